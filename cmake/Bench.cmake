@@ -1,0 +1,8 @@
+# Benchmarks: every bench/<name>.cpp becomes one Google Benchmark binary.
+find_package(benchmark REQUIRED)
+file(GLOB brevantis_benches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+foreach(bench_source IN LISTS brevantis_benches)
+  get_filename_component(bench_name ${bench_source} NAME_WE)
+  add_executable(bench_${bench_name} ${bench_source})
+  target_link_libraries(bench_${bench_name} PRIVATE brevantis_lib benchmark::benchmark)
+endforeach()

@@ -1,0 +1,34 @@
+# Every folder under tests/ that holds .cpp files becomes one GoogleTest binary named after its
+# path (tests/kits/pdfkit -> test_kits_pdfkit). Tests get a fixed locale and time zone, the path
+# of the built program and of the fixtures, whatever the developer's shell has set.
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(brevantis_test_env "LC_ALL=C.UTF-8" "TZ=Europe/Berlin")
+
+file(GLOB_RECURSE brevantis_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+set(brevantis_test_dirs "")
+foreach(test_source IN LISTS brevantis_test_sources)
+  get_filename_component(test_dir ${test_source} DIRECTORY)
+  list(APPEND brevantis_test_dirs ${test_dir})
+endforeach()
+list(REMOVE_DUPLICATES brevantis_test_dirs)
+
+foreach(test_dir IN LISTS brevantis_test_dirs)
+  file(RELATIVE_PATH test_rel ${PROJECT_SOURCE_DIR}/tests ${test_dir})
+  string(REPLACE "/" "_" test_name "test_${test_rel}")
+  file(GLOB test_dir_sources CONFIGURE_DEPENDS ${test_dir}/*.cpp)
+  add_executable(${test_name} ${test_dir_sources})
+  target_compile_options(${test_name} PRIVATE ${brevantis_warnings})
+  target_include_directories(${test_name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${test_name} PRIVATE
+    BREVANTIS_BINARY="$<TARGET_FILE:brevantis>"
+    BREVANTIS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    BREVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${test_name} PRIVATE brevantis_lib GTest::gtest GTest::gmock GTest::gtest_main)
+  add_dependencies(${test_name} brevantis)
+  gtest_discover_tests(${test_name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${brevantis_test_env}")
+endforeach()
