@@ -65,7 +65,10 @@ std::string dashOperator(const OptionList::Entry& entry)
             throw KitError(kErrOptionValue, "Option 'dasharray' needs numbers of 0 or more");
         }
         all_zero = all_zero && *value == 0;
-        text += (text.size() > 1 ? " " : "") + formatNumber(*value);
+        if (text.size() > 1) {
+            text += ' ';
+        }
+        text += formatNumber(*value);
     }
     if (all_zero) {
         throw KitError(kErrOptionValue, "Option 'dasharray' must not be all zero");

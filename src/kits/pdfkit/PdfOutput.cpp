@@ -36,8 +36,46 @@ PdfOutput PdfOutput::toMemory()
     return output;
 }
 
+struct PdfOutput::Deflater {
+    z_stream stream{};
+    int level = -1;
+};
+
+void PdfOutput::DeflaterDeleter::operator()(Deflater* deflater) const
+{
+    deflateEnd(&deflater->stream);
+    delete deflater;
+}
+
+std::string PdfOutput::compress(std::string_view data, int level)
+{
+    if (!deflater_ || deflater_->level != level) {
+        deflater_.reset();
+        auto fresh = std::unique_ptr<Deflater, DeflaterDeleter>(new Deflater);
+        if (deflateInit(&fresh->stream, level) != Z_OK) {
+            fresh.release(); // never initialised: nothing for deflateEnd to free
+            throw KitError(kErrWrite, "Flate compression cannot start");
+        }
+        fresh->level = level;
+        deflater_ = std::move(fresh);
+    } else {
+        deflateReset(&deflater_->stream);
+    }
+    z_stream& z = deflater_->stream;
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) {
+        throw KitError(kErrWrite, "Flate compression failed");
+    }
+    out.resize(z.total_out);
+    return out;
+}
+
 PdfOutput::PdfOutput(PdfOutput&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), memory_(std::move(other.memory_)),
+    : deflater_(std::move(other.deflater_)), file_(std::exchange(other.file_, nullptr)), memory_(std::move(other.memory_)),
       to_memory_(other.to_memory_), failed_(other.failed_), offset_(other.offset_),
       offsets_(std::move(other.offsets_))
 {
@@ -47,6 +85,7 @@ PdfOutput& PdfOutput::operator=(PdfOutput&& other) noexcept
 {
     if (this != &other) {
         closeFile();
+        deflater_ = std::move(other.deflater_);
         file_ = std::exchange(other.file_, nullptr);
         memory_ = std::move(other.memory_);
         to_memory_ = other.to_memory_;
@@ -111,15 +150,15 @@ void PdfOutput::writeObject(int number, std::string_view body)
 void PdfOutput::writeStream(int number, std::string_view dictionary, std::string_view data, int compress_level)
 {
     std::string compressed;
-    const bool compress = compress_level > 0 && !data.empty();
-    if (compress) {
-        compressed = flateCompress(data, compress_level);
+    const bool compressing = compress_level > 0 && !data.empty();
+    if (compressing) {
+        compressed = compress(data, compress_level);
         data = compressed;
     }
     beginObject(number);
     write("<<");
     write(dictionary);
-    write(compress ? "/Filter/FlateDecode/Length " : "/Length ");
+    write(compressing ? "/Filter/FlateDecode/Length " : "/Length ");
     write(std::to_string(data.size()));
     write(">>\nstream\n");
     write(data);
@@ -158,20 +197,6 @@ void PdfOutput::finish(int root, int info, std::string_view id_hex)
     if (failed_) {
         throw KitError(kErrWrite, std::string("Couldn't write the PDF output (") + std::strerror(errno) + ")");
     }
-}
-
-std::string flateCompress(std::string_view data, int level)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                             reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                             level);
-    if (rc != Z_OK) {
-        throw KitError(kErrWrite, "Flate compression failed");
-    }
-    out.resize(size);
-    return out;
 }
 
 std::string pdfName(std::string_view name)

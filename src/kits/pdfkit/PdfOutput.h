@@ -6,6 +6,7 @@
 // written becomes a free entry.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,15 @@ private:
     void beginObject(int number);
     void closeFile();
 
+    // One compressor for all streams of the document: a fresh one per stream would allocate
+    // and clear its quarter-megabyte state for every page.
+    struct Deflater;
+    struct DeflaterDeleter {
+        void operator()(Deflater* deflater) const;
+    };
+    std::string compress(std::string_view data, int level);
+
+    std::unique_ptr<Deflater, DeflaterDeleter> deflater_;
     std::FILE* file_ = nullptr;
     std::string memory_;
     bool to_memory_ = false;
@@ -49,9 +59,6 @@ private:
     std::uint64_t offset_ = 0;
     std::vector<std::uint64_t> offsets_{0}; // index = object number; 0 = not written
 };
-
-// Flate-compresses with zlib at the given level (1..9).
-std::string flateCompress(std::string_view data, int level);
 
 // PDF syntax pieces.
 std::string pdfName(std::string_view name);
