@@ -149,6 +149,7 @@ struct Kit::Impl {
 
     std::optional<DocumentState> doc;
     std::vector<Context> contexts;
+    unsigned name_counter = 0; // temporary file names and document IDs
     std::string buffer; // last in-memory document
     bool buffer_fetched = false;
 

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -84,13 +83,20 @@ std::string pdfDate()
     return std::string("(") + text + zone + ")";
 }
 
-// Unique per file and run; it only has to tell documents apart, not be secret.
-std::string documentId(const std::string& path, size_t pages)
+// A text that no other document of this process and time has: the process, the instance's
+// address and its own count of names. Kept per instance, so instances share no state.
+std::string uniqueTag(const void* instance, unsigned& counter)
 {
-    static std::atomic<unsigned> counter{0};
-    const std::string seed = path + "|" + std::to_string(std::time(nullptr)) + "|" + std::to_string(::getpid()) +
-                             "|" + std::to_string(counter++) + "|" + std::to_string(pages) + "|" +
-                             std::to_string(std::clock());
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "%ld-%p-%u", static_cast<long>(::getpid()), instance, counter++);
+    return tag;
+}
+
+// Unique per file and run; it only has to tell documents apart, not be secret.
+std::string documentId(const std::string& path, size_t pages, const std::string& tag)
+{
+    const std::string seed = path + "|" + std::to_string(std::time(nullptr)) + "|" + tag + "|" +
+                             std::to_string(pages) + "|" + std::to_string(std::clock());
     const size_t h1 = std::hash<std::string>{}(seed);
     const size_t h2 = std::hash<std::string>{}(seed + "#" + std::to_string(h1));
     char hex[40];
@@ -98,10 +104,9 @@ std::string documentId(const std::string& path, size_t pages)
     return hex;
 }
 
-std::string tempPathBeside(const std::string& path)
+std::string tempPathBeside(const std::string& path, const std::string& tag)
 {
-    static std::atomic<unsigned> counter{0};
-    return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    return path + ".~" + tag + ".tmp";
 }
 
 std::string baseNameOf(const std::string& path)
@@ -302,7 +307,7 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     if (!first_pass_in_memory) {
         const std::string beside = (second_pass && !tempdir.empty()) ? tempdir + "/" + baseNameOf(final_path)
                                                                      : final_path;
-        temp_path = tempPathBeside(beside);
+        temp_path = tempPathBeside(beside, uniqueTag(this, name_counter));
     }
     PdfOutput output = first_pass_in_memory ? PdfOutput::toMemory() : PdfOutput::toFile(temp_path);
 
@@ -358,7 +363,8 @@ void Kit::Impl::endDocument(const OptionList& /*options*/)
             info_dict += pdfName(key) + value;
         }
         state.out.writeObject(info, info_dict + ">>");
-        state.out.finish(state.catalog, info, documentId(state.final_path, state.pages.size()));
+        state.out.finish(state.catalog, info,
+                         documentId(state.final_path, state.pages.size(), uniqueTag(this, name_counter)));
 
         const bool encrypt = !state.master_password.empty() || !state.user_password.empty();
         if (encrypt || state.linearize || state.optimize) {
@@ -369,7 +375,9 @@ void Kit::Impl::endDocument(const OptionList& /*options*/)
                                      .permissions = state.permissions,
                                      .linearize = state.linearize,
                                      .object_streams = state.optimize};
-            const std::string out_path = state.final_path.empty() ? std::string() : tempPathBeside(state.final_path);
+            const std::string out_path = state.final_path.empty()
+                                             ? std::string()
+                                             : tempPathBeside(state.final_path, uniqueTag(this, name_counter));
             try {
                 rewriteWithQpdf(state.temp_path, state.out.memory(), out_path, buffer, settings);
             } catch (...) {

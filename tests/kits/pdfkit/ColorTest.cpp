@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -123,6 +124,24 @@ TEST(Color, IccProfilesFromVirtualFiles)
     EXPECT_EQ(stream.getDict().getKey("/N").getIntValue(), 1);
     EXPECT_EQ(stream.getRawStreamData()->getSize() > 0, true);
     EXPECT_EQ(stream.getStreamData()->getSize(), grayProfile().size());
+}
+
+TEST(Color, ProfilesNamedInTheResourceFile)
+{
+    pdfcheck::TempDir dir;
+    std::filesystem::create_directory(dir.file("profiles"));
+    pdfcheck::writeFile(dir.file("profiles/gray.icc"), grayProfile());
+    pdfcheck::writeFile(dir.file("kit.upr"), "PS-Resources-1.0\nSearchPath\nICCProfile\n.\n"
+                                             "% profiles live beside the job\nSearchPath\n" +
+                                                 dir.file("profiles") + "\n.\nICCProfile\nPrinterGray=gray.icc\n.\n");
+    Kit kit;
+    kit.set_option(u"resourcefile={" + u16(dir.file("kit.upr")) + u"}");
+    ASSERT_EQ(kit.begin_document(u"", u""), 1);
+    EXPECT_GE(kit.load_iccprofile(u"PrinterGray", u"usage=iccbased"), 0);
+    EXPECT_GE(kit.load_iccprofile(u"gray.icc", u""), 0); // found through the search path
+    EXPECT_EQ(kit.load_iccprofile(u"OtherGray", u""), -1);
+    EXPECT_EQ(kit.load_iccprofile(u"sRGB", u"usage=outputintent"), -1); // output intents are not built here
+    EXPECT_THROW(kit.set_option(u"resourcefile={" + u16(dir.file("missing.upr")) + u"}"), KitError);
 }
 
 const Rgb kWhite{255, 255, 255};

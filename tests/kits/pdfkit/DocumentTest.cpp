@@ -264,6 +264,20 @@ TEST(Document, EncryptionAndPermissions)
         EXPECT_TRUE(pdfcheck::render(path, 1, 36, "user-pw3").width > 0);
     }
 
+    // An in-memory document is encrypted the same way.
+    Kit memory;
+    ASSERT_EQ(memory.begin_document(u"", u"masterpassword=Owner-Pw7 permissions {noassemble}"), 1);
+    memory.begin_page_ext(100, 100, u"");
+    memory.end_page_ext(u"");
+    memory.end_document(u"");
+    long size = 0;
+    const char* data = memory.get_buffer(&size);
+    QPDF from_memory;
+    from_memory.processMemoryFile("memory", data, static_cast<size_t>(size));
+    EXPECT_TRUE(from_memory.isEncrypted());
+    EXPECT_FALSE(from_memory.allowModifyAssembly());
+    EXPECT_TRUE(from_memory.allowPrintHighRes());
+
     // Only an owner password: anyone opens the file, the permissions hold. Without a master
     // password there are no permissions, and equal passwords would defeat them.
     const std::string open_path = dir.file("open.pdf");
