@@ -14,9 +14,6 @@ namespace pdfkit {
 
 namespace {
 
-// Dash arrays longer than this are refused: viewers stop at such lengths.
-constexpr size_t kMaxDashValues = 8;
-
 std::string pointText(Point p)
 {
     return formatNumber(p.x) + " " + formatNumber(p.y);
@@ -54,8 +51,8 @@ std::string dashOperator(const OptionList::Entry& entry)
     if (words.size() == 1 && equalsIgnoreCase(words[0], u"none")) {
         return "[] 0 d\n";
     }
-    if (words.empty() || words.size() > kMaxDashValues) {
-        throw KitError(kErrOptionValue, "Option 'dasharray' needs 1 to 8 numbers or none");
+    if (words.empty()) {
+        throw KitError(kErrOptionValue, "Option 'dasharray' needs numbers or none");
     }
     std::string text = "[";
     bool all_zero = true;
@@ -70,8 +67,10 @@ std::string dashOperator(const OptionList::Entry& entry)
         }
         text += formatNumber(*value);
     }
+    // Dashes and gaps all of length 0 are no pattern PDF accepts; a line drawn with them is
+    // a solid line (a dashed edge of no thickness gives such values).
     if (all_zero) {
-        throw KitError(kErrOptionValue, "Option 'dasharray' must not be all zero");
+        return "[] 0 d\n";
     }
     return text + "] 0 d\n";
 }

@@ -132,6 +132,7 @@ TEST(Graphics, WritesStateAndPathOperators)
         kit.setcolor(u"stroke", u"gray", 0.5, 0, 0, 0);
         kit.stroke();
         kit.set_graphics_option(u"dasharray {none} linecap=projecting");
+        kit.set_graphics_option(u"dasharray {0.0 0.0}"); // all zero: solid
         kit.restore();
         kit.rect(1, 2, 3, 4);
         kit.fill();
@@ -139,7 +140,7 @@ TEST(Graphics, WritesStateAndPathOperators)
     const auto ops = pdfcheck::pageOperators(path, 1);
     EXPECT_TRUE(pdfcheck::containsSequence(
         ops, {"q", "1 0 0 1 10 20 cm", "0.0001 w", "1 J", "[ 3 1.5 ] 0 d", "0.5 G", "0 0 m", "50 0 l", "S",
-              "[ ] 0 d", "2 J", "Q", "1 2 3 4 re", "f"}))
+              "[ ] 0 d", "2 J", "[ ] 0 d", "Q", "1 2 3 4 re", "f"}))
         << testing::PrintToString(ops);
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(path));
 }
@@ -153,7 +154,6 @@ TEST(Graphics, RefusesWhatPdfDoesNotAllow)
     EXPECT_THROW(kit.elliptical_arc(1, 1, 2, 2, u""), KitError);
     EXPECT_THROW(kit.fill(), KitError);       // no path
     EXPECT_THROW(kit.set_graphics_option(u"linecap=square"), KitError);
-    EXPECT_THROW(kit.set_graphics_option(u"dasharray {0 0}"), KitError);
     EXPECT_THROW(kit.set_graphics_option(u"dasharray {1 -2}"), KitError);
     EXPECT_THROW(kit.arc(0, 0, -1, 0, 90), KitError);
     kit.moveto(5, 5);
