@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <memory>
 #include <new>
+#include <vector>
 
 // The buffer rule, applied by every edit that changes the length to n units (need = n + 1):
 //  1. the buffer stays when need fits and either the keep-capacity flag is set or no more than maxwaste
@@ -467,13 +468,9 @@ StringC& StringC::remove_all(char16_t c)
 
 StringC& StringC::remove_all(StringC const& text)
 {
-    if (text.length_ == 0) {
-        tokenPosition_ = -1;
-        return *this;
-    }
-    StringC const pattern(text); // text may be this string
-    for (int at = find(pattern, 0); at >= 0; at = find(pattern, at))
-        remove(at, pattern.length_);
+    if (&text == this)
+        return remove_all(StringC(text));
+    replaceOccurrences(text.view(), {});
     tokenPosition_ = -1;
     return *this;
 }
@@ -486,25 +483,82 @@ StringC& StringC::replace_all(char16_t from, char16_t to)
 
 StringC& StringC::replace_all(char16_t c, StringC const& text)
 {
-    StringC const replacement(text); // text may be this string
-    for (int at = find(c, 0); at >= 0; at = find(c, at + replacement.length_))
-        replace(at, 1, replacement);
+    if (&text == this)
+        return replace_all(c, StringC(text));
+    replaceOccurrences(std::u16string_view(&c, 1), text.view());
     tokenPosition_ = -1;
     return *this;
 }
 
 StringC& StringC::replace_all(StringC const& from, StringC const& to)
 {
-    if (from.length_ == 0) {
-        tokenPosition_ = -1;
-        return *this;
-    }
-    StringC const pattern(from);
-    StringC const replacement(to);
-    for (int at = find(pattern, 0); at >= 0; at = find(pattern, at + replacement.length_))
-        replace(at, pattern.length_, replacement);
+    if (&from == this || &to == this)
+        return replace_all(StringC(from), StringC(to));
+    replaceOccurrences(from.view(), to.view());
     tokenPosition_ = -1;
     return *this;
+}
+
+// Replacing occurrences one by one (remove, then insert) would copy the rest of the text for each of
+// them. The occurrences do not depend on the order of the edits, so they are found first; the capacity
+// that the sequence of removals and insertions would leave (each step with its own buffer rule, growth
+// at either end raising maxwaste) is worked out on the numbers alone, and the text is then built once.
+void StringC::replaceOccurrences(std::u16string_view from, std::u16string_view to)
+{
+    if (from.empty())
+        return;
+    std::vector<int> found;
+    for (size_t at = view().find(from); at != std::u16string_view::npos; at = view().find(from, at + from.size()))
+        found.push_back(static_cast<int>(at));
+    if (found.empty())
+        return;
+
+    int64_t const removed = static_cast<int64_t>(from.size());
+    int64_t const inserted = static_cast<int64_t>(to.size());
+    int64_t length = length_;
+    int64_t capacity = capacity_;
+    auto keeps = [&](int64_t need) {
+        return need <= capacity && (keepCapacity_ || capacity - maxwaste <= need);
+    };
+    for (size_t k = 0; k < found.size(); ++k) {
+        int64_t const at = found[k] + static_cast<int64_t>(k) * (inserted - removed);
+        length -= removed;
+        if (!keeps(length + 1))
+            capacity = length + 1;
+        if (inserted > 0) {
+            if (!keeps(length + inserted + 1))
+                capacity = newCapacity(length + inserted + 1, at == 0 || at == length);
+            length += inserted;
+        }
+    }
+
+    // Units are copied segment by segment from the old text; shrinking edits can do this in place.
+    auto build = [&](char16_t* target) {
+        int64_t written = 0;
+        int64_t read = 0;
+        for (int at : found) {
+            moveUnits(target + written, buffer_ + read, at - read);
+            written += at - read;
+            moveUnits(target + written, to.data(), inserted);
+            written += inserted;
+            read = at + removed;
+        }
+        moveUnits(target + written, buffer_ + read, length_ - read);
+        target[length] = 0;
+    };
+    if (capacity == capacity_ && inserted <= removed) {
+        build(buffer_);
+    } else if (capacity <= inlineCapacity) {
+        char16_t small[inlineCapacity];
+        build(small);
+        std::copy(small, small + inlineCapacity, inline_);
+        HeapArray previous(install(inline_, static_cast<int32_t>(capacity)));
+    } else {
+        char16_t* fresh = allocate(static_cast<int32_t>(capacity));
+        build(fresh);
+        HeapArray previous(install(fresh, static_cast<int32_t>(capacity)));
+    }
+    length_ = static_cast<int32_t>(length);
 }
 
 StringC& StringC::replace(int index, int count, StringC const& text)

@@ -273,6 +273,9 @@ class StringC
     StringC& assignUnits(char16_t const* text, int64_t n);
     StringC& insertUnits(int index, char16_t const* text, int64_t n);
     StringC& appendUnits(char16_t const* text, int64_t n) { return insertUnits(length_, text, n); }
+    // Replaces every occurrence of from (left to right, never searching a replacement again) in one
+    // pass, leaving the capacity and maxwaste exactly as replacing them one by one would have.
+    void replaceOccurrences(std::u16string_view from, std::u16string_view to);
     bool matchesAt(int index, std::u16string_view text, bool ignoreCase) const;
     // Removes every CR in place.
     void removeCarriageReturns();

@@ -228,3 +228,78 @@ TEST(StringCEdit, TokenPosition)
 }
 
 } // namespace
+
+namespace {
+
+// Replacing all occurrences is defined as removing and inserting them one by one, each step under the
+// buffer rule; the result, the capacity and the growth allowance must come out the same.
+void replaceOneByOne(StringC& s, StringC const& from, StringC const& to)
+{
+    for (int at = s.find(from, 0); at >= 0; at = s.find(from, at + to.length())) {
+        s.remove(at, from.length());
+        if (to.length() > 0)
+            s.insert(to, at);
+    }
+}
+
+StringC withCapacity(int capacity, bool keep, std::u16string const& text)
+{
+    StringC s(capacity, keep);
+    s = StringC(text);
+    return s;
+}
+
+TEST(StringCEdit, ReplaceAllEndsAsReplacingOneByOne)
+{
+    std::u16string const longText = u"<>" + std::u16string(70000, u'a') + u"<>" + std::u16string(9, u'b') + u"<>";
+    struct Row
+    {
+        std::function<StringC()> make;
+        std::u16string from;
+        std::u16string to;
+        char const* why;
+    };
+    Row const rows[] = {
+        {[] { return StringC(u"a.b.c."); }, u".", u"--", "growing exact-fit text"},
+        {[] { return StringC(u"a--b--c"); }, u"--", u".", "shrinking"},
+        {[] { return StringC(u"abab"); }, u"ab", u"x", "down to the inline area"},
+        {[] { return StringC(u"abc"); }, u"b", u"xyz", "out of the inline area"},
+        {[] { return withCapacity(150, false, std::u16string(59, u'a') + u"z"); }, u"a", u"",
+         "crosses the maxwaste limit half way"},
+        {[] { return withCapacity(1000, true, u"a.b.c"); }, u".", u"....", "work buffer grows in place"},
+        {[] { return withCapacity(1000, true, u"a....b"); }, u"..", u"", "work buffer shrinks in place"},
+        {[] { return withCapacity(10, true, u"a.b.c.d"); }, u".", u"xyz", "work buffer outgrown"},
+        {[longText] { return StringC(longText); }, u"<>", u"[[]]", "long text: reserve at both ends"},
+        {[longText] { return StringC(longText); }, u"a", u"", "long text shrinking"},
+        {[] { return StringC(u"xyz"); }, u"q", u"r", "no occurrence"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.why);
+        StringC expected = row.make();
+        StringC actual = row.make();
+        StringC const from(row.from), to(row.to);
+        int32_t expectedMaxwaste = 0;
+        {
+            MaxwasteGuard guard;
+            replaceOneByOne(expected, from, to);
+            expectedMaxwaste = StringC::maxwaste;
+        }
+        MaxwasteGuard guard;
+        if (row.from.size() == 1)
+            actual.replace_all(row.from[0], to);
+        else
+            actual.replace_all(from, to);
+        EXPECT_EQ(units(actual), units(expected));
+        EXPECT_EQ(actual.capacity(), expected.capacity());
+        EXPECT_EQ(StringC::maxwaste, expectedMaxwaste);
+        EXPECT_EQ(actual.wc_str()[actual.length()], 0);
+        if (row.to.empty()) {
+            StringC removed = row.make();
+            removed.remove_all(from);
+            EXPECT_EQ(units(removed), units(expected));
+            EXPECT_EQ(removed.capacity(), expected.capacity());
+        }
+    }
+}
+
+} // namespace
