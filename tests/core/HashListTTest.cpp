@@ -2,6 +2,8 @@
 // rebuilding the buckets at the load limit, flushing and copies.
 #include "core/HashListT.h"
 
+#include "core/StringC.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -219,6 +221,29 @@ TEST_F(HashListTTest, CopiesAreDeepAndFindTheSameItems)
     EXPECT_EQ(assigned.Find(key(50)), nullptr);
     EXPECT_EQ(assigned.Find(key(4))->payload, 4);
     EXPECT_EQ(Entry::alive, 63);
+}
+
+// The program's own instantiation: items named by a StringC, compared exactly.
+struct Named
+{
+    StringC name;
+    int number;
+    const StringC& GetHashName() const { return name; }
+};
+
+TEST_F(HashListTTest, StringKeysCompareExactly)
+{
+    HashListT<StringC, Named> list;
+    for (const char16_t* name : {u"DOCDEF", u"COMMONSETTINGS", u"POSITION", u"DOCDEF", u"Docdef"})
+        list.AddAsPointer(new Named{StringC(name), list.count()});
+
+    EXPECT_EQ(list.hashedCount(), 4);
+    EXPECT_EQ(list.Find(StringC(u"DOCDEF"))->number, 0);
+    EXPECT_EQ(list.Find(StringC(u"Docdef"))->number, 4);
+    EXPECT_EQ(list.Find(StringC(u"COMMONSETTINGS"))->number, 1);
+    EXPECT_EQ(list.Find(StringC(u"docdef")), nullptr);
+    EXPECT_EQ(list.Find(StringC(u"DOCDEF ")), nullptr);
+    EXPECT_EQ(list.Find(StringC()), nullptr);
 }
 
 } // namespace
