@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-SystemC OSSystem;
+// Constructed ahead of the ordinary program-wide objects (the event log among them), which may read
+// the platform language while they are constructed themselves.
+SystemC OSSystem __attribute__((init_priority(200)));
 
 namespace {
 

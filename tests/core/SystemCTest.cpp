@@ -129,6 +129,11 @@ TEST(SystemCTest, ProgramWideObjectIsReady)
     expected.setFromEnvironmentValues(std::getenv("LC_CTYPE"), std::getenv("LANG"));
     EXPECT_TRUE(OSSystem.language() == expected.language());
     EXPECT_TRUE(OSSystem.country() == expected.country());
+
+    // Tests read the platform again with an environment of their choice.
+    OSSystem.setFromEnvironmentValues(nullptr, "de_DE.UTF-8");
+    EXPECT_TRUE(OSSystem.language() == StringC(u"German"));
+    OSSystem.setFromEnvironmentValues(std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
 } // namespace
