@@ -99,7 +99,9 @@ private:
             throw std::bad_array_new_length();
         return static_cast<int>(buckets);
     }
-    int bucketOf(int hash) const { return static_cast<int>(static_cast<unsigned>(hash) % bucket_count_); }
+    std::size_t buckets() const { return static_cast<std::size_t>(bucket_count_); }
+    static std::size_t slotOf(int hash, std::size_t buckets) { return static_cast<unsigned>(hash) % buckets; }
+    Chain<int>& bucketFor(int hash) const { return buckets_[slotOf(hash, buckets())]; }
     int hashOf(int index) const { return items_[index].GetHashName().get_hashindex(); }
     bool mustReHash() const { return hashed_ / bucket_count_ >= kLoadLimit; }
 
@@ -119,7 +121,7 @@ template <class K, class T>
 HashListT<K, T>::HashListT(const HashListT& other) : items_(other.items_)
 {
     InitBuckets(other.bucket_count_);
-    for (int b = 0; b < bucket_count_; ++b)
+    for (std::size_t b = 0; b < buckets(); ++b)
         for (const Chain<int>::Node* node = other.buckets_[b].first(); node != nullptr; node = node->next)
             buckets_[b].Append(node->value);
     hashed_ = other.hashed_;
@@ -136,7 +138,7 @@ int HashListT<K, T>::AddAsPointer(std::unique_ptr<T> item)
         return index; // the first item of this key stays the one found
     if (mustReHash())
         ReHash();
-    buckets_[bucketOf(hash)].Append(index);
+    bucketFor(hash).Append(index);
     ++hashed_;
     return index;
 }
@@ -144,7 +146,7 @@ int HashListT<K, T>::AddAsPointer(std::unique_ptr<T> item)
 template <class K, class T>
 int HashListT<K, T>::findInBucket(const K& key, int hash) const
 {
-    for (const Chain<int>::Node* node = buckets_[bucketOf(hash)].first(); node != nullptr; node = node->next)
+    for (const Chain<int>::Node* node = bucketFor(hash).first(); node != nullptr; node = node->next)
         if (items_[node->value].GetHashName() == key)
             return node->value;
     return -1;
@@ -153,7 +155,7 @@ int HashListT<K, T>::findInBucket(const K& key, int hash) const
 template <class K, class T>
 void HashListT<K, T>::Flush()
 {
-    for (int b = 0; b < bucket_count_; ++b)
+    for (std::size_t b = 0; b < buckets(); ++b)
         while (buckets_[b].RemoveFirst())
             ;
     hashed_ = 0;
@@ -175,11 +177,11 @@ void HashListT<K, T>::ReHash()
         throw std::bad_array_new_length();
 
     // The new chains are filled before the old ones go, so a failed allocation loses no index.
-    const int count = static_cast<int>(new_count);
-    auto rebuilt = std::make_unique<Chain<int>[]>(static_cast<std::size_t>(count));
-    for (int b = 0; b < bucket_count_; ++b)
+    const auto count = static_cast<std::size_t>(new_count);
+    auto rebuilt = std::make_unique<Chain<int>[]>(count);
+    for (std::size_t b = 0; b < buckets(); ++b)
         for (const Chain<int>::Node* node = buckets_[b].first(); node != nullptr; node = node->next)
-            rebuilt[static_cast<unsigned>(hashOf(node->value)) % count].Append(node->value);
+            rebuilt[slotOf(hashOf(node->value), count)].Append(node->value);
     buckets_ = std::move(rebuilt);
-    bucket_count_ = count;
+    bucket_count_ = static_cast<int>(new_count);
 }
