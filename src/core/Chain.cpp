@@ -1,15 +1,13 @@
 #include "core/Chain.h"
 
-template <class T>
-Chain<T>::~Chain()
+template <class T> Chain<T>::~Chain()
 {
     // An owner that did not empty the chain would otherwise leak every node left in it.
     while (RemoveFirst())
         ;
 }
 
-template <class T>
-void Chain<T>::Prepend(T value)
+template <class T> void Chain<T>::Prepend(T value)
 {
     first_ = new Node{first_, value};
     if (last_ == nullptr)
@@ -17,8 +15,7 @@ void Chain<T>::Prepend(T value)
     ++count_;
 }
 
-template <class T>
-void Chain<T>::Append(T value)
+template <class T> void Chain<T>::Append(T value)
 {
     Node* node = new Node{nullptr, value};
     if (last_ == nullptr)
@@ -29,13 +26,9 @@ void Chain<T>::Append(T value)
     ++count_;
 }
 
-template <class T>
-void Chain<T>::SanityCheck()
-{
-}
+template <class T> void Chain<T>::SanityCheck() {}
 
-template <class T>
-std::optional<T> Chain<T>::RemoveFirst()
+template <class T> std::optional<T> Chain<T>::RemoveFirst()
 {
     if (first_ == nullptr)
         return std::nullopt;

@@ -6,10 +6,9 @@
 // Only Chain<int> exists; its code is compiled once in Chain.cpp.
 #include <optional>
 
-template <class T>
-class Chain
+template <class T> class Chain
 {
-public:
+  public:
     struct Node
     {
         Node* next;
@@ -35,7 +34,7 @@ public:
     // The first node, for walking the chain in order through Node::next; null when empty.
     const Node* first() const { return first_; }
 
-private:
+  private:
     Node* first_ = nullptr;
     Node* last_ = nullptr;
     int count_ = 0;

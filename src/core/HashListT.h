@@ -22,10 +22,9 @@
 // Items of type T with keys of type K: T has a const member GetHashName() that returns the item's
 // key (a K or a reference to one), and K has get_hashindex() (a non-negative hash) and ==.
 // The list owns its items and deletes them when it is flushed or destroyed; copies are deep.
-template <class K, class T>
-class HashListT
+template <class K, class T> class HashListT
 {
-public:
+  public:
     // Filed items per bucket at which the next filing first rebuilds the buckets.
     static constexpr int kLoadLimit = 3;
     // A rebuild multiplies the bucket count by this.
@@ -37,8 +36,7 @@ public:
     HashListT() : items_(kDefaultGrowthStep) { InitBuckets(kDefaultBuckets); }
     // Room for `initialCapacity` items and initialCapacity × 3 + 1 buckets, which is also the
     // lowest bucket count the list ever has.
-    HashListT(int initialCapacity, int growthStep)
-        : items_(initialCapacity, growthStep)
+    HashListT(int initialCapacity, int growthStep) : items_(initialCapacity, growthStep)
     {
         InitBuckets(bucketsFor(initialCapacity));
     }
@@ -91,7 +89,7 @@ public:
         std::swap(hashed_, other.hashed_);
     }
 
-private:
+  private:
     static int bucketsFor(int initialCapacity)
     {
         const long long buckets = 3LL * (initialCapacity > 0 ? initialCapacity : 0) + 1;
@@ -117,8 +115,7 @@ private:
     int hashed_ = 0;
 };
 
-template <class K, class T>
-HashListT<K, T>::HashListT(const HashListT& other) : items_(other.items_)
+template <class K, class T> HashListT<K, T>::HashListT(const HashListT& other) : items_(other.items_)
 {
     InitBuckets(other.bucket_count_);
     for (std::size_t b = 0; b < buckets(); ++b)
@@ -127,8 +124,7 @@ HashListT<K, T>::HashListT(const HashListT& other) : items_(other.items_)
     hashed_ = other.hashed_;
 }
 
-template <class K, class T>
-int HashListT<K, T>::AddAsPointer(std::unique_ptr<T> item)
+template <class K, class T> int HashListT<K, T>::AddAsPointer(std::unique_ptr<T> item)
 {
     items_.AddAsPointer(std::move(item));
     const int index = items_.count() - 1;
@@ -143,8 +139,7 @@ int HashListT<K, T>::AddAsPointer(std::unique_ptr<T> item)
     return index;
 }
 
-template <class K, class T>
-int HashListT<K, T>::findInBucket(const K& key, int hash) const
+template <class K, class T> int HashListT<K, T>::findInBucket(const K& key, int hash) const
 {
     for (const Chain<int>::Node* node = bucketFor(hash).first(); node != nullptr; node = node->next)
         if (items_[node->value].GetHashName() == key)
@@ -152,8 +147,7 @@ int HashListT<K, T>::findInBucket(const K& key, int hash) const
     return -1;
 }
 
-template <class K, class T>
-void HashListT<K, T>::Flush()
+template <class K, class T> void HashListT<K, T>::Flush()
 {
     for (std::size_t b = 0; b < buckets(); ++b)
         while (buckets_[b].RemoveFirst())
@@ -162,15 +156,13 @@ void HashListT<K, T>::Flush()
     items_.Flush();
 }
 
-template <class K, class T>
-void HashListT<K, T>::InitBuckets(int n)
+template <class K, class T> void HashListT<K, T>::InitBuckets(int n)
 {
     buckets_ = std::make_unique<Chain<int>[]>(static_cast<std::size_t>(n));
     bucket_count_ = n;
 }
 
-template <class K, class T>
-void HashListT<K, T>::ReHash()
+template <class K, class T> void HashListT<K, T>::ReHash()
 {
     const long long new_count = static_cast<long long>(bucket_count_) * kBucketGrowthFactor;
     if (new_count > INT_MAX)

@@ -18,7 +18,10 @@ ListTAbstractionC::ListTAbstractionC(int growthStep)
 {
 }
 
-void ListTAbstractionC::newArray(void**& items, int needed) { growTo(items, needed); }
+void ListTAbstractionC::newArray(void**& items, int needed)
+{
+    growTo(items, needed);
+}
 
 void ListTAbstractionC::growTo(void**& items, long long needed)
 {

@@ -14,7 +14,7 @@
 // Count, capacity and growth step of a list, and the growth rule every ListT follows.
 class ListTAbstractionC
 {
-public:
+  public:
     // The step of a new list: four slots at a time until the list is large.
     static constexpr int kDefaultGrowthStep = 4;
 
@@ -28,7 +28,7 @@ public:
     // Throws std::bad_alloc (or std::bad_array_new_length past the 32-bit count).
     void newArray(void**& items, int needed);
 
-protected:
+  protected:
     explicit ListTAbstractionC(int growthStep);
     ListTAbstractionC(const ListTAbstractionC&) = delete;
     ListTAbstractionC& operator=(const ListTAbstractionC&) = delete;
@@ -46,7 +46,7 @@ protected:
     void swapCounts(ListTAbstractionC& other) noexcept;
     void setCount(int count) { count_ = count; }
 
-private:
+  private:
     void growTo(void**& items, long long needed);
 
     int count_ = 0;
@@ -58,10 +58,9 @@ private:
 // (RemoveEntry), when the list is flushed and when the list is destroyed; only MoveAsPointer hands
 // an item back to the caller. Copies are deep. Indexes are 0-based 32-bit; item access does not
 // check them, the editing operations do (see each).
-template <class T>
-class ListT : public ListTAbstractionC
+template <class T> class ListT : public ListTAbstractionC
 {
-public:
+  public:
     explicit ListT(int growthStep = kDefaultGrowthStep) : ListTAbstractionC(growthStep) {}
     // A list that starts with room for `initialCapacity` items.
     ListT(int initialCapacity, int growthStep) : ListTAbstractionC(growthStep)
@@ -106,7 +105,10 @@ public:
         return item.release();
     }
     // Takes the item at `index` out without deleting it; null (and no change) when out of range.
-    std::unique_ptr<T> MoveAsPointer(int index) { return std::unique_ptr<T>(static_cast<T*>(takeSlot(items_, index))); }
+    std::unique_ptr<T> MoveAsPointer(int index)
+    {
+        return std::unique_ptr<T>(static_cast<T*>(takeSlot(items_, index)));
+    }
     // Deletes the item at `index` and closes the gap; an index out of range is ignored.
     void RemoveEntry(int index) { delete static_cast<T*>(takeSlot(items_, index)); }
     // Deletes every item; the array and its capacity stay for refilling.
@@ -133,11 +135,9 @@ public:
         std::swap(items_, other.items_);
     }
 
-private:
-    template <class Less>
-    void sortRange(int first, int last, bool ascending, const Less& less);
-    template <class Less>
-    void quickSort(int first, int last, const Less& less);
+  private:
+    template <class Less> void sortRange(int first, int last, bool ascending, const Less& less);
+    template <class Less> void quickSort(int first, int last, const Less& less);
     T* item(int index) const { return static_cast<T*>(items_[index]); }
 
     void** items_ = nullptr;
@@ -153,8 +153,7 @@ ListT<T>::ListT(const ListT& other)
         AddAsPointer(std::make_unique<T>(other[i]));
 }
 
-template <class T>
-ListT<T>& ListT<T>::operator=(const ListT& other)
+template <class T> ListT<T>& ListT<T>::operator=(const ListT& other)
 {
     if (this == &other)
         return *this;
@@ -165,8 +164,7 @@ ListT<T>& ListT<T>::operator=(const ListT& other)
     return *this;
 }
 
-template <class T>
-void ListT<T>::Flush()
+template <class T> void ListT<T>::Flush()
 {
     // Delete from the back so that the count always covers only live items.
     while (count() > 0) {
@@ -197,9 +195,7 @@ void ListT<T>::sortRange(int first, int last, bool ascending, const Less& less)
 
 // Hoare partitioning around the middle item. The pivot is the item object itself, which keeps its
 // identity while pointers are swapped around it. The lower part recurses, the upper part loops.
-template <class T>
-template <class Less>
-void ListT<T>::quickSort(int first, int last, const Less& less)
+template <class T> template <class Less> void ListT<T>::quickSort(int first, int last, const Less& less)
 {
     while (first < last) {
         const T& pivot = *item(first + (last - first) / 2);

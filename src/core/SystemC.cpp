@@ -21,7 +21,10 @@ constexpr std::string_view kGermanyCountryCode = "DE";
 constexpr std::string_view kGermany = "Germany";
 
 // One unit per byte: environment values are taken byte for byte, whatever their character set.
-StringC bytesAsText(std::string_view bytes) { return StringC(std::string(bytes)); }
+StringC bytesAsText(std::string_view bytes)
+{
+    return StringC(std::string(bytes));
+}
 
 } // namespace
 

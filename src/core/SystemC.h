@@ -7,7 +7,7 @@
 // Language and country as the environment names them, and the process locale built from it.
 class SystemLoacalC
 {
-public:
+  public:
     // Reads the language and country from LC_CTYPE, else LANG, and sets up the process locale.
     void setFromPlatform();
     // The language and country reading alone, from the given values of LC_CTYPE and LANG (null for
@@ -23,20 +23,20 @@ public:
     StringC& country() { return country_; }
     const StringC& country() const { return country_; }
 
-private:
+  private:
     StringC country_;
     StringC language_;
 };
 
 class SystemC : public SystemLoacalC
 {
-public:
+  public:
     // Reads the platform (setFromPlatform) and seeds rand() with the current time in seconds.
     SystemC();
 
     bool isLittleEndian() const { return little_endian_; }
 
-private:
+  private:
     bool little_endian_;
 };
 

@@ -34,11 +34,14 @@ struct Entry
 
 using Entries = HashListT<Key, Entry>;
 
-Key key(int n) { return {"K" + std::to_string(n), n * 7919}; }
+Key key(int n)
+{
+    return {"K" + std::to_string(n), n * 7919};
+}
 
 class HashListTTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { Entry::alive = 0; }
     void TearDown() override { EXPECT_EQ(Entry::alive, 0) << "an entry outlived its list"; }
 };

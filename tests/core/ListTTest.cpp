@@ -24,7 +24,8 @@ struct Tracked
 
     bool operator<(const Tracked& other) const { return value < other.value; }
     // Orders by value, or by tag when the first key is "T"; the other keys must arrive unchanged.
-    bool isLess(const Tracked& other, const std::string& mode, const std::string& k2, int k3, const char* k4) const
+    bool isLess(const Tracked& other, const std::string& mode, const std::string& k2, int k3,
+                const char* k4) const
     {
         EXPECT_EQ(k2, "two");
         EXPECT_EQ(k3, 3);
@@ -35,7 +36,7 @@ struct Tracked
 
 class ListTTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { Tracked::alive = 0; }
     void TearDown() override { EXPECT_EQ(Tracked::alive, 0) << "an item outlived its list"; }
 };
@@ -279,7 +280,9 @@ TEST_F(ListTTest, QuickAscSortsBothDirections)
         {{2, 2, 1, 1, 3, 3, 2}, true, {1, 1, 2, 2, 2, 3, 3}, "repeated values"},
         {{7, 7, 7, 7}, false, {7, 7, 7, 7}, "all equal"},
         {{2, 1}, true, {1, 2}, "two items"},
-        {{9, -4, 13, 0, 8, 8, -20, 5, 1, 100, 42, -3}, true, {-20, -4, -3, 0, 1, 5, 8, 8, 9, 13, 42, 100},
+        {{9, -4, 13, 0, 8, 8, -20, 5, 1, 100, 42, -3},
+         true,
+         {-20, -4, -3, 0, 1, 5, 8, 8, 9, 13, 42, 100},
          "mixed"},
     };
     for (const Row& row : rows) {

@@ -52,7 +52,7 @@ TEST(SystemCTest, LanguageAndCountryFromTheEnvironment)
 // Sets an environment variable for the lifetime of the object and restores the old value.
 class ScopedEnv
 {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name)
     {
         if (const char* old = std::getenv(name))
@@ -70,7 +70,7 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
