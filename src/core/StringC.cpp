@@ -23,7 +23,10 @@ using HeapArray = std::unique_ptr<char16_t[]>;
 
 constexpr int notFound = -1;
 
-int toIndex(size_t position) { return position == std::u16string_view::npos ? notFound : static_cast<int>(position); }
+int toIndex(size_t position)
+{
+    return position == std::u16string_view::npos ? notFound : static_cast<int>(position);
+}
 
 void moveUnits(char16_t* dst, char16_t const* src, int64_t n)
 {
@@ -36,10 +39,16 @@ std::u16string_view viewOf(char16_t const* text)
     return text ? std::u16string_view(text) : std::u16string_view();
 }
 
-bool isDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDecimalDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // The units that trimming removes: blank, TAB, LF, FF and CR (not VT, not the no-break space).
-bool isTrimmed(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r'; }
+bool isTrimmed(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
 
 // Folds that hold whatever the locale: the German umlauts, and the sharp s, which has no one-unit
 // upper case.
@@ -51,7 +60,10 @@ struct FixedFold
 constexpr FixedFold fixedFolds[] = {
     {u'\u00E4', u'\u00C4'}, {u'\u00F6', u'\u00D6'}, {u'\u00FC', u'\u00DC'}, {u'\u00DF', u'\u00DF'}};
 
-bool isSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool isSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 // Matching ignoring case: a unit of this string against a unit of the other text.
 bool unitsMatch(char16_t a, char16_t b)
@@ -222,7 +234,10 @@ StringC& StringC::insertUnits(int index, char16_t const* text, int64_t n)
 
 // --- construction and lifetime -------------------------------------------------------------------
 
-StringC::StringC(char16_t c) { construct(&c, 1); }
+StringC::StringC(char16_t c)
+{
+    construct(&c, 1);
+}
 
 StringC::StringC(char c)
 {
@@ -254,14 +269,21 @@ StringC::StringC(char16_t const* first, char16_t const* last)
     construct(first, std::max<int64_t>(last - first, 0));
 }
 
-StringC::StringC(std::u16string const& text) { construct(text.data(), text.size()); }
+StringC::StringC(std::u16string const& text)
+{
+    construct(text.data(), text.size());
+}
 
-StringC::StringC(std::u16string_view text) { construct(text.data(), text.size()); }
+StringC::StringC(std::u16string_view text)
+{
+    construct(text.data(), text.size());
+}
 
 StringC::StringC(std::string const& bytes)
 {
     HeapArray previous(fitForAssign(static_cast<int64_t>(bytes.size())));
-    std::transform(bytes.begin(), bytes.end(), buffer_, [](char b) { return char16_t(static_cast<unsigned char>(b)); });
+    std::transform(bytes.begin(), bytes.end(), buffer_,
+                   [](char b) { return char16_t(static_cast<unsigned char>(b)); });
     length_ = static_cast<int32_t>(bytes.size());
     buffer_[length_] = 0;
 }
@@ -508,7 +530,8 @@ void StringC::replaceOccurrences(std::u16string_view from, std::u16string_view t
     if (from.empty())
         return;
     std::vector<int> found;
-    for (size_t at = view().find(from); at != std::u16string_view::npos; at = view().find(from, at + from.size()))
+    for (size_t at = view().find(from); at != std::u16string_view::npos;
+         at = view().find(from, at + from.size()))
         found.push_back(static_cast<int>(at));
     if (found.empty())
         return;
@@ -659,7 +682,10 @@ int StringC::rfind(StringC const& text, int end) const
     return toIndex(view().substr(0, static_cast<size_t>(limit)).rfind(text.view()));
 }
 
-bool StringC::contains_digits() const { return std::any_of(buffer_, buffer_ + length_, isDecimalDigit); }
+bool StringC::contains_digits() const
+{
+    return std::any_of(buffer_, buffer_ + length_, isDecimalDigit);
+}
 
 int StringC::find_first_of(StringC const& set, int start) const
 {
@@ -671,7 +697,10 @@ int StringC::find_first_of(char16_t const* set, int start) const
     return toIndex(view().find_first_of(viewOf(set), static_cast<size_t>(std::max(start, 0))));
 }
 
-int StringC::find_first_of(char16_t c, int start) const { return find(c, start); }
+int StringC::find_first_of(char16_t c, int start) const
+{
+    return find(c, start);
+}
 
 int StringC::find_first_not_of(StringC const& set, int start) const
 {
@@ -688,7 +717,10 @@ int StringC::find_first_not_of(char16_t c, int start) const
     return toIndex(view().find_first_not_of(c, static_cast<size_t>(std::max(start, 0))));
 }
 
-int StringC::find_last_of(StringC const& set, int start) const { return find_last_of(set.wc_str(), start); }
+int StringC::find_last_of(StringC const& set, int start) const
+{
+    return find_last_of(set.wc_str(), start);
+}
 
 int StringC::find_last_of(char16_t const* set, int start) const
 {
@@ -755,9 +787,18 @@ bool StringC::endsWithIgnoreCases(StringC const& text) const
 
 // --- comparison ----------------------------------------------------------------------------------
 
-int StringC::compare(StringC const& other) const { return compareUnits(buffer_, other.buffer_); }
-int StringC::compare(char16_t const* other) const { return compareUnits(buffer_, other); }
-int StringC::compare(char const* other) const { return compareUnits(buffer_, other); }
+int StringC::compare(StringC const& other) const
+{
+    return compareUnits(buffer_, other.buffer_);
+}
+int StringC::compare(char16_t const* other) const
+{
+    return compareUnits(buffer_, other);
+}
+int StringC::compare(char const* other) const
+{
+    return compareUnits(buffer_, other);
+}
 
 int StringC::compareIgnoreCases(StringC const& other) const
 {
@@ -825,16 +866,21 @@ bool StringC::is_number() const
     return std::all_of(buffer_, buffer_ + length_, allowed) && contains_digits();
 }
 
-bool StringC::is_digit() const { return length_ > 0 && std::all_of(buffer_, buffer_ + length_, isDecimalDigit); }
+bool StringC::is_digit() const
+{
+    return length_ > 0 && std::all_of(buffer_, buffer_ + length_, isDecimalDigit);
+}
 
 bool StringC::is_alnum() const
 {
-    return length_ > 0 && std::all_of(buffer_, buffer_ + length_, [](char16_t c) { return std::iswalnum(c) != 0; });
+    return length_ > 0 &&
+           std::all_of(buffer_, buffer_ + length_, [](char16_t c) { return std::iswalnum(c) != 0; });
 }
 
 bool StringC::is_alpha() const
 {
-    return length_ > 0 && std::all_of(buffer_, buffer_ + length_, [](char16_t c) { return std::iswalpha(c) != 0; });
+    return length_ > 0 &&
+           std::all_of(buffer_, buffer_ + length_, [](char16_t c) { return std::iswalpha(c) != 0; });
 }
 
 // --- trimming and cleanup ------------------------------------------------------------------------
@@ -856,7 +902,10 @@ StringC& StringC::trimLeading()
     return remove(0, count);
 }
 
-StringC& StringC::trim() { return trimTrailing().trimLeading(); }
+StringC& StringC::trim()
+{
+    return trimTrailing().trimLeading();
+}
 
 SubstringC StringC::strip(StripType t, char16_t c)
 {
@@ -898,8 +947,14 @@ namespace {
 
 // The three control-character cleanups differ only in what they do with the units below a blank (and
 // with NEL); CRs are removed before.
-char16_t controlToBlankButLF(char16_t c) { return c < 0x20 && c != u'\n' ? u' ' : c; }
-char16_t controlToBlankButTab(char16_t c) { return c < 0x20 && c != u'\t' ? u' ' : c; }
+char16_t controlToBlankButLF(char16_t c)
+{
+    return c < 0x20 && c != u'\n' ? u' ' : c;
+}
+char16_t controlToBlankButTab(char16_t c)
+{
+    return c < 0x20 && c != u'\t' ? u' ' : c;
+}
 char16_t controlToBlankButTabLF(char16_t c)
 {
     switch (c) {

@@ -40,15 +40,15 @@ class StringC
     // --- construction and lifetime ---
     StringC() noexcept = default;
     StringC(char16_t c);
-    StringC(char c);                       // one byte as the unit 0-255
-    StringC(char16_t c, int n);            // n copies of c; c = 0 gives an empty string with room for n units
-    StringC(char16_t const* text);         // 0-terminated; null gives the empty string
-    StringC(unsigned short const* text);   // 0-terminated array of 16-bit units
+    StringC(char c);                     // one byte as the unit 0-255
+    StringC(char16_t c, int n);          // n copies of c; c = 0 gives an empty string with room for n units
+    StringC(char16_t const* text);       // 0-terminated; null gives the empty string
+    StringC(unsigned short const* text); // 0-terminated array of 16-bit units
     StringC(char16_t const* first, char16_t const* last);
     StringC(std::u16string const& text);
     explicit StringC(std::u16string_view text);
-    StringC(std::string const& bytes);     // one unit per byte, 0-255
-    StringC(int n, bool keep);             // empty, with a buffer of n units (terminating 0 included)
+    StringC(std::string const& bytes); // one unit per byte, 0-255
+    StringC(int n, bool keep);         // empty, with a buffer of n units (terminating 0 included)
     StringC(StringC const& other);
     // Takes over the other's buffer only where a copy would have made one of the same size, so that a
     // moved string looks exactly like a copied one; the other is left empty.
@@ -80,12 +80,12 @@ class StringC
     void setTokenPosition(int16_t position) { tokenPosition_ = position; }
 
     // --- assignment ---
-    StringC& operator=(StringC const& other);   // keeps this string's keep-capacity flag
+    StringC& operator=(StringC const& other); // keeps this string's keep-capacity flag
     StringC& operator=(StringC&& other) noexcept;
-    StringC& operator=(char16_t const* text);   // clears the keep-capacity flag
-    StringC& operator=(char16_t c);             // clears the keep-capacity flag
+    StringC& operator=(char16_t const* text); // clears the keep-capacity flag
+    StringC& operator=(char16_t c);           // clears the keep-capacity flag
     StringC& substring(StringC const& other, int start, int count);
-    StringC& set(char const* text);             // bytes as Latin-1
+    StringC& set(char const* text); // bytes as Latin-1
     // n units from text (which may point into this string); the token position becomes -1.
     StringC& assign(char16_t const* text, int n);
 

@@ -151,12 +151,9 @@ TEST(StringCCase, CharacterClasses)
         bool alpha;
     };
     Row const rows[] = {
-        {u"", false, false, false, false},
-        {u"0123456789", true, true, true, false},
-        {u"-12.5", true, false, false, false},
-        {u"+.", false, false, false, false},
-        {u"12a", false, false, true, false},
-        {u"Gr\u00FC\u00DFe", false, false, true, true},
+        {u"", false, false, false, false},     {u"0123456789", true, true, true, false},
+        {u"-12.5", true, false, false, false}, {u"+.", false, false, false, false},
+        {u"12a", false, false, true, false},   {u"Gr\u00FC\u00DFe", false, false, true, true},
         {u"a b", false, false, false, false},
     };
     for (Row const& row : rows) {

@@ -58,8 +58,15 @@ TEST(StringCEdit, Insert)
 TEST(StringCEdit, AppendAndPrepend)
 {
     checkEdits({
-        {u"ab", [](StringC& s) { s.append(StringC(u"cd")).append(u"ef").append(u'g'); }, u"abcdefg", "append"},
-        {u"ab", [](StringC& s) { s += StringC(u"c"); s += u"d"; s += u'e'; }, u"abcde", "+="},
+        {u"ab", [](StringC& s) { s.append(StringC(u"cd")).append(u"ef").append(u'g'); }, u"abcdefg",
+         "append"},
+        {u"ab",
+         [](StringC& s) {
+             s += StringC(u"c");
+             s += u"d";
+             s += u'e';
+         },
+         u"abcde", "+="},
         {u"ab", [](StringC& s) { s.append(static_cast<char16_t const*>(nullptr)); }, u"ab", "append null"},
         {u"ab", [](StringC& s) { s.append(u"cdef", 2); }, u"abcd", "append a counted text"},
         {u"cd", [](StringC& s) { s.prepend(StringC(u"ab")); }, u"abcd", "prepend"},
@@ -73,16 +80,19 @@ TEST(StringCEdit, RemoveAndReplaceAll)
 {
     checkEdits({
         {u"aab", [](StringC& s) { s.remove_all(u'a'); }, u"b", "a unit twice in a row"},
-        {u"aabab", [](StringC& s) { s.remove_all(StringC(u"ab")); }, u"a", "a text; the search restarts at the change"},
+        {u"aabab", [](StringC& s) { s.remove_all(StringC(u"ab")); }, u"a",
+         "a text; the search restarts at the change"},
         {u"abc", [](StringC& s) { s.remove_all(StringC()); }, u"abc", "an empty text"},
         {u"a.b.c", [](StringC& s) { s.replace_all(u'.', u'/'); }, u"a/b/c", "unit by unit"},
         {u"a.b.", [](StringC& s) { s.replace_all(u'.', StringC(u"--")); }, u"a--b--", "unit by text"},
-        {u"aXa", [](StringC& s) { s.replace_all(u'a', StringC(u"aa")); }, u"aaXaa", "unit by a text holding it"},
+        {u"aXa", [](StringC& s) { s.replace_all(u'a', StringC(u"aa")); }, u"aaXaa",
+         "unit by a text holding it"},
         {u"a.b", [](StringC& s) { s.replace_all(u'.', StringC()); }, u"ab", "unit by the empty text"},
         {u"abab", [](StringC& s) { s.replace_all(StringC(u"ab"), StringC(u"abab")); }, u"abababab",
          "the replacement is not searched again"},
         {u"aaaa", [](StringC& s) { s.replace_all(StringC(u"aa"), StringC(u"b")); }, u"bb", "left to right"},
-        {u"abc", [](StringC& s) { s.replace_all(StringC(), StringC(u"x")); }, u"abc", "an empty text to find"},
+        {u"abc", [](StringC& s) { s.replace_all(StringC(), StringC(u"x")); }, u"abc",
+         "an empty text to find"},
         {u"abc", [](StringC& s) { s.replace_all(StringC(u"b"), StringC()); }, u"ac", "text by nothing"},
     });
 }
@@ -98,7 +108,8 @@ TEST(StringCEdit, Replace)
         {u"abcdef", [](StringC& s) { s.replace(4, -1, u"X"); }, u"abcdX", "to the end"},
         {u"abcdef", [](StringC& s) { s.replace(0, 1, StringC(u"0123"), 2, 10); }, u"23bcdef",
          "part of a source, cut at its end"},
-        {u"abcdef", [](StringC& s) { s.replace(0, 1, StringC(u"0123"), 1, 2); }, u"12bcdef", "part of a source"},
+        {u"abcdef", [](StringC& s) { s.replace(0, 1, StringC(u"0123"), 1, 2); }, u"12bcdef",
+         "part of a source"},
         {u"abcdef", [](StringC& s) { s.replace(0, 1, StringC(u"0123"), 4, 2); }, u"bcdef",
          "source start at its end"},
     });
@@ -111,7 +122,8 @@ TEST(StringCEdit, Fillup)
         {u"42", [](StringC& s) { s.fillup(u'*', 5, StringC::fillupBack); }, u"42***", "behind"},
         {u"42", [](StringC& s) { s.fillup(u'*', 5, 7); }, u"42***", "any other side is behind"},
         {u"abcdef", [](StringC& s) { s.fillup(u'0', 5, StringC::fillupFront); }, u"abcdef", "already wider"},
-        {u"abcde", [](StringC& s) { s.fillup(u'0', 5, StringC::fillupFront); }, u"abcde", "exactly the width"},
+        {u"abcde", [](StringC& s) { s.fillup(u'0', 5, StringC::fillupFront); }, u"abcde",
+         "exactly the width"},
         {u"", [](StringC& s) { s.fillup(u'-', 2, StringC::fillupFront); }, u"--", "empty"},
     });
 }
@@ -142,7 +154,8 @@ TEST(StringCEdit, Minimize)
 TEST(StringCEdit, ControlCharacterCleanup)
 {
     checkEdits({
-        {u"a\r\n\vb", [](StringC& s) { s.killControlCharWithoutTabNL(); }, u"a\n\u2028b", "VT to line separator"},
+        {u"a\r\n\vb", [](StringC& s) { s.killControlCharWithoutTabNL(); }, u"a\n\u2028b",
+         "VT to line separator"},
         {u"a\t\u0085\u0001b", [](StringC& s) { s.killControlCharWithoutTabNL(); }, u"a\t\n b",
          "NEL to line feed, others to blanks"},
         {u"a\t\r\r\n", [](StringC& s) { s.killControlChar(); }, u"a \n", "keeps LF only"},
@@ -157,7 +170,12 @@ TEST(StringCEdit, CaseMappingInPlace)
         {u"abc\u00E4\u00F6\u00FC\u00DF", [](StringC& s) { s.to_upper(); }, u"ABC\u00C4\u00D6\u00DC\u00DF",
          "umlauts fold, sharp s stays"},
         {u"ABC\u00C4", [](StringC& s) { s.to_lower(); }, u"abc\u00E4", "lower case"},
-        {u"ab", [](StringC& s) { s.put_at(0, u'X'); s.put_at(1, 'Y'); }, u"XY", "put_at"},
+        {u"ab",
+         [](StringC& s) {
+             s.put_at(0, u'X');
+             s.put_at(1, 'Y');
+         },
+         u"XY", "put_at"},
         {u"ab", [](StringC& s) { s.put_at(0, '\xE9'); }, u"\u00E9b", "a byte above 0x7F is Latin-1"},
         {u"ab", [](StringC& s) { s[1] = u'Z'; }, u"aZ", "write through []"},
     });
@@ -170,8 +188,10 @@ TEST(StringCEdit, AssignmentForms)
         {u"old", [](StringC& s) { s.set(nullptr); }, u"", "null bytes"},
         {u"old", [](StringC& s) { s = static_cast<char16_t const*>(nullptr); }, u"", "null text"},
         {u"old", [](StringC& s) { s.substring(StringC(u"abcdef"), 2, 3); }, u"cde", "substring"},
-        {u"old", [](StringC& s) { s.substring(StringC(u"abcdef"), 4, 9); }, u"ef", "substring cut at the end"},
-        {u"old", [](StringC& s) { s.substring(StringC(u"abcdef"), 6, 1); }, u"", "substring start at the end"},
+        {u"old", [](StringC& s) { s.substring(StringC(u"abcdef"), 4, 9); }, u"ef",
+         "substring cut at the end"},
+        {u"old", [](StringC& s) { s.substring(StringC(u"abcdef"), 6, 1); }, u"",
+         "substring start at the end"},
     });
 }
 
@@ -251,7 +271,8 @@ StringC withCapacity(int capacity, bool keep, std::u16string const& text)
 
 TEST(StringCEdit, ReplaceAllEndsAsReplacingOneByOne)
 {
-    std::u16string const longText = u"<>" + std::u16string(70000, u'a') + u"<>" + std::u16string(9, u'b') + u"<>";
+    std::u16string const longText =
+        u"<>" + std::u16string(70000, u'a') + u"<>" + std::u16string(9, u'b') + u"<>";
     struct Row
     {
         std::function<StringC()> make;

@@ -9,7 +9,10 @@
 
 namespace {
 
-std::u16string repeated(char16_t c, int n) { return std::u16string(static_cast<size_t>(n), c); }
+std::u16string repeated(char16_t c, int n)
+{
+    return std::u16string(static_cast<size_t>(n), c);
+}
 
 // --- growth ----------------------------------------------------------------------------------------
 
@@ -97,12 +100,9 @@ TEST(StringCStorage, AssignmentShrinksOnlyWhenMoreThanMaxwasteUnitsWouldBeSpare)
         char const* why;
     };
     Row const rows[] = {
-        {10, 11, "far too much room: exact size"},
-        {420, 500, "79 spare units: kept"},
-        {399, 500, "exactly 100 spare units: kept"},
-        {398, 399, "101 spare units: exact size"},
-        {600, 601, "too small: exact size"},
-        {2, 3, "up to three units: the inline area"},
+        {10, 11, "far too much room: exact size"},   {420, 500, "79 spare units: kept"},
+        {399, 500, "exactly 100 spare units: kept"}, {398, 399, "101 spare units: exact size"},
+        {600, 601, "too small: exact size"},         {2, 3, "up to three units: the inline area"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.why);
