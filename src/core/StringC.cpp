@@ -307,8 +307,7 @@ StringC::StringC(StringC const& other)
 
 StringC::StringC(StringC&& other) noexcept
 {
-    // A heap array of exactly the right size is what a copy would allocate anyway.
-    if (other.onHeap() && other.capacity_ == other.length_ + 1)
+    if (other.onHeap())
         takeStorage(other);
     else
         construct(other.buffer_, other.length_);
@@ -346,7 +345,7 @@ StringC& StringC::operator=(StringC const& other)
     return *this;
 }
 
-StringC& StringC::operator=(StringC&& other) noexcept
+StringC& StringC::operator=(StringC&& other)
 {
     if (this == &other)
         return *this;

@@ -50,8 +50,8 @@ class StringC
     StringC(std::string const& bytes); // one unit per byte, 0-255
     StringC(int n, bool keep);         // empty, with a buffer of n units (terminating 0 included)
     StringC(StringC const& other);
-    // Takes over the other's buffer only where a copy would have made one of the same size, so that a
-    // moved string looks exactly like a copied one; the other is left empty.
+    // Takes over the other's heap array as it is (a work buffer keeps its room), so that containers can
+    // relocate strings without allocating; the other is left empty.
     StringC(StringC&& other) noexcept;
     ~StringC();
 
@@ -81,7 +81,9 @@ class StringC
 
     // --- assignment ---
     StringC& operator=(StringC const& other); // keeps this string's keep-capacity flag
-    StringC& operator=(StringC&& other) noexcept;
+    // Takes over the other's array only where copying would have replaced this buffer by one of just
+    // that size, so the capacity is the same as after a copy (a work buffer keeps its own).
+    StringC& operator=(StringC&& other);
     StringC& operator=(char16_t const* text); // clears the keep-capacity flag
     StringC& operator=(char16_t c);           // clears the keep-capacity flag
     StringC& substring(StringC const& other, int start, int count);

@@ -261,7 +261,7 @@ TEST(StringCStorage, CopiesAreDeepAndExact)
     EXPECT_EQ(units(target), u"abcdef");
 }
 
-TEST(StringCStorage, MovesLeaveTheSameCapacityAsCopies)
+TEST(StringCStorage, MoveAssignmentLeavesTheSameCapacityAsACopy)
 {
     MaxwasteGuard guard;
     struct Row
@@ -281,17 +281,10 @@ TEST(StringCStorage, MovesLeaveTheSameCapacityAsCopies)
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.why);
-        StringC source = row.make();
-        StringC const copied(source);
-        StringC moved(std::move(source));
-        EXPECT_EQ(units(moved), units(copied));
-        EXPECT_EQ(moved.capacity(), copied.capacity());
-        EXPECT_EQ(moved.keepsCapacity(), copied.keepsCapacity());
-
         StringC assignedCopy(500, false), assignedMove(500, false);
-        StringC again = row.make();
-        assignedCopy = again;
-        assignedMove = std::move(again);
+        StringC source = row.make();
+        assignedCopy = source;
+        assignedMove = std::move(source);
         EXPECT_EQ(units(assignedMove), units(assignedCopy));
         EXPECT_EQ(assignedMove.capacity(), assignedCopy.capacity());
     }
@@ -300,6 +293,25 @@ TEST(StringCStorage, MovesLeaveTheSameCapacityAsCopies)
     work = StringC(u"a temporary text");
     EXPECT_EQ(work.capacity(), 2048);
     EXPECT_EQ(units(work), u"a temporary text");
+}
+
+TEST(StringCStorage, MoveConstructionTakesOverTheBuffer)
+{
+    StringC work(1000, true);
+    work.append(u"abcdefgh");
+    work.setTokenPosition(3);
+    StringC moved(std::move(work));
+    EXPECT_EQ(units(moved), u"abcdefgh");
+    EXPECT_EQ(moved.capacity(), 1000);
+    EXPECT_TRUE(moved.keepsCapacity());
+    EXPECT_EQ(moved.tokenPosition(), 3);
+    EXPECT_EQ(work.length(), 0);
+    EXPECT_EQ(work.capacity(), 3);
+
+    StringC small(u"ab");
+    StringC movedSmall(std::move(small));
+    EXPECT_EQ(units(movedSmall), u"ab");
+    EXPECT_EQ(movedSmall.capacity(), 3);
 }
 
 // --- edits with a text taken from the string itself ---------------------------------------------------
