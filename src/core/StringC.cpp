@@ -13,9 +13,10 @@
 //  2. otherwise a new buffer replaces it: the inline area for up to three units, else a heap array of
 //     exactly need units; growth at the front or the end beyond 65,536 units first raises maxwaste by a
 //     quarter of the need and adds the raised maxwaste to the need, so that long texts grow in steps.
-// Only fitForAssign() and openGap() apply it; everything else is built on them (or on remove(), which
-// reassigns). The previous heap array is freed only after the new text is in place, so that a string
-// may be edited with a text taken from itself.
+// fitForAssign(), openGap() and remove() apply it, and everything else is built on them, but for
+// replaceOccurrences(), which works out the outcome of a whole series of edits at once. The previous heap
+// array is freed only after the new text is in place, so that a string may be edited with a text taken from
+// itself.
 
 namespace {
 
@@ -109,12 +110,17 @@ template <class Unit> int compareUnitsIgnoringCase(char16_t const* own, int leng
     return -int(unitAt(other, length));
 }
 
-std::u16string latin1(char const* text)
+// Whether the bytes of a 0-terminated text, each taken as one unit, occur in own from index on.
+bool bytesMatchAt(std::u16string_view own, size_t index, char const* text, bool ignoreCase)
 {
-    std::u16string units;
-    for (; text && *text; ++text)
-        units.push_back(static_cast<unsigned char>(*text));
-    return units;
+    for (; text && *text; ++text, ++index) {
+        if (index >= own.size())
+            return false;
+        char16_t const unit = static_cast<unsigned char>(*text);
+        if (ignoreCase ? !unitsMatch(own[index], unit) : own[index] != unit)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -756,7 +762,7 @@ bool StringC::startsWith(char16_t const* text, int index) const
 
 bool StringC::startsWith(char const* text, int index) const
 {
-    return index < length_ && matchesAt(index, latin1(text), false);
+    return index >= 0 && index < length_ && bytesMatchAt(view(), static_cast<size_t>(index), text, false);
 }
 
 bool StringC::startsWithIgnoreCases(StringC const& text, int index) const
@@ -771,7 +777,7 @@ bool StringC::startsWithIgnoreCases(char16_t const* text, int index) const
 
 bool StringC::startsWithIgnoreCases(char const* text, int index) const
 {
-    return index < length_ && matchesAt(index, latin1(text), true);
+    return index >= 0 && index < length_ && bytesMatchAt(view(), static_cast<size_t>(index), text, true);
 }
 
 bool StringC::endsWith(StringC const& text) const

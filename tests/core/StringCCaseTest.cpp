@@ -134,6 +134,9 @@ TEST(StringCCase, StartsAndEndsWithIgnoringCase)
     EXPECT_TRUE(text.startsWithIgnoreCases(StringC(u"GR\u00DC")));
     EXPECT_TRUE(text.startsWithIgnoreCases(u"AUS", 6));
     EXPECT_TRUE(text.startsWithIgnoreCases("gr", 0));
+    EXPECT_TRUE(text.startsWithIgnoreCases("GR\xDC", 0)); // bytes read as Latin-1
+    EXPECT_FALSE(text.startsWithIgnoreCases("k\xF6lnx", 10));
+    EXPECT_TRUE(text.startsWithIgnoreCases("k\xF6ln", 10));
     EXPECT_FALSE(text.startsWithIgnoreCases(u"GR\u00DCSS"));
     EXPECT_TRUE(text.endsWithIgnoreCases(StringC(u"K\u00D6LN")));
     EXPECT_FALSE(text.endsWithIgnoreCases(StringC(u"XK\u00D6LN")));
