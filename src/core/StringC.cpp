@@ -615,8 +615,11 @@ StringC& StringC::replace(int index, int count, char16_t const* text)
 
 StringC& StringC::replace(int index, int count, StringC const& source, int from, int n)
 {
-    StringC const part = SubstringC(const_cast<StringC&>(source), from, n);
-    return replace(index, count, part);
+    // The part of source is clamped as a view on it would be.
+    int const available = from < 0 || from >= source.length_ ? 0 : std::min(n, source.length_ - from);
+    if (available <= 0)
+        return remove(index, count);
+    return replace(index, count, StringC(source.buffer_ + from, source.buffer_ + from + available));
 }
 
 StringC& StringC::fillup(char16_t c, int width, FillupType where)
