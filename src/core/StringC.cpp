@@ -633,27 +633,31 @@ StringC& StringC::fillup(char16_t c, int width, FillupType where)
     return *this;
 }
 
-StringC operator+(StringC const& left, StringC const& right)
+StringC StringC::concatenated(StringC const& left, std::u16string_view right)
 {
     StringC result;
-    int64_t total = int64_t(left.length_) + right.length_;
-    if (total + 1 > StringC::reserveThreshold) {
+    int64_t total = int64_t(left.length_) + static_cast<int64_t>(right.size());
+    if (total + 1 > reserveThreshold) {
         // Long texts take the appending road, which gives them a reserve.
         result = left;
-        result.append(right);
+        result.appendUnits(right.data(), static_cast<int64_t>(right.size()));
     } else {
         // A copy of left followed by an exact-fit append: the same capacity in one allocation.
-        result.construct(left.buffer_, left.length_, right.buffer_, right.length_);
+        result.construct(left.buffer_, left.length_, right.data(), static_cast<int64_t>(right.size()));
     }
     result.tokenPosition_ = left.tokenPosition_;
     result.keepCapacity_ = left.keepCapacity_;
     return result;
 }
 
+StringC operator+(StringC const& left, StringC const& right)
+{
+    return StringC::concatenated(left, right.view());
+}
+
 StringC operator+(StringC const& left, char16_t const* right)
 {
-    std::u16string_view units = viewOf(right);
-    return left + StringC(units);
+    return StringC::concatenated(left, viewOf(right));
 }
 
 // --- searching -----------------------------------------------------------------------------------

@@ -275,6 +275,8 @@ class StringC
     StringC& assignUnits(char16_t const* text, int64_t n);
     StringC& insertUnits(int index, char16_t const* text, int64_t n);
     StringC& appendUnits(char16_t const* text, int64_t n) { return insertUnits(length_, text, n); }
+    // left followed by right, with left's token position and keep-capacity flag.
+    static StringC concatenated(StringC const& left, std::u16string_view right);
     // Replaces every occurrence of from (left to right, never searching a replacement again) in one
     // pass, leaving the capacity and maxwaste exactly as replacing them one by one would have.
     void replaceOccurrences(std::u16string_view from, std::u16string_view to);
