@@ -268,7 +268,17 @@ StringC::StringC(char16_t const* text)
     construct(units.data(), units.size());
 }
 
-StringC::StringC(unsigned short const* text) : StringC(reinterpret_cast<char16_t const*>(text)) {}
+StringC::StringC(unsigned short const* text)
+{
+    // Copied unit by unit: reading the array through char16_t would break type-based aliasing.
+    int64_t n = 0;
+    while (text && text[n] != 0)
+        ++n;
+    HeapArray previous(fitForAssign(n));
+    std::copy(text, text + n, buffer_);
+    length_ = static_cast<int32_t>(n);
+    buffer_[length_] = 0;
+}
 
 StringC::StringC(char16_t const* first, char16_t const* last)
 {

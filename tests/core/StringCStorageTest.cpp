@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/StringCTesting.h"
 
@@ -49,10 +50,17 @@ TEST(StringCStorage, ConstructorsFitTheTextExactly)
     Row const rows[] = {{u"", 3}, {u"a", 3}, {u"ab", 3}, {u"abc", 4}, {repeated(u'x', 10), 11}};
     for (Row const& row : rows) {
         SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
-        std::string bytes(row.text.begin(), row.text.end());
-        StringC const made[] = {StringC(row.text.c_str()), StringC(row.text), StringC(bytes),
+        std::string const bytes(row.text.begin(), row.text.end());
+        std::vector<unsigned short> shorts(row.text.begin(), row.text.end());
+        shorts.push_back(0);
+        StringC const original(row.text);
+        StringC const made[] = {StringC(row.text.c_str()),
+                                StringC(row.text),
+                                StringC(bytes),
+                                StringC(shorts.data()),
                                 StringC(row.text.data(), row.text.data() + row.text.size()),
-                                StringC(StringC(row.text))};
+                                StringC(std::u16string_view(row.text)),
+                                StringC(original)};
         for (StringC const& s : made) {
             EXPECT_EQ(units(s), row.text);
             EXPECT_EQ(s.capacity(), row.capacity);
