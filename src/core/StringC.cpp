@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -182,6 +183,13 @@ void StringC::takeStorage(StringC& other) noexcept
     other.inline_[0] = 0;
     other.length_ = 0;
     other.capacity_ = inlineCapacity;
+}
+
+bool StringC::aliases(char16_t const* text) const
+{
+    // std::less orders pointers into different arrays too.
+    std::less<char16_t const*> const before;
+    return !before(text, buffer_) && before(text, buffer_ + capacity_);
 }
 
 char16_t* StringC::fitForAssign(int64_t n)

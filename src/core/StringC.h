@@ -263,7 +263,7 @@ class StringC
     // token position and keep-capacity flag stay as they are on both sides.
     void takeStorage(StringC& other) noexcept;
     // Whether text points into this string's buffer.
-    bool aliases(char16_t const* text) const { return text >= buffer_ && text < buffer_ + capacity_; }
+    bool aliases(char16_t const* text) const;
 
     // Fits the buffer for an assignment of n units (no copy of the old text, no reserve) and returns the
     // previous heap array (or null) to be freed once the new text is written.
