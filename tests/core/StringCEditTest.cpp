@@ -1,6 +1,7 @@
 // Editing StringC: insertion, removal, replacement, filling, trimming, control-character cleanup, and
 // which edits restart a tokenizer under way.
 #include <functional>
+#include <random>
 #include <string>
 
 #include "core/StringCTesting.h"
@@ -320,6 +321,43 @@ TEST(StringCEdit, ReplaceAllEndsAsReplacingOneByOne)
             EXPECT_EQ(units(removed), units(expected));
             EXPECT_EQ(removed.capacity(), expected.capacity());
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(StringCEdit, ReplaceAllMatchesOneByOneOnRandomTexts)
+{
+    std::mt19937 random(20261214);
+    auto randomText = [&](int maxLength) {
+        std::u16string text(std::uniform_int_distribution<int>(0, maxLength)(random), u'a');
+        for (char16_t& unit : text)
+            unit = std::uniform_int_distribution<int>(0, 2)(random) == 0 ? u'b' : u'a';
+        return text;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string const text = randomText(round % 10 == 0 ? 400 : 12);
+        std::u16string from = randomText(3);
+        if (from.empty())
+            from = u"a";
+        std::u16string const to = randomText(4);
+        int const capacity = std::uniform_int_distribution<int>(0, 250)(random);
+        bool const keep = round % 3 == 0;
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+
+        auto make = [&] {
+            StringC s(capacity, keep);
+            s = StringC(text);
+            return s;
+        };
+        StringC expected = make();
+        replaceOneByOne(expected, StringC(from), StringC(to));
+        StringC actual = make();
+        actual.replace_all(StringC(from), StringC(to));
+        ASSERT_EQ(units(actual), units(expected));
+        ASSERT_EQ(actual.capacity(), expected.capacity());
     }
 }
 
