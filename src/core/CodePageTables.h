@@ -36,8 +36,8 @@ extern const char16_t CP932Sub_2Unicode[][192];
 // counted in CodePagesSize. Data in CodePageNameTable.cpp (kept by hand).
 struct CodePageName
 {
-  const char* name;
-  int number;
+    const char* name;
+    int number;
 };
 extern const CodePageName CodePageNames[];
 extern const int CodePagesSize;

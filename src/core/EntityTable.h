@@ -4,8 +4,8 @@
 
 struct EntityName
 {
-  const char16_t* name;  // bare name, without '&' and ';'
-  char16_t value;        // the character the name stands for
+    const char16_t* name; // bare name, without '&' and ';'
+    char16_t value;       // the character the name stands for
 };
 
 // Sorted by the names' UTF-16 units; the last entry has an empty name and is not counted.

@@ -31,4 +31,4 @@ unsigned char* encodeValidUtf8(const char16_t* units, size_t n, unsigned char* o
 size_t lenientUtf8Size(const char16_t* units, size_t n);
 unsigned char* encodeLenientUtf8(const char16_t* units, size_t n, unsigned char* out);
 
-}  // namespace textcodec
+} // namespace textcodec
