@@ -13,6 +13,23 @@ namespace textcodec {
 namespace {
 
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+// Four UTF-16 units are all ASCII when none of these bits is set.
+constexpr uint64_t kNonAsciiUnitBits = 0xFF80FF80FF80FF80ULL;
+
+// The length of the run of ASCII units at the start, looked at four units at a time.
+size_t asciiUnitPrefix(const char16_t* units, size_t n)
+{
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t word;
+        std::memcpy(&word, units + i, sizeof(word));
+        if ((word & kNonAsciiUnitBits) != 0)
+            break;
+    }
+    while (i < n && units[i] < 0x80)
+        ++i;
+    return i;
+}
 
 // The length of the run of ASCII bytes at the start, looked at eight bytes at a time.
 size_t asciiPrefix(const unsigned char* bytes, size_t n)
@@ -140,6 +157,11 @@ long strictUtf8Size(const char16_t* units, size_t n)
 {
     long size = 0;
     for (size_t i = 0; i < n; ++i) {
+        const size_t ascii = asciiUnitPrefix(units + i, n - i);
+        size += static_cast<long>(ascii);
+        i += ascii;
+        if (i == n)
+            break;
         const char16_t unit = units[i];
         if (unit < 0x80) {
             size += 1;
@@ -162,6 +184,14 @@ long strictUtf8Size(const char16_t* units, size_t n)
 unsigned char* encodeValidUtf8(const char16_t* units, size_t n, unsigned char* out)
 {
     for (size_t i = 0; i < n; ++i) {
+        // Narrow whole runs of ASCII at once.
+        const size_t ascii = asciiUnitPrefix(units + i, n - i);
+        for (size_t k = 0; k < ascii; ++k)
+            out[k] = static_cast<unsigned char>(units[i + k]);
+        out += ascii;
+        i += ascii;
+        if (i == n)
+            break;
         const char16_t unit = units[i];
         if (unit < 0x80) {
             *out++ = static_cast<unsigned char>(unit);
