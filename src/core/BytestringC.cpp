@@ -98,7 +98,11 @@ BytestringC& BytestringC::operator=(BytestringC&& other) noexcept
 BytestringC& BytestringC::operator=(const char* text)
 {
     const int n = text == nullptr ? 0 : static_cast<int>(std::strlen(text));
-    if (n > 0 && text >= buffer_ && text < buffer_ + capacity_) { // a tail of this very string
+    if (n == 0) {
+        resetTo(0);
+        return *this;
+    }
+    if (text >= buffer_ && text < buffer_ + capacity_) { // a tail of this very string
         std::memmove(buffer_, text, static_cast<size_t>(n) + 1);
         length_ = n;
         return *this;
@@ -122,7 +126,9 @@ BytestringC& BytestringC::set(const char* bytes, int n)
         buffer_[n] = 0;
         length_ = n;
     } else {
-        std::memcpy(resetTo(n), bytes, static_cast<size_t>(n));
+        char* target = resetTo(n);
+        if (n > 0)
+            std::memcpy(target, bytes, static_cast<size_t>(n));
     }
     codePage_ = cpLocal;
     return *this;

@@ -45,6 +45,12 @@ TEST(BytestringC, ConstructionKeepsBytesAndStartsLocal)
     copy.set("ab", 2); // resets it
     EXPECT_EQ(copy.getCodePage(), BytestringC::cpLocal);
 
+    BytestringC none("x");
+    none = static_cast<const char*>(nullptr);
+    EXPECT_EQ(bytesOf(none), "");
+    EXPECT_EQ(bytesOf(none.set(nullptr, 5)), "");
+    EXPECT_EQ(bytesOf(BytestringC("abc").replace(1, 1, static_cast<const char*>(nullptr))), "ac");
+
     BytestringC moved(std::move(tagged));
     EXPECT_EQ(bytesOf(moved), "abc");
     EXPECT_EQ(moved.getCodePage(), BytestringC::cpUTF8);
