@@ -1,10 +1,11 @@
 #include "core/BytestringC.h"
 
-#include <bit>
 #include <cstring>
 #include <iomanip>
 #include <istream>
 #include <ostream>
+
+#include "core/SystemC.h"
 
 // Stream input and output of byte strings. Files and 8-bit lines go through one fixed block buffer;
 // UTF-16 lines are read a pair of bytes at a time, since their line feed is two bytes long.
@@ -21,7 +22,11 @@ constexpr int kMaxWordBytes = 4090;
 
 char g_block[kBlockSize];
 
-constexpr bool kLittleEndianPlatform = std::endian::native == std::endian::little;
+// The platform's byte order, for UTF-16 without a byte-order mark.
+bool littleEndianPlatform()
+{
+    return OSSystem.isLittleEndian();
+}
 
 // Removes every byte of the given kinds in place; returns the new length.
 int removeLineBytes(char* bytes, int n, bool ebcdic)
@@ -91,7 +96,7 @@ std::istream& BytestringC::read_line(std::istream& in)
 
 std::istream& BytestringC::readUtf16Line(std::istream& in)
 {
-    const bool bigEndian = codePage_ == cpUTF16BE || (codePage_ == cpUTF16 && !kLittleEndianPlatform);
+    const bool bigEndian = codePage_ == cpUTF16BE || (codePage_ == cpUTF16 && !littleEndianPlatform());
     std::streambuf* source = in.rdbuf();
     constexpr int eof = std::char_traits<char>::eof();
     int n = 0;

@@ -2,7 +2,6 @@
 
 #include <langinfo.h>
 
-#include <bit>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "core/CharClasses.h"
 #include "core/CodePages.h"
 #include "core/StringC.h"
+#include "core/SystemC.h"
 #include "core/TextCodecs.h"
 
 // Conversions between byte strings and text: the encoders that turn a StringC into bytes of a code
@@ -22,7 +22,11 @@
 
 namespace {
 
-constexpr bool kLittleEndianPlatform = std::endian::native == std::endian::little;
+// The platform's byte order, for UTF-16 without a byte-order mark.
+bool littleEndianPlatform()
+{
+    return OSSystem.isLittleEndian();
+}
 constexpr char kReplacement = '?';
 
 // The message of the standard UTF-16 to UTF-8 conversion, which callers and logs know.
@@ -203,7 +207,7 @@ BytestringC& BytestringC::encodeUTF16be(const StringC& text, bool bom)
 
 BytestringC& BytestringC::encodeUTF16(const StringC& text, bool bom)
 {
-    return encodeUTF16(text, bom, /*bigEndian=*/!kLittleEndianPlatform);
+    return encodeUTF16(text, bom, /*bigEndian=*/!littleEndianPlatform());
 }
 
 BytestringC& BytestringC::toMultibyte(const StringC& text, CodePageType tag)

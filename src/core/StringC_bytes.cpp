@@ -1,6 +1,5 @@
 #include "core/StringC.h"
 
-#include <bit>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -8,6 +7,7 @@
 
 #include "core/BytestringC.h"
 #include "core/CodePages.h"
+#include "core/SystemC.h"
 #include "core/TextCodecs.h"
 
 // StringC's readers and writers of byte strings. The writers hand the text to BytestringC's encoders;
@@ -19,7 +19,11 @@ namespace {
 
 using HeapArray = std::unique_ptr<char16_t[]>;
 
-constexpr bool kLittleEndianPlatform = std::endian::native == std::endian::little;
+// The platform's byte order, for UTF-16 without a byte-order mark.
+bool littleEndianPlatform()
+{
+    return OSSystem.isLittleEndian();
+}
 
 // The message of the strict UTF-8 reader, which callers and logs know.
 constexpr char kMalformedUtf8Message[] = "malformed UTF-8 sequence";
@@ -184,7 +188,7 @@ StringC& StringC::from_UTF16(BytestringC const& bytes)
         return from_UTF16le(bytes);
     if (beginsWithMark(bytes, {0xFE, 0xFF}))
         return from_UTF16be(bytes);
-    return kLittleEndianPlatform ? from_UTF16le(bytes) : from_UTF16be(bytes);
+    return littleEndianPlatform() ? from_UTF16le(bytes) : from_UTF16be(bytes);
 }
 
 StringC& StringC::from_CodePage(BytestringC const& bytes)
@@ -220,8 +224,8 @@ StringC& StringC::from_Bytestring(BytestringC& bytes)
     case BytestringC::cpUTF8:
         return from_UTF8(bytes);
     case BytestringC::cpUTF16:
-        bytes.setCodePage(kLittleEndianPlatform ? BytestringC::cpUTF16LE : BytestringC::cpUTF16BE);
-        return kLittleEndianPlatform ? from_UTF16le(bytes) : from_UTF16be(bytes);
+        bytes.setCodePage(littleEndianPlatform() ? BytestringC::cpUTF16LE : BytestringC::cpUTF16BE);
+        return littleEndianPlatform() ? from_UTF16le(bytes) : from_UTF16be(bytes);
     case BytestringC::cpUTF16BE:
         return from_UTF16be(bytes);
     case BytestringC::cpUTF16LE:
