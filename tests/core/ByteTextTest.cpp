@@ -195,6 +195,26 @@ TEST(ByteText, LocalWritingAgreesWithTheCLibraryOnEveryUnit)
     EXPECT_EQ(bytesOf(StringC(all).to_local()), expected);
 }
 
+// Readers fit the buffer once to the exact text, and a work buffer with the keep flag is reused.
+TEST(ByteText, ReadersFitTheBufferOnce)
+{
+    StringC text;
+    text.from_UTF8(BytestringC("abc\xC3\xA4"));
+    EXPECT_EQ(text.capacity(), 5);
+    text.from_Latin1(BytestringC(std::string(300, 'x')));
+    EXPECT_EQ(text.capacity(), 301);
+    text.from_Latin1(BytestringC("ab"));
+    EXPECT_EQ(text.capacity(), 3); // too much waste: back to the inline area
+
+    StringC work(2048, true);
+    const char16_t* buffer = work.wc_str();
+    for (const char* line : {"first line", "\xC3\xA4", "G\xFCnter", ""}) {
+        work.from_local(BytestringC(line));
+        EXPECT_EQ(work.wc_str(), buffer);
+        EXPECT_EQ(work.capacity(), 2048);
+    }
+}
+
 // --- UTF-16 -------------------------------------------------------------------------------------
 
 TEST(ByteText, Utf16Writing)
