@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/ListT.h"
 #include "core/StringC_numbers.h"
 
 namespace {
@@ -362,6 +363,33 @@ std::pair<int, int> nextToken(std::u16string_view text, int16_t& position, std::
     return {start, end - start};
 }
 
+// Calls `piece` for every stretch between separators, from the start to behind the last one.
+template <class PieceFunction>
+void eachPiece(std::u16string_view text, std::u16string_view separators, PieceFunction piece)
+{
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = start;
+        while (at < text.size() && !isSeparator(text[at], separators))
+            ++at;
+        piece(text.substr(start, at - start));
+        if (at >= text.size())
+            return;
+        start = at + 1;
+    }
+}
+
+ListT<StringC>& splitInto(std::u16string_view text, std::u16string_view separators, bool skipEmpty,
+                          ListT<StringC>& list)
+{
+    list.Flush();
+    eachPiece(text, separators, [&](std::u16string_view piece) {
+        if (!(skipEmpty && piece.empty()))
+            list.AddAsPointer(std::make_unique<StringC>(piece));
+    });
+    return list;
+}
+
 } // namespace
 
 SubstringC StringC::token(char16_t separator)
@@ -391,20 +419,26 @@ int StringC::reset_last_token()
     return -1;
 }
 
+ListT<StringC>& StringC::tokenizer(char16_t separator, ListT<StringC>& list, bool skipEmpty) const
+{
+    return splitInto(view(), std::u16string_view(&separator, 1), skipEmpty, list);
+}
+
+ListT<StringC>& StringC::tokenizer(char16_t const* separators, ListT<StringC>& list, bool skipEmpty) const
+{
+    return splitInto(view(), terminated(separators), skipEmpty, list);
+}
+
+ListT<StringC>& StringC::tokenizer(StringC const& separators, ListT<StringC>& list, bool skipEmpty) const
+{
+    // One separator or a set: the same rule either way.
+    return splitInto(view(), separators.view(), skipEmpty, list);
+}
+
 std::vector<StringC> StringC::split(StringC const& separators) const
 {
     std::vector<StringC> pieces;
-    std::u16string_view text = view();
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t at = start;
-        while (at < text.size() && !isSeparator(text[at], separators.view()))
-            ++at;
-        pieces.emplace_back(text.substr(start, at - start));
-        if (at >= text.size())
-            break;
-        start = at + 1;
-    }
+    eachPiece(view(), separators.view(), [&](std::u16string_view piece) { pieces.emplace_back(piece); });
     return pieces;
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ListT.h"
+
 namespace {
 
 std::u16string text(const StringC& s) { return std::u16string(s.view()); }
@@ -51,6 +53,43 @@ TEST(StringCTokens, SplitKeepsEmptyPieces)
     EXPECT_EQ(text(pieces[3]), u"c");
     EXPECT_EQ(StringC().split(StringC(u",")).size(), 1u);
     EXPECT_EQ(StringC(u"abc").split(StringC()).size(), 1u);
+}
+
+TEST(StringCTokens, ListTokenizerReplacesTheListContent)
+{
+    struct
+    {
+        const char16_t* input;
+        bool skipEmpty;
+        std::vector<std::u16string> pieces;
+    } const cases[] = {
+        {u"a,,b,", false, {u"a", u"", u"b", u""}},
+        {u"a,,b,", true, {u"a", u"b"}},
+        {u"", false, {u""}},
+        {u"", true, {}},
+        {u"abc", false, {u"abc"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringC(c.input).toStdUtf8String());
+        ListT<StringC> list;
+        list.Add(StringC(u"old"));
+        StringC(c.input).tokenizer(u',', list, c.skipEmpty);
+        ASSERT_EQ(list.count(), static_cast<int>(c.pieces.size()));
+        for (int i = 0; i < list.count(); ++i)
+            EXPECT_EQ(text(list[i]), c.pieces[static_cast<std::size_t>(i)]);
+    }
+
+    ListT<StringC> list;
+    StringC s(u"a;b c");
+    s.token(u';');
+    s.tokenizer(u"; ", list, false);
+    EXPECT_EQ(list.count(), 3);
+    s.tokenizer(StringC(u";"), list, false);
+    EXPECT_EQ(list.count(), 2);
+    s.tokenizer(StringC(), list, false);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(text(list[0]), u"a;b c") << "no separators: the whole string";
+    EXPECT_EQ(s.get_last_token(), 1) << "the token position is not touched";
 }
 
 TEST(StringCNumbers, ToIntReadsTheLeadingInteger)
