@@ -33,7 +33,7 @@ constexpr std::array<const char16_t*, 12> englishMonths = {
     u"January", u"February", u"March",     u"April",   u"May",      u"June",
     u"July",    u"August",   u"September", u"October", u"November", u"December"};
 constexpr std::array<const char16_t*, 12> germanMonths = {
-    u"Januar", u"Februar", u"M\u00e4rz",    u"April",   u"Mai",      u"Juni",
+    u"Januar", u"Februar", u"M\u00e4rz", u"April",   u"Mai",      u"Juni",
     u"Juli",   u"August",  u"September", u"Oktober", u"November", u"Dezember"};
 // Index 0 and 7 both name Sunday: callers count the week either from 0 or up to 7.
 constexpr std::array<const char16_t*, 8> englishDays = {u"Sunday",   u"Monday", u"Tuesday",  u"Wednesday",
@@ -47,9 +47,15 @@ std::u16string_view view(const StringC& text)
     return {text.wc_str(), static_cast<std::size_t>(text.length())};
 }
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
-bool isTrimmed(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r'; }
+bool isTrimmed(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
 
 std::u16string trimmed(std::u16string_view text)
 {
@@ -256,7 +262,10 @@ std::tm* localtime_ts(long* time)
     return std::localtime(&instant);
 }
 
-bool isDateNotTime(const StringC& text) { return isDateText(view(text)); }
+bool isDateNotTime(const StringC& text)
+{
+    return isDateText(view(text));
+}
 
 void separateTimeZone(StringC& time, StringC& zone)
 {
@@ -267,18 +276,42 @@ void separateTimeZone(StringC& time, StringC& zone)
     zone = StringC(zone_text);
 }
 
-bool operator<(const DateTimeC& a, const DateTimeC& b) { return gregorianMicroseconds(a) < gregorianMicroseconds(b); }
-bool operator>(const DateTimeC& a, const DateTimeC& b) { return gregorianMicroseconds(a) > gregorianMicroseconds(b); }
-bool operator<=(const DateTimeC& a, const DateTimeC& b) { return gregorianMicroseconds(a) <= gregorianMicroseconds(b); }
-bool operator>=(const DateTimeC& a, const DateTimeC& b) { return gregorianMicroseconds(a) >= gregorianMicroseconds(b); }
-bool operator==(const DateTimeC& a, const DateTimeC& b) { return gregorianMicroseconds(a) == gregorianMicroseconds(b); }
-bool operator!=(const DateTimeC& a, const DateTimeC& b) { return gregorianMicroseconds(a) != gregorianMicroseconds(b); }
+bool operator<(const DateTimeC& a, const DateTimeC& b)
+{
+    return gregorianMicroseconds(a) < gregorianMicroseconds(b);
+}
+bool operator>(const DateTimeC& a, const DateTimeC& b)
+{
+    return gregorianMicroseconds(a) > gregorianMicroseconds(b);
+}
+bool operator<=(const DateTimeC& a, const DateTimeC& b)
+{
+    return gregorianMicroseconds(a) <= gregorianMicroseconds(b);
+}
+bool operator>=(const DateTimeC& a, const DateTimeC& b)
+{
+    return gregorianMicroseconds(a) >= gregorianMicroseconds(b);
+}
+bool operator==(const DateTimeC& a, const DateTimeC& b)
+{
+    return gregorianMicroseconds(a) == gregorianMicroseconds(b);
+}
+bool operator!=(const DateTimeC& a, const DateTimeC& b)
+{
+    return gregorianMicroseconds(a) != gregorianMicroseconds(b);
+}
 
 // --- state --------------------------------------------------------------------------------
 
-void DateTimeC::init() { *this = DateTimeC(); }
+void DateTimeC::init()
+{
+    *this = DateTimeC();
+}
 
-void DateTimeC::flush() { *this = DateTimeC(); }
+void DateTimeC::flush()
+{
+    *this = DateTimeC();
+}
 
 bool DateTimeC::isUsed() const
 {
@@ -741,7 +774,10 @@ int DateTimeC::getNumberOfDaysInMonth() const
     return DaysAtMonth[month];
 }
 
-int DateTimeC::getNumberOfDaysInYear() const { return isLeapYear() ? 366 : 365; }
+int DateTimeC::getNumberOfDaysInYear() const
+{
+    return isLeapYear() ? 366 : 365;
+}
 
 int DateTimeC::getWeekOfMonth() const
 {
@@ -796,9 +832,15 @@ void DateTimeC::shiftByDays(int days)
         setFromBreakdown(*shifted);
 }
 
-void DateTimeC::AddDay() { shiftByDays(1); }
+void DateTimeC::AddDay()
+{
+    shiftByDays(1);
+}
 
-void DateTimeC::MinusDay() { shiftByDays(-1); }
+void DateTimeC::MinusDay()
+{
+    shiftByDays(-1);
+}
 
 int DateTimeC::GetDiffDays(const DateTimeC& other) const
 {
@@ -820,7 +862,10 @@ int DateTimeC::compareDate(const DateTimeC& other) const
     return sign(day, other.day);
 }
 
-int DateTimeC::GetSecondValue() const { return ((day * 24 + hour) * 60 + minute) * 60 + second; }
+int DateTimeC::GetSecondValue() const
+{
+    return ((day * 24 + hour) * 60 + minute) * 60 + second;
+}
 
 std::int64_t DateTimeC::GetMilSecondValue() const
 {

@@ -26,10 +26,10 @@ extern const int DATETIME_TimeZonesSize;
 class DateTimeC
 {
   public:
-    int day = 0;         // 1 to 31, 0 when unset
-    int month = 0;       // 1 to 12, 0 when unset
-    int year = 0;        // four digits, 0 when unset
-    int hour = 0;        // 0 to 23
+    int day = 0;   // 1 to 31, 0 when unset
+    int month = 0; // 1 to 12, 0 when unset
+    int year = 0;  // four digits, 0 when unset
+    int hour = 0;  // 0 to 23
     int minute = 0;
     int second = 0;
     int millisecond = 0; // 0 to 999

@@ -93,4 +93,5 @@ const DateTimeZoneRow DATETIME_TimeZones[] = {
     {u"Z", u"Zulu Time Zone Military", u"+00:00"},
 };
 
-const int DATETIME_TimeZonesSize = static_cast<int>(sizeof(DATETIME_TimeZones) / sizeof(DATETIME_TimeZones[0]));
+const int DATETIME_TimeZonesSize =
+    static_cast<int>(sizeof(DATETIME_TimeZones) / sizeof(DATETIME_TimeZones[0]));

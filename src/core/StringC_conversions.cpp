@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
-#include <istream>
 #include <iomanip>
+#include <istream>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -79,8 +79,7 @@ std::u16string_view terminated(char16_t const* text)
 
 // --- integer texts ---------------------------------------------------------------------------
 
-template <class Integer>
-StringC& integerText(StringC& out, Integer value, int base)
+template <class Integer> StringC& integerText(StringC& out, Integer value, int base)
 {
     // A base above 36 counts as 36; one below 2 has no digits and is read as decimal.
     if (base > 36)
@@ -88,7 +87,8 @@ StringC& integerText(StringC& out, Integer value, int base)
     if (base < 2)
         base = 10;
     using Magnitude = std::make_unsigned_t<Integer>;
-    Magnitude magnitude = value < 0 ? Magnitude(0) - static_cast<Magnitude>(value) : static_cast<Magnitude>(value);
+    Magnitude magnitude =
+        value < 0 ? Magnitude(0) - static_cast<Magnitude>(value) : static_cast<Magnitude>(value);
     std::array<char16_t, sizeof(Integer) * 8 + 1> digits{};
     std::size_t first = digits.size();
     do {
@@ -117,8 +117,7 @@ std::string shortenFraction(std::string text)
     return text;
 }
 
-template <class Value>
-std::string formatted(const char* format, Value x)
+template <class Value> std::string formatted(const char* format, Value x)
 {
     int size = std::snprintf(nullptr, 0, format, x);
     if (size <= 0)
@@ -152,11 +151,11 @@ struct LengthFactors
 
 // Indexed by StringC::MeasureLengthType.
 constexpr std::array<LengthFactors, 5> lengthFactors = {{
-    {25.4f, 72.0f},             // inch
-    {10.0f, 28.346457f},        // centimetre
-    {1.0f, 2.8346457f},         // millimetre
-    {0.35277778f, 1.0f},        // point
-    {0.017638888f, 0.05f},      // twip
+    {25.4f, 72.0f},        // inch
+    {10.0f, 28.346457f},   // centimetre
+    {1.0f, 2.8346457f},    // millimetre
+    {0.35277778f, 1.0f},   // point
+    {0.017638888f, 0.05f}, // twip
 }};
 
 struct WeightFactors
@@ -167,12 +166,12 @@ struct WeightFactors
 
 // Indexed by StringC::MeasureWeightType.
 constexpr std::array<WeightFactors, 6> weightFactors = {{
-    {1.0f, 0.001f},                 // gram
-    {1000.0f, 1.0f},                // kilogram
-    {1000000.0f, 1000.0f},          // tonne
-    {28.349524f, 0.028349524f},     // ounce
-    {453.59238f, 0.45359238f},      // pound
-    {6350.293f, 6.350293f},         // stone
+    {1.0f, 0.001f},             // gram
+    {1000.0f, 1.0f},            // kilogram
+    {1000000.0f, 1000.0f},      // tonne
+    {28.349524f, 0.028349524f}, // ounce
+    {453.59238f, 0.45359238f},  // pound
+    {6350.293f, 6.350293f},     // stone
 }};
 
 struct UnitPair
@@ -184,19 +183,28 @@ struct UnitPair
 
 // Both letters in the same case; "1 Cm" names no unit.
 constexpr std::array<UnitPair, 10> lengthPairs = {{
-    {u'i', u'n', StringC::MeasureInch},        {u'I', u'N', StringC::MeasureInch},
-    {u'c', u'm', StringC::MeasureCentimetre},  {u'C', u'M', StringC::MeasureCentimetre},
-    {u'm', u'm', StringC::MeasureMillimetre},  {u'M', u'M', StringC::MeasureMillimetre},
-    {u'p', u't', StringC::MeasurePoint},       {u'P', u'T', StringC::MeasurePoint},
-    {u't', u'w', StringC::MeasureTwip},        {u'T', u'W', StringC::MeasureTwip},
+    {u'i', u'n', StringC::MeasureInch},
+    {u'I', u'N', StringC::MeasureInch},
+    {u'c', u'm', StringC::MeasureCentimetre},
+    {u'C', u'M', StringC::MeasureCentimetre},
+    {u'm', u'm', StringC::MeasureMillimetre},
+    {u'M', u'M', StringC::MeasureMillimetre},
+    {u'p', u't', StringC::MeasurePoint},
+    {u'P', u'T', StringC::MeasurePoint},
+    {u't', u'w', StringC::MeasureTwip},
+    {u'T', u'W', StringC::MeasureTwip},
 }};
 
 // The stone is written "st" or "St": a capital T is the tonne, so "ST" reads as tonne.
 constexpr std::array<UnitPair, 8> weightPairs = {{
-    {u'k', u'g', StringC::WeightKilogram}, {u'K', u'G', StringC::WeightKilogram},
-    {u'o', u'z', StringC::WeightOunce},    {u'O', u'Z', StringC::WeightOunce},
-    {u's', u't', StringC::WeightStone},    {u'S', u't', StringC::WeightStone},
-    {u'l', u'b', StringC::WeightPound},    {u'L', u'B', StringC::WeightPound},
+    {u'k', u'g', StringC::WeightKilogram},
+    {u'K', u'G', StringC::WeightKilogram},
+    {u'o', u'z', StringC::WeightOunce},
+    {u'O', u'Z', StringC::WeightOunce},
+    {u's', u't', StringC::WeightStone},
+    {u'S', u't', StringC::WeightStone},
+    {u'l', u'b', StringC::WeightPound},
+    {u'L', u'B', StringC::WeightPound},
 }};
 
 struct UnitLetter
@@ -206,8 +214,10 @@ struct UnitLetter
 };
 
 constexpr std::array<UnitLetter, 4> weightLetters = {{
-    {u'g', StringC::WeightGram}, {u'G', StringC::WeightGram},
-    {u't', StringC::WeightTonne}, {u'T', StringC::WeightTonne},
+    {u'g', StringC::WeightGram},
+    {u'G', StringC::WeightGram},
+    {u't', StringC::WeightTonne},
+    {u'T', StringC::WeightTonne},
 }};
 
 // --- Base64 ----------------------------------------------------------------------------------
@@ -224,8 +234,14 @@ bool isBase64Character(char16_t c)
 
 // --- standard strings ------------------------------------------------------------------------
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // Code points of UTF-16 units: a pair becomes one code point; an unpaired low surrogate or a
 // high one followed by anything else cannot be represented; a high surrogate at the very end is
@@ -411,7 +427,10 @@ SubstringC StringC::token(StringC const& separators)
     return SubstringC(*this, start, count);
 }
 
-int StringC::get_last_token() const { return tokenPosition_; }
+int StringC::get_last_token() const
+{
+    return tokenPosition_;
+}
 
 int StringC::reset_last_token()
 {
@@ -467,13 +486,31 @@ long long StringC::to_longlong() const
     return static_cast<long long>(sum);
 }
 
-StringC& StringC::set(int value, int base) { return integerText(*this, value, base); }
-StringC& StringC::set(long value, int base) { return integerText(*this, value, base); }
-StringC& StringC::set(long long value, int base) { return integerText(*this, value, base); }
+StringC& StringC::set(int value, int base)
+{
+    return integerText(*this, value, base);
+}
+StringC& StringC::set(long value, int base)
+{
+    return integerText(*this, value, base);
+}
+StringC& StringC::set(long long value, int base)
+{
+    return integerText(*this, value, base);
+}
 
-StringC::StringC(int value, int base) : StringC() { set(value, base); }
-StringC::StringC(long value, int base) : StringC() { set(value, base); }
-StringC::StringC(long long value, int base) : StringC() { set(value, base); }
+StringC::StringC(int value, int base) : StringC()
+{
+    set(value, base);
+}
+StringC::StringC(long value, int base) : StringC()
+{
+    set(value, base);
+}
+StringC::StringC(long long value, int base) : StringC()
+{
+    set(value, base);
+}
 
 unsigned int StringC::convertFromHex() const
 {
@@ -519,7 +556,10 @@ double StringC::to_double() const
     return std::wcstod(digits.c_str(), nullptr);
 }
 
-float StringC::to_float() const { return static_cast<float>(to_double()); }
+float StringC::to_float() const
+{
+    return static_cast<float>(to_double());
+}
 
 long double StringC::to_longdouble() const
 {
@@ -527,16 +567,31 @@ long double StringC::to_longdouble() const
     return std::wcstold(digits.c_str(), nullptr);
 }
 
-StringC& StringC::set(double x, StringC const& format) { return floatingText(*this, x, format, "%f"); }
+StringC& StringC::set(double x, StringC const& format)
+{
+    return floatingText(*this, x, format, "%f");
+}
 StringC& StringC::set(float x, StringC const& format)
 {
     return floatingText(*this, static_cast<double>(x), format, "%f");
 }
-StringC& StringC::set(long double x, StringC const& format) { return floatingText(*this, x, format, "%Lf"); }
+StringC& StringC::set(long double x, StringC const& format)
+{
+    return floatingText(*this, x, format, "%Lf");
+}
 
-StringC::StringC(double value) : StringC() { set(value, StringC()); }
-StringC::StringC(float value) : StringC() { set(value, StringC()); }
-StringC::StringC(long double value) : StringC() { set(value, StringC()); }
+StringC::StringC(double value) : StringC()
+{
+    set(value, StringC());
+}
+StringC::StringC(float value) : StringC()
+{
+    set(value, StringC());
+}
+StringC::StringC(long double value) : StringC()
+{
+    set(value, StringC());
+}
 
 // --- booleans and units ----------------------------------------------------------------------
 
@@ -559,7 +614,8 @@ namespace {
 int scanUnit(char16_t* buffer, int length, int defaultUnit, bool weight)
 {
     int unit = defaultUnit;
-    std::span<const UnitPair> pairs = weight ? std::span<const UnitPair>(weightPairs) : std::span<const UnitPair>(lengthPairs);
+    std::span<const UnitPair> pairs =
+        weight ? std::span<const UnitPair>(weightPairs) : std::span<const UnitPair>(lengthPairs);
     for (int i = 0; i < length;) {
         if (buffer[i] == u',')
             buffer[i] = u'.';
@@ -615,7 +671,6 @@ float StringC::convert2kgram(MeasureWeightType defaultUnit) const
 
 // --- entities and escapes ------------------------------------------------------------------
 
-
 char16_t setJetformInline(StringC& name, char16_t& out)
 {
     std::u16string_view text = name.view();
@@ -632,8 +687,7 @@ char16_t setJetformInline(StringC& name, char16_t& out)
 namespace {
 
 // How an escape of a form text ended.
-enum class EscapeEnd
-{
+enum class EscapeEnd {
     Text,      // the end of the text
     Blank,     // a blank or line feed, which stays
     Point,     // a point, removed with the escape
@@ -642,7 +696,7 @@ enum class EscapeEnd
 
 struct Escape
 {
-    int end;       // index of the unit that ended the escape (or the length)
+    int end; // index of the unit that ended the escape (or the length)
     EscapeEnd how;
     StringC name;
 };
@@ -753,9 +807,15 @@ std::string StringC::toStdUtf8String() const
     return out;
 }
 
-StringC StringC::fromUtf8String(std::string const& text) { return StringC(utf16FromUtf8(text)); }
+StringC StringC::fromUtf8String(std::string const& text)
+{
+    return StringC(utf16FromUtf8(text));
+}
 
-std::u16string StringC::toStdUtf16String() const { return std::u16string(view()); }
+std::u16string StringC::toStdUtf16String() const
+{
+    return std::u16string(view());
+}
 
 std::wstring StringC::toWString() const
 {

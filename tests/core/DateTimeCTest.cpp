@@ -32,7 +32,10 @@ DateTimeC date(int year, int month, int day, int hour = 0, int minute = 0, int s
     return value;
 }
 
-std::u16string text(const StringC& s) { return std::u16string(s.view()); }
+std::u16string text(const StringC& s)
+{
+    return std::u16string(s.view());
+}
 
 struct IsoCase
 {
@@ -48,7 +51,8 @@ TEST_F(DateTimeCTest, SetISOReadsDatesTimesAndZones)
     const IsoCase cases[] = {
         // accepted forms
         {u"20240307", 2024, 3, 7, 0, 0, 0, 0, -60, false, "a date alone takes the local zone of that day"},
-        {u"2024-03-07T14:05:09,123+01:00", 2024, 3, 7, 14, 5, 9, 123, -60, false, "full form with a fraction"},
+        {u"2024-03-07T14:05:09,123+01:00", 2024, 3, 7, 14, 5, 9, 123, -60, false,
+         "full form with a fraction"},
         {u"240307T1405", 2024, 3, 7, 14, 5, 0, 0, -60, false, "short date and time"},
         {u"300101T0000", 1930, 1, 1, 0, 0, 0, 0, -60, false, "two-digit year 30 is last century"},
         {u"290101T0000", 2029, 1, 1, 0, 0, 0, 0, -60, false, "two-digit year 29 is this century"},
@@ -98,16 +102,16 @@ TEST_F(DateTimeCTest, SetISOOfATimeAloneLeavesTheDate)
 TEST_F(DateTimeCTest, SetISORejectsMalformedText)
 {
     const char16_t* rejected[] = {
-        u"25:00",                    // hour out of range
-        u"2024-13-01",               // month out of range
-        u"2024-03-32",               // day out of range
-        u"2024/03/07",               // wrong separators
-        u"2024-03-07T10:00:00.5",    // the fraction has three digits
-        u"2024-03-07T14:05:09 XYZ",  // unknown zone name
-        u"2024-03-07T14:05+24:00",   // zone hour out of range
-        u"2024-03-07T1405123",       // no time has seven digits
-        u"",                         // neither date nor time
-        u"CET",                      // a zone alone
+        u"25:00",                   // hour out of range
+        u"2024-13-01",              // month out of range
+        u"2024-03-32",              // day out of range
+        u"2024/03/07",              // wrong separators
+        u"2024-03-07T10:00:00.5",   // the fraction has three digits
+        u"2024-03-07T14:05:09 XYZ", // unknown zone name
+        u"2024-03-07T14:05+24:00",  // zone hour out of range
+        u"2024-03-07T1405123",      // no time has seven digits
+        u"",                        // neither date nor time
+        u"CET",                     // a zone alone
     };
     for (const char16_t* input : rejected) {
         SCOPED_TRACE(std::string(StringC(input).toStdUtf8String()));
@@ -148,12 +152,8 @@ TEST_F(DateTimeCTest, SetTimeReadsTimesOfDay)
         const char16_t* input;
         int hour, minute, second, millisecond;
     } const accepted[] = {
-        {u"14:05:09,25", 14, 5, 9, 250},
-        {u"140509", 14, 5, 9, 0},
-        {u"T14:05", 14, 5, 0, 0},
-        {u"14:05:09:5", 14, 5, 9, 500},
-        {u"24:00", 24, 0, 0, 0},
-        {u"1405095", 14, 5, 9, 500},
+        {u"14:05:09,25", 14, 5, 9, 250}, {u"140509", 14, 5, 9, 0}, {u"T14:05", 14, 5, 0, 0},
+        {u"14:05:09:5", 14, 5, 9, 500},  {u"24:00", 24, 0, 0, 0},  {u"1405095", 14, 5, 9, 500},
     };
     for (const auto& c : accepted) {
         SCOPED_TRACE(StringC(c.input).toStdUtf8String());
@@ -177,7 +177,8 @@ TEST_F(DateTimeCTest, GetAsStringReplacesTokens)
     saturday.completeDate();
     EXPECT_EQ(text(saturday.GetAsString(StringC(u"$TAG$, $DD$. $MONAT$ $YYYY$ $HOUR$:$MIN$:$SEC$.$MSEC$"))),
               u"Sonnabend, 02. M\u00e4rz 2024 09:05:07.005");
-    EXPECT_EQ(text(saturday.GetAsString(StringC(u"$DAY$ $MONTH$ $MM$/$YY$/$Y$ $WD$"))), u"Saturday March 03/24/4 6");
+    EXPECT_EQ(text(saturday.GetAsString(StringC(u"$DAY$ $MONTH$ $MM$/$YY$/$Y$ $WD$"))),
+              u"Saturday March 03/24/4 6");
     EXPECT_EQ(text(saturday.GetAsString(StringC(u"$DD$$DD$"))), u"0202") << "every occurrence";
 
     DateTimeC odd;

@@ -14,8 +14,14 @@
 
 namespace {
 
-std::u16string text(const StringC& s) { return std::u16string(s.view()); }
-std::u16string text(const SubstringC& s) { return std::u16string(s.view()); }
+std::u16string text(const StringC& s)
+{
+    return std::u16string(s.view());
+}
+std::u16string text(const SubstringC& s)
+{
+    return std::u16string(s.view());
+}
 
 TEST(StringCTokens, StatefulTokenizerSkipsSeparatorRunsAndRestarts)
 {
@@ -121,8 +127,9 @@ TEST(StringCNumbers, ToLongLongReadsDigitsFromTheEnd)
         const char16_t* input;
         long long expected;
     } const cases[] = {
-        {u"12a3", 1203}, {u"4 2", 402}, {u"+7", 7}, {u"-15", -15}, {u"5-", 0},
-        {u"9223372036854775807", LLONG_MAX}, {u"", 0}, {u"1-2", -2},
+        {u"12a3", 1203}, {u"4 2", 402}, {u"+7", 7},
+        {u"-15", -15},   {u"5-", 0},    {u"9223372036854775807", LLONG_MAX},
+        {u"", 0},        {u"1-2", -2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(StringC(c.input).toStdUtf8String());
@@ -182,15 +189,9 @@ TEST(StringCNumbers, FloatingPointTexts)
         StringC made;
         const char16_t* expected;
     } const cases[] = {
-        {StringC(2.0), u"2.0"},
-        {StringC(0.5f), u"0.5"},
-        {StringC(100.25), u"100.25"},
-        {StringC(1.5), u"1.5"},
-        {StringC(0.1f), u"0.1"},
-        {StringC(1e-7), u"0.0"},
-        {StringC(-0.0), u"-0.0"},
-        {StringC(1234.5), u"1234.5"},
-        {StringC(12.0L), u"12.0"},
+        {StringC(2.0), u"2.0"},   {StringC(0.5f), u"0.5"},      {StringC(100.25), u"100.25"},
+        {StringC(1.5), u"1.5"},   {StringC(0.1f), u"0.1"},      {StringC(1e-7), u"0.0"},
+        {StringC(-0.0), u"-0.0"}, {StringC(1234.5), u"1234.5"}, {StringC(12.0L), u"12.0"},
         {StringC(-3.0), u"-3.0"},
     };
     for (const auto& c : cases) {
@@ -356,9 +357,14 @@ TEST(StringCStandardStrings, Utf8BothWays)
     }
 
     EXPECT_EQ(text(StringC::fromUtf8String("\xc3\xa4\xf0\x9f\x98\x80")), u"\u00e4\U0001F600");
-    EXPECT_EQ(text(StringC::fromUtf8String("\xef\xbb\xbf" "A")), u"\ufeffA") << "the mark is not skipped";
+    EXPECT_EQ(text(StringC::fromUtf8String("\xef\xbb\xbf"
+                                           "A")),
+              u"\ufeffA")
+        << "the mark is not skipped";
     EXPECT_EQ(text(StringC::fromUtf8String("a\xe2\x82")), u"a") << "an incomplete end is dropped";
-    for (const char* bad : {"\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\x80", "a\xc3" "b"}) {
+    for (const char* bad : {"\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\x80",
+                            "a\xc3"
+                            "b"}) {
         try {
             StringC::fromUtf8String(bad);
             ADD_FAILURE() << "accepted";
