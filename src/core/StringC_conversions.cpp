@@ -358,10 +358,15 @@ long leadingLong(std::u16string_view text)
 namespace {
 
 // One step of the stateful tokenizer over `text`, with the position kept by the caller.
+// The 16-bit token position cannot name a separator beyond this index. A token that ends further
+// on is the last one the stateful tokenizer hands out (the position then holds this marker), so a
+// caller looping until an empty token always ends; longer texts are split with tokenizer().
+constexpr int16_t tokensExhausted = INT16_MAX;
+
 std::pair<int, int> nextToken(std::u16string_view text, int16_t& position, std::u16string_view separators)
 {
     int length = static_cast<int>(text.size());
-    if (position >= length) {
+    if (position >= length || position == tokensExhausted) {
         position = -1;
         return {0, 0};
     }
@@ -375,7 +380,7 @@ std::pair<int, int> nextToken(std::u16string_view text, int16_t& position, std::
     int end = start;
     while (end < length && !isSeparator(text[static_cast<std::size_t>(end)], separators))
         ++end;
-    position = static_cast<int16_t>(end);
+    position = end >= tokensExhausted ? tokensExhausted : static_cast<int16_t>(end);
     return {start, end - start};
 }
 

@@ -49,6 +49,17 @@ TEST(StringCTokens, StatefulTokenizerSkipsSeparatorRunsAndRestarts)
     EXPECT_EQ(only.get_last_token(), -1);
 }
 
+TEST(StringCTokens, StatefulTokenizerEndsOnTextsBeyondItsPosition)
+{
+    // 20,000 units "a", a comma, 20,000 units "b", a comma, "c": the second comma lies beyond
+    // what the 16-bit position can hold.
+    StringC s = StringC(u'a', 20000) + u"," + StringC(u'b', 20000) + u",c";
+    EXPECT_EQ(s.token(u',').length(), 20000);
+    EXPECT_EQ(s.token(u',').length(), 20000);
+    EXPECT_EQ(s.token(u',').length(), 0) << "the sequence ends instead of starting over";
+    EXPECT_EQ(s.token(u',').length(), 20000) << "and then starts over";
+}
+
 TEST(StringCTokens, SplitKeepsEmptyPieces)
 {
     std::vector<StringC> pieces = StringC(u"a;b,,c").split(StringC(u",;"));
