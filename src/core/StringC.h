@@ -333,7 +333,8 @@ class StringC
     std::u16string toStdUtf16String() const;
     std::wstring toWString() const;
     std::string pdflibstring() const; // the units' bytes in the machine's order
-    friend std::istream& operator>>(std::istream& in, StringC& text);
+    friend std::istream& operator>>(std::istream& in, StringC& text); // one word, character-type locale
+    friend std::ostream& operator<<(std::ostream& out, StringC const& text); // in the local code page
 
   private:
     friend class SubstringC;

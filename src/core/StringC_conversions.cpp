@@ -20,10 +20,14 @@
 #include <iomanip>
 #include <istream>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
+#include "core/BytestringC.h"
+#include "core/CharClasses.h"
+#include "core/EntityExchange.h"
 #include "core/ListT.h"
 #include "core/StringC_numbers.h"
 
@@ -45,14 +49,6 @@ std::wstring wide(std::u16string_view text)
         out += static_cast<wchar_t>(unit);
     }
     return out;
-}
-
-// White space skipped inside hexadecimal text: the Unicode white-space characters.
-bool isHexWhiteSpace(char16_t c)
-{
-    return c == u' ' || c == 0x00A0 || (c >= 0x0009 && c <= 0x000D) || c == 0x0085 || c == 0x1680 ||
-           c == 0x180E || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
 }
 
 // Value of a hexadecimal digit, or -1.
@@ -136,9 +132,7 @@ StringC& floatingText(StringC& out, Value x, const StringC& format, const char* 
         text = shortenFraction(formatted(defaultFormat, x));
     else
         text = formatted(format.toStdUtf8String().c_str(), x);
-    out = StringC::fromUtf8String(text);
-    out.setTokenPosition(-1);
-    return out;
+    return out.from_UTF8(BytestringC(text.data(), static_cast<int>(text.size())));
 }
 
 // --- units -----------------------------------------------------------------------------------
@@ -521,7 +515,7 @@ unsigned int StringC::convertFromHex() const
 {
     unsigned int result = 0;
     for (char16_t unit : view()) {
-        if (isHexWhiteSpace(unit))
+        if (isWhiteSpace(unit))
             continue;
         int digit = hexValue(unit);
         if (digit < 0)
@@ -538,7 +532,7 @@ StringC& StringC::convertFromHex(StringC const& hex, unsigned int n)
     unsigned digits = 0;
     unsigned value = 0;
     for (char16_t unit : hex.view()) {
-        if (isHexWhiteSpace(unit))
+        if (isWhiteSpace(unit))
             continue;
         int digit = hexValue(unit);
         if (digit < 0)
@@ -676,6 +670,61 @@ float StringC::convert2kgram(MeasureWeightType defaultUnit) const
 
 // --- entities and escapes ------------------------------------------------------------------
 
+namespace {
+
+bool breaksReference(char16_t c)
+{
+    return c == u' ' || c == u'&' || c == u'\r' || c == u'\n';
+}
+
+// The value a reference names, or 0 for none.
+std::uint32_t referenceValue(std::u16string_view name)
+{
+    if (name.size() >= 2 && name[0] == u'#' && (name[1] == u'x' || name[1] == u'X'))
+        return StringC(name.substr(2)).convertFromHex();
+    if (!name.empty() && name[0] == u'#')
+        return static_cast<std::uint32_t>(StringC(name.substr(1)).to_int());
+    std::u16string bare(name);
+    return EntityExchange(bare.c_str());
+}
+
+// A character beyond the Basic Multilingual Plane takes a surrogate pair; any other value keeps its
+// low 16 bits, as references have always been read, and is no character when those are 0.
+std::u16string referenceUnits(std::uint32_t value)
+{
+    std::u16string units;
+    if (value >= 0x10000 && value <= 0x10FFFF)
+        appendUtf16(units, value);
+    else if ((value & 0xFFFF) != 0)
+        units += static_cast<char16_t>(value & 0xFFFF);
+    return units;
+}
+
+} // namespace
+
+StringC& StringC::resolveEntitys()
+{
+    int position = 0;
+    for (;;) {
+        int amp = find(u'&', position);
+        if (amp < 0)
+            return *this;
+        int semicolon = find(u';', amp + 1);
+        if (semicolon < 0)
+            return *this;
+        std::u16string_view name =
+            view().substr(static_cast<std::size_t>(amp + 1), static_cast<std::size_t>(semicolon - amp - 1));
+        if (std::any_of(name.begin(), name.end(), breaksReference)) {
+            position = amp + 1;
+            continue;
+        }
+        std::u16string units = referenceUnits(referenceValue(name));
+        replace(amp, semicolon - amp + 1, StringC(units));
+        // Behind the new character: a resolved "&" never starts another reference.
+        position = amp + static_cast<int>(units.size());
+    }
+}
+
 char16_t setJetformInline(StringC& name, char16_t& out)
 {
     std::u16string_view text = name.view();
@@ -791,12 +840,17 @@ StringC& StringC::encodeBase64(char const* data, long n, bool lineBreaks)
     return *this;
 }
 
+StringC& StringC::encodeBase64(BytestringC const& bytes, bool lineBreaks)
+{
+    return encodeBase64(bytes.c_str(), bytes.length(), lineBreaks);
+}
+
 bool StringC::isBase64() const
 {
     if (length_ < 4)
         return false;
     for (char16_t unit : view())
-        if (!isBase64Character(unit) && !isHexWhiteSpace(unit) && unit >= 0x20)
+        if (!isBase64Character(unit) && !isWhiteSpace(unit) && unit >= 0x20)
             return false;
     return true;
 }
@@ -831,6 +885,19 @@ std::wstring StringC::toWString() const
 std::string StringC::pdflibstring() const
 {
     return std::string(reinterpret_cast<const char*>(buffer_), static_cast<std::size_t>(length_) * 2);
+}
+
+std::ostream& operator<<(std::ostream& out, StringC const& text)
+{
+    // Nothing to write is no failure; only text that gives no bytes at all marks the stream bad.
+    if (text.is_null())
+        return out;
+    BytestringC bytes = text.to_local();
+    if (bytes.is_null()) {
+        out.setstate(std::ios::badbit);
+        return out;
+    }
+    return out.write(bytes.c_str(), bytes.length());
 }
 
 std::istream& operator>>(std::istream& in, StringC& text)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/BytestringC.h"
 #include "core/ListT.h"
 
 namespace {
@@ -286,6 +287,39 @@ TEST(StringCUnits, WeightsToGramsAndKilograms)
     EXPECT_NEAR(StringC(u"2").convert2kgram(StringC::WeightTonne), 2000.0f, 1e-3f);
 }
 
+TEST(StringCEscapes, CharacterReferences)
+{
+    struct
+    {
+        const char16_t* input;
+        const char16_t* expected;
+        const char* why;
+    } const cases[] = {
+        {u"a&amp;b", u"a&b", "a named reference"},
+        {u"&#x41;&#66;", u"AB", "hexadecimal and decimal references"},
+        {u"&#X61;", u"a", "upper-case X"},
+        {u"&#\t65x;", u"A", "a decimal reference reads like to_int"},
+        {u"&amp;lt;", u"&lt;", "a resolved ampersand starts no reference"},
+        {u"x&unknown;y", u"xy", "an unknown name is removed"},
+        {u"x&#0;y", u"xy", "a zero value is removed"},
+        {u"x&;y", u"xy", "the empty name is removed"},
+        {u"a& b;", u"a& b;", "a blank in the name: no reference"},
+        {u"a&b", u"a&b", "no semicolon behind"},
+        {u"&a&amp;", u"&a&", "an ampersand in the name: the scan goes on behind it"},
+        {u"&Auml;&euro;&szlig;", u"\u00c4\u20ac\u00df", "entity table"},
+        {u"&Amp;", u"", "names are case-sensitive"},
+        {u"&#x1F600;", u"\U0001F600", "beyond U+FFFF: a surrogate pair"},
+        {u"&#128512;!", u"\U0001F600!", "the same in decimal"},
+        {u"&#x110041;", u"A", "beyond Unicode only the low 16 bits stay"},
+        {u"&#x110000;", u"", "low 16 bits of 0 are no character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        StringC s(c.input);
+        EXPECT_EQ(text(s.resolveEntitys()), c.expected);
+    }
+}
+
 TEST(StringCEscapes, FormTextEscapes)
 {
     struct
@@ -344,6 +378,14 @@ TEST(StringCBase64, EncodesBytes)
     EXPECT_EQ(s.length(), 80);
 }
 
+TEST(StringCBase64, EncodesByteStrings)
+{
+    StringC s(u"previous text that is longer than the result");
+    s.token(u' ');
+    EXPECT_EQ(text(s.encodeBase64(BytestringC("Man\0Ma", 6), false)), u"TWFuAE1h") << "NUL bytes included";
+    EXPECT_EQ(s.get_last_token(), -1);
+}
+
 TEST(StringCBase64, RecognisesBase64Text)
 {
     EXPECT_FALSE(StringC(u"TQ=").isBase64());
@@ -392,6 +434,15 @@ TEST(StringCStandardStrings, OtherStandardForms)
     EXPECT_EQ(s.toWString(), L"a\U0001F600");
     EXPECT_THROW(StringC(u"\xdc00").toWString(), std::range_error);
     EXPECT_EQ(StringC(u"A\u00e4").pdflibstring(), std::string("A\0\xe4\0", 4));
+}
+
+TEST(StringCStandardStrings, WritesToAStreamInTheLocalCodePage)
+{
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    std::ostringstream out;
+    out << StringC(u"gr\u00fc\u00df") << StringC() << StringC(u"!");
+    EXPECT_EQ(out.str(), "gr\xc3\xbc\xc3\x9f!");
+    EXPECT_TRUE(out.good()) << "an empty text writes nothing and is no failure";
 }
 
 TEST(StringCStandardStrings, ReadsOneWordFromAStream)
