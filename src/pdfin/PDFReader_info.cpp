@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +65,52 @@ void appendUtf16(std::string_view bytes, const UnicodeMap& map, std::string& out
         } else {
             appendEncoded(unit, map, out);
         }
+    }
+}
+
+// The length of the UTF-8 sequence that `lead` starts, 0 for a byte that cannot start one.
+std::size_t utf8SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// The code point of a complete sequence, or none when it is malformed (a bad continuation byte,
+// an overlong form, a surrogate, beyond U+10FFFF).
+std::optional<Unicode> decodeUtf8Sequence(std::string_view sequence)
+{
+    static constexpr unsigned char leadMasks[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    static constexpr Unicode smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    Unicode u = static_cast<unsigned char>(sequence[0]) & leadMasks[sequence.size()];
+    for (std::size_t i = 1; i < sequence.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(sequence[i]);
+        if ((byte & 0xC0) != 0x80)
+            return std::nullopt;
+        u = u << 6 | (byte & 0x3F);
+    }
+    if (u < smallest[sequence.size()] || u > 0x10FFFF || isHighSurrogate(u) || isLowSurrogate(u))
+        return std::nullopt;
+    return u;
+}
+
+// UTF-8 after its byte order mark, checked: every malformed byte becomes the replacement
+// character, so that what the reader hands out is always well-formed UTF-8.
+void appendUtf8(std::string_view bytes, const UnicodeMap& map, std::string& out)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(bytes[i]));
+        const auto u = length && i + length <= bytes.size() ? decodeUtf8Sequence(bytes.substr(i, length))
+                                                            : std::nullopt;
+        appendEncoded(u.value_or(replacementCharacter), map, out);
+        i += u ? length : 1;
     }
 }
 
@@ -244,7 +291,7 @@ void PDFReader::convertPDFTextStringToDocTextEncoding(std::string_view in, std::
     if (in.starts_with(utf16Mark))
         appendUtf16(in.substr(utf16Mark.size()), map, out);
     else if (in.starts_with(utf8Mark))
-        out.append(in.substr(utf8Mark.size()));
+        appendUtf8(in.substr(utf8Mark.size()), map, out);
     else
         appendPdfDoc(in, map, out);
 }

@@ -138,6 +138,9 @@ TEST(PDFReaderDocInfo, TextStringConversion)
         {"\xFE\xFF", "", "only the byte order mark"},
         {"\xA0\x84\x93", "\u20ac\u2014\ufb01", "PDFDocEncoding: euro, em dash, fi ligature"},
         {"\xE9t\xE9", "\u00e9t\u00e9", "Latin-1 letters"},
+        {"\xEF\xBB\xBF" "a\xC3\xA4\xF0\x9F\x98\x80", "a\u00e4\U0001F600", "UTF-8 with byte order mark"},
+        {"\xEF\xBB\xBF" "a\xC3(\xC0\x80\xED\xA0\x80\xE2\x82", "a\uFFFD(\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD",
+         "malformed UTF-8: cut sequence, overlong form, encoded surrogate, truncated end"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
