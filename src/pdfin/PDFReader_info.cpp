@@ -297,12 +297,18 @@ void PDFReader::convertPDFTextStringToDocTextEncoding(std::string_view in, std::
 }
 
 // Reads the date as "%4s%2s%2s%2s%2s%2s%1s%3s%3s" reads it: each field skips white space before
-// it and ends early at white space; fields after the end of the text keep their defaults.
+// it and ends early at white space; fields after the end of the text keep their defaults. A date
+// stored as UTF-16 is read from its characters. A date holds ASCII only, so any other byte of a
+// damaged date is written as '?': the result is always plain text.
 std::string PDFReader::createFormatDate(std::string_view date)
 {
-    if (date.starts_with("D:"))
-        date.remove_prefix(2);
-    const std::string text(date);
+    std::string text;
+    if (date.starts_with(utf16Mark))
+        convertPDFTextStringToDocTextEncoding(date, text);
+    else
+        text = date;
+    if (text.starts_with("D:"))
+        text.erase(0, 2);
     DateFields f;
     std::sscanf(text.c_str(), "%4s%2s%2s%2s%2s%2s%1s%3s%3s", f.year, f.month, f.day, f.hour, f.minute, f.second,
                 f.zone_sign, f.zone_hour, f.zone_minute);
@@ -317,10 +323,14 @@ std::string PDFReader::createFormatDate(std::string_view date)
     out.append(f.zone_sign);
     appendZonePart(f.zone_hour, out);
     // A zone hour shorter than two characters ends the text.
-    if (strnlen(f.zone_hour, 2) < 2)
-        return out;
-    out.append(":");
-    appendZonePart(f.zone_minute, out);
+    if (strnlen(f.zone_hour, 2) >= 2) {
+        out.append(":");
+        appendZonePart(f.zone_minute, out);
+    }
+    for (char& byte : out) {
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            byte = '?';
+    }
     return out;
 }
 

@@ -142,6 +142,16 @@ TEST_F(PDFReaderCTest, DocumentInformationAndVersion)
     EXPECT_EQ(ascii(reader.getErrorMessage()), "OK");
 }
 
+TEST_F(PDFReaderCTest, DamagedTextsStillConvert)
+{
+    Spec spec;
+    spec.info = "/Subject <EFBBBF41C3> /CreationDate (D:2023\xFF) /Keywords <FEFFDC00>";
+    ASSERT_TRUE(reader.openPDF(write("damaged.pdf", spec), StringC()));
+    EXPECT_EQ(reader.getDocInfo(text("Subject")).view(), u"A\uFFFD");
+    EXPECT_EQ(ascii(reader.getDocInfo(text("CreationDate"))), "2023-?-01T00:00:00+00:00");
+    EXPECT_EQ(reader.getDocInfo(text("Keywords")).view(), u"\uFFFD");
+}
+
 TEST_F(PDFReaderCTest, FileNamesInTheLocalCodePage)
 {
     const char* previous = std::setlocale(LC_ALL, nullptr);

@@ -101,7 +101,7 @@ TEST(PDFReaderDocInfo, DateReformatting)
 {
     struct Row
     {
-        const char* stored;
+        std::string stored;
         const char* expected;
         const char* why;
     };
@@ -117,6 +117,8 @@ TEST(PDFReaderDocInfo, DateReformatting)
         {"D:2023 01 15", "2023-01-15T00:00:00+00:00", "blanks between fields are skipped"},
         {"D:20230115103045+1", "2023-01-15T10:30:45+1", "a one-character zone hour ends the text"},
         {"", "0000-01-01T00:00:00+00:00", "empty text"},
+        {"\xFE\xFF\x00\x44\x00:\x00\x32\x00\x30\x00\x32\x00\x34"s, "2024-01-01T00:00:00+00:00", "stored as UTF-16"},
+        {"D:2023\xC3\xA4\xFF", "2023-?\?-?T00:00:00+00:00", "other bytes of a damaged date become '?'"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
