@@ -28,7 +28,10 @@ void captureKitError(ErrorCategory category, Goffset /*pos*/, const char* messag
 
 namespace pdfin {
 
-void installKitErrorCapture() { setErrorCallback(&captureKitError); }
+void installKitErrorCapture()
+{
+    setErrorCallback(&captureKitError);
+}
 
 void clearKitError()
 {
@@ -51,4 +54,7 @@ void getErrorMessageIntern(char** out)
     *out = capturedMessage;
 }
 
-int getErrorIntern() { return capturedCategory; }
+int getErrorIntern()
+{
+    return capturedCategory;
+}

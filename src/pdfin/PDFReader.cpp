@@ -19,8 +19,6 @@
 #include <poppler/XRef.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -64,9 +62,15 @@ class DummyOutputDev : public OutputDev
     bool interpretType3Chars() override { return true; }
 };
 
-int wholeMillimetres(double points) { return static_cast<int>(points / pointsPerInch * mmPerInch + 0.5); }
+int wholeMillimetres(double points)
+{
+    return static_cast<int>(points / pointsPerInch * mmPerInch + 0.5);
+}
 
-bool isQuarterTurn(int rotation) { return rotation == 90 || rotation == 270; }
+bool isQuarterTurn(int rotation)
+{
+    return rotation == 90 || rotation == 270;
+}
 
 // The first bytes of a file, as many as the header search looks at.
 std::string fileHead(const char* fileName)
@@ -80,7 +84,10 @@ std::string fileHead(const char* fileName)
 
 } // namespace
 
-PDFReader::PDFReader() : impl_(std::make_unique<Impl>()) { initDefaultParameterValues(); }
+PDFReader::PDFReader() : impl_(std::make_unique<Impl>())
+{
+    initDefaultParameterValues();
+}
 
 PDFReader::~PDFReader() = default;
 
@@ -101,9 +108,15 @@ void PDFReader::initDefaultParameterValues()
     system_password_ = 0;
 }
 
-const char* PDFReader::getPDFReaderVersion() { return readerVersion; }
+const char* PDFReader::getPDFReaderVersion()
+{
+    return readerVersion;
+}
 
-void PDFReader::setLogging(bool on) { logging_ = on ? 1 : 0; }
+void PDFReader::setLogging(bool on)
+{
+    logging_ = on ? 1 : 0;
+}
 
 // ---- the last-error scheme ------------------------------------------------------------------
 
@@ -133,9 +146,15 @@ void PDFReader::trace(const std::string& text) const
         pdfin::traceLog(text);
 }
 
-std::string PDFReader::getErrorMessage() const { return error_text_; }
+std::string PDFReader::getErrorMessage() const
+{
+    return error_text_;
+}
 
-int PDFReader::getErrorCode() const { return error_code_; }
+int PDFReader::getErrorCode() const
+{
+    return error_code_;
+}
 
 std::string PDFReader::getXpdfErrorMessage() const
 {
@@ -144,11 +163,17 @@ std::string PDFReader::getXpdfErrorMessage() const
     return message;
 }
 
-bool PDFReader::hasXpdfError() const { return getErrorIntern() != 0; }
+bool PDFReader::hasXpdfError() const
+{
+    return getErrorIntern() != 0;
+}
 
 // ---- opening and closing --------------------------------------------------------------------
 
-bool PDFReader::openPDF(const char* fileName, const char* options) { return openPDFMain(fileName, -1, options); }
+bool PDFReader::openPDF(const char* fileName, const char* options)
+{
+    return openPDFMain(fileName, -1, options);
+}
 
 bool PDFReader::openPDF(const char* buffer, int length, const char* options)
 {
@@ -329,7 +354,10 @@ void PDFReader::clearTreePageCache()
         impl_->document = std::move(fresh);
 }
 
-void PDFReader::clearPageCaches() { clearTreePageCache(); }
+void PDFReader::clearPageCaches()
+{
+    clearTreePageCache();
+}
 
 // ---- pages ----------------------------------------------------------------------------------
 
@@ -371,7 +399,7 @@ bool PDFReader::openPDFDocPage(int page)
 void PDFReader::readOtherBox(int page)
 {
     const Page& kit_page = impl_->page(page);
-    const PDFRectangle* box = other_box_name_ == "bleed" ? kit_page.getBleedBox()
+    const PDFRectangle* box = other_box_name_ == "bleed"  ? kit_page.getBleedBox()
                               : other_box_name_ == "trim" ? kit_page.getTrimBox()
                                                           : kit_page.getArtBox();
     other_llx_ = static_cast<int>(box->x1);
@@ -403,9 +431,15 @@ bool PDFReader::closePDFDocPage(int page)
     return fail("Wrong page number", -4);
 }
 
-double PDFReader::getPageDimW() { return pageDimension(Dimension::width); }
+double PDFReader::getPageDimW()
+{
+    return pageDimension(Dimension::width);
+}
 
-double PDFReader::getPageDimH() { return pageDimension(Dimension::height); }
+double PDFReader::getPageDimH()
+{
+    return pageDimension(Dimension::height);
+}
 
 double PDFReader::pageDimension(Dimension dimension)
 {

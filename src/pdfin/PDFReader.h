@@ -12,7 +12,6 @@
 // not reset them, and closePDF leaves them as they were.
 #include "pdfin/SignatureInfo.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>

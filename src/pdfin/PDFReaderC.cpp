@@ -58,13 +58,25 @@ bool PDFReaderC::closePDF()
     return reader_->closePDF();
 }
 
-int PDFReaderC::getPDFDocPageNo() { return reader_->getPDFDocPageNo(); }
+int PDFReaderC::getPDFDocPageNo()
+{
+    return reader_->getPDFDocPageNo();
+}
 
-StringC PDFReaderC::getPDFVersion() { return StringC(reader_->getPDFVersion()); }
+StringC PDFReaderC::getPDFVersion()
+{
+    return StringC(reader_->getPDFVersion());
+}
 
-StringC PDFReaderC::getPDFReaderVersion() { return StringC(std::string(PDFReader::getPDFReaderVersion())); }
+StringC PDFReaderC::getPDFReaderVersion()
+{
+    return StringC(std::string(PDFReader::getPDFReaderVersion()));
+}
 
-bool PDFReaderC::useSystemPassword() { return reader_->usesSystemPassword() != 0; }
+bool PDFReaderC::useSystemPassword()
+{
+    return reader_->usesSystemPassword() != 0;
+}
 
 StringC PDFReaderC::getErrorMessage()
 {
@@ -96,9 +108,15 @@ bool PDFReaderC::closePDFDocPage()
     return reader_->closePDFDocPage(0);
 }
 
-double PDFReaderC::getPageDimW() { return round3(reader_->getPageDimW()); }
+double PDFReaderC::getPageDimW()
+{
+    return round3(reader_->getPageDimW());
+}
 
-double PDFReaderC::getPageDimH() { return round3(reader_->getPageDimH()); }
+double PDFReaderC::getPageDimH()
+{
+    return round3(reader_->getPageDimH());
+}
 
 StringC PDFReaderC::getDocInfo(const StringC& key)
 {
@@ -106,8 +124,17 @@ StringC PDFReaderC::getDocInfo(const StringC& key)
     return fromReaderText(reader_->getDocInfo(latin1.c_str()));
 }
 
-double PDFReaderC::round1(double value) { return roundScaled(value, 10.0); }
+double PDFReaderC::round1(double value)
+{
+    return roundScaled(value, 10.0);
+}
 
-double PDFReaderC::round2(double value) { return roundScaled(value, 100.0); }
+double PDFReaderC::round2(double value)
+{
+    return roundScaled(value, 100.0);
+}
 
-double PDFReaderC::round3(double value) { return roundScaled(value, 1000.0); }
+double PDFReaderC::round3(double value)
+{
+    return roundScaled(value, 1000.0);
+}

@@ -5,7 +5,10 @@ namespace {
 
 // The shipped pair: 16 ASCII characters each. Existing installations encrypt their output with
 // it, so the default must stay as it is.
-PDFReaderPasswordPair shippedPair() { return {.user = "QUIRN_Velmost7.6", .owner = "QUIRN_Velmost4.2"}; }
+PDFReaderPasswordPair shippedPair()
+{
+    return {.user = "QUIRN_Velmost7.6", .owner = "QUIRN_Velmost4.2"};
+}
 
 PDFReaderPasswordPair& currentPair()
 {
@@ -15,10 +18,19 @@ PDFReaderPasswordPair& currentPair()
 
 } // namespace
 
-const PDFReaderPasswordPair& defaultOpenPasswords() { return currentPair(); }
+const PDFReaderPasswordPair& defaultOpenPasswords()
+{
+    return currentPair();
+}
 
-void setDefaultOpenPasswords(PDFReaderPasswordPair pair) { currentPair() = std::move(pair); }
+void setDefaultOpenPasswords(PDFReaderPasswordPair pair)
+{
+    currentPair() = std::move(pair);
+}
 
-void resetDefaultOpenPasswords() { currentPair() = shippedPair(); }
+void resetDefaultOpenPasswords()
+{
+    currentPair() = shippedPair();
+}
 
 } // namespace pdfin

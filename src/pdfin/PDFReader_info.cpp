@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -33,8 +34,14 @@ constexpr int maxEncodedCharBytes = 8;
 
 constexpr Unicode replacementCharacter = 0xFFFD;
 
-bool isHighSurrogate(Unicode u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(Unicode u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool isHighSurrogate(Unicode u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLowSurrogate(Unicode u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 void appendEncoded(Unicode u, const UnicodeMap& map, std::string& out)
 {
@@ -107,8 +114,8 @@ void appendUtf8(std::string_view bytes, const UnicodeMap& map, std::string& out)
     std::size_t i = 0;
     while (i < bytes.size()) {
         const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(bytes[i]));
-        const auto u = length && i + length <= bytes.size() ? decodeUtf8Sequence(bytes.substr(i, length))
-                                                            : std::nullopt;
+        const auto u =
+            length && i + length <= bytes.size() ? decodeUtf8Sequence(bytes.substr(i, length)) : std::nullopt;
         appendEncoded(u.value_or(replacementCharacter), map, out);
         i += u ? length : 1;
     }
@@ -142,7 +149,10 @@ struct DateFields
 };
 
 // The first two bytes of a zone field, ending early at its end.
-void appendZonePart(const char* field, std::string& out) { out.append(field, strnlen(field, 2)); }
+void appendZonePart(const char* field, std::string& out)
+{
+    out.append(field, strnlen(field, 2));
+}
 
 // ---- permissions ----------------------------------------------------------------------------
 
@@ -310,8 +320,8 @@ std::string PDFReader::createFormatDate(std::string_view date)
     if (text.starts_with("D:"))
         text.erase(0, 2);
     DateFields f;
-    std::sscanf(text.c_str(), "%4s%2s%2s%2s%2s%2s%1s%3s%3s", f.year, f.month, f.day, f.hour, f.minute, f.second,
-                f.zone_sign, f.zone_hour, f.zone_minute);
+    std::sscanf(text.c_str(), "%4s%2s%2s%2s%2s%2s%1s%3s%3s", f.year, f.month, f.day, f.hour, f.minute,
+                f.second, f.zone_sign, f.zone_hour, f.zone_minute);
     // "Z" (universal time) is written as the offset +00:00, so that every date has one form.
     if (f.zone_sign[0] == 'Z')
         f.zone_sign[0] = '+';

@@ -13,7 +13,10 @@ namespace {
 
 using testpdf::Spec;
 
-StringC text(const char* ascii) { return StringC(std::string(ascii)); }
+StringC text(const char* ascii)
+{
+    return StringC(std::string(ascii));
+}
 
 std::string ascii(const StringC& s)
 {
@@ -157,7 +160,8 @@ TEST_F(PDFReaderCTest, FileNamesInTheLocalCodePage)
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-    const std::string bytes_name = "Pr\xC3\xBC" "fung.pdf";
+    const std::string bytes_name = "Pr\xC3\xBC"
+                                   "fung.pdf";
     const std::string path = dir.write(bytes_name, testpdf::build(Spec{}));
     StringC name(dir.path().u16string() + u"/Pr\u00fcfung.pdf");
     EXPECT_TRUE(reader.openPDF(name, StringC())) << path;

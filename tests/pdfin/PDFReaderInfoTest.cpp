@@ -117,7 +117,8 @@ TEST(PDFReaderDocInfo, DateReformatting)
         {"D:2023 01 15", "2023-01-15T00:00:00+00:00", "blanks between fields are skipped"},
         {"D:20230115103045+1", "2023-01-15T10:30:45+1", "a one-character zone hour ends the text"},
         {"", "0000-01-01T00:00:00+00:00", "empty text"},
-        {"\xFE\xFF\x00\x44\x00:\x00\x32\x00\x30\x00\x32\x00\x34"s, "2024-01-01T00:00:00+00:00", "stored as UTF-16"},
+        {"\xFE\xFF\x00\x44\x00:\x00\x32\x00\x30\x00\x32\x00\x34"s, "2024-01-01T00:00:00+00:00",
+         "stored as UTF-16"},
         {"D:2023\xC3\xA4\xFF", "2023-?\?-?T00:00:00+00:00", "other bytes of a damaged date become '?'"},
     };
     for (const Row& row : rows) {
@@ -140,8 +141,12 @@ TEST(PDFReaderDocInfo, TextStringConversion)
         {"\xFE\xFF", "", "only the byte order mark"},
         {"\xA0\x84\x93", "\u20ac\u2014\ufb01", "PDFDocEncoding: euro, em dash, fi ligature"},
         {"\xE9t\xE9", "\u00e9t\u00e9", "Latin-1 letters"},
-        {"\xEF\xBB\xBF" "a\xC3\xA4\xF0\x9F\x98\x80", "a\u00e4\U0001F600", "UTF-8 with byte order mark"},
-        {"\xEF\xBB\xBF" "a\xC3(\xC0\x80\xED\xA0\x80\xE2\x82", "a\uFFFD(\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD",
+        {"\xEF\xBB\xBF"
+         "a\xC3\xA4\xF0\x9F\x98\x80",
+         "a\u00e4\U0001F600", "UTF-8 with byte order mark"},
+        {"\xEF\xBB\xBF"
+         "a\xC3(\xC0\x80\xED\xA0\x80\xE2\x82",
+         "a\uFFFD(\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD",
          "malformed UTF-8: cut sequence, overlong form, encoded surrogate, truncated end"},
     };
     for (const Row& row : rows) {
@@ -154,7 +159,10 @@ TEST(PDFReaderDocInfo, TextStringConversion)
 
 // ---- signatures -----------------------------------------------------------------------------
 
-std::string signatureField(int value_object) { return "<< /FT /Sig /T (sig) /V " + std::to_string(value_object) + " 0 R >>"; }
+std::string signatureField(int value_object)
+{
+    return "<< /FT /Sig /T (sig) /V " + std::to_string(value_object) + " 0 R >>";
+}
 
 Spec signedDocument(int sig_flags, int signature_fields)
 {
@@ -163,8 +171,8 @@ Spec signedDocument(int sig_flags, int signature_fields)
     std::string fields;
     for (int i = 0; i < signature_fields; ++i) {
         spec.objects[200 + i] = signatureField(300 + i);
-        spec.objects[300 + i] = "<< /Type /Sig /Filter /Adobe.PPKLite /ByteRange [0 10 20 " + std::to_string(i) +
-                                "] /Contents <00FF30> >>";
+        spec.objects[300 + i] = "<< /Type /Sig /Filter /Adobe.PPKLite /ByteRange [0 10 20 " +
+                                std::to_string(i) + "] /Contents <00FF30> >>";
         fields += std::to_string(200 + i) + " 0 R ";
     }
     spec.objects[100] = "<< /SigFlags " + std::to_string(sig_flags) + " /Fields [" + fields + "] >>";
@@ -275,8 +283,8 @@ TEST(PDFReaderSignatures, LongByteRangeKeepsItsLengthAndFirstValues)
 
 // ---- permissions ----------------------------------------------------------------------------
 
-const char* const permissionNames[] = {"NoPrint",   "NoModify",     "NoCopy",     "NoAnnots",
-                                       "NoForms",   "NoAccessible", "NoAssemble", "NoHiResPrint"};
+const char* const permissionNames[] = {"NoPrint", "NoModify",     "NoCopy",     "NoAnnots",
+                                       "NoForms", "NoAccessible", "NoAssemble", "NoHiResPrint"};
 
 TEST(PDFReaderPermissions, UnencryptedDocumentAllowsEverything)
 {
@@ -355,7 +363,8 @@ TEST_F(PDFReaderInfoFile, AllEntriesInTheirOrder)
 
     pdf.reader.printDocInfo("replaced");
     EXPECT_EQ(infoFile(), "replaced");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()),
+              1)
         << "no temporary file is left behind";
 }
 
@@ -368,7 +377,8 @@ TEST_F(PDFReaderInfoFile, UnwritableFileIsAKitMessage)
     EXPECT_EQ(reader.getXpdfErrorMessage(), "Couldn't open text file \"AllDocInfo.txt\"");
     EXPECT_EQ(getErrorIntern(), 5) << "input/output category";
     EXPECT_TRUE(std::filesystem::is_directory("AllDocInfo.txt"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()),
+              1)
         << "no temporary file is left behind";
 }
 

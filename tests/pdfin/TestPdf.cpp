@@ -62,8 +62,9 @@ std::string build(const Spec& spec)
     for (int number = 0; number < size; ++number) {
         char line[21];
         const bool used = objects.count(number) != 0;
-        std::snprintf(line, sizeof line, "%010zu %05d %c\r\n", used ? offsets[static_cast<std::size_t>(number)] : 0,
-                      used ? 0 : 65535, used ? 'n' : 'f');
+        std::snprintf(line, sizeof line, "%010zu %05d %c\r\n",
+                      used ? offsets[static_cast<std::size_t>(number)] : 0, used ? 0 : 65535,
+                      used ? 'n' : 'f');
         body += line;
     }
     body += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R";
