@@ -14,6 +14,7 @@ extern "C" {
 #undef get
 #undef unget
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -165,16 +166,24 @@ int cXML_OpenEstablishment(const char* fileName, cXML_ReadHandle*& handle)
         return 0;
     handle = new cXML_ReadHandle;
     init_parser();
+    // The file is opened here and handed to the parser as a stream, so that a file name is only
+    // ever a local file: the parser's own URL opener would also go to the network.
+    std::FILE* file = std::fopen(fileName, "rb");
+    FILE16* input = file ? MakeFILE16FromFILE(file, "r") : nullptr;
+    if (input)
+        SetCloseUnderlying(input, 1);
+    // The entity keeps a copy of the system identifier, which names the file in messages.
     const std::string systemId = cXML_SystemIdOfFileName(fileName);
-    // The entity takes the system identifier over and frees it with free().
-    Entity entity = NewExternalEntity(nullptr, nullptr, strdup(systemId.c_str()), nullptr, nullptr);
-    InputSource source = entity ? EntityOpen(entity) : nullptr;
-    if (source == nullptr) {
-        FreeEntity(entity);
+    Entity entity = input ? NewExternalEntity(nullptr, nullptr, systemId.c_str(), nullptr, nullptr) : nullptr;
+    if (entity == nullptr) {
+        if (input)
+            Fclose(input);
+        else if (file)
+            std::fclose(file);
         setErrorText(handle, "error opening XML file ", fileName);
         return 0;
     }
-    return startParsing(handle, source);
+    return startParsing(handle, NewInputSource(entity, input));
 }
 
 int cXML_OpenEstablishmentFromString(const char* bytes, int length, cXML_ReadHandle*& handle)
@@ -183,7 +192,7 @@ int cXML_OpenEstablishmentFromString(const char* bytes, int length, cXML_ReadHan
         return 0;
     handle = new cXML_ReadHandle;
     init_parser();
-    Entity entity = NewExternalEntity(nullptr, nullptr, strdup(internalInputName), nullptr, nullptr);
+    Entity entity = NewExternalEntity(nullptr, nullptr, internalInputName, nullptr, nullptr);
     // The buffer is read in place: it must outlive the handle.
     FILE16* input = MakeFILE16FromString(const_cast<char*>(bytes), length, "r");
     if (entity == nullptr || input == nullptr) {

@@ -167,7 +167,8 @@ TEST(XML_Parser, ExternalEntitiesAndRemoteDtdAreNotRead)
 
 TEST(XML_Parser, Utf16InputIsDecoded)
 {
-    const std::string utf16le("\xFF\xFE<\0a\0>\0\xAC\x20<\0/\0a\0>\0", 20);
+    static const char bytes[] = "\xFF\xFE<\0a\0>\0\xAC\x20<\0/\0a\0>\0";
+    const std::string utf16le(bytes, sizeof bytes - 1);
     Reader reader;
     ASSERT_EQ(reader.openString(utf16le), 1);
     ASSERT_EQ(cXML_ReadBit_Tree(reader.handle), 1);
