@@ -223,6 +223,31 @@ class StringC
     Utf16Iterator CreateUtf16Iterator() const { return Utf16Iterator(buffer_, buffer_ + length_); }
 
     // --- Byte strings and code pages (defined in StringC_bytes.cpp) ---
+    // Encoders: the bytes of this text, with a byte-order mark where the flag is set. to_UTF8 throws
+    // std::range_error on an unpaired surrogate; to_local and to_OEM write '?' for what the locale cannot
+    // encode, to_Latin1 for units above U+00FF.
+    class BytestringC to_UTF8(bool bom = false) const;
+    BytestringC to_UTF16le(bool bom = false) const;
+    BytestringC to_UTF16be(bool bom = false) const;
+    BytestringC to_UTF16(bool bom = false) const;  // the machine's byte order
+    BytestringC to_OEM() const;
+    BytestringC to_local() const;
+    BytestringC to_Latin1() const;
+    // Decoders: this string becomes the text of the bytes; the token position becomes -1. from_UTF8 skips
+    // a UTF-8 byte-order mark and throws std::runtime_error "malformed UTF-8 sequence" on bytes that are
+    // not well-formed UTF-8; the local and OEM readers fall back to Latin-1 instead.
+    StringC& from_UTF8(BytestringC const& bytes);
+    StringC& from_UTF16le(BytestringC const& bytes);
+    StringC& from_UTF16be(BytestringC const& bytes);
+    StringC& from_UTF16(BytestringC const& bytes);  // by byte-order mark, else the machine's order
+    StringC& from_Latin1(BytestringC const& bytes);
+    StringC& from_CodePage(BytestringC const& bytes);  // the byte string's numbered code page
+    StringC& from_OEM_or_local(BytestringC const& bytes);
+    StringC& from_OEM(BytestringC const& bytes);
+    StringC& from_local(BytestringC const& bytes);
+    // By byte-order mark (which also sets the byte string's code page), else by its code page.
+    StringC& from_Bytestring(BytestringC& bytes);
+
 
     // --- Numbers, units, booleans, entities and tokens (defined in StringC_conversions.cpp) ---
     explicit StringC(int value, int base);

@@ -1,0 +1,236 @@
+#include "core/StringC.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+
+#include "core/BytestringC.h"
+#include "core/CodePages.h"
+#include "core/SystemC.h"
+#include "core/TextCodecs.h"
+
+// StringC's readers and writers of byte strings. The writers hand the text to BytestringC's encoders;
+// the readers decode straight into this string's buffer, which is fitted once to the exact number of
+// units (measured by a first pass over the bytes), so that reading a line costs one allocation at
+// most and nothing per character.
+
+namespace {
+
+using HeapArray = std::unique_ptr<char16_t[]>;
+
+// The platform's byte order, for UTF-16 without a byte-order mark.
+bool littleEndianPlatform()
+{
+    return OSSystem.isLittleEndian();
+}
+
+// The message of the strict UTF-8 reader, which callers and logs know.
+constexpr char kMalformedUtf8Message[] = "malformed UTF-8 sequence";
+
+const unsigned char* bytesOf(const BytestringC& bytes)
+{
+    return reinterpret_cast<const unsigned char*>(bytes.c_str());
+}
+
+bool beginsWithMark(const BytestringC& bytes, std::initializer_list<unsigned char> mark)
+{
+    if (bytes.length() < static_cast<int>(mark.size()))
+        return false;
+    return std::memcmp(bytes.c_str(), mark.begin(), mark.size()) == 0;
+}
+
+bool hasUtf8Mark(const BytestringC& bytes)
+{
+    return beginsWithMark(bytes, {0xEF, 0xBB, 0xBF});
+}
+
+} // namespace
+
+// --- writers --------------------------------------------------------------------------------------
+
+BytestringC StringC::to_UTF8(bool bom) const
+{
+    BytestringC bytes;
+    bytes.encodeUTF8(*this, bom);
+    return bytes;
+}
+
+BytestringC StringC::to_UTF16le(bool bom) const
+{
+    BytestringC bytes;
+    bytes.encodeUTF16le(*this, bom);
+    return bytes;
+}
+
+BytestringC StringC::to_UTF16be(bool bom) const
+{
+    BytestringC bytes;
+    bytes.encodeUTF16be(*this, bom);
+    return bytes;
+}
+
+BytestringC StringC::to_UTF16(bool bom) const
+{
+    BytestringC bytes;
+    bytes.encodeUTF16(*this, bom);
+    return bytes;
+}
+
+BytestringC StringC::to_OEM() const
+{
+    BytestringC bytes;
+    bytes.toOEMFromUCS(*this);
+    return bytes;
+}
+
+BytestringC StringC::to_local() const
+{
+    BytestringC bytes;
+    bytes.toLocalFromUCS(*this);
+    return bytes;
+}
+
+BytestringC StringC::to_Latin1() const
+{
+    BytestringC bytes;
+    bytes.toLatin1FromUCS(*this);
+    return bytes;
+}
+
+// --- readers --------------------------------------------------------------------------------------
+
+StringC& StringC::from_UTF8(BytestringC const& bytes)
+{
+    const int skip = bytes.length() > 2 && hasUtf8Mark(bytes) ? 3 : 0;
+    const unsigned char* source = bytesOf(bytes) + skip;
+    const auto n = static_cast<size_t>(bytes.length() - skip);
+    const long units = textcodec::strictUtf8Units(source, n);
+    if (units < 0)
+        throw std::runtime_error(kMalformedUtf8Message);
+    HeapArray previous(fitForAssign(units));
+    textcodec::decodeValidUtf8(source, n, buffer_);
+    length_ = static_cast<int32_t>(units);
+    buffer_[length_] = 0;
+    tokenPosition_ = -1;
+    return *this;
+}
+
+StringC& StringC::from_OEM_or_local(BytestringC const& bytes)
+{
+    const unsigned char* source = bytesOf(bytes);
+    const auto n = static_cast<size_t>(bytes.length());
+    const long units = textcodec::strictUtf8Units(source, n);
+    if (units < 0)
+        return from_Latin1(bytes); // not UTF-8 anywhere: every byte is a character
+    HeapArray previous(fitForAssign(units));
+    textcodec::decodeValidUtf8(source, n, buffer_);
+    length_ = static_cast<int32_t>(units);
+    buffer_[length_] = 0;
+    tokenPosition_ = -1;
+    return *this;
+}
+
+StringC& StringC::from_OEM(BytestringC const& bytes)
+{
+    return from_OEM_or_local(bytes);
+}
+
+StringC& StringC::from_local(BytestringC const& bytes)
+{
+    return from_OEM_or_local(bytes);
+}
+
+StringC& StringC::from_Latin1(BytestringC const& bytes)
+{
+    const unsigned char* source = bytesOf(bytes);
+    const int n = bytes.length();
+    HeapArray previous(fitForAssign(n));
+    for (int i = 0; i < n; ++i)
+        buffer_[i] = source[i];
+    length_ = n;
+    buffer_[n] = 0;
+    tokenPosition_ = -1;
+    return *this;
+}
+
+StringC& StringC::from_UTF16le(BytestringC const& bytes)
+{
+    const int skip = beginsWithMark(bytes, {0xFF, 0xFE}) ? 2 : 0;
+    const unsigned char* source = bytesOf(bytes) + skip;
+    const int n = (bytes.length() - skip) / 2; // a trailing odd byte is ignored
+    HeapArray previous(fitForAssign(n));
+    for (int i = 0; i < n; ++i)
+        buffer_[i] = static_cast<char16_t>(source[2 * i] | source[2 * i + 1] << 8);
+    length_ = n;
+    buffer_[n] = 0;
+    tokenPosition_ = -1;
+    return *this;
+}
+
+StringC& StringC::from_UTF16be(BytestringC const& bytes)
+{
+    const int skip = beginsWithMark(bytes, {0xFE, 0xFF}) ? 2 : 0;
+    const unsigned char* source = bytesOf(bytes) + skip;
+    const int n = (bytes.length() - skip) / 2;
+    HeapArray previous(fitForAssign(n));
+    for (int i = 0; i < n; ++i)
+        buffer_[i] = static_cast<char16_t>(source[2 * i] << 8 | source[2 * i + 1]);
+    length_ = n;
+    buffer_[n] = 0;
+    tokenPosition_ = -1;
+    return *this;
+}
+
+StringC& StringC::from_UTF16(BytestringC const& bytes)
+{
+    if (beginsWithMark(bytes, {0xFF, 0xFE}))
+        return from_UTF16le(bytes);
+    if (beginsWithMark(bytes, {0xFE, 0xFF}))
+        return from_UTF16be(bytes);
+    return littleEndianPlatform() ? from_UTF16le(bytes) : from_UTF16be(bytes);
+}
+
+StringC& StringC::from_CodePage(BytestringC const& bytes)
+{
+    // Every byte gives at most one unit; double-byte pages give fewer.
+    const int n = bytes.length();
+    HeapArray previous(fitForAssign(n));
+    length_ = CPConv_From_CodePage2UCS(bytes.c_str(), n, bytes.getCodePage(), buffer_);
+    tokenPosition_ = -1;
+    return *this;
+}
+
+StringC& StringC::from_Bytestring(BytestringC& bytes)
+{
+    if (bytes.length() > 2) {
+        if (beginsWithMark(bytes, {0xFF, 0xFE})) {
+            bytes.setCodePage(BytestringC::cpUTF16LE);
+            return from_UTF16le(bytes);
+        }
+        if (beginsWithMark(bytes, {0xFE, 0xFF})) {
+            bytes.setCodePage(BytestringC::cpUTF16BE);
+            return from_UTF16be(bytes);
+        }
+        if (hasUtf8Mark(bytes)) {
+            bytes.setCodePage(BytestringC::cpUTF8);
+            return from_UTF8(bytes);
+        }
+    }
+    switch (bytes.getCodePage()) {
+    case BytestringC::cpLocal:
+    case BytestringC::cpOEM:
+        return from_OEM_or_local(bytes);
+    case BytestringC::cpUTF8:
+        return from_UTF8(bytes);
+    case BytestringC::cpUTF16:
+        bytes.setCodePage(littleEndianPlatform() ? BytestringC::cpUTF16LE : BytestringC::cpUTF16BE);
+        return littleEndianPlatform() ? from_UTF16le(bytes) : from_UTF16be(bytes);
+    case BytestringC::cpUTF16BE:
+        return from_UTF16be(bytes);
+    case BytestringC::cpUTF16LE:
+        return from_UTF16le(bytes);
+    default:
+        return from_CodePage(bytes);
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// UTF-8 and UTF-16 codecs shared by BytestringC and StringC. Every conversion runs in two passes:
+// the first measures (and validates), the second writes into a buffer of exactly that size, so a
+// conversion allocates once, in its caller, and never per character.
+
+#include <cstddef>
+
+namespace textcodec {
+
+// The UTF-8 byte-order mark.
+inline constexpr unsigned char kUtf8Mark[3] = {0xEF, 0xBB, 0xBF};
+
+// The number of UTF-16 units that the strict decoding of the bytes gives (a code point above U+FFFF
+// counts two), or -1 when the bytes are not well-formed UTF-8: a stray continuation byte, a lead
+// byte C0, C1 or F5..FF, a missing continuation byte, an overlong form, an encoded surrogate or a
+// value above U+10FFFF.
+long strictUtf8Units(const unsigned char* bytes, size_t n);
+
+// Decodes bytes that strictUtf8Units accepted; returns the end of the units written.
+char16_t* decodeValidUtf8(const unsigned char* bytes, size_t n, char16_t* out);
+
+// The number of bytes of the strict UTF-8 encoding of the units (a surrogate pair becomes one
+// four-byte sequence), or -1 when a surrogate stands unpaired.
+long strictUtf8Size(const char16_t* units, size_t n);
+
+// Encodes units that strictUtf8Size accepted; returns the end of the bytes written.
+unsigned char* encodeValidUtf8(const char16_t* units, size_t n, unsigned char* out);
+
+// The lenient encoding writes every unit by itself in one to three bytes, surrogates included.
+size_t lenientUtf8Size(const char16_t* units, size_t n);
+unsigned char* encodeLenientUtf8(const char16_t* units, size_t n, unsigned char* out);
+
+} // namespace textcodec
