@@ -188,6 +188,19 @@ TEST(XML_Tree, KillPI)
     EXPECT_EQ(a->children.count(), 0);
 }
 
+TEST(XML_Tree, Utf8OfPairsAndOfUnpairedSurrogates)
+{
+    BytestringC out("stale");
+    XML_Bit pair(u"n", u"\U0001F600");
+    pair.to_UTF8(out, 0);
+    EXPECT_EQ(std::string(out.c_str(), out.length()), "<n>\xF0\x9F\x98\x80</n>\n");
+    // A broken text is written rather than lost.
+    const char16_t broken[] = {u'a', 0xD800, 0};
+    XML_Bit unpaired(u"n", broken);
+    unpaired.to_UTF8(out, 1);
+    EXPECT_EQ(std::string(out.c_str(), out.length()), " <n>a\xED\xA0\x80</n>\n");
+}
+
 // ---- files
 
 TEST(XML_File, EmptyDocumentIsTheDeclarationLine)
