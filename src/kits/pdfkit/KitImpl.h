@@ -134,6 +134,8 @@ struct DocumentState {
     std::map<std::string, int> pattern_spaces; // base space key -> [/Pattern base] object
 };
 
+[[noreturn]] void scopeError(const std::string& what);
+
 struct Kit::Impl {
     // --- instance state -------------------------------------------------------------------
     Pvf pvf;
@@ -151,7 +153,6 @@ struct Kit::Impl {
     std::vector<Context> contexts;
     unsigned name_counter = 0; // temporary file names and document IDs
     std::string buffer; // last in-memory document
-    bool buffer_fetched = false;
 
     // --- error handling (Kit.cpp) ---------------------------------------------------------
     void clearError();
@@ -182,6 +183,8 @@ struct Kit::Impl {
     void beginDocument(std::u16string_view filename, const OptionList& options);
     void endDocument(const OptionList& options);
     void abandonDocument();
+    void writeDocumentObjects();
+    void runSecondPass();
     void beginPage(double width, double height, const OptionList& options);
     void endPage();
     int beginTemplate(double width, double height, const OptionList& options);

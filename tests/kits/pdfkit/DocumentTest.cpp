@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -290,6 +291,16 @@ TEST(Document, EncryptionAndPermissions)
     EXPECT_EQ(kit.begin_document(u16(dir.file("x.pdf")), u"permissions {noprint}"), -1);
     EXPECT_EQ(kit.begin_document(u16(dir.file("x.pdf")), u"masterpassword=Same-1 userpassword=Same-1"), -1);
     EXPECT_EQ(pdfkit::toUtf8(kit.get_errmsg()).find("Same-1"), std::string::npos);
+    // Up to PDF 1.7 a password is Latin-1; a refused one leaves no half-begun document.
+    EXPECT_EQ(kit.begin_document(u16(dir.file("x.pdf")), u"masterpassword=Пароль"), -1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.pdf")));
+    ASSERT_EQ(kit.begin_document(u16(dir.file("x.pdf")), u"compatibility=2.0 masterpassword=Пароль"), 1);
+    kit.begin_page_ext(10, 10, u"");
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+    QPDF cyrillic;
+    cyrillic.processFile(dir.file("x.pdf").c_str());
+    EXPECT_TRUE(cyrillic.isEncrypted());
 }
 
 } // namespace
