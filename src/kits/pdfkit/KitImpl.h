@@ -110,6 +110,7 @@ struct DocumentState {
 
     PdfOutput out;
     std::string final_path; // empty: in memory
+    std::string id_hex;     // document ID; encryption keys depend on it
     std::string temp_path;
     std::string version = "1.7";
     int version_code = 17; // 13 .. 17, 20

@@ -5,6 +5,7 @@
 // no file and no half-begun state behind.
 #include "kits/pdfkit/Kit.h"
 
+#include "kits/pdfkit/Encryption.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
 #include "kits/pdfkit/QpdfRewrite.h"
@@ -87,15 +88,24 @@ std::string uniqueTag(const void* instance, unsigned& counter)
 }
 
 // Unique per file and run; it only has to tell documents apart, not be secret.
-std::string documentId(const std::string& path, size_t pages, const std::string& tag)
+std::string documentId(const std::string& path, const std::string& tag)
 {
-    const std::string seed = path + "|" + std::to_string(std::time(nullptr)) + "|" + tag + "|" +
-                             std::to_string(pages) + "|" + std::to_string(std::clock());
+    const std::string seed =
+        path + "|" + std::to_string(std::time(nullptr)) + "|" + tag + "|" + std::to_string(std::clock());
     const size_t h1 = std::hash<std::string>{}(seed);
     const size_t h2 = std::hash<std::string>{}(seed + "#" + std::to_string(h1));
     char hex[40];
     std::snprintf(hex, sizeof hex, "%016zX%016zX", h1, h2);
     return hex;
+}
+
+std::string bytesOfHex(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
 }
 
 std::string tempPathBeside(const std::string& path, const std::string& tag)
@@ -185,7 +195,9 @@ struct DocumentOptions {
     std::string tempdir;
 
     bool encrypted() const { return !master_password.empty() || !user_password.empty(); }
-    bool secondPass() const { return encrypted() || linearize || optimize; }
+    // Linearisation and object streams rearrange the whole file: they take a second pass,
+    // which then encrypts too. Encryption alone is applied while writing.
+    bool secondPass() const { return linearize || optimize; }
 };
 
 const VersionRow& versionOf(const OptionList& options)
@@ -276,6 +288,7 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
         scopeError("Function must not be called in 'document' scope");
     }
     DocumentOptions settings = readDocumentOptions(options);
+    const bool encrypt_while_writing = settings.encrypted() && !settings.secondPass();
     const std::string final_path = toUtf8(filename);
 
     // The first pass goes to memory for an in-memory document (or when asked to keep the
@@ -305,7 +318,13 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     state.catalog_extra = settings.catalog_extra;
     state.open_action_type = settings.open_action;
     state.open_action_page = settings.open_page;
+    state.id_hex = documentId(final_path, uniqueTag(this, name_counter));
     state.out.writeHeader(state.version);
+    if (encrypt_while_writing) {
+        state.out.encryptWith(std::make_unique<Encryption>(state.version_code, state.user_password,
+                                                           state.master_password, state.permissions,
+                                                           bytesOfHex(state.id_hex)));
+    }
     state.catalog = state.out.allocate();
     state.pages_root = state.out.allocate();
     buffer.clear();
@@ -335,8 +354,7 @@ void Kit::Impl::writeDocumentObjects()
         info_dict += pdfName(key) + value;
     }
     state.out.writeObject(info, info_dict + ">>");
-    state.out.finish(state.catalog, info,
-                     documentId(state.final_path, state.pages.size(), uniqueTag(this, name_counter)));
+    state.out.finish(state.catalog, info, state.id_hex);
 }
 
 void Kit::Impl::runSecondPass()
@@ -380,9 +398,7 @@ void Kit::Impl::endDocument(const OptionList& /*options*/)
     }
     try {
         writeDocumentObjects();
-        const bool second_pass =
-            !state.master_password.empty() || !state.user_password.empty() || state.linearize || state.optimize;
-        if (second_pass) {
+        if (state.linearize || state.optimize) {
             runSecondPass();
         } else if (state.final_path.empty()) {
             buffer = std::move(state.out.memory());
