@@ -626,10 +626,10 @@ bool StringC::to_bool() const
     return false;
 }
 
-// Commas become points in the text itself (so that wcstod reads a decimal comma), and the last
-// unit named anywhere in the text wins over the default.
 namespace {
 
+// Commas become points in the text itself (so that wcstod reads a decimal comma), and the last
+// unit named anywhere in the text wins over the default.
 int scanUnit(char16_t* buffer, int length, int defaultUnit, bool weight)
 {
     int unit = defaultUnit;
