@@ -48,18 +48,18 @@ class StringC
     // --- construction and lifetime ---
     StringC() noexcept = default;
     StringC(char16_t c);
-    StringC(char c);                       // one byte as the unit 0-255
-    StringC(char16_t c, int n);            // n copies of c; c = 0 gives an empty string with room for n units
-    StringC(char16_t const* text);         // 0-terminated; null gives the empty string
-    StringC(unsigned short const* text);   // 0-terminated array of 16-bit units
+    StringC(char c);                     // one byte as the unit 0-255
+    StringC(char16_t c, int n);          // n copies of c; c = 0 gives an empty string with room for n units
+    StringC(char16_t const* text);       // 0-terminated; null gives the empty string
+    StringC(unsigned short const* text); // 0-terminated array of 16-bit units
     StringC(char16_t const* first, char16_t const* last);
     StringC(std::u16string const& text);
     explicit StringC(std::u16string_view text);
-    StringC(std::string const& bytes);     // one unit per byte, 0-255
-    StringC(int n, bool keep);             // empty, with a buffer of n units (terminating 0 included)
+    StringC(std::string const& bytes); // one unit per byte, 0-255
+    StringC(int n, bool keep);         // empty, with a buffer of n units (terminating 0 included)
     StringC(StringC const& other);
-    // Takes over the other's buffer only where a copy would have made one of the same size, so that a
-    // moved string looks exactly like a copied one; the other is left empty.
+    // Takes over the other's heap array as it is (a work buffer keeps its room), so that containers can
+    // relocate strings without allocating; the other is left empty.
     StringC(StringC&& other) noexcept;
     ~StringC();
 
@@ -88,12 +88,14 @@ class StringC
     void setTokenPosition(int16_t position) { tokenPosition_ = position; }
 
     // --- assignment ---
-    StringC& operator=(StringC const& other);   // keeps this string's keep-capacity flag
-    StringC& operator=(StringC&& other) noexcept;
-    StringC& operator=(char16_t const* text);   // clears the keep-capacity flag
-    StringC& operator=(char16_t c);             // clears the keep-capacity flag
+    StringC& operator=(StringC const& other); // keeps this string's keep-capacity flag
+    // Takes over the other's array only where copying would have replaced this buffer by one of just
+    // that size, so the capacity is the same as after a copy (a work buffer keeps its own).
+    StringC& operator=(StringC&& other);
+    StringC& operator=(char16_t const* text); // clears the keep-capacity flag
+    StringC& operator=(char16_t c);           // clears the keep-capacity flag
     StringC& substring(StringC const& other, int start, int count);
-    StringC& set(char const* text);             // bytes as Latin-1
+    StringC& set(char const* text); // bytes as Latin-1
     // n units from text (which may point into this string); the token position becomes -1.
     StringC& assign(char16_t const* text, int n);
 
@@ -365,7 +367,7 @@ class StringC
     // token position and keep-capacity flag stay as they are on both sides.
     void takeStorage(StringC& other) noexcept;
     // Whether text points into this string's buffer.
-    bool aliases(char16_t const* text) const { return text >= buffer_ && text < buffer_ + capacity_; }
+    bool aliases(char16_t const* text) const;
 
     // Fits the buffer for an assignment of n units (no copy of the old text, no reserve) and returns the
     // previous heap array (or null) to be freed once the new text is written.
@@ -377,6 +379,11 @@ class StringC
     StringC& assignUnits(char16_t const* text, int64_t n);
     StringC& insertUnits(int index, char16_t const* text, int64_t n);
     StringC& appendUnits(char16_t const* text, int64_t n) { return insertUnits(length_, text, n); }
+    // left followed by right, with left's token position and keep-capacity flag.
+    static StringC concatenated(StringC const& left, std::u16string_view right);
+    // Replaces every occurrence of from (left to right, never searching a replacement again) in one
+    // pass, leaving the capacity and maxwaste exactly as replacing them one by one would have.
+    void replaceOccurrences(std::u16string_view from, std::u16string_view to);
     bool matchesAt(int index, std::u16string_view text, bool ignoreCase) const;
     // Removes every CR in place.
     void removeCarriageReturns();
