@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <functional>
 #include <memory>
 #include <new>
+#include <vector>
 
 // The buffer rule, applied by every edit that changes the length to n units (need = n + 1):
 //  1. the buffer stays when need fits and either the keep-capacity flag is set or no more than maxwaste
@@ -12,9 +14,10 @@
 //  2. otherwise a new buffer replaces it: the inline area for up to three units, else a heap array of
 //     exactly need units; growth at the front or the end beyond 65,536 units first raises maxwaste by a
 //     quarter of the need and adds the raised maxwaste to the need, so that long texts grow in steps.
-// Only fitForAssign() and openGap() apply it; everything else is built on them (or on remove(), which
-// reassigns). The previous heap array is freed only after the new text is in place, so that a string
-// may be edited with a text taken from itself.
+// fitForAssign(), openGap() and remove() apply it, and everything else is built on them, but for
+// replaceOccurrences(), which works out the outcome of a whole series of edits at once. The previous heap
+// array is freed only after the new text is in place, so that a string may be edited with a text taken from
+// itself.
 
 namespace {
 
@@ -22,7 +25,10 @@ using HeapArray = std::unique_ptr<char16_t[]>;
 
 constexpr int notFound = -1;
 
-int toIndex(size_t position) { return position == std::u16string_view::npos ? notFound : static_cast<int>(position); }
+int toIndex(size_t position)
+{
+    return position == std::u16string_view::npos ? notFound : static_cast<int>(position);
+}
 
 void moveUnits(char16_t* dst, char16_t const* src, int64_t n)
 {
@@ -35,10 +41,16 @@ std::u16string_view viewOf(char16_t const* text)
     return text ? std::u16string_view(text) : std::u16string_view();
 }
 
-bool isDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDecimalDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // The units that trimming removes: blank, TAB, LF, FF and CR (not VT, not the no-break space).
-bool isTrimmed(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r'; }
+bool isTrimmed(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
 
 // Folds that hold whatever the locale: the German umlauts, and the sharp s, which has no one-unit
 // upper case.
@@ -50,7 +62,10 @@ struct FixedFold
 constexpr FixedFold fixedFolds[] = {
     {u'\u00E4', u'\u00C4'}, {u'\u00F6', u'\u00D6'}, {u'\u00FC', u'\u00DC'}, {u'\u00DF', u'\u00DF'}};
 
-bool isSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool isSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 // Matching ignoring case: a unit of this string against a unit of the other text.
 bool unitsMatch(char16_t a, char16_t b)
@@ -96,12 +111,17 @@ template <class Unit> int compareUnitsIgnoringCase(char16_t const* own, int leng
     return -int(unitAt(other, length));
 }
 
-std::u16string latin1(char const* text)
+// Whether the bytes of a 0-terminated text, each taken as one unit, occur in own from index on.
+bool bytesMatchAt(std::u16string_view own, size_t index, char const* text, bool ignoreCase)
 {
-    std::u16string units;
-    for (; text && *text; ++text)
-        units.push_back(static_cast<unsigned char>(*text));
-    return units;
+    for (; text && *text; ++text, ++index) {
+        if (index >= own.size())
+            return false;
+        char16_t const unit = static_cast<unsigned char>(*text);
+        if (ignoreCase ? !unitsMatch(own[index], unit) : own[index] != unit)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -165,6 +185,13 @@ void StringC::takeStorage(StringC& other) noexcept
     other.capacity_ = inlineCapacity;
 }
 
+bool StringC::aliases(char16_t const* text) const
+{
+    // std::less orders pointers into different arrays too.
+    std::less<char16_t const*> const before;
+    return !before(text, buffer_) && before(text, buffer_ + capacity_);
+}
+
 char16_t* StringC::fitForAssign(int64_t n)
 {
     if (keepsBuffer(n + 1))
@@ -221,7 +248,10 @@ StringC& StringC::insertUnits(int index, char16_t const* text, int64_t n)
 
 // --- construction and lifetime -------------------------------------------------------------------
 
-StringC::StringC(char16_t c) { construct(&c, 1); }
+StringC::StringC(char16_t c)
+{
+    construct(&c, 1);
+}
 
 StringC::StringC(char c)
 {
@@ -246,21 +276,38 @@ StringC::StringC(char16_t const* text)
     construct(units.data(), units.size());
 }
 
-StringC::StringC(unsigned short const* text) : StringC(reinterpret_cast<char16_t const*>(text)) {}
+StringC::StringC(unsigned short const* text)
+{
+    // Copied unit by unit: reading the array through char16_t would break type-based aliasing.
+    int64_t n = 0;
+    while (text && text[n] != 0)
+        ++n;
+    HeapArray previous(fitForAssign(n));
+    std::copy(text, text + n, buffer_);
+    length_ = static_cast<int32_t>(n);
+    buffer_[length_] = 0;
+}
 
 StringC::StringC(char16_t const* first, char16_t const* last)
 {
     construct(first, std::max<int64_t>(last - first, 0));
 }
 
-StringC::StringC(std::u16string const& text) { construct(text.data(), text.size()); }
+StringC::StringC(std::u16string const& text)
+{
+    construct(text.data(), text.size());
+}
 
-StringC::StringC(std::u16string_view text) { construct(text.data(), text.size()); }
+StringC::StringC(std::u16string_view text)
+{
+    construct(text.data(), text.size());
+}
 
 StringC::StringC(std::string const& bytes)
 {
     HeapArray previous(fitForAssign(static_cast<int64_t>(bytes.size())));
-    std::transform(bytes.begin(), bytes.end(), buffer_, [](char b) { return char16_t(static_cast<unsigned char>(b)); });
+    std::transform(bytes.begin(), bytes.end(), buffer_,
+                   [](char b) { return char16_t(static_cast<unsigned char>(b)); });
     length_ = static_cast<int32_t>(bytes.size());
     buffer_[length_] = 0;
 }
@@ -284,8 +331,7 @@ StringC::StringC(StringC const& other)
 
 StringC::StringC(StringC&& other) noexcept
 {
-    // A heap array of exactly the right size is what a copy would allocate anyway.
-    if (other.onHeap() && other.capacity_ == other.length_ + 1)
+    if (other.onHeap())
         takeStorage(other);
     else
         construct(other.buffer_, other.length_);
@@ -323,7 +369,7 @@ StringC& StringC::operator=(StringC const& other)
     return *this;
 }
 
-StringC& StringC::operator=(StringC&& other) noexcept
+StringC& StringC::operator=(StringC&& other)
 {
     if (this == &other)
         return *this;
@@ -467,13 +513,9 @@ StringC& StringC::remove_all(char16_t c)
 
 StringC& StringC::remove_all(StringC const& text)
 {
-    if (text.length_ == 0) {
-        tokenPosition_ = -1;
-        return *this;
-    }
-    StringC const pattern(text); // text may be this string
-    for (int at = find(pattern, 0); at >= 0; at = find(pattern, at))
-        remove(at, pattern.length_);
+    if (&text == this)
+        return remove_all(StringC(text));
+    replaceOccurrences(text.view(), {});
     tokenPosition_ = -1;
     return *this;
 }
@@ -486,25 +528,83 @@ StringC& StringC::replace_all(char16_t from, char16_t to)
 
 StringC& StringC::replace_all(char16_t c, StringC const& text)
 {
-    StringC const replacement(text); // text may be this string
-    for (int at = find(c, 0); at >= 0; at = find(c, at + replacement.length_))
-        replace(at, 1, replacement);
+    if (&text == this)
+        return replace_all(c, StringC(text));
+    replaceOccurrences(std::u16string_view(&c, 1), text.view());
     tokenPosition_ = -1;
     return *this;
 }
 
 StringC& StringC::replace_all(StringC const& from, StringC const& to)
 {
-    if (from.length_ == 0) {
-        tokenPosition_ = -1;
-        return *this;
-    }
-    StringC const pattern(from);
-    StringC const replacement(to);
-    for (int at = find(pattern, 0); at >= 0; at = find(pattern, at + replacement.length_))
-        replace(at, pattern.length_, replacement);
+    if (&from == this || &to == this)
+        return replace_all(StringC(from), StringC(to));
+    replaceOccurrences(from.view(), to.view());
     tokenPosition_ = -1;
     return *this;
+}
+
+// Replacing occurrences one by one (remove, then insert) would copy the rest of the text for each of
+// them. The occurrences do not depend on the order of the edits, so they are found first; the capacity
+// that the sequence of removals and insertions would leave (each step with its own buffer rule, growth
+// at either end raising maxwaste) is worked out on the numbers alone, and the text is then built once.
+void StringC::replaceOccurrences(std::u16string_view from, std::u16string_view to)
+{
+    if (from.empty())
+        return;
+    std::vector<int> found;
+    for (size_t at = view().find(from); at != std::u16string_view::npos;
+         at = view().find(from, at + from.size()))
+        found.push_back(static_cast<int>(at));
+    if (found.empty())
+        return;
+
+    int64_t const removed = static_cast<int64_t>(from.size());
+    int64_t const inserted = static_cast<int64_t>(to.size());
+    int64_t length = length_;
+    int64_t capacity = capacity_;
+    auto keeps = [&](int64_t need) {
+        return need <= capacity && (keepCapacity_ || capacity - maxwaste <= need);
+    };
+    for (size_t k = 0; k < found.size(); ++k) {
+        int64_t const at = found[k] + static_cast<int64_t>(k) * (inserted - removed);
+        length -= removed;
+        if (!keeps(length + 1))
+            capacity = length + 1;
+        if (inserted > 0) {
+            if (!keeps(length + inserted + 1))
+                capacity = newCapacity(length + inserted + 1, at == 0 || at == length);
+            length += inserted;
+        }
+    }
+
+    // Units are copied segment by segment from the old text; shrinking edits can do this in place.
+    auto build = [&](char16_t* target) {
+        int64_t written = 0;
+        int64_t read = 0;
+        for (int at : found) {
+            moveUnits(target + written, buffer_ + read, at - read);
+            written += at - read;
+            moveUnits(target + written, to.data(), inserted);
+            written += inserted;
+            read = at + removed;
+        }
+        moveUnits(target + written, buffer_ + read, length_ - read);
+        target[length] = 0;
+    };
+    if (capacity == capacity_ && inserted <= removed) {
+        build(buffer_);
+    } else if (capacity <= inlineCapacity) {
+        char16_t small[inlineCapacity];
+        build(small);
+        std::copy(small, small + inlineCapacity, inline_);
+        HeapArray previous(install(inline_, static_cast<int32_t>(capacity)));
+    } else {
+        char16_t* fresh = allocate(static_cast<int32_t>(capacity));
+        build(fresh);
+        HeapArray previous(install(fresh, static_cast<int32_t>(capacity)));
+    }
+    length_ = static_cast<int32_t>(length);
 }
 
 StringC& StringC::replace(int index, int count, StringC const& text)
@@ -533,8 +633,11 @@ StringC& StringC::replace(int index, int count, char16_t const* text)
 
 StringC& StringC::replace(int index, int count, StringC const& source, int from, int n)
 {
-    StringC const part = SubstringC(const_cast<StringC&>(source), from, n);
-    return replace(index, count, part);
+    // The part of source is clamped as a view on it would be.
+    int const available = from < 0 || from >= source.length_ ? 0 : std::min(n, source.length_ - from);
+    if (available <= 0)
+        return remove(index, count);
+    return replace(index, count, StringC(source.buffer_ + from, source.buffer_ + from + available));
 }
 
 StringC& StringC::fillup(char16_t c, int width, FillupType where)
@@ -548,27 +651,31 @@ StringC& StringC::fillup(char16_t c, int width, FillupType where)
     return *this;
 }
 
-StringC operator+(StringC const& left, StringC const& right)
+StringC StringC::concatenated(StringC const& left, std::u16string_view right)
 {
     StringC result;
-    int64_t total = int64_t(left.length_) + right.length_;
-    if (total + 1 > StringC::reserveThreshold) {
+    int64_t total = int64_t(left.length_) + static_cast<int64_t>(right.size());
+    if (total + 1 > reserveThreshold) {
         // Long texts take the appending road, which gives them a reserve.
         result = left;
-        result.append(right);
+        result.appendUnits(right.data(), static_cast<int64_t>(right.size()));
     } else {
         // A copy of left followed by an exact-fit append: the same capacity in one allocation.
-        result.construct(left.buffer_, left.length_, right.buffer_, right.length_);
+        result.construct(left.buffer_, left.length_, right.data(), static_cast<int64_t>(right.size()));
     }
     result.tokenPosition_ = left.tokenPosition_;
     result.keepCapacity_ = left.keepCapacity_;
     return result;
 }
 
+StringC operator+(StringC const& left, StringC const& right)
+{
+    return StringC::concatenated(left, right.view());
+}
+
 StringC operator+(StringC const& left, char16_t const* right)
 {
-    std::u16string_view units = viewOf(right);
-    return left + StringC(units);
+    return StringC::concatenated(left, viewOf(right));
 }
 
 // --- searching -----------------------------------------------------------------------------------
@@ -605,7 +712,10 @@ int StringC::rfind(StringC const& text, int end) const
     return toIndex(view().substr(0, static_cast<size_t>(limit)).rfind(text.view()));
 }
 
-bool StringC::contains_digits() const { return std::any_of(buffer_, buffer_ + length_, isDecimalDigit); }
+bool StringC::contains_digits() const
+{
+    return std::any_of(buffer_, buffer_ + length_, isDecimalDigit);
+}
 
 int StringC::find_first_of(StringC const& set, int start) const
 {
@@ -617,7 +727,10 @@ int StringC::find_first_of(char16_t const* set, int start) const
     return toIndex(view().find_first_of(viewOf(set), static_cast<size_t>(std::max(start, 0))));
 }
 
-int StringC::find_first_of(char16_t c, int start) const { return find(c, start); }
+int StringC::find_first_of(char16_t c, int start) const
+{
+    return find(c, start);
+}
 
 int StringC::find_first_not_of(StringC const& set, int start) const
 {
@@ -634,7 +747,10 @@ int StringC::find_first_not_of(char16_t c, int start) const
     return toIndex(view().find_first_not_of(c, static_cast<size_t>(std::max(start, 0))));
 }
 
-int StringC::find_last_of(StringC const& set, int start) const { return find_last_of(set.wc_str(), start); }
+int StringC::find_last_of(StringC const& set, int start) const
+{
+    return find_last_of(set.wc_str(), start);
+}
 
 int StringC::find_last_of(char16_t const* set, int start) const
 {
@@ -671,7 +787,7 @@ bool StringC::startsWith(char16_t const* text, int index) const
 
 bool StringC::startsWith(char const* text, int index) const
 {
-    return index < length_ && matchesAt(index, latin1(text), false);
+    return index >= 0 && index < length_ && bytesMatchAt(view(), static_cast<size_t>(index), text, false);
 }
 
 bool StringC::startsWithIgnoreCases(StringC const& text, int index) const
@@ -686,7 +802,7 @@ bool StringC::startsWithIgnoreCases(char16_t const* text, int index) const
 
 bool StringC::startsWithIgnoreCases(char const* text, int index) const
 {
-    return index < length_ && matchesAt(index, latin1(text), true);
+    return index >= 0 && index < length_ && bytesMatchAt(view(), static_cast<size_t>(index), text, true);
 }
 
 bool StringC::endsWith(StringC const& text) const
@@ -701,9 +817,18 @@ bool StringC::endsWithIgnoreCases(StringC const& text) const
 
 // --- comparison ----------------------------------------------------------------------------------
 
-int StringC::compare(StringC const& other) const { return compareUnits(buffer_, other.buffer_); }
-int StringC::compare(char16_t const* other) const { return compareUnits(buffer_, other); }
-int StringC::compare(char const* other) const { return compareUnits(buffer_, other); }
+int StringC::compare(StringC const& other) const
+{
+    return compareUnits(buffer_, other.buffer_);
+}
+int StringC::compare(char16_t const* other) const
+{
+    return compareUnits(buffer_, other);
+}
+int StringC::compare(char const* other) const
+{
+    return compareUnits(buffer_, other);
+}
 
 int StringC::compareIgnoreCases(StringC const& other) const
 {
@@ -771,16 +896,21 @@ bool StringC::is_number() const
     return std::all_of(buffer_, buffer_ + length_, allowed) && contains_digits();
 }
 
-bool StringC::is_digit() const { return length_ > 0 && std::all_of(buffer_, buffer_ + length_, isDecimalDigit); }
+bool StringC::is_digit() const
+{
+    return length_ > 0 && std::all_of(buffer_, buffer_ + length_, isDecimalDigit);
+}
 
 bool StringC::is_alnum() const
 {
-    return length_ > 0 && std::all_of(buffer_, buffer_ + length_, [](char16_t c) { return std::iswalnum(c) != 0; });
+    return length_ > 0 &&
+           std::all_of(buffer_, buffer_ + length_, [](char16_t c) { return std::iswalnum(c) != 0; });
 }
 
 bool StringC::is_alpha() const
 {
-    return length_ > 0 && std::all_of(buffer_, buffer_ + length_, [](char16_t c) { return std::iswalpha(c) != 0; });
+    return length_ > 0 &&
+           std::all_of(buffer_, buffer_ + length_, [](char16_t c) { return std::iswalpha(c) != 0; });
 }
 
 // --- trimming and cleanup ------------------------------------------------------------------------
@@ -802,7 +932,10 @@ StringC& StringC::trimLeading()
     return remove(0, count);
 }
 
-StringC& StringC::trim() { return trimTrailing().trimLeading(); }
+StringC& StringC::trim()
+{
+    return trimTrailing().trimLeading();
+}
 
 SubstringC StringC::strip(StripType t, char16_t c)
 {
@@ -844,8 +977,14 @@ namespace {
 
 // The three control-character cleanups differ only in what they do with the units below a blank (and
 // with NEL); CRs are removed before.
-char16_t controlToBlankButLF(char16_t c) { return c < 0x20 && c != u'\n' ? u' ' : c; }
-char16_t controlToBlankButTab(char16_t c) { return c < 0x20 && c != u'\t' ? u' ' : c; }
+char16_t controlToBlankButLF(char16_t c)
+{
+    return c < 0x20 && c != u'\n' ? u' ' : c;
+}
+char16_t controlToBlankButTab(char16_t c)
+{
+    return c < 0x20 && c != u'\t' ? u' ' : c;
+}
 char16_t controlToBlankButTabLF(char16_t c)
 {
     switch (c) {

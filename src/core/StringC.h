@@ -20,6 +20,14 @@
 #include "core/SubstringC.h"
 #include "core/Utf16Iterator.h"
 
+// --- used by the number, unit, entity and token conversions (StringC_conversions.cpp) ---
+#include <iosfwd>
+#include <vector>
+template <class T>
+class ListT;
+class BytestringC;
+// ---
+
 class StringC
 {
   public:
@@ -40,18 +48,18 @@ class StringC
     // --- construction and lifetime ---
     StringC() noexcept = default;
     StringC(char16_t c);
-    StringC(char c);                       // one byte as the unit 0-255
-    StringC(char16_t c, int n);            // n copies of c; c = 0 gives an empty string with room for n units
-    StringC(char16_t const* text);         // 0-terminated; null gives the empty string
-    StringC(unsigned short const* text);   // 0-terminated array of 16-bit units
+    StringC(char c);                     // one byte as the unit 0-255
+    StringC(char16_t c, int n);          // n copies of c; c = 0 gives an empty string with room for n units
+    StringC(char16_t const* text);       // 0-terminated; null gives the empty string
+    StringC(unsigned short const* text); // 0-terminated array of 16-bit units
     StringC(char16_t const* first, char16_t const* last);
     StringC(std::u16string const& text);
     explicit StringC(std::u16string_view text);
-    StringC(std::string const& bytes);     // one unit per byte, 0-255
-    StringC(int n, bool keep);             // empty, with a buffer of n units (terminating 0 included)
+    StringC(std::string const& bytes); // one unit per byte, 0-255
+    StringC(int n, bool keep);         // empty, with a buffer of n units (terminating 0 included)
     StringC(StringC const& other);
-    // Takes over the other's buffer only where a copy would have made one of the same size, so that a
-    // moved string looks exactly like a copied one; the other is left empty.
+    // Takes over the other's heap array as it is (a work buffer keeps its room), so that containers can
+    // relocate strings without allocating; the other is left empty.
     StringC(StringC&& other) noexcept;
     ~StringC();
 
@@ -80,12 +88,14 @@ class StringC
     void setTokenPosition(int16_t position) { tokenPosition_ = position; }
 
     // --- assignment ---
-    StringC& operator=(StringC const& other);   // keeps this string's keep-capacity flag
-    StringC& operator=(StringC&& other) noexcept;
-    StringC& operator=(char16_t const* text);   // clears the keep-capacity flag
-    StringC& operator=(char16_t c);             // clears the keep-capacity flag
+    StringC& operator=(StringC const& other); // keeps this string's keep-capacity flag
+    // Takes over the other's array only where copying would have replaced this buffer by one of just
+    // that size, so the capacity is the same as after a copy (a work buffer keeps its own).
+    StringC& operator=(StringC&& other);
+    StringC& operator=(char16_t const* text); // clears the keep-capacity flag
+    StringC& operator=(char16_t c);           // clears the keep-capacity flag
     StringC& substring(StringC const& other, int start, int count);
-    StringC& set(char const* text);             // bytes as Latin-1
+    StringC& set(char const* text); // bytes as Latin-1
     // n units from text (which may point into this string); the token position becomes -1.
     StringC& assign(char16_t const* text, int n);
 
@@ -257,6 +267,77 @@ class StringC
     explicit StringC(float value);
     explicit StringC(long double value);
 
+    // Units of length and weight: the default unit of the conversions below, which a unit written
+    // in the text overrides.
+    enum MeasureLengthType { MeasureInch = 0, MeasureCentimetre, MeasureMillimetre, MeasurePoint, MeasureTwip };
+    enum MeasureWeightType { WeightGram = 0, WeightKilogram, WeightTonne, WeightOunce, WeightPound, WeightStone };
+
+    // The stateful tokenizer: one token per call, separator runs skipped, an empty view when the
+    // tokens are exhausted (the next call starts again at the beginning). The position is the
+    // 16-bit token position, so strings longer than 32,767 units cannot be tokenized this way.
+    SubstringC token(char16_t separator);
+    SubstringC token(char16_t const* separators);
+    SubstringC token(StringC const& separators);
+    int get_last_token() const;
+    int reset_last_token();
+    // Splits the whole string into new strings appended to the flushed list; empty pieces are kept
+    // unless skipEmpty is set. The token position is not used.
+    ListT<StringC>& tokenizer(char16_t separator, ListT<StringC>& list, bool skipEmpty) const;
+    ListT<StringC>& tokenizer(char16_t const* separators, ListT<StringC>& list, bool skipEmpty) const;
+    ListT<StringC>& tokenizer(StringC const& separators, ListT<StringC>& list, bool skipEmpty) const;
+    // All pieces between occurrences of any unit of separators, empty pieces included.
+    std::vector<StringC> split(StringC const& separators) const;
+
+    // Numbers never fail to read: text without a number gives 0.
+    int to_int() const;            // leading decimal integer, low 32 bits
+    long long to_longlong() const; // digits read from the end; other units count as 0
+    StringC& set(int value, int base);
+    StringC& set(long value, int base);
+    StringC& set(long long value, int base);
+    unsigned int convertFromHex() const;                         // 0 for any foreign unit
+    StringC& convertFromHex(StringC const& hex, unsigned int n); // units of min(n, 4) hex digits each
+    double to_double() const;
+    float to_float() const;
+    long double to_longdouble() const;
+    // printf format with x as its only argument; the empty format is "%f" with trailing zeros
+    // dropped but one digit kept after the point (2 gives "2.0").
+    StringC& set(double x, StringC const& format);
+    StringC& set(float x, StringC const& format);
+    StringC& set(long double x, StringC const& format);
+
+    bool to_bool() const; // "1", "TRUE", "X", "YES", "JA", ignoring case and surrounding blanks
+    // Lengths and weights with a unit anywhere in the text. These turn commas into points in the
+    // text itself, so that a decimal comma reads.
+    float convert2mm(MeasureLengthType defaultUnit) const;
+    float convert2pt(MeasureLengthType defaultUnit) const;
+    float convert2gram(MeasureWeightType defaultUnit) const;
+    float convert2kgram(MeasureWeightType defaultUnit) const;
+
+    // Character references (&name; &#65; &#x41;) resolved in place; unknown ones are removed.
+    StringC& resolveEntitys();
+    // Backslash escapes of form texts (\n, \t, \u+hhhh) resolved in place; unknown ones stay.
+    StringC& resolveJetformInlineEntitys();
+    // The unit an escape name stands for, also stored in out; 0 for none.
+    friend char16_t setJetformInline(StringC& name, char16_t& out);
+
+    StringC& encodeBase64(BytestringC const& bytes, bool lineBreaks);
+    StringC& encodeBase64(char const* data, long n, bool lineBreaks);
+    bool isBase64() const;
+    // The reversible "%NVC%" form of protected setting values (NvcScrambling.cpp).
+    StringC& encodeNVC(StringC const& clear, bool withPrefix);
+    StringC& encodeNVC(StringC const& clear, bool withPrefix, long time);
+    StringC& decodeNVC(StringC const& coded);
+
+    // Standard strings. Text that UTF-8 cannot represent (an unpaired surrogate) and invalid UTF-8
+    // raise std::range_error.
+    std::string toStdUtf8String() const;
+    static StringC fromUtf8String(std::string const& text);
+    std::u16string toStdUtf16String() const;
+    std::wstring toWString() const;
+    std::string pdflibstring() const; // the units' bytes in the machine's order
+    friend std::istream& operator>>(std::istream& in, StringC& text); // one word, character-type locale
+    friend std::ostream& operator<<(std::ostream& out, StringC const& text); // in the local code page
+
   private:
     friend class SubstringC;
 
@@ -286,7 +367,7 @@ class StringC
     // token position and keep-capacity flag stay as they are on both sides.
     void takeStorage(StringC& other) noexcept;
     // Whether text points into this string's buffer.
-    bool aliases(char16_t const* text) const { return text >= buffer_ && text < buffer_ + capacity_; }
+    bool aliases(char16_t const* text) const;
 
     // Fits the buffer for an assignment of n units (no copy of the old text, no reserve) and returns the
     // previous heap array (or null) to be freed once the new text is written.
@@ -298,6 +379,11 @@ class StringC
     StringC& assignUnits(char16_t const* text, int64_t n);
     StringC& insertUnits(int index, char16_t const* text, int64_t n);
     StringC& appendUnits(char16_t const* text, int64_t n) { return insertUnits(length_, text, n); }
+    // left followed by right, with left's token position and keep-capacity flag.
+    static StringC concatenated(StringC const& left, std::u16string_view right);
+    // Replaces every occurrence of from (left to right, never searching a replacement again) in one
+    // pass, leaving the capacity and maxwaste exactly as replacing them one by one would have.
+    void replaceOccurrences(std::u16string_view from, std::u16string_view to);
     bool matchesAt(int index, std::u16string_view text, bool ignoreCase) const;
     // Removes every CR in place.
     void removeCarriageReturns();

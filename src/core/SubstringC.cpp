@@ -4,7 +4,8 @@
 #include <cstring>
 
 SubstringC::SubstringC(StringC& string, int start, int length)
-    : string_(string), start_(start), length_(start >= string.length() ? 0 : std::min(length, string.length() - start))
+    : string_(string), start_(start),
+      length_(start >= string.length() ? 0 : std::min(length, string.length() - start))
 {
 }
 
@@ -13,10 +14,14 @@ std::u16string_view SubstringC::view() const
     int available = string_.length() - start_;
     if (start_ < 0 || available <= 0 || length_ <= 0)
         return {};
-    return string_.view().substr(static_cast<size_t>(start_), static_cast<size_t>(std::min(length_, available)));
+    return string_.view().substr(static_cast<size_t>(start_),
+                                 static_cast<size_t>(std::min(length_, available)));
 }
 
-SubstringC::operator StringC() const { return StringC(view()); }
+SubstringC::operator StringC() const
+{
+    return StringC(view());
+}
 
 SubstringC const& SubstringC::operator=(StringC const& text) const
 {
@@ -50,4 +55,7 @@ SubstringC const& SubstringC::operator=(StringC const& text) const
     return *this;
 }
 
-SubstringC const& SubstringC::operator=(SubstringC const& other) const { return *this = StringC(other); }
+SubstringC const& SubstringC::operator=(SubstringC const& other) const
+{
+    return *this = StringC(other);
+}

@@ -134,6 +134,9 @@ TEST(StringCCase, StartsAndEndsWithIgnoringCase)
     EXPECT_TRUE(text.startsWithIgnoreCases(StringC(u"GR\u00DC")));
     EXPECT_TRUE(text.startsWithIgnoreCases(u"AUS", 6));
     EXPECT_TRUE(text.startsWithIgnoreCases("gr", 0));
+    EXPECT_TRUE(text.startsWithIgnoreCases("GR\xDC", 0)); // bytes read as Latin-1
+    EXPECT_FALSE(text.startsWithIgnoreCases("k\xF6lnx", 10));
+    EXPECT_TRUE(text.startsWithIgnoreCases("k\xF6ln", 10));
     EXPECT_FALSE(text.startsWithIgnoreCases(u"GR\u00DCSS"));
     EXPECT_TRUE(text.endsWithIgnoreCases(StringC(u"K\u00D6LN")));
     EXPECT_FALSE(text.endsWithIgnoreCases(StringC(u"XK\u00D6LN")));
@@ -151,12 +154,9 @@ TEST(StringCCase, CharacterClasses)
         bool alpha;
     };
     Row const rows[] = {
-        {u"", false, false, false, false},
-        {u"0123456789", true, true, true, false},
-        {u"-12.5", true, false, false, false},
-        {u"+.", false, false, false, false},
-        {u"12a", false, false, true, false},
-        {u"Gr\u00FC\u00DFe", false, false, true, true},
+        {u"", false, false, false, false},     {u"0123456789", true, true, true, false},
+        {u"-12.5", true, false, false, false}, {u"+.", false, false, false, false},
+        {u"12a", false, false, true, false},   {u"Gr\u00FC\u00DFe", false, false, true, true},
         {u"a b", false, false, false, false},
     };
     for (Row const& row : rows) {

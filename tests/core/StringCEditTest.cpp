@@ -1,6 +1,7 @@
 // Editing StringC: insertion, removal, replacement, filling, trimming, control-character cleanup, and
 // which edits restart a tokenizer under way.
 #include <functional>
+#include <random>
 #include <string>
 
 #include "core/StringCTesting.h"
@@ -58,8 +59,15 @@ TEST(StringCEdit, Insert)
 TEST(StringCEdit, AppendAndPrepend)
 {
     checkEdits({
-        {u"ab", [](StringC& s) { s.append(StringC(u"cd")).append(u"ef").append(u'g'); }, u"abcdefg", "append"},
-        {u"ab", [](StringC& s) { s += StringC(u"c"); s += u"d"; s += u'e'; }, u"abcde", "+="},
+        {u"ab", [](StringC& s) { s.append(StringC(u"cd")).append(u"ef").append(u'g'); }, u"abcdefg",
+         "append"},
+        {u"ab",
+         [](StringC& s) {
+             s += StringC(u"c");
+             s += u"d";
+             s += u'e';
+         },
+         u"abcde", "+="},
         {u"ab", [](StringC& s) { s.append(static_cast<char16_t const*>(nullptr)); }, u"ab", "append null"},
         {u"ab", [](StringC& s) { s.append(u"cdef", 2); }, u"abcd", "append a counted text"},
         {u"cd", [](StringC& s) { s.prepend(StringC(u"ab")); }, u"abcd", "prepend"},
@@ -73,16 +81,19 @@ TEST(StringCEdit, RemoveAndReplaceAll)
 {
     checkEdits({
         {u"aab", [](StringC& s) { s.remove_all(u'a'); }, u"b", "a unit twice in a row"},
-        {u"aabab", [](StringC& s) { s.remove_all(StringC(u"ab")); }, u"a", "a text; the search restarts at the change"},
+        {u"aabab", [](StringC& s) { s.remove_all(StringC(u"ab")); }, u"a",
+         "a text; the search restarts at the change"},
         {u"abc", [](StringC& s) { s.remove_all(StringC()); }, u"abc", "an empty text"},
         {u"a.b.c", [](StringC& s) { s.replace_all(u'.', u'/'); }, u"a/b/c", "unit by unit"},
         {u"a.b.", [](StringC& s) { s.replace_all(u'.', StringC(u"--")); }, u"a--b--", "unit by text"},
-        {u"aXa", [](StringC& s) { s.replace_all(u'a', StringC(u"aa")); }, u"aaXaa", "unit by a text holding it"},
+        {u"aXa", [](StringC& s) { s.replace_all(u'a', StringC(u"aa")); }, u"aaXaa",
+         "unit by a text holding it"},
         {u"a.b", [](StringC& s) { s.replace_all(u'.', StringC()); }, u"ab", "unit by the empty text"},
         {u"abab", [](StringC& s) { s.replace_all(StringC(u"ab"), StringC(u"abab")); }, u"abababab",
          "the replacement is not searched again"},
         {u"aaaa", [](StringC& s) { s.replace_all(StringC(u"aa"), StringC(u"b")); }, u"bb", "left to right"},
-        {u"abc", [](StringC& s) { s.replace_all(StringC(), StringC(u"x")); }, u"abc", "an empty text to find"},
+        {u"abc", [](StringC& s) { s.replace_all(StringC(), StringC(u"x")); }, u"abc",
+         "an empty text to find"},
         {u"abc", [](StringC& s) { s.replace_all(StringC(u"b"), StringC()); }, u"ac", "text by nothing"},
     });
 }
@@ -98,7 +109,8 @@ TEST(StringCEdit, Replace)
         {u"abcdef", [](StringC& s) { s.replace(4, -1, u"X"); }, u"abcdX", "to the end"},
         {u"abcdef", [](StringC& s) { s.replace(0, 1, StringC(u"0123"), 2, 10); }, u"23bcdef",
          "part of a source, cut at its end"},
-        {u"abcdef", [](StringC& s) { s.replace(0, 1, StringC(u"0123"), 1, 2); }, u"12bcdef", "part of a source"},
+        {u"abcdef", [](StringC& s) { s.replace(0, 1, StringC(u"0123"), 1, 2); }, u"12bcdef",
+         "part of a source"},
         {u"abcdef", [](StringC& s) { s.replace(0, 1, StringC(u"0123"), 4, 2); }, u"bcdef",
          "source start at its end"},
     });
@@ -111,7 +123,8 @@ TEST(StringCEdit, Fillup)
         {u"42", [](StringC& s) { s.fillup(u'*', 5, StringC::fillupBack); }, u"42***", "behind"},
         {u"42", [](StringC& s) { s.fillup(u'*', 5, 7); }, u"42***", "any other side is behind"},
         {u"abcdef", [](StringC& s) { s.fillup(u'0', 5, StringC::fillupFront); }, u"abcdef", "already wider"},
-        {u"abcde", [](StringC& s) { s.fillup(u'0', 5, StringC::fillupFront); }, u"abcde", "exactly the width"},
+        {u"abcde", [](StringC& s) { s.fillup(u'0', 5, StringC::fillupFront); }, u"abcde",
+         "exactly the width"},
         {u"", [](StringC& s) { s.fillup(u'-', 2, StringC::fillupFront); }, u"--", "empty"},
     });
 }
@@ -142,7 +155,8 @@ TEST(StringCEdit, Minimize)
 TEST(StringCEdit, ControlCharacterCleanup)
 {
     checkEdits({
-        {u"a\r\n\vb", [](StringC& s) { s.killControlCharWithoutTabNL(); }, u"a\n\u2028b", "VT to line separator"},
+        {u"a\r\n\vb", [](StringC& s) { s.killControlCharWithoutTabNL(); }, u"a\n\u2028b",
+         "VT to line separator"},
         {u"a\t\u0085\u0001b", [](StringC& s) { s.killControlCharWithoutTabNL(); }, u"a\t\n b",
          "NEL to line feed, others to blanks"},
         {u"a\t\r\r\n", [](StringC& s) { s.killControlChar(); }, u"a \n", "keeps LF only"},
@@ -157,7 +171,12 @@ TEST(StringCEdit, CaseMappingInPlace)
         {u"abc\u00E4\u00F6\u00FC\u00DF", [](StringC& s) { s.to_upper(); }, u"ABC\u00C4\u00D6\u00DC\u00DF",
          "umlauts fold, sharp s stays"},
         {u"ABC\u00C4", [](StringC& s) { s.to_lower(); }, u"abc\u00E4", "lower case"},
-        {u"ab", [](StringC& s) { s.put_at(0, u'X'); s.put_at(1, 'Y'); }, u"XY", "put_at"},
+        {u"ab",
+         [](StringC& s) {
+             s.put_at(0, u'X');
+             s.put_at(1, 'Y');
+         },
+         u"XY", "put_at"},
         {u"ab", [](StringC& s) { s.put_at(0, '\xE9'); }, u"\u00E9b", "a byte above 0x7F is Latin-1"},
         {u"ab", [](StringC& s) { s[1] = u'Z'; }, u"aZ", "write through []"},
     });
@@ -170,8 +189,10 @@ TEST(StringCEdit, AssignmentForms)
         {u"old", [](StringC& s) { s.set(nullptr); }, u"", "null bytes"},
         {u"old", [](StringC& s) { s = static_cast<char16_t const*>(nullptr); }, u"", "null text"},
         {u"old", [](StringC& s) { s.substring(StringC(u"abcdef"), 2, 3); }, u"cde", "substring"},
-        {u"old", [](StringC& s) { s.substring(StringC(u"abcdef"), 4, 9); }, u"ef", "substring cut at the end"},
-        {u"old", [](StringC& s) { s.substring(StringC(u"abcdef"), 6, 1); }, u"", "substring start at the end"},
+        {u"old", [](StringC& s) { s.substring(StringC(u"abcdef"), 4, 9); }, u"ef",
+         "substring cut at the end"},
+        {u"old", [](StringC& s) { s.substring(StringC(u"abcdef"), 6, 1); }, u"",
+         "substring start at the end"},
     });
 }
 
@@ -225,6 +246,119 @@ TEST(StringCEdit, TokenPosition)
     EXPECT_EQ(StringC(tokenized).tokenPosition(), 3);
     EXPECT_EQ(target.tokenPosition(), 3);
     EXPECT_EQ((tokenized + u"x").tokenPosition(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// Replacing all occurrences is defined as removing and inserting them one by one, each step under the
+// buffer rule; the result, the capacity and the growth allowance must come out the same.
+void replaceOneByOne(StringC& s, StringC const& from, StringC const& to)
+{
+    for (int at = s.find(from, 0); at >= 0; at = s.find(from, at + to.length())) {
+        s.remove(at, from.length());
+        if (to.length() > 0)
+            s.insert(to, at);
+    }
+}
+
+StringC withCapacity(int capacity, bool keep, std::u16string const& text)
+{
+    StringC s(capacity, keep);
+    s = StringC(text);
+    return s;
+}
+
+TEST(StringCEdit, ReplaceAllEndsAsReplacingOneByOne)
+{
+    std::u16string const longText =
+        u"<>" + std::u16string(70000, u'a') + u"<>" + std::u16string(9, u'b') + u"<>";
+    struct Row
+    {
+        std::function<StringC()> make;
+        std::u16string from;
+        std::u16string to;
+        char const* why;
+    };
+    Row const rows[] = {
+        {[] { return StringC(u"a.b.c."); }, u".", u"--", "growing exact-fit text"},
+        {[] { return StringC(u"a--b--c"); }, u"--", u".", "shrinking"},
+        {[] { return StringC(u"abab"); }, u"ab", u"x", "down to the inline area"},
+        {[] { return StringC(u"abc"); }, u"b", u"xyz", "out of the inline area"},
+        {[] { return withCapacity(150, false, std::u16string(59, u'a') + u"z"); }, u"a", u"",
+         "crosses the maxwaste limit half way"},
+        {[] { return withCapacity(1000, true, u"a.b.c"); }, u".", u"....", "work buffer grows in place"},
+        {[] { return withCapacity(1000, true, u"a....b"); }, u"..", u"", "work buffer shrinks in place"},
+        {[] { return withCapacity(10, true, u"a.b.c.d"); }, u".", u"xyz", "work buffer outgrown"},
+        {[longText] { return StringC(longText); }, u"<>", u"[[]]", "long text: reserve at both ends"},
+        {[longText] { return StringC(longText); }, u"a", u"", "long text shrinking"},
+        {[] { return StringC(u"xyz"); }, u"q", u"r", "no occurrence"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.why);
+        StringC expected = row.make();
+        StringC actual = row.make();
+        StringC const from(row.from), to(row.to);
+        int32_t expectedMaxwaste = 0;
+        {
+            MaxwasteGuard guard;
+            replaceOneByOne(expected, from, to);
+            expectedMaxwaste = StringC::maxwaste;
+        }
+        MaxwasteGuard guard;
+        if (row.from.size() == 1)
+            actual.replace_all(row.from[0], to);
+        else
+            actual.replace_all(from, to);
+        EXPECT_EQ(units(actual), units(expected));
+        EXPECT_EQ(actual.capacity(), expected.capacity());
+        EXPECT_EQ(StringC::maxwaste, expectedMaxwaste);
+        EXPECT_EQ(actual.wc_str()[actual.length()], 0);
+        if (row.to.empty()) {
+            StringC removed = row.make();
+            removed.remove_all(from);
+            EXPECT_EQ(units(removed), units(expected));
+            EXPECT_EQ(removed.capacity(), expected.capacity());
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(StringCEdit, ReplaceAllMatchesOneByOneOnRandomTexts)
+{
+    std::mt19937 random(20261214);
+    auto randomText = [&](int maxLength) {
+        std::u16string text(std::uniform_int_distribution<int>(0, maxLength)(random), u'a');
+        for (char16_t& unit : text)
+            unit = std::uniform_int_distribution<int>(0, 2)(random) == 0 ? u'b' : u'a';
+        return text;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string const text = randomText(round % 10 == 0 ? 400 : 12);
+        std::u16string from = randomText(3);
+        if (from.empty())
+            from = u"a";
+        std::u16string const to = randomText(4);
+        int const capacity = std::uniform_int_distribution<int>(0, 250)(random);
+        bool const keep = round % 3 == 0;
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+
+        auto make = [&] {
+            StringC s(capacity, keep);
+            s = StringC(text);
+            return s;
+        };
+        StringC expected = make();
+        replaceOneByOne(expected, StringC(from), StringC(to));
+        StringC actual = make();
+        actual.replace_all(StringC(from), StringC(to));
+        ASSERT_EQ(units(actual), units(expected));
+        ASSERT_EQ(actual.capacity(), expected.capacity());
+    }
 }
 
 } // namespace

@@ -204,7 +204,8 @@ TEST(StringCSearch, Operators)
     EXPECT_FALSE(ab == abc);
 
     // Sorting by operator< orders by unsigned units, a proper prefix first.
-    std::vector<StringC> sorted{StringC(u"b"), StringC(u"\u00E4"), StringC(u"ab"), StringC(u"a"), StringC(u"B")};
+    std::vector<StringC> sorted{StringC(u"b"), StringC(u"\u00E4"), StringC(u"ab"), StringC(u"a"),
+                                StringC(u"B")};
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::u16string> order;
     for (StringC const& s : sorted)

@@ -4,12 +4,16 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/StringCTesting.h"
 
 namespace {
 
-std::u16string repeated(char16_t c, int n) { return std::u16string(static_cast<size_t>(n), c); }
+std::u16string repeated(char16_t c, int n)
+{
+    return std::u16string(static_cast<size_t>(n), c);
+}
 
 // --- growth ----------------------------------------------------------------------------------------
 
@@ -46,10 +50,17 @@ TEST(StringCStorage, ConstructorsFitTheTextExactly)
     Row const rows[] = {{u"", 3}, {u"a", 3}, {u"ab", 3}, {u"abc", 4}, {repeated(u'x', 10), 11}};
     for (Row const& row : rows) {
         SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
-        std::string bytes(row.text.begin(), row.text.end());
-        StringC const made[] = {StringC(row.text.c_str()), StringC(row.text), StringC(bytes),
+        std::string const bytes(row.text.begin(), row.text.end());
+        std::vector<unsigned short> shorts(row.text.begin(), row.text.end());
+        shorts.push_back(0);
+        StringC const original(row.text);
+        StringC const made[] = {StringC(row.text.c_str()),
+                                StringC(row.text),
+                                StringC(bytes),
+                                StringC(shorts.data()),
                                 StringC(row.text.data(), row.text.data() + row.text.size()),
-                                StringC(StringC(row.text))};
+                                StringC(std::u16string_view(row.text)),
+                                StringC(original)};
         for (StringC const& s : made) {
             EXPECT_EQ(units(s), row.text);
             EXPECT_EQ(s.capacity(), row.capacity);
@@ -97,12 +108,9 @@ TEST(StringCStorage, AssignmentShrinksOnlyWhenMoreThanMaxwasteUnitsWouldBeSpare)
         char const* why;
     };
     Row const rows[] = {
-        {10, 11, "far too much room: exact size"},
-        {420, 500, "79 spare units: kept"},
-        {399, 500, "exactly 100 spare units: kept"},
-        {398, 399, "101 spare units: exact size"},
-        {600, 601, "too small: exact size"},
-        {2, 3, "up to three units: the inline area"},
+        {10, 11, "far too much room: exact size"},   {420, 500, "79 spare units: kept"},
+        {399, 500, "exactly 100 spare units: kept"}, {398, 399, "101 spare units: exact size"},
+        {600, 601, "too small: exact size"},         {2, 3, "up to three units: the inline area"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.why);
@@ -261,7 +269,7 @@ TEST(StringCStorage, CopiesAreDeepAndExact)
     EXPECT_EQ(units(target), u"abcdef");
 }
 
-TEST(StringCStorage, MovesLeaveTheSameCapacityAsCopies)
+TEST(StringCStorage, MoveAssignmentLeavesTheSameCapacityAsACopy)
 {
     MaxwasteGuard guard;
     struct Row
@@ -281,17 +289,10 @@ TEST(StringCStorage, MovesLeaveTheSameCapacityAsCopies)
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.why);
-        StringC source = row.make();
-        StringC const copied(source);
-        StringC moved(std::move(source));
-        EXPECT_EQ(units(moved), units(copied));
-        EXPECT_EQ(moved.capacity(), copied.capacity());
-        EXPECT_EQ(moved.keepsCapacity(), copied.keepsCapacity());
-
         StringC assignedCopy(500, false), assignedMove(500, false);
-        StringC again = row.make();
-        assignedCopy = again;
-        assignedMove = std::move(again);
+        StringC source = row.make();
+        assignedCopy = source;
+        assignedMove = std::move(source);
         EXPECT_EQ(units(assignedMove), units(assignedCopy));
         EXPECT_EQ(assignedMove.capacity(), assignedCopy.capacity());
     }
@@ -300,6 +301,25 @@ TEST(StringCStorage, MovesLeaveTheSameCapacityAsCopies)
     work = StringC(u"a temporary text");
     EXPECT_EQ(work.capacity(), 2048);
     EXPECT_EQ(units(work), u"a temporary text");
+}
+
+TEST(StringCStorage, MoveConstructionTakesOverTheBuffer)
+{
+    StringC work(1000, true);
+    work.append(u"abcdefgh");
+    work.setTokenPosition(3);
+    StringC moved(std::move(work));
+    EXPECT_EQ(units(moved), u"abcdefgh");
+    EXPECT_EQ(moved.capacity(), 1000);
+    EXPECT_TRUE(moved.keepsCapacity());
+    EXPECT_EQ(moved.tokenPosition(), 3);
+    EXPECT_EQ(work.length(), 0);
+    EXPECT_EQ(work.capacity(), 3);
+
+    StringC small(u"ab");
+    StringC movedSmall(std::move(small));
+    EXPECT_EQ(units(movedSmall), u"ab");
+    EXPECT_EQ(movedSmall.capacity(), 3);
 }
 
 // --- edits with a text taken from the string itself ---------------------------------------------------

@@ -7,7 +7,10 @@
 
 #include "core/StringC.h"
 
-inline std::u16string units(StringC const& s) { return std::u16string(s.view()); }
+inline std::u16string units(StringC const& s)
+{
+    return std::u16string(s.view());
+}
 
 // Restores the program-wide growth allowance after a test that raises it.
 class MaxwasteGuard

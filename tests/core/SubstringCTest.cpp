@@ -20,7 +20,8 @@ TEST(SubstringC, ConstructionClampsToTheString)
         std::u16string units;
     };
     Row const rows[] = {
-        {2, 10, 3, u"cde"}, {5, 2, 0, u""}, {7, 2, 0, u""}, {0, 5, 5, u"abcde"}, {1, 0, 0, u""}, {1, 2, 2, u"bc"},
+        {2, 10, 3, u"cde"},  {5, 2, 0, u""}, {7, 2, 0, u""},
+        {0, 5, 5, u"abcde"}, {1, 0, 0, u""}, {1, 2, 2, u"bc"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.start);

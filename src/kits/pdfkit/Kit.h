@@ -1,0 +1,99 @@
+#pragma once
+// One instance of our PDF-generation kit: the operations the program calls, under their names
+// and with the kit's option-list syntax. Every instance is independent (its own virtual files,
+// settings, document and handles); nothing is shared between instances.
+//
+// Errors: operations throw KitError (number, operation name, message). begin_document and the
+// operations that take "errorpolicy=return" (or run under the instance option of that name)
+// answer -1 instead and leave the error for get_errnum, get_errmsg and get_apiname. Every
+// operation but those three clears the last error when it starts.
+//
+// Coordinates are points, y upwards; angles are degrees, counter-clockwise. Texts are UTF-16.
+#include "kits/pdfkit/KitError.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pdfkit {
+
+class Kit {
+public:
+    Kit();
+    ~Kit();
+    Kit(const Kit&) = delete;
+    Kit& operator=(const Kit&) = delete;
+
+    // --- instance settings and errors -----------------------------------------------------
+    void set_option(std::u16string_view optlist);
+    // "currentx", "currenty": the current point in user coordinates; "ctm_a" .. "ctm_f": the
+    // current transformation matrix.
+    double get_option(std::u16string_view keyword, std::u16string_view optlist);
+    // "version": the kit's version text (idx is not used for it).
+    std::u16string get_string(int idx, std::u16string_view optlist);
+    int get_errnum() const;
+    std::u16string get_errmsg() const;
+    std::u16string get_apiname() const;
+
+    // --- virtual files --------------------------------------------------------------------
+    void create_pvf(std::u16string_view filename, const void* data, std::size_t size, std::u16string_view optlist);
+    // 1 when the file was deleted, 0 when there was none of that name.
+    int delete_pvf(std::u16string_view filename);
+
+    // --- documents ------------------------------------------------------------------------
+    // An empty file name builds the document in memory (get_buffer after end_document).
+    int begin_document(std::u16string_view filename, std::u16string_view optlist);
+    void end_document(std::u16string_view optlist);
+    const char* get_buffer(long* size);
+    void set_info(std::u16string_view key, std::u16string_view value);
+
+    // --- pages, templates, patterns -------------------------------------------------------
+    void begin_page_ext(double width, double height, std::u16string_view optlist);
+    void end_page_ext(std::u16string_view optlist);
+    int begin_template_ext(double width, double height, std::u16string_view optlist);
+    void end_template_ext(double width, double height);
+    int begin_pattern_ext(double width, double height, std::u16string_view optlist);
+    void end_pattern();
+    // Places a template (an image handle) with the kit's fitting options.
+    void fit_image(int image, double x, double y, std::u16string_view optlist);
+    void close_image(int image);
+
+    // --- graphics state -------------------------------------------------------------------
+    void save();
+    void restore();
+    void translate(double tx, double ty);
+    void rotate(double phi);
+    void scale(double sx, double sy);
+    void setlinewidth(double width);
+    void set_graphics_option(std::u16string_view optlist);
+    int create_gstate(std::u16string_view optlist);
+    void set_gstate(int gstate);
+
+    // --- colour ---------------------------------------------------------------------------
+    void setcolor(std::u16string_view fstype, std::u16string_view colorspace, double c1, double c2, double c3,
+                  double c4);
+    int load_iccprofile(std::u16string_view profilename, std::u16string_view optlist);
+    int shading(std::u16string_view shtype, double x0, double y0, double x1, double y1, double c1, double c2,
+                double c3, double c4, std::u16string_view optlist);
+    int shading_pattern(int shading, std::u16string_view optlist);
+
+    // --- paths ----------------------------------------------------------------------------
+    void moveto(double x, double y);
+    void lineto(double x, double y);
+    void rect(double x, double y, double width, double height);
+    void arc(double x, double y, double r, double alpha, double beta);
+    void arcn(double x, double y, double r, double alpha, double beta);
+    void circle(double x, double y, double r);
+    void elliptical_arc(double x, double y, double rx, double ry, std::u16string_view optlist);
+    void closepath();
+    void fill();
+    void stroke();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace pdfkit

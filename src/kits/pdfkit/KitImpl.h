@@ -1,0 +1,249 @@
+#pragma once
+// The state of one kit instance, shared by the Kit_*.cpp files that implement its operation
+// groups. Private to the kit: nothing outside src/kits/pdfkit includes it.
+//
+// Invariants: `doc` is set exactly between begin_document and end_document; `contexts` is
+// empty without a document and otherwise holds the open page, template and pattern bodies
+// with the current one last (a pattern or template may open inside a page and is finished
+// before the page goes on). Handles index the slot vectors of the document and die with it.
+#include "kits/pdfkit/Geometry.h"
+#include "kits/pdfkit/Kit.h"
+#include "kits/pdfkit/OptionList.h"
+#include "kits/pdfkit/PdfOutput.h"
+#include "kits/pdfkit/Pvf.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pdfkit {
+
+// The kit's version text, and the producer entry it writes into every document.
+inline constexpr std::string_view kKitVersion = "1.0.0";
+inline constexpr std::string_view kProducer = "Brevantis pdfkit 1.0.0";
+
+enum class ErrorPolicy { Exception, Return };
+
+// A colour space as content streams name it: a device family written with its own operators,
+// or a resource (Lab, ICC-based, pattern over a base space) written with cs/scn.
+struct ColorSpace {
+    std::string family; // "DeviceGray", "DeviceRGB", "DeviceCMYK"; empty for a resource space
+    int object = 0;     // colour space object of a resource space
+    int components = 1;
+    bool operator==(const ColorSpace&) const = default;
+};
+
+struct Color {
+    ColorSpace space;            // for an uncoloured pattern: the space of the colour it is painted in
+    std::array<double, 4> values{0, 0, 0, 0};
+    int pattern = -1;            // pattern handle when this is a pattern colour
+    bool operator==(const Color&) const = default;
+};
+
+struct GraphicsState {
+    Matrix ctm;
+    Color fill{.space = {"DeviceGray", 0, 1}};
+    Color stroke{.space = {"DeviceGray", 0, 1}};
+};
+
+// The named resources one content stream uses; names are derived from object numbers so
+// that one object has the same name in every stream.
+struct Resources {
+    std::map<std::string, int> ext_gstate, color_space, pattern, xobject;
+    std::string dictionary() const;
+};
+
+enum class ContextKind { Page, Template, Pattern };
+
+struct Context {
+    ContextKind kind = ContextKind::Page;
+    int object = 0;
+    int contents = 0; // page content stream object
+    double width = 0, height = 0;
+    std::string ops;  // finished operators
+    std::string path; // path under construction, written out by its painting operator
+    bool in_path = false;
+    bool has_point = false;
+    Point point, subpath_start; // user coordinates
+    GraphicsState gs;
+    std::vector<GraphicsState> saved;
+    Resources resources;
+    int handle = -1;        // template or pattern handle
+    bool uncolored = false; // uncoloured tiling pattern: no colour operators inside
+    double xstep = 0, ystep = 0;
+    int metadata = 0;       // metadata stream object
+    size_t insert_at = 0;   // page position in the page list
+};
+
+struct TemplateSlot {
+    int object = 0;
+    double width = 0, height = 0;
+    bool finished = false;
+    bool closed = false;
+};
+
+struct PatternSlot {
+    int object = 0;
+    bool uncolored = false;
+};
+
+struct ShadingSlot {
+    int object = 0;
+};
+
+struct IccSlot {
+    int space_object = 0;
+    int components = 0;
+};
+
+struct Permissions {
+    bool print = true, hires_print = true, modify = true, copy = true, annots = true, forms = true,
+         accessible = true, assemble = true, encrypt_metadata = true;
+};
+
+struct DocumentState {
+    DocumentState(PdfOutput output) : out(std::move(output)) {}
+
+    PdfOutput out;
+    std::string final_path; // empty: in memory
+    std::string temp_path;
+    std::string version = "1.7";
+    int version_code = 17; // 13 .. 17, 20
+    int catalog = 0, pages_root = 0;
+    std::vector<int> pages;
+    std::vector<std::pair<std::string, std::string>> info; // key, PDF value
+    std::string master_password, user_password;
+    Permissions permissions;
+    bool linearize = false, optimize = false, inmemory = false;
+    std::string tempdir;
+    std::string catalog_extra; // /PageMode, /ViewerPreferences
+    std::optional<std::string> open_action_type; // "/Fit", ...
+    int open_action_page = 1;
+
+    std::vector<TemplateSlot> images;
+    std::vector<PatternSlot> patterns;
+    std::vector<ShadingSlot> shadings;
+    std::vector<int> gstates;
+    std::vector<IccSlot> icc_profiles;
+    int lab_space = 0;
+    int srgb_handle = -1;
+    std::map<std::string, int> pattern_spaces; // base space key -> [/Pattern base] object
+};
+
+struct Kit::Impl {
+    // --- instance state -------------------------------------------------------------------
+    Pvf pvf;
+    int compress = 6;
+    ErrorPolicy policy = ErrorPolicy::Exception;
+    std::vector<std::string> search_paths;
+    std::map<std::string, std::vector<std::pair<std::u16string, std::u16string>>> resources; // UPR categories
+    int icc_rgb = -1, icc_gray = -1, icc_cmyk = -1; // kSrgbProfile for the built-in profile
+    static constexpr int kSrgbProfile = -2;
+
+    int errnum = 0;
+    std::u16string errmsg, apiname;
+
+    std::optional<DocumentState> doc;
+    std::vector<Context> contexts;
+    unsigned name_counter = 0; // temporary file names and document IDs
+    std::string buffer; // last in-memory document
+    bool buffer_fetched = false;
+
+    // --- error handling (Kit.cpp) ---------------------------------------------------------
+    void clearError();
+    void remember(const KitError& error);
+    // Runs an operation: clears the last error, names the operation in an escaping error.
+    template <class Body>
+    auto run(std::u16string_view api, Body&& body) -> decltype(body());
+    // The same for an operation that answers -1 under errorpolicy=return.
+    template <class Body>
+    int runOrReturn(std::u16string_view api, bool return_on_error, Body&& body);
+    // Whether an operation answers -1: "errorpolicy=return" in its own options or, when they
+    // name none, the instance option, or `default_return` when neither is set.
+    bool returnsOnError(std::u16string_view optlist, bool default_return) const;
+    bool policy_set = false;
+
+    // --- files (Kit.cpp) ------------------------------------------------------------------
+    std::string readFile(std::u16string_view name) const;
+    void readResourceFile(std::u16string_view name);
+    void addSearchPath(std::u16string_view value);
+
+    // --- scopes (Kit_document.cpp) --------------------------------------------------------
+    DocumentState& document();
+    Context& content();           // current page, template or pattern
+    Context& contentOutsidePath(); // ... and no path under construction
+    void checkLength(double value, const char* name) const;
+
+    // --- documents (Kit_document.cpp) -----------------------------------------------------
+    void beginDocument(std::u16string_view filename, const OptionList& options);
+    void endDocument(const OptionList& options);
+    void abandonDocument();
+    void beginPage(double width, double height, const OptionList& options);
+    void endPage();
+    int beginTemplate(double width, double height, const OptionList& options);
+    void endTemplate(double width, double height);
+    int beginPattern(double width, double height, const OptionList& options);
+    void endPattern();
+    void fitImage(int image, double x, double y, const OptionList& options);
+    int metadataStream(const OptionList& options);
+
+    // --- graphics (Kit_graphics.cpp) ------------------------------------------------------
+    void concatMatrix(const Matrix& m);
+    void pathMoveTo(Point p);
+    void pathLineTo(Point p);
+    void pathCurves(const std::vector<Bezier>& pieces);
+    void pathArc(Point centre, double r, double alpha, double beta, bool counter_clockwise);
+    void paint(const char* op);
+
+    // --- colour (Kit_color.cpp) -----------------------------------------------------------
+    Color makeColor(Context& ctx, std::u16string_view space, const std::array<double, 4>& c);
+    void writeColor(Context& ctx, const Color& color, bool stroke);
+    std::string colorSpaceOperand(Context& ctx, const ColorSpace& space);
+    int labSpace();
+    int iccSpace(int handle, int components, const char* what);
+    int builtinSrgb();
+    int registerIccProfile(const std::string& data, const char* name);
+    std::string colorSpaceReference(const ColorSpace& space) const;
+};
+
+template <class Body>
+auto Kit::Impl::run(std::u16string_view api, Body&& body) -> decltype(body())
+{
+    clearError();
+    try {
+        return body();
+    } catch (KitError& error) {
+        if (error.get_apiname().empty()) {
+            error.setApiname(std::u16string(api));
+        }
+        remember(error);
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& other) {
+        // Library errors (QPDF, the file system) leave the kit as the kit's own exception.
+        KitError error(kErrWrite, other.what());
+        error.setApiname(std::u16string(api));
+        remember(error);
+        throw error;
+    }
+}
+
+template <class Body>
+int Kit::Impl::runOrReturn(std::u16string_view api, bool return_on_error, Body&& body)
+{
+    try {
+        return run(api, std::forward<Body>(body));
+    } catch (const KitError&) {
+        if (!return_on_error) {
+            throw;
+        }
+        return -1; // the error stays for get_errnum, get_errmsg and get_apiname
+    }
+}
+
+} // namespace pdfkit

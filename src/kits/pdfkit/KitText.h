@@ -1,0 +1,24 @@
+#pragma once
+// Conversions between the UTF-16 texts that cross the kit and the UTF-8/ASCII texts that PDF
+// syntax, file names and messages need.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pdfkit {
+
+std::string toUtf8(std::u16string_view text);
+std::u16string fromUtf8(std::string_view text);
+
+// ASCII-only case-insensitive comparison, as option keys and keywords are compared.
+bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b);
+
+// A number as option lists and get_option keys write it: optional sign, digits, optional
+// decimal point (never a locale's comma). Nothing else may follow.
+std::optional<double> parseNumber(std::u16string_view text);
+
+// A number as PDF syntax writes it: fixed notation, at most `decimals` fraction digits,
+// trailing zeros removed, "-0" written as "0". Independent of the locale.
+std::string formatNumber(double value, int decimals = 5);
+
+} // namespace pdfkit

@@ -1,0 +1,68 @@
+#pragma once
+// The object writer under every document: objects go to the file (or the memory buffer) the
+// moment they are finished, and only their byte offsets stay behind for the cross-reference
+// table. This keeps a print file of hundreds of thousands of pages in a few bytes per object.
+// Object numbers are handed out first and written later, in any order; a number that is never
+// written becomes a free entry.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pdfkit {
+
+class PdfOutput {
+public:
+    // Throws KitError kErrFileOpen when the file cannot be created.
+    static PdfOutput toFile(const std::string& path);
+    static PdfOutput toMemory();
+
+    PdfOutput(PdfOutput&& other) noexcept;
+    PdfOutput& operator=(PdfOutput&& other) noexcept;
+    PdfOutput(const PdfOutput&) = delete;
+    PdfOutput& operator=(const PdfOutput&) = delete;
+    ~PdfOutput();
+
+    void writeHeader(std::string_view version);
+    int allocate();
+    void writeObject(int number, std::string_view body);
+    // A stream object: `dictionary` holds the entries without "<<" ">>", /Length and /Filter;
+    // a compression level above 0 stores the data Flate-compressed.
+    void writeStream(int number, std::string_view dictionary, std::string_view data, int compress_level);
+    // Cross-reference table and trailer; closes a file. Throws KitError kErrWrite on I/O errors.
+    void finish(int root, int info, std::string_view id_hex);
+
+    // Memory output only: the finished document.
+    std::string& memory() { return memory_; }
+
+private:
+    PdfOutput() = default;
+    void write(std::string_view bytes);
+    void beginObject(int number);
+    void closeFile();
+
+    // One compressor for all streams of the document: a fresh one per stream would allocate
+    // and clear its quarter-megabyte state for every page.
+    struct Deflater;
+    struct DeflaterDeleter {
+        void operator()(Deflater* deflater) const;
+    };
+    std::string compress(std::string_view data, int level);
+
+    std::unique_ptr<Deflater, DeflaterDeleter> deflater_;
+    std::FILE* file_ = nullptr;
+    std::string memory_;
+    bool to_memory_ = false;
+    bool failed_ = false;
+    std::uint64_t offset_ = 0;
+    std::vector<std::uint64_t> offsets_{0}; // index = object number; 0 = not written
+};
+
+// PDF syntax pieces.
+std::string pdfName(std::string_view name);
+std::string pdfTextString(std::u16string_view text);
+std::string pdfRef(int number);
+
+} // namespace pdfkit
