@@ -9,3 +9,16 @@ StringC Document::FindField(StringC const& name, JFStatementListReferenceList co
         return groups.FindField(name, scopes);
     return value;
 }
+
+StringC Document::GetAllNettoFields() const
+{
+    StringC out = JFStatementList::GetAllNettoFields();
+    for (int g = 0; g < groups.count(); ++g) {
+        PositionsType const& group = groups[g];
+        for (int e = 0; e < group.Size(); ++e) {
+            out += u'~';
+            group[e].appendNettoFields(out);
+        }
+    }
+    return out;
+}

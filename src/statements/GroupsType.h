@@ -16,5 +16,7 @@ class GroupsType : public ListT<PositionsType>
     // --- text forms ---
     // The "^R" record, or empty text without groups.
     StringC ToSerialized() const;
+    // Reads the body of a groups record after its "^R" line, appending groups.
+    void FromSerialized(std::istream& stream, BytestringC& lineBuffer);
     StringC ToJetForm() const;
 };

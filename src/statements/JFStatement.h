@@ -5,8 +5,11 @@
 // Only fields and globals are data: searches, updates, records and outputs look at those two kinds
 // and skip every other kind, while the list operations hold, copy and merge statements of any kind.
 #include <cstdint>
+#include <iosfwd>
 
 #include "core/StringC.h"
+
+class BytestringC;
 
 
 // The kind of a statement. The numbers are stored and compared as plain integers by the stream
@@ -38,10 +41,14 @@ class JFStatement
     // Fields and globals: the kinds that searches, records and outputs consider.
     bool isData() const { return type == jfField || type == jfGlobal; }
 
-    // --- text forms (JFStatementRecords.cpp, JFStatementJetForm.cpp, JFStatementXml.cpp) ---
+    // --- text forms (StatementRecords.cpp, StatementJetForm.cpp, StatementXml.cpp) ---
     // The "^F"/"^G" record; empty text for other kinds.
     StringC ToSerialized() const;
     void appendSerialized(StringC& out) const;
+    // Sets name and kind (a global when isGlobal is not 0) and reads the value lines of a record whose
+    // header line the caller has read, up to its "^E" line. Throws std::runtime_error on a line that
+    // is not UTF-8.
+    void FromSerialized(std::istream& stream, int isGlobal, StringC const& name, BytestringC& lineBuffer);
     // "^field"/"^global" text; nothing for other kinds and for an inactive global.
     StringC ToJetForm() const;
     void appendJetForm(StringC& out) const;

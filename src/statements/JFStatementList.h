@@ -8,6 +8,7 @@
 // of that name. Searches by name go through a by-name index (NameIndexC) once the list is long, so
 // a statement's name is its key: name a statement before handing it over, or call NamesChanged()
 // after renaming statements in place. Values, kinds and flags may be changed at will.
+#include <iosfwd>
 #include <memory>
 
 #include "core/ListT.h"
@@ -15,6 +16,7 @@
 #include "statements/JFStatement.h"
 #include "statements/PositionsType.h"
 
+class BytestringC;
 class JFStatementListReferenceList;
 class NameIndexC;
 
@@ -107,6 +109,9 @@ class JFStatementList
     // --- text forms (StatementRecords.cpp, StatementJetForm.cpp, StatementXml.cpp) ---
     StringC ToSerialized() const;
     void appendSerialized(StringC& out) const;
+    // Sets the name and reads the body of a statement-list record (or of a bare block of statement
+    // records) whose header the caller has read, appending to what the list holds.
+    void FromSerialized(std::istream& stream, StringC const& listName, BytestringC& lineBuffer);
     StringC ToJetForm() const;
     void appendJetForm(StringC& out) const;
     // The values of the list and its entries joined with "~" (for archive indexes).

@@ -183,3 +183,12 @@ StringC JFStatementListReferenceList::GetTransPromoResourceFileName() const
 {
     return document->transPromoResourceFileName;
 }
+
+StringC JFStatementListReferenceList::SerializeDocumentToJetForm() const
+{
+    StringC out;
+    document->appendJetForm(out);
+    document->positions.appendJetForm(out);
+    out += document->groups.ToJetForm();
+    return out;
+}

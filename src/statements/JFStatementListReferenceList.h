@@ -75,6 +75,9 @@ class JFStatementListReferenceList
     DocPreprintedPageListType* GetPreprintedPages() const;
     bool HasTransPromoResourceFileName() const;
     StringC GetTransPromoResourceFileName() const;
+    // The JetForm-style text of the document: its statements and entries, then its position list
+    // (so its entries appear a second time), then its groups.
+    StringC SerializeDocumentToJetForm() const;
 
   private:
     // The scope that takes `name` (null when none), the path within it and the global flag that

@@ -9,11 +9,13 @@
 // set it when making the entry (AddNew and PushFrontNewStatementList hand out entries that callers
 // name afterwards, which the index allows for); after renaming an entry that is already searched,
 // call NamesChanged().
+#include <iosfwd>
 #include <memory>
 
 #include "core/ListT.h"
 #include "core/StringC.h"
 
+class BytestringC;
 class JFStatementList;
 class JFStatementListReferenceList;
 class NameIndexC;
@@ -68,9 +70,10 @@ class PositionsType
     // --- text forms (StatementRecords.cpp, StatementJetForm.cpp, StatementXml.cpp) ---
     StringC ToSerialized() const;
     void appendSerialized(StringC& out) const;
+    // Sets the name and reads the body of a position-list record whose header the caller has read.
+    void FromSerialized(std::istream& stream, StringC const& listName, BytestringC& lineBuffer);
     StringC ToJetForm() const;
     void appendJetForm(StringC& out) const;
-    void appendNettoFields(StringC& out) const;
 
     StringC name;   // the group name when this is a group; usually empty for the positions of a list
 
