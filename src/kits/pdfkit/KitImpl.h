@@ -110,6 +110,7 @@ struct DocumentState {
 
     PdfOutput out;
     std::string final_path; // empty: in memory
+    std::string id_hex;     // document ID; encryption keys depend on it
     std::string temp_path;
     std::string version = "1.7";
     int version_code = 17; // 13 .. 17, 20
@@ -134,6 +135,8 @@ struct DocumentState {
     std::map<std::string, int> pattern_spaces; // base space key -> [/Pattern base] object
 };
 
+[[noreturn]] void scopeError(const std::string& what);
+
 struct Kit::Impl {
     // --- instance state -------------------------------------------------------------------
     Pvf pvf;
@@ -151,7 +154,6 @@ struct Kit::Impl {
     std::vector<Context> contexts;
     unsigned name_counter = 0; // temporary file names and document IDs
     std::string buffer; // last in-memory document
-    bool buffer_fetched = false;
 
     // --- error handling (Kit.cpp) ---------------------------------------------------------
     void clearError();
@@ -182,6 +184,8 @@ struct Kit::Impl {
     void beginDocument(std::u16string_view filename, const OptionList& options);
     void endDocument(const OptionList& options);
     void abandonDocument();
+    void writeDocumentObjects();
+    void runSecondPass();
     void beginPage(double width, double height, const OptionList& options);
     void endPage();
     int beginTemplate(double width, double height, const OptionList& options);
