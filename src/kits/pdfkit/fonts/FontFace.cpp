@@ -1,0 +1,335 @@
+// Reading font files through FreeType (TrueType, OpenType, Type 1) and AFM metrics through a
+// small parser of our own: FreeType needs an outline file, and a Type 1 font may be given by
+// its metrics alone.
+#include "kits/pdfkit/fonts/FontFace.h"
+
+#include "kits/pdfkit/KitError.h"
+#include "kits/pdfkit/fonts/StandardFonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TYPE1_TABLES_H
+#include FT_FONT_FORMATS_H
+#include FT_ADVANCES_H
+
+#include <cmath>
+#include <sstream>
+
+namespace pdfkit::fonts {
+
+namespace {
+
+// FreeType's `weight` classes: OS/2 usWeightClass from which a face counts as bold.
+constexpr int kBoldWeight = 600;
+// Flags of PDF font descriptors worked out from the face (serif and fixed pitch come from it).
+constexpr double kDefaultStemV = 80;
+
+struct Library {
+    FT_Library handle = nullptr;
+    Library() { FT_Init_FreeType(&handle); }
+    ~Library() { FT_Done_FreeType(handle); }
+};
+
+// One FreeType library per thread: faces are opened, read and closed within one call.
+FT_Library library()
+{
+    thread_local Library instance;
+    if (!instance.handle) {
+        throw KitError(kErrFontFormat, "Font library could not be initialised");
+    }
+    return instance.handle;
+}
+
+struct FaceCloser {
+    void operator()(FT_FaceRec_* face) const { FT_Done_Face(face); }
+};
+using FacePtr = std::unique_ptr<FT_FaceRec_, FaceCloser>;
+
+double scaled(double value, double units_per_em)
+{
+    return value * 1000.0 / units_per_em;
+}
+
+struct AfmHeader {
+    double ascender = 0, descender = 0, cap_height = 0, x_height = 0, italic_angle = 0;
+    std::array<double, 4> bbox{0, 0, 0, 0};
+    std::string font_name;
+    bool fixed_pitch = false, font_specific = false;
+    struct Glyph {
+        int code = -1;
+        double width = 0;
+        std::string name;
+    };
+    std::vector<Glyph> glyphs;
+};
+
+AfmHeader parseAfm(const std::string& text)
+{
+    AfmHeader afm;
+    std::istringstream in(text);
+    std::string line;
+    bool metrics = false;
+    bool started = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "StartFontMetrics") {
+            started = true;
+        } else if (key == "StartCharMetrics") {
+            metrics = true;
+        } else if (key == "EndCharMetrics") {
+            metrics = false;
+        } else if (metrics) {
+            AfmHeader::Glyph glyph;
+            std::istringstream fields(line);
+            std::string field;
+            while (std::getline(fields, field, ';')) {
+                std::istringstream parts(field);
+                std::string part;
+                parts >> part;
+                if (part == "C") {
+                    parts >> glyph.code;
+                } else if (part == "WX") {
+                    parts >> glyph.width;
+                } else if (part == "N") {
+                    parts >> glyph.name;
+                }
+            }
+            afm.glyphs.push_back(glyph);
+        } else if (key == "FontName") {
+            words >> afm.font_name;
+        } else if (key == "Ascender") {
+            words >> afm.ascender;
+        } else if (key == "Descender") {
+            words >> afm.descender;
+        } else if (key == "CapHeight") {
+            words >> afm.cap_height;
+        } else if (key == "XHeight") {
+            words >> afm.x_height;
+        } else if (key == "ItalicAngle") {
+            words >> afm.italic_angle;
+        } else if (key == "IsFixedPitch") {
+            std::string value;
+            words >> value;
+            afm.fixed_pitch = value == "true";
+        } else if (key == "EncodingScheme") {
+            std::string value;
+            words >> value;
+            afm.font_specific = value == "FontSpecific";
+        } else if (key == "FontBBox") {
+            words >> afm.bbox[0] >> afm.bbox[1] >> afm.bbox[2] >> afm.bbox[3];
+        }
+    }
+    if (!started || afm.font_name.empty()) {
+        throw KitError(kErrFontFormat, "Metrics file is no AFM file");
+    }
+    return afm;
+}
+
+FacePtr openFace(const std::string& bytes, int index)
+{
+    FT_Face face = nullptr;
+    if (bytes.empty() || FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                            static_cast<FT_Long>(bytes.size()), index, &face) != 0) {
+        throw KitError(kErrFontFormat, "Font file cannot be read (no TrueType, OpenType or Type 1 font)");
+    }
+    return FacePtr(face);
+}
+
+FontFormat formatOf(FT_Face face)
+{
+    const std::string format = FT_Get_Font_Format(face) ? FT_Get_Font_Format(face) : "";
+    if (format == "TrueType") {
+        return FontFormat::TrueType;
+    }
+    if (format == "CFF") {
+        return FontFormat::OpenTypeCff;
+    }
+    if (format == "Type 1") {
+        return FontFormat::Type1;
+    }
+    throw KitError(kErrFontFormat, "Font format '" + format + "' is not supported");
+}
+
+void readMetrics(FT_Face face, FontFace& out)
+{
+    const double upem = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+    out.ascender = scaled(face->ascender, upem);
+    out.descender = scaled(face->descender, upem);
+    out.line_gap = std::max(0.0, scaled(face->height - face->ascender + face->descender, upem));
+    out.bbox = {scaled(face->bbox.xMin, upem), scaled(face->bbox.yMin, upem), scaled(face->bbox.xMax, upem),
+                scaled(face->bbox.yMax, upem)};
+    out.cap_height = out.ascender;
+    if (const auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+        out.fs_type = os2->fsType;
+        if (os2->version >= 2 && os2->sCapHeight > 0) {
+            out.cap_height = scaled(os2->sCapHeight, upem);
+        }
+        out.bold = os2->usWeightClass >= kBoldWeight;
+    }
+    if (const auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST))) {
+        out.italic_angle = post->italicAngle / 65536.0;
+    }
+    out.bold = out.bold || (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    out.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    out.fixed_pitch = FT_IS_FIXED_WIDTH(face);
+    out.stem_v = static_cast<int>(out.bold ? kDefaultStemV * 1.75 : kDefaultStemV);
+    out.advances.resize(static_cast<size_t>(face->num_glyphs));
+    for (FT_UInt glyph = 0; glyph < static_cast<FT_UInt>(face->num_glyphs); ++glyph) {
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) == 0) {
+            out.advances[glyph] = scaled(static_cast<double>(advance), upem);
+        }
+    }
+}
+
+void collectCharmap(FT_Face face, FT_CharMap map, FontFace& out)
+{
+    FT_Set_Charmap(face, map);
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph)) {
+        out.glyph_of.emplace(static_cast<char32_t>(c), glyph);
+    }
+}
+
+void readCmap(FT_Face face, FontFace& out)
+{
+    // Every Unicode cmap counts: a font may keep the characters beyond the BMP in a cmap of
+    // their own beside its BMP cmap.
+    bool unicode = false;
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        if (face->charmaps[i]->encoding == FT_ENCODING_UNICODE) {
+            collectCharmap(face, face->charmaps[i], out);
+            unicode = true;
+        }
+    }
+    if (unicode) {
+        return;
+    }
+    // A symbol cmap keeps its codes (usually U+F020..U+F0FF) as the characters of the font.
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        if (face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) {
+            collectCharmap(face, face->charmaps[i], out);
+            out.symbolic = true;
+            return;
+        }
+    }
+}
+
+void readType1Encoding(FT_Face face, FontFace& out)
+{
+    out.glyph_names.resize(out.advances.size());
+    for (FT_UInt glyph = 0; glyph < out.glyph_names.size(); ++glyph) {
+        char name[128] = {};
+        if (FT_Get_Glyph_Name(face, glyph, name, sizeof name) == 0) {
+            out.glyph_names[glyph] = name;
+        }
+    }
+    PS_FontInfoRec info{};
+    if (FT_Get_PS_Font_Info(face, &info) == 0) {
+        out.italic_angle = info.italic_angle;
+        out.fixed_pitch = info.is_fixed_pitch;
+    }
+    // The built-in encoding of the font program: a font whose encoding is not Adobe's
+    // standard one is a symbol font and keeps it.
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        const FT_CharMap map = face->charmaps[i];
+        if (map->encoding != FT_ENCODING_ADOBE_CUSTOM && map->encoding != FT_ENCODING_ADOBE_STANDARD) {
+            continue;
+        }
+        out.symbolic = map->encoding == FT_ENCODING_ADOBE_CUSTOM;
+        FT_Set_Charmap(face, map);
+        for (unsigned code = 0; code < 256; ++code) {
+            out.builtin[code] = FT_Get_Char_Index(face, code);
+        }
+    }
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+}
+
+void applyAfm(const AfmHeader& afm, FontFace& out)
+{
+    if (afm.ascender != 0) {
+        out.ascender = afm.ascender;
+    }
+    if (afm.descender != 0) {
+        out.descender = afm.descender;
+    }
+    if (afm.cap_height != 0) {
+        out.cap_height = afm.cap_height;
+    }
+}
+
+} // namespace
+
+unsigned FontFace::glyphFor(char32_t unicode) const
+{
+    if (const auto it = glyph_of.find(unicode); it != glyph_of.end()) {
+        return it->second;
+    }
+    if (symbolic && unicode < 0x100) {
+        if (const auto it = glyph_of.find(0xF000 + unicode); it != glyph_of.end()) {
+            return it->second;
+        }
+    }
+    return 0;
+}
+
+FontFace readFontFile(const std::string& bytes, const std::string* afm, int face_index)
+{
+    FacePtr face = openFace(bytes, face_index);
+    FontFace out;
+    out.format = formatOf(face.get());
+    const char* ps_name = FT_Get_Postscript_Name(face.get());
+    out.postscript_name = ps_name ? ps_name : "";
+    readMetrics(face.get(), out);
+    if (out.format == FontFormat::Type1) {
+        readType1Encoding(face.get(), out);
+    }
+    const bool symbolic_type1 = out.symbolic;
+    readCmap(face.get(), out);
+    out.symbolic = out.symbolic || symbolic_type1;
+    if (afm) {
+        applyAfm(parseAfm(*afm), out);
+    }
+    if (out.postscript_name.empty()) {
+        throw KitError(kErrFontFormat, "Font file has no PostScript name");
+    }
+    return out;
+}
+
+FontFace readAfmOnly(const std::string& text)
+{
+    const AfmHeader afm = parseAfm(text);
+    FontFace out;
+    out.format = FontFormat::Type1Metrics;
+    out.postscript_name = afm.font_name;
+    out.bbox = afm.bbox;
+    out.ascender = afm.ascender != 0 ? afm.ascender : afm.bbox[3];
+    out.descender = afm.descender != 0 ? afm.descender : afm.bbox[1];
+    out.cap_height = afm.cap_height != 0 ? afm.cap_height : out.ascender;
+    out.italic_angle = afm.italic_angle;
+    out.fixed_pitch = afm.fixed_pitch;
+    out.symbolic = afm.font_specific;
+    // Glyph ids are the positions of the AFM's character entries after a .notdef at 0.
+    out.advances.push_back(0);
+    out.glyph_names.emplace_back(".notdef");
+    for (const auto& glyph : afm.glyphs) {
+        const auto id = static_cast<unsigned>(out.advances.size());
+        out.advances.push_back(glyph.width);
+        out.glyph_names.push_back(glyph.name);
+        if (glyph.code >= 0 && glyph.code < 256) {
+            out.builtin[static_cast<size_t>(glyph.code)] = id;
+        }
+        if (const char32_t unicode = unicodeForGlyphName(glyph.name)) {
+            out.glyph_of.emplace(unicode, id);
+        }
+    }
+    return out;
+}
+
+} // namespace pdfkit::fonts
