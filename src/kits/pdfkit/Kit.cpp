@@ -6,7 +6,9 @@
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <iterator>
 #include <sstream>
 
@@ -55,7 +57,7 @@ int profileSetting(const OptionList::Entry& entry)
         return Kit::Impl::kSrgbProfile;
     }
     const auto handle = parseNumber(entry.value);
-    if (!handle || *handle < 0) {
+    if (!handle || *handle < 0 || *handle > std::numeric_limits<int>::max() || *handle != std::floor(*handle)) {
         throw KitError(kErrOptionValue, "Option '" + toUtf8(entry.key) + "' needs an ICC profile handle or srgb");
     }
     return static_cast<int>(*handle);

@@ -119,8 +119,7 @@ struct DocumentState {
     std::vector<std::pair<std::string, std::string>> info; // key, PDF value
     std::string master_password, user_password;
     Permissions permissions;
-    bool linearize = false, optimize = false, inmemory = false;
-    std::string tempdir;
+    bool linearize = false, optimize = false;
     std::string catalog_extra; // /PageMode, /ViewerPreferences
     std::optional<std::string> open_action_type; // "/Fit", ...
     int open_action_page = 1;
