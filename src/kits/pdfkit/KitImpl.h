@@ -13,6 +13,8 @@
 #include "kits/pdfkit/Pvf.h"
 
 #include <array>
+#include <cstdio>
+#include <type_traits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -149,6 +151,15 @@ struct Kit::Impl {
     int errnum = 0;
     std::u16string errmsg, apiname;
 
+    // The API trace ("logging" option): one line per operation with its outcome. Arguments and
+    // option lists are not written, so no password can reach the trace.
+    struct TraceCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, TraceCloser> trace;
+    void traceCall(std::u16string_view api, const KitError* error);
+    void setLogging(const OptionList::Entry& entry);
+
     std::optional<DocumentState> doc;
     std::vector<Context> contexts;
     unsigned name_counter = 0; // temporary file names and document IDs
@@ -218,12 +229,26 @@ auto Kit::Impl::run(std::u16string_view api, Body&& body) -> decltype(body())
 {
     clearError();
     try {
-        return body();
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            if (trace) {
+                traceCall(api, nullptr);
+            }
+        } else {
+            auto result = body();
+            if (trace) {
+                traceCall(api, nullptr);
+            }
+            return result;
+        }
     } catch (KitError& error) {
         if (error.get_apiname().empty()) {
             error.setApiname(std::u16string(api));
         }
         remember(error);
+        if (trace) {
+            traceCall(api, &error);
+        }
         throw;
     } catch (const std::bad_alloc&) {
         throw;
@@ -232,6 +257,9 @@ auto Kit::Impl::run(std::u16string_view api, Body&& body) -> decltype(body())
         KitError error(kErrWrite, other.what());
         error.setApiname(std::u16string(api));
         remember(error);
+        if (trace) {
+            traceCall(api, &error);
+        }
         throw error;
     }
 }
