@@ -20,6 +20,14 @@
 #include "core/SubstringC.h"
 #include "core/Utf16Iterator.h"
 
+// --- used by the number, unit, entity and token conversions (StringC_conversions.cpp) ---
+#include <iosfwd>
+#include <vector>
+template <class T>
+class ListT;
+class BytestringC;
+// ---
+
 class StringC
 {
   public:
@@ -258,6 +266,77 @@ class StringC
     explicit StringC(double value);
     explicit StringC(float value);
     explicit StringC(long double value);
+
+    // Units of length and weight: the default unit of the conversions below, which a unit written
+    // in the text overrides.
+    enum MeasureLengthType { MeasureInch = 0, MeasureCentimetre, MeasureMillimetre, MeasurePoint, MeasureTwip };
+    enum MeasureWeightType { WeightGram = 0, WeightKilogram, WeightTonne, WeightOunce, WeightPound, WeightStone };
+
+    // The stateful tokenizer: one token per call, separator runs skipped, an empty view when the
+    // tokens are exhausted (the next call starts again at the beginning). The position is the
+    // 16-bit token position, so strings longer than 32,767 units cannot be tokenized this way.
+    SubstringC token(char16_t separator);
+    SubstringC token(char16_t const* separators);
+    SubstringC token(StringC const& separators);
+    int get_last_token() const;
+    int reset_last_token();
+    // Splits the whole string into new strings appended to the flushed list; empty pieces are kept
+    // unless skipEmpty is set. The token position is not used.
+    ListT<StringC>& tokenizer(char16_t separator, ListT<StringC>& list, bool skipEmpty) const;
+    ListT<StringC>& tokenizer(char16_t const* separators, ListT<StringC>& list, bool skipEmpty) const;
+    ListT<StringC>& tokenizer(StringC const& separators, ListT<StringC>& list, bool skipEmpty) const;
+    // All pieces between occurrences of any unit of separators, empty pieces included.
+    std::vector<StringC> split(StringC const& separators) const;
+
+    // Numbers never fail to read: text without a number gives 0.
+    int to_int() const;            // leading decimal integer, low 32 bits
+    long long to_longlong() const; // digits read from the end; other units count as 0
+    StringC& set(int value, int base);
+    StringC& set(long value, int base);
+    StringC& set(long long value, int base);
+    unsigned int convertFromHex() const;                         // 0 for any foreign unit
+    StringC& convertFromHex(StringC const& hex, unsigned int n); // units of min(n, 4) hex digits each
+    double to_double() const;
+    float to_float() const;
+    long double to_longdouble() const;
+    // printf format with x as its only argument; the empty format is "%f" with trailing zeros
+    // dropped but one digit kept after the point (2 gives "2.0").
+    StringC& set(double x, StringC const& format);
+    StringC& set(float x, StringC const& format);
+    StringC& set(long double x, StringC const& format);
+
+    bool to_bool() const; // "1", "TRUE", "X", "YES", "JA", ignoring case and surrounding blanks
+    // Lengths and weights with a unit anywhere in the text. These turn commas into points in the
+    // text itself, so that a decimal comma reads.
+    float convert2mm(MeasureLengthType defaultUnit) const;
+    float convert2pt(MeasureLengthType defaultUnit) const;
+    float convert2gram(MeasureWeightType defaultUnit) const;
+    float convert2kgram(MeasureWeightType defaultUnit) const;
+
+    // Character references (&name; &#65; &#x41;) resolved in place; unknown ones are removed.
+    StringC& resolveEntitys();
+    // Backslash escapes of form texts (\n, \t, \u+hhhh) resolved in place; unknown ones stay.
+    StringC& resolveJetformInlineEntitys();
+    // The unit an escape name stands for, also stored in out; 0 for none.
+    friend char16_t setJetformInline(StringC& name, char16_t& out);
+
+    StringC& encodeBase64(BytestringC const& bytes, bool lineBreaks);
+    StringC& encodeBase64(char const* data, long n, bool lineBreaks);
+    bool isBase64() const;
+    // The reversible "%NVC%" form of protected setting values (NvcScrambling.cpp).
+    StringC& encodeNVC(StringC const& clear, bool withPrefix);
+    StringC& encodeNVC(StringC const& clear, bool withPrefix, long time);
+    StringC& decodeNVC(StringC const& coded);
+
+    // Standard strings. Text that UTF-8 cannot represent (an unpaired surrogate) and invalid UTF-8
+    // raise std::range_error.
+    std::string toStdUtf8String() const;
+    static StringC fromUtf8String(std::string const& text);
+    std::u16string toStdUtf16String() const;
+    std::wstring toWString() const;
+    std::string pdflibstring() const; // the units' bytes in the machine's order
+    friend std::istream& operator>>(std::istream& in, StringC& text); // one word, character-type locale
+    friend std::ostream& operator<<(std::ostream& out, StringC const& text); // in the local code page
 
   private:
     friend class SubstringC;

@@ -1,0 +1,116 @@
+#include "core/OutputFileC.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// How many temporary names of this process are tried before creation gives up. Each name carries
+// the process id, so only leftovers of this very process can occupy one.
+constexpr int maxTemporaryNameAttempts = 1000;
+
+std::string temporaryNameFor(const std::string& target, int attempt)
+{
+    return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+}
+
+bool linkThenUnlink(const std::string& from, const std::string& to)
+{
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+} // namespace
+
+OutputFileC::OutputFileC(std::string target, unsigned mode) : target_(std::move(target))
+{
+    for (int attempt = 0; attempt < maxTemporaryNameAttempts; ++attempt) {
+        std::string candidate = temporaryNameFor(target_, attempt);
+        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd_ >= 0) {
+            temporary_ = std::move(candidate);
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
+}
+
+OutputFileC::~OutputFileC()
+{
+    discard();
+}
+
+bool OutputFileC::write(const void* data, std::size_t n)
+{
+    if (fd_ < 0 || failed_)
+        return false;
+    const char* bytes = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t written = ::write(fd_, bytes, n);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            failed_ = true;
+            return false;
+        }
+        bytes += written;
+        n -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool OutputFileC::commit(CommitMode mode)
+{
+    if (fd_ < 0)
+        return false;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (failed_ || !closed) {
+        discard();
+        return false;
+    }
+    const bool renamed = mode == CommitMode::Replace ? std::rename(temporary_.c_str(), target_.c_str()) == 0
+                                                     : renameKeepingExisting(temporary_, target_);
+    if (!renamed) {
+        discard();
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+bool OutputFileC::renameKeepingExisting(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems without the no-replace rename still refuse a hard link onto an existing name.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (linkThenUnlink(from, to))
+        return true;
+    if (errno != EPERM && errno != ENOTSUP)
+        return false;
+    // Neither is offered: the existence test and the rename are then two steps.
+    struct stat existing {};
+    if (::lstat(to.c_str(), &existing) == 0)
+        return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void OutputFileC::discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}

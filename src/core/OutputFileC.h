@@ -1,0 +1,59 @@
+#pragma once
+// Commit-or-discard writing of one output file.
+//
+// The file is written under a temporary name in the target's own directory, so that the final
+// rename stays within one file system and is atomic. Only commit() gives the file its final name;
+// an OutputFileC destroyed without a successful commit removes its temporary file. No error path
+// can therefore leave a half-written file under a final name, and a reader of the final name sees
+// either the old file or the complete new one.
+//
+// Names are byte paths in the local code page, as the operating system takes them.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class OutputFileC
+{
+public:
+    // How commit() treats a file that already bears the final name.
+    enum class CommitMode
+    {
+        Replace,      // the new file replaces it atomically
+        KeepExisting, // the commit fails and the existing file stays untouched
+    };
+
+    // Creates the temporary file beside `target`; `mode` gives its permission bits before the
+    // process mask applies, as for a file created with open(). Check isOpen() for success.
+    explicit OutputFileC(std::string target, unsigned mode = 0666);
+    ~OutputFileC();
+    OutputFileC(const OutputFileC&) = delete;
+    OutputFileC& operator=(const OutputFileC&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // The descriptor of the temporary file, for writers that copy with the kernel's help.
+    int fd() const { return fd_; }
+    const std::string& targetName() const { return target_; }
+    const std::string& temporaryName() const { return temporary_; }
+
+    // Writes all n bytes; false (and the file is spoilt for commit) on any write error.
+    bool write(const void* data, std::size_t n);
+    // Marks the content as spoilt, so that commit() fails and the temporary file is removed.
+    void fail() { failed_ = true; }
+
+    // Closes the file and gives it the final name. False when any write failed, closing failed or
+    // the rename was refused (with KeepExisting: the final name exists); the temporary file is then
+    // removed. A second commit returns false.
+    bool commit(CommitMode mode = CommitMode::Replace);
+
+    // Renames `from` to `to` without ever replacing an existing `to`, atomically where the file
+    // system allows it. False when `to` exists or the rename fails for any other reason.
+    static bool renameKeepingExisting(const std::string& from, const std::string& to);
+
+private:
+    void discard();
+
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+    bool failed_ = false;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// The program's road to the operating system: files and directories, file names, the working
+// directory, programs, identifiers, sleeping, long double mathematics, directory listings and
+// the final move of output files into place.
+//
+// Every name is a StringC; it crosses into the operating system in the local code page, and names
+// the operating system hands back (working directory, directory entries, resolved paths) are read
+// in the local code page too (UTF-8, Latin-1 where the bytes are not UTF-8). File operations report
+// failure through their results only; they never write a message.
+#include <cstdint>
+
+#include "core/ListT.h"
+#include "core/StringC.h"
+
+// The path separator of every name the program builds.
+inline constexpr char16_t Sep = u'/';
+
+// --- files and directories (SystemServices.cpp) ---------------------------------------------------
+
+// True when the name is not empty, does not end with "/" and can be opened for reading (a
+// directory can, so an existing directory named without its trailing "/" counts).
+bool FileExists(const StringC& name);
+// Size in bytes; 0 when the file cannot be queried.
+std::int64_t FileSize(const StringC& name);
+// Last modification in seconds since the epoch; 0 when the file cannot be queried.
+std::int64_t FileLastWriteTime(const StringC& name);
+// Removes the file; true when it was removed or did not exist.
+bool FileDelete(const StringC& name);
+// Copies the file's bytes to target (into it, when target is a directory); the target appears
+// complete or not at all. Never runs a shell.
+bool FileCopy(const StringC& source, const StringC& target);
+// Renames the file; where renaming fails (another file system) copies it and removes the source.
+bool FileMove(const StringC& source, const StringC& target);
+// Appends the source's bytes to the target and removes the source; moves it when the target does
+// not exist yet.
+bool FileAppend(const StringC& source, const StringC& target);
+// Waits up to about five seconds for a file to appear; returns whether it exists.
+bool WaitForFileExists(const StringC& name);
+bool CreateDirctoryI(const StringC& name);
+bool RemoveDirectoryI(const StringC& name);
+// The working directory with a trailing "/"; empty when it cannot be read or is overlong.
+StringC GetCurrentWorkingPath();
+bool SetCurrentWorkingPath(const StringC& name);
+
+// --- file names (SystemServices_names.cpp) --------------------------------------------------------
+
+// Splits a name (backslashes read as "/", trimmed) into the directory with its trailing "/", the
+// base name and the extension from the last "." on, the point included.
+void SplitFileName(const StringC& name, StringC& directory, StringC& baseName, StringC& extension);
+// fileName as it is when it has a directory part, else put into the directory of path.
+StringC CombinePathAndFileName(const StringC& path, const StringC& fileName);
+// The absolute form of a name: its directory resolved by the operating system (the working
+// directory when it has none); the file itself need not exist.
+StringC GetFullFileName(const StringC& name);
+// Appends to list the directory followed by the name of every entry of directory whose last four
+// characters equal extension, ignoring case ("./" stands for an empty directory).
+void FindNewDocs(const StringC& directory, const StringC& extension, ListT<StringC>& list);
+
+// --- programs, identifiers, time (SystemServices_process.cpp) -------------------------------------
+
+// Runs a shell command line, inside directory when it is not empty, and returns its exit code (0
+// to 255), -1 when a signal ended it, -255 when it could not be started; output receives its
+// standard output. Throws std::runtime_error when the working directory cannot be switched.
+int StartProgram(const StringC& command, const StringC& directory, StringC& output);
+// The program's command line as one text, arguments holding blanks in double quotes.
+StringC p_GetCommandLine(int argc, char** argv);
+// A new identifier in the form of a version-4 UUID; its first eight digits count the run's
+// identifiers from 1.
+StringC GetUUID();
+void DoSleep(int seconds);
+
+long double p_modfl(long double& whole, long double x);
+long double p_floorl(long double x);
+long double p_log10l(long double x);
+long double p_powl(long double base, long double exponent);
+long double p_pow10l(long double exponent);

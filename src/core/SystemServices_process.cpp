@@ -1,0 +1,244 @@
+// Programs, the command line, identifiers, sleeping and long double mathematics.
+//
+// StartProgram runs a command line that a control file states on purpose (running it is the
+// job), so it goes to the shell, but through posix_spawn with an argument vector: the command is
+// the single argument of "sh -c" and nothing else is ever pasted into it.
+#include "core/SystemServices.h"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/BytestringC.h"
+#include "core/SystemServices_local.h"
+
+extern char** environ;
+
+namespace {
+
+// The exit status reported for a command that could not be started at all.
+constexpr int notStartedStatus = -255;
+// The exit status reported for a command ended by a signal (or whose status is lost).
+constexpr int signalledStatus = -1;
+// Read size for a command's standard output; any size gives the same text.
+constexpr std::size_t outputChunkBytes = 4096;
+
+// The shell that runs command lines.
+constexpr const char* shellPath = "/bin/sh";
+
+// Identifier generator state of the run: the identifiers count from 1, and the process text's
+// hash and one random number tell runs apart.
+struct UuidState
+{
+    bool started = false;
+    unsigned counter = 0;
+    unsigned upper_half = 0;
+    unsigned process_hash = 0;
+    unsigned process_random = 0;
+};
+
+UuidState& uuidState()
+{
+    static UuidState state;
+    return state;
+}
+
+// Remembers the working directory and enters another; the destructor goes back.
+class WorkingDirectorySwitch
+{
+public:
+    explicit WorkingDirectorySwitch(const StringC& directory)
+    {
+        if (directory.is_null())
+            return;
+        previous_ = GetCurrentWorkingPath();
+        if (previous_.is_null())
+            throw std::runtime_error("cannot get current working directory");
+        if (!SetCurrentWorkingPath(directory))
+            throw std::runtime_error("cannot change current working directory");
+        switched_ = true;
+    }
+    // Goes back; throws when the former directory cannot be entered again.
+    void restore()
+    {
+        if (!switched_)
+            return;
+        switched_ = false;
+        if (!SetCurrentWorkingPath(previous_))
+            throw std::runtime_error("cannot change current working directory");
+    }
+    ~WorkingDirectorySwitch()
+    {
+        if (switched_)
+            SetCurrentWorkingPath(previous_); // unwinding already: a second failure has no one to tell
+    }
+    WorkingDirectorySwitch(const WorkingDirectorySwitch&) = delete;
+    WorkingDirectorySwitch& operator=(const WorkingDirectorySwitch&) = delete;
+
+private:
+    StringC previous_;
+    bool switched_ = false;
+};
+
+// Starts "sh -c command" with its standard output on the write end of a pipe; returns the
+// child's id, or -1.
+pid_t spawnShell(const std::string& command, int output_fd, int unused_fd)
+{
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, unused_fd);
+    std::string arg0 = "sh", arg1 = "-c", arg2 = command;
+    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
+    pid_t child = -1;
+    const int failed = posix_spawn(&child, shellPath, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? child : -1;
+}
+
+std::string readAll(int fd)
+{
+    std::string bytes;
+    std::array<char, outputChunkBytes> chunk;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return bytes;
+        bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+}
+
+int statusOf(pid_t child)
+{
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return signalledStatus;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : signalledStatus;
+}
+
+// Runs the command and collects its output bytes; the status as StartProgram reports it.
+int runShell(const std::string& command, std::string& output)
+{
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
+        return notStartedStatus;
+    const pid_t child = spawnShell(command, pipe_fds[1], pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    if (child < 0) {
+        ::close(pipe_fds[0]);
+        return notStartedStatus;
+    }
+    output = readAll(pipe_fds[0]);
+    ::close(pipe_fds[0]);
+    return statusOf(child);
+}
+
+StringC quotedArgument(StringC argument)
+{
+    argument.trim();
+    if (!argument.contains(u' '))
+        return argument;
+    return StringC(u"\"") + argument + StringC(u"\"");
+}
+
+StringC decimal(long long value)
+{
+    return StringC(std::to_string(value));
+}
+
+} // namespace
+
+int StartProgram(const StringC& command, const StringC& directory, StringC& output)
+{
+    StringC command_line = command;
+    command_line.trim();
+    output = StringC();
+    WorkingDirectorySwitch working_directory(directory);
+    std::string output_bytes;
+    const int status = runShell(systemservices::localPath(command_line), output_bytes);
+    working_directory.restore();
+    BytestringC local(output_bytes.data(), static_cast<int>(output_bytes.size()));
+    output.from_Bytestring(local);
+    return status;
+}
+
+StringC p_GetCommandLine(int argc, char** argv)
+{
+    StringC line;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0)
+            line.append(u' ');
+        line.append(quotedArgument(systemservices::fromLocalPath(argv[i])));
+    }
+    return line;
+}
+
+StringC GetUUID()
+{
+    UuidState& state = uuidState();
+    timeval now {};
+    ::gettimeofday(&now, nullptr);
+    if (!state.started) {
+        const StringC process_text = decimal(now.tv_sec) + decimal(::getpid());
+        state.process_hash = static_cast<unsigned>(process_text.get_hashindex());
+        state.process_random = static_cast<unsigned>(std::rand());
+        state.started = true;
+    }
+    ++state.counter;
+    state.upper_half = state.counter >> 16;
+    const unsigned r1 = static_cast<unsigned>(std::rand());
+    const unsigned r2 = static_cast<unsigned>(std::rand());
+    const unsigned r3 = static_cast<unsigned>(std::rand());
+    const auto low16 = [](unsigned value) { return static_cast<unsigned short>(value & 0xFFFF); };
+    char text[40];
+    std::snprintf(text, sizeof text, "%04hx%04hx-%04hx-%04hx-%04hx-%04hx%04hx%04hx", low16(state.upper_half),
+                  low16(state.counter), low16(r3), low16((r2 & 0xFFF) | 0x4000), low16((r1 % 16383) + 0x8000),
+                  low16(state.process_hash), low16(state.process_random),
+                  low16(static_cast<unsigned>(now.tv_usec)));
+    return StringC(std::string(text));
+}
+
+void DoSleep(int seconds)
+{
+    if (seconds > 0)
+        ::sleep(static_cast<unsigned>(seconds));
+}
+
+long double p_modfl(long double& whole, long double x)
+{
+    return std::modf(x, &whole);
+}
+
+long double p_floorl(long double x)
+{
+    return std::floor(x);
+}
+
+long double p_log10l(long double x)
+{
+    return std::log10(x);
+}
+
+long double p_powl(long double base, long double exponent)
+{
+    return std::pow(base, exponent);
+}
+
+long double p_pow10l(long double exponent)
+{
+    return std::pow(10.0L, exponent);
+}

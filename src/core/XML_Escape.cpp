@@ -1,0 +1,101 @@
+// The escaping tables of the XML writers. Each table row maps one UTF-16 unit to its replacement;
+// a unit without a row is copied as it is.
+#include "core/XML_Escape.h"
+
+#include "core/BytestringC.h"
+#include "core/StringC.h"
+
+#include <array>
+#include <span>
+#include <stdexcept>
+
+namespace {
+
+struct Replacement {
+    char16_t unit;
+    const char16_t* text;
+};
+
+constexpr std::array textReplacements{
+    Replacement{u'&', u"&amp;"},  Replacement{u'<', u"&lt;"},   Replacement{u'>', u"&gt;"},
+    Replacement{u'"', u"&quot;"}, Replacement{u'\'', u"&apos;"}, Replacement{u'@', u"&#x40;"},
+};
+
+// Names are never escaped, only blanked: a reader of the file gets a well-formed tag.
+constexpr std::array elementNameBlanks{
+    Replacement{u'\n', u" "}, Replacement{u'\r', u" "}, Replacement{u'"', u" "}, Replacement{u'<', u" "},
+    Replacement{u'>', u" "},  Replacement{u'@', u" "},  Replacement{u'=', u" "},
+};
+
+constexpr std::array tagNameBlanks{
+    Replacement{u'\n', u" "}, Replacement{u'\r', u" "}, Replacement{u'"', u" "},
+    Replacement{u'<', u" "},  Replacement{u'>', u" "},
+};
+
+// Character references keep line ends and quotes of a value through a round trip: an XML reader
+// normalises raw line ends in attribute values to blanks.
+constexpr std::array attributeValueReplacements{
+    Replacement{u'&', u"&amp;"},   Replacement{u'"', u"&#x22;"},  Replacement{u'<', u"&#x3C;"},
+    Replacement{u'>', u"&#x3E;"},  Replacement{u'\r', u"&#x0D;"}, Replacement{u'\n', u"&#x0A;"},
+};
+
+const char16_t* replacementOf(std::span<const Replacement> table, char16_t unit)
+{
+    for (const Replacement& row : table)
+        if (row.unit == unit)
+            return row.text;
+    return nullptr;
+}
+
+void appendReplaced(std::u16string& out, const StringC& text, std::span<const Replacement> table)
+{
+    const char16_t* units = text.wc_str();
+    const int length = text.length();
+    for (int i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        if (const char16_t* replacement = replacementOf(table, unit))
+            out += replacement;
+        else
+            out += unit;
+    }
+}
+
+} // namespace
+
+namespace xml_escape {
+
+void appendText(std::u16string& out, const StringC& text)
+{
+    appendReplaced(out, text, textReplacements);
+}
+
+void appendElementName(std::u16string& out, const StringC& name)
+{
+    appendReplaced(out, name, elementNameBlanks);
+}
+
+void appendTagName(std::u16string& out, const StringC& name)
+{
+    appendReplaced(out, name, tagNameBlanks);
+}
+
+void appendAttributeName(std::u16string& out, const StringC& name)
+{
+    appendReplaced(out, name, tagNameBlanks);
+}
+
+void appendAttributeValue(std::u16string& out, const StringC& value)
+{
+    appendReplaced(out, value, attributeValueReplacements);
+}
+
+void encodeUtf8(BytestringC& out, const StringC& text)
+{
+    try {
+        out.encodeUTF8(text, false);
+    } catch (const std::range_error&) {
+        out.encodeUTF8_LegacyMethodByVarnelThatDoesNotThrowEvenIfInputStringIsNotValid(text, false);
+    }
+}
+
+} // namespace xml_escape

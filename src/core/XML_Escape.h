@@ -1,0 +1,29 @@
+#pragma once
+// How the XML writers make names and texts safe; shared by the XML tree's source files only.
+
+#include <string>
+
+class BytestringC;
+class StringC;
+
+// The writers build their output in a standard string, whose growth is amortised: a node's text
+// is assembled unit by unit and may run to megabytes.
+
+namespace xml_escape {
+
+// Character data: & < > " ' and @ become entity or character references.
+void appendText(std::u16string& out, const StringC& text);
+// Element names in whole-node output: line ends, " < > @ and = become blanks.
+void appendElementName(std::u16string& out, const StringC& name);
+// Element names in streamed start and end tags, and attribute names: line ends, " < and >
+// become blanks.
+void appendTagName(std::u16string& out, const StringC& name);
+void appendAttributeName(std::u16string& out, const StringC& name);
+// Attribute values keep every character: & " < > CR and LF become references.
+void appendAttributeValue(std::u16string& out, const StringC& value);
+
+// `out` becomes the text in UTF-8 without byte-order mark. A text with an unpaired surrogate
+// cannot be strict UTF-8; it is then written with that unit encoded by itself rather than lost.
+void encodeUtf8(BytestringC& out, const StringC& text);
+
+} // namespace xml_escape

@@ -1,0 +1,151 @@
+#pragma once
+// The reader core: the one class that drives the PDF-parsing kit for the reader facade.
+//
+// It holds at most one open document, keeps a selected page, chooses at opening the page box in
+// which sizes are measured, and reports every failure through its own last message and code
+// instead of throwing. Its interface works in byte strings; every text it reads from a document
+// comes back in UTF-8, the kit's text output encoding.
+//
+// The last message and code belong to the last operation: each operation that reads the document
+// starts by setting "OK" and 0, and by forgetting the kit message captured before, so that a kit
+// message always explains the operation that caused it. The getters of the message and code do
+// not reset them, and closePDF leaves them as they were.
+#include "pdfin/SignatureInfo.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Dict;
+class PDFReaderException;
+
+// A box of four values in the order x1, y1, x2, y2; -1 while unset.
+struct BBox
+{
+    double x1 = -1.0;
+    double y1 = -1.0;
+    double x2 = -1.0;
+    double y2 = -1.0;
+};
+
+class PDFReader
+{
+  public:
+    PDFReader();
+    ~PDFReader();
+    PDFReader(const PDFReader&) = delete;
+    PDFReader& operator=(const PDFReader&) = delete;
+
+    // The state of a closed reader; leaves the last message and code alone.
+    void initDefaultParameterValues();
+    static const char* getPDFReaderVersion();
+    void setLogging(bool on);
+
+    // ---- opening and closing ---------------------------------------------------------------
+    // The option text may name "userpassword", "ownerpassword" and "pagebox", each with its value
+    // in braces; null or empty opens with the default passwords and the crop box.
+    bool openPDF(const char* fileName, const char* options);
+    // Opens a PDF held in memory; the bytes must stay valid until closePDF.
+    bool openPDF(const char* buffer, int length, const char* options);
+    // length -1: `source` is a file name; otherwise `length` bytes at `source`.
+    bool openPDFMain(const char* source, int length, const char* options);
+    bool closePDF();
+
+    // ---- document-wide facts --------------------------------------------------------------
+    int getPDFDocPageNo();
+    // The word after "%PDF-" in the file header, such as "1.7"; empty without a header.
+    std::string getPDFVersion();
+    // 1 when the open document is encrypted and was opened with the default passwords, 0 when
+    // not, -1 with no document open.
+    int usesSystemPassword();
+    // Renders every page with a device that draws nothing; true when the kit reported no problem.
+    bool validateDocument();
+
+    // ---- the last operation's outcome -----------------------------------------------------
+    std::string getErrorMessage() const;
+    int getErrorCode() const;
+    // The kit's message captured during the last operation, or "OK".
+    std::string getXpdfErrorMessage() const;
+    bool hasXpdfError() const;
+
+    // ---- pages ----------------------------------------------------------------------------
+    bool openPDFDocPage(int page);
+    // Releases the given page, or with 0 or less the selected one.
+    bool closePDFDocPage(int page);
+    // Size of the selected page's box in whole millimetres, width and height exchanged for pages
+    // rotated by 90 or 270 degrees; 0 on failure.
+    double getPageDimW();
+    double getPageDimH();
+
+    static BBox convertBBoxPointsToMM(const BBox* box);
+    static BBox convertBBoxMMToPoints(const BBox* box);
+
+    // ---- document information, signatures, permissions ------------------------------------
+    // The entry of the document information dictionary; CreationDate and ModDate in the fixed
+    // form YYYY-MM-DDTHH:MM:SS+hh:mm.
+    std::string getDocInfo(const char* key);
+    // A PDF date string ("D:YYYYMMDDHHmmSSOHH'mm'", any tail may be missing) in the fixed form.
+    static std::string createFormatDate(std::string_view date);
+    // Appends a PDF text string (UTF-16BE with byte order mark, UTF-8 with byte order mark, or
+    // PDFDocEncoding) to `out` in UTF-8.
+    static void convertPDFTextStringToDocTextEncoding(std::string_view in, std::string& out);
+
+    void checkSignatures();
+    int getSignaturesNo();
+    pdfin::SignatureInfo getSignatureInfo(int n);
+    // True when the document restricts the named action ("NoPrint", "NoModify", "NoCopy",
+    // "NoAnnots", "NoForms", "NoAccessible", "NoAssemble", "NoHiResPrint").
+    bool getDocPermissions(const char* name);
+
+    // Diagnostic output into "AllDocInfo.txt" in the working directory.
+    void printDocInfo(const char* text);
+    void printAllDocInfo();
+
+  private:
+    struct Impl;
+    enum class Dimension { width, height };
+
+    // Sets "OK"/0 and forgets the kit message of the operation before.
+    void beginOperation();
+    bool fail(const char* text, int code);
+    void failWithException(const PDFReaderException& exception);
+    void trace(const std::string& text) const;
+    bool pageIsSelected() const;
+
+    bool parseOpenOptions(const char* options);
+    bool createDocument(const char* source, int length);
+    bool applyPageBox(const char* options);
+    void readHeaderVersion(const char* source, int length);
+
+    void readOtherBox(int page);
+    double pageDimension(Dimension dimension);
+    bool releasePage(int page);
+
+    std::string createInfoString(const Dict& info, const char* key);
+    std::string createInfoDate(const Dict& info, const char* key);
+    bool writeInfoFile(const std::string& text);
+
+    std::unique_ptr<Impl> impl_;
+
+    int open_ = 0;
+    int page_ = 0;
+    std::string error_text_;
+    int error_code_ = 0;
+
+    std::vector<pdfin::SignatureInfo> signatures_;
+    int signature_count_ = -1;
+
+    int logging_ = 0;
+    int system_password_ = 0;
+
+    // Rendering and measuring settings chosen by the "pagebox" open option.
+    int crop_ = 1;
+    int media_ = 0;
+    int other_box_ = 0;
+    std::string other_box_name_;
+    int other_llx_ = 0;
+    int other_lly_ = 0;
+    int other_urx_ = 0;
+    int other_ury_ = 0;
+};
