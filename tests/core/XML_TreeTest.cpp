@@ -251,6 +251,7 @@ TEST(XML_File, ReportsFailedWrites)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(written);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "neither a half-written file nor a temporary one stays";
     EXPECT_TRUE(file.writeFile(dir.name("big.xml")));
 }
 
