@@ -396,8 +396,7 @@ int Kit::load_font(std::u16string_view fontname, std::u16string_view encoding, s
         } else if (afm) {
             source.face = fonts::readAfmOnly(*readRegistered(*afm));
         } else if (pfm) {
-            throw KitError(kErrFontFileNotFound, "PFM metrics of font '" + toUtf8(fontname) +
-                                                     "' need an outline file (FontOutline)");
+            source.face = fonts::readPfmOnly(*readRegistered(*pfm));
         } else if (const auto* standard = fonts::findStandardFont(font->name)) {
             if (settings.embed) {
                 source = urwFace(state, *standard);

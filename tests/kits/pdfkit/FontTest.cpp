@@ -158,6 +158,63 @@ TEST(Font, RegisteredFilesLoadByTheirName)
     EXPECT_EQ(kit.get_errnum(), 2518);
 }
 
+// A PFM file of a font "PfmFont" with codes 32..34 of widths 250, 500, 750 and the given
+// character set (0 ANSI, 2 symbol).
+std::string pfmFile(int charset)
+{
+    std::string pfm(147 + 52, '\0');
+    const auto put16 = [&](size_t at, unsigned v) {
+        pfm[at] = static_cast<char>(v & 0xFF);
+        pfm[at + 1] = static_cast<char>(v >> 8);
+    };
+    const auto put32 = [&](size_t at, size_t v) {
+        put16(at, static_cast<unsigned>(v & 0xFFFF));
+        put16(at + 2, static_cast<unsigned>(v >> 16));
+    };
+    put16(0, 0x100);
+    put16(74, 700);                  // ascent
+    put16(83, 400);                  // weight
+    pfm[85] = static_cast<char>(charset);
+    pfm[91] = 1;                     // variable pitch
+    pfm[95] = 32;
+    pfm[96] = 34;
+    put32(119, 147);                 // extended metrics
+    put16(147 + 14, 650);            // cap height
+    put16(147 + 18, 720);            // ascender
+    put16(147 + 20, 210);            // descender
+    put32(123, pfm.size());          // extent table
+    for (unsigned width : {250u, 500u, 750u}) {
+        pfm += std::string(2, '\0');
+        put16(pfm.size() - 2, width);
+    }
+    put32(139, pfm.size());          // font name
+    pfm += std::string("PfmFont") + '\0';
+    put32(2, pfm.size());
+    return pfm;
+}
+
+TEST(Font, PfmMetricsAloneGiveWidthsAndMetrics)
+{
+    Kit kit;
+    for (const int charset : {0, 2}) {
+        SCOPED_TRACE(charset);
+        const std::string pfm = pfmFile(charset);
+        const std::u16string file = charset == 0 ? u"ansi.pfm" : u"symbol.pfm";
+        kit.create_pvf(file, pfm.data(), pfm.size(), u"");
+        kit.set_option(u"FontPFM={{Pfm" + file + u"}={" + file + u"}}");
+        const int font = kit.load_font(u"Pfm" + file, u"unicode", u"embedding=false");
+        EXPECT_EQ(kit.info_font(font, u"ascender", u""), 720);
+        EXPECT_EQ(kit.info_font(font, u"descender", u""), -210);
+        EXPECT_EQ(kit.info_font(font, u"symbolfont", u""), charset == 2 ? 1 : 0);
+        const std::u16string text = charset == 0 ? u" \"!" : u"\uF020\uF022";
+        EXPECT_NEAR(kit.stringwidth(text, font, 10), charset == 0 ? 15.0 : 10.0, 1e-9);
+    }
+    const std::string broken = pfmFile(0).substr(0, 100);
+    kit.create_pvf(u"broken.pfm", broken.data(), broken.size(), u"");
+    kit.set_option(u"FontPFM={{Broken}={broken.pfm}}");
+    EXPECT_EQ(kit.load_font(u"Broken", u"unicode", u"errorpolicy=return"), -1);
+}
+
 // Patches the OS/2 fsType of a TrueType file.
 std::string withFsType(std::string font, unsigned fs_type)
 {

@@ -80,6 +80,7 @@ TEST(Text, ShownTextExtractsExactly)
          true},
         {"standard font, 8-bit fallback", "Helvetica", "unicode", "embedding=false", "Äpfel € 5", "Type 1", false,
          false},
+        {"host encoding", "Courier", "host", "embedding=false", "Grüße", "Type 1", false, false},
         {"standard font, external encoding", "Times-Roman", "iso8859-2", "embedding=false", "Łódź", "Type 1",
          false, false},
         {"Type 1 outline embedded whole", "NimbusRoman-Regular.t1", "unicode", "embedding=true", "Über", "Type 1",

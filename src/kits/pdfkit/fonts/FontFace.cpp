@@ -4,6 +4,7 @@
 #include "kits/pdfkit/fonts/FontFace.h"
 
 #include "kits/pdfkit/KitError.h"
+#include "kits/pdfkit/fonts/Encodings.h"
 #include "kits/pdfkit/fonts/StandardFonts.h"
 
 #include <ft2build.h>
@@ -14,6 +15,9 @@
 #include FT_ADVANCES_H
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
 #include <sstream>
 
 namespace pdfkit::fonts {
@@ -330,6 +334,85 @@ FontFace readAfmOnly(const std::string& text)
         }
     }
     return out;
+}
+
+namespace {
+
+// Offsets into a PFM file (Windows printer font metrics): the fixed header, its extension and
+// the extended text metrics it points to. All numbers are little-endian.
+constexpr size_t kPfmAscent = 74;
+constexpr size_t kPfmItalic = 80;
+constexpr size_t kPfmWeight = 83;
+constexpr size_t kPfmCharSet = 85;
+constexpr size_t kPfmPitchAndFamily = 91;
+constexpr size_t kPfmFirstChar = 95;
+constexpr size_t kPfmLastChar = 96;
+constexpr size_t kPfmExtMetricsOffset = 119;
+constexpr size_t kPfmExtentTable = 123;
+constexpr size_t kPfmDriverInfo = 139;
+constexpr size_t kPfmHeaderSize = 147;
+constexpr size_t kEtmCapHeight = 14;
+constexpr size_t kEtmLowerCaseAscent = 18;
+constexpr size_t kEtmLowerCaseDescent = 20;
+constexpr size_t kEtmSize = 22;
+constexpr int kPfmSymbolCharSet = 2;
+constexpr int kPfmBoldWeight = 600;
+
+struct PfmReader {
+    const std::string& data;
+    unsigned u8(size_t at) const { return static_cast<unsigned char>(data.at(at)); }
+    unsigned u16(size_t at) const { return u8(at) | (u8(at + 1) << 8); }
+    int s16(size_t at) const { return static_cast<std::int16_t>(u16(at)); }
+    size_t u32(size_t at) const { return u16(at) | (static_cast<size_t>(u16(at + 2)) << 16); }
+};
+
+} // namespace
+
+FontFace readPfmOnly(const std::string& pfm)
+{
+    const PfmReader in{pfm};
+    constexpr unsigned kPfmVersion = 0x100;
+    if (pfm.size() < kPfmHeaderSize || in.u16(0) != kPfmVersion || in.u32(2) > pfm.size()) {
+        throw KitError(kErrFontFormat, "Metrics file is no PFM file");
+    }
+    try {
+        FontFace out;
+        out.format = FontFormat::Type1Metrics;
+        const size_t name_at = in.u32(kPfmDriverInfo);
+        out.postscript_name = std::string(pfm.c_str() + std::min(name_at, pfm.size()));
+        out.italic = in.u8(kPfmItalic) != 0;
+        out.bold = in.u16(kPfmWeight) >= kPfmBoldWeight;
+        out.fixed_pitch = (in.u8(kPfmPitchAndFamily) & 1) == 0; // bit set: variable pitch
+        out.symbolic = in.u8(kPfmCharSet) == kPfmSymbolCharSet;
+        out.ascender = in.u16(kPfmAscent);
+        const size_t etm = in.u32(kPfmExtMetricsOffset);
+        if (etm != 0 && etm + kEtmSize <= pfm.size()) {
+            out.cap_height = in.s16(etm + kEtmCapHeight);
+            out.ascender = in.s16(etm + kEtmLowerCaseAscent);
+            out.descender = -std::abs(in.s16(etm + kEtmLowerCaseDescent));
+        }
+        out.bbox = {0, out.descender, 1000, out.ascender};
+        const unsigned first = in.u8(kPfmFirstChar);
+        const unsigned last = in.u8(kPfmLastChar);
+        const size_t extents = in.u32(kPfmExtentTable);
+        const Encoding8& ansi = winAnsiEncoding();
+        out.advances.push_back(0); // .notdef
+        for (unsigned code = first; code <= last && extents != 0; ++code) {
+            const auto id = static_cast<unsigned>(out.advances.size());
+            out.advances.push_back(in.u16(extents + 2 * (code - first)));
+            out.builtin[code] = id;
+            const char32_t unicode = out.symbolic ? 0xF000 + code : ansi.codes[code];
+            if (unicode != 0) {
+                out.glyph_of.emplace(unicode, id);
+            }
+        }
+        if (out.postscript_name.empty()) {
+            throw KitError(kErrFontFormat, "PFM file names no font");
+        }
+        return out;
+    } catch (const std::out_of_range&) {
+        throw KitError(kErrFontFormat, "PFM file is truncated");
+    }
 }
 
 } // namespace pdfkit::fonts

@@ -48,7 +48,8 @@ struct FontFace {
 // Reads a TrueType, OpenType or Type 1 (PFB/PFA) file; for Type 1, an AFM text given as
 // `afm` supplies the vertical metrics. Throws KitError kErrFontFormat for other data.
 FontFace readFontFile(const std::string& bytes, const std::string* afm, int face_index = 0);
-// A Type 1 font of which only the AFM metrics are at hand.
+// A Type 1 font of which only the AFM or only the PFM metrics are at hand.
 FontFace readAfmOnly(const std::string& afm);
+FontFace readPfmOnly(const std::string& pfm);
 
 } // namespace pdfkit::fonts
