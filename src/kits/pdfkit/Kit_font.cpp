@@ -229,10 +229,14 @@ void chooseEncoding(LoadedFont& font, std::u16string_view encoding)
             throw KitError(fonts::kErrEncoding, "Encoding '" + toUtf8(encoding) + "' is not supported");
         }
     }
-    if (canBeCid(font.face.format) && (font.embed || unicode)) {
-        // TrueType and OpenType fonts are written with glyph ids when embedded or loaded for
-        // Unicode text, so that every character of the font can be shown and measured; with an
-        // 8-bit encoding an embedded font only shows the characters of that encoding.
+    // Text in a font loaded for Unicode is measured with all the font's glyphs, whether the
+    // font is then written with glyph ids or falls back to 8 bits: a font is measured on a
+    // scratch document and written embedded elsewhere, and both must agree.
+    font.measure_unicode = unicode;
+    if (canBeCid(font.face.format) && font.embed) {
+        // Embedded TrueType and OpenType fonts are written with glyph ids; an 8-bit encoding
+        // then only limits the characters the font shows. A font that is not embedded needs
+        // 8-bit codes: readers cannot map glyph ids of a font they do not have.
         font.cid = true;
         if (eight && !font.face.symbolic) {
             for (const char32_t c : eight->codes) {
@@ -514,7 +518,9 @@ double Kit::stringwidth(std::u16string_view text, int font, double fontsize)
         const LoadedFont& loaded = fontOf(impl_->fonts(), font);
         double width = 0;
         for (const char32_t c : fonts::codePointsOf(text)) {
-            if (const auto mapped = loaded.map(c)) {
+            if (loaded.measure_unicode) {
+                width += loaded.face.advance(loaded.face.glyphFor(c));
+            } else if (const auto mapped = loaded.map(c)) {
                 width += loaded.width(*mapped);
             }
         }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ TEST(Text, ShownTextExtractsExactly)
          "Äöü ß € – „quoted“", "CID TrueType", true, false},
         {"subset below subsetminsize is not subset", "Liberation Sans", "unicode",
          "embedding=true subsetminsize=100000", "Größe", "CID TrueType", true, false},
-        {"TrueType not embedded", "DejaVu Sans Mono", "unicode", "embedding=false", "Zürich €", "CID TrueType",
+        {"TrueType not embedded: 8-bit", "DejaVu Sans Mono", "unicode", "embedding=false", "Zürich €", "TrueType",
          false, false},
         {"OpenType CFF subset", "NimbusSans-Regular", "unicode", "embedding=true", "Straße €", "CID Type 0C", true,
          true},
@@ -85,6 +86,8 @@ TEST(Text, ShownTextExtractsExactly)
          false, false},
         {"Type 1 outline embedded whole", "NimbusRoman-Regular.t1", "unicode", "embedding=true", "Über", "Type 1",
          true, false},
+        {"Type 1 PFB with PFM metrics", "NimbusRoman-Regular.pfb", "unicode", "embedding=true", "Äther", "Type 1",
+         true, false},
     };
     for (const ShowCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -93,6 +96,7 @@ TEST(Text, ShownTextExtractsExactly)
         Kit kit;
         kit.set_option(u"FontOutline={{NimbusRoman-Regular.t1}={/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1}}");
         kit.set_option(u"FontAFM={{NimbusRoman-Regular.t1}={/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm}}");
+        kit.set_option(u"FontOutline={{NimbusRoman-Regular.pfb}={/usr/share/fonts/X11/Type1/NimbusRoman-Regular.pfb}}");
         ASSERT_EQ(kit.begin_document(u16(pdf), u""), 1);
         kit.begin_page_ext(595, 842, u"");
         const int font = kit.load_font(u16(c.font), u16(c.encoding), u16(std::string(c.options) + " readkerning=false"));
@@ -105,6 +109,15 @@ TEST(Text, ShownTextExtractsExactly)
 
         EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf));
         EXPECT_EQ(extractText(pdf), c.text);
+        // The font program (or the reader's own font) draws the text.
+        const pdfcheck::Raster page = pdfcheck::render(pdf, 1, 36);
+        int dark = 0;
+        for (double x = 50; x < 150; x += 1) {
+            for (double y = 697; y < 710; y += 1) {
+                dark += page.at(x, y).r < 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dark, 20);
         const auto fonts = fontLines(pdf);
         ASSERT_EQ(fonts.size(), 1u);
         EXPECT_TRUE(contains(fonts[0], c.type)) << fonts[0];
@@ -139,6 +152,29 @@ TEST(Text, PositionsFollowTheTextAndFontsAreSharedAcrossPages)
     EXPECT_TRUE(found);
     EXPECT_EQ(extractText(pdf), "first page\n\nsecond page");
     EXPECT_EQ(fontLines(pdf).size(), 1u); // one font object for both pages
+}
+
+TEST(Text, InitialSubsetKeepsItsGlyphs)
+{
+    pdfcheck::TempDir dir;
+    const std::string pdf = dir.file("initial.pdf");
+    Kit kit;
+    kit.set_option(u"compress=0");
+    ASSERT_EQ(kit.begin_document(u16(pdf), u""), 1);
+    kit.begin_page_ext(300, 300, u"");
+    const int font = kit.load_font(u"DejaVu Sans", u"unicode", u"embedding=true initialsubset={U+0041-U+0042  U+20AC}");
+    kit.setfont(font, 10);
+    kit.show(u"x");
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+    // The widths list exactly the glyphs of the subset: A, B and x of DejaVu Sans (glyph ids
+    // 36, 37, 91) and the euro sign.
+    const std::string bytes = pdfcheck::readFile(pdf);
+    const size_t w = bytes.find("/W[");
+    ASSERT_NE(w, std::string::npos);
+    const std::string widths = bytes.substr(w, bytes.find("]]", w) + 2 - w);
+    EXPECT_EQ(widths.rfind("/W[36[684.082]37[686.035]91[591.797]", 0), 0u) << widths;
+    EXPECT_EQ(std::count(widths.begin(), widths.end(), '['), 5) << widths;
 }
 
 TEST(Text, MissingGlyphsGiveAWarningAfterShow)

@@ -9,6 +9,7 @@
 #include "kits/pdfkit/fonts/Encodings.h"
 #include "kits/pdfkit/fonts/FontSubsetter.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace pdfkit::fonts {
@@ -137,8 +138,27 @@ Type1Program type1Program(const std::string& file)
     }
     program.data = file.substr(0, pos);
     program.length1 = pos;
-    const size_t trailer = file.find("0000000000", pos);
-    const size_t end = trailer == std::string::npos ? file.size() : trailer;
+    // The trailer: 512 zeros (often in lines) and cleartomark, after the encrypted part.
+    size_t end = file.rfind("cleartomark");
+    if (end == std::string::npos || end < pos) {
+        end = file.size();
+    } else {
+        while (end > pos && (file[end - 1] == '0' || std::isspace(static_cast<unsigned char>(file[end - 1])))) {
+            --end;
+        }
+    }
+    const bool hex = end - pos >= 4 && std::isxdigit(static_cast<unsigned char>(file[pos])) &&
+                     std::isxdigit(static_cast<unsigned char>(file[pos + 1])) &&
+                     std::isxdigit(static_cast<unsigned char>(file[pos + 2])) &&
+                     std::isxdigit(static_cast<unsigned char>(file[pos + 3]));
+    if (!hex) {
+        // Binary encrypted part (as in .t1 files): taken as it stands.
+        program.data += file.substr(pos, end - pos);
+        program.length2 = end - pos;
+        program.data += file.substr(end);
+        program.length3 = file.size() - end;
+        return program;
+    }
     int high = -1;
     for (size_t i = pos; i < end; ++i) {
         const char c = file[i];

@@ -31,6 +31,7 @@ struct LoadedFont {
     // CID font: text is written as 2-byte glyph ids (Identity-H). Otherwise a simple font
     // with the 8-bit codes below.
     bool cid = false;
+    bool measure_unicode = false;             // stringwidth with every glyph of the font
     bool builtin_encoding = false;            // simple font keeping the font's own encoding
     std::string encoding_name;                // 8-bit encoding of a simple font ("winansi")
     std::array<char32_t, 256> code_unicode{}; // simple font: Unicode value of each code
