@@ -5,7 +5,7 @@ class StringC;
 
 class ILineReader
 {
-public:
+  public:
     virtual ~ILineReader();
     // Where the current line came from, for messages: "<line number> (<full file name>)".
     virtual StringC getPosition() = 0;

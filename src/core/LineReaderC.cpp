@@ -28,7 +28,7 @@ constexpr char16_t variableMark = u'@';
 
 bool isRegularFile(const StringC& name)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::stat(systemservices::localPath(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -226,8 +226,8 @@ void LineReaderC::finishFileAtEnd()
     const LineReaderFileC& file = current();
     if (!file.section_active)
         SysLog.Error2(StringC(u"section '%1%' not found in file '%2%'"),
-                      StringC(u"die gesuchte Section '%1%' wurde in der Datei '%2%' nicht gefunden"), file.section,
-                      file.full_name, StringC(), StringC());
+                      StringC(u"die gesuchte Section '%1%' wurde in der Datei '%2%' nicht gefunden"),
+                      file.section, file.full_name, StringC(), StringC());
     popFile();
 }
 
@@ -276,7 +276,8 @@ void LineReaderC::followInclude()
         return;
     const StringC position = getPosition();
     splitWords();
-    const StringC file_name = words_.count() > secondWord ? includeFileName(words_[secondWord], position) : StringC();
+    const StringC file_name =
+        words_.count() > secondWord ? includeFileName(words_[secondWord], position) : StringC();
     const StringC section =
         words_.count() > thirdWord ? includeSection(words_[thirdWord], position) : StringC();
     if (file_name.is_null())
@@ -285,23 +286,24 @@ void LineReaderC::followInclude()
     LineReaderFileC& file = pushFile(/*mainFile=*/false);
     if (!file.open(file_name, *this))
         SysLog.Exit2(-4, StringC(u"error opening include file '%1%' in file '%2%'"),
-                     StringC(u"Datei-Fehler beim Oeffnen der Include-Datei '%1%' von der Datei '%2%'"), file_name,
-                     position, StringC(), StringC());
+                     StringC(u"Datei-Fehler beim Oeffnen der Include-Datei '%1%' von der Datei '%2%'"),
+                     file_name, position, StringC(), StringC());
     for (int index = 0; index < count() - 1; ++index) {
         if ((*this)[index].full_name == file.full_name)
             SysLog.Exit2(-5, StringC(u"recursive loop for include file '%1%'"),
-                         StringC(u"Rekursive Endlosschleife beim Aufruf der Include-Datei '%1%'"), file.full_name,
-                         StringC(), StringC(), StringC());
+                         StringC(u"Rekursive Endlosschleife beim Aufruf der Include-Datei '%1%'"),
+                         file.full_name, StringC(), StringC(), StringC());
     }
     if (section.is_null()) {
-        SysLog.Log2(StringC(u"loading include file '%1%'"), StringC(u"Lade Include-Datei '%1%'"), file.full_name,
-                    StringC(), StringC(), StringC());
+        SysLog.Log2(StringC(u"loading include file '%1%'"), StringC(u"Lade Include-Datei '%1%'"),
+                    file.full_name, StringC(), StringC(), StringC());
         return;
     }
     file.section = section;
     file.section_active = false;
     SysLog.Log2(StringC(u"loading include file '%1%' section '%2%'"),
-                StringC(u"Lade Include-Datei '%1%' Section '%2%'"), file.full_name, section, StringC(), StringC());
+                StringC(u"Lade Include-Datei '%1%' Section '%2%'"), file.full_name, section, StringC(),
+                StringC());
 }
 
 // The file word of an include line, or the value of the variable it names.
@@ -312,10 +314,11 @@ StringC LineReaderC::includeFileName(const StringC& word, const StringC& positio
     const StringC name = withoutVariableMark(word);
     const int index = variables_.find(name);
     if (index < 0)
-        SysLog.Exit2(-4, StringC(u"include call for a none existing variable '%1%' called in file '%2%'"),
-                     StringC(u"Include-Kommando mit einer nicht existenten Variable '%1%' aufgerufen in der Datei "
-                             u"'%2%'"),
-                     name, position, StringC(), StringC());
+        SysLog.Exit2(
+            -4, StringC(u"include call for a none existing variable '%1%' called in file '%2%'"),
+            StringC(u"Include-Kommando mit einer nicht existenten Variable '%1%' aufgerufen in der Datei "
+                    u"'%2%'"),
+            name, position, StringC(), StringC());
     return variables_[index].value;
 }
 
@@ -329,10 +332,11 @@ StringC LineReaderC::includeSection(const StringC& word, const StringC& position
     StringC section = index >= 0 ? variables_[index].value : StringC();
     section.trim();
     if (section.is_null())
-        SysLog.Exit2(-5, StringC(u"section of include call for a empty variable '%1%' called in file '%2%'"),
-                     StringC(u"Section eines Include-Kommandos mit einer leeren Variable '%1%' aufgerufen in der "
-                             u"Datei '%2%'"),
-                     name, position, StringC(), StringC());
+        SysLog.Exit2(
+            -5, StringC(u"section of include call for a empty variable '%1%' called in file '%2%'"),
+            StringC(u"Section eines Include-Kommandos mit einer leeren Variable '%1%' aufgerufen in der "
+                    u"Datei '%2%'"),
+            name, position, StringC(), StringC());
     return section;
 }
 

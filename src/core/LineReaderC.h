@@ -28,7 +28,7 @@ struct LineReaderVariableC
 // from the -ADV options. Owns its entries.
 class LineReaderVariablesC : public ListT<LineReaderVariableC>
 {
-public:
+  public:
     // Gives the variable of the upper-cased name the value, appending it when it is new.
     void set(const StringC& name, const StringC& value);
     // The index of the variable whose name is the upper-cased name, or -1.
@@ -47,7 +47,7 @@ extern const StringC LRSECSTOP;
 // reader.
 class LineReaderC : public ListT<LineReaderFileC>, public ILineReader
 {
-public:
+  public:
     LineReaderC();
     ~LineReaderC() override;
     LineReaderC(const LineReaderC&) = delete;
@@ -79,10 +79,9 @@ public:
     LineReaderVariablesC& includeVariables() { return variables_; }
     const LineReaderVariablesC& includeVariables() const { return variables_; }
 
-private:
+  private:
     // What a physical line is, judged by its first character before trimming.
-    enum class LineKind
-    {
+    enum class LineKind {
         Content,
         Comment, // begins with "*" or "#": never delivered, may be a directive
     };

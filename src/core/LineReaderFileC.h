@@ -11,7 +11,7 @@ class LineReaderC;
 // A control file opened for binary reading, with what the reader needs to know about it.
 class LineReaderFileC : public std::ifstream
 {
-public:
+  public:
     // Finds and opens the file `name` for `reader`, whose stack already holds this file as its last
     // entry: a name with a directory that exists is taken as it is; otherwise the directories of
     // the including files are tried (innermost first), then the reader's include directories, and

@@ -102,7 +102,8 @@ void CopyForOutPut(const StringC& name, const StringC& extension, const StringC&
     const auto finalName = [&](int number) {
         return number == 0 ? numbered_base + extension : numbered_base + base36(number) + extension;
     };
-    const Placement first_step = copyMark.is_used() ? Placement(copyKeepingExisting) : Placement(moveKeepingExisting);
+    const Placement first_step =
+        copyMark.is_used() ? Placement(copyKeepingExisting) : Placement(moveKeepingExisting);
     const StringC intermediate = placeUnderFreeName(source, intermediateName, first_step);
     placeUnderFreeName(intermediate, finalName, moveKeepingExisting);
 }

@@ -19,7 +19,7 @@ StringC text(const std::string& utf8)
 
 class CopyForOutPutTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         std::filesystem::create_directory(dir.path("tmp"));
@@ -29,10 +29,14 @@ protected:
     void putOut(const std::string& content, const std::string& copyMark = "")
     {
         dir.write("tmp/job", content);
-        CopyForOutPut(text("job"), text(".pdf"), text(dir.path("out")), text(dir.path("tmp")), text(copyMark));
+        CopyForOutPut(text("job"), text(".pdf"), text(dir.path("out")), text(dir.path("tmp")),
+                      text(copyMark));
     }
     Strings output() const { return ScratchDirectory::entriesOf(dir.path("out")); }
-    std::string read(const std::string& name) const { return ScratchDirectory::read(dir.path("out/" + name)); }
+    std::string read(const std::string& name) const
+    {
+        return ScratchDirectory::read(dir.path("out/" + name));
+    }
 
     ScratchDirectory dir;
     RunEndCatcher run{dir};
@@ -80,9 +84,12 @@ TEST_F(CopyForOutPutTest, ACopyMarkLeavesTheSourceInPlace)
 
 TEST_F(CopyForOutPutTest, AMissingSourceEndsTheRun)
 {
-    run.expectRunEnds([&] { CopyForOutPut(text("nothing"), text(".pdf"), text(dir.path("out")),
-                                          text(dir.path("tmp")), StringC()); },
-                      -32, "error creating target file name");
+    run.expectRunEnds(
+        [&] {
+            CopyForOutPut(text("nothing"), text(".pdf"), text(dir.path("out")), text(dir.path("tmp")),
+                          StringC());
+        },
+        -32, "error creating target file name");
     EXPECT_TRUE(output().empty());
 }
 

@@ -24,7 +24,7 @@ std::string utf8(const StringC& value)
 
 class LineReaderCTest : public ::testing::Test
 {
-protected:
+  protected:
     // Every content line up to the end of input.
     Strings readAll()
     {
@@ -64,7 +64,8 @@ TEST_F(LineReaderCTest, DeliversTrimmedContentLinesOnly)
                           "#include other.ini\n"    // only "*include " includes
                           "*include\n"              // the opening needs its blank
                           "   *include other.ini\n" // indented: content
-                          "a\x01" "b\n"
+                          "a\x01"
+                          "b\n"
                           "last");
     EXPECT_EQ(readFile("main.ini"), (Strings{"value one", "*include other.ini", "a b", "last"}));
     EXPECT_TRUE(reader.eof());
@@ -95,7 +96,9 @@ TEST_F(LineReaderCTest, ResolvesEntitiesOnlyWhenAsked)
 
 TEST_F(LineReaderCTest, ReadsUtf16AndLatin1Files)
 {
-    dir.write("utf16.ini", std::string("\xFF\xFE" "a\0\xE4\0\r\0\n\0b\0", 12));
+    dir.write("utf16.ini", std::string("\xFF\xFE"
+                                       "a\0\xE4\0\r\0\n\0b\0",
+                                       12));
     EXPECT_EQ(readFile("utf16.ini"), (Strings{"aä", "b"}));
     dir.write("latin1.ini", "M\xFCller\n");
     EXPECT_EQ(readFile("latin1.ini"), Strings{"Müller"}) << "local text that is not UTF-8 reads as Latin-1";
@@ -135,7 +138,8 @@ TEST_F(LineReaderCTest, IncludesAreFoundBesideTheIncludingFilesThenInTheIncludeD
     std::filesystem::create_directories(dir.path("job/sub"));
     std::filesystem::create_directories(dir.path("lib"));
     dir.write("job/main.ini", "main 1\n*include job/sub/one.ini\nmain 2\n"); // exists as written
-    dir.write("job/sub/one.ini", "one 1\n*include two.ini\n*include three.ini\n*include nowhere/two.ini\none 2\n");
+    dir.write("job/sub/one.ini",
+              "one 1\n*include two.ini\n*include three.ini\n*include nowhere/two.ini\none 2\n");
     dir.write("job/sub/two.ini", "two, beside the including file\n");
     dir.write("job/three.ini", "three, beside the main file\n*include lib.ini\n");
     dir.write("lib/lib.ini", "lib, in an include directory\n");
@@ -203,9 +207,11 @@ TEST_F(LineReaderCTest, ASectionThatNeverStartsIsAnErrorAndReadingGoesOn)
     dir.write("main.ini", "*include sect.ini missing\nend\n");
     EXPECT_EQ(readFile("main.ini"), Strings{"end"});
     const std::string log = run.log();
-    EXPECT_NE(log.find("loading include file '" + fullName("sect.ini") + "' section 'missing'"), std::string::npos)
+    EXPECT_NE(log.find("loading include file '" + fullName("sect.ini") + "' section 'missing'"),
+              std::string::npos)
         << log;
-    EXPECT_NE(log.find("section 'missing' not found in file '" + fullName("sect.ini") + "'"), std::string::npos)
+    EXPECT_NE(log.find("section 'missing' not found in file '" + fullName("sect.ini") + "'"),
+              std::string::npos)
         << log;
     EXPECT_TRUE(SysLog.isPriorityError());
 }
@@ -219,7 +225,8 @@ TEST_F(LineReaderCTest, IncludingAFileOnTheIncludeChainEndsTheRun)
     ASSERT_TRUE(reader.open(text(dir.path("a.ini")), true));
     EXPECT_EQ(utf8(reader.read_line()), "a");
     EXPECT_EQ(utf8(reader.read_line()), "b");
-    run.expectRunEnds([&] { reader.read_line(); }, -5, "recursive loop for include file '" + fullName("a.ini") + "'");
+    run.expectRunEnds([&] { reader.read_line(); }, -5,
+                      "recursive loop for include file '" + fullName("a.ini") + "'");
 
     dir.write("self.ini", "*include self.ini\n");
     ASSERT_TRUE(reader.open(text(dir.path("self.ini")), true));
@@ -239,8 +246,10 @@ TEST_F(LineReaderCTest, IncludeFailuresEndTheRunWithThePosition)
     const std::string at = "' called in file '2 (" + fullName("main.ini") + ")'";
     const Row rows[] = {
         {"#\n*include missing.ini\n", -4,
-         "error opening include file 'missing.ini' in file '2 (" + fullName("main.ini") + ")'", "no such file"},
-        {"#\n*include @Nope\n", -4, "include call for a none existing variable 'Nope" + at, "no such variable"},
+         "error opening include file 'missing.ini' in file '2 (" + fullName("main.ini") + ")'",
+         "no such file"},
+        {"#\n*include @Nope\n", -4, "include call for a none existing variable 'Nope" + at,
+         "no such variable"},
         {"#\n*include inc.ini @Nope\n", -5, "section of include call for a empty variable 'Nope" + at,
          "no such section variable"},
         {"#\n*include inc.ini @blank\n", -5, "section of include call for a empty variable 'blank" + at,
@@ -267,7 +276,7 @@ TEST_F(LineReaderCTest, AnIncludeWithoutAFileDoesNothing)
 
 class LineReaderCodePageTest : public LineReaderCTest
 {
-protected:
+  protected:
     void TearDown() override { LineReaderCodePage = StringC(); }
 };
 
@@ -284,7 +293,8 @@ TEST_F(LineReaderCodePageTest, TheReadersCodePageAppliesToIncludedFilesOnly)
     dir.write("main.ini", "\x80 main\n*include inc.ini\n");
     dir.write("inc.ini", "\x80 inc\n");
     reader.setCodePage(text("cp1252"));
-    EXPECT_EQ(readFile("main.ini"), (Strings{"\u0080 main", "€ inc"})) << "the main file is local (Latin-1 fallback)";
+    EXPECT_EQ(readFile("main.ini"), (Strings{"\u0080 main", "€ inc"}))
+        << "the main file is local (Latin-1 fallback)";
 }
 
 } // namespace

@@ -16,7 +16,7 @@ struct RunEnded
 
 class RunEndCatcher
 {
-public:
+  public:
     // Works inside `directory`, where the response file is written.
     explicit RunEndCatcher(const ScratchDirectory& directory)
         : directory_(directory.path()), previous_directory_(std::filesystem::current_path())
@@ -40,8 +40,7 @@ public:
     std::string log() const { return ScratchDirectory::read(directory_ + "run.log"); }
 
     // Runs `action`, which must end the run with `code` and the final message `message`.
-    template <class Action>
-    void expectRunEnds(Action&& action, int code, const std::string& message) const
+    template <class Action> void expectRunEnds(Action&& action, int code, const std::string& message) const
     {
         try {
             action();
@@ -60,7 +59,7 @@ public:
         return line_feed == std::string::npos ? std::string() : response.substr(line_feed + 1);
     }
 
-private:
+  private:
     static void throwRunEnded(int code) { throw RunEnded{code}; }
 
     std::string directory_;
