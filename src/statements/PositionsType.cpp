@@ -35,10 +35,19 @@ ListT<JFStatementList>& PositionsType::list()
     return *entries;
 }
 
-int PositionsType::Size() const { return entries ? entries->count() : 0; }
+int PositionsType::Size() const
+{
+    return entries ? entries->count() : 0;
+}
 
-JFStatementList& PositionsType::operator[](int i) { return (*entries)[i]; }
-JFStatementList const& PositionsType::operator[](int i) const { return (*entries)[i]; }
+JFStatementList& PositionsType::operator[](int i)
+{
+    return (*entries)[i];
+}
+JFStatementList const& PositionsType::operator[](int i) const
+{
+    return (*entries)[i];
+}
 
 // --- the by-name index ---
 
@@ -53,7 +62,10 @@ NameIndexC const* PositionsType::currentIndex() const
     return index_.get();
 }
 
-void PositionsType::NamesChanged() { dropIndex(); }
+void PositionsType::NamesChanged()
+{
+    dropIndex();
+}
 
 int PositionsType::FindEntryIndex(StringC const& entryName, int n) const
 {
@@ -185,4 +197,7 @@ StringC PositionsType::FindField(StringC const& path, JFStatementListReferenceLi
     return StringC();
 }
 
-void PositionsType::dropIndex() { index_.reset(); }
+void PositionsType::dropIndex()
+{
+    index_.reset();
+}

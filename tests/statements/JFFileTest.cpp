@@ -8,8 +8,7 @@
 #include "app/JFFile.h"
 #include "core/BytestringC.h"
 
-namespace
-{
+namespace {
 
 class JFFileTest : public ::testing::Test
 {
@@ -47,7 +46,8 @@ TEST_F(JFFileTest, FieldsAndGlobalsTakeTheFollowingLines)
          "^field name\r\n"
          "line 1\r\n"
          "\r\n"
-         "line\x01" "3\twith tab\n"
+         "line\x01"
+         "3\twith tab\n"
          "^global Cur\n"
          "EUR\n"
          "^field EMPTY\n"
@@ -57,7 +57,7 @@ TEST_F(JFFileTest, FieldsAndGlobalsTakeTheFollowingLines)
     expectCommand(jfGlobal, u"CUR", u"EUR");
     expectCommand(jfNone, u"EMPTY"); // an empty value carries nothing
     expectCommand(jfField, u"LAST", u"value without line feed");
-    expectCommand(jfNone, u"");      // the end of the file
+    expectCommand(jfNone, u""); // the end of the file
     expectCommand(jfNone, u"");
     EXPECT_EQ(file_->linesRead(), 10);
 }

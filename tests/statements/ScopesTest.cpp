@@ -6,8 +6,7 @@
 #include "document/Document.h"
 #include "statements/JFStatementListReferenceList.h"
 
-namespace
-{
+namespace {
 
 // The scope set of a document evaluation.
 class DocumentScopesTest : public ::testing::Test
@@ -142,8 +141,11 @@ TEST(ScopesTest, AddingAPrefixAgainMovesItToTheEnd)
     EXPECT_EQ(units(scopes[1].prefix), u"LOCAL");
     EXPECT_EQ(units(scopes.FindField(StringC(u"X"))), u"second");
 
-    JFStatementListReference copied = scopes[1];
-    EXPECT_FALSE(copied.isGlobal) << "a copied scope is not global";
+    JFStatementListReference assigned;
+    assigned = scopes[1];
+    EXPECT_FALSE(assigned.isGlobal) << "an assigned scope is not global";
+    JFStatementListReferenceList copied(scopes);
+    EXPECT_TRUE(copied[1].isGlobal) << "a copied scope list resolves names as the original does";
     scopes.Add(scopes[1]);
     EXPECT_FALSE(scopes[2].isGlobal);
 }

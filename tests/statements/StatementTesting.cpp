@@ -2,8 +2,7 @@
 
 #include "core/EventLogC.h"
 
-namespace
-{
+namespace {
 
 // Thrown by the process-exit function of these tests in place of ending the process.
 struct RunEnded

@@ -9,7 +9,10 @@
 #include "core/StringC.h"
 #include "statements/JFStatementList.h"
 
-inline std::u16string units(StringC const& s) { return std::u16string(s.view()); }
+inline std::u16string units(StringC const& s)
+{
+    return std::u16string(s.view());
+}
 
 // ASCII view of a text for trace lines.
 inline std::string narrow(StringC const& s)

@@ -3,8 +3,7 @@
 #include "document/Document.h"
 #include "statements/JFStatementListReferenceList.h"
 
-namespace
-{
+namespace {
 
 TEST(JetFormTextTest, StatementsListsAndGroups)
 {

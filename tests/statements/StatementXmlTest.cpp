@@ -4,8 +4,7 @@
 #include "document/Document.h"
 #include "statements/JFStatementListReferenceList.h"
 
-namespace
-{
+namespace {
 
 TEST(StatementXmlTest, ADocumentWithPositionsAndGroups)
 {
