@@ -199,6 +199,21 @@ StringC withIndex(StringC const& path, int index)
 
 } // namespace
 
+StringC PositionsType::FindField(StringC const& path, JFStatementListReferenceList const& scopes) const
+{
+    if (Size() == 0 || path.is_null())
+        return StringC();
+    // Parsed once for all entries: groups of thousands of items are searched this way.
+    JFStatementLocationList steps = parsePath(path, &scopes);
+    for (int i = 0; i < Size(); ++i) {
+        // The first non-empty value: an entry whose "*." search ends at an empty value does not end it.
+        ReadValue op;
+        if (walk(const_cast<JFStatementList&>((*this)[i]), steps, 0, op) && op.value.is_used())
+            return op.value;
+    }
+    return StringC();
+}
+
 StringC JFStatementList::FindField(StringC const& path) const
 {
     ReadValue op;

@@ -187,16 +187,6 @@ void PositionsType::KillControlData()
         (*entries)[i].KillControlData();
 }
 
-StringC PositionsType::FindField(StringC const& path, JFStatementListReferenceList const& scopes) const
-{
-    for (int i = 0; i < Size(); ++i) {
-        StringC value = (*entries)[i].FindField(path, scopes);
-        if (value.is_used())
-            return value;
-    }
-    return StringC();
-}
-
 void PositionsType::dropIndex()
 {
     index_.reset();

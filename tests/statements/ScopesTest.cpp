@@ -106,6 +106,7 @@ TEST_F(DocumentScopesTest, TheDocumentWideSearchFallsBackToTheGroups)
     GroupsType& groups = doc.groups;
     PositionsType& group = groups.AddNew();
     group.name = StringC(u"G");
+    addField(group.AddNew(StringC(u"ITEM")), u"ONLYINGROUP", u""); // an empty value does not end the search
     addField(group.AddNew(StringC(u"ITEM")), u"ONLYINGROUP", u"g");
     addField(group.AddNew(StringC(u"ITEM")), u"BOTH", u"group");
     addField(addEntry(doc, u"POS"), u"BOTH", u"doc");
