@@ -132,6 +132,19 @@ TEST_F(JFFileTest, SymbolSetSwitchesTheCodePage)
     expectCommand(jfField, u"A", u"\u00e4");
 }
 
+TEST_F(JFFileTest, ByteOrderMarksChooseTheEncoding)
+{
+    open("\xEF\xBB\xBF^field A\n\xC3\xA4\n");
+    expectCommand(jfField, u"A", u"\u00e4");
+
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("^field B\r\nx\r\n"))
+        utf16 += std::string{c, '\0'};
+    utf16 += std::string("\x3B\x01\n\0", 4); // U+013B
+    open(utf16);
+    expectCommand(jfField, u"B", u"x\n\u013B");
+}
+
 TEST_F(JFFileTest, EntitiesAreResolvedOnlyWhenSwitchedOn)
 {
     open("^field A\nx &amp; y\n");
