@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace statement_test;
+
 class JFFileTest : public ::testing::Test
 {
   protected:

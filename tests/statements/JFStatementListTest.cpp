@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace statement_test;
+
 std::u16string valueOf(JFStatementList const& list, int i)
 {
     return units(list[i].value);

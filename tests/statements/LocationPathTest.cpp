@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace statement_test;
+
 std::u16string stepsOf(JFStatementLocationList const& steps)
 {
     std::u16string out;

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace statement_test;
+
 // The scope set of a document evaluation.
 class DocumentScopesTest : public ::testing::Test
 {

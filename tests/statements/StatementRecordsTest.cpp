@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace statement_test;
+
 std::vector<std::u16string> linesOf(StringC const& record)
 {
     std::vector<std::u16string> lines;

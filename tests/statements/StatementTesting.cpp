@@ -12,7 +12,7 @@ struct RunEnded
 
 } // namespace
 
-RunEnd expectRunEnd(std::function<void()> const& action)
+statement_test::RunEnd statement_test::expectRunEnd(std::function<void()> const& action)
 {
     SysLog.reset();
     EventLogC::ProcessExitFunction previous =

@@ -9,6 +9,8 @@
 #include "core/StringC.h"
 #include "statements/JFStatementList.h"
 
+namespace statement_test {
+
 inline std::u16string units(StringC const& s)
 {
     return std::u16string(s.view());
@@ -46,3 +48,5 @@ struct RunEnd
 
 // Runs `action`, which must end the run; gives the exit code and the final message.
 RunEnd expectRunEnd(std::function<void()> const& action);
+
+} // namespace statement_test

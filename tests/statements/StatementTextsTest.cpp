@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace statement_test;
+
 TEST(JetFormTextTest, StatementsListsAndGroups)
 {
     JFStatementList list;

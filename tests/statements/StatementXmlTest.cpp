@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace statement_test;
+
 TEST(StatementXmlTest, ADocumentWithPositionsAndGroups)
 {
     Document doc;
