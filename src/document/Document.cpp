@@ -1,5 +1,7 @@
 #include "document/Document.h"
 
+#include "core/XML_Bit.h"
+
 StringC Document::FindField(StringC const& name, JFStatementListReferenceList const& scopes) const
 {
     if (name.is_null())
@@ -21,4 +23,12 @@ StringC Document::GetAllNettoFields() const
         }
     }
     return out;
+}
+
+void Document::ToXMLBit(XML_Bit& node) const
+{
+    node.children.Flush();
+    JFStatementList::ToXMLBit(node);
+    if (groups.count() > 0)
+        groups.ToXMLBit(node.children.AddNew());
 }

@@ -18,6 +18,9 @@ class Document : public JFStatementList
     StringC FindField(StringC const& name, JFStatementListReferenceList const& scopes) const;
     // The joined value text of the document, then of every entry of every group.
     StringC GetAllNettoFields() const;
+    // The node's children are replaced by the document's XML form: its statement-list element, with
+    // the groups element appended when it has groups.
+    void ToXMLBit(XML_Bit& node) const;
 
     GroupsType groups;
     ListT<DocumentPart> parts;

@@ -19,4 +19,6 @@ class GroupsType : public ListT<PositionsType>
     // Reads the body of a groups record after its "^R" line, appending groups.
     void FromSerialized(std::istream& stream, BytestringC& lineBuffer);
     StringC ToJetForm() const;
+    // Appends a "JZ_GROUPS_TAG" element holding every group to the node; nothing without groups.
+    void ToXMLBit(XML_Bit& node) const;
 };

@@ -10,6 +10,7 @@
 #include "core/StringC.h"
 
 class BytestringC;
+class XML_Bit;
 
 
 // The kind of a statement. The numbers are stored and compared as plain integers by the stream
@@ -52,6 +53,8 @@ class JFStatement
     // "^field"/"^global" text; nothing for other kinds and for an inactive global.
     StringC ToJetForm() const;
     void appendJetForm(StringC& out) const;
+    // Makes the node an element named after the statement with the value as its text.
+    void ToXMLBit(XML_Bit& node) const;
 
     JFStatementTypeE type = jfNone;
     StringC qualifier;    // control text: the "-Z" value of a job command, the caret word of a caret command

@@ -17,6 +17,7 @@
 #include "statements/PositionsType.h"
 
 class BytestringC;
+class XML_Bit;
 class JFStatementListReferenceList;
 class NameIndexC;
 
@@ -114,6 +115,9 @@ class JFStatementList
     void FromSerialized(std::istream& stream, StringC const& listName, BytestringC& lineBuffer);
     StringC ToJetForm() const;
     void appendJetForm(StringC& out) const;
+    // Makes the node the list's element ("JZ_DOC_TAG" for an unnamed list) and appends an element per
+    // field or global, then the elements of the position entries.
+    void ToXMLBit(XML_Bit& node) const;
     // The values of the list and its entries joined with "~" (for archive indexes).
     StringC GetAllNettoFields() const;
     void appendNettoFields(StringC& out) const;

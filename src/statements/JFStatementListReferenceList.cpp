@@ -192,3 +192,5 @@ StringC JFStatementListReferenceList::SerializeDocumentToJetForm() const
     out += document->groups.ToJetForm();
     return out;
 }
+
+void JFStatementListReferenceList::SerializeDocumentToXMLBit(XML_Bit& node) const { document->ToXMLBit(node); }

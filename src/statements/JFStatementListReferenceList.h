@@ -78,6 +78,8 @@ class JFStatementListReferenceList
     // The JetForm-style text of the document: its statements and entries, then its position list
     // (so its entries appear a second time), then its groups.
     StringC SerializeDocumentToJetForm() const;
+    // The node becomes the XML form of the document.
+    void SerializeDocumentToXMLBit(XML_Bit& node) const;
 
   private:
     // The scope that takes `name` (null when none), the path within it and the global flag that

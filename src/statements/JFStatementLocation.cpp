@@ -31,24 +31,43 @@ int32_t decimalValue(StringC const& digits)
     return static_cast<int32_t>(value);
 }
 
-// Splits at every `separator` outside brackets (separator '.') or at every one ('['); empty pieces
-// are kept, so a leading, trailing or doubled separator gives an empty piece.
-template <class Piece> void splitPath(StringC const& text, char16_t separator, bool bracketAware, Piece piece)
+bool isTrimmedUnit(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r'; }
+
+std::u16string_view trimmed(std::u16string_view text)
+{
+    while (!text.empty() && isTrimmedUnit(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isTrimmedUnit(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+StringC upperCased(std::u16string_view text)
+{
+    StringC upper(text);
+    upper.to_upper();
+    return upper;
+}
+
+// Calls piece(view) for each piece of the path between dots outside brackets; empty pieces are kept,
+// so a leading, trailing or doubled dot gives an empty piece. Paths are parsed on every field
+// reference, so the pieces are views, not copies.
+template <class Piece> void splitSteps(std::u16string_view path, Piece piece)
 {
     int depth = 0;
-    int start = 0;
-    for (int i = 0; i < text.length(); ++i) {
-        char16_t c = text[i];
-        if (bracketAware && c == u'[')
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        char16_t c = path[i];
+        if (c == u'[')
             ++depth;
-        else if (bracketAware && c == u']' && depth > 0)
+        else if (c == u']' && depth > 0)
             --depth;
-        else if (c == separator && depth == 0) {
-            piece(StringC(text.wc_str() + start, text.wc_str() + i));
+        else if (c == u'.' && depth == 0) {
+            piece(path.substr(start, i - start));
             start = i + 1;
         }
     }
-    piece(StringC(text.wc_str() + start, text.wc_str() + text.length()));
+    piece(path.substr(start));
 }
 
 // The occurrence index written in brackets: digits, or (with scopes) a variable holding digits.
@@ -97,22 +116,19 @@ StringC JFStatementLocationList::GetLastName() const
 
 void JFStatementLocationList::parse(StringC const& path, JFStatementListReferenceList const* scopes)
 {
-    splitPath(path, u'.', /*bracketAware=*/true, [&](StringC piece) {
-        piece.trim();
-        if (piece.is_null())
+    splitSteps(path.view(), [&](std::u16string_view piece) {
+        piece = trimmed(piece);
+        if (piece.empty())
             endRunIncorrectLocation(path);
-        StringC stepName;
-        StringC inBrackets;
-        int part = 0;
-        splitPath(piece, u'[', /*bracketAware=*/false, [&](StringC text) {
-            // Only the name and the first bracket count; further brackets are ignored.
-            if (part == 0)
-                stepName = text.trim().to_upper();
-            else if (part == 1)
-                inBrackets = text.trim().to_upper();
-            ++part;
-        });
-        int32_t stepIndex = part > 1 ? bracketIndex(inBrackets, path, scopes) : 0;
+        // The name, and the text of the first bracket; further brackets are ignored.
+        size_t open = piece.find(u'[');
+        StringC stepName = upperCased(trimmed(piece.substr(0, open)));
+        int32_t stepIndex = 0;
+        if (open != std::u16string_view::npos) {
+            std::u16string_view inBrackets = piece.substr(open + 1);
+            inBrackets = inBrackets.substr(0, inBrackets.find(u'['));
+            stepIndex = bracketIndex(upperCased(trimmed(inBrackets)), path, scopes);
+        }
         steps.AddAsPointer(std::make_unique<JFStatementLocation>(stepName, stepIndex));
     });
 }

@@ -1,35 +1,34 @@
 #include "statements/LocationFaults.h"
 
-#include <stdexcept>
-#include <string>
-
+#include "core/EventLogC.h"
 #include "statements/JFStatementListReferenceList.h"
 
 namespace
 {
 
-[[noreturn]] void endRun(int code, std::string const& message)
-{
-    throw std::runtime_error(std::to_string(code) + " " + message);
-}
-
-std::string narrow(StringC const& text)
-{
-    std::string out;
-    for (char16_t c : text.view())
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
+StringC const none;
 
 } // namespace
 
-void endRunIncorrectLocation(StringC const& path) { endRun(-161, "incorrect location '" + narrow(path) + "'"); }
+void endRunIncorrectLocation(StringC const& path)
+{
+    SysLog.Exit2(-161, StringC(u"incorrect location '%1%'"), StringC(u"fehlerhafte Ortsangabe '%1%'"), path, none,
+                 none, none);
+}
 
-void endRunIncorrectLocationStep() { endRun(-161, "incorrect location"); }
+void endRunIncorrectLocationStep()
+{
+    SysLog.Exit2(-161, StringC(u"incorrect location"), StringC(u"fehlerhafte Ortsangabe"), none, none, none, none);
+}
 
 void endRunIncorrectLocationForWriting(StringC const& path)
 {
-    endRun(-162, "incorrect location for writing '" + narrow(path) + "'");
+    SysLog.Exit2(-162, StringC(u"incorrect location for writing '%1%'"),
+                 StringC(u"fehlerhafte Ortsangabe fuers Schreiben '%1%'"), path, none, none, none);
 }
 
-void JFStatementListReferenceList::reportUnknownPrefix(StringC const&) {}
+void JFStatementListReferenceList::reportUnknownPrefix(StringC const& name)
+{
+    SysLog.Log2(StringC(u"unknown variable prefix '%1%'"), StringC(u"unbekanntes Prefix im Variablennamen '%1%'"),
+                name, none, none, none);
+}

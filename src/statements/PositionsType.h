@@ -74,6 +74,8 @@ class PositionsType
     void FromSerialized(std::istream& stream, StringC const& listName, BytestringC& lineBuffer);
     StringC ToJetForm() const;
     void appendJetForm(StringC& out) const;
+    // Appends the entries' elements to the node, wrapped in an element of the list's name if it has one.
+    void ToXMLBit(XML_Bit& node) const;
 
     StringC name;   // the group name when this is a group; usually empty for the positions of a list
 

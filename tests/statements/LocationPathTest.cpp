@@ -1,6 +1,7 @@
 // Location paths: parsing (accepted forms and the paths that end the run), walking for every
 // operation, and assigning through paths.
 #include "StatementTesting.h"
+#include "core/EventLogC.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "statements/JFStatementLocation.h"
 
@@ -66,6 +67,22 @@ TEST(LocationPathTest, MalformedPathsEndTheRun)
         EXPECT_EQ(end.code, row.code);
         EXPECT_EQ(end.message, row.message);
     }
+}
+
+TEST(LocationPathTest, TheRunEndsInTheRunsLanguage)
+{
+    RunEnd end = expectRunEnd([] {
+        SysLog.setLanguageGER();
+        JFStatementList().FindField(StringC(u"A..B"));
+    });
+    EXPECT_EQ(end.code, -161);
+    EXPECT_EQ(end.message, "fehlerhafte Ortsangabe 'A..B'");
+    end = expectRunEnd([] {
+        SysLog.setLanguageGER();
+        JFStatementList().SetField(StringC(u"*.X"), StringC(u"v"), 0, false);
+    });
+    EXPECT_EQ(end.code, -162);
+    EXPECT_EQ(end.message, "fehlerhafte Ortsangabe fuers Schreiben '*.X'");
 }
 
 TEST(LocationPathTest, ScopedIndexesComeFromVariables)

@@ -2,6 +2,7 @@
 // search and the document accessors.
 #include "StatementTesting.h"
 #include "app/JobData.h"
+#include "core/EventLogC.h"
 #include "document/Document.h"
 #include "statements/JFStatementListReferenceList.h"
 
@@ -83,6 +84,22 @@ TEST_F(DocumentScopesTest, AnUnknownDollarPrefixIsResolvedLocallyAsAPath)
     ASSERT_EQ(doc.positions.Size(), 1);
     EXPECT_EQ(units(doc.positions[0].name), u"$FOO");
     EXPECT_EQ(units(scopes.FindField(StringC(u"$foo.bar"))), u"v");
+}
+
+TEST_F(DocumentScopesTest, AnUnknownDollarPrefixIsLoggedAsInformation)
+{
+    SysLog.reset();
+    SysLog.setOutputChannel(StringC(u"OUT"));
+    testing::internal::CaptureStdout();
+    scopes.SetField(StringC(u"$foo.BAR"), StringC(u"v"), false);
+    scopes.GetPositionEntry(StringC(u"$foo"), 0); // looks entries up without a message
+    scopes.FindField(StringC(u"$record.BAR"));    // a known prefix
+    std::fflush(stdout);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(SysLog.isPriorityInfo());
+    SysLog.reset();
+    EXPECT_NE(log.find(" unknown variable prefix '$foo.BAR'\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("prefix", log.find("prefix") + 1), std::string::npos) << "one message only: " << log;
 }
 
 TEST_F(DocumentScopesTest, TheDocumentWideSearchFallsBackToTheGroups)

@@ -13,6 +13,8 @@
 #include "kits/pdfkit/Pvf.h"
 
 #include <array>
+#include <cstdio>
+#include <type_traits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -119,8 +121,7 @@ struct DocumentState {
     std::vector<std::pair<std::string, std::string>> info; // key, PDF value
     std::string master_password, user_password;
     Permissions permissions;
-    bool linearize = false, optimize = false, inmemory = false;
-    std::string tempdir;
+    bool linearize = false, optimize = false;
     std::string catalog_extra; // /PageMode, /ViewerPreferences
     std::optional<std::string> open_action_type; // "/Fit", ...
     int open_action_page = 1;
@@ -149,6 +150,15 @@ struct Kit::Impl {
 
     int errnum = 0;
     std::u16string errmsg, apiname;
+
+    // The API trace ("logging" option): one line per operation with its outcome. Arguments and
+    // option lists are not written, so no password can reach the trace.
+    struct TraceCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, TraceCloser> trace;
+    void traceCall(std::u16string_view api, const KitError* error);
+    void setLogging(const OptionList::Entry& entry);
 
     std::optional<DocumentState> doc;
     std::vector<Context> contexts;
@@ -219,12 +229,26 @@ auto Kit::Impl::run(std::u16string_view api, Body&& body) -> decltype(body())
 {
     clearError();
     try {
-        return body();
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            if (trace) {
+                traceCall(api, nullptr);
+            }
+        } else {
+            auto result = body();
+            if (trace) {
+                traceCall(api, nullptr);
+            }
+            return result;
+        }
     } catch (KitError& error) {
         if (error.get_apiname().empty()) {
             error.setApiname(std::u16string(api));
         }
         remember(error);
+        if (trace) {
+            traceCall(api, &error);
+        }
         throw;
     } catch (const std::bad_alloc&) {
         throw;
@@ -233,6 +257,9 @@ auto Kit::Impl::run(std::u16string_view api, Body&& body) -> decltype(body())
         KitError error(kErrWrite, other.what());
         error.setApiname(std::u16string(api));
         remember(error);
+        if (trace) {
+            traceCall(api, &error);
+        }
         throw error;
     }
 }

@@ -313,8 +313,6 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     state.permissions = settings.permissions;
     state.linearize = settings.linearize;
     state.optimize = settings.optimize;
-    state.inmemory = settings.inmemory;
-    state.tempdir = settings.tempdir;
     state.catalog_extra = settings.catalog_extra;
     state.open_action_type = settings.open_action;
     state.open_action_page = settings.open_page;

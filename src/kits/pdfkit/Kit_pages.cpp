@@ -5,6 +5,7 @@
 // are finished before the page goes on, and nothing of the page's state leaks into them.
 #include "kits/pdfkit/Kit.h"
 
+#include "kits/pdfkit/Fitting.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 // The most points a page side may have: the largest page size PDF viewers accept.
 constexpr double kMaxPageSide = 14400;
+
 // Unclosed save levels are closed so that every content stream stands balanced on its own.
 void closeSaveLevels(Context& ctx)
 {
@@ -142,7 +144,6 @@ void Kit::Impl::beginPage(double width, double height, const OptionList& options
     contexts.push_back(std::move(ctx));
 }
 
-
 void Kit::Impl::endPage()
 {
     DocumentState& state = document();
@@ -198,7 +199,7 @@ void Kit::Impl::endTemplate(double width, double height)
     }
     Context& ctx = contentOutsidePath();
     // Sizes of 0 keep the size the template was begun with.
-    if (width > 0 && height > 0) {
+    if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0) {
         ctx.width = width;
         ctx.height = height;
     }
@@ -282,60 +283,10 @@ void Kit::Impl::fitImage(int image, double x, double y, const OptionList& option
         throw KitError(kErrScope, "Template " + std::to_string(image) + " is still open");
     }
     Context& ctx = contentOutsidePath();
-
-    double sx = 1, sy = 1;
-    if (const auto scale = options.words(u"scale")) {
-        const auto first = scale->empty() ? std::nullopt : parseNumber((*scale)[0]);
-        const auto second = scale->size() > 1 ? parseNumber((*scale)[1]) : first;
-        if (!first || !second || *first == 0 || *second == 0) {
-            throw KitError(kErrOptionValue, "Option 'scale' needs one or two numbers other than 0");
-        }
-        sx = *first;
-        sy = *second;
-    }
-    double box_w = 0, box_h = 0;
-    if (const auto box = options.words(u"boxsize")) {
-        const auto w = box->size() == 2 ? parseNumber((*box)[0]) : std::nullopt;
-        const auto h = box->size() == 2 ? parseNumber((*box)[1]) : std::nullopt;
-        if (!w || !h || *w < 0 || *h < 0) {
-            throw KitError(kErrOptionValue, "Option 'boxsize' needs two numbers of 0 or more");
-        }
-        box_w = *w;
-        box_h = *h;
-    }
-    const std::u16string method = options.text(u"fitmethod").value_or(u"nofit");
-    const bool has_box = box_w > 0 && box_h > 0;
-    if (has_box && equalsIgnoreCase(method, u"meet")) {
-        sx = sy = std::min(box_w / slot.width, box_h / slot.height);
-    } else if (has_box && equalsIgnoreCase(method, u"entire")) {
-        sx = box_w / slot.width;
-        sy = box_h / slot.height;
-    } else if (!equalsIgnoreCase(method, u"nofit") && !equalsIgnoreCase(method, u"meet") &&
-               !equalsIgnoreCase(method, u"entire")) {
-        throw KitError(kErrOptionValue, "Option 'fitmethod' needs nofit, meet or entire");
-    }
-    // The position puts that percentage point of the object on the same point of the box.
-    double px = 0, py = 0;
-    if (const auto position = options.words(u"position")) {
-        if (position->size() == 1 && equalsIgnoreCase((*position)[0], u"center")) {
-            px = py = 50;
-        } else {
-            const auto a = position->empty() ? std::nullopt : parseNumber((*position)[0]);
-            const auto b = position->size() > 1 ? parseNumber((*position)[1]) : a;
-            if (!a || !b) {
-                throw KitError(kErrOptionValue, "Option 'position' needs one or two percentages");
-            }
-            px = *a;
-            py = *b;
-        }
-    }
-    const double width = slot.width * sx;
-    const double height = slot.height * sy;
-    const double tx = x + (has_box ? (box_w - width) * px / 100 : 0);
-    const double ty = y + (has_box ? (box_h - height) * py / 100 : 0);
+    const Placement place = fitPlacement(slot.width, slot.height, x, y, options);
     ctx.resources.xobject["Fm" + std::to_string(slot.object)] = slot.object;
-    ctx.ops += "q " + formatNumber(sx, 6) + " 0 0 " + formatNumber(sy, 6) + " " + formatNumber(tx) + " " +
-               formatNumber(ty) + " cm /Fm" + std::to_string(slot.object) + " Do Q\n";
+    ctx.ops += "q " + formatNumber(place.sx, 6) + " 0 0 " + formatNumber(place.sy, 6) + " " + formatNumber(place.x) +
+               " " + formatNumber(place.y) + " cm /Fm" + std::to_string(slot.object) + " Do Q\n";
 }
 
 // --- operations -----------------------------------------------------------------------------

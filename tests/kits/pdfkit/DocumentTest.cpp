@@ -238,6 +238,7 @@ TEST(Document, EncryptionAndPermissions)
         {u"compatibility=1.7", 4, "AES-128 up to PDF 1.7"},
         {u"compatibility=2.0", 6, "AES-256 for PDF 2.0"},
         {u"compatibility=1.4", 3, "128-bit RC4 for PDF 1.4"},
+        {u"compatibility=1.3", 2, "40-bit RC4, all that PDF 1.3 knows"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -248,6 +249,7 @@ TEST(Document, EncryptionAndPermissions)
                       1, [](Kit& kit) {
                           kit.set_info(u"Title", u"Gehaltsabrechnung 2026");
                           kit.set_info(u"Author", u"Müller");
+                          kit.set_info(u"Keywords", u"(a) b\\c ((d)");
                       });
         const std::string bytes = pdfcheck::readFile(path);
         for (const char* clear : {"Owner-Pw7", "user-pw3", "Gehaltsabrechnung"}) {
@@ -266,9 +268,11 @@ TEST(Document, EncryptionAndPermissions)
         EXPECT_FALSE(pdf.allowPrintLowRes());
         EXPECT_FALSE(pdf.allowExtractAll());
         EXPECT_FALSE(pdf.allowModifyOther());
-        EXPECT_TRUE(pdf.allowAccessibility());
+        // 40-bit encryption has no accessibility right of its own: it goes with copying.
+        EXPECT_EQ(pdf.allowAccessibility(), c.revision >= 3);
         EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(), "Gehaltsabrechnung 2026");
         EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Author").getUTF8Value(), "Müller");
+        EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Keywords").getUTF8Value(), "(a) b\\c ((d)");
         const auto check = pdfcheck::run({"qpdf", "--password=Owner-Pw7", "--check", path});
         EXPECT_EQ(check.exit_code, 0) << check.output;
         // Rendered with the user password: the red square is there.
