@@ -42,6 +42,7 @@ class TestLocale final : public ILocale
                     --end;
                 if (end < number.length()) {
                     unit.substring(number, end, number.length() - end);
+                    unit.trim();
                     number.remove(end, number.length() - end);
                 }
             }
