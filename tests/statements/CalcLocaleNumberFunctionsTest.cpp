@@ -44,7 +44,7 @@ TEST_F(CalcLocaleNumberFunctionsTest, ArithmeticThroughPictures)
         {addF, {u"1,5", u"2,25"}, u"3,75"},
         {addF, {u"1.000,5", u""}, u"1000,5"},
         {subtracF, {u"1,5", u"2,25"}, u"-0,75"},
-        {multiplyF, {u"1,5", u"abc", u"", u"num{z9.9}"}, u"0"},
+        {multiplyF, {u"1,5", u"abc", u"", u"num{z9.9}"}, u"0,0"},
         {divideF, {u"7", u"2"}, u"3,5"},
         // The locale by name, and an output picture of its own.
         {addF, {u"1,000.5", u"1", u"en_US"}, u"1001.5"},

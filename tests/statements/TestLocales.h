@@ -7,6 +7,7 @@
 // the group characters, reads the decimal mark, and takes trailing letters as the unit when the
 // picture has U or u. Output writes as many decimals as the picture has 9 (required) and z
 // (optional) letters after its '.', and the unit after a blank when the picture has U or u.
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <stdexcept>
@@ -109,7 +110,13 @@ class TestLocale final : public ILocale
     mutable int lastKind = -1;
 
   private:
-    static bool hasUnit(const StringC& picture) { return picture.contains(u'u') || picture.contains(u'U'); }
+    // Whether the pattern (inside "num{...}" when so written) has the unit letter.
+    static bool hasUnit(const StringC& picture)
+    {
+        std::u16string_view pattern = picture.view();
+        pattern.remove_prefix(std::min(pattern.size(), pattern.find(u'{') + 1));
+        return pattern.find_first_of(u"uU") != std::u16string_view::npos;
+    }
     static bool isUnitLetter(char16_t c) { return !(c >= u'0' && c <= u'9') && c != u'.' && c != u','; }
 
     StringC written(const StringC& value, const StringC& picture, const char16_t* timePart) const
