@@ -12,7 +12,10 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +72,29 @@ std::string resolveFile(const Kit::Impl& impl, const std::string& name)
     return {};
 }
 
+// A disk file mapped for reading. QPDF reading a file seeks before nearly every object, one
+// system call each; from memory it does not, which makes importing pages several times faster.
+// Null when the file cannot be mapped (empty, or a special file): QPDF then reads it itself.
+std::shared_ptr<const char> mapFile(const std::string& path, size_t& size)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    void* address = MAP_FAILED;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        size = static_cast<size_t>(info.st_size);
+        address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (address == MAP_FAILED) {
+        return nullptr;
+    }
+    return std::shared_ptr<const char>(static_cast<const char*>(address),
+                                       [size](const char* p) { ::munmap(const_cast<char*>(p), size); });
+}
+
 // Passwords of PDF up to 1.7 are Latin-1 bytes; later ones UTF-8, which QPDF also takes.
 std::string passwordBytes(std::u16string_view password)
 {
@@ -99,7 +125,13 @@ int openDocument(Kit::Impl& impl, std::u16string_view filename, const OptionList
             if (path.empty()) {
                 throw KitError(kErrFileOpen, "Couldn't open PDF file '" + doc->filename + "' (not found)");
             }
-            doc->qpdf->processFile(path.c_str(), password.c_str());
+            size_t size = 0;
+            doc->mapping = mapFile(path, size);
+            if (doc->mapping) {
+                doc->qpdf->processMemoryFile(doc->filename.c_str(), doc->mapping.get(), size, password.c_str());
+            } else {
+                doc->qpdf->processFile(path.c_str(), password.c_str());
+            }
         }
         doc->pages = doc->qpdf->getAllPages();
     } catch (const QPDFExc& error) {
