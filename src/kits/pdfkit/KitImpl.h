@@ -85,7 +85,6 @@ struct TemplateSlot {
     double width = 0, height = 0;
     bool finished = false;
     bool closed = false;
-    std::string unplaceable; // why fit_image must refuse it (an image loaded for its facts only)
 };
 
 struct PatternSlot {
@@ -109,9 +108,11 @@ struct LoadedImage {
     double resx = 0, resy = 0; // dots per inch, 0 unknown
     std::string own_icc;       // the image's own ICC profile
     int own_icc_handle = -1;   // that profile once registered
+    bool info_only = false;    // loaded with infomode: nothing written, cannot be placed
 };
 struct PdiCopies;   // objects of imported documents written into this output file
 struct PdiDocuments; // the instance's open import documents and pages
+struct ImageFileCache; // the image file read last
 
 struct Permissions {
     bool print = true, hires_print = true, modify = true, copy = true, annots = true, forms = true,
@@ -168,6 +169,7 @@ struct Kit::Impl {
 
     std::optional<DocumentState> doc;
     std::shared_ptr<PdiDocuments> pdi; // import documents live as long as the instance
+    std::shared_ptr<ImageFileCache> image_files; // the last image file read (Kit_image.cpp)
     std::vector<Context> contexts;
     unsigned name_counter = 0; // temporary file names and document IDs
     std::string buffer; // last in-memory document

@@ -635,8 +635,9 @@ void Kit::Impl::fitImage(int image, double x, double y, const OptionList& option
     if (!slot.finished) {
         throw KitError(kErrScope, "Template " + std::to_string(image) + " is still open");
     }
-    if (!slot.unplaceable.empty()) {
-        throw KitError(kErrScope, slot.unplaceable);
+    if (const auto loaded = state.loaded_images.find(image); loaded != state.loaded_images.end() &&
+                                                              loaded->second.info_only) {
+        throw KitError(kErrScope, "Image " + std::to_string(image) + " was loaded with infomode and cannot be placed");
     }
     Context& ctx = contentOutsidePath();
 

@@ -6,6 +6,7 @@
 // An ICC profile goes into the file once however many images carry it.
 #include "kits/pdfkit/Kit.h"
 
+#include "kits/pdfkit/FileView.h"
 #include "kits/pdfkit/ImageDecoders/ImageDecoders.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
@@ -233,25 +234,53 @@ int writeImageForm(Kit::Impl& impl, int image_object, double width, double heigh
     return form;
 }
 
+} // namespace
+
+// The image file read last, kept between loads: callers load a multi-page TIFF page by page,
+// and each load would otherwise map the file afresh (touching every page of it again) and walk
+// its chain of directories from the start.
+struct ImageFileCache {
+    FileView file;
+    std::vector<uint64_t> tiff_directories;
+    bool directories_read = false;
+};
+
+namespace {
+
+const FileView& cachedFile(Kit::Impl& impl, std::u16string_view filename)
+{
+    FileView fresh = openFileView(impl.pvf, impl.search_paths, filename);
+    if (!impl.image_files || impl.image_files->file.identity != fresh.identity) {
+        impl.image_files = std::make_shared<ImageFileCache>();
+        impl.image_files->file = std::move(fresh);
+    }
+    return impl.image_files->file;
+}
+
 int loadImage(Kit::Impl& impl, std::u16string_view type_name, std::u16string_view filename,
-                     const OptionList& options)
+              const OptionList& options)
 {
     DocumentState& state = impl.document();
-    const std::string bytes = impl.readFile(filename);
+    const std::string_view bytes = cachedFile(impl, filename).bytes;
     const TypeRow& type = chooseType(type_name, bytes);
-    const ImageRequest request{.page = pageOption(options),
-                               .info_only = options.boolean(u"infomode").value_or(false)};
+    ImageRequest request{.page = pageOption(options), .info_only = options.boolean(u"infomode").value_or(false)};
+    if (type.type == ImageType::Tiff) {
+        ImageFileCache& cache = *impl.image_files;
+        if (!cache.directories_read) {
+            cache.tiff_directories = tiffDirectories(bytes);
+            cache.directories_read = true;
+        }
+        request.tiff_directories = &cache.tiff_directories;
+    }
     ImageData image = type.read(bytes, request);
 
     LoadedImage facts{.width = image.width, .height = image.height, .resx = image.resx, .resy = image.resy,
-                      .own_icc = image.icc};
+                      .own_icc = image.icc, .own_icc_handle = -1, .info_only = request.info_only};
     const bool resolution = image.resx > 0 && image.resy > 0;
     const double width = resolution ? image.width * kPointsPerInch / image.resx : image.width;
     const double height = resolution ? image.height * kPointsPerInch / image.resy : image.height;
-    TemplateSlot slot{.width = width, .height = height, .finished = true, .unplaceable = {}};
-    if (request.info_only) {
-        slot.unplaceable = "Image was loaded with infomode and cannot be placed";
-    } else {
+    TemplateSlot slot{.width = width, .height = height, .finished = true};
+    if (!request.info_only) {
         const int profile = chooseProfile(impl, image, options);
         const int image_object = writeImage(impl, image, profile);
         slot.object = writeImageForm(impl, image_object, width, height);

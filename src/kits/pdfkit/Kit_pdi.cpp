@@ -4,6 +4,7 @@
 // output document (PdiImport.h says how they are shared).
 #include "kits/pdfkit/Kit.h"
 
+#include "kits/pdfkit/FileView.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
 #include "kits/pdfkit/PdiImport.h"
@@ -11,11 +12,6 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,51 +46,6 @@ PdiPage& pageOf(Kit::Impl& impl, int handle)
     return *all.pages[static_cast<size_t>(handle)];
 }
 
-bool isFile(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// A disk file by its name or in the search path; empty when there is none.
-std::string resolveFile(const Kit::Impl& impl, const std::string& name)
-{
-    if (isFile(name)) {
-        return name;
-    }
-    if (!name.empty() && name.front() != '/') {
-        for (const std::string& dir : impl.search_paths) {
-            if (isFile(dir + "/" + name)) {
-                return dir + "/" + name;
-            }
-        }
-    }
-    return {};
-}
-
-// A disk file mapped for reading. QPDF reading a file seeks before nearly every object, one
-// system call each; from memory it does not, which makes importing pages several times faster.
-// Null when the file cannot be mapped (empty, or a special file): QPDF then reads it itself.
-std::shared_ptr<const char> mapFile(const std::string& path, size_t& size)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
-    struct stat info {};
-    void* address = MAP_FAILED;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        size = static_cast<size_t>(info.st_size);
-        address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    }
-    ::close(fd);
-    if (address == MAP_FAILED) {
-        return nullptr;
-    }
-    return std::shared_ptr<const char>(static_cast<const char*>(address),
-                                       [size](const char* p) { ::munmap(const_cast<char*>(p), size); });
-}
-
 // Passwords of PDF up to 1.7 are Latin-1 bytes; later ones UTF-8, which QPDF also takes.
 std::string passwordBytes(std::u16string_view password)
 {
@@ -117,23 +68,15 @@ int openDocument(Kit::Impl& impl, std::u16string_view filename, const OptionList
     doc->qpdf = std::make_unique<QPDF>();
     doc->qpdf->setSuppressWarnings(true);
     try {
-        if (auto memory = impl.pvf.find(filename)) {
-            doc->memory = memory;
-            doc->qpdf->processMemoryFile(doc->filename.c_str(), memory->data(), memory->size(), password.c_str());
-        } else {
-            const std::string path = resolveFile(impl, doc->filename);
-            if (path.empty()) {
-                throw KitError(kErrFileOpen, "Couldn't open PDF file '" + doc->filename + "' (not found)");
-            }
-            size_t size = 0;
-            doc->mapping = mapFile(path, size);
-            if (doc->mapping) {
-                doc->qpdf->processMemoryFile(doc->filename.c_str(), doc->mapping.get(), size, password.c_str());
-            } else {
-                doc->qpdf->processFile(path.c_str(), password.c_str());
-            }
-        }
+        // Read in place: QPDF reading a file seeks before nearly every object, one system
+        // call each, which makes importing pages several times slower.
+        const FileView file = openFileView(impl.pvf, impl.search_paths, filename);
+        doc->bytes = file.owner;
+        doc->qpdf->processMemoryFile(doc->filename.c_str(), file.bytes.data(), file.bytes.size(), password.c_str());
         doc->pages = doc->qpdf->getAllPages();
+    } catch (const KitError&) {
+        std::fill(password.begin(), password.end(), '\0');
+        throw;
     } catch (const QPDFExc& error) {
         std::fill(password.begin(), password.end(), '\0');
         throw KitError(kErrPdi, "Couldn't open PDF file '" + doc->filename + "': " + error.getMessageDetail());

@@ -33,8 +33,7 @@ enum class PageBox { Media, Crop, Bleed, Trim, Art };
 struct PdiDocument {
     int id = 0; // unique in the instance: keys the copies, also after the handle is reused
     std::string filename;
-    std::shared_ptr<const std::string> memory; // a virtual file's bytes, kept for QPDF
-    std::shared_ptr<const char> mapping;        // a disk file mapped into memory, kept for QPDF
+    std::shared_ptr<const void> bytes; // the file's bytes (FileView), which QPDF reads in place
     std::unique_ptr<QPDF> qpdf;
     std::vector<QPDFObjectHandle> pages;
     bool info_only = false;

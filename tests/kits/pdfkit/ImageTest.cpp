@@ -355,6 +355,43 @@ TEST(ImageTiff, ColourPagesShowTheSourcePixels)
     expectQuadrants(pdf, 4, 72, 40, "JPEG in TIFF (lossy)");
 }
 
+// Callers load a page stream page by page; the kit keeps the file between loads, and must
+// notice when the file or virtual file of that name is a new one.
+TEST(ImageTiff, ANewFileUnderTheSameNameIsReadAgain)
+{
+    pdfcheck::TempDir dir;
+    const std::string path = dir.file("stream.tif");
+    auto at300 = [](TIFF* t) {
+        TIFFSetField(t, TIFFTAG_XRESOLUTION, 300.0f);
+        TIFFSetField(t, TIFFTAG_YRESOLUTION, 300.0f);
+    };
+    const TiffPage page{COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE, 1, 1, kH, bilevelRow};
+    TiffPage page300 = page;
+    page300.extra = at300;
+    writeTiff(path, {page});
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u"", u""), 1);
+    EXPECT_EQ(kit.info_image(kit.load_image(u"tiff", u16(path), u""), u"resx", u""), 200);
+    EXPECT_EQ(kit.load_image(u"tiff", u16(path), u"page=2 errorpolicy=return"), -1);
+    std::remove(path.c_str());
+    writeTiff(path, {page, page300, page300});
+    const int third = kit.load_image(u"tiff", u16(path), u"page=3 errorpolicy=return");
+    ASSERT_GE(third, 0) << pdfkit::toUtf8(kit.get_errmsg());
+    EXPECT_EQ(kit.info_image(third, u"resx", u""), 300);
+
+    const std::string one = pdfcheck::readFile(path);
+    writeTiff(path, {page300});
+    const std::string other = pdfcheck::readFile(path);
+    kit.create_pvf(u"pvf/image/stream", one.data(), one.size(), u"");
+    EXPECT_GE(kit.load_image(u"tiff", u"pvf/image/stream", u"page=3 errorpolicy=return"), 0);
+    kit.create_pvf(u"pvf/image/stream", other.data(), other.size(), u"");
+    EXPECT_EQ(kit.load_image(u"tiff", u"pvf/image/stream", u"page=3 errorpolicy=return"), -1);
+    EXPECT_EQ(kit.info_image(kit.load_image(u"tiff", u"pvf/image/stream", u""), u"resx", u""), 300);
+    kit.begin_page_ext(10, 10, u"");
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+}
+
 // --- JPEG -----------------------------------------------------------------------------------------
 
 std::string writeJpeg(const std::string& path, J_COLOR_SPACE space, int components, int dpi)

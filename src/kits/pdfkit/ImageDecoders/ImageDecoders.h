@@ -4,9 +4,11 @@
 // page, JPEG in a one-strip TIFF) passes through untouched; everything else is decoded into
 // samples, which the kit compresses. Readers throw KitError when the file is damaged, of
 // another type, or has no image of the page asked for. Private to the kit.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pdfkit {
 
@@ -21,6 +23,9 @@ enum class ImageSpace { Gray, Rgb, Cmyk, Indexed, Embedded };
 struct ImageRequest {
     int page = 1;           // from 1; single-image formats have page 1 only
     bool info_only = false; // size, resolution and profile only, no samples
+    // A TIFF file's directory offsets (tiffDirectories), when the caller keeps them between
+    // the loads of a long page stream; else the reader walks the chain itself.
+    const std::vector<uint64_t>* tiff_directories = nullptr;
 };
 
 struct ImageData {
@@ -50,6 +55,9 @@ struct ImageData {
 std::optional<ImageType> detectImageType(std::string_view bytes);
 
 ImageData readTiff(std::string_view bytes, const ImageRequest& request);
+// The offsets of all directories (pages) of a TIFF file, in order; a chain that leaves the
+// file or loops ends there.
+std::vector<uint64_t> tiffDirectories(std::string_view bytes);
 ImageData readJpeg(std::string_view bytes, const ImageRequest& request);
 ImageData readPng(std::string_view bytes, const ImageRequest& request);
 ImageData readGif(std::string_view bytes, const ImageRequest& request);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pdfkit {
@@ -28,10 +29,15 @@ constexpr uint32_t kT4FillBits = 4;
 
 // --- reading from memory ----------------------------------------------------------------------
 
+// The file as libtiff sees it: the bytes, with the header's pointer to the first directory
+// replaced by one to the page asked for. libtiff then reads that page's directory first and
+// walks no chain of directories (its own walk counts all of them and reads each one, which
+// made page n of a long scan stream cost n directory reads).
 struct MemoryFile {
     std::string_view bytes;
     toff_t position = 0;
     std::string error; // libtiff's first error message
+    std::string header; // the first bytes, first-directory pointer replaced
 };
 
 tsize_t readProc(thandle_t handle, tdata_t buffer, tsize_t size)
@@ -42,6 +48,10 @@ tsize_t readProc(thandle_t handle, tdata_t buffer, tsize_t size)
     }
     const size_t count = std::min<size_t>(static_cast<size_t>(size), file->bytes.size() - file->position);
     std::memcpy(buffer, file->bytes.data() + file->position, count);
+    if (file->position < file->header.size()) {
+        const size_t patched = std::min(count, file->header.size() - static_cast<size_t>(file->position));
+        std::memcpy(buffer, file->header.data() + file->position, patched);
+    }
     file->position += count;
     return static_cast<tsize_t>(count);
 }
@@ -69,12 +79,9 @@ toff_t sizeProc(thandle_t handle)
     return static_cast<MemoryFile*>(handle)->bytes.size();
 }
 
-int mapProc(thandle_t handle, tdata_t* base, toff_t* size)
+int mapProc(thandle_t, tdata_t*, toff_t*)
 {
-    auto* file = static_cast<MemoryFile*>(handle);
-    *base = const_cast<char*>(file->bytes.data());
-    *size = file->bytes.size();
-    return 1;
+    return 0; // every read goes through readProc, which shows the patched header
 }
 
 void unmapProc(thandle_t, tdata_t, toff_t) {}
@@ -112,6 +119,20 @@ TiffPtr openTiff(MemoryFile& file)
         imageError("TIFF data cannot be read" + (file.error.empty() ? std::string() : " (" + file.error + ")"));
     }
     return TiffPtr(tif);
+}
+
+// The file's header with its first-directory pointer set to `offset`.
+std::string pointingAt(std::string_view b, uint64_t offset)
+{
+    const bool little = b[0] == 'I';
+    const bool big = b.size() >= 16 && static_cast<unsigned char>(b[little ? 2 : 3]) == 43;
+    const size_t at = big ? 8 : 4, width = big ? 8 : 4;
+    std::string header(b.substr(0, at + width));
+    for (size_t i = 0; i < width; ++i) {
+        const size_t shift = 8 * (little ? i : width - 1 - i);
+        header[at + i] = static_cast<char>((offset >> shift) & 0xFF);
+    }
+    return header;
 }
 
 // --- the page's description ---------------------------------------------------------------------
@@ -537,13 +558,54 @@ void decodeSamples(TIFF* tif, const Page& page, bool info_only, ImageData& image
 
 } // namespace
 
+std::vector<uint64_t> tiffDirectories(std::string_view b)
+{
+    std::vector<uint64_t> offsets;
+    if (b.size() < 8 || (b.substr(0, 2) != "II" && b.substr(0, 2) != "MM")) {
+        return offsets;
+    }
+    const bool little = b[0] == 'I';
+    auto read = [&](uint64_t at, int bytes) -> std::optional<uint64_t> {
+        if (at > b.size() || static_cast<uint64_t>(bytes) > b.size() - at) {
+            return std::nullopt;
+        }
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) {
+            v = (v << 8) | static_cast<unsigned char>(b[at + (little ? bytes - 1 - i : i)]);
+        }
+        return v;
+    };
+    const bool big = read(2, 2) == 43u;
+    const int count_bytes = big ? 8 : 2, entry_bytes = big ? 20 : 12, next_bytes = big ? 8 : 4;
+    // Every directory takes at least its count: more directories than that means a loop.
+    const size_t most = b.size() / count_bytes;
+    for (auto offset = big ? read(8, 8) : read(4, 4); offset && *offset != 0 && offsets.size() < most;) {
+        const auto entries = read(*offset, count_bytes);
+        if (!entries || *entries > b.size()) {
+            break;
+        }
+        if (!offsets.empty() && *offset <= offsets.back() &&
+            std::find(offsets.begin(), offsets.end(), *offset) != offsets.end()) {
+            break; // the chain loops
+        }
+        offsets.push_back(*offset);
+        offset = read(*offset + count_bytes + *entries * entry_bytes, next_bytes);
+    }
+    return offsets;
+}
+
 ImageData readTiff(std::string_view bytes, const ImageRequest& request)
 {
-    MemoryFile file{bytes, 0, {}};
-    TiffPtr tif = openTiff(file);
-    if (request.page < 1 || !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(request.page - 1))) {
+    std::vector<uint64_t> own;
+    if (!request.tiff_directories) {
+        own = tiffDirectories(bytes);
+    }
+    const std::vector<uint64_t>& directories = request.tiff_directories ? *request.tiff_directories : own;
+    if (request.page < 1 || static_cast<size_t>(request.page) > directories.size()) {
         imageError("TIFF file has no page " + std::to_string(request.page));
     }
+    MemoryFile file{bytes, 0, {}, pointingAt(bytes, directories[static_cast<size_t>(request.page - 1)])};
+    TiffPtr tif = openTiff(file);
     const Page page = describe(tif.get());
     ImageData image;
     image.width = static_cast<int>(page.width);
