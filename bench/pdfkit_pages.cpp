@@ -1,6 +1,8 @@
 // Throughput and memory of the PDF kit on a print-file-sized job: 100,000 simple vector pages
 // written to one file, beside qpdf rewriting that same file (the practical limit of a PDF
-// writer on this machine). Reports pages per second and peak resident memory of both.
+// writer on this machine), the same job encrypted (also written as it goes) and linearised
+// (a whole-file second pass through QPDF). Reports pages per second and the peak resident
+// memory of each run.
 //
 // Usage: bench_pdfkit_pages [pages] [directory]   (defaults: 100000, the temporary directory)
 #include "kits/pdfkit/Kit.h"
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -75,19 +78,24 @@ void drawPage(pdfkit::Kit& kit, int number, int half_opacity)
     kit.end_page_ext(u"");
 }
 
-struct QpdfRun {
+struct ChildRun {
     double seconds = 0;
     double peak_mb = 0;
     int status = -1;
 };
 
-QpdfRun runQpdf(const std::string& in, const std::string& out)
+// Runs a program and measures its wall time and its own peak memory.
+ChildRun runMeasured(const std::vector<std::string>& args)
 {
-    QpdfRun result;
-    const char* argv[] = {"qpdf", in.c_str(), out.c_str(), nullptr};
+    ChildRun result;
+    std::vector<char*> argv;
+    for (const auto& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "qpdf", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
         return result;
     }
     int status = 0;
@@ -99,43 +107,69 @@ QpdfRun runQpdf(const std::string& in, const std::string& out)
     return result;
 }
 
+// The child's part: one document of `pages` pages, plain, encrypted or linearised.
+int writeDocument(const std::string& path, int pages, const std::string& variant)
+{
+    pdfkit::Kit kit;
+    kit.set_option(u"compress=6");
+    std::u16string options = u"compatibility=1.7";
+    if (variant == "encrypted") {
+        options += u" masterpassword=bench-owner permissions {nocopy}";
+    } else if (variant == "linearized") {
+        options += u" linearize";
+    }
+    if (kit.begin_document(toU16(path), options) != 1) {
+        std::fprintf(stderr, "cannot begin %s\n", path.c_str());
+        return 1;
+    }
+    const int half_opacity = kit.create_gstate(u"opacityfill=0.5 blendmode=Normal");
+    for (int i = 0; i < pages; ++i) {
+        drawPage(kit, i, half_opacity);
+    }
+    kit.end_document(u"");
+    return 0;
+}
+
+void report(const char* what, int pages, const ChildRun& run)
+{
+    std::printf("  %-28s %8.2f s %10.0f pages/s   peak RSS %7.1f MB%s\n", what, run.seconds, pages / run.seconds,
+                run.peak_mb, run.status == 0 ? "" : "   (FAILED)");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == "--write") {
+        return writeDocument(argv[2], std::atoi(argv[3]), argv[4]);
+    }
     const int pages = argc > 1 ? std::atoi(argv[1]) : kDefaultPages;
     const std::string dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string();
-    const std::string path = dir + "/bench_pdfkit_pages_" + std::to_string(::getpid()) + ".pdf";
-    const std::string copy = path + ".qpdf.pdf";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string base = dir + "/bench_pdfkit_pages_" + std::to_string(::getpid());
+    const std::string plain = base + ".pdf";
+    const std::string copy = base + ".qpdf.pdf";
+    const std::string encrypted = base + ".encrypted.pdf";
+    const std::string linearized = base + ".linearized.pdf";
 
-    const auto start = std::chrono::steady_clock::now();
-    {
-        pdfkit::Kit kit;
-        kit.set_option(u"compress=6");
-        if (kit.begin_document(toU16(path), u"compatibility=1.7") != 1) {
-            std::fprintf(stderr, "cannot begin %s\n", path.c_str());
-            return 1;
-        }
-        const int half_opacity = kit.create_gstate(u"opacityfill=0.5 blendmode=Normal");
-        for (int i = 0; i < pages; ++i) {
-            drawPage(kit, i, half_opacity);
-        }
-        kit.end_document(u"");
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rusage self{};
-    getrusage(RUSAGE_SELF, &self);
+    // Each run is its own process, so that each peak memory figure is that run's alone.
+    const ChildRun write_plain = runMeasured({self, "--write", plain, std::to_string(pages), "plain"});
     struct stat info {};
-    stat(path.c_str(), &info);
+    stat(plain.c_str(), &info);
+    const ChildRun rewrite = runMeasured({"qpdf", plain, copy});
+    const ChildRun write_encrypted = runMeasured({self, "--write", encrypted, std::to_string(pages), "encrypted"});
+    const ChildRun write_linearized =
+        runMeasured({self, "--write", linearized, std::to_string(pages), "linearized"});
 
-    const QpdfRun qpdf = runQpdf(path, copy);
-
-    std::printf("pdfkit_pages: %d pages, file %.1f MB\n", pages, static_cast<double>(info.st_size) / 1e6);
-    std::printf("  pdfkit write : %8.2f s  %10.0f pages/s  peak RSS %7.1f MB\n", seconds, pages / seconds,
-                peakRssMb(self));
-    std::printf("  qpdf rewrite : %8.2f s  %10.0f pages/s  peak RSS %7.1f MB  (exit %d)\n", qpdf.seconds,
-                pages / qpdf.seconds, qpdf.peak_mb, qpdf.status);
-    std::remove(path.c_str());
-    std::remove(copy.c_str());
-    return qpdf.status == 0 ? 0 : 1;
+    std::printf("pdfkit_pages: %d simple vector pages, file %.1f MB\n", pages, static_cast<double>(info.st_size) / 1e6);
+    report("pdfkit, written as it goes", pages, write_plain);
+    report("qpdf rewriting that file", pages, rewrite);
+    report("pdfkit, encrypted as it goes", pages, write_encrypted);
+    report("pdfkit, linearised (2nd pass)", pages, write_linearized);
+    for (const std::string& path : {plain, copy, encrypted, linearized}) {
+        std::remove(path.c_str());
+    }
+    const bool all_ok = write_plain.status == 0 && rewrite.status == 0 && write_encrypted.status == 0 &&
+                        write_linearized.status == 0;
+    return all_ok ? 0 : 1;
 }

@@ -38,18 +38,38 @@ constexpr unsigned maxHexDigitsPerUnit = 4;
 // Longest word read from a stream by operator>>, in bytes.
 constexpr std::streamsize maxStreamWord = 4090;
 
-// The units up to the first 0 as a wide string, the form the platform's number readers take.
-std::wstring wide(std::u16string_view text)
+// Units held on the stack for the number readers; numbers are short, and the readers run for
+// every field of every document.
+constexpr std::size_t shortNumberUnits = 64;
+
+// The units up to the first 0 as a 0-terminated wide text, the form the platform's number readers
+// take. Refers to its own storage, so it is neither copied nor moved.
+class WideText
 {
-    std::wstring out;
-    out.reserve(text.size());
-    for (char16_t unit : text) {
-        if (unit == 0)
-            break;
-        out += static_cast<wchar_t>(unit);
+  public:
+    explicit WideText(std::u16string_view text)
+    {
+        std::size_t n = std::min(text.find(u'\0'), text.size());
+        wchar_t* out = small_.data();
+        if (n >= small_.size()) {
+            large_.resize(n + 1);
+            out = large_.data();
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = static_cast<wchar_t>(text[i]);
+        out[n] = 0;
+        data_ = out;
     }
-    return out;
-}
+    WideText(const WideText&) = delete;
+    WideText& operator=(const WideText&) = delete;
+
+    const wchar_t* c_str() const { return data_; }
+
+  private:
+    std::array<wchar_t, shortNumberUnits> small_;
+    std::wstring large_;
+    const wchar_t* data_;
+};
 
 // Value of a hexadecimal digit, or -1.
 int hexValue(char16_t c)
@@ -341,7 +361,7 @@ namespace stringc_detail {
 
 long leadingLong(std::u16string_view text)
 {
-    std::wstring digits = wide(text);
+    WideText digits(text);
     return std::wcstol(digits.c_str(), nullptr, 10);
 }
 
@@ -551,7 +571,7 @@ StringC& StringC::convertFromHex(StringC const& hex, unsigned int n)
 
 double StringC::to_double() const
 {
-    std::wstring digits = wide(view());
+    WideText digits(view());
     return std::wcstod(digits.c_str(), nullptr);
 }
 
@@ -562,7 +582,7 @@ float StringC::to_float() const
 
 long double StringC::to_longdouble() const
 {
-    std::wstring digits = wide(view());
+    WideText digits(view());
     return std::wcstold(digits.c_str(), nullptr);
 }
 
@@ -606,10 +626,10 @@ bool StringC::to_bool() const
     return false;
 }
 
-// Commas become points in the text itself (so that wcstod reads a decimal comma), and the last
-// unit named anywhere in the text wins over the default.
 namespace {
 
+// Commas become points in the text itself (so that wcstod reads a decimal comma), and the last
+// unit named anywhere in the text wins over the default.
 int scanUnit(char16_t* buffer, int length, int defaultUnit, bool weight)
 {
     int unit = defaultUnit;

@@ -2,11 +2,11 @@
 #include "core/XML_File.h"
 
 #include "core/BytestringC.h"
+#include "core/OutputFileC.h"
 #include "core/StringC.h"
 #include "core/XML_Escape.h"
 #include "core/XML_Parser.h"
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -33,9 +33,10 @@ std::string localPath(const StringC& path)
 
 } // namespace
 
-// The open output of a written file.
+// The open output of a written file: a temporary file that gets the final name when it is closed.
 struct XML_File::OutputFile {
-    std::ofstream stream;
+    explicit OutputFile(std::string target) : file(std::move(target)) {}
+    OutputFileC file;
 };
 
 XML_File::XML_File() = default;
@@ -61,9 +62,8 @@ StringC XML_File::to_String() const
 bool XML_File::openOutput(const StringC& path)
 {
     closeOutputFile();
-    auto output = std::make_unique<OutputFile>();
-    output->stream.open(localPath(path), std::ios::binary | std::ios::trunc);
-    if (!output->stream.is_open())
+    auto output = std::make_unique<OutputFile>(localPath(path));
+    if (!output->file.isOpen())
         return false;
     output_ = std::move(output);
     // Files always declare themselves standalone, whatever to_String would say.
@@ -76,19 +76,17 @@ bool XML_File::writeText(const StringC& text)
         return false;
     BytestringC bytes;
     xml_escape::encodeUtf8(bytes, text);
-    output_->stream.write(bytes.c_str(), bytes.length());
-    return static_cast<bool>(output_->stream);
+    return output_->file.write(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
 }
 
-// Closes the file and tells whether everything reached it.
+// Closes the file, gives it its final name and tells whether everything reached it.
 bool XML_File::finishOutput()
 {
     if (!output_)
         return false;
-    output_->stream.close();
-    const bool written = !output_->stream.fail();
+    const bool committed = output_->file.commit();
     output_.reset();
-    return written;
+    return committed;
 }
 
 void XML_File::closeOutputFile()

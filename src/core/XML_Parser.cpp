@@ -14,9 +14,11 @@ extern "C" {
 #undef get
 #undef unget
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 static_assert(sizeof(Char) == sizeof(char16_t), "RXP must be used with 16-bit characters");
 
@@ -30,6 +32,11 @@ constexpr const char* fileUrlPrefix = "file:///";
 
 // The parser keeps unknown item types as "none"; 12 is the parser's count of types, kept as is.
 constexpr int highestKnownItemType = 12;
+
+// Elements nested deeper than this end reading with an error. Every user of a tree walks it
+// recursively, and a document of a few hundred kilobytes could otherwise nest deep enough to
+// overflow the stack; real documents stay far below.
+constexpr std::size_t maxElementDepth = 1000;
 
 char16_t* copyText(const Char* text)
 {
@@ -144,6 +151,86 @@ void copyAttributes(const xbit* parserItem, cXML_Bit* item)
     item->attributeCount = count;
 }
 
+cXML_Bit* errorItem(const char* message, int byteOffset)
+{
+    auto* item = new cXML_Bit;
+    item->type = cXML_Error;
+    item->message = copyBytes(message);
+    item->byteOffset = byteOffset;
+    return item;
+}
+
+// An element whose end tag has not been read yet, with the children read so far.
+struct OpenElement {
+    cXML_Bit* item;
+    std::vector<cXML_Bit*> children;
+};
+
+void attachChildren(OpenElement& open)
+{
+    if (open.children.empty())
+        return;
+    open.item->children = new cXML_Bit*[open.children.size()];
+    std::copy(open.children.begin(), open.children.end(), open.item->children);
+    open.item->childCount = static_cast<int>(open.children.size());
+    open.children.clear();
+}
+
+// Frees a subtree whose reading failed; each open element is a child of the one before it.
+void discardOpenElements(std::vector<OpenElement>& open)
+{
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        attachChildren(*it);
+    cXML_FreeBit(open.front().item);
+    open.clear();
+}
+
+// Reads the next top-level item with its whole content. The tree is built here from single
+// items rather than by the parser's own tree reader, which recurses once per nesting level.
+cXML_Bit* readTree(Parser parser)
+{
+    XBit bit = ReadXBit(parser);
+    cXML_Bit* first = CreateXML_BitFromXBit(bit, nullptr);
+    FreeXBit(bit);
+    if (first->type != cXML_Start)
+        return first;
+    std::vector<OpenElement> open;
+    open.push_back({first, {}});
+    while (true) {
+        bit = ReadXBit(parser);
+        const XBitType type = bit->type;
+        if (type == XBIT_error || type == XBIT_eof) {
+            cXML_Bit* failure = type == XBIT_error ? CreateXML_BitFromXBit(bit, nullptr)
+                                                   : errorItem("EOF in element", bit->byte_offset);
+            FreeXBit(bit);
+            discardOpenElements(open);
+            return failure;
+        }
+        if (type == XBIT_end) {
+            FreeXBit(bit);
+            attachChildren(open.back());
+            cXML_Bit* element = open.back().item;
+            open.pop_back();
+            if (open.empty())
+                return element;
+            continue;
+        }
+        cXML_Bit* child = CreateXML_BitFromXBit(bit, open.back().item);
+        FreeXBit(bit);
+        open.back().children.push_back(child);
+        if (type != XBIT_start)
+            continue;
+        if (open.size() >= maxElementDepth) {
+            const int offset = child->byteOffset;
+            discardOpenElements(open);
+            // The parser stops here as after an error of its own: later reads see the end.
+            parser->state = PS_error;
+            return errorItem("Elements nested too deeply", offset);
+        }
+        open.push_back({child, {}});
+    }
+}
+
 } // namespace
 
 std::string cXML_SystemIdOfFileName(const char* fileName)
@@ -209,9 +296,7 @@ int cXML_ReadBit_Tree(cXML_ReadHandle* handle)
 {
     if (handle == nullptr || handle->parser == nullptr)
         return 0;
-    XBit tree = ReadXTree(handle->parser);
-    cXML_Bit* item = CreateXML_BitFromXBit(tree, nullptr);
-    FreeXTree(tree);
+    cXML_Bit* item = readTree(handle->parser);
     replaceCurrent(handle, item);
     return item->type == cXML_EOF ? 0 : 1;
 }

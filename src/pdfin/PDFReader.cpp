@@ -95,7 +95,6 @@ void PDFReader::initDefaultParameterValues()
 {
     impl_->document.reset();
     impl_->header_version.reset();
-    impl_->forgetSource();
     open_ = 0;
     page_ = 0;
     signatures_.clear();
@@ -220,38 +219,22 @@ bool PDFReader::parseOpenOptions(const char* options)
     return user.has_value() || owner.has_value();
 }
 
-std::unique_ptr<PDFDoc> PDFReader::Impl::makeDocument() const
-{
-    const std::optional<GooString> owner(std::in_place, owner_password);
-    const std::optional<GooString> user(std::in_place, user_password);
-    if (buffer_length == -1)
-        return std::make_unique<PDFDoc>(std::make_unique<GooString>(file_name), owner, user);
-    auto* stream = new MemStream(buffer, 0, buffer_length, Object(objNull));
-    return std::make_unique<PDFDoc>(stream, owner, user);
-}
-
-void PDFReader::Impl::forgetSource()
-{
-    file_name.clear();
-    buffer = nullptr;
-    buffer_length = -1;
-    user_password.clear();
-    owner_password.clear();
-}
-
 bool PDFReader::createDocument(const char* source, int length)
 {
+    const std::optional<GooString> owner(std::in_place, impl_->owner_password);
+    const std::optional<GooString> user(std::in_place, impl_->user_password);
     if (length == -1) {
-        impl_->file_name = source;
+        impl_->document = std::make_unique<PDFDoc>(std::make_unique<GooString>(source), owner, user);
     } else {
-        impl_->buffer = source;
-        impl_->buffer_length = std::max(length, 0);
+        auto* stream = new MemStream(source, 0, std::max(length, 0), Object(objNull));
+        impl_->document = std::make_unique<PDFDoc>(stream, owner, user);
     }
-    impl_->document = impl_->makeDocument();
+    // The passwords are needed no longer than the kit takes to open the document.
+    impl_->user_password.clear();
+    impl_->owner_password.clear();
     if (impl_->document->isOk())
         return true;
     impl_->document.reset();
-    impl_->forgetSource();
     return fail("PDF is not open", -2);
 }
 
@@ -271,7 +254,6 @@ bool PDFReader::applyPageBox(const char* options)
         other_box_name_ = *box;
     } else {
         impl_->document.reset();
-        impl_->forgetSource();
         return fail("Unknown pagebox", -2);
     }
     return true;
@@ -340,25 +322,6 @@ bool PDFReader::validateDocument()
     return getErrorIntern() == 0;
 }
 
-// The kit keeps every page object it has read until the document is deleted and offers no way to
-// release them; making the kit document anew from the same source and passwords is the one way
-// to let them go. Nothing the reader keeps refers to kit objects, so the selection, the page box
-// and the read signatures stay valid. When the document can no longer be made (the file was
-// removed meanwhile), the loaded one stays.
-void PDFReader::clearTreePageCache()
-{
-    if (!impl_->document)
-        return;
-    auto fresh = impl_->makeDocument();
-    if (fresh->isOk())
-        impl_->document = std::move(fresh);
-}
-
-void PDFReader::clearPageCaches()
-{
-    clearTreePageCache();
-}
-
 // ---- pages ----------------------------------------------------------------------------------
 
 bool PDFReader::pageIsSelected() const
@@ -417,7 +380,9 @@ bool PDFReader::closePDFDocPage(int page)
         return fail("No PDF file was open", -3);
     }
     // A named page is released without touching the selection; a number beyond the document is
-    // refused rather than used to index the per-page state.
+    // refused rather than used to index the per-page state. The kit itself keeps the page objects
+    // it has read until the document is closed (it builds every page up to the one asked for and
+    // has no way to release them), so releasing concerns the reader's own per-page state only.
     if (page >= 1) {
         if (page > impl_->document->getNumPages())
             return fail("Wrong page number", -4);

@@ -78,12 +78,6 @@ class PDFReader
     double getPageDimW();
     double getPageDimH();
 
-    // Lets the kit forget the page objects it has read, so that walking a long document does not
-    // keep every page in memory.
-    void clearTreePageCache();
-    // Releases the per-page state of the reader.
-    void clearPageCaches();
-
     static BBox convertBBoxPointsToMM(const BBox* box);
     static BBox convertBBoxMMToPoints(const BBox* box);
 

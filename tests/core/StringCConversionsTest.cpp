@@ -132,6 +132,13 @@ TEST(StringCNumbers, ToIntReadsTheLeadingInteger)
     }
 }
 
+TEST(StringCNumbers, LongNumberTextsReadWhole)
+{
+    EXPECT_EQ((StringC(u' ', 100) + u"42").to_int(), 42);
+    EXPECT_DOUBLE_EQ((StringC(u'0', 100) + u"1.5").to_double(), 1.5);
+    EXPECT_EQ((StringC(u'0', 100) + u"7").to_longdouble(), 7.0L);
+}
+
 TEST(StringCNumbers, ToLongLongReadsDigitsFromTheEnd)
 {
     struct

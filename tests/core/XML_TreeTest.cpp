@@ -251,6 +251,7 @@ TEST(XML_File, ReportsFailedWrites)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(written);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "neither a half-written file nor a temporary one stays";
     EXPECT_TRUE(file.writeFile(dir.name("big.xml")));
 }
 
@@ -321,6 +322,28 @@ TEST(XML_File, ReadErrors)
     EXPECT_EQ(broken.readString(BytestringC("<?x y?><a><b></c></a>"), error), 0);
     EXPECT_NE(utf8(error).find("Mismatched end tag"), std::string::npos);
     EXPECT_EQ(broken.children.count(), 1) << "the node read before the error stays";
+}
+
+// Nesting is limited so that no document can overflow the stack of the tree's recursive walks.
+TEST(XML_File, DeepNestingIsAnErrorNotACrash)
+{
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        return BytestringC(text);
+    };
+    XML_File deepest;
+    StringC error;
+    ASSERT_EQ(deepest.readString(nested(1000), error), 1);
+    EXPECT_EQ(deepest.XML_Bit::to_String(0).length(), 7000 - 3) << "the innermost element is written <a/>";
+
+    XML_File tooDeep;
+    EXPECT_EQ(tooDeep.readString(nested(1001), error), 0);
+    EXPECT_EQ(error.view(), u"Elements nested too deeply");
+    EXPECT_EQ(tooDeep.readString(nested(100000), error), 0);
 }
 
 TEST(XML_File, ReadingAgainAppends)

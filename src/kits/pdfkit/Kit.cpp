@@ -6,7 +6,9 @@
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <iterator>
 #include <sstream>
 
@@ -55,7 +57,7 @@ int profileSetting(const OptionList::Entry& entry)
         return Kit::Impl::kSrgbProfile;
     }
     const auto handle = parseNumber(entry.value);
-    if (!handle || *handle < 0) {
+    if (!handle || *handle < 0 || *handle > std::numeric_limits<int>::max() || *handle != std::floor(*handle)) {
         throw KitError(kErrOptionValue, "Option '" + toUtf8(entry.key) + "' needs an ICC profile handle or srgb");
     }
     return static_cast<int>(*handle);
@@ -94,6 +96,37 @@ bool Kit::Impl::returnsOnError(std::u16string_view optlist, bool default_return)
         return policy == ErrorPolicy::Return;
     }
     return default_return;
+}
+
+void Kit::Impl::traceCall(std::u16string_view api, const KitError* error)
+{
+    if (error) {
+        std::fprintf(trace.get(), "%s: [%d] %s\n", toUtf8(api).c_str(), error->get_errnum(),
+                     toUtf8(error->get_errmsg()).c_str());
+    } else {
+        std::fprintf(trace.get(), "%s\n", toUtf8(api).c_str());
+    }
+}
+
+// "logging={filename={f} remove}" starts a trace into f ("remove" starts the file afresh,
+// otherwise lines are appended); "logging=false" or an empty file name ends it.
+void Kit::Impl::setLogging(const OptionList::Entry& entry)
+{
+    trace.reset();
+    if (equalsIgnoreCase(entry.value, u"false")) {
+        return;
+    }
+    const OptionList logging = OptionList::parse(entry.value);
+    const std::string filename = toUtf8(logging.text(u"filename").value_or(u""));
+    if (filename.empty()) {
+        return;
+    }
+    const bool remove = logging.boolean(u"remove").value_or(false);
+    trace.reset(std::fopen(filename.c_str(), remove ? "w" : "a"));
+    if (!trace) {
+        throw KitError(kErrFileOpen, "Couldn't open trace file '" + filename + "'");
+    }
+    std::setvbuf(trace.get(), nullptr, _IOLBF, 0); // whole lines, also when the run ends hard
 }
 
 // --- files ----------------------------------------------------------------------------------
@@ -214,6 +247,8 @@ void Kit::set_option(std::u16string_view optlist)
                 for (const auto& resource : named.entries()) {
                     impl_->resources[canonicalCategory(entry.key)].emplace_back(resource.key, resource.value);
                 }
+            } else if (equalsIgnoreCase(entry.key, u"logging")) {
+                impl_->setLogging(entry);
             } else if (equalsIgnoreCase(entry.key, u"iccprofilergb")) {
                 impl_->icc_rgb = profileSetting(entry);
             } else if (equalsIgnoreCase(entry.key, u"iccprofilegray")) {
@@ -221,8 +256,8 @@ void Kit::set_option(std::u16string_view optlist)
             } else if (equalsIgnoreCase(entry.key, u"iccprofilecmyk")) {
                 impl_->icc_cmyk = profileSetting(entry);
             }
-            // Every other key (the binding's text-format settings, trace logging, settings of
-            // later kit versions) is accepted and changes nothing.
+            // Every other key (the binding's text-format settings, settings of later kit
+            // versions) is accepted and changes nothing.
         }
     });
 }

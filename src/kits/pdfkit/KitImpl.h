@@ -13,6 +13,8 @@
 #include "kits/pdfkit/Pvf.h"
 
 #include <array>
+#include <cstdio>
+#include <type_traits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -124,6 +126,7 @@ struct DocumentState {
 
     PdfOutput out;
     std::string final_path; // empty: in memory
+    std::string id_hex;     // document ID; encryption keys depend on it
     std::string temp_path;
     std::string version = "1.7";
     int version_code = 17; // 13 .. 17, 20
@@ -132,8 +135,7 @@ struct DocumentState {
     std::vector<std::pair<std::string, std::string>> info; // key, PDF value
     std::string master_password, user_password;
     Permissions permissions;
-    bool linearize = false, optimize = false, inmemory = false;
-    std::string tempdir;
+    bool linearize = false, optimize = false;
     std::string catalog_extra; // /PageMode, /ViewerPreferences
     std::optional<std::string> open_action_type; // "/Fit", ...
     int open_action_page = 1;
@@ -154,6 +156,8 @@ struct DocumentState {
     int output_intent = -1;                    // ICC handle of the output intent
 };
 
+[[noreturn]] void scopeError(const std::string& what);
+
 struct Kit::Impl {
     // --- instance state -------------------------------------------------------------------
     Pvf pvf;
@@ -167,13 +171,21 @@ struct Kit::Impl {
     int errnum = 0;
     std::u16string errmsg, apiname;
 
+    // The API trace ("logging" option): one line per operation with its outcome. Arguments and
+    // option lists are not written, so no password can reach the trace.
+    struct TraceCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, TraceCloser> trace;
+    void traceCall(std::u16string_view api, const KitError* error);
+    void setLogging(const OptionList::Entry& entry);
+
     std::optional<DocumentState> doc;
     std::shared_ptr<PdiDocuments> pdi; // import documents live as long as the instance
     std::shared_ptr<ImageFileCache> image_files; // the last image file read (Kit_image.cpp)
     std::vector<Context> contexts;
     unsigned name_counter = 0; // temporary file names and document IDs
     std::string buffer; // last in-memory document
-    bool buffer_fetched = false;
 
     // --- error handling (Kit.cpp) ---------------------------------------------------------
     void clearError();
@@ -204,6 +216,8 @@ struct Kit::Impl {
     void beginDocument(std::u16string_view filename, const OptionList& options);
     void endDocument(const OptionList& options);
     void abandonDocument();
+    void writeDocumentObjects();
+    void runSecondPass();
     void beginPage(double width, double height, const OptionList& options);
     void endPage();
     int beginTemplate(double width, double height, const OptionList& options);
@@ -240,12 +254,26 @@ auto Kit::Impl::run(std::u16string_view api, Body&& body) -> decltype(body())
 {
     clearError();
     try {
-        return body();
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            if (trace) {
+                traceCall(api, nullptr);
+            }
+        } else {
+            auto result = body();
+            if (trace) {
+                traceCall(api, nullptr);
+            }
+            return result;
+        }
     } catch (KitError& error) {
         if (error.get_apiname().empty()) {
             error.setApiname(std::u16string(api));
         }
         remember(error);
+        if (trace) {
+            traceCall(api, &error);
+        }
         throw;
     } catch (const std::bad_alloc&) {
         throw;
@@ -254,6 +282,9 @@ auto Kit::Impl::run(std::u16string_view api, Body&& body) -> decltype(body())
         KitError error(kErrWrite, other.what());
         error.setApiname(std::u16string(api));
         remember(error);
+        if (trace) {
+            traceCall(api, &error);
+        }
         throw error;
     }
 }

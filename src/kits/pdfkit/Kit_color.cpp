@@ -204,10 +204,11 @@ Color Kit::Impl::makeColor(Context& ctx, std::u16string_view space, const std::a
     }
     if (equalsIgnoreCase(space, u"pattern")) {
         DocumentState& state = document();
-        const int handle = static_cast<int>(c[0]);
-        if (handle < 0 || static_cast<size_t>(handle) >= state.patterns.size() || handle != c[0]) {
+        const bool known = c[0] >= 0 && c[0] < static_cast<double>(state.patterns.size()) && c[0] == std::floor(c[0]);
+        if (!known) {
             throw KitError(kErrBadHandle, "Handle " + formatNumber(c[0]) + " is no pattern");
         }
+        const int handle = static_cast<int>(c[0]);
         for (const Context& open : contexts) {
             if (open.kind == ContextKind::Pattern && open.handle == handle) {
                 throw KitError(kErrScope, "Pattern " + std::to_string(handle) + " is still open");

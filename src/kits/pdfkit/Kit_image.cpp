@@ -168,6 +168,18 @@ std::string colourSpaceOf(Kit::Impl& impl, const ImageData& image, int profile)
     return "[/Indexed " + base + " " + std::to_string(entries - 1) + "<" + hexOf(image.palette) + ">]";
 }
 
+// PDF before 1.5 has no 16-bit samples: such an image keeps the high byte of each sample.
+void narrowTo8Bits(ImageData& image)
+{
+    std::string narrow(image.data.size() / 2, '\0');
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        narrow[i] = image.data[2 * i]; // samples are big-endian
+    }
+    image.data = std::move(narrow);
+    image.bits = 8;
+    image.min_version = 13;
+}
+
 // Writes the image XObject (and its soft mask) and answers its object number.
 int writeImage(Kit::Impl& impl, const ImageData& image, int profile)
 {
@@ -281,6 +293,9 @@ int loadImage(Kit::Impl& impl, std::u16string_view type_name, std::u16string_vie
     const double height = resolution ? image.height * kPointsPerInch / image.resy : image.height;
     TemplateSlot slot{.width = width, .height = height, .finished = true};
     if (!request.info_only) {
+        if (image.bits == 16 && image.filter.empty() && state.version_code < image.min_version) {
+            narrowTo8Bits(image);
+        }
         const int profile = chooseProfile(impl, image, options);
         const int image_object = writeImage(impl, image, profile);
         slot.object = writeImageForm(impl, image_object, width, height);

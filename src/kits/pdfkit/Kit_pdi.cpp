@@ -5,6 +5,7 @@
 #include "kits/pdfkit/Kit.h"
 
 #include "kits/pdfkit/FileView.h"
+#include "kits/pdfkit/Fitting.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
 #include "kits/pdfkit/PdiImport.h"
@@ -236,22 +237,8 @@ Matrix orientation(std::u16string_view name, double w, double h)
     return Matrix{};
 }
 
-std::optional<std::pair<double, double>> numberPair(const OptionList& options, std::u16string_view key)
-{
-    const auto words = options.words(key);
-    if (!words) {
-        return std::nullopt;
-    }
-    const auto first = words->empty() ? std::nullopt : parseNumber((*words)[0]);
-    const auto second = words->size() > 1 ? parseNumber((*words)[1]) : first;
-    if (!first || !second) {
-        throw KitError(kErrOptionValue, "Option '" + toUtf8(key) + "' needs one or two numbers");
-    }
-    return std::make_pair(*first, *second);
-}
-
-// The matrix that places an object of natural size w x h at the reference point (x, y) by
-// the fitting options: orientate, then scale or fit into the box, then position.
+// The matrix that places an object of natural size w x h at the reference point (x, y):
+// turned by "orientate", then scaled and moved by the fitting options as fit_image does.
 Matrix placement(double w, double h, double x, double y, const OptionList& options)
 {
     const std::u16string orientate = options.text(u"orientate").value_or(u"north");
@@ -261,37 +248,8 @@ Matrix placement(double w, double h, double x, double y, const OptionList& optio
         throw KitError(kErrOptionValue, "Option 'orientate' needs north, west, south or east");
     }
     const Matrix turn = orientation(orientate, w, h);
-    const double turned_w = row->sideways ? h : w, turned_h = row->sideways ? w : h;
-    auto [sx, sy] = numberPair(options, u"scale").value_or(std::make_pair(1.0, 1.0));
-    if (sx == 0 || sy == 0) {
-        throw KitError(kErrOptionValue, "Option 'scale' must not be 0");
-    }
-    const auto box = numberPair(options, u"boxsize").value_or(std::make_pair(0.0, 0.0));
-    const bool has_box = box.first > 0 && box.second > 0;
-    const std::u16string method = options.text(u"fitmethod").value_or(u"nofit");
-    if (has_box && equalsIgnoreCase(method, u"meet")) {
-        sx = sy = std::min(box.first / turned_w, box.second / turned_h);
-    } else if (has_box && equalsIgnoreCase(method, u"slice")) {
-        sx = sy = std::max(box.first / turned_w, box.second / turned_h);
-    } else if (has_box && equalsIgnoreCase(method, u"entire")) {
-        sx = box.first / turned_w;
-        sy = box.second / turned_h;
-    } else if (!equalsIgnoreCase(method, u"nofit") && !equalsIgnoreCase(method, u"meet") &&
-               !equalsIgnoreCase(method, u"entire") && !equalsIgnoreCase(method, u"slice")) {
-        throw KitError(kErrOptionValue, "Option 'fitmethod' needs nofit, meet, slice or entire");
-    }
-    // That percentage point of the object lands on the same point of the box (or on the
-    // reference point without a box).
-    auto [px, py] = std::make_pair(0.0, 0.0);
-    const auto position_words = options.words(u"position");
-    if (position_words && position_words->size() == 1 && equalsIgnoreCase((*position_words)[0], u"center")) {
-        px = py = 50;
-    } else if (const auto position = numberPair(options, u"position")) {
-        std::tie(px, py) = *position;
-    }
-    const double tx = x + (box.first - turned_w * sx) * px / 100;
-    const double ty = y + (box.second - turned_h * sy) * py / 100;
-    return concat(concat(turn, Matrix{sx, 0, 0, sy, 0, 0}), Matrix{1, 0, 0, 1, tx, ty});
+    const Placement place = fitPlacement(row->sideways ? h : w, row->sideways ? w : h, x, y, options);
+    return concat(concat(turn, Matrix{place.sx, 0, 0, place.sy, 0, 0}), Matrix{1, 0, 0, 1, place.x, place.y});
 }
 
 std::string transformedRect(const Matrix& m, QPDFObjectHandle rect)

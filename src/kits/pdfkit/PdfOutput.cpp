@@ -1,5 +1,6 @@
 #include "kits/pdfkit/PdfOutput.h"
 
+#include "kits/pdfkit/Encryption.h"
 #include "kits/pdfkit/KitError.h"
 
 #include <zlib.h>
@@ -75,7 +76,8 @@ std::string PdfOutput::compress(std::string_view data, int level)
 }
 
 PdfOutput::PdfOutput(PdfOutput&& other) noexcept
-    : deflater_(std::move(other.deflater_)), file_(std::exchange(other.file_, nullptr)), memory_(std::move(other.memory_)),
+    : deflater_(std::move(other.deflater_)), encryption_(std::move(other.encryption_)),
+      encrypt_object_(other.encrypt_object_), file_(std::exchange(other.file_, nullptr)), memory_(std::move(other.memory_)),
       to_memory_(other.to_memory_), failed_(other.failed_), offset_(other.offset_),
       offsets_(std::move(other.offsets_))
 {
@@ -86,6 +88,8 @@ PdfOutput& PdfOutput::operator=(PdfOutput&& other) noexcept
     if (this != &other) {
         closeFile();
         deflater_ = std::move(other.deflater_);
+        encryption_ = std::move(other.encryption_);
+        encrypt_object_ = other.encrypt_object_;
         file_ = std::exchange(other.file_, nullptr);
         memory_ = std::move(other.memory_);
         to_memory_ = other.to_memory_;
@@ -127,6 +131,12 @@ void PdfOutput::writeHeader(std::string_view version)
     write(kBinaryMarker);
 }
 
+void PdfOutput::encryptWith(std::unique_ptr<Encryption> encryption)
+{
+    encryption_ = std::move(encryption);
+    encrypt_object_ = allocate();
+}
+
 int PdfOutput::allocate()
 {
     offsets_.push_back(0);
@@ -143,7 +153,11 @@ void PdfOutput::beginObject(int number)
 void PdfOutput::writeObject(int number, std::string_view body)
 {
     beginObject(number);
-    write(body);
+    if (encryption_) {
+        write(encryptStrings(body, *encryption_, number));
+    } else {
+        write(body);
+    }
     write("\nendobj\n");
 }
 
@@ -155,9 +169,20 @@ void PdfOutput::writeStream(int number, std::string_view dictionary, std::string
         compressed = compress(data, compress_level);
         data = compressed;
     }
+    std::string encrypted;
+    std::string dictionary_text(dictionary);
+    if (encryption_) {
+        dictionary_text = encryptStrings(dictionary, *encryption_, number);
+        const bool plain_metadata =
+            !encryption_->encryptsMetadata() && dictionary.find("/Type/Metadata") != std::string_view::npos;
+        if (!plain_metadata) {
+            encrypted = encryption_->encrypt(number, data);
+            data = encrypted;
+        }
+    }
     beginObject(number);
     write("<<");
-    write(dictionary);
+    write(dictionary_text);
     write(compressing ? "/Filter/FlateDecode/Length " : "/Length ");
     write(std::to_string(data.size()));
     write(">>\nstream\n");
@@ -167,6 +192,12 @@ void PdfOutput::writeStream(int number, std::string_view dictionary, std::string
 
 void PdfOutput::finish(int root, int info, std::string_view id_hex)
 {
+    if (encryption_) {
+        // The encryption dictionary itself is the one object written as it stands.
+        const std::string dictionary = encryption_->dictionary();
+        encryption_.reset();
+        writeObject(encrypt_object_, dictionary);
+    }
     const std::uint64_t xref_offset = offset_;
     write("xref\n0 " + std::to_string(offsets_.size()) + "\n");
     write("0000000000 65535 f \n");
@@ -182,6 +213,9 @@ void PdfOutput::finish(int root, int info, std::string_view id_hex)
     write("trailer\n<</Size " + std::to_string(offsets_.size()) + "/Root " + pdfRef(root));
     if (info > 0) {
         write("/Info " + pdfRef(info));
+    }
+    if (encrypt_object_ > 0) {
+        write("/Encrypt " + pdfRef(encrypt_object_));
     }
     write("/ID[<" + std::string(id_hex) + "><" + std::string(id_hex) + ">]>>\nstartxref\n");
     write(std::to_string(xref_offset) + "\n%%EOF\n");

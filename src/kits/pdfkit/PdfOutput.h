@@ -13,6 +13,8 @@
 
 namespace pdfkit {
 
+class Encryption;
+
 class PdfOutput {
 public:
     // Throws KitError kErrFileOpen when the file cannot be created.
@@ -26,6 +28,9 @@ public:
     ~PdfOutput();
 
     void writeHeader(std::string_view version);
+    // From here on every string and stream is written encrypted; the encryption dictionary
+    // and its trailer entry come with finish().
+    void encryptWith(std::unique_ptr<Encryption> encryption);
     int allocate();
     void writeObject(int number, std::string_view body);
     // A stream object: `dictionary` holds the entries without "<<" ">>", /Length and /Filter;
@@ -52,6 +57,8 @@ private:
     std::string compress(std::string_view data, int level);
 
     std::unique_ptr<Deflater, DeflaterDeleter> deflater_;
+    std::unique_ptr<Encryption> encryption_;
+    int encrypt_object_ = 0;
     std::FILE* file_ = nullptr;
     std::string memory_;
     bool to_memory_ = false;

@@ -1,7 +1,7 @@
 #pragma once
-// The second pass over a finished document for what needs the whole file at once: encryption,
-// linearisation and object streams. QPDF reads the written file and writes it again; streams
-// pass through as they are.
+// The second pass over a finished document for what needs the whole file at once:
+// linearisation and object streams (and then the encryption of that file too). QPDF reads the
+// written file and writes it again; streams pass through as they are.
 #include "kits/pdfkit/KitImpl.h"
 
 #include <string>

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -237,16 +238,23 @@ TEST(Document, EncryptionAndPermissions)
         {u"compatibility=1.7", 4, "AES-128 up to PDF 1.7"},
         {u"compatibility=2.0", 6, "AES-256 for PDF 2.0"},
         {u"compatibility=1.4", 3, "128-bit RC4 for PDF 1.4"},
+        {u"compatibility=1.3", 2, "40-bit RC4, all that PDF 1.3 knows"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const std::string path = dir.file("secret.pdf");
         writeDocument(path,
                       std::u16string(c.options) +
-                          u" masterpassword=Owner-Pw7 userpassword=user-pw3 permissions {noprint nocopy nomodify}");
+                          u" masterpassword=Owner-Pw7 userpassword=user-pw3 permissions {noprint nocopy nomodify}",
+                      1, [](Kit& kit) {
+                          kit.set_info(u"Title", u"Gehaltsabrechnung 2026");
+                          kit.set_info(u"Author", u"Müller");
+                          kit.set_info(u"Keywords", u"(a) b\\c ((d)");
+                      });
         const std::string bytes = pdfcheck::readFile(path);
-        EXPECT_EQ(bytes.find("Owner-Pw7"), std::string::npos);
-        EXPECT_EQ(bytes.find("user-pw3"), std::string::npos);
+        for (const char* clear : {"Owner-Pw7", "user-pw3", "Gehaltsabrechnung"}) {
+            EXPECT_EQ(bytes.find(clear), std::string::npos) << clear;
+        }
 
         QPDF locked;
         EXPECT_THROW(locked.processFile(path.c_str()), std::exception); // no password, no document
@@ -260,8 +268,40 @@ TEST(Document, EncryptionAndPermissions)
         EXPECT_FALSE(pdf.allowPrintLowRes());
         EXPECT_FALSE(pdf.allowExtractAll());
         EXPECT_FALSE(pdf.allowModifyOther());
-        EXPECT_TRUE(pdf.allowAccessibility());
-        EXPECT_TRUE(pdfcheck::render(path, 1, 36, "user-pw3").width > 0);
+        // 40-bit encryption has no accessibility right of its own: it goes with copying.
+        EXPECT_EQ(pdf.allowAccessibility(), c.revision >= 3);
+        EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(), "Gehaltsabrechnung 2026");
+        EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Author").getUTF8Value(), "Müller");
+        EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Keywords").getUTF8Value(), "(a) b\\c ((d)");
+        const auto check = pdfcheck::run({"qpdf", "--password=Owner-Pw7", "--check", path});
+        EXPECT_EQ(check.exit_code, 0) << check.output;
+        // Rendered with the user password: the red square is there.
+        EXPECT_TRUE(pdfcheck::near(pdfcheck::render(path, 1, 72, "user-pw3").at(30, 30), pdfcheck::Rgb{255, 0, 0}));
+    }
+
+    // Linearised and encrypted: both come from the second pass.
+    const std::string linear_path = dir.file("linear-secret.pdf");
+    writeDocument(linear_path, u"linearize masterpassword=Owner-Pw7 userpassword=user-pw3", 2);
+    QPDF linear;
+    linear.processFile(linear_path.c_str(), "user-pw3");
+    EXPECT_TRUE(linear.isEncrypted());
+    EXPECT_TRUE(linear.isLinearized());
+
+    // Metadata stays readable with "plainmetadata", and only then.
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain);
+        const std::string xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">readable-metadata</x:xmpmeta>";
+        const std::string meta_path = dir.file("meta.pdf");
+        Kit kit;
+        kit.create_pvf(u"pvf/metadata/page.xmp", xmp.data(), xmp.size(), u"");
+        ASSERT_EQ(kit.begin_document(u16(meta_path), plain ? u"masterpassword=m permissions {plainmetadata}"
+                                                           : u"masterpassword=m permissions {noprint}"),
+                  1);
+        kit.begin_page_ext(100, 100, u"metadata {filename pvf/metadata/page.xmp}");
+        kit.end_page_ext(u"");
+        kit.end_document(u"");
+        EXPECT_EQ(pdfcheck::readFile(meta_path).find("readable-metadata") != std::string::npos, plain);
+        EXPECT_TRUE(pdfcheck::qpdfCheckClean(meta_path));
     }
 
     // An in-memory document is encrypted the same way.
@@ -290,6 +330,16 @@ TEST(Document, EncryptionAndPermissions)
     EXPECT_EQ(kit.begin_document(u16(dir.file("x.pdf")), u"permissions {noprint}"), -1);
     EXPECT_EQ(kit.begin_document(u16(dir.file("x.pdf")), u"masterpassword=Same-1 userpassword=Same-1"), -1);
     EXPECT_EQ(pdfkit::toUtf8(kit.get_errmsg()).find("Same-1"), std::string::npos);
+    // Up to PDF 1.7 a password is Latin-1; a refused one leaves no half-begun document.
+    EXPECT_EQ(kit.begin_document(u16(dir.file("x.pdf")), u"masterpassword=Пароль"), -1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.pdf")));
+    ASSERT_EQ(kit.begin_document(u16(dir.file("x.pdf")), u"compatibility=2.0 masterpassword=Пароль"), 1);
+    kit.begin_page_ext(10, 10, u"");
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+    QPDF cyrillic;
+    cyrillic.processFile(dir.file("x.pdf").c_str());
+    EXPECT_TRUE(cyrillic.isEncrypted());
 }
 
 } // namespace

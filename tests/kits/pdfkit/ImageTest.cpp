@@ -564,6 +564,21 @@ TEST(ImagePng, AlphaBecomesSoftMaskAndDepthsStay)
     EXPECT_TRUE(pdfcheck::near(pixel(gray_raster, 50, 5), Rgb{0xC0, 0xC0, 0xC0}, 1));
 }
 
+TEST(ImagePng, SixteenBitsBecomeEightBeforePdf15)
+{
+    pdfcheck::TempDir dir;
+    writePng(dir.file("gray16.png"), PNG_COLOR_TYPE_GRAY, 16);
+    const std::string pdf = dir.file("pdf14.pdf");
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u16(pdf), u"compatibility=1.4"), 1);
+    placeEach(kit, {kit.load_image(u"png", u16(dir.file("gray16.png")), u"")});
+    kit.end_document(u"");
+    const auto listed = listImages(pdf);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].bpc, 8);
+    EXPECT_TRUE(pdfcheck::near(pixel(pdfcheck::render(pdf, 1, 300), 50, 5), Rgb{0xC0, 0xC0, 0xC0}, 0));
+}
+
 void writeGif(const std::string& path)
 {
     int error = 0;

@@ -85,7 +85,7 @@ TEST(KitInstance, AcceptsTheBindingSettingsAndIgnoresUnknownKeys)
     for (const char16_t* option :
          {u"objorient=true", u"apitextformat=utf16 binding={C++}", u"unicaplang=true", u"textformat=auto2",
           u"hypertextformat=auto2", u"hypertextencoding={}", u"filenamehandling=unicode",
-          u"logging={filename={/tmp/never-written.log} remove}", u"someFutureOption={a {b c}}"}) {
+          u"someFutureOption={a {b c}}"}) {
         SCOPED_TRACE(toUtf8(option));
         EXPECT_NO_THROW(kit.set_option(option));
     }
@@ -96,6 +96,27 @@ TEST(KitInstance, AcceptsTheBindingSettingsAndIgnoresUnknownKeys)
     EXPECT_EQ(kit.get_option(u"compress", u""), 9);
     EXPECT_THROW(kit.get_option(u"nosuchkey", u""), KitError);
     EXPECT_EQ(kit.get_string(-1, u"version"), u"1.0.0");
+}
+
+TEST(KitInstance, TracesOperationsButNoArguments)
+{
+    pdfcheck::TempDir dir;
+    const std::string trace = dir.file("kit.trace");
+    pdfcheck::writeFile(trace, "old run\n");
+    {
+        Kit kit;
+        kit.set_option(u"logging={filename={" + u16(trace) + u"} remove}");
+        ASSERT_EQ(kit.begin_document(u"", u"masterpassword=Trace-Secret-1"), 1);
+        kit.begin_page_ext(100, 100, u"");
+        EXPECT_THROW(kit.lineto(1, 1), KitError);
+        kit.end_page_ext(u"");
+        kit.end_document(u"");
+        kit.set_option(u"logging=false"); // ends the trace; this call is not in it any more
+        kit.set_option(u"compress=1");
+    }
+    EXPECT_EQ(pdfcheck::readFile(trace), "set_option\nbegin_document\nbegin_page_ext\n"
+                                         "lineto: [2100] No current point for lineto\nend_page_ext\nend_document\n");
+    EXPECT_THROW(Kit().set_option(u"logging={filename={" + u16(dir.file("no/such/dir/t.log")) + u"}}"), KitError);
 }
 
 TEST(KitInstance, VirtualFiles)

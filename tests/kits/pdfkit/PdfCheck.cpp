@@ -104,8 +104,9 @@ Raster render(const std::string& path, int page, double dpi, const std::string& 
     }
     argv.insert(argv.end(), {path, base});
     const RunResult result = run(argv);
-    if (result.exit_code != 0) {
-        throw std::runtime_error("pdftoppm failed: " + result.output);
+    // The renderer reports damage it works around as "Syntax Error" or "Internal Error" lines.
+    if (result.exit_code != 0 || result.output.find("Error") != std::string::npos) {
+        throw std::runtime_error("pdftoppm failed or complained: " + result.output);
     }
     const std::string ppm = readFile(base + ".ppm");
     std::istringstream in(ppm);

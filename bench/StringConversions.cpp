@@ -1,0 +1,86 @@
+// Hot paths of reading data and control files: numbers out of field texts, the stateful tokenizer
+// over a record, entity resolution of configuration lines, and ISO date texts.
+#include <benchmark/benchmark.h>
+
+#include "core/DateTimeC.h"
+#include "core/StringC.h"
+
+namespace {
+
+void readIntegers(benchmark::State& state)
+{
+    StringC const fields[] = {StringC(u"42"), StringC(u" -17"), StringC(u"20240307"), StringC(u"abc")};
+    for (auto _ : state) {
+        int sum = 0;
+        for (const StringC& field : fields)
+            sum += field.to_int();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(readIntegers);
+
+void readAmounts(benchmark::State& state)
+{
+    StringC const fields[] = {StringC(u"1234.56"), StringC(u"0.5"), StringC(u"-3e2"), StringC(u"12")};
+    for (auto _ : state) {
+        double sum = 0;
+        for (const StringC& field : fields)
+            sum += field.to_double();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(readAmounts);
+
+void writeDefaultDoubleText(benchmark::State& state)
+{
+    StringC text;
+    for (auto _ : state) {
+        text.set(1234.5, StringC());
+        benchmark::DoNotOptimize(text.wc_str());
+    }
+}
+BENCHMARK(writeDefaultDoubleText);
+
+void tokenizeRecord(benchmark::State& state)
+{
+    StringC record(u"4711;Mustermann;Erika;Heidestr. 17;51147;K\u00f6ln;DE;;;1234.56;EUR");
+    for (auto _ : state) {
+        int units = 0;
+        record.reset_last_token();
+        for (;;) {
+            SubstringC field = record.token(u';');
+            if (field.length() == 0)
+                break;
+            units += field.length();
+        }
+        benchmark::DoNotOptimize(units);
+    }
+}
+BENCHMARK(tokenizeRecord);
+
+void resolveEntitiesOfALine(benchmark::State& state)
+{
+    StringC const line(u"TEXT=Stra&szlig;e &amp; Gr&uuml;n &#x20AC; &#8364; plain text without references");
+    for (auto _ : state) {
+        StringC work(line);
+        work.resolveEntitys();
+        benchmark::DoNotOptimize(work.wc_str());
+    }
+}
+BENCHMARK(resolveEntitiesOfALine);
+
+void readISODate(benchmark::State& state)
+{
+    StringC const text(u"2024-03-07T14:05:09,123+01:00");
+    for (auto _ : state) {
+        DateTimeC value;
+        benchmark::DoNotOptimize(value.setISO(text));
+    }
+}
+BENCHMARK(readISODate);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,4 @@
+#include "app/JobData.h"
+
+JFStatementList JobData;
+JFStatementList CommandLineVars;

@@ -1,0 +1,153 @@
+// DecimalFloat over Boost.Multiprecision's decimal back end; all arithmetic is the library's.
+#include "core/DecimalFloat.h"
+
+#include <boost/multiprecision/cpp_dec_float.hpp>
+
+#include <string>
+
+#include "core/StringC.h"
+
+namespace {
+
+// Significant decimal digits of every value.
+constexpr unsigned kDigits = 100;
+// Digits written after the point before trailing zeros are dropped: the library's full storage
+// (128 digits in base 10^8 limbs), so a value's every stored digit reaches the text.
+constexpr std::streamsize kWrittenDecimals = 128;
+
+using Number = boost::multiprecision::number<boost::multiprecision::cpp_dec_float<kDigits>,
+                                             boost::multiprecision::et_off>;
+
+} // namespace
+
+struct DecimalFloat::Value
+{
+    Number number;
+};
+
+DecimalFloat::DecimalFloat() : value_(std::make_unique<Value>()) {}
+
+DecimalFloat::DecimalFloat(const DecimalFloat& other) : value_(std::make_unique<Value>(*other.value_)) {}
+
+DecimalFloat& DecimalFloat::operator=(const DecimalFloat& other)
+{
+    value_->number = other.value_->number;
+    return *this;
+}
+
+DecimalFloat::~DecimalFloat() = default;
+
+DecimalFloat::DecimalFloat(std::unique_ptr<Value> value) : value_(std::move(value)) {}
+
+DecimalFloat::DecimalFloat(long double x) : value_(std::make_unique<Value>(Value{Number(x)})) {}
+
+DecimalFloat::DecimalFloat(const StringC& text)
+    : value_(std::make_unique<Value>(Value{Number(text.toStdUtf8String())}))
+{
+}
+
+DecimalFloat DecimalFloat::zero()
+{
+    return DecimalFloat();
+}
+
+DecimalFloat DecimalFloat::operator+() const
+{
+    return *this;
+}
+
+DecimalFloat DecimalFloat::operator-() const
+{
+    // The library would give -0 for 0; the value 0 must print and compare as plain 0.
+    return DecimalFloat(std::make_unique<Value>(Value{Number(0) - value_->number}));
+}
+
+DecimalFloat DecimalFloat::operator+(const DecimalFloat& other) const
+{
+    return DecimalFloat(std::make_unique<Value>(Value{value_->number + other.value_->number}));
+}
+
+DecimalFloat DecimalFloat::operator-(const DecimalFloat& other) const
+{
+    return DecimalFloat(std::make_unique<Value>(Value{value_->number - other.value_->number}));
+}
+
+DecimalFloat DecimalFloat::operator*(const DecimalFloat& other) const
+{
+    return DecimalFloat(std::make_unique<Value>(Value{value_->number * other.value_->number}));
+}
+
+DecimalFloat DecimalFloat::operator/(const DecimalFloat& other) const
+{
+    return DecimalFloat(std::make_unique<Value>(Value{value_->number / other.value_->number}));
+}
+
+DecimalFloat& DecimalFloat::operator+=(const DecimalFloat& other)
+{
+    value_->number += other.value_->number;
+    return *this;
+}
+
+DecimalFloat& DecimalFloat::operator-=(const DecimalFloat& other)
+{
+    value_->number -= other.value_->number;
+    return *this;
+}
+
+DecimalFloat& DecimalFloat::operator*=(const DecimalFloat& other)
+{
+    value_->number *= other.value_->number;
+    return *this;
+}
+
+DecimalFloat& DecimalFloat::operator/=(const DecimalFloat& other)
+{
+    value_->number /= other.value_->number;
+    return *this;
+}
+
+bool DecimalFloat::operator==(const DecimalFloat& other) const
+{
+    return value_->number == other.value_->number;
+}
+
+bool DecimalFloat::operator!=(const DecimalFloat& other) const
+{
+    return !(*this == other);
+}
+
+bool DecimalFloat::operator<(const DecimalFloat& other) const
+{
+    return value_->number < other.value_->number;
+}
+
+bool DecimalFloat::operator<=(const DecimalFloat& other) const
+{
+    return value_->number <= other.value_->number;
+}
+
+bool DecimalFloat::operator>(const DecimalFloat& other) const
+{
+    return value_->number > other.value_->number;
+}
+
+bool DecimalFloat::operator>=(const DecimalFloat& other) const
+{
+    return value_->number >= other.value_->number;
+}
+
+long double DecimalFloat::toLongDouble() const
+{
+    return value_->number.convert_to<long double>();
+}
+
+StringC DecimalFloat::toString() const
+{
+    std::string text = value_->number.str(kWrittenDecimals, std::ios_base::fixed);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return StringC::fromUtf8String(text);
+}

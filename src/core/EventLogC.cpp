@@ -1,0 +1,415 @@
+// The message calls of the event log: conditions, priority, placeholders, the once-per-run
+// memory and the output channel. The end of a run is in EventLogC_exit.cpp.
+#include "core/EventLogC.h"
+
+#include "core/BytestringC.h"
+#include "core/DateTimeC.h"
+#include "core/EventLogMessages.h"
+#include "core/SystemC.h"
+
+#include <cstdio>
+#include <fstream>
+
+std::recursive_mutex log_mtx;
+
+EventLogC SysLog;
+
+namespace {
+
+// The remembered texts grow by the list's usual step.
+constexpr int rememberedGrowthStep = 4;
+
+DateTimeC platformNow()
+{
+    DateTimeC now;
+    now.Now();
+    return now;
+}
+
+constinit EventLogC::ClockFunction clockFunction = nullptr;
+
+void appendTwoDigits(StringC& out, int value)
+{
+    out.append(static_cast<char16_t>(u'0' + value / 10 % 10));
+    out.append(static_cast<char16_t>(u'0' + value % 10));
+}
+
+} // namespace
+
+EventLogC::Exception::Exception(int number, const StringC& message) : number_(number), message_(message) {}
+
+EventLogC::Exception::Exception(int number, const char* message) : number_(number)
+{
+    message_.set(message);
+}
+
+EventLogC::EventLogC() : remembered_(rememberedGrowthStep) {}
+
+EventLogC::~EventLogC() = default;
+
+DateTimeC EventLogC::currentTime()
+{
+    return clockFunction ? clockFunction() : platformNow();
+}
+
+EventLogC::ClockFunction EventLogC::setClockFunction(ClockFunction function)
+{
+    const ClockFunction previous = clockFunction;
+    clockFunction = function;
+    return previous;
+}
+
+// ---- placeholders and the once-per-run memory
+
+StringC EventLogC::substitute(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                              const StringC& a4)
+{
+    StringC result = text;
+    result.replace_all(StringC(u"%1%"), a1);
+    result.replace_all(StringC(u"%2%"), a2);
+    result.replace_all(StringC(u"%3%"), a3);
+    result.replace_all(StringC(u"%4%"), a4);
+    return result;
+}
+
+const StringC& EventLogC::TransMSG(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                                  const StringC& a4)
+{
+    current_message_ = substitute(text, a1, a2, a3, a4);
+    return current_message_;
+}
+
+bool EventLogC::FindEarlierMSG(const StringC& text) const
+{
+    for (int i = 0; i < remembered_.count(); ++i)
+        if (remembered_[i] == text)
+            return true;
+    return false;
+}
+
+bool EventLogC::rememberFirst(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                              const StringC& a4)
+{
+    TransMSG(text, a1, a2, a3, a4);
+    if (FindEarlierMSG(current_message_))
+        return false;
+    remembered_.Add(current_message_);
+    return true;
+}
+
+const StringC& EventLogC::chosen(const StringC& english, const StringC& german) const
+{
+    return isLanguageGER() ? german : english;
+}
+
+void EventLogC::raise(Raise raise)
+{
+    switch (raise) {
+    case Raise::Nothing:
+        return;
+    case Raise::ToWarning:
+        if (priority_ == info)
+            priority_ = warning;
+        return;
+    case Raise::ToError:
+        if (priority_ == info || priority_ == warning)
+            priority_ = error;
+        return;
+    }
+}
+
+// ---- writing
+
+void EventLogC::writeMessage(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                             const StringC& a4)
+{
+    TransMSG(text, a1, a2, a3, a4);
+    writeCurrentMessage();
+}
+
+void EventLogC::writeCurrentMessage()
+{
+    const DateTimeC now = currentTime();
+    time_prefix_ = StringC();
+    appendTwoDigits(time_prefix_, now.hour);
+    time_prefix_.append(u':');
+    appendTwoDigits(time_prefix_, now.minute);
+    time_prefix_.append(u':');
+    appendTwoDigits(time_prefix_, now.second);
+    time_prefix_.append(u' ');
+    current_line_ = time_prefix_;
+    current_line_.append(current_message_);
+    current_line_.append(u'\n');
+    writeToChannel(current_line_);
+}
+
+// Write errors are ignored: a full disk must not end the run through its log.
+void EventLogC::writeToChannel(const StringC& line)
+{
+    static BytestringC bytes;
+    switch (output_channel_) {
+    case ChannelNone:
+        return;
+    case ChannelStdout:
+        bytes.toOEMFromUCS(line);
+        std::fwrite(bytes.c_str(), 1, static_cast<std::size_t>(bytes.length()), stdout);
+        return;
+    case ChannelLogFile:
+        if (!log_file_)
+            return;
+        bytes.toLocalFromUCS(line);
+        log_file_->write(bytes.c_str(), bytes.length());
+        log_file_->flush();
+        return;
+    }
+}
+
+// ---- the message families
+
+void EventLogC::Log(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3, const StringC& a4)
+{
+    std::lock_guard lock(log_mtx);
+    if (isOpen())
+        writeMessage(text, a1, a2, a3, a4);
+}
+
+void EventLogC::Log(unsigned level, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                    const StringC& a4)
+{
+    std::lock_guard lock(log_mtx);
+    if (passes(level))
+        writeMessage(text, a1, a2, a3, a4);
+}
+
+void EventLogC::Log2(const StringC& english, const StringC& german, const StringC& a1, const StringC& a2,
+                     const StringC& a3, const StringC& a4)
+{
+    Log(chosen(english, german), a1, a2, a3, a4);
+}
+
+void EventLogC::Log2(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
+                     const StringC& a2, const StringC& a3, const StringC& a4)
+{
+    Log(level, chosen(english, german), a1, a2, a3, a4);
+}
+
+void EventLogC::Warn(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                     const StringC& a4)
+{
+    if (!isOpen())
+        return;
+    raise(Raise::ToWarning);
+    writeMessage(text, a1, a2, a3, a4);
+}
+
+void EventLogC::Warn(unsigned level, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                     const StringC& a4)
+{
+    if (!passes(level))
+        return;
+    raise(Raise::ToWarning);
+    writeMessage(text, a1, a2, a3, a4);
+}
+
+void EventLogC::Warn2(const StringC& english, const StringC& german, const StringC& a1, const StringC& a2,
+                      const StringC& a3, const StringC& a4)
+{
+    Warn(chosen(english, german), a1, a2, a3, a4);
+}
+
+void EventLogC::Warn2(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
+                      const StringC& a2, const StringC& a3, const StringC& a4)
+{
+    Warn(level, chosen(english, german), a1, a2, a3, a4);
+}
+
+void EventLogC::Error(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                      const StringC& a4)
+{
+    if (!isOpen())
+        return;
+    raise(Raise::ToError);
+    writeMessage(text, a1, a2, a3, a4);
+}
+
+void EventLogC::Error(unsigned level, const StringC& text, const StringC& a1, const StringC& a2,
+                      const StringC& a3, const StringC& a4)
+{
+    if (!passes(level))
+        return;
+    raise(Raise::ToError);
+    writeMessage(text, a1, a2, a3, a4);
+}
+
+void EventLogC::Error2(const StringC& english, const StringC& german, const StringC& a1, const StringC& a2,
+                       const StringC& a3, const StringC& a4)
+{
+    Error(chosen(english, german), a1, a2, a3, a4);
+}
+
+void EventLogC::Error2(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
+                       const StringC& a2, const StringC& a3, const StringC& a4)
+{
+    Error(level, chosen(english, german), a1, a2, a3, a4);
+}
+
+// ---- once per run: the base call's conditions first, then the memory of finished texts
+
+void EventLogC::LogNotRepeat(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                             const StringC& a4)
+{
+    std::lock_guard lock(log_mtx);
+    if (isOpen() && rememberFirst(text, a1, a2, a3, a4))
+        writeCurrentMessage();
+}
+
+void EventLogC::LogNotRepeat(unsigned level, const StringC& text, const StringC& a1, const StringC& a2,
+                             const StringC& a3, const StringC& a4)
+{
+    std::lock_guard lock(log_mtx);
+    if (passes(level) && rememberFirst(text, a1, a2, a3, a4))
+        writeCurrentMessage();
+}
+
+void EventLogC::Log2NotRepeat(const StringC& english, const StringC& german, const StringC& a1,
+                              const StringC& a2, const StringC& a3, const StringC& a4)
+{
+    LogNotRepeat(chosen(english, german), a1, a2, a3, a4);
+}
+
+void EventLogC::Log2NotRepeat(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
+                              const StringC& a2, const StringC& a3, const StringC& a4)
+{
+    LogNotRepeat(level, chosen(english, german), a1, a2, a3, a4);
+}
+
+void EventLogC::WarnNotRepeat(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                              const StringC& a4)
+{
+    if (!isOpen() || !rememberFirst(text, a1, a2, a3, a4))
+        return;
+    raise(Raise::ToWarning);
+    writeCurrentMessage();
+}
+
+void EventLogC::WarnNotRepeat(unsigned level, const StringC& text, const StringC& a1, const StringC& a2,
+                              const StringC& a3, const StringC& a4)
+{
+    if (!passes(level) || !rememberFirst(text, a1, a2, a3, a4))
+        return;
+    raise(Raise::ToWarning);
+    writeCurrentMessage();
+}
+
+void EventLogC::Warn2NotRepeat(const StringC& english, const StringC& german, const StringC& a1,
+                               const StringC& a2, const StringC& a3, const StringC& a4)
+{
+    WarnNotRepeat(chosen(english, german), a1, a2, a3, a4);
+}
+
+void EventLogC::Warn2NotRepeat(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
+                               const StringC& a2, const StringC& a3, const StringC& a4)
+{
+    WarnNotRepeat(level, chosen(english, german), a1, a2, a3, a4);
+}
+
+void EventLogC::ErrorNotRepeat(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                               const StringC& a4)
+{
+    if (!isOpen() || !rememberFirst(text, a1, a2, a3, a4))
+        return;
+    raise(Raise::ToError);
+    writeCurrentMessage();
+}
+
+void EventLogC::ErrorNotRepeat(unsigned level, const StringC& text, const StringC& a1, const StringC& a2,
+                               const StringC& a3, const StringC& a4)
+{
+    if (!passes(level) || !rememberFirst(text, a1, a2, a3, a4))
+        return;
+    raise(Raise::ToError);
+    writeCurrentMessage();
+}
+
+void EventLogC::Error2NotRepeat(const StringC& english, const StringC& german, const StringC& a1,
+                                const StringC& a2, const StringC& a3, const StringC& a4)
+{
+    ErrorNotRepeat(chosen(english, german), a1, a2, a3, a4);
+}
+
+void EventLogC::Error2NotRepeat(unsigned level, const StringC& english, const StringC& german,
+                                const StringC& a1, const StringC& a2, const StringC& a3, const StringC& a4)
+{
+    ErrorNotRepeat(level, chosen(english, german), a1, a2, a3, a4);
+}
+
+// ---- configuration
+
+void EventLogC::closeLogFile()
+{
+    if (log_file_)
+        log_file_->close();
+    log_file_.reset();
+}
+
+void EventLogC::setOutputChannel(const StringC& name)
+{
+    if (name == u"OUT" || name == u"STDOUT") {
+        output_channel_ = ChannelStdout;
+        log_file_name_ = StringC();
+        closeLogFile();
+        return;
+    }
+    if (name.is_null()) {
+        output_channel_ = ChannelNone;
+        log_file_name_ = StringC();
+        closeLogFile();
+        return;
+    }
+    output_channel_ = ChannelLogFile;
+    log_file_name_ = name;
+    closeLogFile();
+    const BytestringC localName(name);
+    auto file = std::make_unique<std::ofstream>(std::string(localName.c_str(), localName.length()),
+                                                std::ios::binary | std::ios::app);
+    if (!file->is_open()) {
+        output_channel_ = ChannelNone;
+        Exit2(-1, eventlog_messages::errorOpeningLogFile.english, eventlog_messages::errorOpeningLogFile.german,
+              name, StringC(), StringC(), StringC());
+    }
+    // Each run's lines start after an empty line.
+    file->put('\n');
+    file->flush();
+    log_file_ = std::move(file);
+}
+
+void EventLogC::setPlatformLanguage()
+{
+    StringC& platform = OSSystem.language();
+    platform.to_upper();
+    // "GERMAN" is the only six-letter language word that means German.
+    const bool german = platform.length() == 6 ? platform.startsWith(StringC(u"GERMAN"), 0)
+                                               : platform.startsWith(StringC(u"GER"), 0);
+    language_ = german ? LanguageGER : LanguageENG;
+}
+
+void EventLogC::reset()
+{
+    std::lock_guard lock(log_mtx);
+    statistic.reset();
+    remembered_.Flush();
+    program_name_ = StringC();
+    program_version_ = StringC();
+    current_message_ = StringC();
+    time_prefix_ = StringC();
+    current_line_ = StringC();
+    log_file_name_ = StringC();
+    response_file_name_ = StringC();
+    language_ = LanguageENG;
+    report_mask_ = kReportAll;
+    output_channel_ = ChannelNone;
+    closeLogFile();
+    exit_number_ = 0;
+    response_type_ = ResponseNone;
+    priority_ = info;
+}

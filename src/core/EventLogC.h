@@ -1,0 +1,210 @@
+#pragma once
+// The message log of a run and the one place where a run ends.
+//
+// There is exactly one log, the program-wide SysLog. Every component reports through it: lines
+// of information, warnings and errors, each an English and a German text with the placeholders
+// "%1%" to "%4%". A line is written with the local time in front, to standard output or appended
+// to a log file; with no channel chosen nothing is written. The log keeps the run's priority,
+// which the response file reports.
+//
+// Exit and Exit2 end the run: they write the final message, close the log file, write the
+// response file and then call the process-exit function. That function is replaceable, so that
+// tests can install one that throws and check every way a run ends inside the test process.
+
+#include "core/EventLogStatisticC.h"
+#include "core/ListT.h"
+#include "core/StringC.h"
+
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+
+class DateTimeC;
+
+// The program-wide lock of the log; recursive, since an ending run logs while it holds it.
+extern std::recursive_mutex log_mtx;
+
+class EventLogC
+{
+public:
+    enum Priority : int { info = 0, warning = 1, error = 2, fatal = 3 };
+    enum Language : int { LanguageENG = 0, LanguageGER = 1 };
+    enum Channel : int { ChannelNone = 0, ChannelStdout = 1, ChannelLogFile = 2 };
+    enum ResponseFileType : int { ResponseXML = 0, ResponseJetForm = 1, ResponseNone = 2 };
+
+    // Report levels: the kinds of messages that "-LMT" chooses.
+    static constexpr unsigned kReportAll = 0xFFFF;
+
+    // An error number and a message text.
+    class Exception
+    {
+    public:
+        Exception(int number, const StringC& message);
+        Exception(int number, const char* message);
+        int get_errnum() const { return number_; }
+        const StringC& get_errmsg() const { return message_; }
+
+    private:
+        int number_;
+        StringC message_;
+    };
+
+    // Ends the process; the default calls std::exit. Tests install one that throws.
+    using ProcessExitFunction = void (*)(int code);
+    // The local time now; tests install a fixed clock.
+    using ClockFunction = DateTimeC (*)();
+    // Called before the response file is written, so that output units can register the files
+    // they have written (with statistic.addFile); registered from the application at start.
+    using FileReporterFunction = void (*)(EventLogStatisticC& statistic);
+
+    EventLogC();
+    ~EventLogC();
+    EventLogC(const EventLogC&) = delete;
+    EventLogC& operator=(const EventLogC&) = delete;
+
+    // ---- messages: written when a channel is open (and, with a level, the level is in the mask)
+    void Log(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3, const StringC& a4);
+    void Log(unsigned level, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+             const StringC& a4);
+    void Log2(const StringC& english, const StringC& german, const StringC& a1, const StringC& a2,
+              const StringC& a3, const StringC& a4);
+    void Log2(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
+              const StringC& a2, const StringC& a3, const StringC& a4);
+    // Warnings raise the priority from info to warning.
+    void Warn(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3, const StringC& a4);
+    void Warn(unsigned level, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+              const StringC& a4);
+    void Warn2(const StringC& english, const StringC& german, const StringC& a1, const StringC& a2,
+               const StringC& a3, const StringC& a4);
+    void Warn2(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
+               const StringC& a2, const StringC& a3, const StringC& a4);
+    // Errors raise the priority from info or warning to error.
+    void Error(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3, const StringC& a4);
+    void Error(unsigned level, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+               const StringC& a4);
+    void Error2(const StringC& english, const StringC& german, const StringC& a1, const StringC& a2,
+                const StringC& a3, const StringC& a4);
+    void Error2(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
+                const StringC& a2, const StringC& a3, const StringC& a4);
+
+    // ---- the same, written at most once per run for each finished text (one memory for all)
+    void LogNotRepeat(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                      const StringC& a4);
+    void LogNotRepeat(unsigned level, const StringC& text, const StringC& a1, const StringC& a2,
+                      const StringC& a3, const StringC& a4);
+    void Log2NotRepeat(const StringC& english, const StringC& german, const StringC& a1, const StringC& a2,
+                       const StringC& a3, const StringC& a4);
+    void Log2NotRepeat(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
+                       const StringC& a2, const StringC& a3, const StringC& a4);
+    void WarnNotRepeat(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                       const StringC& a4);
+    void WarnNotRepeat(unsigned level, const StringC& text, const StringC& a1, const StringC& a2,
+                       const StringC& a3, const StringC& a4);
+    void Warn2NotRepeat(const StringC& english, const StringC& german, const StringC& a1, const StringC& a2,
+                        const StringC& a3, const StringC& a4);
+    void Warn2NotRepeat(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
+                        const StringC& a2, const StringC& a3, const StringC& a4);
+    void ErrorNotRepeat(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                        const StringC& a4);
+    void ErrorNotRepeat(unsigned level, const StringC& text, const StringC& a1, const StringC& a2,
+                        const StringC& a3, const StringC& a4);
+    void Error2NotRepeat(const StringC& english, const StringC& german, const StringC& a1, const StringC& a2,
+                         const StringC& a3, const StringC& a4);
+    void Error2NotRepeat(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
+                         const StringC& a2, const StringC& a3, const StringC& a4);
+
+    // ---- configuration
+    // "OUT" or "STDOUT": standard output; another name: that log file, appended to; empty: none.
+    // A log file that cannot be opened ends the run with code -1.
+    void setOutputChannel(const StringC& name);
+    const StringC& getOutputLogFileName() const { return log_file_name_; }
+    void setReportLevel(unsigned mask) { report_mask_ = mask; }
+    void addReportLevel(unsigned bits) { report_mask_ |= bits; }
+    unsigned getReportLevel() const { return report_mask_; }
+    // The mask of "-LMT" words joined by "+" (TCI, GEN, LOG, PDF, OUT, FRM, USR, STA, ALL).
+    static unsigned reportMaskOf(const StringC& words);
+    void setLanguageGER() { language_ = LanguageGER; }
+    void setLanguageENG() { language_ = LanguageENG; }
+    bool isLanguageGER() const { return language_ == LanguageGER; }
+    void setPlatformLanguage();
+    void setProgramName(const StringC& name) { program_name_ = name; }
+    void setProgramVersion(const StringC& version) { program_version_ = version; }
+
+    Priority GetPriority() const { return priority_; }
+    void SetPriority(Priority priority) { priority_ = priority; }
+    bool isPriorityInfo() const { return priority_ == info; }
+    bool isPriorityWarning() const { return priority_ == warning; }
+    bool isPriorityError() const { return priority_ == error; }
+    bool isPriorityFatal() const { return priority_ == fatal; }
+
+    // Substitutes the placeholders and keeps the result as the current message.
+    const StringC& TransMSG(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                            const StringC& a4);
+    // Whether a NotRepeat call has written this finished text before.
+    bool FindEarlierMSG(const StringC& text) const;
+    // The text with "%1%" to "%4%" replaced, each step over the result of the one before.
+    static StringC substitute(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                              const StringC& a4);
+
+    // ---- the end of a run and the response file
+    void setResponseFileTypeXML() { response_type_ = ResponseXML; }
+    void setResponseFileTypeJetForm() { response_type_ = ResponseJetForm; }
+    void setResponseFileTypeNONE() { response_type_ = ResponseNone; }
+    void setResponseFileName(const StringC& name) { response_file_name_ = name; }
+    ResponseFileType getResponseFileType() const { return response_type_; }
+    int getExitNo() const { return exit_number_; }
+
+    // End the run with one text (already in the run's language) or a text pair. Never return.
+    [[noreturn]] void Exit(int code, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                           const StringC& a4);
+    [[noreturn]] void Exit2(int code, const StringC& english, const StringC& german, const StringC& a1,
+                            const StringC& a2, const StringC& a3, const StringC& a4);
+    void writeResponseFile(const StringC& message);
+
+    // ---- program-wide hooks; each setter returns the function it replaces (null: the default)
+    static ProcessExitFunction setProcessExitFunction(ProcessExitFunction function);
+    static ClockFunction setClockFunction(ClockFunction function);
+    static FileReporterFunction setFileReporterFunction(FileReporterFunction function);
+    static DateTimeC currentTime();
+
+    // Back to the state of a fresh program: no channel, English, full mask, info, no response
+    // file, nothing remembered, fresh statistics. For tests.
+    void reset();
+
+    EventLogStatisticC statistic;
+
+private:
+    enum class Raise { Nothing, ToWarning, ToError };
+
+    bool isOpen() const { return output_channel_ != ChannelNone; }
+    bool passes(unsigned level) const { return isOpen() && (level & report_mask_) != 0; }
+    const StringC& chosen(const StringC& english, const StringC& german) const;
+    void raise(Raise raise);
+    // Substitutes, remembers and tells whether the text is new; the current message is the text.
+    bool rememberFirst(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                       const StringC& a4);
+    void writeMessage(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+                      const StringC& a4);
+    void writeCurrentMessage();
+    void writeToChannel(const StringC& line);
+    void closeLogFile();
+    void writeXmlResponse(const StringC& message);
+
+    ListT<StringC> remembered_;
+    StringC program_name_;
+    StringC program_version_;
+    StringC current_message_;
+    StringC time_prefix_;
+    StringC current_line_;
+    StringC log_file_name_;
+    StringC response_file_name_;
+    Language language_ = LanguageENG;
+    unsigned report_mask_ = kReportAll;
+    Channel output_channel_ = ChannelNone;
+    std::unique_ptr<std::ofstream> log_file_;
+    int exit_number_ = 0;
+    ResponseFileType response_type_ = ResponseNone;
+    Priority priority_ = info;
+};
+
+extern EventLogC SysLog;

@@ -1,0 +1,359 @@
+// Content bodies: pages, templates and tiling patterns. A body collects its operators and
+// resources while it is open and goes out to the file as one finished object when it ends; the
+// document keeps only object numbers and the page order, so its memory does not grow with the
+// page count beyond a few bytes per page. Templates and patterns may open inside a page; they
+// are finished before the page goes on, and nothing of the page's state leaks into them.
+#include "kits/pdfkit/Kit.h"
+
+#include "kits/pdfkit/Fitting.h"
+#include "kits/pdfkit/KitImpl.h"
+#include "kits/pdfkit/KitText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pdfkit {
+
+namespace {
+
+// The most points a page side may have: the largest page size PDF viewers accept.
+constexpr double kMaxPageSide = 14400;
+
+// Unclosed save levels are closed so that every content stream stands balanced on its own.
+void closeSaveLevels(Context& ctx)
+{
+    for (size_t i = 0; i < ctx.saved.size(); ++i) {
+        ctx.ops += "Q\n";
+    }
+    ctx.saved.clear();
+}
+
+std::string boxText(double width, double height)
+{
+    return "[0 0 " + formatNumber(width) + " " + formatNumber(height) + "]";
+}
+
+} // namespace
+
+void scopeError(const std::string& what)
+{
+    throw KitError(kErrScope, what);
+}
+
+// --- scopes ---------------------------------------------------------------------------------
+
+DocumentState& Kit::Impl::document()
+{
+    if (!doc) {
+        scopeError("Function must not be called in 'object' scope");
+    }
+    return *doc;
+}
+
+Context& Kit::Impl::content()
+{
+    document();
+    if (contexts.empty()) {
+        scopeError("Function must not be called in 'document' scope");
+    }
+    return contexts.back();
+}
+
+Context& Kit::Impl::contentOutsidePath()
+{
+    Context& ctx = content();
+    if (ctx.in_path) {
+        scopeError("Function must not be called in 'path' scope");
+    }
+    return ctx;
+}
+
+void Kit::Impl::checkLength(double value, const char* name) const
+{
+    if (!std::isfinite(value) || value <= 0) {
+        throw KitError(kErrBadParameter, std::string("Parameter '") + name + "' must be greater than 0");
+    }
+}
+
+std::string Resources::dictionary() const
+{
+    const std::pair<const char*, const std::map<std::string, int>*> kinds[] = {
+        {"/ExtGState", &ext_gstate}, {"/ColorSpace", &color_space}, {"/Pattern", &pattern}, {"/XObject", &xobject}};
+    std::string dict = "<<";
+    for (const auto& [kind, entries] : kinds) {
+        if (entries->empty()) {
+            continue;
+        }
+        dict += kind;
+        dict += "<<";
+        for (const auto& [name, object] : *entries) {
+            dict += "/" + name + " " + pdfRef(object);
+        }
+        dict += ">>";
+    }
+    return dict + ">>";
+}
+
+// --- pages ----------------------------------------------------------------------------------
+
+int Kit::Impl::metadataStream(const OptionList& options)
+{
+    const auto metadata = options.list(u"metadata");
+    if (!metadata) {
+        return 0;
+    }
+    const auto filename = metadata->text(u"filename");
+    if (!filename) {
+        throw KitError(kErrMissingOption, "Option 'metadata' needs a filename");
+    }
+    const std::string xmp = readFile(*filename);
+    const bool compress_it = metadata->boolean(u"compress").value_or(false);
+    DocumentState& state = document();
+    const int object = state.out.allocate();
+    state.out.writeStream(object, "/Type/Metadata/Subtype/XML", xmp, compress_it ? std::max(compress, 1) : 0);
+    return object;
+}
+
+void Kit::Impl::beginPage(double width, double height, const OptionList& options)
+{
+    DocumentState& state = document();
+    if (!contexts.empty()) {
+        scopeError("Function must not be called in 'page' scope");
+    }
+    checkLength(width, "width");
+    checkLength(height, "height");
+    if (width > kMaxPageSide || height > kMaxPageSide) {
+        throw KitError(kErrBadParameter, "Page size must not exceed 14400 points");
+    }
+    size_t insert_at = state.pages.size();
+    if (const auto number = options.number(u"pagenumber")) {
+        if (*number < 1 || *number > static_cast<double>(state.pages.size() + 1) || *number != std::floor(*number)) {
+            throw KitError(kErrOptionValue, "Option 'pagenumber' must name a page from 1 to " +
+                                                std::to_string(state.pages.size() + 1));
+        }
+        insert_at = static_cast<size_t>(*number) - 1;
+    }
+    Context ctx;
+    ctx.kind = ContextKind::Page;
+    ctx.width = width;
+    ctx.height = height;
+    ctx.insert_at = insert_at;
+    ctx.metadata = metadataStream(options);
+    ctx.object = state.out.allocate();
+    ctx.contents = state.out.allocate();
+    contexts.push_back(std::move(ctx));
+}
+
+void Kit::Impl::endPage()
+{
+    DocumentState& state = document();
+    if (contexts.empty() || contexts.back().kind != ContextKind::Page) {
+        scopeError("Function must be called in 'page' scope");
+    }
+    Context& ctx = contentOutsidePath();
+    closeSaveLevels(ctx);
+    state.out.writeStream(ctx.contents, "", ctx.ops, compress);
+    std::string page = "<</Type/Page/Parent " + pdfRef(state.pages_root) + "/MediaBox" +
+                       boxText(ctx.width, ctx.height) + "/Resources" + ctx.resources.dictionary() + "/Contents " +
+                       pdfRef(ctx.contents);
+    if (ctx.metadata) {
+        page += "/Metadata " + pdfRef(ctx.metadata);
+    }
+    if (!ctx.annots.empty()) {
+        page += "/Annots[";
+        for (const int annot : ctx.annots) {
+            page += pdfRef(annot) + " ";
+        }
+        page += "]";
+    }
+    state.out.writeObject(ctx.object, page + ">>");
+    state.pages.insert(state.pages.begin() + static_cast<std::ptrdiff_t>(ctx.insert_at), ctx.object);
+    contexts.pop_back();
+}
+
+// --- templates and patterns -------------------------------------------------------------------
+
+int Kit::Impl::beginTemplate(double width, double height, const OptionList& options)
+{
+    DocumentState& state = document();
+    for (const Context& open : contexts) {
+        if (open.kind != ContextKind::Page) {
+            scopeError("Function must not be called in 'template' or 'pattern' scope");
+        }
+    }
+    if (!contexts.empty()) {
+        contentOutsidePath();
+    }
+    checkLength(width, "width");
+    checkLength(height, "height");
+    Context ctx;
+    ctx.kind = ContextKind::Template;
+    ctx.width = width;
+    ctx.height = height;
+    ctx.metadata = metadataStream(options);
+    ctx.object = state.out.allocate();
+    ctx.handle = static_cast<int>(state.images.size());
+    state.images.push_back(TemplateSlot{.object = ctx.object, .width = width, .height = height});
+    contexts.push_back(std::move(ctx));
+    return contexts.back().handle;
+}
+
+void Kit::Impl::endTemplate(double width, double height)
+{
+    DocumentState& state = document();
+    if (contexts.empty() || contexts.back().kind != ContextKind::Template) {
+        scopeError("Function must be called in 'template' scope");
+    }
+    Context& ctx = contentOutsidePath();
+    // Sizes of 0 keep the size the template was begun with.
+    if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0) {
+        ctx.width = width;
+        ctx.height = height;
+    }
+    closeSaveLevels(ctx);
+    std::string dict = "/Type/XObject/Subtype/Form/BBox" + boxText(ctx.width, ctx.height) + "/Resources" +
+                       ctx.resources.dictionary();
+    if (ctx.metadata) {
+        dict += "/Metadata " + pdfRef(ctx.metadata);
+    }
+    state.out.writeStream(ctx.object, dict, ctx.ops, compress);
+    TemplateSlot& slot = state.images.at(static_cast<size_t>(ctx.handle));
+    slot.width = ctx.width;
+    slot.height = ctx.height;
+    slot.finished = true;
+    contexts.pop_back();
+}
+
+int Kit::Impl::beginPattern(double width, double height, const OptionList& options)
+{
+    DocumentState& state = document();
+    for (const Context& open : contexts) {
+        if (open.kind == ContextKind::Pattern) {
+            scopeError("Function must not be called in 'pattern' scope");
+        }
+    }
+    if (!contexts.empty()) {
+        contentOutsidePath();
+    }
+    checkLength(width, "width");
+    checkLength(height, "height");
+    bool uncolored = false;
+    if (const auto paint = options.text(u"painttype")) {
+        if (equalsIgnoreCase(*paint, u"uncolored")) {
+            uncolored = true;
+        } else if (!equalsIgnoreCase(*paint, u"colored")) {
+            throw KitError(kErrOptionValue, "Option 'painttype' needs colored or uncolored");
+        }
+    }
+    Context ctx;
+    ctx.kind = ContextKind::Pattern;
+    ctx.width = width;
+    ctx.height = height;
+    ctx.xstep = options.number(u"xstep").value_or(width);
+    ctx.ystep = options.number(u"ystep").value_or(height);
+    checkLength(ctx.xstep, "xstep");
+    checkLength(ctx.ystep, "ystep");
+    ctx.uncolored = uncolored;
+    ctx.object = state.out.allocate();
+    ctx.handle = static_cast<int>(state.patterns.size());
+    state.patterns.push_back(PatternSlot{.object = ctx.object, .uncolored = uncolored});
+    contexts.push_back(std::move(ctx));
+    return contexts.back().handle;
+}
+
+void Kit::Impl::endPattern()
+{
+    DocumentState& state = document();
+    if (contexts.empty() || contexts.back().kind != ContextKind::Pattern) {
+        scopeError("Function must be called in 'pattern' scope");
+    }
+    Context& ctx = contentOutsidePath();
+    closeSaveLevels(ctx);
+    const std::string dict = "/Type/Pattern/PatternType 1/PaintType " + std::string(ctx.uncolored ? "2" : "1") +
+                             "/TilingType 1/BBox" + boxText(ctx.width, ctx.height) + "/XStep " +
+                             formatNumber(ctx.xstep) + "/YStep " + formatNumber(ctx.ystep) + "/Resources" +
+                             ctx.resources.dictionary();
+    state.out.writeStream(ctx.object, dict, ctx.ops, compress);
+    contexts.pop_back();
+}
+
+// --- placing templates ----------------------------------------------------------------------
+
+void Kit::Impl::fitImage(int image, double x, double y, const OptionList& options)
+{
+    DocumentState& state = document();
+    if (image < 0 || static_cast<size_t>(image) >= state.images.size() || state.images[image].closed) {
+        throw KitError(kErrBadHandle, "Handle " + std::to_string(image) + " is no image or template");
+    }
+    const TemplateSlot& slot = state.images[static_cast<size_t>(image)];
+    if (!slot.finished) {
+        throw KitError(kErrScope, "Template " + std::to_string(image) + " is still open");
+    }
+    if (const auto loaded = state.loaded_images.find(image); loaded != state.loaded_images.end() &&
+                                                              loaded->second.info_only) {
+        throw KitError(kErrScope, "Image " + std::to_string(image) + " was loaded with infomode and cannot be placed");
+    }
+    Context& ctx = contentOutsidePath();
+    const Placement place = fitPlacement(slot.width, slot.height, x, y, options);
+    ctx.resources.xobject["Fm" + std::to_string(slot.object)] = slot.object;
+    ctx.ops += "q " + formatNumber(place.sx, 6) + " 0 0 " + formatNumber(place.sy, 6) + " " + formatNumber(place.x) +
+               " " + formatNumber(place.y) + " cm /Fm" + std::to_string(slot.object) + " Do Q\n";
+}
+
+// --- operations -----------------------------------------------------------------------------
+
+void Kit::begin_page_ext(double width, double height, std::u16string_view optlist)
+{
+    impl_->run(u"begin_page_ext", [&] { impl_->beginPage(width, height, OptionList::parse(optlist)); });
+}
+
+void Kit::end_page_ext(std::u16string_view optlist)
+{
+    impl_->run(u"end_page_ext", [&] {
+        OptionList::parse(optlist);
+        impl_->endPage();
+    });
+}
+
+int Kit::begin_template_ext(double width, double height, std::u16string_view optlist)
+{
+    return impl_->run(u"begin_template_ext",
+                      [&] { return impl_->beginTemplate(width, height, OptionList::parse(optlist)); });
+}
+
+void Kit::end_template_ext(double width, double height)
+{
+    impl_->run(u"end_template_ext", [&] { impl_->endTemplate(width, height); });
+}
+
+int Kit::begin_pattern_ext(double width, double height, std::u16string_view optlist)
+{
+    return impl_->run(u"begin_pattern_ext",
+                      [&] { return impl_->beginPattern(width, height, OptionList::parse(optlist)); });
+}
+
+void Kit::end_pattern()
+{
+    impl_->run(u"end_pattern", [&] { impl_->endPattern(); });
+}
+
+void Kit::fit_image(int image, double x, double y, std::u16string_view optlist)
+{
+    impl_->run(u"fit_image", [&] { impl_->fitImage(image, x, y, OptionList::parse(optlist)); });
+}
+
+void Kit::close_image(int image)
+{
+    impl_->run(u"close_image", [&] {
+        DocumentState& state = impl_->document();
+        if (image < 0 || static_cast<size_t>(image) >= state.images.size() || state.images[image].closed) {
+            throw KitError(kErrBadHandle, "Handle " + std::to_string(image) + " is no image or template");
+        }
+        if (!state.images[image].finished) {
+            throw KitError(kErrScope, "Template " + std::to_string(image) + " is still open");
+        }
+        state.images[image].closed = true;
+    });
+}
+
+} // namespace pdfkit

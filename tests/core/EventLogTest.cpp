@@ -1,0 +1,181 @@
+// The event log: conditions, levels, priorities, placeholders, the once-per-run memory and the
+// output channels.
+#include "EventLogTestSupport.h"
+
+#include "core/EventLogExceptionC.h"
+#include "core/SystemC.h"
+
+namespace {
+
+using eventlog_test::EventLogTest;
+using eventlog_test::fileContent;
+
+const StringC none;
+
+TEST_F(EventLogTest, WithoutChannelNothingIsWrittenAndThePriorityStays)
+{
+    testing::internal::CaptureStdout();
+    SysLog.Log2(StringC(u"l"), StringC(u"l"), none, none, none, none);
+    SysLog.Warn2(StringC(u"w"), StringC(u"w"), none, none, none, none);
+    SysLog.Error2NotRepeat(StringC(u"e"), StringC(u"e"), none, none, none, none);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(SysLog.isPriorityInfo());
+    EXPECT_FALSE(SysLog.FindEarlierMSG(StringC(u"e")));
+}
+
+TEST_F(EventLogTest, LinesStartWithTheTimeOfDay)
+{
+    SysLog.setOutputChannel(StringC(u"STDOUT"));
+    testing::internal::CaptureStdout();
+    SysLog.Log(StringC(u"hello %1%"), StringC(u"you"), none, none, none);
+    SysLog.Log(StringC(u""), none, none, none, none);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "07:05:09 hello you\n07:05:09 \n");
+}
+
+TEST_F(EventLogTest, ReportMaskWords)
+{
+    struct Row {
+        const char16_t* words;
+        unsigned mask;
+    };
+    const Row rows[] = {
+        {u"GEN", 0x02}, {u"TCI+GEN", 0x03}, {u"OUT+STA", 0x90}, {u"ALL", 0xFFFF},
+        {u"GEN+ALL", 0xFFFF}, {u"XYZ", 0}, {u"", 0}, {u"LOG+PDF+FRM+USR", 0x6C},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask);
+        EXPECT_EQ(EventLogC::reportMaskOf(StringC(row.words)), row.mask);
+    }
+}
+
+TEST_F(EventLogTest, LevelsAreFilteredByTheMask)
+{
+    SysLog.setOutputChannel(StringC(u"OUT"));
+    SysLog.setReportLevel(EventLogC::reportMaskOf(StringC(u"GEN")));
+    testing::internal::CaptureStdout();
+    SysLog.Log2(0x01, StringC(u"tci"), StringC(u"tci"), none, none, none, none);
+    SysLog.Log2(0x02, StringC(u"gen"), StringC(u"gen"), none, none, none, none);
+    SysLog.Log2(StringC(u"any"), StringC(u"any"), none, none, none, none);
+    SysLog.Error2(0x01, StringC(u"filtered"), StringC(u"filtered"), none, none, none, none);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "07:05:09 gen\n07:05:09 any\n");
+    EXPECT_TRUE(SysLog.isPriorityInfo()) << "a filtered error changes nothing";
+    SysLog.addReportLevel(0x01);
+    EXPECT_EQ(SysLog.getReportLevel(), 0x03u);
+}
+
+TEST_F(EventLogTest, PriorityOnlyRises)
+{
+    SysLog.setOutputChannel(StringC(u"OUT"));
+    testing::internal::CaptureStdout();
+    SysLog.Warn2(StringC(u"w"), StringC(u"w"), none, none, none, none);
+    EXPECT_TRUE(SysLog.isPriorityWarning());
+    SysLog.Error2(StringC(u"e"), StringC(u"e"), none, none, none, none);
+    SysLog.Warn2(StringC(u"w"), StringC(u"w"), none, none, none, none);
+    EXPECT_TRUE(SysLog.isPriorityError());
+    SysLog.SetPriority(EventLogC::fatal);
+    SysLog.Error(StringC(u"e"), none, none, none, none);
+    EXPECT_TRUE(SysLog.isPriorityFatal());
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(EventLogTest, NotRepeatWritesEachFinishedTextOnce)
+{
+    SysLog.setOutputChannel(StringC(u"OUT"));
+    testing::internal::CaptureStdout();
+    const StringC english(u"bad %1%"), german(u"schlecht %1%");
+    SysLog.Error2NotRepeat(english, german, StringC(u"a"), none, none, none);
+    SysLog.Error2NotRepeat(english, german, StringC(u"a"), none, none, none);
+    SysLog.Error2NotRepeat(english, german, StringC(u"b"), none, none, none);
+    // One memory serves every family.
+    SysLog.LogNotRepeat(StringC(u"bad a"), none, none, none, none);
+    // A filtered call is not remembered.
+    SysLog.setReportLevel(0x02);
+    SysLog.Warn2NotRepeat(0x01, StringC(u"later"), StringC(u"later"), none, none, none, none);
+    SysLog.Warn2NotRepeat(0x02, StringC(u"later"), StringC(u"later"), none, none, none, none);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "07:05:09 bad a\n07:05:09 bad b\n07:05:09 later\n");
+    EXPECT_TRUE(SysLog.isPriorityError());
+}
+
+TEST_F(EventLogTest, RepeatedWarningDoesNotRaiseThePriority)
+{
+    SysLog.setOutputChannel(StringC(u"OUT"));
+    testing::internal::CaptureStdout();
+    SysLog.LogNotRepeat(StringC(u"same"), none, none, none, none);
+    SysLog.WarnNotRepeat(StringC(u"same"), none, none, none, none);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(SysLog.isPriorityInfo());
+}
+
+TEST_F(EventLogTest, PlaceholdersAreReplacedInTurn)
+{
+    EXPECT_EQ(SysLog.TransMSG(StringC(u"%1%-%2%"), StringC(u"%2%"), StringC(u"x"), none, none).view(), u"x-x");
+    EXPECT_EQ(SysLog.TransMSG(StringC(u"[%1%][%4%]%1%"), none, none, none, StringC(u"4")).view(), u"[][4]");
+}
+
+TEST_F(EventLogTest, GermanTextsWhenGermanIsChosen)
+{
+    SysLog.setOutputChannel(StringC(u"OUT"));
+    SysLog.setLanguageGER();
+    testing::internal::CaptureStdout();
+    SysLog.Log2(StringC(u"file %1%"), StringC(u"Datei %1%"), StringC(u"x"), none, none, none);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "07:05:09 Datei x\n");
+
+    const EventLogExceptionC exception(-7, StringC(u"no %1%"), StringC(u"kein %1%"), StringC(u"Geld"), none, none,
+                                       none);
+    EXPECT_EQ(exception.getErrnum(), -7);
+    EXPECT_EQ(exception.getErrmsg().view(), u"kein Geld");
+    SysLog.setLanguageENG();
+    EXPECT_EQ(EventLogExceptionC(1, StringC(u"no %1%"), StringC(u"kein %1%"), StringC(u"x"), none, none, none)
+                  .getErrmsg()
+                  .view(),
+              u"no x");
+}
+
+TEST_F(EventLogTest, SimpleException)
+{
+    const EventLogC::Exception fromText(3, StringC(u"t"));
+    const EventLogC::Exception fromBytes(4, "b\xE4");
+    EXPECT_EQ(fromText.get_errnum(), 3);
+    EXPECT_EQ(fromBytes.get_errmsg().view(), u"b\u00E4");
+}
+
+TEST_F(EventLogTest, LogFileIsAppendedAfterAnEmptyLine)
+{
+    std::ofstream("run.log") << "old\n";
+    // Only the exact upper-case names choose standard output.
+    SysLog.setOutputChannel(StringC(u"out"));
+    EXPECT_EQ(SysLog.getOutputLogFileName().view(), u"out");
+    SysLog.setOutputChannel(StringC(u"run.log"));
+    SysLog.Log(StringC(u"one"), none, none, none, none);
+    EXPECT_EQ(fileContent("run.log"), "old\n\n07:05:09 one\n") << "lines reach the file at once";
+    EXPECT_TRUE(std::filesystem::exists("out"));
+    SysLog.setOutputChannel(StringC());
+    EXPECT_TRUE(SysLog.getOutputLogFileName().is_null());
+}
+
+TEST_F(EventLogTest, LogFileThatCannotBeOpenedEndsTheRun)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(exitCodeOf([] { SysLog.setOutputChannel(StringC(u"no/such/dir/x.log")); }), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error opening log file 'no/such/dir/x.log'\n");
+}
+
+TEST_F(EventLogTest, PlatformLanguage)
+{
+    struct Row {
+        const char16_t* language;
+        bool german;
+    };
+    const Row rows[] = {
+        {u"German", true}, {u"germany", true}, {u"GERMAX", false}, {u"ger", true}, {u"de", false}, {u"C", false},
+    };
+    const StringC saved = OSSystem.language();
+    for (const Row& row : rows) {
+        OSSystem.language() = StringC(row.language);
+        SysLog.setPlatformLanguage();
+        EXPECT_EQ(SysLog.isLanguageGER(), row.german) << "row with German " << row.german << ", length " << OSSystem.language().length();
+    }
+    OSSystem.language() = saved;
+}
+
+} // namespace

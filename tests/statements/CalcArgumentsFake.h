@@ -1,0 +1,64 @@
+#pragma once
+// Calc function arguments given as plain texts, for testing the functions without compiling Calc
+// text: records which arguments a function read and which fields it set.
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/StringC.h"
+#include "statements/CalcArguments.h"
+
+namespace calc_fake {
+
+class TextArguments final : public CalcArguments
+{
+  public:
+    TextArguments(std::initializer_list<const char16_t*> texts)
+    {
+        for (const char16_t* text : texts)
+            texts_.emplace_back(text);
+    }
+
+    int count() const override { return static_cast<int>(texts_.size()); }
+    StringC arg(int i) override
+    {
+        read.insert(i);
+        return i < count() ? StringC(texts_[static_cast<size_t>(i)]) : StringC();
+    }
+    StringC targetName(int i) override
+    {
+        StringC name = arg(i);
+        name.trim();
+        return name;
+    }
+    void setField(const StringC& name, const StringC& value) override
+    {
+        fields[std::u16string(name.view())] = std::u16string(value.view());
+    }
+
+    std::set<int> read;
+    std::map<std::u16string, std::u16string> fields;
+
+  private:
+    std::vector<std::u16string> texts_;
+};
+
+using CalcFunction = StringC (*)(CalcArguments&);
+
+inline std::u16string call(CalcFunction function, std::initializer_list<const char16_t*> texts)
+{
+    TextArguments args(texts);
+    return std::u16string(function(args).view());
+}
+
+inline std::string narrow(std::u16string_view text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+} // namespace calc_fake
