@@ -342,7 +342,10 @@ std::shared_ptr<const std::string> readDiskFont(FontState& state, const std::str
 // The metric-compatible URW face of a standard font, for documents that must embed it.
 FontSource urwFace(FontState& state, const fonts::StandardFontData& standard)
 {
-    const auto host = fonts::findHostFont(standard.urw_name);
+    // The OpenType faces of the symbol fonts map their glyphs to the codes of the built-in
+    // encoding, not to the characters: their Type 1 faces, whose glyph names tell the
+    // characters, are embedded instead.
+    const auto host = fonts::findHostFont(standard.urw_name, /*type1_only=*/standard.symbolic);
     if (!host) {
         throw KitError(kErrFontNotFound, std::string("Font '") + standard.name +
                                              "' must be embedded, but its outline font '" + standard.urw_name +

@@ -221,6 +221,38 @@ TEST(Text, PdfaEmbedsStandardFontsFromMetricCompatibleFaces)
     EXPECT_TRUE(contains(fonts[0], " yes yes")) << fonts[0];
 }
 
+TEST(Text, PdfaEmbedsSymbolFontsWithTheirCharacters)
+{
+    pdfcheck::TempDir dir;
+    const std::string pdf = dir.file("symbol.pdf");
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u16(pdf), u"pdfua=PDF/UA-1"), 1);
+    kit.begin_page_ext(300, 300, u"");
+    const int symbol = kit.load_font(u"Symbol", u"unicode", u"embedding=false");
+    const int dingbats = kit.load_font(u"ZapfDingbats", u"unicode", u"embedding=false");
+    // The caller maps the codes of a symbol font to their characters before showing them.
+    const auto character = [&](int font, const char16_t* code) {
+        return static_cast<char16_t>(kit.info_font(font, u"unicode", std::u16string(u"code=") + code));
+    };
+    kit.setfont(symbol, 10);
+    kit.set_text_pos(20, 100);
+    kit.show(std::u16string{character(symbol, u"0x61"), character(symbol, u"0x62")}); // alpha, beta
+    EXPECT_EQ(kit.get_errnum(), 0);
+    kit.setfont(dingbats, 10);
+    kit.set_text_pos(20, 50);
+    kit.show(std::u16string{character(dingbats, u"0x21")});
+    EXPECT_EQ(kit.get_errnum(), 0);
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+    const std::string text = extractText(pdf);
+    EXPECT_EQ(text.rfind("αβ", 0), 0u) << text;
+    const auto fonts = fontLines(pdf);
+    ASSERT_EQ(fonts.size(), 2u);
+    for (const auto& line : fonts) {
+        EXPECT_TRUE(contains(line, " yes no ")) << line; // embedded whole
+    }
+}
+
 TEST(Text, ShowNeedsAFontAndAPage)
 {
     Kit kit;

@@ -6,6 +6,7 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace pdfkit::fonts {

@@ -182,18 +182,24 @@ const Installed* familyAndStyle(std::string_view name)
 
 } // namespace
 
-std::optional<HostFont> findHostFont(std::string_view name)
+std::optional<HostFont> findHostFont(std::string_view name, bool type1_only)
 {
     if (name.empty()) {
         return std::nullopt;
     }
     const auto& fonts = installed();
     for (const Installed& font : fonts) {
+        if (type1_only && !font.type1) {
+            continue;
+        }
         const bool full = std::any_of(font.full_names.begin(), font.full_names.end(),
                                       [&](const std::string& n) { return sameName(n, name); });
         if (sameName(font.postscript_name, name) || full) {
             return HostFont{font.file, font.index};
         }
+    }
+    if (type1_only) {
+        return std::nullopt;
     }
     const Installed* font = faceOfFamily(name, /*bold=*/false, /*italic=*/false);
     if (!font) {

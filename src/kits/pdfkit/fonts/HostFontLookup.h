@@ -16,6 +16,7 @@ struct HostFont {
     int index = 0; // face in a collection file
 };
 
-std::optional<HostFont> findHostFont(std::string_view name);
+// With `type1_only`, only Type 1 files count (whose glyph names give their characters).
+std::optional<HostFont> findHostFont(std::string_view name, bool type1_only = false);
 
 } // namespace pdfkit::fonts
