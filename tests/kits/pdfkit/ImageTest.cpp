@@ -361,6 +361,49 @@ TEST(ImageTiff, ColourPagesShowTheSourcePixels)
     expectQuadrants(pdf, 4, 72, 40, "JPEG in TIFF (lossy)");
 }
 
+// Fax pages as other scanners write them: "min is black", and G3 lines padded to end on a byte.
+TEST(ImageTiff, FaxVariantsPassThroughAndShowRight)
+{
+    pdfcheck::TempDir dir;
+    const std::string tiff = dir.file("fax.tif");
+    auto fill_bits = [](uint32_t options) {
+        return [options](TIFF* t) { TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, options | GROUP3OPT_FILLBITS); };
+    };
+    writeTiff(tiff, {
+                        {COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISBLACK, 1, 1, kH, bilevelRow},
+                        {COMPRESSION_CCITTFAX3, PHOTOMETRIC_MINISWHITE, 1, 1, kH, bilevelRow, fill_bits(0)},
+                        {COMPRESSION_CCITTFAX3, PHOTOMETRIC_MINISWHITE, 1, 1, kH, bilevelRow,
+                         fill_bits(GROUP3OPT_2DENCODING)},
+                    });
+    const std::string pdf = dir.file("fax.pdf");
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u16(pdf), u""), 1);
+    placeEach(kit, {kit.load_image(u"tiff", u16(tiff), u""), kit.load_image(u"tiff", u16(tiff), u"page=2"),
+                    kit.load_image(u"tiff", u16(tiff), u"page=3")});
+    kit.end_document(u"");
+    EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf));
+    for (const auto& listed : listImages(pdf)) {
+        EXPECT_EQ(listed.enc, "ccitt");
+    }
+    const Rgb black{0, 0, 0}, white{255, 255, 255};
+    struct Row
+    {
+        int page;
+        Rgb left, right;
+        const char* why;
+    } const rows[] = {
+        {1, white, black, "min is black: set bits are white"},
+        {2, black, white, "G3 1-D with fill bits"},
+        {3, black, white, "G3 2-D with fill bits"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const pdfcheck::Raster raster = pdfcheck::render(pdf, row.page, 200);
+        EXPECT_TRUE(pdfcheck::near(pixel(raster, 5, 10), row.left, 0));
+        EXPECT_TRUE(pdfcheck::near(pixel(raster, kW - 5, 10), row.right, 0));
+    }
+}
+
 // Callers load a page stream page by page; the kit keeps the file between loads, and must
 // notice when the file or virtual file of that name is a new one.
 TEST(ImageTiff, ANewFileUnderTheSameNameIsReadAgain)
