@@ -53,3 +53,5 @@ void reset();
 // Built-in rows by area, each defined beside its handlers.
 std::span<CalcFunctionRow const> calcFrameFunctionRows();
 std::span<CalcFunctionRow const> calcTextFunctionRows();
+// Substitution objects and table files, address blocks and Lua (CalcLookupFunctionTables.cpp).
+std::span<CalcFunctionRow const> calcLookupFunctionRows();

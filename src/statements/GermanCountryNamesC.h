@@ -1,0 +1,18 @@
+#pragma once
+// The spellings of Germany that the address functions accept as a German country text.
+#include "core/ListT.h"
+#include "core/StringC.h"
+
+class GermanCountryNamesC
+{
+  public:
+    GermanCountryNamesC();
+
+    // Whether an entry equals key upper-cased; the key is not trimmed (callers strip it).
+    bool contains(StringC const& key) const;
+
+    ListT<StringC> names{4};
+};
+
+// Built at static initialisation and never changed.
+extern GermanCountryNamesC const GermanCountryNames;
