@@ -28,13 +28,15 @@ struct Case
     char16_t const* expected;
 };
 
-// The ini path the provider hands out in these tests.
+// The ini path and search path the provider hands out in these tests.
 StringC testIniPath;
+StringC testSearchPath;
 
 CalcRunSettings testSettings()
 {
     CalcRunSettings settings;
     settings.iniPath = testIniPath;
+    settings.searchPaths = {testIniPath, testSearchPath};
     return settings;
 }
 
@@ -47,7 +49,9 @@ class SubstitutionTest : public CalcFixture
                     ("subst-test-" + std::to_string(::getpid()) + "-" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(directory / "ini");
+        fs::create_directories(directory / "search");
         testIniPath = StringC::fromUtf8String((directory / "ini").string() + "/");
+        testSearchPath = StringC::fromUtf8String((directory / "search").string() + "/");
         previousProvider = setCalcRunSettingsProvider(&testSettings);
         GlSubTableList.reset();
         GlSubstituteList.Flush();
@@ -207,6 +211,32 @@ TEST_F(SubstitutionTest, PlainNamesAreFoundInTheIniPathAndReReadWhenEdited)
     EXPECT_EQ(GlSubTableList.count(), 1);
     fs::remove(directory / "ini" / "plain.txt");
     EXPECT_EQ(eval(u"CONVERTVARSINFILE('plain.txt', 'DE')"), u"");
+}
+
+TEST_F(SubstitutionTest, ArgumentsThatAreNotNeededAreNotEvaluated)
+{
+    // LUACALL() ends the run whenever it is evaluated.
+    check({
+        {u"SUBSTITUTE(LUACALL())", u""},
+        {u"CONVERTVARSINFILE(LUACALL())", u""},
+        {u"CONVERTVARSINFILE('nosuch.txt', LUACALL())", u""},
+    });
+}
+
+TEST_F(SubstitutionTest, TheWorkingDirectoryComesBeforeTheIniPathAndTheSearchPaths)
+{
+    fs::create_directories(directory / "cwd");
+    fs::path previous = fs::current_path();
+    fs::current_path(directory / "cwd");
+    writeTable(directory / "cwd" / "both.txt", "cwd;K\n");
+    writeTable(directory / "ini" / "both.txt", "ini;K\n");
+    writeTable(directory / "ini" / "ini.txt", "ini;K\n");
+    writeTable(directory / "search" / "ini.txt", "search;K\n");
+    writeTable(directory / "search" / "search.txt", "search;K\n");
+    EXPECT_EQ(eval(u"CONVERTVARSINFILE('both.txt', 'K')"), u"cwd");
+    EXPECT_EQ(eval(u"CONVERTVARSINFILE('ini.txt', 'K')"), u"ini");
+    EXPECT_EQ(eval(u"CONVERTVARSINFILE('search.txt', 'K')"), u"search");
+    fs::current_path(previous);
 }
 
 TEST_F(SubstitutionTest, ANameWithADirectoryIsNeverLookedForInTheDirectoryList)
