@@ -1,5 +1,7 @@
 #pragma once
 // The spellings of Germany that the address functions accept as a German country text.
+#include <span>
+
 #include "core/ListT.h"
 #include "core/StringC.h"
 
@@ -13,6 +15,9 @@ class GermanCountryNamesC
 
     ListT<StringC> names{4};
 };
+
+// The spellings the list is filled with (GermanCountryNamesTables.cpp).
+std::span<char16_t const* const> germanCountrySpellings();
 
 // Built at static initialisation and never changed.
 extern GermanCountryNamesC const GermanCountryNames;

@@ -5,6 +5,7 @@
 
 namespace {
 
+
 constexpr std::array<char16_t const*, 41> kGermanCountryNames{
     u"DEUTSCHLAND", u"GERMANY",   u"D",          u"DE",           u"004",          u"DEUT",
     u"ALLEMANGNE",  u"NIEMCY",    u"DUITSLAND",  u"NEMECKO",      u"ALMAENWYR",    u"SAKSA",
@@ -17,20 +18,7 @@ constexpr std::array<char16_t const*, 41> kGermanCountryNames{
 
 } // namespace
 
-GermanCountryNamesC const GermanCountryNames;
-
-GermanCountryNamesC::GermanCountryNamesC()
+std::span<char16_t const* const> germanCountrySpellings()
 {
-    for (char16_t const* name : kGermanCountryNames)
-        names.Add(StringC(name));
-}
-
-bool GermanCountryNamesC::contains(StringC const& key) const
-{
-    StringC upper(key);
-    upper.to_upper();
-    for (int i = 0; i < names.count(); ++i)
-        if (names[i] == upper)
-            return true;
-    return false;
+    return kGermanCountryNames;
 }
