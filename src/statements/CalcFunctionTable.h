@@ -53,5 +53,6 @@ void reset();
 // Built-in rows by area, each defined beside its handlers.
 std::span<CalcFunctionRow const> calcFrameFunctionRows();
 std::span<CalcFunctionRow const> calcTextFunctionRows();
+std::span<CalcFunctionRow const> calcNumberFunctionRows(); // numbers, logic, dates, check digits
 // Substitution objects and table files, address blocks and Lua (CalcLookupFunctionTables.cpp).
 std::span<CalcFunctionRow const> calcLookupFunctionRows();
