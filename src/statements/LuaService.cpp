@@ -113,13 +113,14 @@ std::string LuaService::call(std::string const& functionName, std::vector<std::s
 void LuaService::Log(std::string const& message) const
 {
     StringC none;
-    SysLog.Log(kStatusLevel, logPrefix + fromUtf8(message), none, none, none, none);
+    SysLog.Log(kStatusLevel, logPrefix + u"%1%", fromUtf8(message), none, none, none);
 }
 
 void LuaService::Terminate(std::string const& message) const
 {
     StringC none;
-    // The message travels as an argument so that "%1%" inside a Lua error text stays as written.
+    // The message travels as an argument so that "%1%" inside a Lua error text or a path stays as
+    // written.
     SysLog.Exit(kLuaExitCode, logPrefix + u"%1%", fromUtf8(message), none, none, none);
 }
 
