@@ -24,9 +24,10 @@ namespace pdfkit::fonts {
 
 namespace {
 
-// FreeType's `weight` classes: OS/2 usWeightClass from which a face counts as bold.
+// OS/2 usWeightClass from which a face counts as bold.
 constexpr int kBoldWeight = 600;
-// Flags of PDF font descriptors worked out from the face (serif and fixed pitch come from it).
+// Vertical stem width for the font descriptor when the font does not tell it (thousandths);
+// readers use it only to synthesise a font they lack.
 constexpr double kDefaultStemV = 80;
 
 struct Library {
