@@ -1,6 +1,8 @@
 // The program-wide function table: built-in rows of this folder plus rows registered at start-up.
 #include "statements/CalcFunctionTable.h"
 
+#include "statements/CalcDocumentFunctions.h" // document data, variable files, files and programs
+
 #include <array>
 #include <stdexcept>
 
@@ -13,6 +15,10 @@ using Rows = std::array<CalcFunctionRow, kPNLastFunctionCode + 1>;
 void addBuiltIns(Rows& rows)
 {
     for (auto area : {calcFrameFunctionRows(), calcTextFunctionRows()})
+        for (CalcFunctionRow const& row : area)
+            rows[row.code] = row;
+    // Document data, variable files, files, directories and programs.
+    for (auto area : {calcDocumentFunctionRows(), calcVariableFileFunctionRows(), calcFileFunctionRows()})
         for (CalcFunctionRow const& row : area)
             rows[row.code] = row;
 }

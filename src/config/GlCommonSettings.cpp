@@ -1,0 +1,3 @@
+#include "config/GlCommonSettings.h"
+
+CommonSettingsC GlCommonSettings;

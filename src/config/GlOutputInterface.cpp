@@ -1,0 +1,10 @@
+#include "config/GlOutputInterface.h"
+
+OutputInterfaceC GlOutputInterface;
+
+void OutputInterfaceC::reset()
+{
+    iniPath.flush();
+    outputPath.flush();
+    searchPaths.Flush();
+}
