@@ -9,13 +9,13 @@
 #include <stdexcept>
 
 #include "app/EstimatePCI.h"
-#include "config/GlOutputInterface.h"
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
 #include "core/SystemServices.h"
 #include "statements/CalcCall.h"
 #include "statements/CalcDocumentFunctions.h"
+#include "statements/CalcRunSettings.h"
 #include "statements/CalcStrip.h"
 
 // Trace files of the output path already registered for the response file.
@@ -137,7 +137,7 @@ void traceToFile(StringC target, StringC const& message)
     SplitFileName(target, directory, baseName, extension);
     if (directory.is_null()) {
         StringC name = baseName + extension;
-        target = GlOutputInterface.outputPath + name;
+        target = currentCalcRunSettings().outputPath + name;
         registerTraceFile(name);
     }
     BytestringC localName(target);

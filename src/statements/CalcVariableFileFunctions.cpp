@@ -4,10 +4,10 @@
 // A file named without a directory lives in the ini path of the run. Reading a file that does not
 // exist stays silent (it simply holds no variables yet); a file that cannot be written is logged,
 // naming it, since the values it should have kept would otherwise be lost without a trace.
-#include "config/GlOutputInterface.h"
 #include "core/EventLogC.h"
 #include "statements/CalcCall.h"
 #include "statements/CalcDocumentFunctions.h"
+#include "statements/CalcRunSettings.h"
 #include "statements/CalcStrip.h"
 #include "statements/JFStatementList.h"
 #include "statements/JFStatementListReferenceList.h"
@@ -24,7 +24,7 @@ StringC resolvedFileName(StringC name)
 {
     stripCalcBlanks(name);
     if (name.is_used() && !name.contains(u'/'))
-        name.prepend(GlOutputInterface.iniPath);
+        name.prepend(currentCalcRunSettings().iniPath);
     return name;
 }
 

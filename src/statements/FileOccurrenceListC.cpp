@@ -1,7 +1,7 @@
 #include "statements/FileOccurrenceListC.h"
 
-#include "config/GlOutputInterface.h"
 #include "core/SystemServices.h"
+#include "statements/CalcRunSettings.h"
 
 FileOccurrenceListC CheckedFiles;
 
@@ -55,12 +55,11 @@ bool findAlongSearchPaths(FileOccurrenceC& occurrence)
 {
     if (FileExists(occurrence.fileName))
         return true;
-    ListT<StringC> const& paths = GlOutputInterface.searchPaths;
-    for (int i = 0; i < paths.count(); ++i) {
-        if (paths[i].is_null())
+    for (StringC const& path : currentCalcRunSettings().searchPaths) {
+        if (path.is_null())
             continue;
-        if (FileExists(paths[i] + occurrence.fileName)) {
-            occurrence.directory = paths[i];
+        if (FileExists(path + occurrence.fileName)) {
+            occurrence.directory = path;
             return true;
         }
     }

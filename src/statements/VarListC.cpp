@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/JFFile.h"
-#include "config/GlCommonSettings.h"
 #include "core/BytestringC.h"
 #include "core/OutputFileC.h"
+#include "statements/CalcRunSettings.h"
 #include "statements/JFStatement.h"
 
 namespace {
@@ -65,7 +65,7 @@ void VarListC::ReadVarsFromFile(StringC const& fileName)
 {
     if (fileName.is_null())
         return;
-    bool resolveEntities = GlCommonSettings.RESOLVEENTITYS != 0;
+    bool resolveEntities = currentCalcRunSettings().resolveEntities;
     JFFile file(fileName, JFFile::Settings{.resolveEntities = resolveEntities});
     if (!file.is_open())
         return; // a missing variable file simply holds no variables yet

@@ -236,7 +236,7 @@ TEST_F(CalcDocumentFunctionsTest, ComposeManualSetAddsTheFirstExistingFileOfTheO
     scratch.write("a.pdf", "x");
     std::filesystem::create_directory(scratch.path("forms"));
     scratch.write("forms/f.pdf", "x");
-    GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(scratch.path("forms/")));
+    runSettings().searchPaths.push_back(StringC::fromUtf8String(scratch.path("forms/")));
     StringC forms = StringC::fromUtf8String(scratch.path("forms/"));
 
     EXPECT_EQ(eval(u"COMPOSEMANUALSET('a.pdf,1', 'x.pdf;a.pdf,3')"), u"a.pdf,3");

@@ -11,9 +11,9 @@
 
 #include "../core/ScratchDirectory.h"
 #include "CalcTesting.h"
-#include "config/GlOutputInterface.h"
 #include "core/EventLogC.h"
 #include "document/Document.h"
+#include "statements/CalcRunSettings.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "statements/PNC.h"
 
@@ -25,7 +25,8 @@ class CalcDocumentFixture : public ::testing::Test
     CalcDocumentFixture()
     {
         SysLog.reset();
-        GlOutputInterface.reset();
+        runSettings() = CalcRunSettings{};
+        previousProvider_ = setCalcRunSettingsProvider([] { return runSettings(); });
         previousDirectory_ = std::filesystem::current_path();
         std::filesystem::current_path(scratch.path());
         scopes.AddAsRefernce(StringC(u"LOCAL"), &doc, false);
@@ -34,8 +35,15 @@ class CalcDocumentFixture : public ::testing::Test
     ~CalcDocumentFixture() override
     {
         std::filesystem::current_path(previousDirectory_);
-        GlOutputInterface.reset();
+        setCalcRunSettingsProvider(previousProvider_);
         SysLog.reset();
+    }
+
+    // The paths and switches the Calc functions see during the test.
+    static CalcRunSettings& runSettings()
+    {
+        static CalcRunSettings settings;
+        return settings;
     }
 
     // The value of an expression (which must compile).
@@ -80,6 +88,7 @@ class CalcDocumentFixture : public ::testing::Test
 
   private:
     std::filesystem::path previousDirectory_;
+    CalcRunSettingsProvider previousProvider_ = nullptr;
 };
 
 } // namespace calc_test

@@ -114,7 +114,7 @@ TEST_F(CalcFileFunctionsTest, ProgramIsRefusedUnderPciRegulations)
 TEST_F(CalcFileFunctionsTest, TraceFilesOfTheOutputPathAreDatedAndRegisteredOnce)
 {
     std::filesystem::create_directory(scratch.path("out"));
-    GlOutputInterface.outputPath = StringC::fromUtf8String(scratch.path("out/"));
+    runSettings().outputPath = StringC::fromUtf8String(scratch.path("out/"));
     DateTimeC now;
     now.Now();
     std::string day = calc_test::narrow(now.GetAsString(StringC(u"trace_$YYYY$$MM$$DD$.log")));

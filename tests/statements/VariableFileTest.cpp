@@ -2,7 +2,6 @@
 // that move values between the document and the files, and file occurrences of manual sets with
 // their existence cache.
 #include "CalcDocumentTesting.h"
-#include "config/GlCommonSettings.h"
 #include "statements/FileOccurrenceListC.h"
 #include "statements/VarListC.h"
 
@@ -16,8 +15,6 @@ std::string const kBom = "\xEF\xBB\xBF";
 class VariableFileTest : public CalcDocumentFixture
 {
   protected:
-    ~VariableFileTest() override { GlCommonSettings.reset(); }
-
     VarListC readBack(std::string const& name)
     {
         VarListC vars;
@@ -90,7 +87,7 @@ TEST_F(VariableFileTest, EntitiesAreResolvedWhenTheTciFileAsksForIt)
 {
     scratch.write("v.txt", "^field A\nx&amp;amp;y\n");
     EXPECT_EQ(units(readBack("v.txt").GetVar(StringC(u"A"))), u"x&amp;amp;y");
-    GlCommonSettings.RESOLVEENTITYS = 1;
+    runSettings().resolveEntities = true;
     // The reader resolves once and the list once more.
     EXPECT_EQ(units(readBack("v.txt").GetVar(StringC(u"A"))), u"x&y");
 }
@@ -99,7 +96,7 @@ TEST_F(VariableFileTest, EntitiesAreResolvedWhenTheTciFileAsksForIt)
 
 TEST_F(VariableFileTest, WritingAllGlobalsGoesToTheIniPathAndUpdatesOrStartsAfresh)
 {
-    GlOutputInterface.iniPath = StringC::fromUtf8String(scratch.path());
+    runSettings().iniPath = StringC::fromUtf8String(scratch.path());
     std::filesystem::current_path("/");
     scratch.write("vars.txt", kBom + "^field OLD\nkept\n^field G\nold");
     doc.AddVarAsGLOBAL(StringC(u"G"), StringC(u"new"));
@@ -185,8 +182,8 @@ TEST_F(VariableFileTest, ExistenceIsLookedForAlongTheSearchPathsOnceAndRemembere
 {
     std::filesystem::create_directory(scratch.path("forms"));
     scratch.write("forms/a.pdf", "x");
-    GlOutputInterface.searchPaths.Add(StringC());
-    GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(scratch.path("forms/")));
+    runSettings().searchPaths.push_back(StringC());
+    runSettings().searchPaths.push_back(StringC::fromUtf8String(scratch.path("forms/")));
 
     FileOccurrenceListC cache;
     FileOccurrenceC a(StringC(u"a.pdf"));

@@ -1,3 +1,0 @@
-#include "config/GlCommonSettings.h"
-
-CommonSettingsC GlCommonSettings;
