@@ -157,9 +157,20 @@ struct DocumentState {
     std::map<std::string, int> icc_by_content; // profile bytes -> handle: each profile once per file
     std::shared_ptr<PdiCopies> pdi_copies;     // shared_ptr: the type is complete only in Kit_pdi.cpp
     int output_intent = -1;                    // ICC handle of the output intent
+
+    // --- XMP metadata (Kit_xmp.cpp) ----------------------------------------------------------
+    // Identification properties ("pdfaid:part", value) the standards named at begin_document
+    // claim in the document packet.
+    std::vector<std::pair<std::string, std::string>> claims;
 };
 
 [[noreturn]] void scopeError(const std::string& what);
+
+// --- XMP metadata (Kit_xmp.cpp) -----------------------------------------------------------
+// The identification properties of the "pdfa", "pdfx", "pdfvt" and "pdfua" options.
+std::vector<std::pair<std::string, std::string>> standardClaims(const OptionList& options);
+// A page or template packet in its xpacket wrapper; throws KitError when it is no XMP.
+std::string wrapXmpPacket(const std::string& xml, const std::u16string& filename);
 
 // The loaded fonts of an instance and their use in the current document (Kit_font.cpp).
 namespace fonts {
@@ -229,7 +240,7 @@ struct Kit::Impl {
     void beginDocument(std::u16string_view filename, const OptionList& options);
     void endDocument(const OptionList& options);
     void abandonDocument();
-    void writeDocumentObjects();
+    void writeDocumentObjects(const OptionList& options);
     void runSecondPass();
     void beginPage(double width, double height, const OptionList& options);
     void endPage();
@@ -239,6 +250,11 @@ struct Kit::Impl {
     void endPattern();
     void fitImage(int image, double x, double y, const OptionList& options);
     int metadataStream(const OptionList& options);
+
+    // --- XMP metadata (Kit_xmp.cpp) -------------------------------------------------------
+    // Writes the document packet of end_document's "metadata" option (0 without one) and
+    // makes `info` (key, PDF value) agree with it.
+    int documentMetadata(const OptionList& options, std::vector<std::pair<std::string, std::string>>& info);
 
     // --- graphics (Kit_graphics.cpp) ------------------------------------------------------
     void concatMatrix(const Matrix& m);

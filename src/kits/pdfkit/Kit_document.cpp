@@ -316,6 +316,7 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     state.catalog_extra = settings.catalog_extra;
     state.open_action_type = settings.open_action;
     state.open_action_page = settings.open_page;
+    state.claims = standardClaims(options);
     state.id_hex = documentId(final_path, uniqueTag(this, name_counter));
     state.out.writeHeader(state.version);
     if (encrypt_while_writing) {
@@ -329,7 +330,7 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     fontsBeginDocument(options);
 }
 
-void Kit::Impl::writeDocumentObjects()
+void Kit::Impl::writeDocumentObjects(const OptionList& options)
 {
     DocumentState& state = *doc;
     writeFontObjects();
@@ -345,12 +346,18 @@ void Kit::Impl::writeDocumentObjects()
         const size_t index = std::min(state.pages.size(), static_cast<size_t>(state.open_action_page)) - 1;
         catalog += "/OpenAction[" + pdfRef(state.pages[index]) + *state.open_action_type + "]";
     }
+    // Info entries first: the document packet may replace them and must agree with them.
+    const std::string date = pdfDate();
+    std::vector<std::pair<std::string, std::string>> info_entries = {
+        {"Producer", pdfTextString(fromUtf8(kProducer))}, {"CreationDate", date}, {"ModDate", date}};
+    info_entries.insert(info_entries.end(), state.info.begin(), state.info.end());
+    if (const int metadata = documentMetadata(options, info_entries)) {
+        catalog += "/Metadata " + pdfRef(metadata);
+    }
     state.out.writeObject(state.catalog, catalog + ">>");
     const int info = state.out.allocate();
-    const std::string date = pdfDate();
-    std::string info_dict =
-        "<</Producer" + pdfTextString(fromUtf8(kProducer)) + "/CreationDate" + date + "/ModDate" + date;
-    for (const auto& [key, value] : state.info) {
+    std::string info_dict = "<<";
+    for (const auto& [key, value] : info_entries) {
         info_dict += pdfName(key) + value;
     }
     state.out.writeObject(info, info_dict + ">>");
@@ -387,7 +394,7 @@ void Kit::Impl::runSecondPass()
     state.temp_path = out_path;
 }
 
-void Kit::Impl::endDocument(const OptionList& /*options*/)
+void Kit::Impl::endDocument(const OptionList& options)
 {
     DocumentState& state = document();
     if (!contexts.empty()) {
@@ -397,7 +404,7 @@ void Kit::Impl::endDocument(const OptionList& /*options*/)
         throw KitError(kErrScope, "Document doesn't contain any pages");
     }
     try {
-        writeDocumentObjects();
+        writeDocumentObjects(options);
         if (state.linearize || state.optimize) {
             runSecondPass();
         } else if (state.final_path.empty()) {

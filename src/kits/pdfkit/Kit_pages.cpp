@@ -107,7 +107,7 @@ int Kit::Impl::metadataStream(const OptionList& options)
     if (!filename) {
         throw KitError(kErrMissingOption, "Option 'metadata' needs a filename");
     }
-    const std::string xmp = readFile(*filename);
+    const std::string xmp = wrapXmpPacket(readFile(*filename), *filename);
     const bool compress_it = metadata->boolean(u"compress").value_or(false);
     DocumentState& state = document();
     const int object = state.out.allocate();

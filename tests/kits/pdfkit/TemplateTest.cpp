@@ -147,12 +147,18 @@ TEST(Template, MetadataStreamsOfPagesAndTemplates)
     EXPECT_EQ(page_meta.getDict().getKey("/Subtype").getName(), "/XML");
     EXPECT_EQ(page_meta.getDict().getKey("/Filter").getName(), "/FlateDecode");
     const auto page_data = page_meta.getStreamData();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(page_data->getBuffer()), page_data->getSize()), page_xmp);
+    // Stored in the packet wrapper.
+    const std::string page_packet(reinterpret_cast<const char*>(page_data->getBuffer()), page_data->getSize());
+    EXPECT_EQ(page_packet.rfind("<?xpacket begin=", 0), 0u);
+    EXPECT_NE(page_packet.find(page_xmp), std::string::npos);
+    EXPECT_TRUE(page_packet.ends_with("<?xpacket end=\"w\"?>"));
     QPDFObjectHandle xobjects = pages[0].getObjectHandle().getKey("/Resources").getKey("/XObject");
     QPDFObjectHandle tag_meta = xobjects.getKey(*xobjects.getKeys().begin()).getDict().getKey("/Metadata");
     EXPECT_FALSE(tag_meta.getDict().hasKey("/Filter")); // uncompressed unless asked
     const auto tag_data = tag_meta.getStreamData();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag_data->getBuffer()), tag_data->getSize()), rfid_xmp);
+    const std::string tag_packet(reinterpret_cast<const char*>(tag_data->getBuffer()), tag_data->getSize());
+    EXPECT_EQ(tag_packet.rfind("<?xpacket begin=", 0), 0u);
+    EXPECT_NE(tag_packet.find(rfid_xmp), std::string::npos);
     EXPECT_TRUE(pages[1].getObjectHandle().getKey("/Metadata").isStream());
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(path));
 }
