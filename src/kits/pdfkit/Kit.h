@@ -141,6 +141,24 @@ public:
     double pcos_get_number(int doc, std::u16string_view path);
     std::u16string pcos_get_string(int doc, std::u16string_view path);
 
+    // --- bookmarks, annotations, embedded files (Kit_navigation.cpp) ----------------------
+    // Options "parent N" (a bookmark handle, 0 = top level) and "destination {type fitwindow
+    // page P}"; P may be a page not yet begun (a page beyond the last shows the last one).
+    // Answers handles from 1.
+    int create_bookmark(std::u16string_view text, std::u16string_view optlist);
+    // Type "URI" with "url={...}"; only http, https and mailto links are accepted.
+    int create_action(std::u16string_view type, std::u16string_view optlist);
+    // On a page: "Link" (action={activate h} linewidth=n), "Text" (title, contents, iconname),
+    // "FileAttachment" (attachment=<asset> iconname contents). The rectangle is in user
+    // coordinates.
+    void create_annotation(double llx, double lly, double urx, double ury, std::u16string_view type,
+                           std::u16string_view optlist);
+    // Type "Attachment": an embedded file with "mimetype", "description", "relationship"
+    // (Source, Data, Alternative, Supplement, ...) and "documentattachment=true" (listed among the
+    // document's attachments). Asset handles go to end_page_ext and end_document as
+    // "associatedfiles={h ...}".
+    int load_asset(std::u16string_view type, std::u16string_view filename, std::u16string_view optlist);
+
     struct Impl;
 
 private:

@@ -83,6 +83,7 @@ struct Context {
     size_t insert_at = 0;   // page position in the page list
     Point text_pos;         // where the next show starts (user coordinates)
     std::vector<int> annots; // annotation objects of a page (imported pages bring theirs)
+    std::string associated_files; // "[refs]" of end_page_ext's associatedfiles (Kit_navigation.cpp)
 };
 
 struct TemplateSlot {
@@ -118,6 +119,20 @@ struct LoadedImage {
 struct PdiCopies;   // objects of imported documents written into this output file
 struct PdiDocuments; // the instance's open import documents and pages
 struct ImageFileCache; // the image file read last
+
+// --- bookmarks and embedded files (Kit_navigation.cpp) ----------------------------------------
+struct Bookmark {
+    std::u16string title;
+    int parent = 0; // bookmark handle, 0 = top level
+    int page = 1;   // destination page number, resolved when the document ends
+    std::string fit; // "/Fit", ...
+    int object = 0;
+};
+struct Asset {
+    std::u16string name;
+    int filespec = 0;
+    bool document_attachment = false; // listed among the document's embedded files
+};
 
 struct Permissions {
     bool print = true, hires_print = true, modify = true, copy = true, annots = true, forms = true,
@@ -162,6 +177,11 @@ struct DocumentState {
     // Identification properties ("pdfaid:part", value) the standards named at begin_document
     // claim in the document packet.
     std::vector<std::pair<std::string, std::string>> claims;
+
+    // --- bookmarks, actions, embedded files (Kit_navigation.cpp) ---------------------------
+    std::vector<Bookmark> bookmarks; // handle = index + 1
+    std::vector<int> actions;        // action objects by handle
+    std::vector<Asset> assets;       // by handle
 };
 
 [[noreturn]] void scopeError(const std::string& what);
@@ -255,6 +275,19 @@ struct Kit::Impl {
     // Writes the document packet of end_document's "metadata" option (0 without one) and
     // makes `info` (key, PDF value) agree with it.
     int documentMetadata(const OptionList& options, std::vector<std::pair<std::string, std::string>>& info);
+
+    // --- bookmarks, annotations, embedded files (Kit_navigation.cpp) -----------------------
+    int createBookmark(std::u16string_view text, const OptionList& options);
+    int createAction(std::u16string_view type, const OptionList& options);
+    void createAnnotation(double llx, double lly, double urx, double ury, std::u16string_view type,
+                          const OptionList& options);
+    int loadAsset(std::u16string_view type, std::u16string_view filename, const OptionList& options);
+    int assetFilespec(int handle);
+    std::string associatedFiles(const OptionList& options); // "[refs]" or empty
+    void pageAssociatedFiles(const OptionList& options);    // end_page_ext's options
+    std::string writeOutlines();                            // "/Outlines ref" or empty
+    // Outlines, embedded files and the document's associated files, as catalog entries.
+    std::string navigationCatalogEntries(const OptionList& options);
 
     // --- graphics (Kit_graphics.cpp) ------------------------------------------------------
     void concatMatrix(const Matrix& m);

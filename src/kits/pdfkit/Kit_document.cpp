@@ -346,6 +346,7 @@ void Kit::Impl::writeDocumentObjects(const OptionList& options)
         const size_t index = std::min(state.pages.size(), static_cast<size_t>(state.open_action_page)) - 1;
         catalog += "/OpenAction[" + pdfRef(state.pages[index]) + *state.open_action_type + "]";
     }
+    catalog += navigationCatalogEntries(options);
     // Info entries first: the document packet may replace them and must agree with them.
     const std::string date = pdfDate();
     std::vector<std::pair<std::string, std::string>> info_entries = {

@@ -160,6 +160,9 @@ void Kit::Impl::endPage()
     if (ctx.metadata) {
         page += "/Metadata " + pdfRef(ctx.metadata);
     }
+    if (!ctx.associated_files.empty()) {
+        page += "/AF" + ctx.associated_files;
+    }
     if (!ctx.annots.empty()) {
         page += "/Annots[";
         for (const int annot : ctx.annots) {
@@ -311,7 +314,7 @@ void Kit::begin_page_ext(double width, double height, std::u16string_view optlis
 void Kit::end_page_ext(std::u16string_view optlist)
 {
     impl_->run(u"end_page_ext", [&] {
-        OptionList::parse(optlist);
+        impl_->pageAssociatedFiles(OptionList::parse(optlist));
         impl_->endPage();
     });
 }
