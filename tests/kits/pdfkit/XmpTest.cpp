@@ -168,6 +168,31 @@ TEST(Xmp, AttributesWrappedPacketsAndCompression)
     EXPECT_EQ(infoText(again, "/Producer"), "PDFlib+PDI 1.0.0");
 }
 
+TEST(Xmp, PacketDatesBecomePdfDates)
+{
+    const struct {
+        const char* iso;
+        const char* pdf;
+    } cases[] = {
+        {"2026-12-14T09:16:33+01:00", "D:20261214091633+01'00'"},
+        {"2026-01-02T03:04:05.123-05:30", "D:20260102030405-05'30'"},
+        {"2026-01-02T03:04:05Z", "D:20260102030405Z"},
+        {"2026-01-02T03:04-08:00", "D:202601020304-08'00'"},
+        {"2026-01-02", "D:20260102"},
+    };
+    for (const auto& c : cases) {
+        pdfcheck::TempDir dir;
+        const std::string path = dir.file("date.pdf");
+        const std::string packet = packetOf("<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
+                                            "  <xmp:CreateDate>" + std::string(c.iso) + "</xmp:CreateDate>\n"
+                                            " </rdf:Description>\n");
+        writeDocument(path, u"", packet, u"metadata {filename pvf/metadata/doc.xmp compress=false}");
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        EXPECT_EQ(infoText(pdf, "/CreationDate"), c.pdf) << c.iso;
+    }
+}
+
 TEST(Xmp, PageAndTemplatePacketsWrapped)
 {
     pdfcheck::TempDir dir;
