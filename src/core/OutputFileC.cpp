@@ -97,7 +97,7 @@ bool OutputFileC::renameKeepingExisting(const std::string& from, const std::stri
     if (errno != EPERM && errno != ENOTSUP)
         return false;
     // Neither is offered: the existence test and the rename are then two steps.
-    struct stat existing {};
+    struct stat existing = {};
     if (::lstat(to.c_str(), &existing) == 0)
         return false;
     return std::rename(from.c_str(), to.c_str()) == 0;

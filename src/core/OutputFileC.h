@@ -14,10 +14,9 @@
 
 class OutputFileC
 {
-public:
+  public:
     // How commit() treats a file that already bears the final name.
-    enum class CommitMode
-    {
+    enum class CommitMode {
         Replace,      // the new file replaces it atomically
         KeepExisting, // the commit fails and the existing file stays untouched
     };
@@ -49,7 +48,7 @@ public:
     // system allows it. False when `to` exists or the rename fails for any other reason.
     static bool renameKeepingExisting(const std::string& from, const std::string& to);
 
-private:
+  private:
     void discard();
 
     std::string target_;

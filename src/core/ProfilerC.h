@@ -22,7 +22,7 @@ struct ProfilerSectionC
 // Owns its sections; they live as long as the profiler.
 class ProfilerC : public ListT<ProfilerSectionC>
 {
-public:
+  public:
     // A clock in milliseconds; only differences of its readings are used.
     using ClockFunction = std::int64_t (*)();
     static std::int64_t monotonicMilliseconds();
@@ -41,7 +41,7 @@ public:
     // " sec" and a line feed.
     StringC getProtocol() const;
 
-private:
+  private:
     int find(const StringC& name) const;
 
     ClockFunction clock_;

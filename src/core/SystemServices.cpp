@@ -31,7 +31,7 @@ constexpr int waitForFileChecks = 5;
 // Closes a descriptor when it goes out of scope.
 class FdGuard
 {
-public:
+  public:
     explicit FdGuard(int fd) : fd_(fd) {}
     ~FdGuard()
     {
@@ -49,7 +49,7 @@ public:
         return ::close(fd) == 0;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -110,7 +110,7 @@ bool sameFile(const struct stat& a, const struct stat& b)
 // directory (as a copy into a directory is commonly understood).
 std::string copyTargetPath(const std::string& source, const std::string& target)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::stat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return target;
     const std::size_t slash = source.find_last_of('/');
@@ -127,11 +127,11 @@ bool copyFile(const std::string& source, const std::string& target, OutputFileC:
     if (source.empty() || target.empty())
         return false;
     FdGuard in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat source_info {};
+    struct stat source_info = {};
     if (in.get() < 0 || ::fstat(in.get(), &source_info) != 0 || S_ISDIR(source_info.st_mode))
         return false;
     const std::string destination = copyTargetPath(source, target);
-    struct stat target_info {};
+    struct stat target_info = {};
     if (::stat(destination.c_str(), &target_info) == 0 && sameFile(source_info, target_info))
         return false;
     OutputFileC out(destination, source_info.st_mode & 0777);
@@ -160,7 +160,7 @@ bool appendFile(const std::string& source, const std::string& target)
 
 bool exists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::lstat(path.c_str(), &info) == 0;
 }
 
@@ -176,7 +176,7 @@ bool FileExists(const StringC& name)
 
 std::int64_t FileSize(const StringC& name)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::stat(systemservices::localPath(name).c_str(), &info) != 0)
         return 0;
     return info.st_size;
@@ -184,7 +184,7 @@ std::int64_t FileSize(const StringC& name)
 
 std::int64_t FileLastWriteTime(const StringC& name)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::stat(systemservices::localPath(name).c_str(), &info) != 0)
         return 0;
     return info.st_mtime;

@@ -74,3 +74,12 @@ long double p_floorl(long double x);
 long double p_log10l(long double x);
 long double p_powl(long double base, long double exponent);
 long double p_pow10l(long double exponent);
+
+// --- output files (SystemServices_output.cpp) -----------------------------------------------------
+
+// Moves sourceDirectory + name into targetDirectory as name + extension, first under an
+// intermediate name, never overwriting an existing file: a taken name gets the smallest free
+// number (base 36) before the extension. A non-empty copyMark copies and leaves the source in
+// place. Ends the run with -32 when no free name can be had.
+void CopyForOutPut(const StringC& name, const StringC& extension, const StringC& targetDirectory,
+                   const StringC& sourceDirectory, const StringC& copyMark = StringC());

@@ -55,7 +55,7 @@ UuidState& uuidState()
 // Remembers the working directory and enters another; the destructor goes back.
 class WorkingDirectorySwitch
 {
-public:
+  public:
     explicit WorkingDirectorySwitch(const StringC& directory)
     {
         if (directory.is_null())
@@ -84,7 +84,7 @@ public:
     WorkingDirectorySwitch(const WorkingDirectorySwitch&) = delete;
     WorkingDirectorySwitch& operator=(const WorkingDirectorySwitch&) = delete;
 
-private:
+  private:
     StringC previous_;
     bool switched_ = false;
 };
@@ -190,7 +190,7 @@ StringC p_GetCommandLine(int argc, char** argv)
 StringC GetUUID()
 {
     UuidState& state = uuidState();
-    timeval now {};
+    timeval now = {};
     ::gettimeofday(&now, nullptr);
     if (!state.started) {
         const StringC process_text = decimal(now.tv_sec) + decimal(::getpid());

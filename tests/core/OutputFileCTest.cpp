@@ -14,7 +14,8 @@ TEST(OutputFileC, CommitGivesTheFinalNameAndLeavesNothingElse)
     ScratchDirectory dir;
     OutputFileC out(dir.path("out.pdf"));
     ASSERT_TRUE(out.isOpen());
-    EXPECT_EQ(out.temporaryName().rfind(dir.path("out.pdf"), 0), 0u) << "temporary file lies beside the target";
+    EXPECT_EQ(out.temporaryName().rfind(dir.path("out.pdf"), 0), 0u)
+        << "temporary file lies beside the target";
     EXPECT_EQ(dir.entries().size(), 1u);
     EXPECT_NE(dir.entries()[0], "out.pdf") << "nothing under the final name before the commit";
 

@@ -19,7 +19,7 @@ StringC text(const char16_t* units)
 
 class ProfilerCTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { clockNow = 1'000'000; }
     void runFor(int index, std::int64_t milliseconds)
     {

@@ -12,7 +12,7 @@
 
 class ScratchDirectory
 {
-public:
+  public:
     ScratchDirectory()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "brevantis-test-XXXXXX").string();
@@ -59,6 +59,6 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-private:
+  private:
     std::filesystem::path root_;
 };

@@ -30,14 +30,14 @@ std::string utf8(const StringC& value)
 // Enters a directory for the test and goes back afterwards.
 class InDirectory
 {
-public:
+  public:
     explicit InDirectory(const std::string& directory) : previous_(std::filesystem::current_path())
     {
         std::filesystem::current_path(directory);
     }
     ~InDirectory() { std::filesystem::current_path(previous_); }
 
-private:
+  private:
     std::filesystem::path previous_;
 };
 
@@ -90,8 +90,10 @@ TEST(GetFullFileName, ResolvesTheDirectoryOnly)
     std::filesystem::create_directory_symlink(dir.path("Müller"), dir.path("link"));
     InDirectory inside(dir.path());
 
-    EXPECT_EQ(utf8(GetFullFileName(text("x.ini"))), real + "x.ini") << "a bare name lies in the working directory";
-    EXPECT_EQ(utf8(GetFullFileName(text("link/x.ini"))), real + "Müller/x.ini") << "links resolved, names decoded";
+    EXPECT_EQ(utf8(GetFullFileName(text("x.ini"))), real + "x.ini")
+        << "a bare name lies in the working directory";
+    EXPECT_EQ(utf8(GetFullFileName(text("link/x.ini"))), real + "Müller/x.ini")
+        << "links resolved, names decoded";
     EXPECT_EQ(utf8(GetFullFileName(text("Müller\\..\\x.ini"))), real + "x.ini");
     EXPECT_EQ(utf8(GetFullFileName(text("nowhere/x.ini"))), "nowhere/x.ini") << "a missing directory stays";
 }
@@ -115,7 +117,8 @@ TEST(FileSizeAndTime, AreZeroForMissingFiles)
     ScratchDirectory dir;
     const std::string file = dir.write("five.txt", "12345");
     EXPECT_EQ(FileSize(text(file)), 5);
-    EXPECT_NEAR(static_cast<double>(FileLastWriteTime(text(file))), static_cast<double>(::time(nullptr)), 60.0);
+    EXPECT_NEAR(static_cast<double>(FileLastWriteTime(text(file))), static_cast<double>(::time(nullptr)),
+                60.0);
     EXPECT_EQ(FileSize(text(dir.path("missing"))), 0);
     EXPECT_EQ(FileLastWriteTime(text(dir.path("missing"))), 0);
 }
@@ -172,12 +175,14 @@ TEST(FileMove, CopiesAcrossFileSystems)
 {
     ScratchDirectory dir;
     const std::string other_root = "/dev/shm";
-    struct stat here {}, there {};
+    struct stat here = {}, there = {};
     if (::stat(dir.path().c_str(), &here) != 0 || ::stat(other_root.c_str(), &there) != 0 ||
         here.st_dev == there.st_dev || ::access(other_root.c_str(), W_OK) != 0)
         GTEST_SKIP() << "no second writable file system";
     const std::string source = other_root + "/brevantis-move-" + std::to_string(::getpid());
-    { std::ofstream(source) << "far"; }
+    {
+        std::ofstream(source) << "far";
+    }
     EXPECT_TRUE(FileMove(text(source), text(dir.path("near.txt"))));
     EXPECT_EQ(ScratchDirectory::read(dir.path("near.txt")), "far");
     EXPECT_FALSE(std::filesystem::exists(source));
@@ -237,7 +242,8 @@ TEST(GetCurrentWorkingPath, ReadsNamesThatAreNotUtf8AsLatin1)
 TEST(FindNewDocs, ListsNamesEndingWithTheExtensionInAnyCase)
 {
     ScratchDirectory dir;
-    for (const char* name : {"a.pdf", "B.PDF", "c.Pdf", ".pdf", "Grüße.pdf", "x.txt", "pdf", "d.pdfa", "e.xpdf"})
+    for (const char* name :
+         {"a.pdf", "B.PDF", "c.Pdf", ".pdf", "Grüße.pdf", "x.txt", "pdf", "d.pdfa", "e.xpdf"})
         dir.write(name, "");
     std::filesystem::create_directory(dir.path("f.pdf"));
 

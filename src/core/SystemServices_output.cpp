@@ -1,0 +1,109 @@
+// The final move of a finished output file into its target directory.
+//
+// The file first goes to an intermediate name in the target directory (so that a move across file
+// systems, which copies, never shows a half-copied file under the final name), and from there to
+// the final name. Neither step ever overwrites a file: each takes the smallest free numbered name,
+// and the moves themselves refuse an existing name atomically, so a parallel run writing into the
+// same directory cannot lose a file between the test and the move.
+#include "core/SystemServices.h"
+
+#include <charconv>
+#include <functional>
+#include <string>
+
+#include "core/EventLogC.h"
+#include "core/OutputFileC.h"
+#include "core/SystemServices_local.h"
+
+namespace {
+
+// The highest number a name is tried with; beyond it the directory is taken to be unusable.
+constexpr int highestNameNumber = 0xFFFC;
+
+StringC withSeparator(const StringC& directory)
+{
+    if (directory.is_null() || directory.endsWith(StringC(u"/")))
+        return directory;
+    return directory + StringC(Sep);
+}
+
+// Numbers in names are written in base 36 with lower-case digits, as they always have been.
+StringC base36(int number)
+{
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, number, 36);
+    return StringC(std::string(digits, result.ptr));
+}
+
+[[noreturn]] void endRunWithoutName()
+{
+    SysLog.Exit2(-32, StringC(u"error creating target file name"),
+                 StringC(u"Fehler beim Erstellen eines neuen Dateinamens"), StringC(), StringC(), StringC(),
+                 StringC());
+}
+
+using Placement = std::function<bool(const StringC& from, const StringC& to)>;
+using NameForNumber = std::function<StringC(int number)>;
+
+bool moveKeepingExisting(const StringC& from, const StringC& to)
+{
+    const std::string source = systemservices::localPath(from);
+    const std::string target = systemservices::localPath(to);
+    if (OutputFileC::renameKeepingExisting(source, target))
+        return true;
+    // Another file system: copy, then remove the source once the copy is in place.
+    if (!systemservices::copyFile(source, target, OutputFileC::CommitMode::KeepExisting))
+        return false;
+    FileDelete(from);
+    return true;
+}
+
+bool copyKeepingExisting(const StringC& from, const StringC& to)
+{
+    return systemservices::copyFile(systemservices::localPath(from), systemservices::localPath(to),
+                                    OutputFileC::CommitMode::KeepExisting);
+}
+
+// Places `from` under nameFor(0), or under the next numbered name while a name is taken or the
+// placement fails; returns the name used.
+StringC placeUnderFreeName(const StringC& from, const NameForNumber& nameFor, const Placement& place)
+{
+    int number = 0;
+    StringC candidate = nameFor(number);
+    const auto nextName = [&] {
+        if (++number > highestNameNumber)
+            endRunWithoutName();
+        candidate = nameFor(number);
+    };
+    for (;;) {
+        while (FileExists(candidate))
+            nextName();
+        if (place(from, candidate))
+            return candidate;
+        // A source that is gone cannot be placed under any other name either.
+        if (!FileExists(from))
+            endRunWithoutName();
+        nextName();
+    }
+}
+
+} // namespace
+
+void CopyForOutPut(const StringC& name, const StringC& extension, const StringC& targetDirectory,
+                   const StringC& sourceDirectory, const StringC& copyMark)
+{
+    const StringC target_directory = withSeparator(targetDirectory);
+    const StringC source = withSeparator(sourceDirectory) + name;
+    const StringC numbered_base = target_directory + name;
+
+    const auto intermediateName = [&](int number) {
+        return number == 0 ? numbered_base + StringC(u".~") : numbered_base + base36(number);
+    };
+    const auto finalName = [&](int number) {
+        return number == 0 ? numbered_base + extension : numbered_base + base36(number) + extension;
+    };
+    const Placement first_step =
+        copyMark.is_used() ? Placement(copyKeepingExisting) : Placement(moveKeepingExisting);
+    const StringC intermediate = placeUnderFreeName(source, intermediateName, first_step);
+    placeUnderFreeName(intermediate, finalName, moveKeepingExisting);
+}
