@@ -8,10 +8,12 @@
 #include "document/Document.h"
 #include "statements/JFStatementListReferenceList.h"
 
-namespace
-{
+namespace {
 
-StringC text(std::string const& s) { return StringC(s); }
+StringC text(std::string const& s)
+{
+    return StringC(s);
+}
 
 // prefix, k and suffix as one text.
 StringC numbered(char const* prefix, int k, char const* suffix = "")

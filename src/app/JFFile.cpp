@@ -5,8 +5,7 @@
 
 #include "core/BytestringC.h"
 
-namespace
-{
+namespace {
 
 // The command words and the kinds they give (the group words as read without the compatibility
 // switch). Words not listed give kind 0.
@@ -14,7 +13,7 @@ struct CommandRow
 {
     std::u16string_view word;
     JFStatementTypeE kind;
-    bool named;   // the second token is the name, upper-cased, and the rest of the line the parameters
+    bool named; // the second token is the name, upper-cased, and the rest of the line the parameters
 };
 
 constexpr std::array kCommands = {

@@ -43,6 +43,6 @@ class JFFile : public std::ifstream
     void readJobOptions(BytestringC& bytes, StringC const& options, JFStatement& command);
 
     Settings settings_;
-    StringC pending_;   // a command line read ahead while collecting a value; empty when none
+    StringC pending_; // a command line read ahead while collecting a value; empty when none
     int64_t lines_read_ = 0;
 };

@@ -11,7 +11,7 @@ class DocPreprintedPage
 {
   public:
     StringC inputFileName;
-    int32_t pageNumber = 0;   // page of the input file, from 1
+    int32_t pageNumber = 0; // page of the input file, from 1
 };
 
 class DocPreprintedPageListType

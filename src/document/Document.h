@@ -26,5 +26,5 @@ class Document : public JFStatementList
     ListT<DocumentPart> parts;
     DocPreprintedPageListType preprintedPages;
     StringC printerName;
-    StringC transPromoResourceFileName;   // empty when none
+    StringC transPromoResourceFileName; // empty when none
 };

@@ -9,15 +9,15 @@
 class DocPage
 {
   public:
-    StringC backPageName;    // not empty when the page shares its sheet with a back page
-    int32_t duplex = 0;      // the page definition's DUPLEX value: -1, 0, 1 or 2
-    int32_t frontPage = 0;   // set for a preprinted page that begins a new sheet
+    StringC backPageName;  // not empty when the page shares its sheet with a back page
+    int32_t duplex = 0;    // the page definition's DUPLEX value: -1, 0, 1 or 2
+    int32_t frontPage = 0; // set for a preprinted page that begins a new sheet
 };
 
 class DocumentPart
 {
   public:
-    StringC aliasName;       // upper-cased ALIASNAME or LAYOUTELEMENT of the work item; empty when none
-    StringC printer;         // PRINTER of the work item; empty when none
-    ListT<DocPage> pages;    // the composed pages in page order
+    StringC aliasName;    // upper-cased ALIASNAME or LAYOUTELEMENT of the work item; empty when none
+    StringC printer;      // PRINTER of the work item; empty when none
+    ListT<DocPage> pages; // the composed pages in page order
 };

@@ -12,7 +12,7 @@ using Rows = std::array<CalcFunctionRow, kPNLastFunctionCode + 1>;
 // line.
 void addBuiltIns(Rows& rows)
 {
-    for (auto area : {calcFrameFunctionRows(), calcTextFunctionRows()})
+    for (auto area : {calcFrameFunctionRows(), calcTextFunctionRows(), calcNumberFunctionRows()})
         for (CalcFunctionRow const& row : area)
             rows[row.code] = row;
 }

@@ -53,3 +53,4 @@ void reset();
 // Built-in rows by area, each defined beside its handlers.
 std::span<CalcFunctionRow const> calcFrameFunctionRows();
 std::span<CalcFunctionRow const> calcTextFunctionRows();
+std::span<CalcFunctionRow const> calcNumberFunctionRows(); // numbers, logic, dates, check digits

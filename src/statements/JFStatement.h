@@ -12,22 +12,20 @@
 class BytestringC;
 class XML_Bit;
 
-
 // The kind of a statement. The numbers are stored and compared as plain integers by the stream
 // reader, so they are fixed.
-enum JFStatementTypeE : int32_t
-{
-    jfNone = 0,               // a statement without data (a command that carries nothing, an empty field)
-    jfField = 1,              // a document value
-    jfGlobal = 2,             // a value written as a global by the JetForm-style output
-    jfJob = 3,                // a job command
-    jfCaretCommand = 4,       // a line whose first word is a bare caret; the next word is the name
-    jfPositionStart = 5,      // start of an item or position
-    jfPositionEnd = 6,        // end of an item or position
-    jfGroupStart = 7,         // start of a group
-    jfGroupEnd = 8,           // end of a group
-    jfSubPositionStart = 9,   // start of a sub-position
-    jfSubPositionEnd = 10,    // end of a sub-position
+enum JFStatementTypeE : int32_t {
+    jfNone = 0,             // a statement without data (a command that carries nothing, an empty field)
+    jfField = 1,            // a document value
+    jfGlobal = 2,           // a value written as a global by the JetForm-style output
+    jfJob = 3,              // a job command
+    jfCaretCommand = 4,     // a line whose first word is a bare caret; the next word is the name
+    jfPositionStart = 5,    // start of an item or position
+    jfPositionEnd = 6,      // end of an item or position
+    jfGroupStart = 7,       // start of a group
+    jfGroupEnd = 8,         // end of a group
+    jfSubPositionStart = 9, // start of a sub-position
+    jfSubPositionEnd = 10,  // end of a sub-position
 };
 
 class JFStatement
@@ -57,9 +55,9 @@ class JFStatement
     void ToXMLBit(XML_Bit& node) const;
 
     JFStatementTypeE type = jfNone;
-    StringC qualifier;    // control text: the "-Z" value of a job command, the caret word of a caret command
+    StringC qualifier; // control text: the "-Z" value of a job command, the caret word of a caret command
     StringC name;
-    StringC parameters;   // control text: other options of a job command, the rest of a start command's line
-    StringC value;        // may hold line feeds
-    int32_t active = 1;   // 0 once the document layout has consumed the statement
+    StringC parameters; // control text: other options of a job command, the rest of a start command's line
+    StringC value;      // may hold line feeds
+    int32_t active = 1; // 0 once the document layout has consumed the statement
 };

@@ -43,7 +43,10 @@ void JFStatementList::fileAppended()
         index_->Append(statements[Size() - 1].name, Size() - 1);
 }
 
-void JFStatementList::NamesChanged() { dropIndex(); }
+void JFStatementList::NamesChanged()
+{
+    dropIndex();
+}
 
 JFStatement const* JFStatementList::FindData(StringC const& statementName, int n) const
 {
@@ -238,4 +241,7 @@ bool JFStatementList::FieldExists(StringC const& fieldName, bool globalsOnly) co
     }
 }
 
-void JFStatementList::dropIndex() { index_.reset(); }
+void JFStatementList::dropIndex()
+{
+    index_.reset();
+}

@@ -42,7 +42,10 @@ class JFStatementList
     // Inserts a copy at i; an index below 0 or not below the count appends.
     void AddAt(JFStatement const& statement, int i);
     JFStatement* AddAsPointer(std::unique_ptr<JFStatement> statement);
-    JFStatement* AddAsPointer(JFStatement* statement) { return AddAsPointer(std::unique_ptr<JFStatement>(statement)); }
+    JFStatement* AddAsPointer(JFStatement* statement)
+    {
+        return AddAsPointer(std::unique_ptr<JFStatement>(statement));
+    }
     // Inserts the statement itself at i (out of range: appends).
     JFStatement* AddAtAsPointer(std::unique_ptr<JFStatement> statement, int i);
     JFStatement* AddAtAsPointer(JFStatement* statement, int i)

@@ -20,7 +20,8 @@ void JFStatementListReference::SetField(StringC const& path, StringC const& valu
         list->SetField(path, value, scopes, globalFlag, atFront);
 }
 
-StringC JFStatementListReference::FindField(StringC const& path, JFStatementListReferenceList const& scopes) const
+StringC JFStatementListReference::FindField(StringC const& path,
+                                            JFStatementListReferenceList const& scopes) const
 {
     return list == nullptr ? StringC() : list->FindField(path, scopes);
 }
@@ -52,15 +53,14 @@ bool JFStatementListReference::FieldEntryExists(StringC const& path,
 
 // --- the scope list ---
 
-namespace
-{
+namespace {
 
 StringC const localPrefix(u"LOCAL");
 
 } // namespace
 
-JFStatementListReference& JFStatementListReferenceList::AddAsRefernce(StringC const& prefix, JFStatementList* list,
-                                                                      bool isGlobal)
+JFStatementListReference& JFStatementListReferenceList::AddAsRefernce(StringC const& prefix,
+                                                                      JFStatementList* list, bool isGlobal)
 {
     for (int i = references.count() - 1; i >= 0; --i)
         if (references[i].prefix == prefix)
@@ -80,8 +80,9 @@ JFStatementListReference& JFStatementListReferenceList::Add(JFStatementListRefer
     return added;
 }
 
-JFStatementListReference const* JFStatementListReferenceList::resolve(StringC const& name, bool logUnknownPrefix,
-                                                                      StringC& path, int& globalFlag) const
+JFStatementListReference const* JFStatementListReferenceList::resolve(StringC const& name,
+                                                                      bool logUnknownPrefix, StringC& path,
+                                                                      int& globalFlag) const
 {
     for (int i = 0; i < references.count(); ++i) {
         JFStatementListReference const& scope = references[i];
@@ -158,11 +159,20 @@ bool JFStatementListReferenceList::FieldEntryExists(StringC const& name) const
 
 // --- the document ---
 
-StringC JFStatementListReferenceList::GetDocumentPrinter() const { return document->printerName; }
+StringC JFStatementListReferenceList::GetDocumentPrinter() const
+{
+    return document->printerName;
+}
 
-int JFStatementListReferenceList::GetDocumentPartCount() const { return document->parts.count(); }
+int JFStatementListReferenceList::GetDocumentPartCount() const
+{
+    return document->parts.count();
+}
 
-DocumentPart* JFStatementListReferenceList::GetDocumentPart(int i) const { return &document->parts[i]; }
+DocumentPart* JFStatementListReferenceList::GetDocumentPart(int i) const
+{
+    return &document->parts[i];
+}
 
 bool JFStatementListReferenceList::HasGroup(StringC const& groupName) const
 {
@@ -193,4 +203,7 @@ StringC JFStatementListReferenceList::SerializeDocumentToJetForm() const
     return out;
 }
 
-void JFStatementListReferenceList::SerializeDocumentToXMLBit(XML_Bit& node) const { document->ToXMLBit(node); }
+void JFStatementListReferenceList::SerializeDocumentToXMLBit(XML_Bit& node) const
+{
+    document->ToXMLBit(node);
+}

@@ -23,8 +23,9 @@ class JFStatementListReference
 {
   public:
     JFStatementListReference() = default;
-    JFStatementListReference(JFStatementListReference const& other) : prefix(other.prefix), list(other.list) {}
-    // Copies prefix and list; isGlobal keeps its value.
+    // A copy is the same scope (a copied scope list resolves names as the original does) ...
+    JFStatementListReference(JFStatementListReference const& other) = default;
+    // ... while assigning copies prefix and list only: isGlobal keeps its value.
     JFStatementListReference& operator=(JFStatementListReference const& other);
 
     // The path operations of the same name on `list`.
@@ -37,9 +38,9 @@ class JFStatementListReference
     bool PositionEntryExists(StringC const& path, JFStatementListReferenceList const& scopes) const;
     bool FieldEntryExists(StringC const& path, JFStatementListReferenceList const& scopes) const;
 
-    StringC prefix;                    // without the dot; may be empty
-    bool isGlobal = false;             // assignments through this scope make globals
-    JFStatementList* list = nullptr;   // not owned
+    StringC prefix;                  // without the dot; may be empty
+    bool isGlobal = false;           // assignments through this scope make globals
+    JFStatementList* list = nullptr; // not owned
 };
 
 class JFStatementListReferenceList
@@ -89,6 +90,6 @@ class JFStatementListReferenceList
 
     static void reportUnknownPrefix(StringC const& name);
 
-    Document* document = nullptr;   // not owned
+    Document* document = nullptr; // not owned
     ListT<JFStatementListReference> references;
 };

@@ -12,12 +12,14 @@
 #include "statements/JFStatementLocation.h"
 #include "statements/LocationFaults.h"
 
-namespace
-{
+namespace {
 
 StringC const wildcardStep(u"*");
 
-bool isWildcard(JFStatementLocation const& step) { return step.name == wildcardStep; }
+bool isWildcard(JFStatementLocation const& step)
+{
+    return step.name == wildcardStep;
+}
 
 JFStatementLocationList parsePath(StringC const& path, JFStatementListReferenceList const* scopes)
 {
@@ -116,7 +118,10 @@ struct EntryRemoval
         list.positions.RemoveEntry(i);
         return true;
     }
-    bool last(JFStatementList& list, JFStatementLocation const& step) { return remove(list, step.name, step.index); }
+    bool last(JFStatementList& list, JFStatementLocation const& step)
+    {
+        return remove(list, step.name, step.index);
+    }
     bool wildcard(JFStatementList& list, StringC const& name) { return remove(list, name, 0); }
     void descendedInto(JFStatementList&) {}
 };
@@ -182,7 +187,10 @@ void setField(JFStatementList& from, StringC const& path, JFStatementListReferen
     }
 }
 
-bool endsWithBracket(StringC const& path) { return path.is_used() && path[path.length() - 1] == u']'; }
+bool endsWithBracket(StringC const& path)
+{
+    return path.is_used() && path[path.length() - 1] == u']';
+}
 
 StringC withIndex(StringC const& path, int index)
 {
@@ -190,6 +198,21 @@ StringC withIndex(StringC const& path, int index)
 }
 
 } // namespace
+
+StringC PositionsType::FindField(StringC const& path, JFStatementListReferenceList const& scopes) const
+{
+    if (Size() == 0 || path.is_null())
+        return StringC();
+    // Parsed once for all entries: groups of thousands of items are searched this way.
+    JFStatementLocationList steps = parsePath(path, &scopes);
+    for (int i = 0; i < Size(); ++i) {
+        // The first non-empty value: an entry whose "*." search ends at an empty value does not end it.
+        ReadValue op;
+        if (walk(const_cast<JFStatementList&>((*this)[i]), steps, 0, op) && op.value.is_used())
+            return op.value;
+    }
+    return StringC();
+}
 
 StringC JFStatementList::FindField(StringC const& path) const
 {
@@ -208,14 +231,14 @@ void JFStatementList::SetField(StringC const& path, StringC const& value, int gl
     setField(*this, path, nullptr, value, globalFlag, atFront);
 }
 
-void JFStatementList::SetField(StringC const& path, StringC const& value, JFStatementListReferenceList const& scopes,
-                               int globalFlag, bool atFront)
+void JFStatementList::SetField(StringC const& path, StringC const& value,
+                               JFStatementListReferenceList const& scopes, int globalFlag, bool atFront)
 {
     setField(*this, path, &scopes, value, globalFlag, atFront);
 }
 
-JFStatementList* JFStatementList::GetPositionEntry(StringC const& path, JFStatementListReferenceList const& scopes,
-                                                   int index)
+JFStatementList* JFStatementList::GetPositionEntry(StringC const& path,
+                                                   JFStatementListReferenceList const& scopes, int index)
 {
     if (path.is_null())
         return this;
@@ -236,7 +259,8 @@ int JFStatementList::GetPositionEntryCounter(StringC const& path, JFStatementLis
     return count;
 }
 
-bool JFStatementList::PositionEntryExists(StringC const& path, JFStatementListReferenceList const& scopes) const
+bool JFStatementList::PositionEntryExists(StringC const& path,
+                                          JFStatementListReferenceList const& scopes) const
 {
     EntryFound op;
     return run(*this, path, &scopes, op);
@@ -262,7 +286,8 @@ StringC JFStatementList::GetFieldOrValue(StringC const& text) const
     return FindField(path.to_upper());
 }
 
-int JFStatementList::PositionExists(StringC const& entryName, StringC const& fieldName, StringC const& value) const
+int JFStatementList::PositionExists(StringC const& entryName, StringC const& fieldName,
+                                    StringC const& value) const
 {
     for (int e = 0; e < positions.Size(); ++e) {
         JFStatementList const& entry = positions[e];

@@ -5,8 +5,7 @@
 #include "statements/JFStatementListReferenceList.h"
 #include "statements/LocationFaults.h"
 
-namespace
-{
+namespace {
 
 bool isDecimalDigits(StringC const& text)
 {
@@ -31,7 +30,10 @@ int32_t decimalValue(StringC const& digits)
     return static_cast<int32_t>(value);
 }
 
-bool isTrimmedUnit(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r'; }
+bool isTrimmedUnit(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
 
 std::u16string_view trimmed(std::u16string_view text)
 {
@@ -92,7 +94,10 @@ int32_t bracketIndex(StringC inBrackets, StringC const& path, JFStatementListRef
 
 } // namespace
 
-JFStatementLocation::JFStatementLocation(StringC const& name, int32_t index) { set(name, index); }
+JFStatementLocation::JFStatementLocation(StringC const& name, int32_t index)
+{
+    set(name, index);
+}
 
 void JFStatementLocation::set(StringC const& stepName, int32_t stepIndex)
 {
@@ -102,7 +107,10 @@ void JFStatementLocation::set(StringC const& stepName, int32_t stepIndex)
     index = stepIndex;
 }
 
-void JFStatementLocationList::set(StringC const& path) { parse(path, nullptr); }
+void JFStatementLocationList::set(StringC const& path)
+{
+    parse(path, nullptr);
+}
 
 void JFStatementLocationList::set(StringC const& path, JFStatementListReferenceList const& scopes)
 {

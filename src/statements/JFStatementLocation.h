@@ -26,8 +26,8 @@ class JFStatementLocation
     void set() { index = 0; }
     void set(StringC const& name, int32_t index);
 
-    StringC name;        // upper case, or "*"
-    int32_t index = 0;   // occurrence among equal names, from 0
+    StringC name;      // upper case, or "*"
+    int32_t index = 0; // occurrence among equal names, from 0
 };
 
 // The steps of one path, in path order. Built for one operation and discarded.

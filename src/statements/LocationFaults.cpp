@@ -3,8 +3,7 @@
 #include "core/EventLogC.h"
 #include "statements/JFStatementListReferenceList.h"
 
-namespace
-{
+namespace {
 
 StringC const none;
 
@@ -12,13 +11,14 @@ StringC const none;
 
 void endRunIncorrectLocation(StringC const& path)
 {
-    SysLog.Exit2(-161, StringC(u"incorrect location '%1%'"), StringC(u"fehlerhafte Ortsangabe '%1%'"), path, none,
-                 none, none);
+    SysLog.Exit2(-161, StringC(u"incorrect location '%1%'"), StringC(u"fehlerhafte Ortsangabe '%1%'"), path,
+                 none, none, none);
 }
 
 void endRunIncorrectLocationStep()
 {
-    SysLog.Exit2(-161, StringC(u"incorrect location"), StringC(u"fehlerhafte Ortsangabe"), none, none, none, none);
+    SysLog.Exit2(-161, StringC(u"incorrect location"), StringC(u"fehlerhafte Ortsangabe"), none, none, none,
+                 none);
 }
 
 void endRunIncorrectLocationForWriting(StringC const& path)
@@ -29,6 +29,6 @@ void endRunIncorrectLocationForWriting(StringC const& path)
 
 void JFStatementListReferenceList::reportUnknownPrefix(StringC const& name)
 {
-    SysLog.Log2(StringC(u"unknown variable prefix '%1%'"), StringC(u"unbekanntes Prefix im Variablennamen '%1%'"),
-                name, none, none, none);
+    SysLog.Log2(StringC(u"unknown variable prefix '%1%'"),
+                StringC(u"unbekanntes Prefix im Variablennamen '%1%'"), name, none, none, none);
 }

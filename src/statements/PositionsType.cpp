@@ -35,10 +35,19 @@ ListT<JFStatementList>& PositionsType::list()
     return *entries;
 }
 
-int PositionsType::Size() const { return entries ? entries->count() : 0; }
+int PositionsType::Size() const
+{
+    return entries ? entries->count() : 0;
+}
 
-JFStatementList& PositionsType::operator[](int i) { return (*entries)[i]; }
-JFStatementList const& PositionsType::operator[](int i) const { return (*entries)[i]; }
+JFStatementList& PositionsType::operator[](int i)
+{
+    return (*entries)[i];
+}
+JFStatementList const& PositionsType::operator[](int i) const
+{
+    return (*entries)[i];
+}
 
 // --- the by-name index ---
 
@@ -53,7 +62,10 @@ NameIndexC const* PositionsType::currentIndex() const
     return index_.get();
 }
 
-void PositionsType::NamesChanged() { dropIndex(); }
+void PositionsType::NamesChanged()
+{
+    dropIndex();
+}
 
 int PositionsType::FindEntryIndex(StringC const& entryName, int n) const
 {
@@ -175,14 +187,7 @@ void PositionsType::KillControlData()
         (*entries)[i].KillControlData();
 }
 
-StringC PositionsType::FindField(StringC const& path, JFStatementListReferenceList const& scopes) const
+void PositionsType::dropIndex()
 {
-    for (int i = 0; i < Size(); ++i) {
-        StringC value = (*entries)[i].FindField(path, scopes);
-        if (value.is_used())
-            return value;
-    }
-    return StringC();
+    index_.reset();
 }
-
-void PositionsType::dropIndex() { index_.reset(); }

@@ -77,7 +77,7 @@ class PositionsType
     // Appends the entries' elements to the node, wrapped in an element of the list's name if it has one.
     void ToXMLBit(XML_Bit& node) const;
 
-    StringC name;   // the group name when this is a group; usually empty for the positions of a list
+    StringC name; // the group name when this is a group; usually empty for the positions of a list
 
   private:
     ListT<JFStatementList>& list();

@@ -7,8 +7,7 @@
 #include "statements/GroupsType.h"
 #include "statements/JFStatementList.h"
 
-namespace
-{
+namespace {
 
 void appendCommand(StringC& out, char16_t const* command, StringC const& name)
 {
@@ -17,7 +16,10 @@ void appendCommand(StringC& out, char16_t const* command, StringC const& name)
     out += u'\n';
 }
 
-bool isTrailingNettoUnit(char16_t c) { return c == u' ' || c == u'~'; }
+bool isTrailingNettoUnit(char16_t c)
+{
+    return c == u' ' || c == u'~';
+}
 
 // One value as the joined value text takes it; false when the value is left out.
 bool nettoItem(StringC const& value, StringC& item)

@@ -17,8 +17,7 @@
 #include "statements/GroupsType.h"
 #include "statements/JFStatementList.h"
 
-namespace
-{
+namespace {
 
 constexpr char16_t kCaret = u'^';
 constexpr char16_t kNameEscape = u'%';
@@ -26,7 +25,8 @@ constexpr char16_t kNameEscape = u'%';
 // Lines that end a statement-list body: its own end tag and the end tags of the blocks of bare
 // statement records in the output selection and output document records.
 constexpr char16_t const* kListEndTags[] = {
-    u"^LE", u"^VOLE", u"^AVOLE", u"^PDFDE", u"^DPDFE", u"^WIDFE", u"^ESSDFE", u"^HDAE", u"^TDAE", u"^IDAE", u"^DRFE",
+    u"^LE",     u"^VOLE", u"^AVOLE", u"^PDFDE", u"^DPDFE", u"^WIDFE",
+    u"^ESSDFE", u"^HDAE", u"^TDAE",  u"^IDAE",  u"^DRFE",
 };
 
 // --- writing ---

@@ -4,8 +4,7 @@
 #include "statements/GroupsType.h"
 #include "statements/JFStatementList.h"
 
-namespace
-{
+namespace {
 
 StringC const unnamedListTag(u"JZ_DOC_TAG");
 StringC const groupsTag(u"JZ_GROUPS_TAG");
@@ -20,7 +19,10 @@ void makeElement(XML_Bit& node, StringC const& name, StringC const& text)
 
 } // namespace
 
-void JFStatement::ToXMLBit(XML_Bit& node) const { makeElement(node, name, value); }
+void JFStatement::ToXMLBit(XML_Bit& node) const
+{
+    makeElement(node, name, value);
+}
 
 void JFStatementList::ToXMLBit(XML_Bit& node) const
 {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/EventLogC.h"
 #include "core/StringC.h"
 #include "statements/CalcArguments.h"
 
@@ -59,6 +62,38 @@ inline std::string narrow(std::u16string_view text)
     for (char16_t c : text)
         out += c < 0x80 ? static_cast<char>(c) : '?';
     return out;
+}
+
+// What an action said on standard output with the log channel there, and the code of the run
+// end it caused (0 when the run went on).
+struct Outcome
+{
+    int code = 0;
+    std::string said;
+};
+
+struct RunEnded
+{
+    int code;
+};
+
+template <class Action>
+Outcome outcomeOf(Action action)
+{
+    SysLog.reset();
+    SysLog.setOutputChannel(StringC(u"STDOUT"));
+    auto previous = EventLogC::setProcessExitFunction([](int code) { throw RunEnded{code}; });
+    Outcome outcome;
+    ::testing::internal::CaptureStdout();
+    try {
+        action();
+    } catch (const RunEnded& ended) {
+        outcome.code = ended.code;
+    }
+    outcome.said = ::testing::internal::GetCapturedStdout();
+    EventLogC::setProcessExitFunction(previous);
+    SysLog.reset();
+    return outcome;
 }
 
 } // namespace calc_fake

@@ -59,6 +59,16 @@ TEST_F(CalcEvaluationTest, ARootWithoutItsExpressionStoresTheEmptyText)
     EXPECT_EQ(field(u"X"), u"");
 }
 
+TEST_F(CalcEvaluationTest, PrefixesChooseTheScope)
+{
+    global.AddVarAsGLOBAL(StringC(u"G"), StringC(u"g"));
+    setField(u"L", u"l");
+    EXPECT_EQ(eval(u"CONCATS(GLOBAL.G, local.L, L, G)"), u"gll");
+    run(u"global.COUNT = CONCATS(GLOBAL.G, '1')");
+    EXPECT_EQ(calc_test::units(global.FindField(StringC(u"COUNT"))), u"g1");
+    EXPECT_FALSE(hasField(u"COUNT"));
+}
+
 TEST_F(CalcEvaluationTest, ProcessAsBoolReadsTheYesWords)
 {
     struct Row

@@ -30,29 +30,14 @@ void expectAll(const std::vector<Case>& cases)
         EXPECT_EQ(call(c.function, c.args), c.result) << c.name;
 }
 
-struct RunEnded
-{
-    int code;
-};
-
 // The exit code of a call that ends the run with the division message; 0 when it goes on.
 int exitCodeOf(CalcFunction function, std::initializer_list<const char16_t*> texts)
 {
-    SysLog.reset();
-    auto previous = EventLogC::setProcessExitFunction([](int code) { throw RunEnded{code}; });
-    int code = 0;
-    ::testing::internal::CaptureStdout();
-    try {
-        call(function, texts);
-    } catch (const RunEnded& ended) {
-        code = ended.code;
+    calc_fake::Outcome outcome = calc_fake::outcomeOf([&] { call(function, texts); });
+    if (outcome.code != 0) {
+        EXPECT_NE(outcome.said.find("numeric division error"), std::string::npos) << outcome.said;
     }
-    std::string said = ::testing::internal::GetCapturedStdout();
-    EventLogC::setProcessExitFunction(previous);
-    if (code != 0) {
-        EXPECT_NE(said.find("numeric division error"), std::string::npos) << said;
-    }
-    return code;
+    return outcome.code;
 }
 
 TEST(CalcNumberFunctionsTest, WholeNumbers)
@@ -92,13 +77,8 @@ TEST(CalcNumberFunctionsTest, WholeNumberDivisionErrorsEndTheRun)
 
 TEST(CalcNumberFunctionsTest, DivisionStopsReadingAtTheFaultyDivisor)
 {
-    SysLog.reset();
-    auto previous = EventLogC::setProcessExitFunction([](int code) { throw RunEnded{code}; });
     TextArguments args{u"8", u"0", u"2"};
-    ::testing::internal::CaptureStdout();
-    EXPECT_THROW(calcfn::divideI(args), RunEnded);
-    ::testing::internal::GetCapturedStdout();
-    EventLogC::setProcessExitFunction(previous);
+    EXPECT_EQ(calc_fake::outcomeOf([&] { calcfn::divideI(args); }).code, -5);
     EXPECT_EQ(args.read.count(2), 0u);
 }
 

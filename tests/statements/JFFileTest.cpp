@@ -8,8 +8,9 @@
 #include "app/JFFile.h"
 #include "core/BytestringC.h"
 
-namespace
-{
+namespace {
+
+using namespace statement_test;
 
 class JFFileTest : public ::testing::Test
 {
@@ -47,7 +48,8 @@ TEST_F(JFFileTest, FieldsAndGlobalsTakeTheFollowingLines)
          "^field name\r\n"
          "line 1\r\n"
          "\r\n"
-         "line\x01" "3\twith tab\n"
+         "line\x01"
+         "3\twith tab\n"
          "^global Cur\n"
          "EUR\n"
          "^field EMPTY\n"
@@ -57,7 +59,7 @@ TEST_F(JFFileTest, FieldsAndGlobalsTakeTheFollowingLines)
     expectCommand(jfGlobal, u"CUR", u"EUR");
     expectCommand(jfNone, u"EMPTY"); // an empty value carries nothing
     expectCommand(jfField, u"LAST", u"value without line feed");
-    expectCommand(jfNone, u"");      // the end of the file
+    expectCommand(jfNone, u""); // the end of the file
     expectCommand(jfNone, u"");
     EXPECT_EQ(file_->linesRead(), 10);
 }
@@ -130,6 +132,19 @@ TEST_F(JFFileTest, SymbolSetSwitchesTheCodePage)
     open("^symbolset latin1\n^field A\n\xE4\n");
     expectCommand(jfNone, u"");
     expectCommand(jfField, u"A", u"\u00e4");
+}
+
+TEST_F(JFFileTest, ByteOrderMarksChooseTheEncoding)
+{
+    open("\xEF\xBB\xBF^field A\n\xC3\xA4\n");
+    expectCommand(jfField, u"A", u"\u00e4");
+
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("^field B\r\nx\r\n"))
+        utf16 += std::string{c, '\0'};
+    utf16 += std::string("\x3B\x01\n\0", 4); // U+013B
+    open(utf16);
+    expectCommand(jfField, u"B", u"x\n\u013B");
 }
 
 TEST_F(JFFileTest, EntitiesAreResolvedOnlyWhenSwitchedOn)

@@ -6,10 +6,14 @@
 #include "StatementTesting.h"
 #include "statements/GroupsType.h"
 
-namespace
-{
+namespace {
 
-std::u16string valueOf(JFStatementList const& list, int i) { return units(list[i].value); }
+using namespace statement_test;
+
+std::u16string valueOf(JFStatementList const& list, int i)
+{
+    return units(list[i].value);
+}
 
 TEST(JFStatementListTest, MergeUpdatesTheFirstOfANameAndAppendsNewNames)
 {
@@ -20,10 +24,10 @@ TEST(JFStatementListTest, MergeUpdatesTheFirstOfANameAndAppendsNewNames)
     addEntry(target, u"POS");
 
     JFStatementList incoming;
-    addField(incoming, u"A", u"new");   // changes only the first A
-    addField(incoming, u"B", u"");      // an empty value changes nothing
-    addField(incoming, u"C", u"");      // a new name is appended even when empty
-    addEntry(incoming, u"POS");         // entries are appended, never merged
+    addField(incoming, u"A", u"new"); // changes only the first A
+    addField(incoming, u"B", u"");    // an empty value changes nothing
+    addField(incoming, u"C", u"");    // a new name is appended even when empty
+    addEntry(incoming, u"POS");       // entries are appended, never merged
 
     target.AddList(incoming);
 

@@ -5,8 +5,9 @@
 #include "statements/JFStatementListReferenceList.h"
 #include "statements/JFStatementLocation.h"
 
-namespace
-{
+namespace {
+
+using namespace statement_test;
 
 std::u16string stepsOf(JFStatementLocationList const& steps)
 {
@@ -54,12 +55,12 @@ TEST(LocationPathTest, MalformedPathsEndTheRun)
         {u".A", -161, "incorrect location '.A'"},
         {u"A.", -161, "incorrect location 'A.'"},
         {u"  ", -161, "incorrect location '  '"},
-        {u"A[x]", -161, "incorrect location 'A[x]'"},         // a name needs the scoped form
-        {u"A[1 ]", -161, "incorrect location 'A[1 ]'"},       // a blank before the closing bracket
+        {u"A[x]", -161, "incorrect location 'A[x]'"},   // a name needs the scoped form
+        {u"A[1 ]", -161, "incorrect location 'A[1 ]'"}, // a blank before the closing bracket
         {u"A[1.5]", -161, "incorrect location 'A[1.5]'"},
         {u"A[-1]", -161, "incorrect location 'A[-1]'"},
-        {u"[1]", -161, "incorrect location"},                 // an index without a name
-        {u"A[99999999999]", -161, "incorrect location"},      // beyond any index
+        {u"[1]", -161, "incorrect location"},            // an index without a name
+        {u"A[99999999999]", -161, "incorrect location"}, // beyond any index
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(row.message);
@@ -154,6 +155,7 @@ TEST_F(PathWalkTest, FindFieldReadsWhatThePathAddresses)
         {u"OTHER.SUB[2].ART", u"deep", "entries of one name counted apart"},
         {u"*.ART", u"p0", "the list itself first, then depth first"},
         {u"*.A", u"a", "found in the list itself"},
+        {u"*.ART[1]", u"p0", "the document-wide search ignores the index"},
         {u"POS[1].*.ART", u"s", "one level below POS[1]"},
         {u"*.SUB.ART", u"s", "a wildcard with two more steps stands for one level"},
         {u"*.*.ART", u"s", "two wildcards, two levels down"},
@@ -270,7 +272,7 @@ TEST(SetFieldTest, KindFollowsTheGlobalFlag)
 TEST(SetFieldTest, AtFrontPutsNewStatementsFirstWhileEveryIndexIsZero)
 {
     JFStatementList list;
-    list.SetField(StringC(u"A"), StringC(u"a"), 0, true);   // an empty list: appended
+    list.SetField(StringC(u"A"), StringC(u"a"), 0, true); // an empty list: appended
     list.SetField(StringC(u"B"), StringC(u"b"), 0, true);
     list.SetField(StringC(u"C[1]"), StringC(u"c"), 0, true); // an index drops atFront
     ASSERT_EQ(list.Size(), 3);

@@ -6,8 +6,9 @@
 #include "document/Document.h"
 #include "statements/JFStatementListReferenceList.h"
 
-namespace
-{
+namespace {
+
+using namespace statement_test;
 
 // The scope set of a document evaluation.
 class DocumentScopesTest : public ::testing::Test
@@ -107,6 +108,7 @@ TEST_F(DocumentScopesTest, TheDocumentWideSearchFallsBackToTheGroups)
     GroupsType& groups = doc.groups;
     PositionsType& group = groups.AddNew();
     group.name = StringC(u"G");
+    addField(group.AddNew(StringC(u"ITEM")), u"ONLYINGROUP", u""); // an empty value does not end the search
     addField(group.AddNew(StringC(u"ITEM")), u"ONLYINGROUP", u"g");
     addField(group.AddNew(StringC(u"ITEM")), u"BOTH", u"group");
     addField(addEntry(doc, u"POS"), u"BOTH", u"doc");
@@ -142,8 +144,11 @@ TEST(ScopesTest, AddingAPrefixAgainMovesItToTheEnd)
     EXPECT_EQ(units(scopes[1].prefix), u"LOCAL");
     EXPECT_EQ(units(scopes.FindField(StringC(u"X"))), u"second");
 
-    JFStatementListReference copied = scopes[1];
-    EXPECT_FALSE(copied.isGlobal) << "a copied scope is not global";
+    JFStatementListReference assigned;
+    assigned = scopes[1];
+    EXPECT_FALSE(assigned.isGlobal) << "an assigned scope is not global";
+    JFStatementListReferenceList copied(scopes);
+    EXPECT_TRUE(copied[1].isGlobal) << "a copied scope list resolves names as the original does";
     scopes.Add(scopes[1]);
     EXPECT_FALSE(scopes[2].isGlobal);
 }

@@ -7,8 +7,9 @@
 #include "core/BytestringC.h"
 #include "statements/GroupsType.h"
 
-namespace
-{
+namespace {
+
+using namespace statement_test;
 
 std::vector<std::u16string> linesOf(StringC const& record)
 {
@@ -37,7 +38,8 @@ JFStatementList readList(StringC const& record)
     header.from_UTF8(buffer);
     EXPECT_TRUE(header.startsWith(u"^L"));
     JFStatementList list;
-    list.FromSerialized(stream, header.length() > 3 ? StringC(header.wc_str() + 3).to_upper() : StringC(), buffer);
+    list.FromSerialized(stream, header.length() > 3 ? StringC(header.wc_str() + 3).to_upper() : StringC(),
+                        buffer);
     return list;
 }
 
@@ -54,8 +56,8 @@ JFStatementList invoice()
 TEST(StatementRecordsTest, TheInvoiceRecordIsWrittenLineByLine)
 {
     std::vector<std::u16string> const expected = {
-        u"^L INVOICE", u"^F NO", u"4711", u"^E",  u"^G CUR", u"EUR", u"^E",  u"^P ",
-        u"^L POS",     u"^F ART", u"A1",  u"A2",  u"^E",     u"^LE", u"^PE", u"^LE",
+        u"^L INVOICE", u"^F NO",  u"4711", u"^E", u"^G CUR", u"EUR", u"^E",  u"^P ",
+        u"^L POS",     u"^F ART", u"A1",   u"A2", u"^E",     u"^LE", u"^PE", u"^LE",
     };
     EXPECT_EQ(linesOf(invoice().ToSerialized()), expected);
 }
@@ -115,11 +117,10 @@ TEST(StatementRecordsTest, NamesReadBackUpperCasedAndWhole)
         char16_t const* header;
         char16_t const* readBack;
     } const rows[] = {
-        {u"total", u"^F total", u"TOTAL"},  // written as it is, read upper-cased
-        {u"A B", u"^F A%20B", u"A B"},      // a blank would cut the name
-        {u"50%", u"^F 50%25", u"50%"},      // the escape character itself
-        {u" X", u"^F %20X", u" X"},
-        {u"", u"^F ", u""},
+        {u"total", u"^F total", u"TOTAL"}, // written as it is, read upper-cased
+        {u"A B", u"^F A%20B", u"A B"},     // a blank would cut the name
+        {u"50%", u"^F 50%25", u"50%"},     // the escape character itself
+        {u" X", u"^F %20X", u" X"},        {u"", u"^F ", u""},
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(narrow(StringC(row.name)));
@@ -151,9 +152,8 @@ TEST(StatementRecordsTest, GroupsRecordRoundTrip)
     PositionsType& items = groups.AddNew();
     items.name = StringC(u"ITEMS");
     addField(items.AddNew(StringC(u"ITEM")), u"N", u"1");
-    std::vector<std::u16string> const expected = {u"^R",      u"^P EMPTY", u"^PE", u"^P ITEMS", u"^L ITEM",
-                                                  u"^F N",    u"1",        u"^E",  u"^LE",      u"^PE",
-                                                  u"^RE"};
+    std::vector<std::u16string> const expected = {
+        u"^R", u"^P EMPTY", u"^PE", u"^P ITEMS", u"^L ITEM", u"^F N", u"1", u"^E", u"^LE", u"^PE", u"^RE"};
     EXPECT_EQ(linesOf(groups.ToSerialized()), expected);
 
     std::istringstream stream = streamOf(groups.ToSerialized() + StringC(u"AFTER\n"));

@@ -2,8 +2,7 @@
 
 #include "core/EventLogC.h"
 
-namespace
-{
+namespace {
 
 // Thrown by the process-exit function of these tests in place of ending the process.
 struct RunEnded
@@ -13,7 +12,7 @@ struct RunEnded
 
 } // namespace
 
-RunEnd expectRunEnd(std::function<void()> const& action)
+statement_test::RunEnd statement_test::expectRunEnd(std::function<void()> const& action)
 {
     SysLog.reset();
     EventLogC::ProcessExitFunction previous =

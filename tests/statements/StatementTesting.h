@@ -9,7 +9,12 @@
 #include "core/StringC.h"
 #include "statements/JFStatementList.h"
 
-inline std::u16string units(StringC const& s) { return std::u16string(s.view()); }
+namespace statement_test {
+
+inline std::u16string units(StringC const& s)
+{
+    return std::u16string(s.view());
+}
 
 // ASCII view of a text for trace lines.
 inline std::string narrow(StringC const& s)
@@ -43,3 +48,5 @@ struct RunEnd
 
 // Runs `action`, which must end the run; gives the exit code and the final message.
 RunEnd expectRunEnd(std::function<void()> const& action);
+
+} // namespace statement_test

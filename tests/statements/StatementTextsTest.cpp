@@ -3,8 +3,9 @@
 #include "document/Document.h"
 #include "statements/JFStatementListReferenceList.h"
 
-namespace
-{
+namespace {
+
+using namespace statement_test;
 
 TEST(JetFormTextTest, StatementsListsAndGroups)
 {

@@ -4,8 +4,9 @@
 #include "document/Document.h"
 #include "statements/JFStatementListReferenceList.h"
 
-namespace
-{
+namespace {
+
+using namespace statement_test;
 
 TEST(StatementXmlTest, ADocumentWithPositionsAndGroups)
 {

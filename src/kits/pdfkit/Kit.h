@@ -90,6 +90,38 @@ public:
     void fill();
     void stroke();
 
+    // --- images, imported pages and ICC profiles (Kit_image.cpp, Kit_pdi.cpp) -------------
+    // imagetype "tiff", "jpeg", "png", "gif", "bmp", "jpeg2000" or "auto" (by the first bytes).
+    // Options: "page=N" (multi-page TIFF, GIF frames; other types have page 1 only),
+    // "infomode=true" (size and resolution only: the image cannot be placed),
+    // "honoriccprofile=true", "iccprofile=<handle>|srgb", "errorpolicy=return". The handle is
+    // placed and closed with fit_image and close_image.
+    int load_image(std::u16string_view imagetype, std::u16string_view filename, std::u16string_view optlist);
+    // "imagewidth", "imageheight" (pixels), "resx", "resy" (dots per inch, 0 when unknown),
+    // "width", "height" (natural size in points), "iccprofile" (the image's own profile, -1 none).
+    double info_image(int image, std::u16string_view keyword, std::u16string_view optlist);
+
+    // Imported PDF documents belong to the instance and may be opened without an output
+    // document ("infomode=true" for the document queries only). Options: "password=...",
+    // "infomode=true", "errorpolicy=return" (open_pdi_document and open_pdi_page answer -1 on
+    // failure unless told otherwise).
+    int open_pdi_document(std::u16string_view filename, std::u16string_view optlist);
+    void close_pdi_document(int doc);
+    // Options: "pdiusebox=media|crop|bleed|trim|art", "transparencygroup=none".
+    int open_pdi_page(int doc, int pagenumber, std::u16string_view optlist);
+    void close_pdi_page(int page);
+    // Places an opened page; its objects go into the output file once, however often it is
+    // placed. On a page (not in a template) its annotations come along. Options as fit_image,
+    // and "orientate north|west|south|east".
+    void fit_pdi_page(int page, double x, double y, std::u16string_view optlist);
+    // "width", "height": size of an opened page's chosen box in points, rotation applied.
+    double pdi_page_info(int page, std::u16string_view keyword);
+    // The document-tree queries: "length:pages", "pages[i]/width", "pages[i]/height",
+    // "length:pages[i]/annots", "filename", "/Info/<key>", "type:<path>", "length:<path>",
+    // and paths through the document's objects ("trailer/Root/...", "/Root/...").
+    double pcos_get_number(int doc, std::u16string_view path);
+    std::u16string pcos_get_string(int doc, std::u16string_view path);
+
     struct Impl;
 
 private:

@@ -79,6 +79,7 @@ struct Context {
     double xstep = 0, ystep = 0;
     int metadata = 0;       // metadata stream object
     size_t insert_at = 0;   // page position in the page list
+    std::vector<int> annots; // annotation objects of a page (imported pages bring theirs)
 };
 
 struct TemplateSlot {
@@ -101,6 +102,19 @@ struct IccSlot {
     int space_object = 0;
     int components = 0;
 };
+
+// --- images, imported pages and ICC profiles (Kit_image.cpp, Kit_pdi.cpp, Kit_icc.cpp) ---
+// What info_image answers for a loaded image; its placeable form is a TemplateSlot.
+struct LoadedImage {
+    int width = 0, height = 0; // pixels
+    double resx = 0, resy = 0; // dots per inch, 0 unknown
+    std::string own_icc;       // the image's own ICC profile
+    int own_icc_handle = -1;   // that profile once registered
+    bool info_only = false;    // loaded with infomode: nothing written, cannot be placed
+};
+struct PdiCopies;   // objects of imported documents written into this output file
+struct PdiDocuments; // the instance's open import documents and pages
+struct ImageFileCache; // the image file read last
 
 struct Permissions {
     bool print = true, hires_print = true, modify = true, copy = true, annots = true, forms = true,
@@ -134,6 +148,12 @@ struct DocumentState {
     int lab_space = 0;
     int srgb_handle = -1;
     std::map<std::string, int> pattern_spaces; // base space key -> [/Pattern base] object
+
+    // --- images, imported pages and ICC profiles --------------------------------------------
+    std::map<int, LoadedImage> loaded_images;  // by image handle
+    std::map<std::string, int> icc_by_content; // profile bytes -> handle: each profile once per file
+    std::shared_ptr<PdiCopies> pdi_copies;     // shared_ptr: the type is complete only in Kit_pdi.cpp
+    int output_intent = -1;                    // ICC handle of the output intent
 };
 
 [[noreturn]] void scopeError(const std::string& what);
@@ -161,6 +181,8 @@ struct Kit::Impl {
     void setLogging(const OptionList::Entry& entry);
 
     std::optional<DocumentState> doc;
+    std::shared_ptr<PdiDocuments> pdi; // import documents live as long as the instance
+    std::shared_ptr<ImageFileCache> image_files; // the last image file read (Kit_image.cpp)
     std::vector<Context> contexts;
     unsigned name_counter = 0; // temporary file names and document IDs
     std::string buffer; // last in-memory document
@@ -222,6 +244,9 @@ struct Kit::Impl {
     int builtinSrgb();
     int registerIccProfile(const std::string& data, const char* name);
     std::string colorSpaceReference(const ColorSpace& space) const;
+
+    // --- images, imported pages and ICC profiles (Kit_icc.cpp) -------------------------------
+    int loadOutputIntent(std::u16string_view name, const OptionList& options);
 };
 
 template <class Body>

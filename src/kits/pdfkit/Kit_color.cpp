@@ -320,6 +320,9 @@ int Kit::load_iccprofile(std::u16string_view profilename, std::u16string_view op
         const OptionList options = OptionList::parse(optlist);
         impl_->document();
         const std::u16string usage = options.text(u"usage").value_or(u"iccbased");
+        if (equalsIgnoreCase(usage, u"outputintent")) {
+            return impl_->loadOutputIntent(profilename, options);
+        }
         if (!equalsIgnoreCase(usage, u"iccbased")) {
             throw KitError(kErrOptionValue, "ICC profile usage '" + toUtf8(usage) + "' is not supported");
         }

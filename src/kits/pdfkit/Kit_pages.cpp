@@ -159,6 +159,13 @@ void Kit::Impl::endPage()
     if (ctx.metadata) {
         page += "/Metadata " + pdfRef(ctx.metadata);
     }
+    if (!ctx.annots.empty()) {
+        page += "/Annots[";
+        for (const int annot : ctx.annots) {
+            page += pdfRef(annot) + " ";
+        }
+        page += "]";
+    }
     state.out.writeObject(ctx.object, page + ">>");
     state.pages.insert(state.pages.begin() + static_cast<std::ptrdiff_t>(ctx.insert_at), ctx.object);
     contexts.pop_back();
@@ -281,6 +288,10 @@ void Kit::Impl::fitImage(int image, double x, double y, const OptionList& option
     const TemplateSlot& slot = state.images[static_cast<size_t>(image)];
     if (!slot.finished) {
         throw KitError(kErrScope, "Template " + std::to_string(image) + " is still open");
+    }
+    if (const auto loaded = state.loaded_images.find(image); loaded != state.loaded_images.end() &&
+                                                              loaded->second.info_only) {
+        throw KitError(kErrScope, "Image " + std::to_string(image) + " was loaded with infomode and cannot be placed");
     }
     Context& ctx = contentOutsidePath();
     const Placement place = fitPlacement(slot.width, slot.height, x, y, options);

@@ -140,7 +140,7 @@ TEST(Color, ProfilesNamedInTheResourceFile)
     EXPECT_GE(kit.load_iccprofile(u"PrinterGray", u"usage=iccbased"), 0);
     EXPECT_GE(kit.load_iccprofile(u"gray.icc", u""), 0); // found through the search path
     EXPECT_EQ(kit.load_iccprofile(u"OtherGray", u""), -1);
-    EXPECT_EQ(kit.load_iccprofile(u"sRGB", u"usage=outputintent"), -1); // output intents are not built here
+    EXPECT_GE(kit.load_iccprofile(u"sRGB", u"usage=outputintent"), 0);
     EXPECT_THROW(kit.set_option(u"resourcefile={" + u16(dir.file("missing.upr")) + u"}"), KitError);
 }
 

@@ -1,0 +1,87 @@
+#include "kits/pdfkit/FileView.h"
+
+#include "kits/pdfkit/KitError.h"
+#include "kits/pdfkit/KitText.h"
+#include "kits/pdfkit/Pvf.h"
+
+#include <cstdint>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pdfkit {
+
+namespace {
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The file mapped read-only; an empty file is an empty view. Null when it cannot be opened.
+std::shared_ptr<const void> mapFile(const std::string& path, std::string_view& bytes, std::string& identity)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const auto size = static_cast<size_t>(info.st_size);
+    identity = path + "|" + std::to_string(size) + "|" + std::to_string(info.st_mtim.tv_sec) + "." +
+               std::to_string(info.st_mtim.tv_nsec) + "|" + std::to_string(info.st_ino);
+    if (size == 0) {
+        ::close(fd);
+        bytes = {};
+        return std::make_shared<const int>(0);
+    }
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (address == MAP_FAILED) {
+        return nullptr;
+    }
+    bytes = std::string_view(static_cast<const char*>(address), size);
+    return std::shared_ptr<const void>(address, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+}
+
+} // namespace
+
+FileView openFileView(const Pvf& pvf, const std::vector<std::string>& search_paths, std::u16string_view name)
+{
+    FileView view;
+    if (auto memory = pvf.find(name)) {
+        view.bytes = *memory;
+        view.identity = "pvf|" + std::to_string(reinterpret_cast<std::uintptr_t>(memory.get()));
+        view.owner = std::move(memory);
+        return view;
+    }
+    const std::string path = toUtf8(name);
+    std::vector<std::string> candidates;
+    if (!path.empty()) {
+        candidates.push_back(path);
+        if (path.front() != '/') {
+            for (const std::string& dir : search_paths) {
+                candidates.push_back(dir + "/" + path);
+            }
+        }
+    }
+    for (const std::string& candidate : candidates) {
+        if (!isRegularFile(candidate)) {
+            continue;
+        }
+        view.owner = mapFile(candidate, view.bytes, view.identity);
+        if (view.owner) {
+            view.path = candidate;
+            return view;
+        }
+    }
+    throw KitError(kErrFileOpen, "Couldn't open file '" + path + "' (not found)");
+}
+
+} // namespace pdfkit

@@ -1,0 +1,444 @@
+// Imported PDF pages: opening documents and pages, placing a page as a form XObject, and the
+// document-tree queries. Import documents belong to the instance, not to an output document:
+// a kit may open one only to count its pages. The copies of their objects belong to the
+// output document (PdiImport.h says how they are shared).
+#include "kits/pdfkit/Kit.h"
+
+#include "kits/pdfkit/FileView.h"
+#include "kits/pdfkit/Fitting.h"
+#include "kits/pdfkit/KitImpl.h"
+#include "kits/pdfkit/KitText.h"
+#include "kits/pdfkit/PdiImport.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pdfkit {
+
+namespace {
+
+PdiDocuments& documents(Kit::Impl& impl)
+{
+    if (!impl.pdi) {
+        impl.pdi = std::make_shared<PdiDocuments>();
+    }
+    return *impl.pdi;
+}
+
+PdiDocument& documentOf(Kit::Impl& impl, int handle)
+{
+    PdiDocuments& all = documents(impl);
+    if (handle < 0 || static_cast<size_t>(handle) >= all.documents.size() || !all.documents[handle]) {
+        throw KitError(kErrBadHandle, "Handle " + std::to_string(handle) + " is no open PDI document");
+    }
+    return *all.documents[static_cast<size_t>(handle)];
+}
+
+PdiPage& pageOf(Kit::Impl& impl, int handle)
+{
+    PdiDocuments& all = documents(impl);
+    if (handle < 0 || static_cast<size_t>(handle) >= all.pages.size() || !all.pages[handle]) {
+        throw KitError(kErrBadHandle, "Handle " + std::to_string(handle) + " is no open PDI page");
+    }
+    return *all.pages[static_cast<size_t>(handle)];
+}
+
+// Passwords of PDF up to 1.7 are Latin-1 bytes; later ones UTF-8, which QPDF also takes.
+std::string passwordBytes(std::u16string_view password)
+{
+    std::string bytes;
+    for (const char16_t c : password) {
+        if (c > 0xFF) {
+            return toUtf8(password);
+        }
+        bytes += static_cast<char>(c);
+    }
+    return bytes;
+}
+
+int openDocument(Kit::Impl& impl, std::u16string_view filename, const OptionList& options)
+{
+    auto doc = std::make_unique<PdiDocument>();
+    doc->filename = toUtf8(filename);
+    doc->info_only = options.boolean(u"infomode").value_or(false);
+    std::string password = passwordBytes(options.text(u"password").value_or(u""));
+    doc->qpdf = std::make_unique<QPDF>();
+    doc->qpdf->setSuppressWarnings(true);
+    try {
+        // Read in place: QPDF reading a file seeks before nearly every object, one system
+        // call each, which makes importing pages several times slower.
+        const FileView file = openFileView(impl.pvf, impl.search_paths, filename);
+        doc->bytes = file.owner;
+        doc->qpdf->processMemoryFile(doc->filename.c_str(), file.bytes.data(), file.bytes.size(), password.c_str());
+        doc->pages = doc->qpdf->getAllPages();
+    } catch (const KitError&) {
+        std::fill(password.begin(), password.end(), '\0');
+        throw;
+    } catch (const QPDFExc& error) {
+        std::fill(password.begin(), password.end(), '\0');
+        throw KitError(kErrPdi, "Couldn't open PDF file '" + doc->filename + "': " + error.getMessageDetail());
+    } catch (const std::runtime_error& error) {
+        std::fill(password.begin(), password.end(), '\0');
+        throw KitError(kErrPdi, "Couldn't open PDF file '" + doc->filename + "': " + error.what());
+    }
+    std::fill(password.begin(), password.end(), '\0');
+    // The owner of a protected document allows reading it, not taking its pages: that needs
+    // the master password.
+    if (doc->qpdf->isEncrypted() && !doc->qpdf->ownerPasswordMatched() && !doc->info_only) {
+        throw KitError(kErrPdi, "PDF file '" + doc->filename + "' is protected: importing its pages needs the "
+                                                                "master password");
+    }
+    PdiDocuments& all = documents(impl);
+    doc->id = all.next_id++;
+    all.documents.push_back(std::move(doc));
+    return static_cast<int>(all.documents.size() - 1);
+}
+
+void closeDocument(Kit::Impl& impl, int handle)
+{
+    documentOf(impl, handle);
+    PdiDocuments& all = documents(impl);
+    for (auto& page : all.pages) {
+        if (page && page->doc == handle) {
+            page.reset();
+        }
+    }
+    all.documents[static_cast<size_t>(handle)].reset();
+}
+
+int openPage(Kit::Impl& impl, int doc_handle, int number, const OptionList& options)
+{
+    const PdiDocument& doc = documentOf(impl, doc_handle);
+    if (doc.info_only) {
+        throw KitError(kErrPdi, "PDF file '" + doc.filename + "' was opened with infomode: no pages can be imported");
+    }
+    if (number < 1 || static_cast<size_t>(number) > doc.pages.size()) {
+        throw KitError(kErrPdi, "PDF file '" + doc.filename + "' has no page " + std::to_string(number));
+    }
+    const PageBox box = parsePageBox(options.text(u"pdiusebox").value_or(u"crop"));
+    PdiPage page = describePage(doc.pages[static_cast<size_t>(number - 1)], box);
+    page.doc = doc_handle;
+    page.index = number - 1;
+    page.group = !equalsIgnoreCase(options.text(u"transparencygroup").value_or(u""), u"none");
+    PdiDocuments& all = documents(impl);
+    all.pages.push_back(std::move(page));
+    return static_cast<int>(all.pages.size() - 1);
+}
+
+// --- the page form ----------------------------------------------------------------------------
+
+std::string rectangleText(double llx, double lly, double urx, double ury)
+{
+    return "[" + formatNumber(llx) + " " + formatNumber(lly) + " " + formatNumber(urx) + " " + formatNumber(ury) + "]";
+}
+
+std::string matrixText(const Matrix& m)
+{
+    return formatNumber(m.a, 6) + " " + formatNumber(m.b, 6) + " " + formatNumber(m.c, 6) + " " +
+           formatNumber(m.d, 6) + " " + formatNumber(m.e) + " " + formatNumber(m.f);
+}
+
+// The page's content: one stream passes with its filters as it is; several are joined.
+void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, std::string& dict, std::string& data,
+                 bool& compress_it)
+{
+    compress_it = false;
+    if (contents.isStream()) {
+        QPDFObjectHandle stream_dict = contents.getDict();
+        for (const char* key : {"/Filter", "/DecodeParms"}) {
+            if (stream_dict.hasKey(key) && !stream_dict.getKey(key).isNull()) {
+                dict += std::string(key) + " " + copier.direct(stream_dict.getKey(key));
+            }
+        }
+        const std::shared_ptr<Buffer> raw = contents.getRawStreamData();
+        data.assign(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+        return;
+    }
+    if (!contents.isArray()) {
+        return;
+    }
+    for (const auto& item : contents.aitems()) {
+        QPDFObjectHandle part = item;
+        if (!part.isStream()) {
+            continue;
+        }
+        const std::shared_ptr<Buffer> decoded = part.getStreamData(qpdf_dl_generalized);
+        data.append(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize());
+        data += '\n'; // parts may split between tokens, never inside one
+    }
+    compress_it = true;
+}
+
+int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
+{
+    DocumentState& state = impl.document();
+    if (!state.pdi_copies) {
+        state.pdi_copies = std::make_shared<PdiCopies>();
+    }
+    const auto key = std::make_tuple(doc.id, page.index, static_cast<int>(page.box), page.group);
+    if (const auto found = state.pdi_copies->forms.find(key); found != state.pdi_copies->forms.end()) {
+        return found->second;
+    }
+    QPDFObjectHandle source = doc.pages.at(static_cast<size_t>(page.index));
+    ObjectCopier copier(state.out, *state.pdi_copies, doc.id);
+    std::string dict = "/Type/XObject/Subtype/Form/BBox" + rectangleText(page.llx, page.lly, page.urx, page.ury) +
+                       "/Matrix[" + matrixText(page.form_matrix) + "]";
+    try {
+        QPDFObjectHandle resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
+        dict += "/Resources" + (resources.isDictionary() ? copier.direct(resources) : std::string("<<>>"));
+        QPDFObjectHandle group = source.getKey("/Group");
+        if (page.group && group.isDictionary()) {
+            dict += "/Group" + copier.direct(group);
+        }
+        std::string data;
+        bool compress_it = false;
+        pageContent(source.getKey("/Contents"), copier, dict, data, compress_it);
+        copier.drain();
+        const int form = state.out.allocate();
+        state.out.writeStream(form, dict, data, compress_it ? impl.compress : 0);
+        state.pdi_copies->forms.emplace(key, form);
+        return form;
+    } catch (const KitError&) {
+        copier.abandon();
+        throw;
+    } catch (const std::exception& error) {
+        copier.abandon();
+        throw KitError(kErrPdi, "Page " + std::to_string(page.index + 1) + " of PDF file '" + doc.filename +
+                                    "' cannot be imported: " + error.what());
+    }
+}
+
+// --- placing ------------------------------------------------------------------------------------
+
+struct Orientation {
+    std::u16string_view name;
+    bool sideways;
+};
+constexpr Orientation kOrientations[] = {
+    {u"north", false}, {u"west", true}, {u"south", false}, {u"east", true}};
+
+// The turn of an object of size w x h that puts its top to the named side, and moves it back
+// onto the origin.
+Matrix orientation(std::u16string_view name, double w, double h)
+{
+    if (equalsIgnoreCase(name, u"west")) {
+        return Matrix{0, 1, -1, 0, h, 0};
+    }
+    if (equalsIgnoreCase(name, u"south")) {
+        return Matrix{-1, 0, 0, -1, w, h};
+    }
+    if (equalsIgnoreCase(name, u"east")) {
+        return Matrix{0, -1, 1, 0, 0, w};
+    }
+    return Matrix{};
+}
+
+// The matrix that places an object of natural size w x h at the reference point (x, y):
+// turned by "orientate", then scaled and moved by the fitting options as fit_image does.
+Matrix placement(double w, double h, double x, double y, const OptionList& options)
+{
+    const std::u16string orientate = options.text(u"orientate").value_or(u"north");
+    const auto row = std::find_if(std::begin(kOrientations), std::end(kOrientations),
+                                  [&](const Orientation& o) { return equalsIgnoreCase(o.name, orientate); });
+    if (row == std::end(kOrientations)) {
+        throw KitError(kErrOptionValue, "Option 'orientate' needs north, west, south or east");
+    }
+    const Matrix turn = orientation(orientate, w, h);
+    const Placement place = fitPlacement(row->sideways ? h : w, row->sideways ? w : h, x, y, options);
+    return concat(concat(turn, Matrix{place.sx, 0, 0, place.sy, 0, 0}), Matrix{1, 0, 0, 1, place.x, place.y});
+}
+
+std::string transformedRect(const Matrix& m, QPDFObjectHandle rect)
+{
+    const QPDFObjectHandle::Rectangle r = rect.getArrayAsRectangle();
+    const Point corners[] = {{r.llx, r.lly}, {r.urx, r.lly}, {r.llx, r.ury}, {r.urx, r.ury}};
+    double min_x = 1e300, min_y = 1e300, max_x = -1e300, max_y = -1e300;
+    for (const Point& corner : corners) {
+        const Point p = transform(m, corner);
+        min_x = std::min(min_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_x = std::max(max_x, p.x);
+        max_y = std::max(max_y, p.y);
+    }
+    return rectangleText(min_x, min_y, max_x, max_y);
+}
+
+std::string transformedPoints(const Matrix& m, QPDFObjectHandle points)
+{
+    std::string text = "[";
+    const int n = points.getArrayNItems();
+    for (int i = 0; i + 1 < n; i += 2) {
+        const Point p = transform(m, Point{points.getArrayItem(i).getNumericValue(),
+                                           points.getArrayItem(i + 1).getNumericValue()});
+        text += formatNumber(p.x) + " " + formatNumber(p.y) + " ";
+    }
+    return text + "]";
+}
+
+// Annotations that stand on their own on another page. Popups belong to their parent, links
+// into the source document lead nowhere here, and form fields need the source's form.
+bool carriesOver(QPDFObjectHandle annot)
+{
+    if (!annot.isDictionary() || !annot.getKey("/Rect").isRectangle()) {
+        return false;
+    }
+    QPDFObjectHandle subtype = annot.getKey("/Subtype");
+    const std::string name = subtype.isName() ? subtype.getName() : "";
+    if (name == "/Popup" || name == "/Widget") {
+        return false;
+    }
+    if (name == "/Link") {
+        QPDFObjectHandle action = annot.getKey("/A");
+        const bool go_to = action.isDictionary() && action.getKey("/S").isName() &&
+                           action.getKey("/S").getName() == "/GoTo";
+        return !annot.hasKey("/Dest") && !go_to;
+    }
+    return true;
+}
+
+void copyAnnotations(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, const PdiPage& page,
+                     const Matrix& placed)
+{
+    QPDFObjectHandle source = doc.pages.at(static_cast<size_t>(page.index));
+    QPDFObjectHandle annots = source.getKey("/Annots");
+    if (!annots.isArray()) {
+        return;
+    }
+    DocumentState& state = impl.document();
+    const Matrix to_page = concat(concat(page.form_matrix, placed), ctx.gs.ctm);
+    ObjectCopier copier(state.out, *state.pdi_copies, doc.id);
+    try {
+        for (const auto& item : annots.aitems()) {
+            QPDFObjectHandle annot = item;
+            if (!carriesOver(annot)) {
+                continue;
+            }
+            std::string dict = "<<";
+            for (const auto& [key, value] : annot.ditems()) {
+                if (key == "/P" || key == "/Parent" || key == "/Popup" || key == "/IRT" || key == "/Rect" ||
+                    key == "/QuadPoints" || key == "/StructParent") {
+                    continue;
+                }
+                dict += QPDFObjectHandle::newName(key).unparse() + " " + copier.direct(value);
+            }
+            dict += "/Rect" + transformedRect(to_page, annot.getKey("/Rect"));
+            if (annot.getKey("/QuadPoints").isArray()) {
+                dict += "/QuadPoints" + transformedPoints(to_page, annot.getKey("/QuadPoints"));
+            }
+            dict += "/P " + pdfRef(ctx.object) + ">>";
+            const int object = state.out.allocate();
+            state.out.writeObject(object, dict);
+            ctx.annots.push_back(object);
+        }
+        copier.drain();
+    } catch (const KitError&) {
+        copier.abandon();
+        throw;
+    } catch (const std::exception& error) {
+        copier.abandon();
+        throw KitError(kErrPdi, std::string("Annotations of an imported page cannot be copied: ") + error.what());
+    }
+}
+
+void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& options)
+{
+    const PdiPage& page = pageOf(impl, handle);
+    const PdiDocument& doc = documentOf(impl, page.doc);
+    Context& ctx = impl.contentOutsidePath();
+    const Matrix placed = placement(page.width, page.height, x, y, options);
+    const int form = pageForm(impl, doc, page);
+    ctx.resources.xobject["Fm" + std::to_string(form)] = form;
+    ctx.ops += "q " + matrixText(placed) + " cm /Fm" + std::to_string(form) + " Do Q\n";
+    if (ctx.kind == ContextKind::Page) {
+        copyAnnotations(impl, ctx, doc, page, placed);
+    }
+}
+
+PcosValue query(Kit::Impl& impl, int doc, std::u16string_view path)
+{
+    const PdiDocument& document = documentOf(impl, doc);
+    try {
+        return pcosQuery(document, toUtf8(path));
+    } catch (const KitError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw KitError(kErrPdi, std::string("Document query failed: ") + error.what());
+    }
+}
+
+} // namespace
+
+int Kit::open_pdi_document(std::u16string_view filename, std::u16string_view optlist)
+{
+    return impl_->runOrReturn(u"open_pdi_document", impl_->returnsOnError(optlist, true),
+                              [&] { return openDocument(*impl_, filename, OptionList::parse(optlist)); });
+}
+
+void Kit::close_pdi_document(int doc)
+{
+    impl_->run(u"close_pdi_document", [&] { closeDocument(*impl_, doc); });
+}
+
+int Kit::open_pdi_page(int doc, int pagenumber, std::u16string_view optlist)
+{
+    return impl_->runOrReturn(u"open_pdi_page", impl_->returnsOnError(optlist, true),
+                              [&] { return openPage(*impl_, doc, pagenumber, OptionList::parse(optlist)); });
+}
+
+void Kit::close_pdi_page(int page)
+{
+    impl_->run(u"close_pdi_page", [&] {
+        pageOf(*impl_, page);
+        documents(*impl_).pages[static_cast<size_t>(page)].reset();
+    });
+}
+
+void Kit::fit_pdi_page(int page, double x, double y, std::u16string_view optlist)
+{
+    impl_->run(u"fit_pdi_page", [&] { fitPage(*impl_, page, x, y, OptionList::parse(optlist)); });
+}
+
+double Kit::pdi_page_info(int page, std::u16string_view keyword)
+{
+    return impl_->run(u"pdi_page_info", [&]() -> double {
+        const PdiPage& info = pageOf(*impl_, page);
+        if (equalsIgnoreCase(keyword, u"width")) {
+            return info.width;
+        }
+        if (equalsIgnoreCase(keyword, u"height")) {
+            return info.height;
+        }
+        if (equalsIgnoreCase(keyword, u"rotate")) {
+            return info.rotate;
+        }
+        throw KitError(kErrUnknownKey, "Unknown keyword '" + toUtf8(keyword) + "'");
+    });
+}
+
+double Kit::pcos_get_number(int doc, std::u16string_view path)
+{
+    return impl_->run(u"pcos_get_number", [&]() -> double {
+        const PcosValue value = query(*impl_, doc, path);
+        if (value.kind != PcosValue::Kind::Number) {
+            throw KitError(kErrBadParameter, "Path '" + toUtf8(path) + "' names no number");
+        }
+        return value.number;
+    });
+}
+
+std::u16string Kit::pcos_get_string(int doc, std::u16string_view path)
+{
+    return impl_->run(u"pcos_get_string", [&]() -> std::u16string {
+        const PcosValue value = query(*impl_, doc, path);
+        if (value.kind == PcosValue::Kind::Number) {
+            return fromUtf8(formatNumber(value.number));
+        }
+        return fromUtf8(value.text);
+    });
+}
+
+} // namespace pdfkit

@@ -1,0 +1,435 @@
+#include "kits/pdfkit/PdiImport.h"
+
+#include "kits/pdfkit/KitError.h"
+#include "kits/pdfkit/KitText.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace pdfkit {
+
+// --- copying objects ----------------------------------------------------------------------------
+
+namespace {
+
+bool isPageTreeNode(QPDFObjectHandle object)
+{
+    if (!object.isDictionary()) {
+        return false;
+    }
+    QPDFObjectHandle type = object.getKey("/Type");
+    return type.isName() && (type.getName() == "/Page" || type.getName() == "/Pages");
+}
+
+} // namespace
+
+int ObjectCopier::indirect(QPDFObjectHandle object)
+{
+    const auto key = std::make_pair(document_id_, object.getObjGen());
+    const auto found = copies_.objects.find(key);
+    if (found != copies_.objects.end()) {
+        return found->second;
+    }
+    if (isPageTreeNode(object)) {
+        return 0;
+    }
+    const int number = out_.allocate();
+    copies_.objects.emplace(key, number);
+    pending_.emplace_back(object, number);
+    return number;
+}
+
+std::string ObjectCopier::dictionaryEntries(QPDFObjectHandle dict, bool stream_dict)
+{
+    std::string text;
+    for (const auto& [key, value] : dict.ditems()) {
+        // The writer sets the length of the data it writes.
+        if (stream_dict && key == "/Length") {
+            continue;
+        }
+        QPDFObjectHandle entry = value;
+        if (entry.isNull()) {
+            continue;
+        }
+        text += QPDFObjectHandle::newName(key).unparse();
+        const std::string item = direct(entry);
+        if (item[0] != '/' && item[0] != '[' && item[0] != '<' && item[0] != '(') {
+            text += ' ';
+        }
+        text += item;
+    }
+    return text;
+}
+
+std::string ObjectCopier::direct(QPDFObjectHandle object)
+{
+    if (object.isIndirect()) {
+        const int number = indirect(object);
+        return number ? pdfRef(number) : "null";
+    }
+    return content(object);
+}
+
+std::string ObjectCopier::content(QPDFObjectHandle object)
+{
+    switch (object.getTypeCode()) {
+    case ::ot_array: {
+        std::string text = "[";
+        bool first = true;
+        for (const auto& item : object.aitems()) {
+            if (!first) {
+                text += ' ';
+            }
+            first = false;
+            text += direct(item);
+        }
+        return text + "]";
+    }
+    case ::ot_dictionary:
+        return "<<" + dictionaryEntries(object, false) + ">>";
+    case ::ot_stream: // a stream inside another object is damage
+        return "null";
+    default:
+        return object.unparseResolved();
+    }
+}
+
+void ObjectCopier::drain()
+{
+    while (!pending_.empty()) {
+        auto [object, number] = pending_.back();
+        pending_.pop_back();
+        in_flight_ = object.getObjGen();
+        if (object.isStream()) {
+            const std::string dict = dictionaryEntries(object.getDict(), true);
+            const std::shared_ptr<Buffer> data = object.getRawStreamData();
+            out_.writeStream(number, dict,
+                             std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), 0);
+        } else {
+            out_.writeObject(number, content(object));
+        }
+        in_flight_.reset();
+    }
+}
+
+void ObjectCopier::abandon()
+{
+    for (auto& [object, number] : pending_) {
+        copies_.objects.erase(std::make_pair(document_id_, object.getObjGen()));
+    }
+    pending_.clear();
+    if (in_flight_) {
+        copies_.objects.erase(std::make_pair(document_id_, *in_flight_));
+        in_flight_.reset();
+    }
+}
+
+// --- pages ------------------------------------------------------------------------------------
+
+PageBox parsePageBox(const std::u16string& name)
+{
+    const std::pair<std::u16string_view, PageBox> rows[] = {
+        {u"media", PageBox::Media}, {u"crop", PageBox::Crop}, {u"bleed", PageBox::Bleed},
+        {u"trim", PageBox::Trim},   {u"art", PageBox::Art},
+    };
+    for (const auto& [text, box] : rows) {
+        if (equalsIgnoreCase(text, name)) {
+            return box;
+        }
+    }
+    throw KitError(kErrOptionValue, "Option 'pdiusebox' needs media, crop, bleed, trim or art");
+}
+
+namespace {
+
+QPDFObjectHandle boxOf(QPDFPageObjectHelper& page, PageBox box)
+{
+    switch (box) {
+    case PageBox::Media:
+        return page.getMediaBox(false);
+    case PageBox::Crop:
+        return page.getCropBox(false, false);
+    case PageBox::Bleed:
+        return page.getBleedBox(false, false);
+    case PageBox::Trim:
+        return page.getTrimBox(false, false);
+    case PageBox::Art:
+        return page.getArtBox(false, false);
+    }
+    return page.getMediaBox(false);
+}
+
+} // namespace
+
+PdiPage describePage(QPDFObjectHandle page_object, PageBox box)
+{
+    QPDFPageObjectHelper page(page_object);
+    QPDFObjectHandle array = boxOf(page, box);
+    if (!array.isRectangle()) {
+        array = page.getMediaBox(false);
+    }
+    if (!array.isRectangle()) {
+        throw KitError(kErrPdi, "Page has no usable page box");
+    }
+    const QPDFObjectHandle::Rectangle r = array.getArrayAsRectangle();
+    PdiPage result;
+    result.box = box;
+    result.llx = std::min(r.llx, r.urx);
+    result.lly = std::min(r.lly, r.ury);
+    result.urx = std::max(r.llx, r.urx);
+    result.ury = std::max(r.lly, r.ury);
+    const double w = result.urx - result.llx, h = result.ury - result.lly;
+    if (w <= 0 || h <= 0) {
+        throw KitError(kErrPdi, "Page box is empty");
+    }
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    const long long degrees = rotate.isInteger() ? rotate.getIntValue() : 0;
+    result.rotate = static_cast<int>(((degrees % 360) + 360) % 360 / 90 * 90);
+    // The box moved to the origin, then turned clockwise as a viewer shows the page.
+    const Matrix to_origin{1, 0, 0, 1, -result.llx, -result.lly};
+    Matrix turn;
+    switch (result.rotate) {
+    case 90:
+        turn = Matrix{0, -1, 1, 0, 0, w};
+        break;
+    case 180:
+        turn = Matrix{-1, 0, 0, -1, w, h};
+        break;
+    case 270:
+        turn = Matrix{0, 1, -1, 0, h, 0};
+        break;
+    default:
+        break;
+    }
+    result.form_matrix = concat(to_origin, turn);
+    const bool sideways = result.rotate == 90 || result.rotate == 270;
+    result.width = sideways ? h : w;
+    result.height = sideways ? w : h;
+    return result;
+}
+
+// --- document-tree queries ------------------------------------------------------------------
+
+namespace {
+
+enum class Prefix { None, Type, Length };
+
+struct Segment {
+    std::string key;          // without the slash
+    std::optional<long> index; // "[i]"
+};
+
+std::vector<Segment> splitPath(const std::string& path)
+{
+    std::vector<Segment> segments;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty()) {
+            continue;
+        }
+        Segment segment;
+        const size_t bracket = part.find('[');
+        if (bracket != std::string::npos && part.back() == ']') {
+            char* stop = nullptr;
+            const std::string number = part.substr(bracket + 1, part.size() - bracket - 2);
+            const long index = std::strtol(number.c_str(), &stop, 10);
+            if (number.empty() || *stop != '\0') {
+                throw KitError(kErrBadParameter, "Bad index in path '" + path + "'");
+            }
+            segment.index = index;
+            part.erase(bracket);
+        }
+        segment.key = part;
+        segments.push_back(segment);
+    }
+    return segments;
+}
+
+// The value a query ends on: an object, or a number the page pseudo-object computes.
+struct Found {
+    QPDFObjectHandle object; // uninitialised: nothing there
+    std::optional<double> number;
+    bool present = false;
+};
+
+QPDFObjectHandle step(QPDFObjectHandle current, const Segment& segment)
+{
+    if (!current.isInitialized()) {
+        return {};
+    }
+    QPDFObjectHandle next = current;
+    if (!segment.key.empty()) {
+        if (current.isStream()) {
+            current = current.getDict();
+        }
+        if (!current.isDictionary() || !current.hasKey("/" + segment.key)) {
+            return {};
+        }
+        next = current.getKey("/" + segment.key);
+    }
+    if (segment.index) {
+        if (!next.isArray() || *segment.index < 0 || *segment.index >= next.getArrayNItems()) {
+            return {};
+        }
+        next = next.getArrayItem(static_cast<int>(*segment.index));
+    }
+    return next;
+}
+
+Found pageQuery(const PdiDocument& doc, const std::vector<Segment>& segments)
+{
+    const Segment& first = segments.front();
+    if (!first.index || *first.index < 0 || *first.index >= static_cast<long>(doc.pages.size())) {
+        return {};
+    }
+    QPDFObjectHandle page = doc.pages[static_cast<size_t>(*first.index)];
+    if (segments.size() == 1) {
+        return Found{page, std::nullopt, true};
+    }
+    const std::string& key = segments[1].key;
+    if (segments.size() == 2 && (key == "width" || key == "height")) {
+        const PdiPage shown = describePage(page, PageBox::Crop);
+        return Found{{}, key == "width" ? shown.width : shown.height, true};
+    }
+    // Other keys are the page's own entries, inherited ones included; "annots" is /Annots.
+    QPDFPageObjectHelper helper(page);
+    std::string name = key == "annots" ? "Annots" : key;
+    QPDFObjectHandle current = helper.getAttribute("/" + name, false);
+    if (current.isNull()) {
+        return {};
+    }
+    Segment rest_first{"", segments[1].index};
+    current = step(current, rest_first);
+    for (size_t i = 2; i < segments.size() && current.isInitialized(); ++i) {
+        current = step(current, segments[i]);
+    }
+    return current.isInitialized() ? Found{current, std::nullopt, true} : Found{};
+}
+
+Found locate(const PdiDocument& doc, const std::string& path)
+{
+    std::vector<Segment> segments = splitPath(path);
+    if (segments.empty()) {
+        return {};
+    }
+    if (segments.front().key == "pages") {
+        if (!segments.front().index) {
+            return Found{{}, static_cast<double>(doc.pages.size()), true};
+        }
+        return pageQuery(doc, segments);
+    }
+    // "trailer/..." and a path starting with "/" both begin at the trailer.
+    size_t first = 0;
+    if (segments.front().key == "trailer" && !segments.front().index) {
+        first = 1;
+    }
+    QPDFObjectHandle current = doc.qpdf->getTrailer();
+    for (size_t i = first; i < segments.size() && current.isInitialized(); ++i) {
+        current = step(current, segments[i]);
+    }
+    return current.isInitialized() ? Found{current, std::nullopt, true} : Found{};
+}
+
+std::string typeName(const Found& found)
+{
+    if (!found.present) {
+        return "none";
+    }
+    if (found.number) {
+        return "number";
+    }
+    QPDFObjectHandle object = found.object;
+    switch (object.getTypeCode()) {
+    case ::ot_null: return "null";
+    case ::ot_boolean: return "boolean";
+    case ::ot_integer:
+    case ::ot_real: return "number";
+    case ::ot_name: return "name";
+    case ::ot_string: return "string";
+    case ::ot_array: return "array";
+    case ::ot_dictionary: return "dict";
+    case ::ot_stream: return "stream";
+    default: return "none";
+    }
+}
+
+PcosValue lengthOf(Found found)
+{
+    PcosValue value;
+    value.kind = PcosValue::Kind::Number;
+    if (!found.present) {
+        value.number = 0;
+    } else if (found.number) {
+        value.number = *found.number; // "length:pages" is the page count
+    } else if (found.object.isArray()) {
+        value.number = found.object.getArrayNItems();
+    } else if (found.object.isDictionary() || found.object.isStream()) {
+        QPDFObjectHandle dict = found.object.isStream() ? found.object.getDict() : found.object;
+        value.number = static_cast<double>(dict.getKeys().size());
+    } else if (found.object.isString()) {
+        value.number = static_cast<double>(found.object.getStringValue().size());
+    } else {
+        value.number = 0;
+    }
+    return value;
+}
+
+PcosValue valueOf(const Found& found, const std::string& path)
+{
+    if (!found.present) {
+        throw KitError(kErrBadParameter, "Path '" + path + "' names nothing in the document");
+    }
+    if (found.number) {
+        return PcosValue{PcosValue::Kind::Number, *found.number, {}};
+    }
+    QPDFObjectHandle object = found.object;
+    switch (object.getTypeCode()) {
+    case ::ot_integer:
+    case ::ot_real:
+        return PcosValue{PcosValue::Kind::Number, object.getNumericValue(), {}};
+    case ::ot_boolean:
+        return PcosValue{PcosValue::Kind::Number, object.getBoolValue() ? 1.0 : 0.0, {}};
+    case ::ot_string:
+        return PcosValue{PcosValue::Kind::String, 0, object.getUTF8Value()};
+    case ::ot_name:
+        return PcosValue{PcosValue::Kind::String, 0, object.getName().substr(1)};
+    default:
+        throw KitError(kErrBadParameter, "Path '" + path + "' names a " + typeName(found) + ", no number or text");
+    }
+}
+
+} // namespace
+
+PcosValue pcosQuery(const PdiDocument& doc, const std::string& path)
+{
+    if (path == "filename") {
+        return PcosValue{PcosValue::Kind::String, 0, doc.filename};
+    }
+    if (path == "pdfversion") {
+        const std::string version = doc.qpdf->getPDFVersion();
+        return PcosValue{PcosValue::Kind::Number, std::atof(version.c_str()) * 10, {}};
+    }
+    const std::pair<std::string_view, Prefix> prefixes[] = {{"type:", Prefix::Type}, {"length:", Prefix::Length}};
+    for (const auto& [text, prefix] : prefixes) {
+        if (path.rfind(text, 0) == 0) {
+            const Found found = locate(doc, path.substr(text.size()));
+            if (prefix == Prefix::Type) {
+                return PcosValue{PcosValue::Kind::String, 0, typeName(found)};
+            }
+            return lengthOf(found);
+        }
+    }
+    return valueOf(locate(doc, path), path);
+}
+
+} // namespace pdfkit

@@ -1,0 +1,106 @@
+#pragma once
+// Imported PDF documents: the open documents and pages of one kit instance, the copy of their
+// objects into an output file, and the document-tree queries. Private to the kit (QPDF types
+// appear here; only Kit_pdi.cpp and PdiImport.cpp include it).
+//
+// An imported page is drawn as a form XObject. Its objects are written into the output file
+// the first time the page is placed and remembered by (document, source object), so a page
+// placed a thousand times, or two pages sharing a font, cost their objects once per file.
+// Every object is written the moment it is copied: closing the source document afterwards
+// leaves nothing behind that still needs it.
+#include "kits/pdfkit/Geometry.h"
+#include "kits/pdfkit/PdfOutput.h"
+
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace pdfkit {
+
+// Error number of an import document or page that cannot be opened or used.
+inline constexpr int kErrPdi = 1170;
+
+enum class PageBox { Media, Crop, Bleed, Trim, Art };
+
+struct PdiDocument {
+    int id = 0; // unique in the instance: keys the copies, also after the handle is reused
+    std::string filename;
+    std::shared_ptr<const void> bytes; // the file's bytes (FileView), which QPDF reads in place
+    std::unique_ptr<QPDF> qpdf;
+    std::vector<QPDFObjectHandle> pages;
+    bool info_only = false;
+};
+
+struct PdiPage {
+    int doc = 0;   // document handle
+    int index = 0; // page index from 0
+    PageBox box = PageBox::Crop;
+    bool group = true; // keep the page's transparency group
+    double llx = 0, lly = 0, urx = 0, ury = 0; // chosen box
+    int rotate = 0; // 0, 90, 180, 270 (clockwise, as the page shows)
+    Matrix form_matrix; // the box, turned as the page shows, moved to the origin
+    double width = 0, height = 0; // as shown
+};
+
+struct PdiDocuments {
+    std::vector<std::unique_ptr<PdiDocument>> documents; // null: closed
+    std::vector<std::optional<PdiPage>> pages;            // empty: closed
+    int next_id = 1;
+};
+
+// Per output file: source objects already written, and the form XObject of each page form.
+struct PdiCopies {
+    std::map<std::pair<int, QPDFObjGen>, int> objects; // (document id, source object) -> object
+    std::map<std::tuple<int, int, int, bool>, int> forms; // (document id, page, box, group) -> form
+};
+
+// Writes source objects into an output file. Direct objects become PDF text with references
+// to copied objects; indirect objects get an output number at once and are written by drain().
+// Pages met on the way (through an annotation's /P, a destination) are not followed: their
+// references become null, so importing one page never drags in the whole document.
+class ObjectCopier {
+public:
+    ObjectCopier(PdfOutput& out, PdiCopies& copies, int document_id)
+        : out_(out), copies_(copies), document_id_(document_id)
+    {
+    }
+    std::string direct(QPDFObjectHandle object);
+    int indirect(QPDFObjectHandle object); // 0 for a page object
+    void drain();
+    // After a failure: forgets the objects given a number but not written, so that a later
+    // placement copies them again instead of pointing at nothing.
+    void abandon();
+
+private:
+    std::string content(QPDFObjectHandle object); // the object itself, also when indirect
+    std::string dictionaryEntries(QPDFObjectHandle dict, bool stream_dict);
+
+    PdfOutput& out_;
+    PdiCopies& copies_;
+    int document_id_;
+    std::vector<std::pair<QPDFObjectHandle, int>> pending_;
+    std::optional<QPDFObjGen> in_flight_;
+};
+
+PageBox parsePageBox(const std::u16string& name); // throws KitError for an unknown box
+// The page's box (falling back as PDF says: bleed, trim and art to crop, crop to media),
+// rotation and shown size.
+PdiPage describePage(QPDFObjectHandle page, PageBox box);
+
+// The document-tree queries.
+struct PcosValue {
+    enum class Kind { None, Number, String } kind = Kind::None;
+    double number = 0;
+    std::string text; // UTF-8
+};
+PcosValue pcosQuery(const PdiDocument& doc, const std::string& path);
+
+} // namespace pdfkit
