@@ -5,16 +5,9 @@
 #include "config/DocumentRec.h"
 #include "config/FieldOrValue.h"
 #include "document/Document.h"
-#include "statements/CalcFunctionTable.h"
 #include "statements/JFStatementListReferenceList.h"
 
 namespace {
-
-// The short forms compile into ISEQUALS, ISUNEQUALS and ISNOTNULLS, which come with the Calc number
-// functions; a build without them cannot run these tests.
-#define REQUIRE_COMPARISON_FUNCTIONS()                                                                 \
-    if (!CalcFunctionTable::isAvailable(PN_ISEQUALS) || !CalcFunctionTable::isAvailable(PN_ISNOTNULLS)) \
-    GTEST_SKIP() << "ISEQUALS, ISUNEQUALS and ISNOTNULLS are not in the Calc function table"
 
 class RecognitionTest : public TCIFixture
 {
@@ -35,7 +28,6 @@ class RecognitionTest : public TCIFixture
 
 TEST_F(RecognitionTest, OneLineEntriesJoinTheirConditionsWithAnd)
 {
-    REQUIRE_COMPARISON_FUNCTIONS();
     readMain("DOCREC {\nNAME KIND=INVOICE COUNTRY!DE CUSTOMER (extra.tci)\nEVERY\n}\n");
     ASSERT_EQ(GlDocumentRecList.count(), 2);
     const DocumentRec& entry = GlDocumentRecList[0];
@@ -59,7 +51,6 @@ TEST_F(RecognitionTest, OneLineEntriesJoinTheirConditionsWithAnd)
 
 TEST_F(RecognitionTest, ShortFormValuesCompareLiterallyAndExactly)
 {
-    REQUIRE_COMPARISON_FUNCTIONS();
     readMain("DOCREC {\nBLOCK {\nREC kind=O'Neil\"x\n}\n}\n");
     setField(u"KIND", u"O'NEIL\"X");
     EXPECT_FALSE(holds(GlDocumentRecList[0].recognition));
@@ -70,7 +61,6 @@ TEST_F(RecognitionTest, ShortFormValuesCompareLiterallyAndExactly)
 
 TEST_F(RecognitionTest, BlockGroupsAndTheirEarlyEnd)
 {
-    REQUIRE_COMPARISON_FUNCTIONS();
     readMain("DOCREC {\n"
              "E {\n"
              "REC A=1\n"  // replaced by the block below
