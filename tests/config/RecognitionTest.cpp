@@ -96,6 +96,14 @@ TEST_F(RecognitionTest, BlockGroupsAndTheirEarlyEnd)
     EXPECT_FALSE(holds(recognition));
 }
 
+TEST_F(RecognitionTest, BlockLinesResolveEntitiesOnceMore)
+{
+    // The line reader turns "&amp;lt;" into "&lt;"; the condition block resolves that into "<".
+    readMain("DOCREC {\nE {\nREC {\nISEQUALS(A, '&amp;lt;')\n}\n}\n}\n");
+    setField(u"A", u"<");
+    EXPECT_TRUE(holds(GlDocumentRecList[0].recognition));
+}
+
 TEST_F(RecognitionTest, RecognitionFailures)
 {
     struct Row
