@@ -19,7 +19,8 @@
 #include "config/FLDCalcBlockC.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
-#include "config/Substitute.h"
+#include "config/SubstituteReader.h"
+#include "statements/Substitute.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
@@ -201,7 +202,7 @@ struct NamedListRow
 // WORKITEM objects come before the substitutes, those of ENVELOPESORTSYSTEM and MATERIALEXCHANGESET
 // objects after the calc blocks, each with its reader.
 constexpr NamedListRow kNamedLists[] = {
-    {[] { return GlSubstituteList.count(); }, [](int i) -> StringC const& { return GlSubstituteList[i].name; },
+    {[] { return GlSubstituteList.count(); }, [](int i) -> StringC const& { return GlSubstituteList[i].Name(); },
      u"TCI file '%2%' tryed to redefine Substitute '%1%'",
      u"Doppelte Definition der Substitute '%1%' beim Laden der TCI '%2%'"},
     {[] { return GlCalcBlockSet.count(); }, [](int i) -> StringC const& { return GlCalcBlockSet[i].name; },

@@ -4,7 +4,7 @@
 #include "config/DocumentSorter.h"
 #include "config/FLDCalcBlockC.h"
 #include "config/PageClasses.h"
-#include "config/Substitute.h"
+#include "statements/Substitute.h"
 #include "document/Document.h"
 #include "config/FieldOrValue.h"
 #include "statements/JFStatementListReferenceList.h"
@@ -41,13 +41,28 @@ TEST_F(ObjectsTest, SubstituteTables)
              "DEFAULT grau\nkey @INPUT\n}\nSUBSTITUTE BARE {\n}\n");
     const Substitute* table = GlSubstituteList.Find(StringC(u"COLORS"));
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(narrow(table->Find(StringC(u"RED"))), "Rot  und  mehr"); // the first of two equal keys
-    EXPECT_EQ(narrow(table->Find(StringC(u"ONLYKEY"))), "");
-    EXPECT_EQ(narrow(table->Find(StringC(u"BLUE"))), "grau");
-    EXPECT_EQ(narrow(table->Find(StringC(u"KEY"))), "@INPUT");
-    EXPECT_EQ(table->entries.count(), 4);
-    EXPECT_EQ(narrow(table->position), "1 (" + directory.path("main.tci") + ")");
-    EXPECT_EQ(narrow(GlSubstituteList.Find(StringC(u"BARE"))->Find(StringC(u"ANY"))), "");
+    EXPECT_EQ(table->Entries().count(), 4);
+    EXPECT_EQ(narrow(table->Location()), "1 (" + directory.path("main.tci") + ")");
+    Document document;
+    JFStatementListReferenceList scopes(&document);
+    BuildDocumentScopes(document, scopes);
+    struct Row
+    {
+        const char16_t* table;
+        const char16_t* key;
+        const char* value;
+    };
+    const Row rows[] = {
+        {u"colors", u" red car", "Rot  und  mehr"}, // keys are read upper-cased; the first equal key wins
+        {u"COLORS", u"ONLYKEY", ""},                // a key alone maps to the empty value
+        {u"COLORS", u"BLUE", "grau"},               // the last DEFAULT line
+        {u"COLORS", u"key", "KEY"},                 // "@INPUT" gives the key itself
+        {u"BARE", u"ANY", ""},                      // no DEFAULT line
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(narrow(StringC(row.key)));
+        EXPECT_EQ(narrow(GlSubstituteList.Get(StringC(row.table), StringC(row.key), scopes)), row.value);
+    }
     ResetTCI();
     expectMainEnds("SUBSTITUTE S {\nA B\n", -105, "unexpected end of Substitute object at line 2 (<file>)");
 }

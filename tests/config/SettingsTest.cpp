@@ -4,7 +4,7 @@
 #include "app/JobData.h"
 #include "config/CommonSettings.h"
 #include "config/FieldOrValue.h"
-#include "config/Substitute.h"
+#include "statements/Substitute.h"
 #include "document/Document.h"
 
 namespace {
@@ -180,7 +180,7 @@ TEST_F(SettingsTest, ResolvingEntitiesCanBeSwitchedOffForTheRestOfTheFile)
 {
     readMain("COMMONSETTINGS {\nRESOLVEENTITIES 0\n}\nSUBSTITUTE T {\nA &amp;\n}\n");
     EXPECT_EQ(GlCommonSettings.resolveEntities, 0);
-    EXPECT_EQ(narrow(GlSubstituteList[0].entries[0].value), "&amp;");
+    EXPECT_EQ(narrow(GlSubstituteList[0].Entries()[0].value), "&amp;");
 }
 
 TEST_F(SettingsTest, CommonSettingsFailures)

@@ -8,7 +8,7 @@
 #include "config/FLDCalcBlockC.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
-#include "config/Substitute.h"
+#include "statements/Substitute.h"
 #include "core/SystemServices.h"
 
 namespace {

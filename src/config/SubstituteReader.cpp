@@ -1,11 +1,10 @@
-#include "config/Substitute.h"
+#include "config/SubstituteReader.h"
 
 #include <memory>
 
 #include "config/ConfigFailures.h"
 #include "core/LineReaderC.h"
-
-SubstituteListType GlSubstituteList;
+#include "statements/Substitute.h"
 
 namespace {
 
@@ -13,20 +12,9 @@ constexpr char16_t const* kDefaultKey = u"DEFAULT";
 
 } // namespace
 
-StringC const& Substitute::Find(StringC const& key) const
-{
-    for (int i = 0; i < entries.count(); ++i) {
-        if (entries[i].key == key)
-            return entries[i].value;
-    }
-    return defaultValue;
-}
-
 void Read_Substitute(LineReaderC& reader, StringC const& name)
 {
-    auto table = std::make_unique<Substitute>();
-    table->name = name;
-    table->position = reader.getPosition();
+    auto table = std::make_unique<Substitute>(name, reader.getPosition());
     Substitute& added = *table;
     // A repeated name is appended unfiled; the check for double definitions ends the run later.
     GlSubstituteList.AddAsPointer(std::move(table));
@@ -43,13 +31,10 @@ void Read_Substitute(LineReaderC& reader, StringC const& name)
         key.to_upper();
         StringC value = key_end < 0 ? StringC() : StringC(line.view().substr(key_end));
         value.trim();
-        if (key == kDefaultKey) {
-            added.defaultValue = value;
-            continue;
-        }
-        SubstituteEntry& entry = added.entries.AddNew();
-        entry.key = key;
-        entry.value = value;
+        if (key == kDefaultKey)
+            added.SetDefault(value); // a later DEFAULT line replaces an earlier one
+        else
+            added.Add(key, value);
     }
     endConfigRun(kUnexpectedEndExitCode, u"unexpected end of Substitute object at line %1%",
                  u"Unerwartetes Ende des Substitute-Objektes auf Zeile %1%", reader.getPosition());
