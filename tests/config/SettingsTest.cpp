@@ -47,6 +47,31 @@ TEST_F(SettingsTest, LiteralsAndExpressions)
     }
 }
 
+TEST_F(SettingsTest, SubstituteFormsLookUpTheTables)
+{
+    readMain("SUBSTITUTE COLORS {\nRED Rot\nDEFAULT grau\n}\n");
+    Document document;
+    document.AddVarAsFIELD(StringC(u"KIND"), StringC(u"red"));
+    document.AddVarAsFIELD(StringC(u"TABLE"), StringC(u"colors"));
+    struct Row
+    {
+        const char16_t* setting;
+        const char* value;
+    };
+    const Row rows[] = {
+        {u"@SUBSTITUTE(COLORS,KIND)", "Rot"},        // the table is named, the key is a field
+        {u"@substitute(COLORS,'blue')", "grau"},
+        {u"@GETSUBSTITUTE(TABLE,KIND)", "Rot"},      // the table name is a field too
+        {u"@SUBSTITUTE(TABLE,KIND)", ""},            // no table is called TABLE
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(narrow(StringC(row.setting)));
+        FieldOrValue setting;
+        setting.Set(StringC(row.setting));
+        EXPECT_EQ(narrow(setting.Get(document)), row.value);
+    }
+}
+
 TEST_F(SettingsTest, NumbersFromSettings)
 {
     Document document;
