@@ -109,7 +109,8 @@ constexpr KeywordRow kKeywords[] = {
 // Keywords whose value text is upper-cased before it is read.
 bool upperCasesValue(StringC const& keyword)
 {
-    return keyword == u"OUTFILEDOCREFFIELDS" || keyword == u"OUTFILESAPREFFIELDS" || keyword == u"DECENTRALREFFILES";
+    return keyword == u"OUTFILEDOCREFFIELDS" || keyword == u"OUTFILESAPREFFIELDS" ||
+           keyword == u"DECENTRALREFFILES";
 }
 
 struct ArchiveTypeRow
@@ -184,7 +185,8 @@ class LineHandler
         value_.Set(text, reader_.getPosition());
         KeywordRow const* row = findKeyword(keyword);
         if (row == nullptr)
-            endConfigRun(kUnexpectedKeywordExitCode, u"unexpected key word '%1%' in CommonSettings object at line %2%",
+            endConfigRun(kUnexpectedKeywordExitCode,
+                         u"unexpected key word '%1%' in CommonSettings object at line %2%",
                          u"Unerwartetes Schluesselwort '%1%' im CommonSettings-Objekt auf Zeile %2%", keyword,
                          reader_.getPosition());
         store(*row);
@@ -225,16 +227,19 @@ class LineHandler
             reader_.setResolveEntities(settings.*row.field != 0);
             return;
         case Store::DeprecatedPageClasses:
-            SysLog.Error2(StringC(u"SEPARATECENTRALPAGECLASSES is a deprecated key words, please use POSSIBLEENVELOPES"),
-                          StringC(u"SEPARATECENTRALPAGECLASSES ist ein veraltetes Schluesselwort. Bitte verwenden Sie "
-                                  u"POSSIBLEENVELOPES"),
-                          StringC(), StringC(), StringC(), StringC());
+            SysLog.Error2(
+                StringC(
+                    u"SEPARATECENTRALPAGECLASSES is a deprecated key words, please use POSSIBLEENVELOPES"),
+                StringC(u"SEPARATECENTRALPAGECLASSES ist ein veraltetes Schluesselwort. Bitte verwenden Sie "
+                        u"POSSIBLEENVELOPES"),
+                StringC(), StringC(), StringC(), StringC());
             return;
         case Store::DeprecatedDpdvFrei:
             settings.*row.field = integer() != 0 ? 1 : 0;
-            SysLog.Error2(StringC(u"DPDVFREI is a deprecated key word, please use POSTALSERVICE"),
-                          StringC(u"DPDVFREI ist ein veraltetes Schluesselwort. Bitte verwenden Sie POSTALSERVICE"),
-                          StringC(), StringC(), StringC(), StringC());
+            SysLog.Error2(
+                StringC(u"DPDVFREI is a deprecated key word, please use POSTALSERVICE"),
+                StringC(u"DPDVFREI ist ein veraltetes Schluesselwort. Bitte verwenden Sie POSTALSERVICE"),
+                StringC(), StringC(), StringC(), StringC());
             return;
         case Store::ArchiveFileSize:
             settings.separateArchiveFileSize = archiveFileSize(value());
@@ -243,11 +248,14 @@ class LineHandler
             storeArchiveFileType();
             return;
         case Store::ArchiveBase64:
-            settings.archiveFileType = integer() != 0 ? CommonSettings::kMetaBase64 : CommonSettings::kMetaPdf;
-            SysLog.Error2(StringC(u"key word ARCHIVEBASE64 is no longer supported and will be mapped to ARCHIVEFILETYPE"),
-                          StringC(u"Das Schluesselwort ARCHIVEBASE64 wird nicht mehr unterstuetzt und wird auf "
-                                  u"ARCHIVEFILETYPE angewandt"),
-                          StringC(), StringC(), StringC(), StringC());
+            settings.archiveFileType =
+                integer() != 0 ? CommonSettings::kMetaBase64 : CommonSettings::kMetaPdf;
+            SysLog.Error2(
+                StringC(
+                    u"key word ARCHIVEBASE64 is no longer supported and will be mapped to ARCHIVEFILETYPE"),
+                StringC(u"Das Schluesselwort ARCHIVEBASE64 wird nicht mehr unterstuetzt und wird auf "
+                        u"ARCHIVEFILETYPE angewandt"),
+                StringC(), StringC(), StringC(), StringC());
             return;
         case Store::DocRefFields:
             appendFieldNames(settings.outFileDocRefFields, value());
@@ -287,7 +295,8 @@ class LineHandler
                 return;
             }
         }
-        endConfigRun(kUnexpectedKeywordExitCode, u"unexpected argument '%1%' for CommonSettings/ArchiveFileType at line %2%",
+        endConfigRun(kUnexpectedKeywordExitCode,
+                     u"unexpected argument '%1%' for CommonSettings/ArchiveFileType at line %2%",
                      u"Unerwartetes Argument '%1%' fuer CommonSettings/ArchiveFileType auf Zeile %2%", name,
                      reader_.getPosition());
     }

@@ -28,7 +28,8 @@ StringC withArguments(char16_t const* text, StringC const& a1, StringC const& a2
 
 } // namespace
 
-void endConfigRun(int code, char16_t const* english, char16_t const* german, StringC const& a1, StringC const& a2)
+void endConfigRun(int code, char16_t const* english, char16_t const* german, StringC const& a1,
+                  StringC const& a2)
 {
     endConfigRunWith(code, withArguments(SysLog.isLanguageGER() ? german : english, a1, a2));
 }

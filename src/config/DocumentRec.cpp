@@ -49,12 +49,14 @@ void DocumentRec::Read(LineReaderC& reader)
             }
             // The short form follows the keyword and the one character after it.
             int const rest_start = words[0].length() + 1;
-            StringC const text = rest_start < line.length() ? StringC(line.view().substr(rest_start)) : StringC();
+            StringC const text =
+                rest_start < line.length() ? StringC(line.view().substr(rest_start)) : StringC();
             recognition.set(text, reader);
         } else if (keyword == u"TCIFILENAME") {
             tciFileName = words.count() > 1 ? words[1] : StringC();
         } else {
-            endConfigRun(kUnexpectedKeywordExitCode, u"unexpected key word '%1%' in DocumentRec object at line %2%",
+            endConfigRun(kUnexpectedKeywordExitCode,
+                         u"unexpected key word '%1%' in DocumentRec object at line %2%",
                          u"Unerwartetes Schluesselwort '%1%' im DocumentRec-Objekt auf Zeile %2%", keyword,
                          reader.getPosition());
         }

@@ -63,7 +63,8 @@ void Read_DocumentSorter_SortVars(LineReaderC& reader)
         GlDocumentSorter.sortVars.AddAsPointer(std::make_unique<SortVar>(line));
     }
     endConfigRun(kUnexpectedEndExitCode, u"unexpected end of DocumentSorter-SortVar object at line %1%",
-                 u"Unerwartetes Ende des DocumentSorter-SortVar-Objektes auf Zeile %1%", reader.getPosition());
+                 u"Unerwartetes Ende des DocumentSorter-SortVar-Objektes auf Zeile %1%",
+                 reader.getPosition());
 }
 
 void Read_DocumentSorter(LineReaderC& reader)
@@ -84,7 +85,8 @@ void Read_DocumentSorter(LineReaderC& reader)
         } else if (keyword == u"SORTVARS" && value == u"{") {
             Read_DocumentSorter_SortVars(reader);
         } else {
-            endConfigRun(kUnexpectedKeywordExitCode, u"unexpected key word '%1%' in DocumentSorter object at line %2%",
+            endConfigRun(kUnexpectedKeywordExitCode,
+                         u"unexpected key word '%1%' in DocumentSorter object at line %2%",
                          u"Unerwartetes Schluesselwort '%1%' im DocumentSorter-Objekt auf Zeile %2%", keyword,
                          reader.getPosition());
         }

@@ -85,7 +85,12 @@ StringC statementOf(StringC const& body, StringC const& key, StringC const& text
             endConfigRun(kUnexpectedEndExitCode, u"syntax error in substitute command: %1%",
                          u"Syntax-Fehler in der Substitute-Anweisung: %1%", text);
         // The table is named literally; the key is an expression, usually a field.
-        statement.append(kSubstituteCall).append(u'"').append(table).append(u"\",").append(lookup).append(u')');
+        statement.append(kSubstituteCall)
+            .append(u'"')
+            .append(table)
+            .append(u"\",")
+            .append(lookup)
+            .append(u')');
         return statement;
     case Form::GetSubstitute:
         if (!splitSubstituteArguments(rest, table, lookup))

@@ -20,9 +20,10 @@ void OutputInterfaceC::reset()
 void Read_OutputInterface(LineReaderC& reader)
 {
     // The English text ends with a blank; log scanners match it as it is.
-    SysLog.Error2NotRepeat(StringC(u"key word OUTPUTINTERFACE is obsolete and unsupported "),
-                           StringC(u"Das Schluesselwort OUTPUTINTERFACE ist veraltet und wird nicht mehr unterstuetzt"),
-                           StringC(), StringC(), StringC(), StringC());
+    SysLog.Error2NotRepeat(
+        StringC(u"key word OUTPUTINTERFACE is obsolete and unsupported "),
+        StringC(u"Das Schluesselwort OUTPUTINTERFACE ist veraltet und wird nicht mehr unterstuetzt"),
+        StringC(), StringC(), StringC(), StringC());
     while (!reader.eof()) {
         StringC const& line = reader.read_line();
         if (line.is_used() && line[0] == u'}')

@@ -101,10 +101,9 @@ StringC shortFormStatement(StringC const& word, StringC const& whole_text)
         endConfigRun(kLoneOperatorExitCode, u"error in definition of RECOCGITION at line '%1%'",
                      u"Fehler in der Angabe der RECOGNITION in Zeile '%1%'", whole_text);
     if (word[0] == u'=' || word[0] == u'!')
-        endConfigRun(kMissingFieldExitCode,
-                     u"error in definition of RECOCGITION: Field is not defined at line '%1%'",
-                     u"Fehler in der Angabe der RECOGNITION: Es ist kein Feld gesetzt  in Zeile '%1%'",
-                     whole_text);
+        endConfigRun(
+            kMissingFieldExitCode, u"error in definition of RECOCGITION: Field is not defined at line '%1%'",
+            u"Fehler in der Angabe der RECOGNITION: Es ist kein Feld gesetzt  in Zeile '%1%'", whole_text);
     if (word.contains(u'='))
         return comparison(u"ISEQUALS(", word, u'=');
     if (word.contains(u'!'))

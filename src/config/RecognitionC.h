@@ -49,7 +49,7 @@ class RecognitionNodeC
     RecognitionNodeC();
     ~RecognitionNodeC();
 
-    std::unique_ptr<PNC> condition;       // a member is either a condition ...
+    std::unique_ptr<PNC> condition;         // a member is either a condition ...
     std::unique_ptr<RecognitionC> subgroup; // ... or a subgroup
     RecognitionC* owner = nullptr;
     std::unique_ptr<RecognitionNodeC> next;

@@ -20,10 +20,10 @@
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
 #include "config/SubstituteReader.h"
-#include "statements/Substitute.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
+#include "statements/Substitute.h"
 
 LineReaderC TCIFile;
 ListT<StringC> LoadedTCIFiles(4);
@@ -51,17 +51,32 @@ struct BaseObjectRow
     std::u16string_view keyword;
     std::u16string_view alias = {}; // a second keyword for the same object; empty when none
     Header header;
-    ObjectReader read;       // null: recognised, but not readable by this program yet
-    bool supplementary;      // whether a supplementary TCI file may hold it
+    ObjectReader read;                  // null: recognised, but not readable by this program yet
+    bool supplementary;                 // whether a supplementary TCI file may hold it
     std::u16string_view fixedName = {}; // the name a Brace header gives a named object
 };
 
 // Readers of unnamed objects, under the common signature.
-void readDocRec(LineReaderC& reader, StringC const&) { Read_DocRec(reader); }
-void readPageClasses(LineReaderC& reader, StringC const&) { Read_PageClasses(reader); }
-void readOutputInterface(LineReaderC& reader, StringC const&) { Read_OutputInterface(reader); }
-void readCommonSettings(LineReaderC& reader, StringC const&) { Read_CommonSettings(reader); }
-void readDocumentSorter(LineReaderC& reader, StringC const&) { Read_DocumentSorter(reader); }
+void readDocRec(LineReaderC& reader, StringC const&)
+{
+    Read_DocRec(reader);
+}
+void readPageClasses(LineReaderC& reader, StringC const&)
+{
+    Read_PageClasses(reader);
+}
+void readOutputInterface(LineReaderC& reader, StringC const&)
+{
+    Read_OutputInterface(reader);
+}
+void readCommonSettings(LineReaderC& reader, StringC const&)
+{
+    Read_CommonSettings(reader);
+}
+void readDocumentSorter(LineReaderC& reader, StringC const&)
+{
+    Read_DocumentSorter(reader);
+}
 
 // In the order in which a header line is tested; the first row that matches is taken.
 constexpr BaseObjectRow kBaseObjects[] = {
@@ -70,22 +85,44 @@ constexpr BaseObjectRow kBaseObjects[] = {
     {.keyword = u"POSITION", .header = Header::Named, .read = nullptr, .supplementary = true},
     {.keyword = u"TABLE", .header = Header::Named, .read = nullptr, .supplementary = true},
     {.keyword = u"PAGECLASSES", .header = Header::Brace, .read = &readPageClasses, .supplementary = false},
-    {.keyword = u"OUTPUTINTERFACE", .header = Header::Brace, .read = &readOutputInterface, .supplementary = false},
+    {.keyword = u"OUTPUTINTERFACE",
+     .header = Header::Brace,
+     .read = &readOutputInterface,
+     .supplementary = false},
     {.keyword = u"WORKLISTVARIANT", .header = Header::Named, .read = nullptr, .supplementary = true},
     {.keyword = u"WORKITEM", .header = Header::Named, .read = nullptr, .supplementary = true},
-    {.keyword = u"ENVELOPESORTSYSTEM", .alias = u"ESS", .header = Header::Named, .read = nullptr,
+    {.keyword = u"ENVELOPESORTSYSTEM",
+     .alias = u"ESS",
+     .header = Header::Named,
+     .read = nullptr,
      .supplementary = true},
     {.keyword = u"SUBSTITUTE", .header = Header::Named, .read = &Read_Substitute, .supplementary = true},
     {.keyword = u"CALCBLOCK", .header = Header::Named, .read = &Read_CalcBlock, .supplementary = true},
-    {.keyword = u"COMMONSETTINGS", .header = Header::Brace, .read = &readCommonSettings, .supplementary = false},
-    {.keyword = u"DOCUMENTSORTER", .header = Header::Brace, .read = &readDocumentSorter, .supplementary = false},
-    {.keyword = u"IPDFRECOGNITION", .alias = u"IPDFREC", .header = Header::Brace, .read = nullptr,
+    {.keyword = u"COMMONSETTINGS",
+     .header = Header::Brace,
+     .read = &readCommonSettings,
      .supplementary = false},
-    {.keyword = u"IPDFFORM", .alias = u"IPDFDOC", .header = Header::Named, .read = nullptr, .supplementary = false},
+    {.keyword = u"DOCUMENTSORTER",
+     .header = Header::Brace,
+     .read = &readDocumentSorter,
+     .supplementary = false},
+    {.keyword = u"IPDFRECOGNITION",
+     .alias = u"IPDFREC",
+     .header = Header::Brace,
+     .read = nullptr,
+     .supplementary = false},
+    {.keyword = u"IPDFFORM",
+     .alias = u"IPDFDOC",
+     .header = Header::Named,
+     .read = nullptr,
+     .supplementary = false},
     {.keyword = u"IPDFPAGE", .header = Header::Named, .read = nullptr, .supplementary = false},
     {.keyword = u"MATERIALS", .header = Header::Brace, .read = nullptr, .supplementary = true},
     {.keyword = u"PAPERFORMATS", .header = Header::Brace, .read = nullptr, .supplementary = true},
-    {.keyword = u"MATERIALEXCHANGESET", .header = Header::Brace, .read = nullptr, .supplementary = true,
+    {.keyword = u"MATERIALEXCHANGESET",
+     .header = Header::Brace,
+     .read = nullptr,
+     .supplementary = true,
      .fixedName = u"DEFAULT"},
     {.keyword = u"MATERIALEXCHANGESET", .header = Header::Named, .read = nullptr, .supplementary = true},
     {.keyword = u"RECORD", .header = Header::Named, .read = nullptr, .supplementary = true},
@@ -111,8 +148,8 @@ HeaderWords headerWordsOf(StringC const& line)
 
 bool matches(BaseObjectRow const& row, HeaderWords const& words)
 {
-    bool const keyword_matches = words.first.view() == row.keyword ||
-                                 (!row.alias.empty() && words.first.view() == row.alias);
+    bool const keyword_matches =
+        words.first.view() == row.keyword || (!row.alias.empty() && words.first.view() == row.alias);
     if (!keyword_matches)
         return false;
     switch (row.header) {
@@ -157,8 +194,8 @@ void readObjects(FileKind kind)
         BaseObjectRow const* row = findBaseObject(words, kind);
         if (row == nullptr)
             endConfigRun(kUnexpectedKeywordExitCode, u"unexpected base object '%1%' in TCI file at line %2%",
-                         u"Unerwartetes Basis-Objekt '%1%' in der TCI-Datei auf Zeile %2% gefunden", words.first,
-                         TCIFile.getPosition());
+                         u"Unerwartetes Basis-Objekt '%1%' in der TCI-Datei auf Zeile %2% gefunden",
+                         words.first, TCIFile.getPosition());
         readBaseObject(*row, words);
     }
 }
@@ -172,8 +209,8 @@ void readTciFile(StringC& name, FileKind kind)
         endConfigRun(kFileErrorExitCode, u"error opening TCI file '%1%'",
                      u"Datei-Fehler beim Oeffnen der TCI-Datei '%1%'", name);
     if (kind == FileKind::Main)
-        SysLog.Log2(kTciReportLevel, StringC(u"loading TCI file '%1%'"), StringC(u"Lade TCI-File '%1%'"), name,
-                    StringC(), StringC(), StringC());
+        SysLog.Log2(kTciReportLevel, StringC(u"loading TCI file '%1%'"), StringC(u"Lade TCI-File '%1%'"),
+                    name, StringC(), StringC(), StringC());
     else
         SysLog.Log2(kTciReportLevel, StringC(u"loading supplementary TCI file '%1%'"),
                     StringC(u"Lade TCI-File '%1%' hinzu"), name, StringC(), StringC(), StringC());
@@ -202,7 +239,8 @@ struct NamedListRow
 // WORKITEM objects come before the substitutes, those of ENVELOPESORTSYSTEM and MATERIALEXCHANGESET
 // objects after the calc blocks, each with its reader.
 constexpr NamedListRow kNamedLists[] = {
-    {[] { return GlSubstituteList.count(); }, [](int i) -> StringC const& { return GlSubstituteList[i].Name(); },
+    {[] { return GlSubstituteList.count(); },
+     [](int i) -> StringC const& { return GlSubstituteList[i].Name(); },
      u"TCI file '%2%' tryed to redefine Substitute '%1%'",
      u"Doppelte Definition der Substitute '%1%' beim Laden der TCI '%2%'"},
     {[] { return GlCalcBlockSet.count(); }, [](int i) -> StringC const& { return GlCalcBlockSet[i].name; },
@@ -249,7 +287,9 @@ StringC FindRightFile(StringC const& name)
 {
     StringC directory, base, extension;
     SplitFileName(name, directory, base, extension);
-    auto const usable = [](StringC const& candidate) { return isTCILoaded(candidate) || FileExists(candidate); };
+    auto const usable = [](StringC const& candidate) {
+        return isTCILoaded(candidate) || FileExists(candidate);
+    };
     if (directory.is_used()) {
         StringC const full = GetFullFileName(name);
         if (usable(full))

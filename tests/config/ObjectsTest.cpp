@@ -3,11 +3,11 @@
 
 #include "config/DocumentSorter.h"
 #include "config/FLDCalcBlockC.h"
-#include "config/PageClasses.h"
-#include "statements/Substitute.h"
-#include "document/Document.h"
 #include "config/FieldOrValue.h"
+#include "config/PageClasses.h"
+#include "document/Document.h"
 #include "statements/JFStatementListReferenceList.h"
+#include "statements/Substitute.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ TEST_F(ObjectsTest, CalcBlocksRunTheirStatementsInOrder)
 
 TEST_F(ObjectsTest, CalcBlockFailures)
 {
-    expectMainEnds("CALCBLOCK B {\nX = nosuch(1)\n}\n", -105, "unknown function \"NOSUCH\" at line 2 (<file>)");
+    expectMainEnds("CALCBLOCK B {\nX = nosuch(1)\n}\n", -105,
+                   "unknown function \"NOSUCH\" at line 2 (<file>)");
     ResetTCI();
     expectMainEnds("CALCBLOCK B {\nX = 'a'\n", -105, "unexpected end of Calc object at line 2 (<file>)");
 }
@@ -89,7 +90,8 @@ TEST_F(ObjectsTest, TheOutputInterfaceIsSkippedWithAMessage)
     ASSERT_NE(log.find(text), std::string::npos);
     EXPECT_EQ(log.find(text), log.rfind(text));
     ResetTCI();
-    expectMainEnds("OUTPUTINTERFACE {\nX\n", -105, "unexpected end of OutputInterface object at line 2 (<file>)");
+    expectMainEnds("OUTPUTINTERFACE {\nX\n", -105,
+                   "unexpected end of OutputInterface object at line 2 (<file>)");
 }
 
 TEST_F(ObjectsTest, DocumentSorterVariables)

@@ -63,7 +63,7 @@ TEST_F(RecognitionTest, BlockGroupsAndTheirEarlyEnd)
 {
     readMain("DOCREC {\n"
              "E {\n"
-             "REC A=1\n"  // replaced by the block below
+             "REC A=1\n" // replaced by the block below
              "RECOGNITION {\n"
              "ISNOTNULLS(A)\n"
              "OR {\n"
@@ -113,14 +113,17 @@ TEST_F(RecognitionTest, RecognitionFailures)
         const char* message;
     };
     const Row rows[] = {
-        {"DOCREC {\nE {\nREC {\nANY {\n}\n}\n}\n}\n", -104, "unexpected operator 'ANY' in Recognition object"},
+        {"DOCREC {\nE {\nREC {\nANY {\n}\n}\n}\n}\n", -104,
+         "unexpected operator 'ANY' in Recognition object"},
         {"DOCREC {\nE {\nREC {\nTRIMS(A)\n", -105, "unexpected end of Recognition object at line 4 (<file>)"},
         {"DOCREC {\nE {\nSOMETHING 1\n}\n}\n", -104,
          "unexpected key word 'SOMETHING' in DocumentRec object at line 3 (<file>)"},
-        {"DOCREC {\nE {\nTCIFILENAME x.tci\n", -105, "unexpected end of DocumentRec object at line 3 (<file>)"},
+        {"DOCREC {\nE {\nTCIFILENAME x.tci\n", -105,
+         "unexpected end of DocumentRec object at line 3 (<file>)"},
         {"DOCREC {\nE\n", -105, "unexpected end of DocRec object at line 2 (<file>)"},
         {"DOCREC {\nE = 1\n}\n", -663, "error in definition of RECOCGITION at line '='"},
-        {"DOCREC {\nE !DE\n}\n", -664, "error in definition of RECOCGITION: Field is not defined at line '!DE'"},
+        {"DOCREC {\nE !DE\n}\n", -664,
+         "error in definition of RECOCGITION: Field is not defined at line '!DE'"},
         {"DOCREC {\nE {\nREC !DE X\n}\n}\n", -664,
          "error in definition of RECOCGITION: Field is not defined at line '!DE X'"},
     };

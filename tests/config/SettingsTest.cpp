@@ -4,8 +4,8 @@
 #include "app/JobData.h"
 #include "config/CommonSettings.h"
 #include "config/FieldOrValue.h"
-#include "statements/Substitute.h"
 #include "document/Document.h"
+#include "statements/Substitute.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ TEST_F(SettingsTest, LiteralsAndExpressions)
     };
     const Row rows[] = {
         {u"", false, false, ""},
-        {u"   ", false, true, "   "},          // blanks are a literal, kept as written
+        {u"   ", false, true, "   "}, // blanks are a literal, kept as written
         {u" plain Text ", false, true, " plain Text "},
         {u"x@NAME", false, true, "x@NAME"},
         {u"@NAME", true, true, "Miller"},
-        {u"  @NAME", true, true, "Miller"},    // the test uses the trimmed text
+        {u"  @NAME", true, true, "Miller"}, // the test uses the trimmed text
         {u"@LOCAL.NAME", true, true, "Miller"},
         {u"@calc(CONCATS(NAME, '!'))", true, true, "Miller!"},
         {u"@CONCATS('Mr ', NAME)", true, true, "Mr Miller"},
@@ -59,10 +59,10 @@ TEST_F(SettingsTest, SubstituteFormsLookUpTheTables)
         const char* value;
     };
     const Row rows[] = {
-        {u"@SUBSTITUTE(COLORS,KIND)", "Rot"},        // the table is named, the key is a field
+        {u"@SUBSTITUTE(COLORS,KIND)", "Rot"}, // the table is named, the key is a field
         {u"@substitute(COLORS,'blue')", "grau"},
-        {u"@GETSUBSTITUTE(TABLE,KIND)", "Rot"},      // the table name is a field too
-        {u"@SUBSTITUTE(TABLE,KIND)", ""},            // no table is called TABLE
+        {u"@GETSUBSTITUTE(TABLE,KIND)", "Rot"}, // the table name is a field too
+        {u"@SUBSTITUTE(TABLE,KIND)", ""},       // no table is called TABLE
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(narrow(StringC(row.setting)));
@@ -183,7 +183,8 @@ TEST_F(SettingsTest, ArchiveFileSizes)
         long long bytes;
     };
     const Row rows[] = {
-        {"1,5GB", 1610612736LL}, {"500MB", 500LL * 1048576}, {"2KB", 2048}, {"1000", 1000},
+        {"1,5GB", 1610612736LL}, {"500MB", 500LL * 1048576},
+        {"2KB", 2048},           {"1000", 1000},
         {"2,5kb", 2560},         {"", 0},
     };
     for (const Row& row : rows) {

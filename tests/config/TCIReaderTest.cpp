@@ -8,8 +8,8 @@
 #include "config/FLDCalcBlockC.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
-#include "statements/Substitute.h"
 #include "core/SystemServices.h"
+#include "statements/Substitute.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ TEST_F(TCIReaderTest, UnexpectedHeaderLinesEndTheRun)
     };
     const Row rows[] = {
         {"DOCDEF INVOICE\n", "unexpected base object 'DOCDEF' in TCI file at line 1 (<file>)"},
-        {"\n* comment\ndocdef invoice{\n}\n", "unexpected base object 'DOCDEF' in TCI file at line 3 (<file>)"},
+        {"\n* comment\ndocdef invoice{\n}\n",
+         "unexpected base object 'DOCDEF' in TCI file at line 3 (<file>)"},
         {"}\n", "unexpected base object '}' in TCI file at line 1 (<file>)"},
         {"PAGECLASSES\n", "unexpected base object 'PAGECLASSES' in TCI file at line 1 (<file>)"},
         {"CALCBLOCK {\n}\n", "unexpected base object 'CALCBLOCK' in TCI file at line 1 (<file>)"},
@@ -80,10 +81,12 @@ TEST_F(TCIReaderTest, ObjectsWithoutReaderEndTheRunNamingThem)
     };
     const Row rows[] = {
         {"DOCDEF INVOICE {\n}\n", "TCI object 'DOCDEF' at line 1 (<file>) is not supported yet"},
-        {"PAGECLASSES {\n1\n}\nWORKITEM W {\n}\n", "TCI object 'WORKITEM' at line 4 (<file>) is not supported yet"},
+        {"PAGECLASSES {\n1\n}\nWORKITEM W {\n}\n",
+         "TCI object 'WORKITEM' at line 4 (<file>) is not supported yet"},
         {"ESS E {\n}\n", "TCI object 'ESS' at line 1 (<file>) is not supported yet"},
         {"IPDFREC {\n}\n", "TCI object 'IPDFREC' at line 1 (<file>) is not supported yet"},
-        {"MATERIALEXCHANGESET {\n}\n", "TCI object 'MATERIALEXCHANGESET' at line 1 (<file>) is not supported yet"},
+        {"MATERIALEXCHANGESET {\n}\n",
+         "TCI object 'MATERIALEXCHANGESET' at line 1 (<file>) is not supported yet"},
         {"MATERIALS {\n}\n", "TCI object 'MATERIALS' at line 1 (<file>) is not supported yet"},
     };
     for (const Row& row : rows) {
@@ -132,15 +135,15 @@ TEST_F(TCIReaderTest, NamesAreFoundInTheMainDirectoryThenInTheSearchPaths)
 TEST_F(TCIReaderTest, SupplementaryFilesAcceptOnlyTheirObjects)
 {
     readMain("PAGECLASSES {\n}\n");
-    const char* const refused[] = {"COMMONSETTINGS", "DOCREC", "DOCUMENTSORTER", "PAGECLASSES", "OUTPUTINTERFACE",
-                                   "IPDFRECOGNITION"};
+    const char* const refused[] = {"COMMONSETTINGS", "DOCREC",          "DOCUMENTSORTER",
+                                   "PAGECLASSES",    "OUTPUTINTERFACE", "IPDFRECOGNITION"};
     int n = 0;
     for (const char* keyword : refused) {
         SCOPED_TRACE(keyword);
         const std::string name = "plus" + std::to_string(++n) + ".tci";
         catcher.expectRunEnds([&] { readSupplementary(std::string(keyword) + " {\n}\n", name); }, -104,
-                              "unexpected base object '" + std::string(keyword) + "' in TCI file at line 1 (" +
-                                  directory.path(name) + ")");
+                              "unexpected base object '" + std::string(keyword) +
+                                  "' in TCI file at line 1 (" + directory.path(name) + ")");
     }
     readSupplementary("CALCBLOCK PLUS {\n}\nSUBSTITUTE S {\n}\n", "accepted.tci");
     EXPECT_NE(GlCalcBlockSet.Find(StringC(u"PLUS")), nullptr);
@@ -159,7 +162,8 @@ TEST_F(TCIReaderTest, ASupplementaryFileMayNotRedefineAnObjectOfTheMainFile)
 {
     readMain("SUBSTITUTE COLORS {\n}\n");
     catcher.expectRunEnds([&] { readSupplementary("SUBSTITUTE COLORS {\n}\n", "plus.tci"); }, -312,
-                          "TCI file '" + directory.path("plus.tci") + "' tryed to redefine Substitute 'COLORS'");
+                          "TCI file '" + directory.path("plus.tci") +
+                              "' tryed to redefine Substitute 'COLORS'");
 }
 
 } // namespace

@@ -17,7 +17,10 @@ class TCIFixture : public ::testing::Test
     ~TCIFixture() override { ResetTCI(); }
 
     // Writes a TCI file into the scratch directory and returns its full name.
-    std::string write(const std::string& name, const std::string& content) { return directory.write(name, content); }
+    std::string write(const std::string& name, const std::string& content)
+    {
+        return directory.write(name, content);
+    }
     // Writes and reads a main TCI file.
     void readMain(const std::string& content, const std::string& name = "main.tci")
     {
