@@ -105,7 +105,9 @@ int runQpdf(const std::string& source, const std::string& out)
 
 double megabytes(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     stat(path.c_str(), &info);
     return static_cast<double>(info.st_size) / 1e6;
 }

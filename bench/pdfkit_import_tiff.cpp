@@ -79,8 +79,8 @@ int main(int argc, char** argv)
         pdfkit::Kit kit;
         kit.begin_document(u"", u"compatibility=1.6");
         for (int n = 1;; ++n) {
-            const int image = kit.load_image(u"tiff", toU16(tiff), toU16("page=" + std::to_string(n) +
-                                                                        " errorpolicy=return"));
+            const int image = kit.load_image(u"tiff", toU16(tiff),
+                                             toU16("page=" + std::to_string(n) + " errorpolicy=return"));
             if (image < 0) {
                 break;
             }
@@ -107,8 +107,8 @@ int main(int argc, char** argv)
                 static_cast<double>(std::filesystem::file_size(tiff)) / 1e6);
     std::printf("  measure each page : %7.2f s %9.0f pages/s (%d pages)\n", measure_seconds,
                 measured / measure_seconds, measured);
-    std::printf("  place each page   : %7.2f s %9.0f pages/s  PDF %.1f MB\n", place_seconds, pages / place_seconds,
-                static_cast<double>(std::filesystem::file_size(pdf)) / 1e6);
+    std::printf("  place each page   : %7.2f s %9.0f pages/s  PDF %.1f MB\n", place_seconds,
+                pages / place_seconds, static_cast<double>(std::filesystem::file_size(pdf)) / 1e6);
     std::remove(tiff.c_str());
     std::remove(pdf.c_str());
     return measured == pages ? 0 : 1;

@@ -13,8 +13,10 @@ class CalcArguments
   public:
     // The argument nodes of the call.
     virtual int count() const = 0;
-    // The text of argument i (from 0); the empty text when the call has no such argument.
-    virtual StringC arg(int i) = 0;
+    // The text of argument i (from 0), evaluated anew into a buffer that belongs to the call (the
+    // function may change it) and stays valid until the call ends; the empty text when the call
+    // has no such argument.
+    virtual StringC& arg(int i) = 0;
     // The field that argument i names as a target: a bare field name is the name itself (its value
     // is not read); any other argument names the field its value gives, stripped of blanks.
     virtual StringC targetName(int i) = 0;

@@ -2,7 +2,6 @@
 #include "statements/CalcDateFunctions.h"
 
 #include <chrono>
-#include <exception>
 
 #include "core/EventLogC.h"
 #include "core/SubstringC.h"
@@ -136,8 +135,9 @@ StringC writtenThroughPicture(CalcArguments& args, PictureWriter writer, const c
     const ILocale& locale = calcLocale(call.locale);
     try {
         return writer(locale, call);
-    } catch (const std::exception&) {
-        // The locale's errors are logged here, the run goes on with the text unformatted.
+    } catch (...) {
+        // Whatever the locale throws (its own exception type included) is logged here, and the run
+        // goes on with the text unformatted.
         SysLog.Error2(StringC(english), StringC(german), StringC(), StringC(), StringC(), StringC());
     }
     return call.value;

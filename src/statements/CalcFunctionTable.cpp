@@ -12,7 +12,8 @@ using Rows = std::array<CalcFunctionRow, kPNLastFunctionCode + 1>;
 // line.
 void addBuiltIns(Rows& rows)
 {
-    for (auto area : {calcFrameFunctionRows(), calcTextFunctionRows(), calcNumberFunctionRows()})
+    for (auto area : {calcFrameFunctionRows(), calcTextFunctionRows(), calcNumberFunctionRows(),
+                      calcLookupFunctionRows()})
         for (CalcFunctionRow const& row : area)
             rows[row.code] = row;
 }

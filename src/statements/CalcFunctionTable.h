@@ -54,3 +54,5 @@ void reset();
 std::span<CalcFunctionRow const> calcFrameFunctionRows();
 std::span<CalcFunctionRow const> calcTextFunctionRows();
 std::span<CalcFunctionRow const> calcNumberFunctionRows(); // numbers, logic, dates, check digits
+// Substitution objects and table files, address blocks and Lua (CalcLookupFunctionTables.cpp).
+std::span<CalcFunctionRow const> calcLookupFunctionRows();

@@ -96,11 +96,9 @@ StringC compareF(CalcArguments& args, Order order)
     return truth(false);
 }
 
-StringC stripped(CalcArguments& args, int i)
+StringC& stripped(CalcArguments& args, int i)
 {
-    StringC text = args.arg(i);
-    text.trim();
-    return text;
+    return args.arg(i).trim();
 }
 
 // The plain form of a normalised number: "%Lf" without trailing zeros, one decimal kept (12.0).

@@ -21,7 +21,7 @@ class CallArguments final : public CalcArguments
     explicit CallArguments(CalcCall& call) : call_(call) {}
 
     int count() const override { return call_.count(); }
-    StringC arg(int i) override { return call_.arg(i); }
+    StringC& arg(int i) override { return call_.arg(i); }
     StringC targetName(int i) override
     {
         if (i < call_.count() && call_.argNode(i).kind == PN_FIELD)

@@ -36,11 +36,9 @@ bool readTruth(CalcArguments& args, int i)
     return readI(args, i) > 0;
 }
 
-StringC trimmed(CalcArguments& args, int i)
+StringC& trimmed(CalcArguments& args, int i)
 {
-    StringC text = args.arg(i);
-    text.trim();
-    return text;
+    return args.arg(i).trim();
 }
 
 // Sums and products wrap in 32 bits, as stored results expect; unsigned arithmetic makes the wrap
@@ -147,8 +145,8 @@ StringC compareS(CalcArguments& args, Order order)
 {
     if (args.count() < 2)
         return truth(false);
-    StringC a = args.arg(0);
-    StringC b = args.arg(1);
+    const StringC& a = args.arg(0);
+    const StringC& b = args.arg(1);
     return truth(ordered(a, b, order));
 }
 

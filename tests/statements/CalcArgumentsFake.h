@@ -1,6 +1,7 @@
 #pragma once
 // Calc function arguments given as plain texts, for testing the functions without compiling Calc
 // text: records which arguments a function read and which fields it set.
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -25,10 +26,10 @@ class TextArguments final : public CalcArguments
     }
 
     int count() const override { return static_cast<int>(texts_.size()); }
-    StringC arg(int i) override
+    StringC& arg(int i) override
     {
         read.insert(i);
-        return i < count() ? StringC(texts_[static_cast<size_t>(i)]) : StringC();
+        return handedOut_.emplace_back(i < count() ? StringC(texts_[static_cast<size_t>(i)]) : StringC());
     }
     StringC targetName(int i) override
     {
@@ -46,6 +47,7 @@ class TextArguments final : public CalcArguments
 
   private:
     std::vector<std::u16string> texts_;
+    std::deque<StringC> handedOut_; // a deque keeps every buffer in place while more are added
 };
 
 using CalcFunction = StringC (*)(CalcArguments&);

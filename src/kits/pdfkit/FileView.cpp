@@ -17,7 +17,9 @@ namespace {
 
 bool isRegularFile(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -28,7 +30,9 @@ std::shared_ptr<const void> mapFile(const std::string& path, std::string_view& b
     if (fd < 0) {
         return nullptr;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return nullptr;
@@ -47,7 +51,8 @@ std::shared_ptr<const void> mapFile(const std::string& path, std::string_view& b
         return nullptr;
     }
     bytes = std::string_view(static_cast<const char*>(address), size);
-    return std::shared_ptr<const void>(address, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+    return std::shared_ptr<const void>(address,
+                                       [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
 }
 
 } // namespace

@@ -12,7 +12,8 @@ namespace pdfkit {
 
 class Pvf;
 
-struct FileView {
+struct FileView
+{
     std::shared_ptr<const void> owner; // the virtual file's buffer or the mapping
     std::string_view bytes;
     std::string path; // the disk file found, empty for a virtual file

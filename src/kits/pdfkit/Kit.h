@@ -90,6 +90,25 @@ public:
     void fill();
     void stroke();
 
+    // --- fonts and text (Kit_font.cpp, Kit_textout.cpp) ---------------------------------------
+    // Loads a font by name: one registered with FontOutline, FontAFM or FontPFM, one of the 14
+    // standard fonts, or a font installed on the host whose name matches exactly. Encodings:
+    // "unicode" (and "host", the same on this platform) or an 8-bit one ("winansi",
+    // "iso8859-2", "macroman", ...). Options: embedding, subsetting, subsetminsize (KB),
+    // initialsubset {U+XXXX-U+YYYY ...}, errorpolicy; readkerning is accepted (no kerning is
+    // ever applied). Fonts may be loaded in any scope; the handle lives as long as the instance.
+    int load_font(std::u16string_view fontname, std::u16string_view encoding, std::u16string_view optlist);
+    // "symbolfont", "ascender", "descender", "linegap", "capheight", "italicangle" (thousandths
+    // of the font size), "unicode" with "code=0xNN": the Unicode value of an 8-bit code.
+    double info_font(int font, std::u16string_view keyword, std::u16string_view optlist);
+    // Sum of the advances of the text's characters at that size, in points; no kerning.
+    double stringwidth(std::u16string_view text, int font, double fontsize);
+    void setfont(int font, double fontsize);
+    void set_text_pos(double x, double y);
+    // Shows the text at the text position and moves the position to its end. Characters the
+    // font cannot show are left out, and get_errnum then answers a warning number.
+    void show(std::u16string_view text);
+
     // --- images, imported pages and ICC profiles (Kit_image.cpp, Kit_pdi.cpp) -------------
     // imagetype "tiff", "jpeg", "png", "gif", "bmp", "jpeg2000" or "auto" (by the first bytes).
     // Options: "page=N" (multi-page TIFF, GIF frames; other types have page 1 only),

@@ -50,12 +50,14 @@ struct GraphicsState {
     Matrix ctm;
     Color fill{.space = {"DeviceGray", 0, 1}};
     Color stroke{.space = {"DeviceGray", 0, 1}};
+    int font = -1; // font handle of setfont; -1 = none
+    double font_size = 0;
 };
 
 // The named resources one content stream uses; names are derived from object numbers so
 // that one object has the same name in every stream.
 struct Resources {
-    std::map<std::string, int> ext_gstate, color_space, pattern, xobject;
+    std::map<std::string, int> ext_gstate, color_space, pattern, xobject, font;
     std::string dictionary() const;
 };
 
@@ -79,6 +81,7 @@ struct Context {
     double xstep = 0, ystep = 0;
     int metadata = 0;       // metadata stream object
     size_t insert_at = 0;   // page position in the page list
+    Point text_pos;         // where the next show starts (user coordinates)
     std::vector<int> annots; // annotation objects of a page (imported pages bring theirs)
 };
 
@@ -158,6 +161,14 @@ struct DocumentState {
 
 [[noreturn]] void scopeError(const std::string& what);
 
+// The loaded fonts of an instance and their use in the current document (Kit_font.cpp).
+namespace fonts {
+struct FontState;
+}
+struct FontStateDeleter {
+    void operator()(fonts::FontState* state) const;
+};
+
 struct Kit::Impl {
     // --- instance state -------------------------------------------------------------------
     Pvf pvf;
@@ -170,6 +181,8 @@ struct Kit::Impl {
 
     int errnum = 0;
     std::u16string errmsg, apiname;
+
+    std::unique_ptr<fonts::FontState, FontStateDeleter> font_state;
 
     // The API trace ("logging" option): one line per operation with its outcome. Arguments and
     // option lists are not written, so no password can reach the trace.
@@ -234,6 +247,12 @@ struct Kit::Impl {
     void pathCurves(const std::vector<Bezier>& pieces);
     void pathArc(Point centre, double r, double alpha, double beta, bool counter_clockwise);
     void paint(const char* op);
+
+    // --- fonts and text (Kit_font.cpp, Kit_textout.cpp) ---------------------------------------
+    fonts::FontState& fonts();
+    void fontsBeginDocument(const OptionList& options); // notes whether fonts must be embedded
+    void writeFontObjects();                            // the fonts the document used
+    void fontsEndDocument();
 
     // --- colour (Kit_color.cpp) -----------------------------------------------------------
     Color makeColor(Context& ctx, std::u16string_view space, const std::array<double, 4>& c);

@@ -326,11 +326,13 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     state.catalog = state.out.allocate();
     state.pages_root = state.out.allocate();
     buffer.clear();
+    fontsBeginDocument(options);
 }
 
 void Kit::Impl::writeDocumentObjects()
 {
     DocumentState& state = *doc;
+    writeFontObjects();
     std::string kids;
     for (const int page : state.pages) {
         kids += pdfRef(page) + " ";
@@ -416,6 +418,7 @@ void Kit::Impl::endDocument(const OptionList& /*options*/)
 
 void Kit::Impl::abandonDocument()
 {
+    fontsEndDocument();
     if (doc) {
         wipe(doc->master_password);
         wipe(doc->user_password);

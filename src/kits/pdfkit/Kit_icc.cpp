@@ -25,12 +25,14 @@ constexpr size_t kIccVersionAt = 8;
 constexpr size_t kIccSpaceAt = 16;
 constexpr size_t kIccHeaderSize = 128;
 
-struct ProfileFacts {
+struct ProfileFacts
+{
     int components = 0;
     std::string description;
 };
 
-struct ProfileCloser {
+struct ProfileCloser
+{
     void operator()(void* profile) const { cmsCloseProfile(profile); }
 };
 
@@ -44,7 +46,10 @@ ProfileFacts readFacts(const std::string& data, const std::string& name)
     const cmsColorSpaceSignature space = cmsGetColorSpace(profile.get());
     const cmsProfileClassSignature device_class = cmsGetDeviceClass(profile.get());
     ProfileFacts facts;
-    facts.components = space == cmsSigGrayData ? 1 : space == cmsSigRgbData ? 3 : space == cmsSigCmykData ? 4 : 0;
+    facts.components = space == cmsSigGrayData   ? 1
+                       : space == cmsSigRgbData  ? 3
+                       : space == cmsSigCmykData ? 4
+                                                 : 0;
     if (facts.components == 0 || (device_class != cmsSigOutputClass && device_class != cmsSigDisplayClass)) {
         throw KitError(kErrIccProfile, "ICC profile '" + name + "' describes no output device or display");
     }
@@ -131,16 +136,16 @@ int Kit::Impl::loadOutputIntent(std::u16string_view name, const OptionList& opti
     IccSlot slot{.components = facts.components};
     if (embed) {
         const int stream = state.out.allocate();
-        state.out.writeStream(stream,
-                              "/N " + std::to_string(facts.components) + "/Alternate" + alternateOf(facts.components),
-                              data, std::max(compress, 1));
+        state.out.writeStream(
+            stream, "/N " + std::to_string(facts.components) + "/Alternate" + alternateOf(facts.components),
+            data, std::max(compress, 1));
         slot.space_object = state.out.allocate();
         state.out.writeObject(slot.space_object, "[/ICCBased " + pdfRef(stream) + "]");
         for (const char* subtype : {"/GTS_PDFX", "/GTS_PDFA1"}) {
             const int intent = state.out.allocate();
             state.out.writeObject(intent, std::string("<</Type/OutputIntent/S") + subtype +
-                                              "/OutputConditionIdentifier" + identifier + "/Info" + identifier +
-                                              "/DestOutputProfile " + pdfRef(stream) + ">>");
+                                              "/OutputConditionIdentifier" + identifier + "/Info" +
+                                              identifier + "/DestOutputProfile " + pdfRef(stream) + ">>");
             intents += pdfRef(intent) + " ";
         }
     } else {
@@ -154,11 +159,12 @@ int Kit::Impl::loadOutputIntent(std::u16string_view name, const OptionList& opti
         }
         const std::string reference = "<</CheckSum" + hexString(md5(data)) + "/ICCVersion" +
                                       hexString(data.substr(kIccVersionAt, 4)) + "/ProfileCS" +
-                                      pdfTextString(fromUtf8(trimmedSignature(data, kIccSpaceAt))) + "/ProfileName" +
-                                      identifier + "/URLs[" + url_array + "]>>";
+                                      pdfTextString(fromUtf8(trimmedSignature(data, kIccSpaceAt))) +
+                                      "/ProfileName" + identifier + "/URLs[" + url_array + "]>>";
         const int intent = state.out.allocate();
-        state.out.writeObject(intent, "<</Type/OutputIntent/S/GTS_PDFX/OutputConditionIdentifier" + identifier +
-                                          "/Info" + identifier + "/DestOutputProfileRef" + reference + ">>");
+        state.out.writeObject(intent, "<</Type/OutputIntent/S/GTS_PDFX/OutputConditionIdentifier" +
+                                          identifier + "/Info" + identifier + "/DestOutputProfileRef" +
+                                          reference + ">>");
         intents = pdfRef(intent);
         // Colour in this profile is the device colour of the printing condition.
         slot.space_object = state.out.allocate();

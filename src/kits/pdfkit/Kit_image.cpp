@@ -22,15 +22,16 @@ constexpr double kPointsPerInch = 72;
 // Soft masks need PDF 1.4.
 constexpr int kPdf14 = 14;
 
-struct TypeRow {
+struct TypeRow
+{
     std::u16string_view name;
     ImageType type;
     ImageData (*read)(std::string_view, const ImageRequest&);
 };
 constexpr TypeRow kTypes[] = {
-    {u"tiff", ImageType::Tiff, readTiff},         {u"jpeg", ImageType::Jpeg, readJpeg},
-    {u"png", ImageType::Png, readPng},            {u"gif", ImageType::Gif, readGif},
-    {u"bmp", ImageType::Bmp, readBmp},            {u"jpeg2000", ImageType::Jpeg2000, readJpeg2000},
+    {u"tiff", ImageType::Tiff, readTiff}, {u"jpeg", ImageType::Jpeg, readJpeg},
+    {u"png", ImageType::Png, readPng},    {u"gif", ImageType::Gif, readGif},
+    {u"bmp", ImageType::Bmp, readBmp},    {u"jpeg2000", ImageType::Jpeg2000, readJpeg2000},
 };
 
 const TypeRow& rowOf(ImageType type)
@@ -110,7 +111,8 @@ int ownProfileHandle(Kit::Impl& impl, const std::string& icc, int components)
         }
         state.icc_by_content.emplace(icc, handle);
     }
-    if (handle >= 0 && components > 0 && state.icc_profiles.at(static_cast<size_t>(handle)).components != components) {
+    if (handle >= 0 && components > 0 &&
+        state.icc_profiles.at(static_cast<size_t>(handle)).components != components) {
         return -1;
     }
     return handle;
@@ -206,15 +208,16 @@ int writeImage(Kit::Impl& impl, const ImageData& image, int profile)
         dict += "]";
     }
     if (image.transparent_index) {
-        dict += "/Mask[" + std::to_string(*image.transparent_index) + " " + std::to_string(*image.transparent_index) +
-                "]";
+        dict += "/Mask[" + std::to_string(*image.transparent_index) + " " +
+                std::to_string(*image.transparent_index) + "]";
     }
     // Below PDF 1.4 a soft mask cannot be shown: the image is shown without it.
     if (!image.alpha.empty() && state.version_code >= kPdf14) {
         const int mask = state.out.allocate();
         state.out.writeStream(mask,
-                              "/Type/XObject/Subtype/Image/Width " + std::to_string(image.width) + "/Height " +
-                                  std::to_string(image.height) + "/ColorSpace/DeviceGray/BitsPerComponent 8",
+                              "/Type/XObject/Subtype/Image/Width " + std::to_string(image.width) +
+                                  "/Height " + std::to_string(image.height) +
+                                  "/ColorSpace/DeviceGray/BitsPerComponent 8",
                               image.alpha, impl.compress);
         dict += "/SMask " + pdfRef(mask);
     }
@@ -236,12 +239,13 @@ int writeImageForm(Kit::Impl& impl, int image_object, double width, double heigh
 {
     DocumentState& state = impl.document();
     const std::string name = "/Im" + std::to_string(image_object);
-    const std::string content = "q " + formatNumber(width) + " 0 0 " + formatNumber(height) + " 0 0 cm " + name +
-                                " Do Q";
+    const std::string content =
+        "q " + formatNumber(width) + " 0 0 " + formatNumber(height) + " 0 0 cm " + name + " Do Q";
     const int form = state.out.allocate();
     state.out.writeStream(form,
-                          "/Type/XObject/Subtype/Form/BBox[0 0 " + formatNumber(width) + " " + formatNumber(height) +
-                              "]/Resources<</XObject<<" + name + " " + pdfRef(image_object) + ">>>>",
+                          "/Type/XObject/Subtype/Form/BBox[0 0 " + formatNumber(width) + " " +
+                              formatNumber(height) + "]/Resources<</XObject<<" + name + " " +
+                              pdfRef(image_object) + ">>>>",
                           content, 0);
     return form;
 }
@@ -251,7 +255,8 @@ int writeImageForm(Kit::Impl& impl, int image_object, double width, double heigh
 // The image file read last, kept between loads: callers load a multi-page TIFF page by page,
 // and each load would otherwise map the file afresh (touching every page of it again) and walk
 // its chain of directories from the start.
-struct ImageFileCache {
+struct ImageFileCache
+{
     FileView file;
     std::vector<uint64_t> tiff_directories;
     bool directories_read = false;
@@ -275,7 +280,8 @@ int loadImage(Kit::Impl& impl, std::u16string_view type_name, std::u16string_vie
     DocumentState& state = impl.document();
     const std::string_view bytes = cachedFile(impl, filename).bytes;
     const TypeRow& type = chooseType(type_name, bytes);
-    ImageRequest request{.page = pageOption(options), .info_only = options.boolean(u"infomode").value_or(false)};
+    ImageRequest request{.page = pageOption(options),
+                         .info_only = options.boolean(u"infomode").value_or(false)};
     if (type.type == ImageType::Tiff) {
         ImageFileCache& cache = *impl.image_files;
         if (!cache.directories_read) {
@@ -286,8 +292,13 @@ int loadImage(Kit::Impl& impl, std::u16string_view type_name, std::u16string_vie
     }
     ImageData image = type.read(bytes, request);
 
-    LoadedImage facts{.width = image.width, .height = image.height, .resx = image.resx, .resy = image.resy,
-                      .own_icc = image.icc, .own_icc_handle = -1, .info_only = request.info_only};
+    LoadedImage facts{.width = image.width,
+                      .height = image.height,
+                      .resx = image.resx,
+                      .resy = image.resy,
+                      .own_icc = image.icc,
+                      .own_icc_handle = -1,
+                      .info_only = request.info_only};
     const bool resolution = image.resx > 0 && image.resy > 0;
     const double width = resolution ? image.width * kPointsPerInch / image.resx : image.width;
     const double height = resolution ? image.height * kPointsPerInch / image.resy : image.height;

@@ -78,7 +78,8 @@ void Kit::Impl::checkLength(double value, const char* name) const
 std::string Resources::dictionary() const
 {
     const std::pair<const char*, const std::map<std::string, int>*> kinds[] = {
-        {"/ExtGState", &ext_gstate}, {"/ColorSpace", &color_space}, {"/Pattern", &pattern}, {"/XObject", &xobject}};
+        {"/ExtGState", &ext_gstate}, {"/ColorSpace", &color_space}, {"/Pattern", &pattern}, {"/XObject", &xobject},
+        {"/Font", &font}};
     std::string dict = "<<";
     for (const auto& [kind, entries] : kinds) {
         if (entries->empty()) {

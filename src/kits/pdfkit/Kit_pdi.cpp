@@ -73,24 +73,27 @@ int openDocument(Kit::Impl& impl, std::u16string_view filename, const OptionList
         // call each, which makes importing pages several times slower.
         const FileView file = openFileView(impl.pvf, impl.search_paths, filename);
         doc->bytes = file.owner;
-        doc->qpdf->processMemoryFile(doc->filename.c_str(), file.bytes.data(), file.bytes.size(), password.c_str());
+        doc->qpdf->processMemoryFile(doc->filename.c_str(), file.bytes.data(), file.bytes.size(),
+                                     password.c_str());
         doc->pages = doc->qpdf->getAllPages();
     } catch (const KitError&) {
         std::fill(password.begin(), password.end(), '\0');
         throw;
     } catch (const QPDFExc& error) {
         std::fill(password.begin(), password.end(), '\0');
-        throw KitError(kErrPdi, "Couldn't open PDF file '" + doc->filename + "': " + error.getMessageDetail());
+        throw KitError(kErrPdi,
+                       "Couldn't open PDF file '" + doc->filename + "': " + error.getMessageDetail());
     } catch (const std::runtime_error& error) {
         std::fill(password.begin(), password.end(), '\0');
         throw KitError(kErrPdi, "Couldn't open PDF file '" + doc->filename + "': " + error.what());
     }
     std::fill(password.begin(), password.end(), '\0');
-    // The owner of a protected document allows reading it, not taking its pages: that needs
-    // the master password.
+    // A protected document opened without its master password may be read (infomode) but
+    // its pages may not be taken into another document.
     if (doc->qpdf->isEncrypted() && !doc->qpdf->ownerPasswordMatched() && !doc->info_only) {
-        throw KitError(kErrPdi, "PDF file '" + doc->filename + "' is protected: importing its pages needs the "
-                                                                "master password");
+        throw KitError(kErrPdi, "PDF file '" + doc->filename +
+                                    "' is protected: importing its pages needs the "
+                                    "master password");
     }
     PdiDocuments& all = documents(impl);
     doc->id = all.next_id++;
@@ -114,7 +117,8 @@ int openPage(Kit::Impl& impl, int doc_handle, int number, const OptionList& opti
 {
     const PdiDocument& doc = documentOf(impl, doc_handle);
     if (doc.info_only) {
-        throw KitError(kErrPdi, "PDF file '" + doc.filename + "' was opened with infomode: no pages can be imported");
+        throw KitError(kErrPdi,
+                       "PDF file '" + doc.filename + "' was opened with infomode: no pages can be imported");
     }
     if (number < 1 || static_cast<size_t>(number) > doc.pages.size()) {
         throw KitError(kErrPdi, "PDF file '" + doc.filename + "' has no page " + std::to_string(number));
@@ -133,7 +137,8 @@ int openPage(Kit::Impl& impl, int doc_handle, int number, const OptionList& opti
 
 std::string rectangleText(double llx, double lly, double urx, double ury)
 {
-    return "[" + formatNumber(llx) + " " + formatNumber(lly) + " " + formatNumber(urx) + " " + formatNumber(ury) + "]";
+    return "[" + formatNumber(llx) + " " + formatNumber(lly) + " " + formatNumber(urx) + " " +
+           formatNumber(ury) + "]";
 }
 
 std::string matrixText(const Matrix& m)
@@ -185,8 +190,9 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
     }
     QPDFObjectHandle source = doc.pages.at(static_cast<size_t>(page.index));
     ObjectCopier copier(state.out, *state.pdi_copies, doc.id);
-    std::string dict = "/Type/XObject/Subtype/Form/BBox" + rectangleText(page.llx, page.lly, page.urx, page.ury) +
-                       "/Matrix[" + matrixText(page.form_matrix) + "]";
+    std::string dict = "/Type/XObject/Subtype/Form/BBox" +
+                       rectangleText(page.llx, page.lly, page.urx, page.ury) + "/Matrix[" +
+                       matrixText(page.form_matrix) + "]";
     try {
         QPDFObjectHandle resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
         dict += "/Resources" + (resources.isDictionary() ? copier.direct(resources) : std::string("<<>>"));
@@ -214,7 +220,8 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
 
 // --- placing ------------------------------------------------------------------------------------
 
-struct Orientation {
+struct Orientation
+{
     std::u16string_view name;
     bool sideways;
 };
@@ -272,8 +279,8 @@ std::string transformedPoints(const Matrix& m, QPDFObjectHandle points)
     std::string text = "[";
     const int n = points.getArrayNItems();
     for (int i = 0; i + 1 < n; i += 2) {
-        const Point p = transform(m, Point{points.getArrayItem(i).getNumericValue(),
-                                           points.getArrayItem(i + 1).getNumericValue()});
+        const Point p = transform(
+            m, Point{points.getArrayItem(i).getNumericValue(), points.getArrayItem(i + 1).getNumericValue()});
         text += formatNumber(p.x) + " " + formatNumber(p.y) + " ";
     }
     return text + "]";
@@ -293,8 +300,8 @@ bool carriesOver(QPDFObjectHandle annot)
     }
     if (name == "/Link") {
         QPDFObjectHandle action = annot.getKey("/A");
-        const bool go_to = action.isDictionary() && action.getKey("/S").isName() &&
-                           action.getKey("/S").getName() == "/GoTo";
+        const bool go_to =
+            action.isDictionary() && action.getKey("/S").isName() && action.getKey("/S").getName() == "/GoTo";
         return !annot.hasKey("/Dest") && !go_to;
     }
     return true;
@@ -340,7 +347,8 @@ void copyAnnotations(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, cons
         throw;
     } catch (const std::exception& error) {
         copier.abandon();
-        throw KitError(kErrPdi, std::string("Annotations of an imported page cannot be copied: ") + error.what());
+        throw KitError(kErrPdi,
+                       std::string("Annotations of an imported page cannot be copied: ") + error.what());
     }
 }
 

@@ -107,8 +107,9 @@ void ObjectCopier::drain()
         if (object.isStream()) {
             const std::string dict = dictionaryEntries(object.getDict(), true);
             const std::shared_ptr<Buffer> data = object.getRawStreamData();
-            out_.writeStream(number, dict,
-                             std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), 0);
+            out_.writeStream(
+                number, dict,
+                std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), 0);
         } else {
             out_.writeObject(number, content(object));
         }
@@ -218,8 +219,9 @@ namespace {
 
 enum class Prefix { None, Type, Length };
 
-struct Segment {
-    std::string key;          // without the slash
+struct Segment
+{
+    std::string key;           // without the slash
     std::optional<long> index; // "[i]"
 };
 
@@ -256,7 +258,8 @@ std::vector<Segment> splitPath(const std::string& path)
 }
 
 // The value a query ends on: an object, or a number the page pseudo-object computes.
-struct Found {
+struct Found
+{
     QPDFObjectHandle object; // uninitialised: nothing there
     std::optional<double> number;
     bool present = false;
@@ -350,16 +353,25 @@ std::string typeName(const Found& found)
     }
     QPDFObjectHandle object = found.object;
     switch (object.getTypeCode()) {
-    case ::ot_null: return "null";
-    case ::ot_boolean: return "boolean";
+    case ::ot_null:
+        return "null";
+    case ::ot_boolean:
+        return "boolean";
     case ::ot_integer:
-    case ::ot_real: return "number";
-    case ::ot_name: return "name";
-    case ::ot_string: return "string";
-    case ::ot_array: return "array";
-    case ::ot_dictionary: return "dict";
-    case ::ot_stream: return "stream";
-    default: return "none";
+    case ::ot_real:
+        return "number";
+    case ::ot_name:
+        return "name";
+    case ::ot_string:
+        return "string";
+    case ::ot_array:
+        return "array";
+    case ::ot_dictionary:
+        return "dict";
+    case ::ot_stream:
+        return "stream";
+    default:
+        return "none";
     }
 }
 
@@ -404,7 +416,8 @@ PcosValue valueOf(const Found& found, const std::string& path)
     case ::ot_name:
         return PcosValue{PcosValue::Kind::String, 0, object.getName().substr(1)};
     default:
-        throw KitError(kErrBadParameter, "Path '" + path + "' names a " + typeName(found) + ", no number or text");
+        throw KitError(kErrBadParameter,
+                       "Path '" + path + "' names a " + typeName(found) + ", no number or text");
     }
 }
 
@@ -419,7 +432,8 @@ PcosValue pcosQuery(const PdiDocument& doc, const std::string& path)
         const std::string version = doc.qpdf->getPDFVersion();
         return PcosValue{PcosValue::Kind::Number, std::atof(version.c_str()) * 10, {}};
     }
-    const std::pair<std::string_view, Prefix> prefixes[] = {{"type:", Prefix::Type}, {"length:", Prefix::Length}};
+    const std::pair<std::string_view, Prefix> prefixes[] = {{"type:", Prefix::Type},
+                                                            {"length:", Prefix::Length}};
     for (const auto& [text, prefix] : prefixes) {
         if (path.rfind(text, 0) == 0) {
             const Found found = locate(doc, path.substr(text.size()));

@@ -30,7 +30,8 @@ inline constexpr int kErrPdi = 1170;
 
 enum class PageBox { Media, Crop, Bleed, Trim, Art };
 
-struct PdiDocument {
+struct PdiDocument
+{
     int id = 0; // unique in the instance: keys the copies, also after the handle is reused
     std::string filename;
     std::shared_ptr<const void> bytes; // the file's bytes (FileView), which QPDF reads in place
@@ -39,26 +40,29 @@ struct PdiDocument {
     bool info_only = false;
 };
 
-struct PdiPage {
+struct PdiPage
+{
     int doc = 0;   // document handle
     int index = 0; // page index from 0
     PageBox box = PageBox::Crop;
-    bool group = true; // keep the page's transparency group
+    bool group = true;                         // keep the page's transparency group
     double llx = 0, lly = 0, urx = 0, ury = 0; // chosen box
-    int rotate = 0; // 0, 90, 180, 270 (clockwise, as the page shows)
-    Matrix form_matrix; // the box, turned as the page shows, moved to the origin
-    double width = 0, height = 0; // as shown
+    int rotate = 0;                            // 0, 90, 180, 270 (clockwise, as the page shows)
+    Matrix form_matrix;                        // the box, turned as the page shows, moved to the origin
+    double width = 0, height = 0;              // as shown
 };
 
-struct PdiDocuments {
+struct PdiDocuments
+{
     std::vector<std::unique_ptr<PdiDocument>> documents; // null: closed
-    std::vector<std::optional<PdiPage>> pages;            // empty: closed
+    std::vector<std::optional<PdiPage>> pages;           // empty: closed
     int next_id = 1;
 };
 
 // Per output file: source objects already written, and the form XObject of each page form.
-struct PdiCopies {
-    std::map<std::pair<int, QPDFObjGen>, int> objects; // (document id, source object) -> object
+struct PdiCopies
+{
+    std::map<std::pair<int, QPDFObjGen>, int> objects;    // (document id, source object) -> object
     std::map<std::tuple<int, int, int, bool>, int> forms; // (document id, page, box, group) -> form
 };
 
@@ -66,8 +70,9 @@ struct PdiCopies {
 // to copied objects; indirect objects get an output number at once and are written by drain().
 // Pages met on the way (through an annotation's /P, a destination) are not followed: their
 // references become null, so importing one page never drags in the whole document.
-class ObjectCopier {
-public:
+class ObjectCopier
+{
+  public:
     ObjectCopier(PdfOutput& out, PdiCopies& copies, int document_id)
         : out_(out), copies_(copies), document_id_(document_id)
     {
@@ -79,7 +84,7 @@ public:
     // placement copies them again instead of pointing at nothing.
     void abandon();
 
-private:
+  private:
     std::string content(QPDFObjectHandle object); // the object itself, also when indirect
     std::string dictionaryEntries(QPDFObjectHandle dict, bool stream_dict);
 
@@ -96,7 +101,8 @@ PageBox parsePageBox(const std::u16string& name); // throws KitError for an unkn
 PdiPage describePage(QPDFObjectHandle page, PageBox box);
 
 // The document-tree queries.
-struct PcosValue {
+struct PcosValue
+{
     enum class Kind { None, Number, String } kind = Kind::None;
     double number = 0;
     std::string text; // UTF-8

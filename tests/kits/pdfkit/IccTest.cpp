@@ -140,7 +140,8 @@ TEST(IccOutputIntent, UnusableRequestsAnswerMinusOne)
     pdfcheck::writeFile(dir.file("gray.icc"), grayProfile());
     Kit kit;
     ASSERT_EQ(kit.begin_document(u"", u""), 1);
-    const struct {
+    const struct
+    {
         std::string name, options;
         const char* why;
     } rows[] = {

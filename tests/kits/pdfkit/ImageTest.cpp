@@ -23,9 +23,9 @@
 namespace {
 
 using namespace std::string_literals;
+using pdfcheck::Rgb;
 using pdfkit::Kit;
 using pdfkit::KitError;
-using pdfcheck::Rgb;
 
 std::u16string u16(const std::string& text)
 {
@@ -73,7 +73,8 @@ std::vector<unsigned char> bilevelRow(int)
     return row;
 }
 
-struct TiffPage {
+struct TiffPage
+{
     uint16_t compression, photometric, bits, samples;
     uint32_t rows_per_strip;
     RowMaker row;
@@ -150,7 +151,8 @@ std::vector<unsigned char> cmykRow(int y)
 
 // --- reading back -------------------------------------------------------------------------------
 
-struct ListedImage {
+struct ListedImage
+{
     int page = 0;
     std::string type, color, enc;
     int width = 0, height = 0, bpc = 0;
@@ -171,8 +173,8 @@ std::vector<ListedImage> listImages(const std::string& pdf)
         ListedImage image;
         int number = 0, comp = 0;
         // Lines of messages (about data the test never meant to be decoded) are no table rows.
-        if (fields >> image.page >> number >> image.type >> image.width >> image.height >> image.color >> comp >>
-            image.bpc >> image.enc) {
+        if (fields >> image.page >> number >> image.type >> image.width >> image.height >> image.color >>
+            comp >> image.bpc >> image.enc) {
             images.push_back(image);
         }
     }
@@ -191,7 +193,8 @@ Rgb pixel(const pdfcheck::Raster& raster, int x, int y)
 void drawCmykQuadrants(Kit& kit)
 {
     kit.begin_page_ext(kW, kH, u"");
-    const struct {
+    const struct
+    {
         double x, y, c, m, ye;
     } fills[] = {{0, 16, 0, 1, 1}, {32, 16, 1, 0, 1}, {0, 0, 1, 1, 0}, {32, 0, 0, 0, 0}};
     for (const auto& f : fills) {
@@ -202,16 +205,17 @@ void drawCmykQuadrants(Kit& kit)
     kit.end_page_ext(u"");
 }
 
-void expectSamePixels(const std::string& pdf, int page, int reference_page, int tolerance, const std::string& why)
+void expectSamePixels(const std::string& pdf, int page, int reference_page, int tolerance,
+                      const std::string& why)
 {
     SCOPED_TRACE(why);
     const pdfcheck::Raster raster = pdfcheck::render(pdf, page, 72);
     const pdfcheck::Raster reference = pdfcheck::render(pdf, reference_page, 72);
     for (const auto& [x, y] : {std::pair{12, 4}, {50, 4}, {12, 28}, {50, 28}, {29, 13}, {34, 18}}) {
         EXPECT_TRUE(pdfcheck::near(pixel(raster, x, y), pixel(reference, x, y), tolerance))
-            << "pixel " << x << "," << y << " is " << pixel(raster, x, y).r << " " << pixel(raster, x, y).g << " "
-            << pixel(raster, x, y).b << ", reference " << pixel(reference, x, y).r << " " << pixel(reference, x, y).g
-            << " " << pixel(reference, x, y).b;
+            << "pixel " << x << "," << y << " is " << pixel(raster, x, y).r << " " << pixel(raster, x, y).g
+            << " " << pixel(raster, x, y).b << ", reference " << pixel(reference, x, y).r << " "
+            << pixel(reference, x, y).g << " " << pixel(reference, x, y).b;
     }
 }
 
@@ -224,8 +228,8 @@ void expectQuadrants(const std::string& pdf, int page, double dpi, int tolerance
     ASSERT_TRUE(raster.height == kH || raster.height == kH + 1) << raster.height;
     for (const auto& [x, y] : {std::pair{12, 4}, {50, 4}, {12, 28}, {50, 28}, {29, 13}, {34, 18}}) {
         EXPECT_TRUE(pdfcheck::near(pixel(raster, x, y), quadrant(x, y), tolerance))
-            << "pixel " << x << "," << y << " is " << pixel(raster, x, y).r << " " << pixel(raster, x, y).g << " "
-            << pixel(raster, x, y).b;
+            << "pixel " << x << "," << y << " is " << pixel(raster, x, y).r << " " << pixel(raster, x, y).g
+            << " " << pixel(raster, x, y).b;
     }
 }
 
@@ -265,7 +269,8 @@ TEST(ImageTiff, EveryStorageFormReadsBackExactly)
     ASSERT_EQ(kit.begin_document(u16(pdf), u""), 1);
     std::vector<int> images;
     for (int page = 1; page <= 9; ++page) {
-        images.push_back(kit.load_image(page == 1 ? u"auto" : u"tiff", u16(tiff), u16("page=" + std::to_string(page))));
+        images.push_back(
+            kit.load_image(page == 1 ? u"auto" : u"tiff", u16(tiff), u16("page=" + std::to_string(page))));
         ASSERT_GE(images.back(), 0) << pdfkit::toUtf8(kit.get_errmsg());
     }
     EXPECT_EQ(kit.load_image(u"tiff", u16(tiff), u"page=10 errorpolicy=return"), -1);
@@ -280,7 +285,8 @@ TEST(ImageTiff, EveryStorageFormReadsBackExactly)
 
     const auto listed = listImages(pdf);
     ASSERT_EQ(listed.size(), 10u); // nine images and the alpha channel's soft mask
-    struct Row {
+    struct Row
+    {
         size_t index;
         const char* color;
         int bpc;
@@ -355,6 +361,49 @@ TEST(ImageTiff, ColourPagesShowTheSourcePixels)
     expectQuadrants(pdf, 4, 72, 40, "JPEG in TIFF (lossy)");
 }
 
+// Fax pages as other scanners write them: "min is black", and G3 lines padded to end on a byte.
+TEST(ImageTiff, FaxVariantsPassThroughAndShowRight)
+{
+    pdfcheck::TempDir dir;
+    const std::string tiff = dir.file("fax.tif");
+    auto fill_bits = [](uint32_t options) {
+        return [options](TIFF* t) { TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, options | GROUP3OPT_FILLBITS); };
+    };
+    writeTiff(tiff, {
+                        {COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISBLACK, 1, 1, kH, bilevelRow},
+                        {COMPRESSION_CCITTFAX3, PHOTOMETRIC_MINISWHITE, 1, 1, kH, bilevelRow, fill_bits(0)},
+                        {COMPRESSION_CCITTFAX3, PHOTOMETRIC_MINISWHITE, 1, 1, kH, bilevelRow,
+                         fill_bits(GROUP3OPT_2DENCODING)},
+                    });
+    const std::string pdf = dir.file("fax.pdf");
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u16(pdf), u""), 1);
+    placeEach(kit, {kit.load_image(u"tiff", u16(tiff), u""), kit.load_image(u"tiff", u16(tiff), u"page=2"),
+                    kit.load_image(u"tiff", u16(tiff), u"page=3")});
+    kit.end_document(u"");
+    EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf));
+    for (const auto& listed : listImages(pdf)) {
+        EXPECT_EQ(listed.enc, "ccitt");
+    }
+    const Rgb black{0, 0, 0}, white{255, 255, 255};
+    struct Row
+    {
+        int page;
+        Rgb left, right;
+        const char* why;
+    } const rows[] = {
+        {1, white, black, "min is black: set bits are white"},
+        {2, black, white, "G3 1-D with fill bits"},
+        {3, black, white, "G3 2-D with fill bits"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const pdfcheck::Raster raster = pdfcheck::render(pdf, row.page, 200);
+        EXPECT_TRUE(pdfcheck::near(pixel(raster, 5, 10), row.left, 0));
+        EXPECT_TRUE(pdfcheck::near(pixel(raster, kW - 5, 10), row.right, 0));
+    }
+}
+
 // Callers load a page stream page by page; the kit keeps the file between loads, and must
 // notice when the file or virtual file of that name is a new one.
 TEST(ImageTiff, ANewFileUnderTheSameNameIsReadAgain)
@@ -413,13 +462,15 @@ std::string writeJpeg(const std::string& path, J_COLOR_SPACE space, int componen
     cinfo.Y_density = static_cast<UINT16>(dpi);
     jpeg_start_compress(&cinfo, TRUE);
     for (int y = 0; y < kH; ++y) {
-        std::vector<unsigned char> row = components == 3 ? rgbRow(y) : components == 4 ? cmykRow(y) : [&] {
-            std::vector<unsigned char> gray;
-            for (int x = 0; x < kW; ++x) {
-                gray.push_back(x < kW / 2 ? 0 : 255);
-            }
-            return gray;
-        }();
+        std::vector<unsigned char> row = components == 3   ? rgbRow(y)
+                                         : components == 4 ? cmykRow(y)
+                                                           : [&] {
+                                                                 std::vector<unsigned char> gray;
+                                                                 for (int x = 0; x < kW; ++x) {
+                                                                     gray.push_back(x < kW / 2 ? 0 : 255);
+                                                                 }
+                                                                 return gray;
+                                                             }();
         if (components == 4) {
             for (auto& v : row) {
                 v = static_cast<unsigned char>(255 - v); // Adobe CMYK is stored inverted
@@ -443,7 +494,8 @@ TEST(ImageJpeg, PassedThroughWithResolutionAndAdobeCmyk)
     const std::string pdf = dir.file("jpeg.pdf");
     Kit kit;
     ASSERT_EQ(kit.begin_document(u16(pdf), u""), 1);
-    const std::vector<int> images = {kit.load_image(u"jpeg", u16(rgb), u""), kit.load_image(u"auto", u16(cmyk), u""),
+    const std::vector<int> images = {kit.load_image(u"jpeg", u16(rgb), u""),
+                                     kit.load_image(u"auto", u16(cmyk), u""),
                                      kit.load_image(u"jpeg", u16(gray), u"")};
     EXPECT_EQ(kit.info_image(images[2], u"resx", u""), 150);
     EXPECT_EQ(kit.load_image(u"jpeg", u16(rgb), u"page=2 errorpolicy=return"), -1);
@@ -616,8 +668,8 @@ std::string bmp(int bits)
     auto u32le = [&](unsigned v) { u16le(v & 0xFFFF), u16le(v >> 16); };
     b += "BM";
     u32le(offset + stride * kH), u32le(0), u32le(offset);
-    u32le(40), u32le(kW), u32le(kH), u16le(1), u16le(bits), u32le(0), u32le(stride * kH), u32le(2835), u32le(2835),
-        u32le(bits == 8 ? 256 : 0), u32le(0);
+    u32le(40), u32le(kW), u32le(kH), u16le(1), u16le(bits), u32le(0), u32le(stride * kH), u32le(2835),
+        u32le(2835), u32le(bits == 8 ? 256 : 0), u32le(0);
     if (bits == 8) {
         const Rgb colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
         for (int i = 0; i < 256; ++i) {
@@ -632,7 +684,8 @@ std::string bmp(int bits)
             if (bits == 8) {
                 line += static_cast<char>((x >= kW / 2 ? 1 : 0) + (row >= kH / 2 ? 2 : 0));
             } else {
-                line += static_cast<char>(c.b), line += static_cast<char>(c.g), line += static_cast<char>(c.r);
+                line += static_cast<char>(c.b), line += static_cast<char>(c.g),
+                    line += static_cast<char>(c.r);
             }
         }
         line.resize(stride, '\0');
@@ -688,9 +741,9 @@ TEST(ImageFit, BoxPositionMethodAndScale)
     ASSERT_EQ(kit.begin_document(u16(pdf), u""), 1);
     const int image = kit.load_image(u"bmp", u16(dir.file("rgb.bmp")), u"");
     kit.begin_page_ext(400, 400, u"");
-    kit.fit_image(image, 0, 300, u"scale 0.5");                                            // 32 x 16
-    kit.fit_image(image, 100, 100, u"boxsize {128 128} position {50 50} fitmethod meet");   // 128 x 64 at y 132
-    kit.fit_image(image, 300, 0, u"boxsize {64 64} position {0 100} fitmethod entire");     // 64 x 64
+    kit.fit_image(image, 0, 300, u"scale 0.5");                                           // 32 x 16
+    kit.fit_image(image, 100, 100, u"boxsize {128 128} position {50 50} fitmethod meet"); // 128 x 64 at y 132
+    kit.fit_image(image, 300, 0, u"boxsize {64 64} position {0 100} fitmethod entire");   // 64 x 64
     kit.fit_image(image, 0, 0, u"boxsize {100 100} position {100 0} fitmethod nofit scale 0.5"); // 68..100
     kit.end_page_ext(u"");
     kit.end_document(u"");
@@ -758,8 +811,8 @@ TEST(ImageJpeg2000, PassedThroughAndNeedsPdf15)
     // then a code stream the test never renders.
     auto box = [](const std::string& type, const std::string& body) {
         const uint32_t size = static_cast<uint32_t>(body.size() + 8);
-        std::string b = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
-                         static_cast<char>(size)};
+        std::string b = {static_cast<char>(size >> 24), static_cast<char>(size >> 16),
+                         static_cast<char>(size >> 8), static_cast<char>(size)};
         return b + type + body;
     };
     auto be = [](uint32_t v, int n) {
@@ -771,7 +824,8 @@ TEST(ImageJpeg2000, PassedThroughAndNeedsPdf15)
     };
     const std::string ihdr = box("ihdr", be(kH, 4) + be(kW, 4) + be(3, 2) + be(7, 1) + be(7, 1) + be(0, 2));
     const std::string colr = box("colr", be(1, 1) + be(0, 2) + be(16, 4));
-    const std::string resd = box("resd", be(11811, 2) + be(1, 2) + be(5906, 2) + be(1, 2) + be(0, 1) + be(0, 1));
+    const std::string resd =
+        box("resd", be(11811, 2) + be(1, 2) + be(5906, 2) + be(1, 2) + be(0, 1) + be(0, 1));
     const std::string jp2 = box("jP  ", "\r\n\x87\n") + box("ftyp", "jp2 " + be(0, 4) + "jp2 ") +
                             box("jp2h", ihdr + colr + box("res ", resd)) +
                             box("jp2c", std::string("\xFF\x4F\xFF\x51", 4) + std::string(40, '\0'));
@@ -780,7 +834,8 @@ TEST(ImageJpeg2000, PassedThroughAndNeedsPdf15)
     Kit kit;
     ASSERT_EQ(kit.begin_document(u16(pdf), u"compatibility=1.4"), 1);
     kit.create_pvf(u"pvf/image/j", jp2.data(), jp2.size(), u"");
-    EXPECT_EQ(kit.load_image(u"auto", u"pvf/image/j", u"errorpolicy=return"), -1) << "JPEG 2000 needs PDF 1.5";
+    EXPECT_EQ(kit.load_image(u"auto", u"pvf/image/j", u"errorpolicy=return"), -1)
+        << "JPEG 2000 needs PDF 1.5";
     const int probe = kit.load_image(u"jpeg2000", u"pvf/image/j", u"infomode=true");
     EXPECT_EQ(kit.info_image(probe, u"imagewidth", u""), kW);
     EXPECT_NEAR(kit.info_image(probe, u"resy", u""), 300, 0.01);
@@ -806,7 +861,8 @@ TEST(ImageErrors, DamagedAndUnknownFiles)
     pdfcheck::TempDir dir;
     Kit kit;
     ASSERT_EQ(kit.begin_document(u"", u""), 1);
-    const struct {
+    const struct
+    {
         const char* type;
         std::string bytes;
         const char* why;
@@ -828,6 +884,44 @@ TEST(ImageErrors, DamagedAndUnknownFiles)
     }
     EXPECT_EQ(kit.load_image(u"tiff", u16(dir.file("missing.tif")), u"errorpolicy=return"), -1);
     EXPECT_EQ(kit.get_apiname(), u"load_image");
+    kit.begin_page_ext(10, 10, u"");
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+}
+
+// Every fixture cut short and with bytes changed: each load either works or reports an error;
+// none may crash or claim memory a damaged header asks for.
+TEST(ImageErrors, CutAndChangedFilesNeverCrash)
+{
+    pdfcheck::TempDir dir;
+    writeTiff(dir.file("a.tif"),
+              {{COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE, 1, 1, kH, bilevelRow},
+               {COMPRESSION_LZW, PHOTOMETRIC_RGB, 8, 3, 5, [](int y) { return rgbRow(y); }}});
+    writeJpeg(dir.file("a.jpg"), JCS_RGB, 3, 72);
+    writePng(dir.file("a.png"), PNG_COLOR_TYPE_RGBA, 8);
+    writeGif(dir.file("a.gif"));
+    pdfcheck::writeFile(dir.file("a.bmp"), bmp(8));
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u"", u""), 1);
+    int loaded = 0, refused = 0;
+    for (const char* name : {"a.tif", "a.jpg", "a.png", "a.gif", "a.bmp"}) {
+        const std::string good = pdfcheck::readFile(dir.file(name));
+        for (size_t step = 0; step < 24; ++step) {
+            std::string bad = good;
+            if (step % 2 == 0) {
+                bad.resize(good.size() * step / 24);
+            } else {
+                for (size_t at = step * 7; at < bad.size(); at += 61 + step) {
+                    bad[at] = static_cast<char>(bad[at] ^ (0x5A + step));
+                }
+            }
+            kit.create_pvf(u"pvf/bad", bad.data(), bad.size(), u"");
+            for (const char16_t* page : {u"errorpolicy=return", u"page=2 errorpolicy=return"}) {
+                (kit.load_image(u"auto", u"pvf/bad", page) >= 0 ? loaded : refused)++;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
     kit.begin_page_ext(10, 10, u"");
     kit.end_page_ext(u"");
     kit.end_document(u"");

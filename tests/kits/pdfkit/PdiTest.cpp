@@ -20,9 +20,9 @@
 
 namespace {
 
+using pdfcheck::Rgb;
 using pdfkit::Kit;
 using pdfkit::KitError;
-using pdfcheck::Rgb;
 
 std::u16string u16(const std::string& text)
 {
@@ -43,7 +43,8 @@ std::string noiseComment(size_t bytes)
     return text + "\n";
 }
 
-struct Protection {
+struct Protection
+{
     std::string user, owner;
 };
 
@@ -67,19 +68,21 @@ void writeSource(const std::string& path, const Protection* protection = nullptr
         pages.addPage(QPDFPageObjectHelper(page), false);
         return page;
     };
-    QPDFObjectHandle first = addPage("[0 0 612 792]",
-                                     noiseComment(20000) + "BT /F1 24 Tf 72 700 Td (Imported page one) Tj ET", "");
+    QPDFObjectHandle first = addPage(
+        "[0 0 612 792]", noiseComment(20000) + "BT /F1 24 Tf 72 700 Td (Imported page one) Tj ET", "");
     addPage("[0 0 612 792]", "BT /F1 24 Tf 72 700 Td (Rotated page two) Tj ET", "/Rotate 90");
     addPage("[0 0 400 300]", "1 0 0 rg 50 50 20 20 re f 0 0 1 rg 330 230 20 20 re f",
             "/CropBox[50 50 350 250]/Group<</S/Transparency/CS/DeviceRGB>>");
     QPDFObjectHandle annots = QPDFObjectHandle::newArray();
-    annots.appendItem(pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<</Type/Annot/Subtype/Link/Rect[72 690 300 720]/Border[0 0 0]/A<</S/URI/URI(https://example.org/)>>>>")));
+    annots.appendItem(pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<</Type/Annot/Subtype/Link/Rect[72 690 300 720]/Border[0 0 "
+                                "0]/A<</S/URI/URI(https://example.org/)>>>>")));
     QPDFObjectHandle go_to = QPDFObjectHandle::parse("<</Type/Annot/Subtype/Link/Rect[72 600 300 630]>>");
     go_to.replaceKey("/Dest", QPDFObjectHandle::parse("[null /Fit]"));
     go_to.getKey("/Dest").setArrayItem(0, pdf.getAllPages().at(1));
     annots.appendItem(pdf.makeIndirectObject(go_to));
-    QPDFObjectHandle note = QPDFObjectHandle::parse("<</Type/Annot/Subtype/Text/Rect[400 700 420 720]/Contents(A note)>>");
+    QPDFObjectHandle note =
+        QPDFObjectHandle::parse("<</Type/Annot/Subtype/Text/Rect[400 700 420 720]/Contents(A note)>>");
     note.replaceKey("/P", first);
     annots.appendItem(pdf.makeIndirectObject(note));
     first.replaceKey("/Annots", annots);
@@ -88,8 +91,8 @@ void writeSource(const std::string& path, const Protection* protection = nullptr
     QPDFWriter writer(pdf, path.c_str());
     writer.setStaticID(true);
     if (protection) {
-        writer.setR6EncryptionParameters(protection->user.c_str(), protection->owner.c_str(), true, true, false, true,
-                                         true, false, qpdf_r3p_full, true);
+        writer.setR6EncryptionParameters(protection->user.c_str(), protection->owner.c_str(), true, true,
+                                         false, true, true, false, qpdf_r3p_full, true);
     }
     writer.write();
 }
@@ -144,7 +147,8 @@ TEST(PdiPlace, TextStaysAndAPagePlacedOftenIsCopiedOnce)
         kit.close_pdi_document(doc);
         kit.end_document(u"");
     };
-    const std::string once = dir.file("once.pdf"), pages = dir.file("pages.pdf"), stacked = dir.file("stacked.pdf");
+    const std::string once = dir.file("once.pdf"), pages = dir.file("pages.pdf"),
+                      stacked = dir.file("stacked.pdf");
     build(once, 1, 1);
     build(pages, 1000, 1);
     build(stacked, 1, 1000);
@@ -206,16 +210,21 @@ TEST(PdiPlace, BoxesRotationOrientationAndTransparencyGroup)
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf));
 
     const Rgb red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255};
-    struct Row {
+    struct Row
+    {
         int page;
         double x, y;
         Rgb colour;
         const char* why;
     } const rows[] = {
-        {1, 5, 5, red, "crop box lower left"},      {1, 295, 195, blue, "crop box upper right"},
-        {1, 150, 100, white, "middle"},            {2, 195, 5, red, "west: lower left to lower right"},
-        {2, 5, 295, blue, "west: upper right to upper left"}, {3, 3, 147, red, "east, half size: upper left"},
-        {3, 97, 3, blue, "east, half size: lower right"},     {4, 55, 55, red, "media box: square at 50"},
+        {1, 5, 5, red, "crop box lower left"},
+        {1, 295, 195, blue, "crop box upper right"},
+        {1, 150, 100, white, "middle"},
+        {2, 195, 5, red, "west: lower left to lower right"},
+        {2, 5, 295, blue, "west: upper right to upper left"},
+        {3, 3, 147, red, "east, half size: upper left"},
+        {3, 97, 3, blue, "east, half size: lower right"},
+        {4, 55, 55, red, "media box: square at 50"},
         {4, 25, 25, white, "media box: outside the crop box's content"},
     };
     for (const Row& row : rows) {
@@ -223,7 +232,8 @@ TEST(PdiPlace, BoxesRotationOrientationAndTransparencyGroup)
         const Rgb got = pdfcheck::render(pdf, row.page, 72).at(row.x, row.y);
         EXPECT_TRUE(pdfcheck::near(got, row.colour)) << got.r << " " << got.g << " " << got.b;
     }
-    EXPECT_EQ(occurrences(pdfcheck::readFile(pdf), "/Transparency"), 1u) << "only the media-box form keeps the group";
+    EXPECT_EQ(occurrences(pdfcheck::readFile(pdf), "/Transparency"), 1u)
+        << "only the media-box form keeps the group";
 }
 
 TEST(PdiPlace, AnnotationsComeAlongOnPagesNotInTemplates)
@@ -273,7 +283,8 @@ TEST(PdiDocument, ProtectedDocumentsNeedTheMasterPassword)
     writeSource(both, &closed_protection);
     Kit kit;
     ASSERT_EQ(kit.begin_document(u"", u""), 1);
-    struct Row {
+    struct Row
+    {
         const std::string* file;
         const char* options;
         bool opens;
@@ -327,24 +338,27 @@ TEST(PdiDocument, DocumentTreeQueries)
     kit.create_pvf(u"pvf/design.pdf", bytes.data(), bytes.size(), u"");
     const int doc = kit.open_pdi_document(u"pvf/design.pdf", u"infomode=true");
     ASSERT_GE(doc, 0) << pdfkit::toUtf8(kit.get_errmsg());
-    const struct {
+    const struct
+    {
         const char16_t* path;
         double number;
     } numbers[] = {
-        {u"length:pages", 3},          {u"pages[0]/width", 612},        {u"pages[1]/width", 792},
-        {u"pages[2]/height", 200},     {u"length:pages[0]/annots", 3},  {u"length:pages[1]/annots", 0},
-        {u"/Info/Custom", 42},         {u"pages[1]/Rotate", 90},        {u"length:/Info", 3},
+        {u"length:pages", 3},      {u"pages[0]/width", 612},       {u"pages[1]/width", 792},
+        {u"pages[2]/height", 200}, {u"length:pages[0]/annots", 3}, {u"length:pages[1]/annots", 0},
+        {u"/Info/Custom", 42},     {u"pages[1]/Rotate", 90},       {u"length:/Info", 3},
     };
     for (const auto& row : numbers) {
         SCOPED_TRACE(pdfkit::toUtf8(row.path));
         EXPECT_EQ(kit.pcos_get_number(doc, row.path), row.number);
     }
-    const struct {
+    const struct
+    {
         const char16_t* path;
         const char16_t* text;
     } texts[] = {
-        {u"/Info/Title", u"Source title"}, {u"type:/Info/Title", u"string"}, {u"type:/Info/Subject", u"none"},
-        {u"trailer/Info/Author", u"Tester"}, {u"type:pages[0]/annots", u"array"}, {u"filename", u"pvf/design.pdf"},
+        {u"/Info/Title", u"Source title"},        {u"type:/Info/Title", u"string"},
+        {u"type:/Info/Subject", u"none"},         {u"trailer/Info/Author", u"Tester"},
+        {u"type:pages[0]/annots", u"array"},      {u"filename", u"pvf/design.pdf"},
         {u"pages[0]/annots[0]/Subtype", u"Link"},
     };
     for (const auto& row : texts) {

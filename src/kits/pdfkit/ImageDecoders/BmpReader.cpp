@@ -20,20 +20,22 @@ constexpr int64_t kMaxSide = 1 << 16;
 
 enum Compression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6 };
 
-class Reader {
-public:
+class Reader
+{
+  public:
     explicit Reader(std::string_view bytes) : b_(bytes) {}
     uint32_t u8(size_t at) const { return at < b_.size() ? static_cast<unsigned char>(b_[at]) : need(at); }
     uint32_t u16(size_t at) const { return u8(at) | (u8(at + 1) << 8); }
     uint32_t u32(size_t at) const { return u16(at) | (u16(at + 2) << 16); }
     size_t size() const { return b_.size(); }
 
-private:
+  private:
     [[noreturn]] static uint32_t need(size_t) { imageError("BMP data ends early"); }
     std::string_view b_;
 };
 
-struct Header {
+struct Header
+{
     int64_t width = 0, height = 0;
     bool top_down = false;
     uint32_t bits = 0, compression = kRgb, colours_used = 0;
@@ -92,7 +94,8 @@ Header readHeader(const Reader& r, ImageData& image)
 
 std::string readPalette(const Reader& r, const Header& h)
 {
-    const uint32_t entries = h.colours_used && h.colours_used < (1u << h.bits) ? h.colours_used : 1u << h.bits;
+    const uint32_t entries =
+        h.colours_used && h.colours_used < (1u << h.bits) ? h.colours_used : 1u << h.bits;
     std::string palette;
     for (uint32_t i = 0; i < entries; ++i) {
         const size_t at = h.palette_at + i * h.palette_entry;
@@ -231,12 +234,19 @@ ImageData readBmp(std::string_view bytes, const ImageRequest& request)
     }
     image.width = static_cast<int>(h.width);
     image.height = static_cast<int>(h.height);
+    checkSampleSize(static_cast<uint64_t>(h.width), static_cast<uint64_t>(h.height), 32);
+    // Plain rows must all be in the file; run-length data may be shorter than the image.
+    const uint64_t stride = (static_cast<uint64_t>(h.width) * h.bits + 31) / 32 * 4;
+    if (h.compression != kRle8 && h.compression != kRle4 &&
+        (h.data_at > bytes.size() || stride * static_cast<uint64_t>(h.height) > bytes.size() - h.data_at)) {
+        imageError("BMP pixel data ends early");
+    }
     const bool indexed = h.bits == 1 || h.bits == 4 || h.bits == 8;
     const bool rle_fits = (h.compression == kRle8 && h.bits == 8) || (h.compression == kRle4 && h.bits == 4);
-    const bool known = (indexed && (h.compression == kRgb || rle_fits)) ||
-                       (h.bits == 24 && h.compression == kRgb) ||
-                       ((h.bits == 16 || h.bits == 32) &&
-                        (h.compression == kRgb || h.compression == kBitfields || h.compression == kAlphaBitfields));
+    const bool known =
+        (indexed && (h.compression == kRgb || rle_fits)) || (h.bits == 24 && h.compression == kRgb) ||
+        ((h.bits == 16 || h.bits == 32) &&
+         (h.compression == kRgb || h.compression == kBitfields || h.compression == kAlphaBitfields));
     if (!known) {
         imageError("BMP with " + std::to_string(h.bits) + " bits per pixel and compression " +
                    std::to_string(h.compression) + " is not supported");

@@ -13,7 +13,8 @@ namespace pdfkit {
 
 namespace {
 
-struct GifSource {
+struct GifSource
+{
     std::string_view bytes;
     size_t position = 0;
 };
@@ -27,7 +28,8 @@ int readCallback(GifFileType* gif, GifByteType* out, int size)
     return static_cast<int>(count);
 }
 
-struct GifCloser {
+struct GifCloser
+{
     void operator()(GifFileType* gif) const
     {
         int error = 0;
@@ -57,6 +59,8 @@ ImageData readGif(std::string_view bytes, const ImageRequest& request)
     if (!map || map->ColorCount <= 0 || frame.ImageDesc.Width <= 0 || frame.ImageDesc.Height <= 0) {
         imageError("GIF frame has no colour map or no size");
     }
+    checkSampleSize(static_cast<uint64_t>(frame.ImageDesc.Width),
+                    static_cast<uint64_t>(frame.ImageDesc.Height), 8);
     ImageData image;
     image.width = frame.ImageDesc.Width;
     image.height = frame.ImageDesc.Height;

@@ -20,7 +20,8 @@ enum class ImageType { Tiff, Jpeg, Png, Gif, Bmp, Jpeg2000 };
 // The colour space of the samples. An indexed image's palette holds RGB triples.
 enum class ImageSpace { Gray, Rgb, Cmyk, Indexed, Embedded };
 
-struct ImageRequest {
+struct ImageRequest
+{
     int page = 1;           // from 1; single-image formats have page 1 only
     bool info_only = false; // size, resolution and profile only, no samples
     // A TIFF file's directory offsets (tiffDirectories), when the caller keeps them between
@@ -28,7 +29,8 @@ struct ImageRequest {
     const std::vector<uint64_t>* tiff_directories = nullptr;
 };
 
-struct ImageData {
+struct ImageData
+{
     int width = 0, height = 0;
     int bits = 8; // per component
     ImageSpace space = ImageSpace::Gray;
@@ -41,12 +43,12 @@ struct ImageData {
     std::string decode_parms; // a dictionary for the filter, or empty
     bool inverted = false;    // samples count from white (or from no ink): /Decode flips them
 
-    std::string alpha; // soft mask: 8-bit samples, one per pixel, or empty
+    std::string alpha;                    // soft mask: 8-bit samples, one per pixel, or empty
     std::optional<int> transparent_index; // colour-key mask of an indexed image
 
-    std::string icc; // the image's own ICC profile
+    std::string icc;           // the image's own ICC profile
     double resx = 0, resy = 0; // dots per inch; 0 when the file gives none
-    int min_version = 13; // the lowest PDF version that shows the image (13 = 1.3)
+    int min_version = 13;      // the lowest PDF version that shows the image (13 = 1.3)
 
     int components() const;
 };
@@ -65,9 +67,10 @@ ImageData readBmp(std::string_view bytes, const ImageRequest& request);
 ImageData readJpeg2000(std::string_view bytes, const ImageRequest& request);
 
 // Shared by the readers: the JPEG facts a TIFF's JPEG strip also needs.
-struct JpegInfo {
+struct JpegInfo
+{
     int width = 0, height = 0, components = 0, precision = 8;
-    bool adobe = false;    // an Adobe marker: CMYK stored inverted
+    bool adobe = false; // an Adobe marker: CMYK stored inverted
     double resx = 0, resy = 0;
     std::string icc;
 };
@@ -75,5 +78,9 @@ JpegInfo scanJpeg(std::string_view bytes);
 
 // Throws the kit's image error for a file that is not what it claims or is damaged.
 [[noreturn]] void imageError(const std::string& message);
+
+// Throws the image error when samples of that size would take more memory than any real image
+// needs: a damaged header must not make the kit claim gigabytes.
+void checkSampleSize(uint64_t width, uint64_t height, uint64_t bits_per_pixel);
 
 } // namespace pdfkit

@@ -91,7 +91,8 @@ void readApplicationMarker(unsigned marker, std::string_view body, JpegInfo& inf
         }
     } else if (marker == 0xE1 && body.size() > 6 && body.substr(0, 6) == std::string_view("Exif\0\0", 6)) {
         readExifResolution(body.substr(6), info);
-    } else if (marker == 0xE2 && body.size() > 14 && body.substr(0, 12) == std::string_view("ICC_PROFILE\0", 12)) {
+    } else if (marker == 0xE2 && body.size() > 14 &&
+               body.substr(0, 12) == std::string_view("ICC_PROFILE\0", 12)) {
         icc_pieces[static_cast<unsigned char>(body[12])] = std::string(body.substr(14));
     } else if (marker == 0xEE && body.size() >= 12 && body.substr(0, 5) == "Adobe") {
         info.adobe = true;
@@ -103,6 +104,18 @@ void readApplicationMarker(unsigned marker, std::string_view body, JpegInfo& inf
 void imageError(const std::string& message)
 {
     throw KitError(kErrImage, message);
+}
+
+void checkSampleSize(uint64_t width, uint64_t height, uint64_t bits_per_pixel)
+{
+    // An A0 page scanned at 1200 dpi in 16-bit CMYK with alpha stays below this.
+    constexpr uint64_t kMaxSampleBytes = uint64_t{4} << 30;
+    constexpr uint64_t kMaxSide = uint64_t{1} << 20;
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+        (width * height) / 8 * bits_per_pixel > kMaxSampleBytes) {
+        imageError("Image size " + std::to_string(width) + " x " + std::to_string(height) +
+                   " is not plausible");
+    }
 }
 
 JpegInfo scanJpeg(std::string_view bytes)
@@ -170,10 +183,17 @@ ImageData readJpeg(std::string_view bytes, const ImageRequest& request)
     image.height = info.height;
     image.bits = 8;
     switch (info.components) {
-    case 1: image.space = ImageSpace::Gray; break;
-    case 3: image.space = ImageSpace::Rgb; break;
-    case 4: image.space = ImageSpace::Cmyk; break;
-    default: imageError("JPEG with " + std::to_string(info.components) + " components is not supported");
+    case 1:
+        image.space = ImageSpace::Gray;
+        break;
+    case 3:
+        image.space = ImageSpace::Rgb;
+        break;
+    case 4:
+        image.space = ImageSpace::Cmyk;
+        break;
+    default:
+        imageError("JPEG with " + std::to_string(info.components) + " components is not supported");
     }
     // Programs that write the Adobe marker store CMYK inverted (0 = full ink).
     image.inverted = info.components == 4 && info.adobe;

@@ -26,7 +26,8 @@ uint64_t be(std::string_view b, size_t at, int count)
     return v;
 }
 
-struct Box {
+struct Box
+{
     std::string type;
     std::string_view body;
 };
@@ -75,7 +76,8 @@ void readHeaderBox(std::string_view jp2h, ImageData& image, int& components)
             image.icc = std::string(box.body.substr(3));
         } else if (box.type == "res ") {
             for (const Box& res : boxes(box.body)) {
-                if ((res.type == "resd" || (res.type == "resc" && image.resx == 0)) && res.body.size() >= 10) {
+                if ((res.type == "resd" || (res.type == "resc" && image.resx == 0)) &&
+                    res.body.size() >= 10) {
                     image.resy = resolutionOf(res.body, true);
                     image.resx = resolutionOf(res.body, false);
                 }
@@ -121,7 +123,7 @@ ImageData readJpeg2000(std::string_view bytes, const ImageRequest& request)
         imageError("JPEG 2000 file has no image header");
     }
     // The image brings its own colour space; the sample count tells which profiles fit it.
-    image.space = components == 1 ? ImageSpace::Gray
+    image.space = components == 1   ? ImageSpace::Gray
                   : components == 3 ? ImageSpace::Rgb
                   : components == 4 ? ImageSpace::Cmyk
                                     : ImageSpace::Embedded;

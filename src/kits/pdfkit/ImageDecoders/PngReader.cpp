@@ -15,14 +15,16 @@ namespace {
 
 constexpr double kInchesPerMetre = 0.0254;
 
-struct PngSource {
+struct PngSource
+{
     std::string_view bytes;
     size_t position = 0;
 };
 
 // Everything the read keeps lives here, outside the function that holds the jump buffer, so
 // that a libpng error (a longjmp) skips no destructor.
-struct PngRead {
+struct PngRead
+{
     png_structp png = nullptr;
     png_infop info = nullptr;
     PngSource source;
@@ -104,6 +106,17 @@ void takePalette(PngRead& r)
     }
 }
 
+// The size check's answer without its exception, which must not pass through libpng.
+bool sizePlausible(png_uint_32 width, png_uint_32 height)
+{
+    try {
+        checkSampleSize(width, height, 64);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // The part that libpng may leave by longjmp: only plain locals here.
 bool readWithLibpng(PngRead& r)
 {
@@ -116,6 +129,9 @@ bool readWithLibpng(PngRead& r)
     chooseTransforms(r);
     const int colour_type = png_get_color_type(r.png, r.info);
     const int bits = png_get_bit_depth(r.png, r.info);
+    if (!sizePlausible(png_get_image_width(r.png, r.info), png_get_image_height(r.png, r.info))) {
+        png_error(r.png, "image size is not plausible");
+    }
     r.image.width = static_cast<int>(png_get_image_width(r.png, r.info));
     r.image.height = static_cast<int>(png_get_image_height(r.png, r.info));
     r.image.bits = bits;

@@ -33,10 +33,11 @@ constexpr uint32_t kT4FillBits = 4;
 // replaced by one to the page asked for. libtiff then reads that page's directory first and
 // walks no chain of directories (its own walk counts all of them and reads each one, which
 // made page n of a long scan stream cost n directory reads).
-struct MemoryFile {
+struct MemoryFile
+{
     std::string_view bytes;
     toff_t position = 0;
-    std::string error; // libtiff's first error message
+    std::string error;  // libtiff's first error message
     std::string header; // the first bytes, first-directory pointer replaced
 };
 
@@ -102,7 +103,8 @@ int warningHandler(TIFF*, void*, const char*, const char*, va_list)
     return 1; // warnings about unknown tags and the like are of no use to a print run
 }
 
-struct TiffCloser {
+struct TiffCloser
+{
     void operator()(TIFF* tif) const { TIFFClose(tif); }
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
@@ -112,11 +114,12 @@ TiffPtr openTiff(MemoryFile& file)
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, errorHandler, &file);
     TIFFOpenOptionsSetWarningHandlerExtR(options, warningHandler, &file);
-    TIFF* tif = TIFFClientOpenExt("image", "rm", &file, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
-                                  unmapProc, options);
+    TIFF* tif = TIFFClientOpenExt("image", "rm", &file, readProc, writeProc, seekProc, closeProc, sizeProc,
+                                  mapProc, unmapProc, options);
     TIFFOpenOptionsFree(options);
     if (!tif) {
-        imageError("TIFF data cannot be read" + (file.error.empty() ? std::string() : " (" + file.error + ")"));
+        imageError("TIFF data cannot be read" +
+                   (file.error.empty() ? std::string() : " (" + file.error + ")"));
     }
     return TiffPtr(tif);
 }
@@ -137,7 +140,8 @@ std::string pointingAt(std::string_view b, uint64_t offset)
 
 // --- the page's description ---------------------------------------------------------------------
 
-struct Page {
+struct Page
+{
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE, compression = COMPRESSION_NONE;
     uint16_t planar = PLANARCONFIG_CONTIG, fill_order = FILLORDER_MSB2LSB, orientation = ORIENTATION_TOPLEFT;
@@ -147,8 +151,7 @@ struct Page {
     bool tiled = false;
 };
 
-template <class T>
-T field(TIFF* tif, ttag_t tag, T fallback)
+template <class T> T field(TIFF* tif, ttag_t tag, T fallback)
 {
     T value = fallback;
     return TIFFGetField(tif, tag, &value) ? value : fallback;
@@ -174,9 +177,8 @@ Page describe(TIFF* tif)
         page.associated_alpha = extra_types[0] == EXTRASAMPLE_ASSOCALPHA;
     }
     page.tiled = TIFFIsTiled(tif) != 0;
-    if (page.width == 0 || page.height == 0) {
-        imageError("TIFF page has no size");
-    }
+    checkSampleSize(page.width, page.height,
+                    static_cast<uint64_t>(page.bits) * std::max<uint16_t>(page.samples, 4));
     return page;
 }
 
@@ -267,7 +269,8 @@ void passCcitt(TIFF* tif, const Page& page, std::string_view bytes, bool info_on
     // such, one stored "min is black" shows them the other way round.
     image.decode_parms = "<</K " + std::to_string(k) + "/Columns " + std::to_string(page.width) + "/Rows " +
                          std::to_string(page.height) + (byte_align ? "/EncodedByteAlign true" : "") +
-                         "/BlackIs1 " + (page.photometric == PHOTOMETRIC_MINISBLACK ? "true" : "false") + ">>";
+                         "/BlackIs1 " + (page.photometric == PHOTOMETRIC_MINISBLACK ? "true" : "false") +
+                         ">>";
     if (!info_only) {
         image.data = std::string(rawStrip(tif, bytes));
         if (page.fill_order == FILLORDER_LSB2MSB) {
@@ -278,18 +281,20 @@ void passCcitt(TIFF* tif, const Page& page, std::string_view bytes, bool info_on
 
 bool passesJpeg(TIFF* tif, const Page& page)
 {
-    const bool known_colour = (page.photometric == PHOTOMETRIC_YCBCR && page.samples == 3) ||
-                              (page.photometric == PHOTOMETRIC_RGB && page.samples == 3) ||
-                              (page.photometric == PHOTOMETRIC_MINISBLACK && page.samples == 1) ||
-                              (page.photometric == PHOTOMETRIC_SEPARATED && page.samples == 4 &&
-                               page.inkset == INKSET_CMYK);
+    const bool known_colour =
+        (page.photometric == PHOTOMETRIC_YCBCR && page.samples == 3) ||
+        (page.photometric == PHOTOMETRIC_RGB && page.samples == 3) ||
+        (page.photometric == PHOTOMETRIC_MINISBLACK && page.samples == 1) ||
+        (page.photometric == PHOTOMETRIC_SEPARATED && page.samples == 4 && page.inkset == INKSET_CMYK);
     return page.compression == COMPRESSION_JPEG && page.bits == 8 && known_colour && isOneStrip(tif, page) &&
            page.orientation == ORIENTATION_TOPLEFT;
 }
 
 void passJpeg(TIFF* tif, const Page& page, std::string_view bytes, bool info_only, ImageData& image)
 {
-    image.space = page.samples == 1 ? ImageSpace::Gray : page.samples == 3 ? ImageSpace::Rgb : ImageSpace::Cmyk;
+    image.space = page.samples == 1   ? ImageSpace::Gray
+                  : page.samples == 3 ? ImageSpace::Rgb
+                                      : ImageSpace::Cmyk;
     image.bits = 8;
     image.filter = "/DCTDecode";
     // Three components are taken as YCbCr unless told otherwise; an RGB page is stored as RGB.
@@ -306,7 +311,7 @@ void passJpeg(TIFF* tif, const Page& page, std::string_view bytes, bool info_onl
     std::string jpeg;
     if (TIFFGetField(tif, TIFFTAG_JPEGTABLES, &table_size, &tables) && tables && table_size >= 4) {
         jpeg.assign(static_cast<const char*>(tables), table_size - 2); // without its end-of-image marker
-        jpeg.append(strip.substr(2));                                   // without its start-of-image marker
+        jpeg.append(strip.substr(2));                                  // without its start-of-image marker
     } else {
         jpeg = std::string(strip);
     }
@@ -330,7 +335,8 @@ std::optional<ImageSpace> sampleSpace(const Page& page, int colour_samples)
     case PHOTOMETRIC_RGB:
         return colour_samples == 3 ? std::optional(ImageSpace::Rgb) : std::nullopt;
     case PHOTOMETRIC_SEPARATED:
-        return colour_samples == 4 && page.inkset == INKSET_CMYK ? std::optional(ImageSpace::Cmyk) : std::nullopt;
+        return colour_samples == 4 && page.inkset == INKSET_CMYK ? std::optional(ImageSpace::Cmyk)
+                                                                 : std::nullopt;
     case PHOTOMETRIC_PALETTE:
         return colour_samples == 1 && page.bits <= 8 ? std::optional(ImageSpace::Indexed) : std::nullopt;
     default:
@@ -361,7 +367,8 @@ std::string readSamples(TIFF* tif, const Page& page)
                 }
                 char* dst = out.data() + y * row_bytes + s * sample_bytes;
                 for (uint32_t x = 0; x < page.width; ++x) {
-                    std::memcpy(dst + x * page.samples * sample_bytes, row.data() + x * sample_bytes, sample_bytes);
+                    std::memcpy(dst + x * page.samples * sample_bytes, row.data() + x * sample_bytes,
+                                sample_bytes);
                 }
             }
         }
@@ -371,7 +378,8 @@ std::string readSamples(TIFF* tif, const Page& page)
         const tstrip_t strips = TIFFNumberOfStrips(tif);
         size_t at = 0;
         for (tstrip_t s = 0; s < strips && at < out.size(); ++s) {
-            const tmsize_t got = TIFFReadEncodedStrip(tif, s, out.data() + at, static_cast<tmsize_t>(out.size() - at));
+            const tmsize_t got =
+                TIFFReadEncodedStrip(tif, s, out.data() + at, static_cast<tmsize_t>(out.size() - at));
             if (got < 0) {
                 fail();
             }
@@ -398,8 +406,8 @@ std::string readSamples(TIFF* tif, const Page& page)
             const uint32_t w = std::min(tile_w, page.width - tx);
             const uint32_t h = std::min(tile_h, page.height - ty);
             for (uint32_t y = 0; y < h; ++y) {
-                std::memcpy(out.data() + (ty + y) * row_bytes + tx * pixel_bytes, tile.data() + y * tile_w * pixel_bytes,
-                            w * pixel_bytes);
+                std::memcpy(out.data() + (ty + y) * row_bytes + tx * pixel_bytes,
+                            tile.data() + y * tile_w * pixel_bytes, w * pixel_bytes);
             }
         }
     }
@@ -494,7 +502,8 @@ void readRgba(TIFF* tif, const Page& page, ImageData& image)
         unsigned rgb[3] = {TIFFGetR(p), TIFFGetG(p), TIFFGetB(p)};
         for (int c = 0; c < 3; ++c) {
             // The RGBA reader premultiplies; the soft mask needs plain colour.
-            const unsigned v = has_alpha && a > 0 && a < 255 ? std::min(255u, (rgb[c] * 255 + a / 2) / a) : rgb[c];
+            const unsigned v =
+                has_alpha && a > 0 && a < 255 ? std::min(255u, (rgb[c] * 255 + a / 2) / a) : rgb[c];
             image.data[i * 3 + c] = static_cast<char>(v);
         }
         if (has_alpha) {
