@@ -41,22 +41,6 @@ bool ReadIniBlockLine(LineReaderC& reader, IniLineC& line)
     return false;
 }
 
-void SkipIniBlock(LineReaderC& reader)
-{
-    int depth = 1;
-    IniLineC line;
-    while (depth > 0) {
-        if (ReadIniBlockLine(reader, line)) {
-            if (line.word == "{")
-                ++depth;
-        } else {
-            --depth;
-            if (reader.eof())
-                return;
-        }
-    }
-}
-
 double IniNumber(const StringC& value)
 {
     StringC text(value);

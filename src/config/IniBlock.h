@@ -17,8 +17,6 @@ struct IniLineC
 
 // The next line of the block; false at the closing line (consumed) or at the end of the file.
 bool ReadIniBlockLine(LineReaderC& reader, IniLineC& line);
-// Skips a block whose opening line has just been read, nested blocks included.
-void SkipIniBlock(LineReaderC& reader);
 // Switches are on for exactly "1".
 inline bool IniSwitch(const StringC& value) { return value == "1"; }
 // A number that may be written with a decimal comma.

@@ -1,4 +1,5 @@
 #include "ApplicationIniTesting.h"
+#include "kits/pdfkit/OptionList.h"
 
 namespace {
 
@@ -140,4 +141,16 @@ TEST_F(ApplicationIniTest, OneLineFormsReferenceAndRepeatedBlocks)
     EXPECT_EQ(utf8(p.versionText), "1.5");
     EXPECT_EQ(p.minorVersion, 5u);
     EXPECT_EQ(utf8(p.permissions.get_PDFPermissions()), "noprint ");
+}
+
+TEST(PDFProfileOptionTextTest, ValuesWithBlanksAndBracesStayOneOptionForTheKit)
+{
+    const StringC password(u"a} userpassword={x} {b");
+    const StringC text = PDFProfileC::optionText(StringC(u"masterpassword"), password) +
+                         PDFProfileC::optionText(StringC(u"title"), StringC(u"{"));
+    const pdfkit::OptionList options = pdfkit::OptionList::parse(text.toStdUtf16String());
+    ASSERT_EQ(options.entries().size(), 2u);
+    EXPECT_FALSE(options.has(u"userpassword"));
+    EXPECT_EQ(options.text(u"masterpassword"), password.toStdUtf16String());
+    EXPECT_EQ(options.text(u"title"), std::u16string(u"{"));
 }
