@@ -143,6 +143,31 @@ PDFProfileC& PDFSettingsC::profile(const StringC& name)
     return profiles[profiles.AddAsPointer(std::make_unique<PDFProfileC>(key))];
 }
 
+PDFFontPlacementC PDFSettingsC::fontPlacement(const PDFProfileC* profile, const StringC& fontName) const
+{
+    const PDFGFontEmbeddingSettingsC& embedding =
+        profile != nullptr && profile->fontEmbedding.IsUsed() ? profile->fontEmbedding : fontEmbedding;
+    PDFFontPlacementC placement;
+    placement.embed = embedding.IsFontStandard(fontName) ? embedding.IsStandardFontEmbeddingEnabled()
+                                                         : embedding.IsEmbeddingEnabled();
+    if (!placement.embed) {
+        placement.encoding = profile != nullptr && profile->externalEncoding.is_used() ? profile->externalEncoding
+                             : externalEncoding.is_used()                              ? externalEncoding
+                                                                                       : StringC(u"unicode");
+        return placement;
+    }
+    placement.encoding = u"unicode";
+    placement.subsetting = profile != nullptr && profile->subsettingGiven ? profile->subsetting : subsetting;
+    if (!placement.subsetting)
+        return placement;
+    placement.subsetOptions = StringC(u"subsetminsize=") + StringC(subsetMinSize, 10) + StringC(u" ");
+    if (profile != nullptr && profile->initialSubsets.count() > 0)
+        placement.subsetOptions += profile->initialSubsets.toString();
+    else if (initialSubset.isValid())
+        placement.subsetOptions += StringC(u"initialsubset={") + StringC(initialSubset.toString()).trimTrailing() + StringC(u"} ");
+    return placement;
+}
+
 void Read_PDF(LineReaderC& reader)
 {
     static const struct

@@ -11,6 +11,15 @@
 
 class LineReaderC;
 
+// How one font goes into an output PDF, decided from a profile and the global settings.
+struct PDFFontPlacementC
+{
+    bool embed = false;
+    bool subsetting = false;
+    StringC encoding;      // "unicode" for embedded fonts
+    StringC subsetOptions; // "subsetminsize=<n> " and the initial subsets, for an embedded subset font
+};
+
 class PDFSettingsC
 {
   public:
@@ -19,6 +28,8 @@ class PDFSettingsC
     PDFProfileC* findProfile(const StringC& name) { return profiles.Find(name); }
     // The profile of the name, added with the defaults when it does not exist yet.
     PDFProfileC& profile(const StringC& name);
+    // The profile may be null (the global settings alone decide then).
+    PDFFontPlacementC fontPlacement(const PDFProfileC* profile, const StringC& fontName) const;
 
     ListT<StringC> searchDirectories;
     StringC traceFile;
