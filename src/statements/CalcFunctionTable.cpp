@@ -1,6 +1,8 @@
 // The program-wide function table: built-in rows of this folder plus rows registered at start-up.
 #include "statements/CalcFunctionTable.h"
 
+#include "statements/CalcDocumentFunctions.h" // document data, variable files, files and programs
+
 #include <array>
 #include <stdexcept>
 
@@ -14,6 +16,10 @@ void addBuiltIns(Rows& rows)
 {
     for (auto area : {calcFrameFunctionRows(), calcTextFunctionRows(), calcNumberFunctionRows(),
                       calcLookupFunctionRows()})
+        for (CalcFunctionRow const& row : area)
+            rows[row.code] = row;
+    // Document data, variable files, files, directories and programs.
+    for (auto area : {calcDocumentFunctionRows(), calcVariableFileFunctionRows(), calcFileFunctionRows()})
         for (CalcFunctionRow const& row : area)
             rows[row.code] = row;
 }

@@ -19,6 +19,10 @@ struct CalcRunSettings
     std::vector<StringC> searchPaths;
     // Whether readers resolve character entities in values.
     bool resolveEntities = false;
+    // --- read by the trace files of the Calc language ---
+    // The output path (option -AOP, also set by -AWP), ending with the path separator; empty when
+    // not set. Trace files named without a directory are written there.
+    StringC outputPath;
 };
 
 using CalcRunSettingsProvider = CalcRunSettings (*)();

@@ -1,0 +1,3 @@
+#include "app/EstimatePCI.h"
+
+int32_t EstimatePCI = 0;

@@ -1,0 +1,3 @@
+#include "config/GlCalcBlockSet.h"
+
+CalcBlockSetC GlCalcBlockSet;
