@@ -1,14 +1,27 @@
 #include "config/PDFProfileC.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "config/IniBlock.h"
+#include "core/BytestringC.h"
 #include "config/PDFSettingsC.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 
-StringC SystemPasswordS(u"QUIRN_Velmost4.2");
+StringC systemPasswordSetting(const char* configuredValue)
+{
+    // The shipped value stays the default so that files protected by earlier runs still open.
+    if (configuredValue == nullptr || *configuredValue == '\0')
+        return StringC(u"QUIRN_Velmost4.2");
+    // Environment values are local text: UTF-8, with Latin-1 for bytes that are not.
+    StringC password;
+    password.from_local(BytestringC(configuredValue));
+    return password;
+}
+
+StringC SystemPasswordS = systemPasswordSetting(std::getenv(kSystemPasswordVariable));
 
 [[noreturn]] void IniUnexpectedKeywordOfProfile(LineReaderC& reader, const StringC& keyword, const StringC& profile);
 

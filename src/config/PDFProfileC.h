@@ -122,8 +122,12 @@ class PDFProfileC
     PDFColorReplacementsC colorReplacements;
 };
 
-// The master password that SYSTEMPASSWORD 1 chooses.
+// The master password that SYSTEMPASSWORD 1 chooses. It is a setting: the environment variable
+// named below replaces the shipped default, so a site need not keep the published password.
+inline constexpr const char* kSystemPasswordVariable = "BREVANTIS_SYSTEM_PASSWORD";
 extern StringC SystemPasswordS;
+// The system password for a configured value (null or empty: the shipped default).
+StringC systemPasswordSetting(const char* configuredValue);
 
 // The standard code that a normalised standard name ("PDFA2B") gives, 0 for none.
 int PDFStandardCode(const StringC& normalisedName);

@@ -154,3 +154,10 @@ TEST(PDFProfileOptionTextTest, ValuesWithBlanksAndBracesStayOneOptionForTheKit)
     EXPECT_EQ(options.text(u"masterpassword"), password.toStdUtf16String());
     EXPECT_EQ(options.text(u"title"), std::u16string(u"{"));
 }
+
+TEST(SystemPasswordSetting, ConfiguredValueReplacesTheShippedDefault)
+{
+    EXPECT_EQ(systemPasswordSetting(nullptr), StringC(u"QUIRN_Velmost4.2"));
+    EXPECT_EQ(systemPasswordSetting(""), StringC(u"QUIRN_Velmost4.2"));
+    EXPECT_EQ(systemPasswordSetting("s\xC3\xBC\xC3\x9F"), StringC(u"s\u00FC\u00DF"));
+}
