@@ -8,6 +8,7 @@
 #include "statements/PNC.h"
 
 class JFStatementListReferenceList;
+class LineReaderC;
 
 // The exit code of a Calc text that does not compile.
 inline constexpr int kCalcSyntaxExitCode = -105;
@@ -35,38 +36,14 @@ class FLDCalcListType : public ListT<FLDCalc>
     void Read(StringC const& line, StringC const& location);
     // Runs every kept line in order.
     void Process(JFStatementListReferenceList const& scopes) const;
+
+    // --- reading a whole block from a control file (FLDCalcBlockC.cpp) ---
+    // Reads the lines after the block's opening line up to and including its closing line; the end
+    // of the file inside the block ends the run (-105).
+    void Read(LineReaderC& reader);
 };
 
-// A setting whose value is either a literal or, when it begins with "@", a Calc expression: a field
-// name, or a call such as SUBSTITUTE(...), GETSUBSTITUTE(...) or CALC(expression).
-class FieldOrValue
-{
-  public:
-    // Takes the setting text; an expression is compiled here, and one that does not compile ends
-    // the run.
-    void Set(StringC const& text, StringC const& location);
-    // The literal, or the expression's value for the document of the scopes.
-    StringC Get(JFStatementListReferenceList const& scopes) const;
-    bool IsExpression() const { return isExpression_; }
-    StringC const& Text() const { return text_; }
-
-  private:
-    StringC text_;
-    PNC expression_;
-    bool isExpression_ = false;
-};
-
-// A recognition condition: a Calc expression read as yes or no.
-class RecognitionC
-{
-  public:
-    // Compiles the condition; one that does not compile ends the run.
-    void set(StringC const& text, StringC const& location);
-    // Whether the condition holds for the document of the scopes; false while no condition is set.
-    bool process(JFStatementListReferenceList const& scopes) const;
-    bool isSet() const { return isSet_; }
-
-  private:
-    PNC condition_;
-    bool isSet_ = false;
-};
+// Settings (FieldOrValue) and recognition conditions (RecognitionC) have files of their own; they are
+// included here for the readers that know them from this header.
+#include "config/FieldOrValue.h"
+#include "config/RecognitionC.h"

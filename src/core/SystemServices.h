@@ -49,8 +49,8 @@ bool SetCurrentWorkingPath(const StringC& name);
 void SplitFileName(const StringC& name, StringC& directory, StringC& baseName, StringC& extension);
 // fileName as it is when it has a directory part, else put into the directory of path.
 StringC CombinePathAndFileName(const StringC& path, const StringC& fileName);
-// The absolute form of a name: its directory resolved by the operating system (the working
-// directory when it has none); the file itself need not exist.
+// The absolute form of a name: its directory resolved by the operating system, or the working
+// directory when it has none; the file itself need not exist.
 StringC GetFullFileName(const StringC& name);
 // Appends to list the directory followed by the name of every entry of directory whose last four
 // characters equal extension, ignoring case ("./" stands for an empty directory).

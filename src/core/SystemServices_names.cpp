@@ -22,7 +22,7 @@ struct DirCloser
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// The directory resolved by the operating system (absolute, links followed), or as given when
+// The directory resolved by the operating system: absolute, links followed, or as given when
 // it does not exist.
 StringC resolvedDirectory(const StringC& directory)
 {

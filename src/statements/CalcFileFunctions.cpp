@@ -2,7 +2,7 @@
 // services, never a shell), running a program, trace lines and ending the run on demand.
 //
 // PROGRAM runs a command line that the control file states: running it is the job, so it goes to
-// the shell through the system services' program starter (an argument vector, no system()). A run
+// the shell through the system services' program starter (an argument vector, never the C library's shell call). A run
 // under PCI regulations refuses it.
 #include <cstdio>
 #include <fstream>

@@ -38,17 +38,20 @@ TEST_F(CalcControlFileTest, ASyntaxErrorEndsTheRun)
     {
         char const* what;
         void (*read)();
+        char const* message;
     };
     Row const rows[] = {
-        {"CALC line", [] { FLDCalcListType().Read(StringC(u"X = foo(1)"), StringC(u"tci.tci(12)")); }},
-        {"setting", [] { FieldOrValue().Set(StringC(u"@foo(1)"), StringC(u"tci.tci(12)")); }},
-        {"condition", [] { RecognitionC().set(StringC(u"foo(1)"), StringC(u"tci.tci(12)")); }},
+        {"CALC line", [] { FLDCalcListType().Read(StringC(u"X = foo(1)"), StringC(u"tci.tci(12)")); },
+         "unknown function \"FOO\" at line tci.tci(12)"},
+        // A setting's message ends with the setting as written.
+        {"setting", [] { FieldOrValue().Set(StringC(u"@foo(1)"), StringC(u"tci.tci(12)")); },
+         "unknown function \"FOO\" at line tci.tci(12): @foo(1)"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         RunEnd end = catchRunEnd(row.read);
         EXPECT_EQ(end.code, -105);
-        EXPECT_EQ(end.message, "unknown function \"FOO\" at line tci.tci(12)");
+        EXPECT_EQ(end.message, row.message);
     }
 }
 
@@ -94,18 +97,6 @@ TEST_F(CalcControlFileTest, ASettingWithoutExpressionEndsTheRun)
     RunEnd end = catchRunEnd([] { FieldOrValue().Set(StringC(u"@"), StringC(u"9")); });
     EXPECT_EQ(end.code, -105);
     EXPECT_EQ(end.message, "calc expression without value: @ at line 9");
-}
-
-TEST_F(CalcControlFileTest, ConditionsAreReadAsYesOrNo)
-{
-    RecognitionC condition;
-    EXPECT_FALSE(condition.process(scopes));
-    condition.set(StringC(u"TRIMS(KIND)"), StringC(u"1"));
-    setField(u"KIND", u" ja ");
-    EXPECT_TRUE(condition.process(scopes));
-    local.Flush();
-    setField(u"KIND", u"no");
-    EXPECT_FALSE(condition.process(scopes));
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The application ini file: read once at start-up into the program-wide settings objects.
+#include "core/ListT.h"
+#include "core/StringC.h"
+
+class LineReaderC;
+
+extern LineReaderC APPIniFile;
+// The range of job numbers the output-file naming may use.
+extern int JobIDBegin;
+extern int JobIDEnd;
+
+// Reads the whole file; the name is replaced by its absolute form. Fatal errors end the run.
+void Read_JZ_INI(StringC& fileName);
+void Read_JobID(LineReaderC& reader);
+
+// An object of the file whose reader is not part of this program yet (BARCODES, IPDF, LOCALES,
+// MATERIALS, PAPERFORMATS, CSV, PRODUCTIONSPLIT): its lines are kept for that reader.
+struct PendingIniObjectC
+{
+    StringC name;     // upper-cased object name
+    StringC position; // position text of the opening line
+    ListT<StringC> lines;
+};
+extern ListT<PendingIniObjectC> PendingIniObjects;
+
+// Reports (as an error) each kept object of the name that the run needs but cannot read yet;
+// false when the file held no such object.
+bool ReportPendingIniObject(const StringC& name);
