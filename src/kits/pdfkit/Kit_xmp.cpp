@@ -74,6 +74,9 @@ std::string xmlEscape(std::string_view text)
 
 void appendUtf8(std::string& out, unsigned long cp)
 {
+    if (cp == 0 || (cp >= 0xD800 && cp < 0xE000)) {
+        return; // no character: a bad reference is dropped rather than carried into Info
+    }
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
