@@ -159,6 +159,17 @@ public:
     // "associatedfiles={h ...}".
     int load_asset(std::u16string_view type, std::u16string_view filename, std::u16string_view optlist);
 
+    // --- tagged structure (Kit_tagging.cpp) -----------------------------------------------
+    // On a page: begins a structure item and answers its handle. "Document", "Table", "THead",
+    // "TBody" and "TR" group other items; "P", "TH", "TD" and other tags mark the content drawn
+    // while they are open; the pseudo tag "Artifact" marks content that is no part of the
+    // structure. A document begun with "pdfua" or "tag={tagname=...}" is tagged; the latter
+    // names the root item that holds every other.
+    int begin_item(std::u16string_view tag, std::u16string_view optlist);
+    // Ends an item and every marked content opened after it on the page; -1 is ignored. Items
+    // still open when a page ends have their marked content closed with the page.
+    void end_item(int item);
+
     struct Impl;
 
 private:

@@ -84,6 +84,9 @@ struct Context {
     Point text_pos;         // where the next show starts (user coordinates)
     std::vector<int> annots; // annotation objects of a page (imported pages bring theirs)
     std::string associated_files; // "[refs]" of end_page_ext's associatedfiles (Kit_navigation.cpp)
+    // --- tagged structure (Kit_tagging.cpp) ---
+    std::vector<int> marked;       // items whose marked content is open here, innermost last
+    std::vector<int> mcid_owners;  // structure element object of each MCID, by MCID
 };
 
 struct TemplateSlot {
@@ -134,6 +137,23 @@ struct Asset {
     bool document_attachment = false; // listed among the document's embedded files
 };
 
+// --- tagged structure (Kit_tagging.cpp) ------------------------------------------------------
+struct StructItem {
+    std::string tag;
+    int parent = -1;  // item handle; -1 = child of the structure tree root
+    int object = 0;   // structure element object; 0 for an artifact
+    bool open = true;
+    std::string kids; // child element references and marked-content references, in order
+};
+struct Tagging {
+    bool tagged = false;
+    std::string lang; // PDF text string, empty = none
+    int root = -1;     // root item handle
+    std::vector<StructItem> items;  // by handle
+    std::vector<int> open_items;    // open structure elements, innermost last
+    std::vector<std::string> parent_tree; // "[refs]" per StructParents key
+};
+
 struct Permissions {
     bool print = true, hires_print = true, modify = true, copy = true, annots = true, forms = true,
          accessible = true, assemble = true, encrypt_metadata = true;
@@ -182,6 +202,9 @@ struct DocumentState {
     std::vector<Bookmark> bookmarks; // handle = index + 1
     std::vector<int> actions;        // action objects by handle
     std::vector<Asset> assets;       // by handle
+
+    // --- tagged structure (Kit_tagging.cpp) ---
+    Tagging tagging;
 };
 
 [[noreturn]] void scopeError(const std::string& what);
@@ -288,6 +311,15 @@ struct Kit::Impl {
     std::string writeOutlines();                            // "/Outlines ref" or empty
     // Outlines, embedded files and the document's associated files, as catalog entries.
     std::string navigationCatalogEntries(const OptionList& options);
+
+    // --- tagged structure (Kit_tagging.cpp) -------------------------------------------------
+    void taggingBeginDocument(const OptionList& options);
+    int beginItem(std::u16string_view tag);
+    void endItem(int item);
+    // Closes the page's marked content; answers its /StructParents and /Tabs entries.
+    std::string closePageTagging(Context& ctx);
+    // The structure tree, written now, and /MarkInfo, /Lang as catalog entries.
+    std::string taggingCatalogEntries();
 
     // --- graphics (Kit_graphics.cpp) ------------------------------------------------------
     void concatMatrix(const Matrix& m);

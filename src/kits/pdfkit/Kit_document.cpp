@@ -328,6 +328,7 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     state.pages_root = state.out.allocate();
     buffer.clear();
     fontsBeginDocument(options);
+    taggingBeginDocument(options);
 }
 
 void Kit::Impl::writeDocumentObjects(const OptionList& options)
@@ -347,6 +348,7 @@ void Kit::Impl::writeDocumentObjects(const OptionList& options)
         catalog += "/OpenAction[" + pdfRef(state.pages[index]) + *state.open_action_type + "]";
     }
     catalog += navigationCatalogEntries(options);
+    catalog += taggingCatalogEntries();
     // Info entries first: the document packet may replace them and must agree with them.
     const std::string date = pdfDate();
     std::vector<std::pair<std::string, std::string>> info_entries = {

@@ -152,6 +152,7 @@ void Kit::Impl::endPage()
         scopeError("Function must be called in 'page' scope");
     }
     Context& ctx = contentOutsidePath();
+    const std::string tagging = closePageTagging(ctx);
     closeSaveLevels(ctx);
     state.out.writeStream(ctx.contents, "", ctx.ops, compress);
     std::string page = "<</Type/Page/Parent " + pdfRef(state.pages_root) + "/MediaBox" +
@@ -160,6 +161,7 @@ void Kit::Impl::endPage()
     if (ctx.metadata) {
         page += "/Metadata " + pdfRef(ctx.metadata);
     }
+    page += tagging;
     if (!ctx.associated_files.empty()) {
         page += "/AF" + ctx.associated_files;
     }
