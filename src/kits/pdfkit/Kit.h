@@ -170,6 +170,20 @@ public:
     // still open when a page ends have their marked content closed with the page.
     void end_item(int item);
 
+    // --- PDF/VT document parts and object containers (Kit_dpart.cpp) ---------------------
+    // A document begun with "nodenamelist={Root Document ...}" and "recordlevel=N" is divided
+    // into parts: begin_dpart opens one below the part open now (the first one is the root),
+    // end_dpart closes the innermost. Pages belong to the innermost open part, which must then
+    // be a leaf. "dpm=<container>" gives the part its metadata (at either end).
+    void begin_dpart(std::u16string_view optlist);
+    void end_dpart(std::u16string_view optlist);
+    // Object containers: "containertype=dict" answers a handle; poca_insert adds "key=<name>"
+    // with "type=string|name|integer|float|boolean value=..." or "type=dict value=<container>";
+    // poca_delete with "recursive=true" deletes the containers inserted into it as well.
+    int poca_new(std::u16string_view optlist);
+    void poca_insert(int container, std::u16string_view optlist);
+    void poca_delete(int container, std::u16string_view optlist);
+
     struct Impl;
 
 private:

@@ -154,6 +154,28 @@ struct Tagging {
     std::vector<std::string> parent_tree; // "[refs]" per StructParents key
 };
 
+// --- PDF/VT document parts and object containers (Kit_dpart.cpp) -----------------------------
+struct DPartNode {
+    int object = 0;
+    int parent = -1;            // node index; -1 for the root
+    std::vector<int> children;  // node indexes
+    std::vector<int> pages;     // page objects, in the order they were begun
+    std::string dpm;            // "<<...>>" or empty
+};
+
+struct DParts {
+    std::vector<std::string> names; // node names by level, from "nodenamelist"
+    int record_level = 0;
+    int root_object = 0;            // the DPartRoot dictionary; 0 while no part was begun
+    std::vector<DPartNode> nodes;   // [0] is the root node
+    std::vector<int> open;          // open nodes, innermost last
+};
+
+struct PocaContainer {
+    std::vector<std::pair<std::string, std::string>> entries; // PDF name, PDF value or "@handle"
+    bool live = true;
+};
+
 struct Permissions {
     bool print = true, hires_print = true, modify = true, copy = true, annots = true, forms = true,
          accessible = true, assemble = true, encrypt_metadata = true;
@@ -205,6 +227,9 @@ struct DocumentState {
 
     // --- tagged structure (Kit_tagging.cpp) ---
     Tagging tagging;
+
+    // --- PDF/VT document parts (Kit_dpart.cpp) ---
+    DParts dparts;
 };
 
 [[noreturn]] void scopeError(const std::string& what);
@@ -320,6 +345,16 @@ struct Kit::Impl {
     std::string closePageTagging(Context& ctx);
     // The structure tree, written now, and /MarkInfo, /Lang as catalog entries.
     std::string taggingCatalogEntries();
+
+    // --- PDF/VT document parts and object containers (Kit_dpart.cpp) ---------------------
+    std::vector<PocaContainer> containers; // by handle; they outlive documents
+    void dpartBeginDocument(const OptionList& options);
+    void beginDPart(const OptionList& options);
+    void endDPart(const OptionList& options);
+    std::string pageDPart(int page_object); // the page's /DPart entry, or empty
+    std::string dpartCatalogEntries();      // writes the tree; "/DPartRoot ref" or empty
+    std::string pocaDictionary(int handle, int depth);
+    PocaContainer& container(int handle);
 
     // --- graphics (Kit_graphics.cpp) ------------------------------------------------------
     void concatMatrix(const Matrix& m);

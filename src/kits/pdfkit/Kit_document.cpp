@@ -329,6 +329,7 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     buffer.clear();
     fontsBeginDocument(options);
     taggingBeginDocument(options);
+    dpartBeginDocument(options);
 }
 
 void Kit::Impl::writeDocumentObjects(const OptionList& options)
@@ -349,6 +350,7 @@ void Kit::Impl::writeDocumentObjects(const OptionList& options)
     }
     catalog += navigationCatalogEntries(options);
     catalog += taggingCatalogEntries();
+    catalog += dpartCatalogEntries();
     // Info entries first: the document packet may replace them and must agree with them.
     const std::string date = pdfDate();
     std::vector<std::pair<std::string, std::string>> info_entries = {

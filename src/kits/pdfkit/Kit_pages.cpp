@@ -162,6 +162,7 @@ void Kit::Impl::endPage()
         page += "/Metadata " + pdfRef(ctx.metadata);
     }
     page += tagging;
+    page += pageDPart(ctx.object);
     if (!ctx.associated_files.empty()) {
         page += "/AF" + ctx.associated_files;
     }
