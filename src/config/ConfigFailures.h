@@ -9,9 +9,10 @@
 
 class ILineReader;
 
-// Ends the run with `code` and the text of the run's language, "%1%" and "%2%" replaced by a1 and a2.
+// Ends the run with `code` and the text of the run's language, "%1%" to "%3%" replaced by a1 to a3.
 [[noreturn]] void endConfigRun(int code, char16_t const* english, char16_t const* german,
-                               StringC const& a1 = StringC(), StringC const& a2 = StringC());
+                               StringC const& a1 = StringC(), StringC const& a2 = StringC(),
+                               StringC const& a3 = StringC());
 
 // Ends the run with a message that is already complete (a compiler's message, in the run's language).
 [[noreturn]] void endConfigRunWith(int code, StringC const& message);
