@@ -176,6 +176,34 @@ struct PocaContainer {
     bool live = true;
 };
 
+// --- standards the document claims (Kit_standards.cpp) ---------------------------------------
+// What "pdfa", "pdfx", "pdfvt" and "pdfua" at begin_document ask of the file; the operations
+// that write what a standard restricts consult it.
+struct Standards {
+    int pdfa_part = 0;      // 1 .. 3; 0 = no PDF/A claim
+    char pdfa_level = 0;    // 'A', 'B' or 'U'
+    std::string pdfx;       // "PDF/X-4", ...; empty = no claim
+    bool pdfx_referenced = false; // PDF/X-4p, PDF/X-5pg: the output profile is referenced
+    std::string pdfvt;      // "PDF/VT-1", "PDF/VT-2"; empty = no claim
+    int pdfua_part = 0;     // 1; 0 = no claim
+    int version_limit = 20; // highest PDF version code the claims allow
+
+    bool any() const { return pdfa_part || !pdfx.empty() || !pdfvt.empty() || pdfua_part; }
+    bool pdfa1() const { return pdfa_part == 1; }
+    // PDF/UA and the accessible PDF/A levels need tagged structure.
+    bool tagged() const { return pdfua_part || pdfa_level == 'A'; }
+};
+
+// The output intent of load_iccprofile(..., "usage=outputintent"); its dictionaries are
+// written at the end, with the subtypes of the standards the document claims.
+struct OutputIntent {
+    int profile_stream = 0;    // embedded profile; 0 while the profile is only referenced
+    std::string identifier;    // PDF text string naming the printing condition
+    std::string reference;     // "<<...>>" of a referenced profile, else empty
+    std::string data;          // the profile, kept for a reference that PDF/A must embed
+    int components = 0;
+};
+
 struct Permissions {
     bool print = true, hires_print = true, modify = true, copy = true, annots = true, forms = true,
          accessible = true, assemble = true, encrypt_metadata = true;
@@ -214,6 +242,9 @@ struct DocumentState {
     std::map<std::string, int> icc_by_content; // profile bytes -> handle: each profile once per file
     std::shared_ptr<PdiCopies> pdi_copies;     // shared_ptr: the type is complete only in Kit_pdi.cpp
     int output_intent = -1;                    // ICC handle of the output intent
+    std::optional<OutputIntent> intent;        // its dictionaries' content
+
+    Standards standards;
 
     // --- XMP metadata (Kit_xmp.cpp) ----------------------------------------------------------
     // Identification properties ("pdfaid:part", value) the standards named at begin_document
@@ -234,9 +265,17 @@ struct DocumentState {
 
 [[noreturn]] void scopeError(const std::string& what);
 
+// --- standards (Kit_standards.cpp) ----------------------------------------------------------
+// The claims of begin_document's options; throws KitError for a value no standard has or a
+// combination the standards exclude.
+Standards readStandards(const OptionList& options);
+// Refuses document options a claimed standard forbids (encryption, permissions, versions).
+void checkStandardOptions(const Standards& standards, bool encrypted, const Permissions& permissions,
+                          int version_code);
+// The identification properties ("pdfaid:part", value) of the claims.
+std::vector<std::pair<std::string, std::string>> standardClaims(const Standards& standards);
+
 // --- XMP metadata (Kit_xmp.cpp) -----------------------------------------------------------
-// The identification properties of the "pdfa", "pdfx", "pdfvt" and "pdfua" options.
-std::vector<std::pair<std::string, std::string>> standardClaims(const OptionList& options);
 // A page or template packet in its xpacket wrapper; throws KitError when it is no XMP.
 std::string wrapXmpPacket(const std::string& xml, const std::u16string& filename);
 
@@ -319,10 +358,25 @@ struct Kit::Impl {
     void fitImage(int image, double x, double y, const OptionList& options);
     int metadataStream(const OptionList& options);
 
+    // --- standards (Kit_standards.cpp) ---------------------------------------------------
+    // Whether content drawn now on a page belongs to no structure item of a tagged document;
+    // such content is marked as an artifact (paths, images) or gets its own item (text).
+    bool outsideStructure(const Context& ctx) const;
+    // Drawing operators as they go into the stream: an artifact when outside the structure.
+    std::string markedArtifact(const Context& ctx, const std::string& ops) const;
+    // Info entries a standard needs before the packet is matched with them (/Trapped).
+    void completeStandardInfo(std::vector<std::pair<std::string, std::string>>& info) const;
+    // The end-of-document checks of the claims against what was written.
+    void checkStandardDocument(const std::vector<std::pair<std::string, std::string>>& info) const;
+    // The page entries a standard needs (/TrimBox).
+    std::string standardPageEntries(const Context& ctx) const;
+
     // --- XMP metadata (Kit_xmp.cpp) -------------------------------------------------------
     // Writes the document packet of end_document's "metadata" option (0 without one) and
     // makes `info` (key, PDF value) agree with it.
     int documentMetadata(const OptionList& options, std::vector<std::pair<std::string, std::string>>& info);
+    std::vector<std::pair<std::string, std::string>> standardProperties(
+        const std::vector<std::pair<std::string, std::string>>& info) const;
 
     // --- bookmarks, annotations, embedded files (Kit_navigation.cpp) -----------------------
     int createBookmark(std::u16string_view text, const OptionList& options);
@@ -366,7 +420,7 @@ struct Kit::Impl {
 
     // --- fonts and text (Kit_font.cpp, Kit_textout.cpp) ---------------------------------------
     fonts::FontState& fonts();
-    void fontsBeginDocument(const OptionList& options); // notes whether fonts must be embedded
+    void fontsBeginDocument(); // notes whether the claimed standards want fonts embedded
     void writeFontObjects();                            // the fonts the document used
     void fontsEndDocument();
 
@@ -382,6 +436,9 @@ struct Kit::Impl {
 
     // --- images, imported pages and ICC profiles (Kit_icc.cpp) -------------------------------
     int loadOutputIntent(std::u16string_view name, const OptionList& options);
+    // The intents' dictionaries, written now, as the catalogue's /OutputIntents entry (empty
+    // without an intent); PDF/A without one gets the built-in sRGB profile.
+    std::string outputIntentsEntry();
 };
 
 template <class Body>

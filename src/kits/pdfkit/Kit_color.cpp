@@ -355,6 +355,9 @@ int Kit::create_gstate(std::u16string_view optlist)
                 if (*value < 0 || *value > 1) {
                     throw KitError(kErrOptionValue, "Option '" + toUtf8(key) + "' needs a value from 0 to 1");
                 }
+                if (*value != 1 && state.standards.pdfa1()) {
+                    throw KitError(kErrStandard, "PDF/A-1 allows no transparency: option '" + toUtf8(key) + "' must be 1");
+                }
                 dict += pdf_key + formatNumber(*value, 6);
                 transparency = true;
             }
@@ -364,6 +367,9 @@ int Kit::create_gstate(std::u16string_view optlist)
                                              [&](std::u16string_view name) { return equalsIgnoreCase(name, *mode); });
             if (found == std::end(kBlendModes)) {
                 throw KitError(kErrOptionValue, "Unknown blend mode '" + toUtf8(*mode) + "'");
+            }
+            if (state.standards.pdfa1() && *found != u"Normal") {
+                throw KitError(kErrStandard, "PDF/A-1 allows no transparency: blend mode '" + toUtf8(*found) + "'");
             }
             dict += "/BM/" + toUtf8(*found);
             transparency = true;

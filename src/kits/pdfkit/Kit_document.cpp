@@ -33,6 +33,7 @@ constexpr VersionRow kVersions[] = {
     {u"1.3", "1.3", 13}, {u"1.4", "1.4", 14}, {u"1.5", "1.5", 15},
     {u"1.6", "1.6", 16}, {u"1.7", "1.7", 17}, {u"2.0", "2.0", 20},
 };
+constexpr int kDefaultVersion = 17;
 
 struct NameRow {
     std::u16string_view option;
@@ -185,6 +186,7 @@ std::string viewerPreferences(const OptionList& prefs)
 
 // Everything begin_document's options decide, read and checked before any file is opened.
 struct DocumentOptions {
+    Standards standards;
     const VersionRow* version = nullptr;
     std::string master_password, user_password;
     Permissions permissions;
@@ -200,9 +202,15 @@ struct DocumentOptions {
     bool secondPass() const { return linearize || optimize; }
 };
 
-const VersionRow& versionOf(const OptionList& options)
+// Without "compatibility": PDF 1.7, or the version the claimed standards are built on.
+const VersionRow& versionOf(const OptionList& options, const Standards& standards)
 {
-    const std::u16string version = options.text(u"compatibility").value_or(u"1.7");
+    const auto given = options.text(u"compatibility");
+    if (!given) {
+        const int code = std::min(kDefaultVersion, standards.version_limit);
+        return *std::find_if(std::begin(kVersions), std::end(kVersions), [&](const VersionRow& row) { return row.code == code; });
+    }
+    const std::u16string version = *given;
     const auto* row = findRow(std::begin(kVersions), std::end(kVersions), version);
     if (!row) {
         throw KitError(kErrOptionValue, "Option 'compatibility' has an unknown PDF version '" + toUtf8(version) + "'");
@@ -262,13 +270,17 @@ void readViewerOptions(const OptionList& options, DocumentOptions& out)
 DocumentOptions readDocumentOptions(const OptionList& options)
 {
     DocumentOptions out;
-    out.version = &versionOf(options);
+    out.standards = readStandards(options);
+    out.version = &versionOf(options, out.standards);
     readSecurity(options, out);
     readViewerOptions(options, out);
     out.linearize = options.boolean(u"linearize").value_or(false);
     out.optimize = options.boolean(u"optimize").value_or(false);
     out.inmemory = options.boolean(u"inmemory").value_or(false);
     out.tempdir = toUtf8(options.text(u"tempdirname").value_or(u""));
+    checkStandardOptions(out.standards, out.encrypted(), out.permissions, out.version->code);
+    // Object streams came with PDF 1.5; PDF/A-1 files must do without them.
+    out.optimize = out.optimize && !out.standards.pdfa1();
     return out;
 }
 
@@ -316,7 +328,8 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     state.catalog_extra = settings.catalog_extra;
     state.open_action_type = settings.open_action;
     state.open_action_page = settings.open_page;
-    state.claims = standardClaims(options);
+    state.standards = settings.standards;
+    state.claims = standardClaims(state.standards);
     state.id_hex = documentId(final_path, uniqueTag(this, name_counter));
     state.out.writeHeader(state.version);
     if (encrypt_while_writing) {
@@ -327,7 +340,7 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     state.catalog = state.out.allocate();
     state.pages_root = state.out.allocate();
     buffer.clear();
-    fontsBeginDocument(options);
+    fontsBeginDocument();
     taggingBeginDocument(options);
     dpartBeginDocument(options);
 }
@@ -348,6 +361,7 @@ void Kit::Impl::writeDocumentObjects(const OptionList& options)
         const size_t index = std::min(state.pages.size(), static_cast<size_t>(state.open_action_page)) - 1;
         catalog += "/OpenAction[" + pdfRef(state.pages[index]) + *state.open_action_type + "]";
     }
+    catalog += outputIntentsEntry();
     catalog += navigationCatalogEntries(options);
     catalog += taggingCatalogEntries();
     catalog += dpartCatalogEntries();
@@ -356,9 +370,11 @@ void Kit::Impl::writeDocumentObjects(const OptionList& options)
     std::vector<std::pair<std::string, std::string>> info_entries = {
         {"Producer", pdfTextString(fromUtf8(kProducer))}, {"CreationDate", date}, {"ModDate", date}};
     info_entries.insert(info_entries.end(), state.info.begin(), state.info.end());
+    completeStandardInfo(info_entries);
     if (const int metadata = documentMetadata(options, info_entries)) {
         catalog += "/Metadata " + pdfRef(metadata);
     }
+    checkStandardDocument(info_entries);
     state.out.writeObject(state.catalog, catalog + ">>");
     const int info = state.out.allocate();
     std::string info_dict = "<<";
@@ -486,6 +502,9 @@ void Kit::set_info(std::u16string_view key, std::u16string_view value)
         if (key == u"Trapped") {
             if (value != u"True" && value != u"False" && value != u"Unknown") {
                 throw KitError(kErrBadParameter, "Info key 'Trapped' needs True, False or Unknown");
+            }
+            if (value == u"Unknown" && !state.standards.pdfx.empty()) {
+                throw KitError(kErrStandard, state.standards.pdfx + " needs the trapping state True or False");
             }
             pdf_value = pdfName(toUtf8(value));
         }

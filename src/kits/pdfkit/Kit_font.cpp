@@ -32,9 +32,6 @@ constexpr int kFsTypeBitmapOnly = 0x0200;
 // Options a load is told apart by: the same name loaded again with them gives the same handle.
 constexpr std::u16string_view kKeyOptions[] = {u"embedding", u"subsetting", u"subsetminsize", u"initialsubset"};
 
-// The options of the document that make every font embedded.
-constexpr std::u16string_view kEmbeddingStandards[] = {u"pdfa", u"pdfx", u"pdfua"};
-
 struct LoadOptions {
     bool embed = false;
     bool subset = true;
@@ -288,15 +285,12 @@ FontState& Kit::Impl::fonts()
     return *font_state;
 }
 
-void Kit::Impl::fontsBeginDocument(const OptionList& options)
+void Kit::Impl::fontsBeginDocument()
 {
     FontState& state = fonts();
     state.used.clear();
-    state.must_embed = false;
-    for (const auto standard : kEmbeddingStandards) {
-        const auto value = options.text(standard);
-        state.must_embed = state.must_embed || (value && !value->empty() && !equalsIgnoreCase(*value, u"none"));
-    }
+    // Every standard a document can claim wants each font in the file.
+    state.must_embed = doc->standards.any();
 }
 
 void Kit::Impl::writeFontObjects()

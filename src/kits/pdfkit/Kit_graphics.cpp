@@ -152,8 +152,7 @@ void Kit::Impl::paint(const char* op)
     if (!ctx.in_path) {
         throw KitError(kErrScope, "No path to paint");
     }
-    ctx.ops += ctx.path;
-    ctx.ops += op;
+    ctx.ops += markedArtifact(ctx, ctx.path + op);
     ctx.path.clear();
     ctx.in_path = false;
     ctx.has_point = false;

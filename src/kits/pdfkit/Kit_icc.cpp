@@ -1,10 +1,11 @@
 // Output intents: the ICC profile that describes the printing condition a document is made
-// for. An embedded intent carries the profile and serves both PDF/X and PDF/A (one intent of
-// each kind, sharing the profile). A referenced intent (PDF/X-4p, PDF/X-5pg) names the profile
-// by URL and identifies it by name, colour space, version and MD5 checksum; the profile is
-// still read here for those facts. The handle answered is an ICC profile handle like any
-// other: an embedded profile's ICC-based colour space, or the device space of its family for
-// a referenced one (a referenced profile must not be embedded anywhere).
+// for. Its dictionaries are written when the document ends, one for each standard the
+// document claims (GTS_PDFX for PDF/X and for a document that claims none, GTS_PDFA1 for
+// PDF/A), sharing one profile. A referenced intent (PDF/X-4p, PDF/X-5pg) names the profile by
+// URL and identifies it by name, colour space, version and MD5 checksum; the profile is still
+// read here for those facts, and embedded only for the PDF/A intent of a file that claims
+// both. The handle answered is an ICC profile handle like any other: an embedded profile's
+// ICC-based colour space, or the device space of its family for a referenced one.
 #include "kits/pdfkit/Kit.h"
 
 #include "kits/pdfkit/KitImpl.h"
@@ -29,6 +30,8 @@ struct ProfileFacts
 {
     int components = 0;
     std::string description;
+    bool output_device = false; // a printer profile, not a display's
+    int major_version = 0;
 };
 
 struct ProfileCloser
@@ -53,6 +56,8 @@ ProfileFacts readFacts(const std::string& data, const std::string& name)
     if (facts.components == 0 || (device_class != cmsSigOutputClass && device_class != cmsSigDisplayClass)) {
         throw KitError(kErrIccProfile, "ICC profile '" + name + "' describes no output device or display");
     }
+    facts.output_device = device_class == cmsSigOutputClass;
+    facts.major_version = static_cast<unsigned char>(data[kIccVersionAt]);
     char text[256] = {};
     cmsGetProfileInfoASCII(profile.get(), cmsInfoDescription, "en", "US", text, sizeof text);
     facts.description = text[0] ? text : name;
@@ -95,10 +100,17 @@ const char* alternateOf(int components)
     return components == 1 ? "/DeviceGray" : components == 3 ? "/DeviceRGB" : "/DeviceCMYK";
 }
 
-std::string profileBytes(Kit::Impl& impl, std::u16string_view name)
+// PDF 1.4, and so PDF/A-1, reads ICC profiles up to version 2.
+constexpr double kIccVersionForPdf14 = 2.1;
+constexpr int kFirstIccVersionAfterPdf14 = 4;
+
+std::string profileBytes(Kit::Impl& impl, std::u16string_view name, bool version2)
 {
     if (equalsIgnoreCase(name, u"sRGB")) {
         cmsHPROFILE profile = cmsCreate_sRGBProfile();
+        if (profile && version2) {
+            cmsSetProfileVersion(profile, kIccVersionForPdf14);
+        }
         cmsUInt32Number size = 0;
         std::string data;
         if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
@@ -119,7 +131,74 @@ std::string profileBytes(Kit::Impl& impl, std::u16string_view name)
     return impl.readFile(file);
 }
 
+int embedProfile(DocumentState& state, const std::string& data, int components, int compress)
+{
+    const int stream = state.out.allocate();
+    state.out.writeStream(stream, "/N " + std::to_string(components) + "/Alternate" + alternateOf(components), data,
+                          std::max(compress, 1));
+    return stream;
+}
+
+// What the claimed standards demand of the profile and of the way it is given.
+void checkIntentForStandards(const Standards& claims, const ProfileFacts& facts, bool embed, const std::string& name)
+{
+    if (!claims.pdfx.empty()) {
+        if (claims.pdfx_referenced == embed) {
+            throw KitError(kErrStandard, claims.pdfx + " needs the output profile " +
+                                             (embed ? "referenced (embedprofile=false with urls)" : "embedded"));
+        }
+        if (!facts.output_device) {
+            throw KitError(kErrStandard, claims.pdfx + " needs a printer profile as output intent; '" + name +
+                                             "' describes a display");
+        }
+    }
+    if (claims.pdfa1() && facts.major_version >= kFirstIccVersionAfterPdf14) {
+        throw KitError(kErrStandard, "PDF/A-1 needs an ICC profile of version 2; '" + name + "' has version " +
+                                         std::to_string(facts.major_version));
+    }
+}
+
+std::string intentDictionary(const char* subtype, const OutputIntent& intent, int profile_stream)
+{
+    return std::string("<</Type/OutputIntent/S") + subtype + "/OutputConditionIdentifier" + intent.identifier +
+           "/Info" + intent.identifier +
+           (profile_stream ? "/DestOutputProfile " + pdfRef(profile_stream) : "/DestOutputProfileRef" + intent.reference) +
+           ">>";
+}
+
 } // namespace
+
+std::string Kit::Impl::outputIntentsEntry()
+{
+    DocumentState& state = *doc;
+    const Standards& claims = state.standards;
+    if (!state.intent && claims.pdfa_part && claims.pdfx.empty()) {
+        loadOutputIntent(u"sRGB", OptionList::parse(u""));
+    }
+    if (!state.intent) {
+        if (!claims.pdfx.empty()) {
+            throw KitError(kErrStandard, claims.pdfx + " needs an output intent (load_iccprofile with "
+                                                       "usage=outputintent)");
+        }
+        return "";
+    }
+    const OutputIntent& intent = *state.intent;
+    std::string refs;
+    const auto write = [&](const char* subtype, int profile_stream) {
+        const int object = state.out.allocate();
+        state.out.writeObject(object, intentDictionary(subtype, intent, profile_stream));
+        refs += pdfRef(object) + " ";
+    };
+    if (!claims.pdfx.empty() || !claims.pdfa_part) {
+        write("/GTS_PDFX", intent.profile_stream);
+    }
+    if (claims.pdfa_part) {
+        // PDF/A wants the profile in the file, even where PDF/X only references it.
+        write("/GTS_PDFA1", intent.profile_stream ? intent.profile_stream
+                                                  : embedProfile(state, intent.data, intent.components, compress));
+    }
+    return "/OutputIntents[" + refs + "]";
+}
 
 int Kit::Impl::loadOutputIntent(std::u16string_view name, const OptionList& options)
 {
@@ -128,26 +207,19 @@ int Kit::Impl::loadOutputIntent(std::u16string_view name, const OptionList& opti
         throw KitError(kErrIccProfile, "The document has an output intent already");
     }
     const std::string label = toUtf8(name);
-    const std::string data = profileBytes(*this, name);
+    const Standards& claims = state.standards;
+    const std::string data = profileBytes(*this, name, claims.pdfa1());
     const ProfileFacts facts = readFacts(data, label);
     const bool embed = options.boolean(u"embedprofile").value_or(true);
-    const std::string identifier = pdfTextString(fromUtf8(facts.description));
-    std::string intents;
+    checkIntentForStandards(claims, facts, embed, label);
+    OutputIntent intent;
+    intent.identifier = pdfTextString(fromUtf8(facts.description));
+    intent.components = facts.components;
     IccSlot slot{.components = facts.components};
     if (embed) {
-        const int stream = state.out.allocate();
-        state.out.writeStream(
-            stream, "/N " + std::to_string(facts.components) + "/Alternate" + alternateOf(facts.components),
-            data, std::max(compress, 1));
+        intent.profile_stream = embedProfile(state, data, facts.components, compress);
         slot.space_object = state.out.allocate();
-        state.out.writeObject(slot.space_object, "[/ICCBased " + pdfRef(stream) + "]");
-        for (const char* subtype : {"/GTS_PDFX", "/GTS_PDFA1"}) {
-            const int intent = state.out.allocate();
-            state.out.writeObject(intent, std::string("<</Type/OutputIntent/S") + subtype +
-                                              "/OutputConditionIdentifier" + identifier + "/Info" +
-                                              identifier + "/DestOutputProfile " + pdfRef(stream) + ">>");
-            intents += pdfRef(intent) + " ";
-        }
+        state.out.writeObject(slot.space_object, "[/ICCBased " + pdfRef(intent.profile_stream) + "]");
     } else {
         const auto urls = options.words(u"urls");
         if (!urls || urls->empty()) {
@@ -157,20 +229,18 @@ int Kit::Impl::loadOutputIntent(std::u16string_view name, const OptionList& opti
         for (const auto& url : *urls) {
             url_array += "<</FS/URL/F" + pdfTextString(url) + ">>";
         }
-        const std::string reference = "<</CheckSum" + hexString(md5(data)) + "/ICCVersion" +
-                                      hexString(data.substr(kIccVersionAt, 4)) + "/ProfileCS" +
-                                      pdfTextString(fromUtf8(trimmedSignature(data, kIccSpaceAt))) +
-                                      "/ProfileName" + identifier + "/URLs[" + url_array + "]>>";
-        const int intent = state.out.allocate();
-        state.out.writeObject(intent, "<</Type/OutputIntent/S/GTS_PDFX/OutputConditionIdentifier" +
-                                          identifier + "/Info" + identifier + "/DestOutputProfileRef" +
-                                          reference + ">>");
-        intents = pdfRef(intent);
+        intent.reference = "<</CheckSum" + hexString(md5(data)) + "/ICCVersion" +
+                           hexString(data.substr(kIccVersionAt, 4)) + "/ProfileCS" +
+                           pdfTextString(fromUtf8(trimmedSignature(data, kIccSpaceAt))) + "/ProfileName" +
+                           intent.identifier + "/URLs[" + url_array + "]>>";
+        if (claims.pdfa_part) {
+            intent.data = data; // for the PDF/A intent, which must carry the profile
+        }
         // Colour in this profile is the device colour of the printing condition.
         slot.space_object = state.out.allocate();
         state.out.writeObject(slot.space_object, alternateOf(facts.components));
     }
-    state.catalog_extra += "/OutputIntents[" + intents + "]";
+    state.intent = std::move(intent);
     state.icc_profiles.push_back(slot);
     state.output_intent = static_cast<int>(state.icc_profiles.size() - 1);
     return state.output_intent;

@@ -211,8 +211,9 @@ int writeImage(Kit::Impl& impl, const ImageData& image, int profile)
         dict += "/Mask[" + std::to_string(*image.transparent_index) + " " +
                 std::to_string(*image.transparent_index) + "]";
     }
-    // Below PDF 1.4 a soft mask cannot be shown: the image is shown without it.
-    if (!image.alpha.empty() && state.version_code >= kPdf14) {
+    // Below PDF 1.4 a soft mask cannot be shown, and PDF/A-1 forbids one: the image is shown
+    // without it.
+    if (!image.alpha.empty() && state.version_code >= kPdf14 && !state.standards.pdfa1()) {
         const int mask = state.out.allocate();
         state.out.writeStream(mask,
                               "/Type/XObject/Subtype/Image/Width " + std::to_string(image.width) +

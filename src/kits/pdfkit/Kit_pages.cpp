@@ -108,8 +108,9 @@ int Kit::Impl::metadataStream(const OptionList& options)
         throw KitError(kErrMissingOption, "Option 'metadata' needs a filename");
     }
     const std::string xmp = wrapXmpPacket(readFile(*filename), *filename);
-    const bool compress_it = metadata->boolean(u"compress").value_or(false);
     DocumentState& state = document();
+    // The standards want every packet readable without decoding.
+    const bool compress_it = metadata->boolean(u"compress").value_or(false) && !state.standards.any();
     const int object = state.out.allocate();
     state.out.writeStream(object, "/Type/Metadata/Subtype/XML", xmp, compress_it ? std::max(compress, 1) : 0);
     return object;
@@ -157,7 +158,7 @@ void Kit::Impl::endPage()
     state.out.writeStream(ctx.contents, "", ctx.ops, compress);
     std::string page = "<</Type/Page/Parent " + pdfRef(state.pages_root) + "/MediaBox" +
                        boxText(ctx.width, ctx.height) + "/Resources" + ctx.resources.dictionary() + "/Contents " +
-                       pdfRef(ctx.contents);
+                       pdfRef(ctx.contents) + standardPageEntries(ctx);
     if (ctx.metadata) {
         page += "/Metadata " + pdfRef(ctx.metadata);
     }
@@ -303,8 +304,9 @@ void Kit::Impl::fitImage(int image, double x, double y, const OptionList& option
     Context& ctx = contentOutsidePath();
     const Placement place = fitPlacement(slot.width, slot.height, x, y, options);
     ctx.resources.xobject["Fm" + std::to_string(slot.object)] = slot.object;
-    ctx.ops += "q " + formatNumber(place.sx, 6) + " 0 0 " + formatNumber(place.sy, 6) + " " + formatNumber(place.x) +
-               " " + formatNumber(place.y) + " cm /Fm" + std::to_string(slot.object) + " Do Q\n";
+    ctx.ops += markedArtifact(ctx, "q " + formatNumber(place.sx, 6) + " 0 0 " + formatNumber(place.sy, 6) + " " +
+                                       formatNumber(place.x) + " " + formatNumber(place.y) + " cm /Fm" +
+                                       std::to_string(slot.object) + " Do Q\n");
 }
 
 // --- operations -----------------------------------------------------------------------------

@@ -197,7 +197,8 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
         QPDFObjectHandle resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
         dict += "/Resources" + (resources.isDictionary() ? copier.direct(resources) : std::string("<<>>"));
         QPDFObjectHandle group = source.getKey("/Group");
-        if (page.group && group.isDictionary()) {
+        // PDF/A-1 knows no transparency: the page's group is left out.
+        if (page.group && group.isDictionary() && !state.standards.pdfa1()) {
             dict += "/Group" + copier.direct(group);
         }
         std::string data;
@@ -360,7 +361,7 @@ void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& 
     const Matrix placed = placement(page.width, page.height, x, y, options);
     const int form = pageForm(impl, doc, page);
     ctx.resources.xobject["Fm" + std::to_string(form)] = form;
-    ctx.ops += "q " + matrixText(placed) + " cm /Fm" + std::to_string(form) + " Do Q\n";
+    ctx.ops += impl.markedArtifact(ctx, "q " + matrixText(placed) + " cm /Fm" + std::to_string(form) + " Do Q\n");
     if (ctx.kind == ContextKind::Page) {
         copyAnnotations(impl, ctx, doc, page, placed);
     }

@@ -33,13 +33,16 @@ bool isGrouping(std::u16string_view tag)
 void Kit::Impl::taggingBeginDocument(const OptionList& options)
 {
     Tagging& tagging = doc->tagging;
-    tagging.tagged = options.has(u"pdfua");
+    // PDF/UA and the accessible PDF/A levels are tagged alike.
+    tagging.tagged = doc->standards.tagged();
     if (const auto lang = options.text(u"lang")) {
         tagging.lang = pdfTextString(*lang);
     }
-    if (const auto tag = options.list(u"tag")) {
+    const auto tag = options.list(u"tag");
+    if (tag || tagging.tagged) {
+        // A tagged document always has one root element that holds every other.
         tagging.tagged = true;
-        const std::u16string name = tag->text(u"tagname").value_or(u"Document");
+        const std::u16string name = tag ? tag->text(u"tagname").value_or(u"Document") : u"Document";
         if (name.empty() || name == kArtifact) {
             throw KitError(kErrOptionValue, "Option 'tag' names no structure element");
         }

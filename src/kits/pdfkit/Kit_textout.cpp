@@ -60,6 +60,11 @@ void Kit::show(std::u16string_view text)
         }
         fonts::FontState& state = impl_->fonts();
         const fonts::LoadedFont& font = *state.loaded[static_cast<size_t>(ctx.gs.font)];
+        if (state.must_embed && !font.embed) {
+            // Loaded before the document claimed a standard, so loaded without its outlines.
+            throw KitError(kErrStandard, "Font '" + font.name + "' is not embedded, but the document's standards "
+                                         "need every font embedded");
+        }
         fonts::FontUse& use = state.used[ctx.gs.font];
         if (use.object == 0) {
             use.object = impl_->document().out.allocate();
@@ -78,8 +83,11 @@ void Kit::show(std::u16string_view text)
         }
         const std::string name = "F" + std::to_string(use.object);
         ctx.resources.font[name] = use.object;
+        // Text outside every structure item of a tagged document is a paragraph of its own.
+        const int own_item = impl_->outsideStructure(ctx) ? impl_->beginItem(u"P") : -1;
         ctx.ops += "BT\n/" + name + " " + formatNumber(ctx.gs.font_size) + " Tf\n" + formatNumber(ctx.text_pos.x) +
                    " " + formatNumber(ctx.text_pos.y) + " Td\n<" + hex + "> Tj\nET\n";
+        impl_->endItem(own_item);
         ctx.text_pos.x += width * ctx.gs.font_size / 1000.0;
     });
     if (missing > 0) {

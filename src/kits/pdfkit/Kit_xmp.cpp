@@ -51,10 +51,40 @@ constexpr Namespace kNamespaces[] = {
     {"dc", "http://purl.org/dc/elements/1.1/"},
     {"pdf", "http://ns.adobe.com/pdf/1.3/"},
     {"xmp", "http://ns.adobe.com/xap/1.0/"},
+    {"xmpMM", "http://ns.adobe.com/xap/1.0/mm/"},
     {"pdfaid", "http://www.aiim.org/pdfa/ns/id/"},
     {"pdfxid", "http://www.npes.org/pdfx/ns/id/"},
     {"pdfvtid", "http://www.npes.org/pdfvt/ns/id/"},
     {"pdfuaid", "http://www.aiim.org/pdfua/ns/id/"},
+    {"pdfaExtension", "http://www.aiim.org/pdfa/ns/extension/"},
+    {"pdfaSchema", "http://www.aiim.org/pdfa/ns/schema#"},
+    {"pdfaProperty", "http://www.aiim.org/pdfa/ns/property#"},
+};
+
+// The packet of a document whose caller gave none: the kit's description goes into it.
+constexpr std::string_view kEmptyPacket =
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+    " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+    " </rdf:RDF>\n"
+    "</x:xmpmeta>";
+
+// The identification schemas of the other standards are no part of XMP itself: a PDF/A file
+// that uses them declares them as extension schemas.
+struct SchemaProperty {
+    std::string_view name, value_type, description;
+};
+struct ExtensionSchema {
+    std::string_view prefix, schema;
+    SchemaProperty properties[2];
+};
+constexpr ExtensionSchema kIdentificationSchemas[] = {
+    {"pdfxid", "PDF/X ID Schema", {{"GTS_PDFXVersion", "Text", "ID of PDF/X standard"}, {}}},
+    {"pdfvtid",
+     "PDF/VT ID Schema",
+     {{"GTS_PDFVTVersion", "Text", "ID of PDF/VT standard"},
+      {"GTS_PDFVTModDate", "Date", "Date of the last change of the PDF/VT identification"}}},
+    {"pdfuaid", "PDF/UA Universal Accessibility Schema",
+     {{"part", "Integer", "Indicates, which part of ISO 14289 standard is followed"}, {}}},
 };
 
 std::string xmlEscape(std::string_view text)
@@ -358,6 +388,76 @@ void addClaims(const std::vector<std::pair<std::string, std::string>>& claims, s
     }
 }
 
+std::string namespaceUri(std::string_view prefix)
+{
+    const auto it = std::find_if(std::begin(kNamespaces), std::end(kNamespaces),
+                                 [&](const Namespace& ns) { return ns.prefix == prefix; });
+    return std::string(it->uri);
+}
+
+// "0123...ABCDEF" (32 hex digits) -> "uuid:01234567-89ab-...".
+std::string uuidOf(const std::string& hex)
+{
+    std::string lower;
+    for (const char c : hex) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    lower.resize(32, '0');
+    return "uuid:" + lower.substr(0, 8) + "-" + lower.substr(8, 4) + "-" + lower.substr(12, 4) + "-" +
+           lower.substr(16, 4) + "-" + lower.substr(20, 12);
+}
+
+// Extension schema entries for the identification schemas the packet uses and does not
+// declare yet, as rdf:li items of a pdfaExtension:schemas bag.
+std::string extensionSchemaItems(std::string_view packet)
+{
+    std::string items;
+    for (const auto& schema : kIdentificationSchemas) {
+        const std::string prefix(schema.prefix);
+        if (packet.find("<" + prefix + ":") == std::string_view::npos ||
+            packet.find("<pdfaSchema:prefix>" + prefix + "</pdfaSchema:prefix>") != std::string_view::npos) {
+            continue;
+        }
+        items += "     <rdf:li rdf:parseType=\"Resource\">\n"
+                 "      <pdfaSchema:schema>" + std::string(schema.schema) + "</pdfaSchema:schema>\n"
+                 "      <pdfaSchema:namespaceURI>" + namespaceUri(prefix) + "</pdfaSchema:namespaceURI>\n"
+                 "      <pdfaSchema:prefix>" + prefix + "</pdfaSchema:prefix>\n"
+                 "      <pdfaSchema:property>\n       <rdf:Seq>\n";
+        for (const auto& property : schema.properties) {
+            if (property.name.empty()) {
+                continue;
+            }
+            items += "        <rdf:li rdf:parseType=\"Resource\">\n"
+                     "         <pdfaProperty:name>" + std::string(property.name) + "</pdfaProperty:name>\n"
+                     "         <pdfaProperty:valueType>" + std::string(property.value_type) + "</pdfaProperty:valueType>\n"
+                     "         <pdfaProperty:category>internal</pdfaProperty:category>\n"
+                     "         <pdfaProperty:description>" + std::string(property.description) + "</pdfaProperty:description>\n"
+                     "        </rdf:li>\n";
+        }
+        items += "       </rdf:Seq>\n      </pdfaSchema:property>\n     </rdf:li>\n";
+    }
+    return items;
+}
+
+// Declares the identification schemas in the packet's extension schema bag, or in a
+// description of their own when the packet has none; a property may appear once only.
+void declareExtensionSchemas(std::string& body)
+{
+    const std::string items = extensionSchemaItems(body);
+    if (items.empty()) {
+        return;
+    }
+    const size_t schemas = findElement(body, "pdfaExtension:schemas");
+    const size_t bag = schemas == std::string::npos ? std::string::npos : findElement(body, "rdf:Bag", schemas);
+    const size_t bag_end = bag == std::string::npos ? std::string::npos : body.find('>', bag);
+    if (bag_end != std::string::npos && body[bag_end - 1] != '/') {
+        body.insert(bag_end + 1, "\n" + items);
+        return;
+    }
+    body.insert(body.rfind("</rdf:RDF>"), descriptionBlock("   <pdfaExtension:schemas>\n    <rdf:Bag>\n" + items +
+                                                           "    </rdf:Bag>\n   </pdfaExtension:schemas>\n"));
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> standardClaims(const OptionList& options)
@@ -393,6 +493,27 @@ std::vector<std::pair<std::string, std::string>> standardClaims(const OptionList
     return claims;
 }
 
+// Properties the standards need besides their identification: a print file's document and
+// version identity, the date of a variable-data file's identification.
+std::vector<std::pair<std::string, std::string>> Kit::Impl::standardProperties(
+    const std::vector<std::pair<std::string, std::string>>& info) const
+{
+    std::vector<std::pair<std::string, std::string>> properties;
+    const Standards& standards = doc->standards;
+    if (!standards.pdfx.empty()) {
+        properties.emplace_back("xmpMM:DocumentID", uuidOf(doc->id_hex));
+        properties.emplace_back("xmpMM:VersionID", "1");
+        properties.emplace_back("xmpMM:RenditionClass", "default");
+    }
+    if (!standards.pdfvt.empty()) {
+        const auto modified = std::find_if(info.begin(), info.end(), [](const auto& e) { return e.first == "ModDate"; });
+        if (modified != info.end()) {
+            properties.emplace_back("pdfvtid:GTS_PDFVTModDate", xmpDateOfPdf(modified->second));
+        }
+    }
+    return properties;
+}
+
 std::string wrapXmpPacket(const std::string& xml, const std::u16string& filename)
 {
     const std::string_view body = withoutWrapper(xml);
@@ -405,17 +526,22 @@ std::string wrapXmpPacket(const std::string& xml, const std::u16string& filename
 // added to it, and the standards' claims come in a description of their own.
 int Kit::Impl::documentMetadata(const OptionList& options, std::vector<std::pair<std::string, std::string>>& info)
 {
+    DocumentState& state = document();
     const auto metadata = options.list(u"metadata");
-    if (!metadata) {
+    std::string body;
+    if (metadata) {
+        const auto filename = metadata->text(u"filename");
+        if (!filename) {
+            throw KitError(kErrMissingOption, "Option 'metadata' needs a filename");
+        }
+        const std::string xml = readFile(*filename);
+        body = withoutWrapper(xml);
+        checkPacket(body, *filename, true);
+    } else if (state.standards.any()) {
+        body = kEmptyPacket; // every standard wants a packet
+    } else {
         return 0;
     }
-    const auto filename = metadata->text(u"filename");
-    if (!filename) {
-        throw KitError(kErrMissingOption, "Option 'metadata' needs a filename");
-    }
-    const std::string xml = readFile(*filename);
-    std::string body(withoutWrapper(xml));
-    checkPacket(body, *filename, true);
 
     std::string added;
     for (const auto& row : kInfoProperties) {
@@ -439,13 +565,16 @@ int Kit::Impl::documentMetadata(const OptionList& options, std::vector<std::pair
             added += "   <xmp:MetadataDate>" + xmpDateOfPdf(modified->second) + "</xmp:MetadataDate>\n";
         }
     }
-    addClaims(document().claims, body, added);
+    addClaims(state.claims, body, added);
+    addClaims(standardProperties(info), body, added);
     if (!added.empty()) {
         body.insert(body.rfind("</rdf:RDF>"), descriptionBlock(added));
     }
-    DocumentState& state = document();
+    if (state.standards.pdfa_part) {
+        declareExtensionSchemas(body);
+    }
     // Archive and print standards want the packet readable without decoding.
-    const bool compress_it = metadata->boolean(u"compress").value_or(false) && state.claims.empty();
+    const bool compress_it = metadata && metadata->boolean(u"compress").value_or(false) && state.claims.empty();
     const int object = state.out.allocate();
     state.out.writeStream(object, "/Type/Metadata/Subtype/XML", wrap(body), compress_it ? std::max(compress, 1) : 0);
     return object;

@@ -42,6 +42,14 @@ std::string grayProfile()
     return data;
 }
 
+// The sRGB colour space described as a printer's, as print standards want their intent.
+std::string printerRgbProfile()
+{
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    return saved(profile);
+}
+
 std::string md5(const std::string& data)
 {
     auto crypto = QPDFCryptoProvider::getImpl();
@@ -63,11 +71,14 @@ TEST(IccOutputIntent, EmbeddedProfileServesPdfxAndPdfa)
 {
     pdfcheck::TempDir dir;
     const std::string path = dir.file("embedded.pdf");
+    const std::string printer = dir.file("printersrgb.icc");
+    pdfcheck::writeFile(printer, printerRgbProfile());
     Kit kit;
-    ASSERT_EQ(kit.begin_document(u16(path), u""), 1);
-    const int intent = kit.load_iccprofile(u"SRGB", u"usage=outputintent");
+    // A file that claims both standards has an intent of each kind.
+    ASSERT_EQ(kit.begin_document(u16(path), u"pdfa=PDF/A-2b pdfx=PDF/X-4"), 1);
+    const int intent = kit.load_iccprofile(u16(printer), u"usage=outputintent");
     ASSERT_GE(intent, 0);
-    EXPECT_EQ(kit.load_iccprofile(u"sRGB", u"usage=outputintent"), -1) << "one output intent per document";
+    EXPECT_EQ(kit.load_iccprofile(u16(printer), u"usage=outputintent"), -1) << "one output intent per document";
     // The intent's handle is an ICC profile like any other.
     kit.set_option(u16("iccprofilergb=" + std::to_string(intent)));
     kit.begin_page_ext(100, 100, u"");
@@ -89,12 +100,8 @@ TEST(IccOutputIntent, EmbeddedProfileServesPdfxAndPdfa)
     QPDFObjectHandle profile = pdfx.getKey("/DestOutputProfile");
     EXPECT_EQ(profile.getDict().getKey("/N").getIntValue(), 3);
     const auto data = profile.getStreamData();
-    // The same profile as a fresh built-in one, apart from the creation date in the header.
     const std::string embedded(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-    const std::string fresh = saved(cmsCreate_sRGBProfile());
-    ASSERT_EQ(embedded.size(), fresh.size());
-    EXPECT_EQ(embedded.substr(128), fresh.substr(128));
-    EXPECT_EQ(embedded.substr(16, 4), "RGB ");
+    EXPECT_EQ(embedded, pdfcheck::readFile(printer));
     EXPECT_FALSE(pdfx.getKey("/OutputConditionIdentifier").getUTF8Value().empty());
     EXPECT_EQ(pdfcheck::render(path, 1, 72).at(10, 10).r, 255);
 }

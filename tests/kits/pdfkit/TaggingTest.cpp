@@ -92,6 +92,7 @@ TEST(Tagging, StructureParentTreeAndBalancedMarkedContent)
         ASSERT_EQ(kit.begin_document(u16(path), u" pdfua=PDF/UA-1 tag={tagname=Document} lang=de"
                                                 u" viewerpreferences={fitwindow=true}"),
                   1);
+        kit.set_info(u"Title", u"Tagged");
         const int font = kit.load_font(u"Helvetica", u"winansi", u"");
         const int form = kit.begin_template_ext(20, 20, u"");
         EXPECT_THROW(kit.begin_item(u"P", u""), KitError); // templates are reused: never tagged

@@ -227,6 +227,7 @@ TEST(Text, PdfaEmbedsSymbolFontsWithTheirCharacters)
     const std::string pdf = dir.file("symbol.pdf");
     Kit kit;
     ASSERT_EQ(kit.begin_document(u16(pdf), u"pdfua=PDF/UA-1"), 1);
+    kit.set_info(u"Title", u"Symbols");
     kit.begin_page_ext(300, 300, u"");
     const int symbol = kit.load_font(u"Symbol", u"unicode", u"embedding=false");
     const int dingbats = kit.load_font(u"ZapfDingbats", u"unicode", u"embedding=false");
