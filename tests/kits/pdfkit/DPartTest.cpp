@@ -1,6 +1,7 @@
 // PDF/VT document parts read back through QPDF: the part tree agrees with the pages, each
 // part carries the metadata of its container, and misuse is refused.
 #include "PdfCheck.h"
+#include "StandardCheck.h"
 
 #include "kits/pdfkit/Kit.h"
 #include "kits/pdfkit/KitError.h"
@@ -47,35 +48,9 @@ void page(Kit& kit)
 // Every page's /DPart is a leaf whose Start..End range, in page order, holds it.
 void expectTreeMatchesPages(QPDF& pdf)
 {
-    auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    std::vector<QPDFObjGen> order;
-    for (auto& p : pages) {
-        order.push_back(p.getObjectHandle().getObjGen());
-    }
-    auto indexOf = [&](QPDFObjectHandle h) {
-        return std::find(order.begin(), order.end(), h.getObjGen()) - order.begin();
-    };
-    for (auto& p : pages) {
-        QPDFObjectHandle leaf = p.getObjectHandle().getKey("/DPart");
-        ASSERT_TRUE(leaf.isDictionary());
-        EXPECT_FALSE(leaf.hasKey("/DParts"));
-        const auto start = indexOf(leaf.getKey("/Start"));
-        const auto end = leaf.hasKey("/End") ? indexOf(leaf.getKey("/End")) : start;
-        const auto self = indexOf(p.getObjectHandle());
-        EXPECT_LE(start, self);
-        EXPECT_GE(end, self);
-        // Up the tree to the root node, each parent listing its child.
-        QPDFObjectHandle node = leaf;
-        while (node.getKey("/Parent").getKey("/Type").getName() == "/DPart") {
-            QPDFObjectHandle parent = node.getKey("/Parent");
-            bool listed = false;
-            for (auto& kid : parent.getKey("/DParts").getArrayItem(0).getArrayAsVector()) {
-                listed = listed || kid.getObjGen() == node.getObjGen();
-            }
-            EXPECT_TRUE(listed);
-            node = parent;
-        }
-        EXPECT_EQ(node.getObjGen(), pdf.getRoot().getKey("/DPartRoot").getKey("/DPartRootNode").getObjGen());
+    const auto problems = pdfcheck::dpartProblems(pdf);
+    for (const auto& problem : problems) {
+        ADD_FAILURE() << problem;
     }
 }
 

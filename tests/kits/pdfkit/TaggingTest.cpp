@@ -2,6 +2,7 @@
 // every MCID back to its element, and marked content balanced in every content stream even
 // where items are left open.
 #include "PdfCheck.h"
+#include "StandardCheck.h"
 
 #include "kits/pdfkit/Kit.h"
 #include "kits/pdfkit/KitText.h"
@@ -26,43 +27,11 @@ std::u16string u16(const std::string& text)
     return pdfkit::fromUtf8(text);
 }
 
-// Marked-content operators of one content stream.
-class MarkedContent : public QPDFObjectHandle::ParserCallbacks {
-public:
-    int depth = 0, min_depth = 0, sequences = 0;
-    std::vector<long long> mcids;
-    std::vector<std::string> tags;
-
-    void handleObject(QPDFObjectHandle object) override
-    {
-        if (!object.isOperator()) {
-            operands_.push_back(object);
-            return;
-        }
-        const std::string op = object.getOperatorValue();
-        if (op == "BDC" || op == "BMC") {
-            ++depth;
-            ++sequences;
-            tags.push_back(operands_.front().getName());
-            if (op == "BDC" && operands_.back().isDictionary() && operands_.back().hasKey("/MCID")) {
-                mcids.push_back(operands_.back().getKey("/MCID").getIntValue());
-            }
-        } else if (op == "EMC") {
-            min_depth = std::min(min_depth, --depth);
-        }
-        operands_.clear();
-    }
-    void handleEOF() override {}
-
-private:
-    std::vector<QPDFObjectHandle> operands_;
-};
+using pdfcheck::MarkedContent;
 
 MarkedContent scan(QPDFObjectHandle page)
 {
-    MarkedContent marked;
-    QPDFObjectHandle::parseContentStream(page.getKey("/Contents"), &marked);
-    return marked;
+    return pdfcheck::scanMarkedContent(page.getKey("/Contents"));
 }
 
 std::vector<std::string> childTags(QPDFObjectHandle element)

@@ -1,0 +1,465 @@
+// Files written under PDF/A, PDF/X, PDF/VT and PDF/UA read back: qpdf's check and our own
+// structural checker of each claimed standard's must-haves; what a standard forbids is
+// refused with the kit's error; and the checker itself finds the faults it is there for.
+#include "PdfCheck.h"
+#include "StandardCheck.h"
+
+#include "kits/pdfkit/Kit.h"
+#include "kits/pdfkit/KitError.h"
+#include "kits/pdfkit/KitText.h"
+
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <lcms2.h>
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pdfkit::Kit;
+using pdfkit::KitError;
+
+constexpr int kErrStandard = pdfkit::kErrStandard;
+
+std::u16string u16(const std::string& text)
+{
+    return pdfkit::fromUtf8(text);
+}
+
+std::string saved(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::string data(size, '\0');
+    cmsSaveProfileToMem(profile, data.data(), &size);
+    cmsCloseProfile(profile);
+    return data;
+}
+
+// sRGB described as a printer's (print standards want a printer profile as their intent), in
+// the ICC version given.
+std::string printerProfile(double version)
+{
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetProfileVersion(profile, version);
+    return saved(profile);
+}
+
+// A small RGBA image: a red square, transparent on its right half.
+void writeAlphaPng(const std::string& path)
+{
+    constexpr int kSide = 8;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row;
+    for (int x = 0; x < kSide; ++x) {
+        row.insert(row.end(), {255, 0, 0, static_cast<unsigned char>(x < kSide / 2 ? 255 : 0)});
+    }
+    for (int y = 0; y < kSide; ++y) {
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+}
+
+// What the program hands over: its own descriptions with a PDF/A extension schema of its own.
+const std::string kProgramPacket =
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+    "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" "
+    "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+    " <pdf:Producer>PDFlib+PDI 1.0.0</pdf:Producer>\n <xmp:CreatorTool>Brevantis</xmp:CreatorTool>\n"
+    " <xmp:CreateDate>2026-12-14T09:16:33+01:00</xmp:CreateDate>\n</rdf:Description>\n"
+    "<rdf:Description rdf:about=\"\" xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\" "
+    "xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
+    " <pdfaExtension:schemas>\n  <rdf:Bag>\n   <rdf:li rdf:parseType=\"Resource\">\n"
+    "    <pdfaSchema:schema>kvDoc</pdfaSchema:schema>\n"
+    "    <pdfaSchema:namespaceURI>http://example.org/kvDoc/</pdfaSchema:namespaceURI>\n"
+    "    <pdfaSchema:prefix>kvDoc</pdfaSchema:prefix>\n"
+    "    <pdfaSchema:property><rdf:Seq/></pdfaSchema:property>\n   </rdf:li>\n  </rdf:Bag>\n"
+    " </pdfaExtension:schemas>\n</rdf:Description>\n"
+    "</rdf:RDF>\n</x:xmpmeta>\n";
+
+enum class Intent { None, Embedded, Referenced };
+
+struct Sample {
+    const char* name;
+    std::u16string begin;
+    Intent intent;
+    bool parts = false;          // PDF/VT document parts around the pages
+    bool program_packet = false; // the document packet comes from the caller
+    // The claims the file must carry.
+    const char* pdfa_part;
+    const char* pdfa_conformance;
+    const char* pdfx;
+    const char* pdfvt;
+    const char* pdfua_part;
+};
+
+// Two pages with what the program draws: text in a standard and a host font (loaded without
+// embedding), text inside a structure item in tagged files, a filled path, an image with an
+// alpha channel, a template, a link, a graphic state; a page packet asked to be compressed.
+void writeSample(const Sample& sample, const pdfcheck::TempDir& dir, const std::string& path)
+{
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u16(path), sample.begin), 1) << pdfkit::toUtf8(kit.get_errmsg());
+    const bool pdfa1 = std::string(sample.pdfa_part) == "1";
+    const bool tagged = *sample.pdfua_part || std::string(sample.pdfa_conformance) == "A";
+    kit.set_info(u"Title", u"Statement 4711");
+    kit.set_info(u"Author", u16("J\xC3\xB6rg & Co"));
+    const std::string profile = dir.file("printer.icc");
+    pdfcheck::writeFile(profile, printerProfile(pdfa1 ? 2.1 : 4.3));
+    if (sample.intent == Intent::Embedded) {
+        ASSERT_GE(kit.load_iccprofile(u16(profile), u"usage=outputintent"), 0) << pdfkit::toUtf8(kit.get_errmsg());
+    } else if (sample.intent == Intent::Referenced) {
+        ASSERT_GE(kit.load_iccprofile(u16(profile), u"usage=outputintent embedprofile=false "
+                                                    u"urls={http://www.color.org/registry/printer.icc}"),
+                  0)
+            << pdfkit::toUtf8(kit.get_errmsg());
+    }
+    const int helvetica = kit.load_font(u"Helvetica", u"unicode", u"embedding=false");
+    const int dejavu = kit.load_font(u"DejaVu Sans", u"unicode", u"embedding=false");
+    const std::string png = dir.file("alpha.png");
+    writeAlphaPng(png);
+    const int image = kit.load_image(u"png", u16(png), u"");
+    ASSERT_GE(image, 0);
+    const int form = kit.begin_template_ext(20, 20, u"");
+    kit.rect(0, 0, 20, 20);
+    kit.fill();
+    kit.end_template_ext(0, 0);
+    const int gstate = kit.create_gstate(pdfa1 ? u"blendmode=Normal" : u"opacityfill=0.5 blendmode=Multiply");
+    const std::string page_packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
+    kit.create_pvf(u"pvf/metadata/page.xmp", page_packet.data(), page_packet.size(), u"");
+    if (sample.parts) {
+        kit.begin_dpart(u""); // the root part
+    }
+    for (int page = 1; page <= 2; ++page) {
+        if (sample.parts) {
+            kit.begin_dpart(u"");
+        }
+        kit.begin_page_ext(200, 300, page == 2 ? u"metadata {filename pvf/metadata/page.xmp compress}" : u"");
+        kit.setfont(helvetica, 12);
+        kit.set_text_pos(20, 250);
+        kit.show(u16("Pr\xC3\xBC" "fung"));
+        if (tagged) {
+            const int item = kit.begin_item(u"P", u"");
+            kit.setfont(dejavu, 10);
+            kit.set_text_pos(20, 230);
+            kit.show(u"inside an item");
+            kit.end_item(item);
+        } else {
+            kit.setfont(dejavu, 10);
+            kit.show(u"and more");
+        }
+        kit.save();
+        kit.set_gstate(gstate);
+        kit.setcolor(u"fill", u"rgb", 0, 0, 1, 0);
+        kit.rect(20, 20, 50, 50);
+        kit.fill();
+        kit.restore();
+        kit.fit_image(image, 100, 20, u"boxsize {40 40} fitmethod meet");
+        kit.fit_image(form, 150, 20, u"");
+        const int action = kit.create_action(u"URI", u"url={https://example.org}");
+        kit.create_annotation(20, 100, 120, 120, u"Link", u16("action={activate " + std::to_string(action) + "}"));
+        kit.end_page_ext(u"");
+        if (sample.parts) {
+            kit.end_dpart(u"");
+        }
+    }
+    if (sample.parts) {
+        kit.end_dpart(u"");
+    }
+    if (sample.program_packet) {
+        kit.create_pvf(u"pvf/metadata/doc.xmp", kProgramPacket.data(), kProgramPacket.size(), u"");
+        kit.end_document(u" metadata {filename pvf/metadata/doc.xmp compress=false} ");
+    } else {
+        kit.end_document(u"");
+    }
+}
+
+const Sample kSamples[] = {
+    {"PDF/A-1b with the default intent", u"pdfa=PDF/A-1b:2005", Intent::None, false, false, "1", "B", "", "", ""},
+    {"PDF/A-1a tagged", u"pdfa=PDF/A-1a:2005 lang=en", Intent::None, false, true, "1", "A", "", "", ""},
+    {"PDF/A-2u with a printer intent", u"pdfa=PDF/A-2u", Intent::Embedded, false, false, "2", "U", "", "", ""},
+    {"PDF/A-3a and PDF/UA", u" pdfa=PDF/A-3a pdfua=PDF/UA-1 tag={tagname=Document} lang=de", Intent::None, false,
+     true, "3", "A", "", "", "1"},
+    {"PDF/X-4", u"pdfx=PDF/X-4", Intent::Embedded, false, false, "", "", "PDF/X-4", "", ""},
+    {"PDF/X-4p referenced", u"pdfx=PDF/X-4p", Intent::Referenced, false, true, "", "", "PDF/X-4p", "", ""},
+    {"PDF/X-5g and PDF/VT-2", u" pdfx=PDF/X-5g pdfvt=PDF/VT-2 nodenamelist={Root Document Sheet Page}  recordlevel=1",
+     Intent::Embedded, true, true, "", "", "PDF/X-5g", "PDF/VT-2", ""},
+    {"PDF/A-2b and PDF/X-4p", u"pdfa=PDF/A-2b pdfx=PDF/X-4p", Intent::Referenced, false, true, "2", "B", "PDF/X-4p",
+     "", ""},
+    {"PDF/UA alone", u" pdfua=PDF/UA-1 tag={tagname=Document} lang=de", Intent::None, false, false, "", "", "", "",
+     "1"},
+};
+
+class StandardSample : public testing::TestWithParam<Sample> {};
+
+TEST_P(StandardSample, HasWhatItsStandardsNeed)
+{
+    const Sample& sample = GetParam();
+    pdfcheck::TempDir dir;
+    const std::string path = dir.file("sample.pdf");
+    writeSample(sample, dir, path);
+    if (HasFatalFailure()) {
+        return;
+    }
+    std::string report;
+    EXPECT_TRUE(pdfcheck::qpdfCheckClean(path, &report)) << report;
+    for (const auto& problem : pdfcheck::standardProblems(path)) {
+        ADD_FAILURE() << problem;
+    }
+
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    const pdfcheck::StandardClaims claims = pdfcheck::claimsOf(pdf);
+    EXPECT_EQ(claims.pdfa_part, sample.pdfa_part);
+    EXPECT_EQ(claims.pdfa_conformance, sample.pdfa_conformance);
+    EXPECT_EQ(claims.pdfx, sample.pdfx);
+    EXPECT_EQ(claims.pdfvt, sample.pdfvt);
+    EXPECT_EQ(claims.pdfua_part, sample.pdfua_part);
+    // Text drawn outside every item became an element of its own in a tagged file.
+    if (claims.tagged()) {
+        QPDFObjectHandle root = pdf.getRoot().getKey("/StructTreeRoot").getKey("/K").getArrayItem(0);
+        EXPECT_EQ(root.getKey("/S").getName(), "/Document");
+        EXPECT_EQ(root.getKey("/K").getArrayNItems(), 4) << "two paragraphs on each page";
+    }
+    // The viewer shows the packet the kit wrote.
+    const auto meta = pdfcheck::run({"pdfinfo", "-meta", path});
+    EXPECT_EQ(meta.exit_code, 0);
+    for (const auto& [property, value] :
+         {std::pair{"pdfaid:part", sample.pdfa_part}, {"pdfxid:GTS_PDFXVersion", sample.pdfx},
+          {"pdfvtid:GTS_PDFVTVersion", sample.pdfvt}, {"pdfuaid:part", sample.pdfua_part}}) {
+        const std::string element = std::string("<") + property + ">" + value + "<";
+        EXPECT_EQ(meta.output.find(element) != std::string::npos, *value != '\0') << element;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Standards, StandardSample, testing::ValuesIn(kSamples),
+                         [](const testing::TestParamInfo<Sample>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+TEST(Standards, PdfaOneIsAPdf14FileWithoutTransparency)
+{
+    pdfcheck::TempDir dir;
+    const std::string path = dir.file("a1.pdf");
+    writeSample(kSamples[0], dir, path);
+    ASSERT_FALSE(HasFatalFailure());
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    EXPECT_EQ(pdf.getPDFVersion(), "1.4");
+    QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
+    ASSERT_EQ(intents.getArrayNItems(), 1);
+    QPDFObjectHandle profile = intents.getArrayItem(0).getKey("/DestOutputProfile");
+    const auto data = profile.getStreamData();
+    EXPECT_EQ(data->getBuffer()[8], 2) << "the built-in sRGB profile in ICC version 2";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()) + 16, 4), "RGB ");
+    // The image is shown without its soft mask: its transparent half is painted.
+    const pdfcheck::Raster page = pdfcheck::render(path, 1, 72);
+    EXPECT_TRUE(pdfcheck::near(page.at(110, 40), {255, 0, 0})) << "left half";
+    EXPECT_TRUE(pdfcheck::near(page.at(130, 40), {255, 0, 0})) << "right half, opaque in PDF/A-1";
+}
+
+// Runs a step and answers the error number it left: thrown, or answered with -1.
+int errnumOf(Kit& kit, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const KitError& error) {
+        return error.get_errnum();
+    }
+    return kit.get_errnum();
+}
+
+TEST(Standards, DocumentOptionsAStandardForbidsAreRefused)
+{
+    const struct {
+        std::u16string options;
+        int errnum;
+        const char* why;
+    } rows[] = {
+        {u"pdfa=PDF/A-2b masterpassword=Owner-1", kErrStandard, "an archive opens without a password"},
+        {u"pdfx=PDF/X-4 userpassword=User-1", kErrStandard, "a print file opens without a password"},
+        {u"pdfua=PDF/UA-1 masterpassword=Owner-1 permissions={noaccessible}", kErrStandard,
+         "assistive technology must read an accessible file"},
+        {u"pdfvt=PDF/VT-1", kErrStandard, "PDF/VT is PDF/X first"},
+        {u"pdfa=PDF/A-1b:2005 compatibility=1.7", kErrStandard, "PDF/A-1 is PDF 1.4"},
+        {u"pdfa=PDF/A-4", pdfkit::kErrOptionValue, "no such PDF/A level"},
+        {u"pdfx=PDF/X-1a", pdfkit::kErrOptionValue, "no such PDF/X level"},
+        {u"pdfua=PDF/UA-2", pdfkit::kErrOptionValue, "no such PDF/UA level"},
+    };
+    pdfcheck::TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        Kit kit;
+        EXPECT_EQ(kit.begin_document(u16(dir.file("refused.pdf")), row.options), -1);
+        EXPECT_EQ(kit.get_errnum(), row.errnum);
+        EXPECT_EQ(kit.get_errmsg().find(u"Owner-1"), std::u16string::npos) << "no password in the message";
+    }
+    EXPECT_TRUE(dir.entries().empty());
+    // Encryption itself is no part of what PDF/UA forbids.
+    Kit kit;
+    EXPECT_EQ(kit.begin_document(u"", u"pdfua=PDF/UA-1 masterpassword=Owner-1 permissions={noprint}"), 1);
+}
+
+TEST(Standards, MisuseInsideADocumentIsRefused)
+{
+    pdfcheck::TempDir dir;
+    const std::string printer = dir.file("printer.icc");
+    pdfcheck::writeFile(printer, printerProfile(4.3));
+    const std::u16string referenced = u"usage=outputintent embedprofile=false urls={http://www.color.org/p.icc}";
+    const std::u16string parts = u" nodenamelist={Root Document Sheet Page}  recordlevel=1";
+    const struct {
+        const char* why;
+        std::u16string begin;
+        std::function<void(Kit&)> step;
+    } rows[] = {
+        {"a display profile is no printing condition", u"pdfx=PDF/X-4",
+         [](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u"sRGB", u"usage=outputintent"), -1); }},
+        {"PDF/X-4p references its profile", u"pdfx=PDF/X-4p",
+         [&](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u16(printer), u"usage=outputintent"), -1); }},
+        {"PDF/X-4 embeds its profile", u"pdfx=PDF/X-4",
+         [&](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u16(printer), referenced), -1); }},
+        {"PDF/A-1 reads ICC version 2", u"pdfa=PDF/A-1b:2005",
+         [&](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u16(printer), u"usage=outputintent"), -1); }},
+        {"PDF/A-1 knows no opacity", u"pdfa=PDF/A-1b:2005",
+         [](Kit& kit) { kit.create_gstate(u"opacityfill=0.5"); }},
+        {"PDF/A-1 knows no blend modes", u"pdfa=PDF/A-1a:2005",
+         [](Kit& kit) { kit.create_gstate(u"blendmode=Multiply"); }},
+        {"PDF/X says whether it is trapped", u"pdfx=PDF/X-4",
+         [](Kit& kit) { kit.set_info(u"Trapped", u"Unknown"); }},
+        {"PDF/X needs an output intent", u"pdfx=PDF/X-4",
+         [](Kit& kit) {
+             kit.begin_page_ext(100, 100, u"");
+             kit.end_page_ext(u"");
+             kit.end_document(u"");
+         }},
+        {"PDF/UA needs a title", u"pdfua=PDF/UA-1",
+         [](Kit& kit) {
+             kit.begin_page_ext(100, 100, u"");
+             kit.end_page_ext(u"");
+             kit.end_document(u"");
+         }},
+        {"PDF/VT needs document parts", u"pdfx=PDF/X-5g pdfvt=PDF/VT-2" + parts,
+         [&](Kit& kit) {
+             kit.load_iccprofile(u16(printer), u"usage=outputintent");
+             kit.begin_page_ext(100, 100, u"");
+             kit.end_page_ext(u"");
+             kit.end_document(u"");
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const std::string path = dir.file("misuse.pdf");
+        Kit kit;
+        ASSERT_EQ(kit.begin_document(u16(path), row.begin), 1);
+        EXPECT_EQ(errnumOf(kit, [&] { row.step(kit); }), kErrStandard) << pdfkit::toUtf8(kit.get_errmsg());
+    }
+    // A document refused at its end leaves no file, finished or temporary.
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"printer.icc"});
+}
+
+TEST(Standards, FontLoadedBeforeTheClaimIsNotShown)
+{
+    Kit kit;
+    const int plain = kit.load_font(u"Helvetica", u"unicode", u"");
+    ASSERT_EQ(kit.begin_document(u"", u"pdfa=PDF/A-2b"), 1);
+    kit.begin_page_ext(100, 100, u"");
+    kit.setfont(plain, 10);
+    EXPECT_EQ(errnumOf(kit, [&] { kit.show(u"x"); }), kErrStandard);
+    // Loaded again under the claim, the font is embedded and shows.
+    const int embedded = kit.load_font(u"Helvetica", u"unicode", u"");
+    EXPECT_NE(embedded, plain);
+    kit.setfont(embedded, 10);
+    kit.show(u"x");
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+}
+
+QPDFObjectHandle pageOf(QPDF& pdf, size_t index)
+{
+    return pdf.getAllPages().at(index);
+}
+
+// The checker is only worth its verdicts if it finds what is missing: a good file spoilt in
+// one place each time.
+TEST(Standards, CheckerFindsWhatIsMissing)
+{
+    pdfcheck::TempDir dir;
+    const std::string good = dir.file("good.pdf");
+    const Sample both = {"PDF/X-4 and PDF/UA", u" pdfx=PDF/X-4 pdfua=PDF/UA-1 tag={tagname=Document} lang=de",
+                         Intent::Embedded, false, false, "", "", "PDF/X-4", "", "1"};
+    writeSample(both, dir, good);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pdfcheck::standardProblems(good).empty());
+
+    const struct {
+        const char* expected;
+        std::function<void(QPDF&)> spoil;
+    } rows[] = {
+        {"no TrimBox", [](QPDF& pdf) { pageOf(pdf, 0).removeKey("/TrimBox"); }},
+        {"is not embedded",
+         [](QPDF& pdf) {
+             for (auto& object : pdf.getAllObjects()) {
+                 if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/FontDescriptor")) {
+                     object.removeKey("/FontFile2");
+                     object.removeKey("/FontFile3");
+                     object.removeKey("/FontFile");
+                 }
+             }
+         }},
+        {"differs from dc:title",
+         [](QPDF& pdf) { pdf.getTrailer().getKey("/Info").replaceKey("/Title", QPDFObjectHandle::newString("Other")); }},
+        {"outside marked content",
+         [](QPDF& pdf) {
+             pageOf(pdf, 1).replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 5 5 re f\n"));
+         }},
+        {"not balanced",
+         [](QPDF& pdf) {
+             pageOf(pdf, 1).replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "/Artifact BMC\n"));
+         }},
+        {"no output intent /GTS_PDFX", [](QPDF& pdf) { pdf.getRoot().removeKey("/OutputIntents"); }},
+        {"without /Trapped", [](QPDF& pdf) { pdf.getTrailer().getKey("/Info").removeKey("/Trapped"); }},
+        {"DisplayDocTitle", [](QPDF& pdf) { pdf.getRoot().removeKey("/ViewerPreferences"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expected);
+        const std::string spoilt = dir.file("spoilt.pdf");
+        {
+            QPDF pdf;
+            pdf.processFile(good.c_str());
+            row.spoil(pdf);
+            QPDFWriter writer(pdf, spoilt.c_str());
+            writer.write();
+        }
+        const auto problems = pdfcheck::standardProblems(spoilt);
+        const bool found = std::any_of(problems.begin(), problems.end(), [&](const std::string& problem) {
+            return problem.find(row.expected) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << problems.size() << " problem(s), none about it";
+    }
+}
+
+} // namespace
