@@ -370,6 +370,9 @@ struct Kit::Impl {
     void checkStandardDocument(const std::vector<std::pair<std::string, std::string>>& info) const;
     // The page entries a standard needs (/TrimBox).
     std::string standardPageEntries(const Context& ctx) const;
+    // The entries an annotation of a page needs under the claimed standards: an appearance
+    // (PDF/A) and its structure element (tagged standards).
+    std::string standardAnnotationEntries(Context& ctx, int annotation, bool link, double width, double height);
 
     // --- XMP metadata (Kit_xmp.cpp) -------------------------------------------------------
     // Writes the document packet of end_document's "metadata" option (0 without one) and

@@ -279,8 +279,6 @@ DocumentOptions readDocumentOptions(const OptionList& options)
     out.inmemory = options.boolean(u"inmemory").value_or(false);
     out.tempdir = toUtf8(options.text(u"tempdirname").value_or(u""));
     checkStandardOptions(out.standards, out.encrypted(), out.permissions, out.version->code);
-    // Object streams came with PDF 1.5; PDF/A-1 files must do without them.
-    out.optimize = out.optimize && !out.standards.pdfa1();
     return out;
 }
 

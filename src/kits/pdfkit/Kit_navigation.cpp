@@ -205,12 +205,14 @@ void Kit::Impl::createAnnotation(double llx, double lly, double urx, double ury,
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
     }
+    const int object = state.out.allocate();
+    const bool link = equalsIgnoreCase(type, u"Link");
     std::string annot = "<</Type/Annot/F 4/P " + pdfRef(ctx.object) + "/Rect[" + formatNumber(x0) + " " +
                         formatNumber(y0) + " " + formatNumber(x1) + " " + formatNumber(y1) + "]";
     if (const auto contents = options.text(u"contents")) {
         annot += "/Contents" + pdfTextString(*contents);
     }
-    if (equalsIgnoreCase(type, u"Link")) {
+    if (link) {
         annot += "/Subtype/Link/Border[0 0 " + formatNumber(options.number(u"linewidth").value_or(1)) + "]";
         if (const auto action = options.list(u"action")) {
             const auto handle = action->number(u"activate");
@@ -236,7 +238,7 @@ void Kit::Impl::createAnnotation(double llx, double lly, double urx, double ury,
     } else {
         throw KitError(kErrOptionValue, "Annotation type '" + toUtf8(type) + "' is not supported");
     }
-    const int object = state.out.allocate();
+    annot += standardAnnotationEntries(ctx, object, link, x1 - x0, y1 - y0);
     state.out.writeObject(object, annot + ">>");
     ctx.annots.push_back(object);
 }
@@ -249,9 +251,18 @@ int Kit::Impl::loadAsset(std::u16string_view type, std::u16string_view filename,
     if (!equalsIgnoreCase(type, u"Attachment")) {
         throw KitError(kErrOptionValue, "Asset type '" + toUtf8(type) + "' is not supported");
     }
+    const int pdfa_part = state.standards.pdfa_part;
+    if (pdfa_part == 1) {
+        throw KitError(kErrStandard, "PDF/A-1 files cannot embed files");
+    }
     const std::string data = readFile(filename);
     std::string stream = "/Type/EmbeddedFile";
-    if (const auto mime = options.text(u"mimetype")) {
+    // A PDF/A-3 file names the kind and the role of every file it carries.
+    auto mime = options.text(u"mimetype");
+    if (!mime && pdfa_part == 3) {
+        mime = u"application/octet-stream";
+    }
+    if (mime) {
         stream += "/Subtype" + pdfName(toUtf8(*mime));
     }
     stream += "/Params<</Size " + std::to_string(data.size()) + ">>";
@@ -265,7 +276,11 @@ int Kit::Impl::loadAsset(std::u16string_view type, std::u16string_view filename,
     if (const auto description = options.text(u"description")) {
         spec += "/Desc" + pdfTextString(*description);
     }
-    if (const auto relationship = options.text(u"relationship")) {
+    auto relationship = options.text(u"relationship");
+    if (!relationship && pdfa_part == 3) {
+        relationship = u"Unspecified";
+    }
+    if (relationship) {
         spec += "/AFRelationship" + std::string(lookUp(kRelationships, *relationship, "Relationship"));
     }
     asset.filespec = state.out.allocate();

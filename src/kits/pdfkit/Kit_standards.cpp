@@ -223,4 +223,42 @@ std::string Kit::Impl::standardPageEntries(const Context& ctx) const
     return "/TrimBox[0 0 " + formatNumber(ctx.width) + " " + formatNumber(ctx.height) + "]";
 }
 
+std::string Kit::Impl::standardAnnotationEntries(Context& ctx, int annotation, bool link, double width,
+                                                 double height)
+{
+    DocumentState& state = *doc;
+    std::string entries;
+    // An archived annotation looks the same in every reader: it brings its own appearance, a
+    // framed box in gray (gray fits every output intent). Links show nothing of their own.
+    if (state.standards.pdfa_part && !link) {
+        const int appearance = state.out.allocate();
+        const std::string w = formatNumber(width), h = formatNumber(height);
+        state.out.writeStream(appearance,
+                              "/Type/XObject/Subtype/Form/BBox[0 0 " + w + " " + h + "]/Resources<<>>",
+                              "0.9 g 0.4 G 1 w 0.5 0.5 " + formatNumber(width - 1) + " " +
+                                  formatNumber(height - 1) + " re B\n",
+                              compress);
+        entries += "/AP<</N " + pdfRef(appearance) + ">>";
+    }
+    if (!state.standards.tagged()) {
+        return entries;
+    }
+    // In an accessible file every annotation is part of the structure: an element of its own
+    // within the item open now, reached from the annotation through the parent tree.
+    Tagging& tagging = state.tagging;
+    StructItem item;
+    item.tag = link ? "Link" : "Annot";
+    item.object = state.out.allocate();
+    item.open = false;
+    item.kids = "<</Type/OBJR/Obj " + pdfRef(annotation) + "/Pg " + pdfRef(ctx.object) + ">> ";
+    if (!tagging.open_items.empty()) {
+        item.parent = tagging.open_items.back();
+        tagging.items[static_cast<size_t>(item.parent)].kids += pdfRef(item.object) + " ";
+    }
+    const size_t key = tagging.parent_tree.size();
+    tagging.parent_tree.push_back(pdfRef(item.object));
+    tagging.items.push_back(std::move(item));
+    return entries + "/StructParent " + std::to_string(key);
+}
+
 } // namespace pdfkit

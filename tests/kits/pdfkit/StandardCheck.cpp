@@ -268,8 +268,44 @@ void checkPdfa1Transparency(QPDFObjectHandle object, std::vector<std::string>& p
     }
 }
 
+// PDF/A-1 carries no files; a PDF/A-3 file names the type and role of each and associates
+// it with the document or a part of it.
+void checkEmbeddedFile(QPDFObjectHandle spec, const StandardClaims& claims, const std::set<QPDFObjGen>& associated,
+                       std::vector<std::string>& problems)
+{
+    if (claims.pdfa_part == "1") {
+        problems.push_back("PDF/A-1 file with an embedded file");
+    }
+    if (claims.pdfa_part != "3") {
+        return;
+    }
+    if (!spec.getKey("/EF").getKey("/F").getDict().getKey("/Subtype").isName()) {
+        problems.push_back("PDF/A-3 embedded file without MIME type");
+    }
+    if (!spec.getKey("/AFRelationship").isName()) {
+        problems.push_back("PDF/A-3 file specification without AFRelationship");
+    }
+    if (!associated.count(spec.getObjGen())) {
+        problems.push_back("PDF/A-3 embedded file associated with nothing");
+    }
+}
+
+void addAssociated(QPDFObjectHandle holder, std::set<QPDFObjGen>& associated)
+{
+    if (holder.getKey("/AF").isArray()) {
+        for (auto& spec : holder.getKey("/AF").getArrayAsVector()) {
+            associated.insert(spec.getObjGen());
+        }
+    }
+}
+
 void checkObjects(QPDF& pdf, const StandardClaims& claims, std::vector<std::string>& problems)
 {
+    std::set<QPDFObjGen> associated;
+    addAssociated(pdf.getRoot(), associated);
+    for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        addAssociated(page.getObjectHandle(), associated);
+    }
     for (auto& object : pdf.getAllObjects()) {
         QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
         if (!dict.isDictionary()) {
@@ -284,6 +320,9 @@ void checkObjects(QPDF& pdf, const StandardClaims& claims, std::vector<std::stri
         }
         if (claims.pdfa_part == "1") {
             checkPdfa1Transparency(object, problems);
+        }
+        if (dict.getKey("/Type").isNameAndEquals("/Filespec") && dict.hasKey("/EF")) {
+            checkEmbeddedFile(dict, claims, associated, problems);
         }
     }
 }
@@ -376,6 +415,22 @@ void checkTaggedPage(QPDFObjectHandle page, QPDFObjectHandle parent_tree, int nu
     if (page.hasKey("/Annots") && !page.getKey("/Tabs").isNameAndEquals("/S")) {
         problems.push_back(where + "annotations without /Tabs /S");
     }
+    // Every annotation leads through the parent tree to the element that holds it.
+    for (auto& annot : page.getKey("/Annots").isArray() ? page.getKey("/Annots").getArrayAsVector()
+                                                         : std::vector<QPDFObjectHandle>{}) {
+        QPDFObjectHandle element = annot.getKey("/StructParent").isInteger()
+                                       ? parentTreeEntry(parent_tree, annot.getKey("/StructParent").getIntValue())
+                                       : QPDFObjectHandle::newNull();
+        bool held = false;
+        for (auto& kid : element.isDictionary() ? element.getKey("/K").getArrayAsVector()
+                                                : std::vector<QPDFObjectHandle>{}) {
+            held = held || (kid.isDictionary() && kid.getKey("/Type").isNameAndEquals("/OBJR") &&
+                            kid.getKey("/Obj").getObjGen() == annot.getObjGen());
+        }
+        if (!held) {
+            problems.push_back(where + "annotation outside the structure");
+        }
+    }
     if (marked.mcids.empty()) {
         return;
     }
@@ -450,6 +505,11 @@ void checkPages(QPDF& pdf, const StandardClaims& claims, std::vector<std::string
             const long long flags = annot.getKey("/F").isInteger() ? annot.getKey("/F").getIntValue() : 0;
             if ((flags & 4) == 0 || (flags & (1 | 2 | 32)) != 0) {
                 problems.push_back(where + "PDF/A annotation not printed or hidden");
+            }
+            const bool exempt = annot.getKey("/Subtype").isNameAndEquals("/Link") ||
+                                annot.getKey("/Subtype").isNameAndEquals("/Popup");
+            if (claims.pdfa_part != "1" && !exempt && !annot.getKey("/AP").getKey("/N").isStream()) {
+                problems.push_back(where + "PDF/A annotation without its appearance");
             }
         }
     }
@@ -545,6 +605,14 @@ std::vector<std::string> standardProblems(const std::string& path)
     }
     if (claims.pdfa_part == "1" && pdf.getPDFVersion() > "1.4") {
         problems.push_back("PDF/A-1 file of PDF version " + pdf.getPDFVersion());
+    }
+    if (claims.pdfa_part == "1") {
+        for (const auto& [object, entry] : pdf.getXRefTable()) {
+            if (entry.getType() == 2) {
+                problems.push_back("PDF/A-1 file with object streams");
+                break;
+            }
+        }
     }
     // Identification schemas outside XMP itself must be declared in a PDF/A file.
     for (const char* prefix : {"pdfxid", "pdfvtid", "pdfuaid"}) {

@@ -145,6 +145,12 @@ void writeSample(const Sample& sample, const pdfcheck::TempDir& dir, const std::
     kit.fill();
     kit.end_template_ext(0, 0);
     const int gstate = kit.create_gstate(pdfa1 ? u"blendmode=Normal" : u"opacityfill=0.5 blendmode=Multiply");
+    // Files travel in PDF/A-3 files (associated with the document) and outside PDF/A.
+    const bool attach = std::string(sample.pdfa_part).empty() || std::string(sample.pdfa_part) == "3";
+    const std::string invoice = "<invoice/>";
+    kit.create_pvf(u"pvf/filecontent/invoice.xml", invoice.data(), invoice.size(), u"");
+    const int asset = attach ? kit.load_asset(u"Attachment", u"pvf/filecontent/invoice.xml", u"") : -1;
+    const std::u16string associated = attach ? u16(" associatedfiles={" + std::to_string(asset) + "} ") : u"";
     const std::string page_packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
     kit.create_pvf(u"pvf/metadata/page.xmp", page_packet.data(), page_packet.size(), u"");
     if (sample.parts) {
@@ -178,6 +184,12 @@ void writeSample(const Sample& sample, const pdfcheck::TempDir& dir, const std::
         kit.fit_image(form, 150, 20, u"");
         const int action = kit.create_action(u"URI", u"url={https://example.org}");
         kit.create_annotation(20, 100, 120, 120, u"Link", u16("action={activate " + std::to_string(action) + "}"));
+        if (page == 2 && attach) {
+            kit.create_annotation(150, 150, 170, 170, u"FileAttachment",
+                                  u16("attachment " + std::to_string(asset) + " contents[4]={Data}"));
+        } else {
+            kit.create_annotation(150, 150, 170, 170, u"Text", u"title {Note} contents[4]={Read}");
+        }
         kit.end_page_ext(u"");
         if (sample.parts) {
             kit.end_dpart(u"");
@@ -188,16 +200,16 @@ void writeSample(const Sample& sample, const pdfcheck::TempDir& dir, const std::
     }
     if (sample.program_packet) {
         kit.create_pvf(u"pvf/metadata/doc.xmp", kProgramPacket.data(), kProgramPacket.size(), u"");
-        kit.end_document(u" metadata {filename pvf/metadata/doc.xmp compress=false} ");
+        kit.end_document(u" metadata {filename pvf/metadata/doc.xmp compress=false} " + associated);
     } else {
-        kit.end_document(u"");
+        kit.end_document(associated);
     }
 }
 
 const Sample kSamples[] = {
-    {"PDF/A-1b with the default intent", u"pdfa=PDF/A-1b:2005", Intent::None, false, false, "1", "B", "", "", ""},
+    {"PDF/A-1b with the default intent", u"pdfa=PDF/A-1b:2005 optimize", Intent::None, false, false, "1", "B", "", "", ""},
     {"PDF/A-1a tagged", u"pdfa=PDF/A-1a:2005 lang=en", Intent::None, false, true, "1", "A", "", "", ""},
-    {"PDF/A-2u with a printer intent", u"pdfa=PDF/A-2u", Intent::Embedded, false, false, "2", "U", "", "", ""},
+    {"PDF/A-2u linearized, with a printer intent", u"pdfa=PDF/A-2u linearize optimize", Intent::Embedded, false, false, "2", "U", "", "", ""},
     {"PDF/A-3a and PDF/UA", u" pdfa=PDF/A-3a pdfua=PDF/UA-1 tag={tagname=Document} lang=de", Intent::None, false,
      true, "3", "A", "", "", "1"},
     {"PDF/X-4", u"pdfx=PDF/X-4", Intent::Embedded, false, false, "", "", "PDF/X-4", "", ""},
@@ -209,6 +221,11 @@ const Sample kSamples[] = {
     {"PDF/UA alone", u" pdfua=PDF/UA-1 tag={tagname=Document} lang=de", Intent::None, false, false, "", "", "", "",
      "1"},
 };
+
+void PrintTo(const Sample& sample, std::ostream* out)
+{
+    *out << sample.name;
+}
 
 class StandardSample : public testing::TestWithParam<Sample> {};
 
@@ -239,7 +256,14 @@ TEST_P(StandardSample, HasWhatItsStandardsNeed)
     if (claims.tagged()) {
         QPDFObjectHandle root = pdf.getRoot().getKey("/StructTreeRoot").getKey("/K").getArrayItem(0);
         EXPECT_EQ(root.getKey("/S").getName(), "/Document");
-        EXPECT_EQ(root.getKey("/K").getArrayNItems(), 4) << "two paragraphs on each page";
+        std::vector<std::string> tags;
+        for (auto& kid : root.getKey("/K").getArrayAsVector()) {
+            tags.push_back(kid.getKey("/S").getName());
+        }
+        const std::vector<std::string> page_tags = {"/P", "/P", "/Link", "/Annot"};
+        std::vector<std::string> expected = page_tags;
+        expected.insert(expected.end(), page_tags.begin(), page_tags.end());
+        EXPECT_EQ(tags, expected) << "two paragraphs and two annotations on each page";
     }
     // The viewer shows the packet the kit wrote.
     const auto meta = pdfcheck::run({"pdfinfo", "-meta", path});
@@ -409,9 +433,10 @@ TEST(Standards, CheckerFindsWhatIsMissing)
 {
     pdfcheck::TempDir dir;
     const std::string good = dir.file("good.pdf");
-    const Sample both = {"PDF/X-4 and PDF/UA", u" pdfx=PDF/X-4 pdfua=PDF/UA-1 tag={tagname=Document} lang=de",
-                         Intent::Embedded, false, false, "", "", "PDF/X-4", "", "1"};
-    writeSample(both, dir, good);
+    const Sample all = {"PDF/A-3a, PDF/X-4 and PDF/UA",
+                        u" pdfa=PDF/A-3a pdfx=PDF/X-4 pdfua=PDF/UA-1 tag={tagname=Document} lang=de",
+                        Intent::Embedded, false, false, "3", "A", "PDF/X-4", "", "1"};
+    writeSample(all, dir, good);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(pdfcheck::standardProblems(good).empty());
 
@@ -443,6 +468,28 @@ TEST(Standards, CheckerFindsWhatIsMissing)
         {"no output intent /GTS_PDFX", [](QPDF& pdf) { pdf.getRoot().removeKey("/OutputIntents"); }},
         {"without /Trapped", [](QPDF& pdf) { pdf.getTrailer().getKey("/Info").removeKey("/Trapped"); }},
         {"DisplayDocTitle", [](QPDF& pdf) { pdf.getRoot().removeKey("/ViewerPreferences"); }},
+        {"without its appearance",
+         [](QPDF& pdf) {
+             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+                 annot.removeKey("/AP");
+             }
+         }},
+        {"annotation outside the structure",
+         [](QPDF& pdf) {
+             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+                 annot.removeKey("/StructParent");
+             }
+         }},
+        {"associated with nothing", [](QPDF& pdf) { pdf.getRoot().removeKey("/AF"); }},
+        {"undeclared schema pdfuaid",
+         [](QPDF& pdf) {
+             QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
+             const auto data = metadata.getStreamData();
+             std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+             const std::string declared = "<pdfaSchema:prefix>pdfuaid</pdfaSchema:prefix>";
+             xmp.replace(xmp.find(declared), declared.size(), "<pdfaSchema:prefix>other</pdfaSchema:prefix>");
+             metadata.replaceStreamData(xmp, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.expected);
