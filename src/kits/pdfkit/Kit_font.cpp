@@ -291,13 +291,15 @@ void Kit::Impl::fontsBeginDocument()
     state.used.clear();
     // Every standard a document can claim wants each font in the file.
     state.must_embed = doc->standards.any();
+    // PDF/A-1 wants every subset CID font to say which CIDs it holds.
+    state.cid_sets = doc->standards.pdfa1();
 }
 
 void Kit::Impl::writeFontObjects()
 {
     FontState& state = fonts();
     for (const auto& [handle, use] : state.used) {
-        fonts::writeFont(doc->out, *state.loaded[static_cast<size_t>(handle)], use, compress);
+        fonts::writeFont(doc->out, *state.loaded[static_cast<size_t>(handle)], use, compress, state.cid_sets);
     }
     state.used.clear();
 }

@@ -217,7 +217,14 @@ bool embeddedDescriptor(QPDFObjectHandle descriptor)
                                          descriptor.hasKey("/FontFile3"));
 }
 
-void checkFont(QPDFObjectHandle font, std::vector<std::string>& problems)
+// A subset's name starts with six capital letters and "+".
+bool isSubset(const std::string& name)
+{
+    return name.size() > 7 && name[6] == '+' &&
+           std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+void checkFont(QPDFObjectHandle font, const StandardClaims& claims, std::vector<std::string>& problems)
 {
     const std::string subtype = font.getKey("/Subtype").isName() ? font.getKey("/Subtype").getName() : "";
     if (subtype == "/Type3") {
@@ -226,6 +233,11 @@ void checkFont(QPDFObjectHandle font, std::vector<std::string>& problems)
     QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
     if (subtype == "/Type0") {
         descriptor = font.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor");
+    }
+    const std::string base = font.getKey("/BaseFont").isName() ? font.getKey("/BaseFont").getName() : "";
+    if (claims.pdfa_part == "1" && subtype == "/Type0" && isSubset(base.substr(1)) &&
+        !descriptor.getKey("/CIDSet").isStream()) {
+        problems.push_back("PDF/A-1 CID font subset " + base + " without CIDSet");
     }
     if (!embeddedDescriptor(descriptor)) {
         QPDFObjectHandle name = font.getKey("/BaseFont");
@@ -313,7 +325,7 @@ void checkObjects(QPDF& pdf, const StandardClaims& claims, std::vector<std::stri
         }
         if (dict.getKey("/Type").isNameAndEquals("/Font") && !dict.getKey("/Subtype").isNameAndEquals("/CIDFontType0") &&
             !dict.getKey("/Subtype").isNameAndEquals("/CIDFontType2")) {
-            checkFont(object, problems);
+            checkFont(object, claims, problems);
         }
         if (object.isStream() && dict.getKey("/Type").isNameAndEquals("/Metadata") && dict.hasKey("/Filter")) {
             problems.push_back("filtered metadata stream");

@@ -180,7 +180,18 @@ Type1Program type1Program(const std::string& file)
     return program;
 }
 
-void writeCidFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress)
+// The CIDSet of a subset: bit N, from the most significant bit of the first byte on, says
+// that CID N (here its glyph) is in the font program.
+std::string cidSet(const std::set<unsigned>& glyphs)
+{
+    std::string bits(*glyphs.rbegin() / 8 + 1, '\0');
+    for (const unsigned glyph : glyphs) {
+        bits[glyph / 8] = static_cast<char>(bits[glyph / 8] | (0x80 >> (glyph % 8)));
+    }
+    return bits;
+}
+
+void writeCidFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress, bool cid_set)
 {
     std::set<unsigned> glyphs;
     for (const auto& [glyph, unicode] : use.codes) {
@@ -211,6 +222,13 @@ void writeCidFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, in
         out.writeStream(file, truetype ? "/Length1 " + std::to_string(program.size()) : "/Subtype/OpenType", program,
                         compress);
         file_entry = (truetype ? "/FontFile2 " : "/FontFile3 ") + pdfRef(file);
+        if (font.subset && cid_set) {
+            std::set<unsigned> present = glyphs;
+            present.insert(0); // .notdef is in every font program
+            const int set = out.allocate();
+            out.writeStream(set, "", cidSet(present), compress);
+            file_entry += "/CIDSet " + pdfRef(set);
+        }
     }
     const int descriptor = out.allocate();
     out.writeObject(descriptor, fontDescriptor(font, name, file_entry));
@@ -315,10 +333,10 @@ std::u32string codePointsOf(std::u16string_view text)
     return out;
 }
 
-void writeFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress)
+void writeFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress, bool cid_set)
 {
     if (font.cid) {
-        writeCidFont(out, font, use, compress);
+        writeCidFont(out, font, use, compress, cid_set);
     } else {
         writeSimpleFont(out, font, use, compress);
     }

@@ -59,15 +59,16 @@ struct FontState {
     std::vector<std::unique_ptr<LoadedFont>> loaded; // index = handle
     std::map<std::string, int> by_key;               // name, encoding and options -> handle
     std::map<std::string, std::shared_ptr<const std::string>> files; // font files read, by path
-    bool must_embed = false;                         // current document is PDF/A, PDF/X or PDF/UA
+    bool must_embed = false;                         // current document claims a PDF standard
+    bool cid_sets = false;                           // subsets list their CIDs (PDF/A-1)
     std::map<int, FontUse> used;                     // handle -> use in the current document
 };
 
 // The code points of a UTF-16 text; a lone surrogate stays as it is (no font shows it).
 std::u32string codePointsOf(std::u16string_view text);
 
-// Writes the font objects of one used font.
-void writeFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress);
+// Writes the font objects of one used font; `cid_set`: a subset CID font lists its CIDs.
+void writeFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress, bool cid_set);
 
 } // namespace fonts
 } // namespace pdfkit
