@@ -43,6 +43,12 @@ public:
 
     // --- documents ------------------------------------------------------------------------
     // An empty file name builds the document in memory (get_buffer after end_document).
+    // "pdfa=PDF/A-1a:2005|PDF/A-1b:2005|PDF/A-2a|2b|2u|3a|3b|3u", "pdfx=PDF/X-4|4p|5g|5pg",
+    // "pdfvt=PDF/VT-1|2" (with a PDF/X level) and "pdfua=PDF/UA-1" make the file claim those
+    // standards: every font embedded, an XMP packet with their identification, an output intent
+    // of each claimed kind (PDF/A without one gets the built-in sRGB), a TrimBox on each PDF/X
+    // page, tagged structure for PDF/UA and the "a" levels. What they forbid (encryption, a
+    // later PDF version, transparency in PDF/A-1, ...) is refused with kErrStandard.
     int begin_document(std::u16string_view filename, std::u16string_view optlist);
     void end_document(std::u16string_view optlist);
     const char* get_buffer(long* size);

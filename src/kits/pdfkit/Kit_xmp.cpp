@@ -460,39 +460,6 @@ void declareExtensionSchemas(std::string& body)
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> standardClaims(const OptionList& options)
-{
-    std::vector<std::pair<std::string, std::string>> claims;
-    if (const auto pdfa = options.text(u"pdfa")) {
-        // "PDF/A-2b", "PDF/A-1a:2005": part number and conformance letter.
-        const std::string value = toUtf8(*pdfa);
-        const size_t dash = value.find('-');
-        if (dash == std::string::npos || dash + 2 >= value.size() + 1 || !std::isdigit(static_cast<unsigned char>(value[dash + 1]))) {
-            throw KitError(kErrOptionValue, "Option 'pdfa' has an unknown value '" + value + "'");
-        }
-        claims.emplace_back("pdfaid:part", std::string(1, value[dash + 1]));
-        if (dash + 2 < value.size() && std::isalpha(static_cast<unsigned char>(value[dash + 2]))) {
-            claims.emplace_back("pdfaid:conformance",
-                                std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(value[dash + 2])))));
-        }
-    }
-    if (const auto pdfx = options.text(u"pdfx")) {
-        claims.emplace_back("pdfxid:GTS_PDFXVersion", toUtf8(*pdfx));
-    }
-    if (const auto pdfvt = options.text(u"pdfvt")) {
-        claims.emplace_back("pdfvtid:GTS_PDFVTVersion", toUtf8(*pdfvt));
-    }
-    if (const auto pdfua = options.text(u"pdfua")) {
-        const std::string value = toUtf8(*pdfua);
-        const size_t dash = value.rfind('-');
-        if (dash == std::string::npos || dash + 1 >= value.size()) {
-            throw KitError(kErrOptionValue, "Option 'pdfua' has an unknown value '" + value + "'");
-        }
-        claims.emplace_back("pdfuaid:part", value.substr(dash + 1));
-    }
-    return claims;
-}
-
 // Properties the standards need besides their identification: a print file's document and
 // version identity, the date of a variable-data file's identification.
 std::vector<std::pair<std::string, std::string>> Kit::Impl::standardProperties(
