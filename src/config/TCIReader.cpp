@@ -19,6 +19,7 @@
 #include "config/FLDCalcBlockC.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
+#include "config/Position.h"
 #include "config/SubstituteReader.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
@@ -82,7 +83,7 @@ void readDocumentSorter(LineReaderC& reader, StringC const&)
 constexpr BaseObjectRow kBaseObjects[] = {
     {.keyword = u"DOCREC", .header = Header::Brace, .read = &readDocRec, .supplementary = false},
     {.keyword = u"DOCDEF", .header = Header::Named, .read = nullptr, .supplementary = true},
-    {.keyword = u"POSITION", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"POSITION", .header = Header::Named, .read = &Read_POSITION, .supplementary = true},
     {.keyword = u"TABLE", .header = Header::Named, .read = nullptr, .supplementary = true},
     {.keyword = u"PAGECLASSES", .header = Header::Brace, .read = &readPageClasses, .supplementary = false},
     {.keyword = u"OUTPUTINTERFACE",
@@ -239,6 +240,9 @@ struct NamedListRow
 // WORKITEM objects come before the substitutes, those of ENVELOPESORTSYSTEM and MATERIALEXCHANGESET
 // objects after the calc blocks, each with its reader.
 constexpr NamedListRow kNamedLists[] = {
+    {[] { return GlPositionList.count(); }, [](int i) -> StringC const& { return GlPositionList[i].name; },
+     u"TCI file '%2%' tryed to redefine Position '%1%'",
+     u"Doppelte Definition der Position '%1%' beim Laden der TCI '%2%'"},
     {[] { return GlSubstituteList.count(); },
      [](int i) -> StringC const& { return GlSubstituteList[i].Name(); },
      u"TCI file '%2%' tryed to redefine Substitute '%1%'",
@@ -325,6 +329,7 @@ void ResetTCI()
     GlPageClasses.Flush();
     GlOutputInterface.reset();
     GlDocumentSorter.reset();
+    GlPositionList.Flush();
     GlSubstituteList.Flush();
     GlCalcBlockSet.Flush();
     GlCommonSettings.reset();
