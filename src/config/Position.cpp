@@ -48,8 +48,10 @@ void readRecognition(Position& position, PositionLine const& line, LineReaderC& 
         return;
     }
     // The short form follows the keyword and the one character after it.
-    int const rest_start = line.text.find(u' ') + 1;
-    position.recognition.set(StringC(line.text.view().substr(static_cast<size_t>(rest_start))), reader);
+    int const blank = line.text.find(u' ');
+    StringC const conditions =
+        blank < 0 ? StringC() : StringC(line.text.view().substr(static_cast<size_t>(blank) + 1));
+    position.recognition.set(conditions, reader);
 }
 
 void readSubformStep(Position& position, StringC const* name, PositionLine const& line, LineReaderC& reader)

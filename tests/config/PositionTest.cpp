@@ -74,7 +74,7 @@ TEST_F(PositionTest, StepsKeepTheOrderOfTheirLines)
 TEST_F(PositionTest, RecognitionInBlockAndShortForm)
 {
     readMain("POSITION A {\nRECOGNITION {\nISEQUALS(KIND, 'X')\n}\n}\nPOSITION B {\nREC KIND=Y "
-             "TYPE\n}\nPOSITION C {\n}\n");
+             "TYPE\n}\nPOSITION C {\n}\nPOSITION D {\nREC\n}\n");
     document.AddVarAsFIELD(StringC(u"KIND"), StringC(u"X"));
     JFStatementListReferenceList scopes(&document);
     BuildDocumentScopes(document, scopes);
@@ -82,6 +82,7 @@ TEST_F(PositionTest, RecognitionInBlockAndShortForm)
     EXPECT_EQ(position(u"B").recognition.memberCount(), 2);
     EXPECT_FALSE(position(u"B").recognition.process(scopes));
     EXPECT_TRUE(position(u"C").recognition.process(scopes)); // no conditions hold for every entry
+    EXPECT_TRUE(position(u"D").recognition.isEmpty());       // a keyword without conditions adds none
 }
 
 TEST_F(PositionTest, SubpositionItemsBecomeGroups)
