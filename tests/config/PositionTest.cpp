@@ -267,12 +267,15 @@ TEST_F(PositionTest, HeightsAddUpTheSubformSteps)
 
 TEST_F(PositionTest, HeightOfASubformMissingFromTheDesign)
 {
-    DesignFake design;
     readMain("POSITION P {\nSUBFORM {\nNAME G_Gone\n}\n}\n");
     PositionLink link(StringC(u"P"), StringC());
-    catcher.expectRunEnds([&] { heightOf(link); }, -3300,
-                          "error determining height of subform 'Gone' SubForm or Page 'Gone' isn't part of "
-                          "design file 'form.xdp'");
+    const std::string english =
+        "error determining height of subform 'Gone' SubForm or Page 'Gone' isn't part of "
+        "design file 'form.xdp'";
+    // Without a registered design, and with one that lacks the sub-form.
+    catcher.expectRunEnds([&] { heightOf(link); }, -3300, english);
+    DesignFake design;
+    catcher.expectRunEnds([&] { heightOf(link); }, -3300, english);
     SysLog.setLanguageGER();
     catcher.expectRunEnds(
         [&] { heightOf(link); }, -3300,
