@@ -21,6 +21,7 @@
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
 #include "config/SubstituteReader.h"
+#include "config/WorkListVariant.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
@@ -102,7 +103,10 @@ constexpr BaseObjectRow kBaseObjects[] = {
      .header = Header::Brace,
      .read = &readOutputInterface,
      .supplementary = false},
-    {.keyword = u"WORKLISTVARIANT", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"WORKLISTVARIANT",
+     .header = Header::Named,
+     .read = &Read_WorkListVariant,
+     .supplementary = true},
     {.keyword = u"WORKITEM", .header = Header::Named, .read = nullptr, .supplementary = true},
     {.keyword = u"ENVELOPESORTSYSTEM",
      .alias = u"ESS",
@@ -252,6 +256,10 @@ struct NamedListRow
 // WORKITEM objects come before the substitutes, those of ENVELOPESORTSYSTEM and MATERIALEXCHANGESET
 // objects after the calc blocks, each with its reader.
 constexpr NamedListRow kNamedLists[] = {
+    {[] { return GlWorkListVariantList.count(); },
+     [](int i) -> StringC const& { return GlWorkListVariantList[i].name; },
+     u"TCI file '%2%' tryed to redefine WorkListVariant '%1%'",
+     u"Doppelte Definition der WorkListVariant '%1%' beim Laden der TCI '%2%'"},
     {[] { return GlSubstituteList.count(); },
      [](int i) -> StringC const& { return GlSubstituteList[i].Name(); },
      u"TCI file '%2%' tryed to redefine Substitute '%1%'",
@@ -336,6 +344,7 @@ void ResetTCI()
     TCIDirectory.flush();
     GlDocumentRecList.Flush();
     GlPageClasses.Flush();
+    GlWorkListVariantList.Flush();
     GlOutputInterface.reset();
     GlDocumentSorter.reset();
     GlSubstituteList.Flush();
