@@ -17,6 +17,7 @@
 #include "config/DocumentRec.h"
 #include "config/DocumentSorter.h"
 #include "config/FLDCalcBlockC.h"
+#include "config/IPDFRecognitionC.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
 #include "config/Position.h"
@@ -79,6 +80,18 @@ void readDocumentSorter(LineReaderC& reader, StringC const&)
 {
     Read_DocumentSorter(reader);
 }
+void readIPDFRecognition(LineReaderC& reader, StringC const&)
+{
+    Read_IPDFRecognition(reader);
+}
+void readIPDFDoc(LineReaderC& reader, StringC const& name)
+{
+    GlIPDFDocs.Read(reader, name);
+}
+void readIPDFPage(LineReaderC& reader, StringC const& name)
+{
+    GlIPDFPages.Read(reader, name);
+}
 
 // In the order in which a header line is tested; the first row that matches is taken.
 constexpr BaseObjectRow kBaseObjects[] = {
@@ -114,14 +127,14 @@ constexpr BaseObjectRow kBaseObjects[] = {
     {.keyword = u"IPDFRECOGNITION",
      .alias = u"IPDFREC",
      .header = Header::Brace,
-     .read = nullptr,
+     .read = &readIPDFRecognition,
      .supplementary = false},
     {.keyword = u"IPDFFORM",
      .alias = u"IPDFDOC",
      .header = Header::Named,
-     .read = nullptr,
+     .read = &readIPDFDoc,
      .supplementary = false},
-    {.keyword = u"IPDFPAGE", .header = Header::Named, .read = nullptr, .supplementary = false},
+    {.keyword = u"IPDFPAGE", .header = Header::Named, .read = &readIPDFPage, .supplementary = false},
     {.keyword = u"MATERIALS", .header = Header::Brace, .read = nullptr, .supplementary = true},
     {.keyword = u"PAPERFORMATS", .header = Header::Brace, .read = nullptr, .supplementary = true},
     {.keyword = u"MATERIALEXCHANGESET",
@@ -342,5 +355,8 @@ void ResetTCI()
     GlSubstituteList.Flush();
     GlCalcBlockSet.Flush();
     GlCommonSettings.reset();
+    GlIPDFRecognition.reset();
+    GlIPDFDocs.Flush();
+    GlIPDFPages.Flush();
     includeDescriptionInPaperConsumption = true;
 }
