@@ -17,9 +17,12 @@
 #include "config/DocumentRec.h"
 #include "config/DocumentSorter.h"
 #include "config/FLDCalcBlockC.h"
+#include "config/IPDFRecognitionC.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
+#include "config/Position.h"
 #include "config/SubstituteReader.h"
+#include "config/WorkListVariant.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
@@ -77,19 +80,34 @@ void readDocumentSorter(LineReaderC& reader, StringC const&)
 {
     Read_DocumentSorter(reader);
 }
+void readIPDFRecognition(LineReaderC& reader, StringC const&)
+{
+    Read_IPDFRecognition(reader);
+}
+void readIPDFDoc(LineReaderC& reader, StringC const& name)
+{
+    GlIPDFDocs.Read(reader, name);
+}
+void readIPDFPage(LineReaderC& reader, StringC const& name)
+{
+    GlIPDFPages.Read(reader, name);
+}
 
 // In the order in which a header line is tested; the first row that matches is taken.
 constexpr BaseObjectRow kBaseObjects[] = {
     {.keyword = u"DOCREC", .header = Header::Brace, .read = &readDocRec, .supplementary = false},
     {.keyword = u"DOCDEF", .header = Header::Named, .read = nullptr, .supplementary = true},
-    {.keyword = u"POSITION", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"POSITION", .header = Header::Named, .read = &Read_POSITION, .supplementary = true},
     {.keyword = u"TABLE", .header = Header::Named, .read = nullptr, .supplementary = true},
     {.keyword = u"PAGECLASSES", .header = Header::Brace, .read = &readPageClasses, .supplementary = false},
     {.keyword = u"OUTPUTINTERFACE",
      .header = Header::Brace,
      .read = &readOutputInterface,
      .supplementary = false},
-    {.keyword = u"WORKLISTVARIANT", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"WORKLISTVARIANT",
+     .header = Header::Named,
+     .read = &Read_WorkListVariant,
+     .supplementary = true},
     {.keyword = u"WORKITEM", .header = Header::Named, .read = nullptr, .supplementary = true},
     {.keyword = u"ENVELOPESORTSYSTEM",
      .alias = u"ESS",
@@ -109,14 +127,14 @@ constexpr BaseObjectRow kBaseObjects[] = {
     {.keyword = u"IPDFRECOGNITION",
      .alias = u"IPDFREC",
      .header = Header::Brace,
-     .read = nullptr,
+     .read = &readIPDFRecognition,
      .supplementary = false},
     {.keyword = u"IPDFFORM",
      .alias = u"IPDFDOC",
      .header = Header::Named,
-     .read = nullptr,
+     .read = &readIPDFDoc,
      .supplementary = false},
-    {.keyword = u"IPDFPAGE", .header = Header::Named, .read = nullptr, .supplementary = false},
+    {.keyword = u"IPDFPAGE", .header = Header::Named, .read = &readIPDFPage, .supplementary = false},
     {.keyword = u"MATERIALS", .header = Header::Brace, .read = nullptr, .supplementary = true},
     {.keyword = u"PAPERFORMATS", .header = Header::Brace, .read = nullptr, .supplementary = true},
     {.keyword = u"MATERIALEXCHANGESET",
@@ -239,6 +257,13 @@ struct NamedListRow
 // WORKITEM objects come before the substitutes, those of ENVELOPESORTSYSTEM and MATERIALEXCHANGESET
 // objects after the calc blocks, each with its reader.
 constexpr NamedListRow kNamedLists[] = {
+    {[] { return GlPositionList.count(); }, [](int i) -> StringC const& { return GlPositionList[i].name; },
+     u"TCI file '%2%' tryed to redefine Position '%1%'",
+     u"Doppelte Definition der Position '%1%' beim Laden der TCI '%2%'"},
+    {[] { return GlWorkListVariantList.count(); },
+     [](int i) -> StringC const& { return GlWorkListVariantList[i].name; },
+     u"TCI file '%2%' tryed to redefine WorkListVariant '%1%'",
+     u"Doppelte Definition der WorkListVariant '%1%' beim Laden der TCI '%2%'"},
     {[] { return GlSubstituteList.count(); },
      [](int i) -> StringC const& { return GlSubstituteList[i].Name(); },
      u"TCI file '%2%' tryed to redefine Substitute '%1%'",
@@ -323,10 +348,15 @@ void ResetTCI()
     TCIDirectory.flush();
     GlDocumentRecList.Flush();
     GlPageClasses.Flush();
+    GlWorkListVariantList.Flush();
     GlOutputInterface.reset();
     GlDocumentSorter.reset();
+    GlPositionList.Flush();
     GlSubstituteList.Flush();
     GlCalcBlockSet.Flush();
     GlCommonSettings.reset();
+    GlIPDFRecognition.reset();
+    GlIPDFDocs.Flush();
+    GlIPDFPages.Flush();
     includeDescriptionInPaperConsumption = true;
 }
