@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace pdfkit {
 
@@ -178,6 +179,52 @@ void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, std::string& d
     compress_it = true;
 }
 
+// Whether every font the resources use, in forms, patterns and Type 3 glyphs too, carries
+// its font program. `seen` keeps a resource dictionary shared by many forms from being
+// visited again and breaks reference cycles.
+bool fontsEmbedded(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen);
+
+bool fontEmbedded(QPDFObjectHandle font, std::set<QPDFObjGen>& seen)
+{
+    if (font.getKey("/Subtype").isNameAndEquals("/Type3")) {
+        return fontsEmbedded(font.getKey("/Resources"), seen);
+    }
+    QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
+    if (font.getKey("/Subtype").isNameAndEquals("/Type0")) {
+        descriptor = font.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor");
+    }
+    return descriptor.isDictionary() &&
+           (descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") || descriptor.hasKey("/FontFile3"));
+}
+
+// Whether every font the resources use, in forms, patterns and Type 3 glyphs too, carries
+// its font program. `seen` keeps a resource dictionary shared by many forms from being
+// visited again and breaks reference cycles.
+bool fontsEmbedded(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen)
+{
+    if (!resources.isDictionary() || (resources.isIndirect() && !seen.insert(resources.getObjGen()).second)) {
+        return true;
+    }
+    for (const char* category : {"/Font", "/XObject", "/Pattern"}) {
+        QPDFObjectHandle entries = resources.getKey(category);
+        if (!entries.isDictionary()) {
+            continue;
+        }
+        for (auto& [name, object] : entries.ditems()) {
+            QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
+            if (!dict.isDictionary()) {
+                continue;
+            }
+            const bool fine = std::string(category) == "/Font" ? fontEmbedded(dict, seen)
+                                                                : fontsEmbedded(dict.getKey("/Resources"), seen);
+            if (!fine) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
 {
     DocumentState& state = impl.document();
@@ -195,6 +242,12 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
                        matrixText(page.form_matrix) + "]";
     try {
         QPDFObjectHandle resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
+        std::set<QPDFObjGen> seen;
+        if (state.standards.any() && !fontsEmbedded(resources, seen)) {
+            throw KitError(kErrStandard, "Page " + std::to_string(page.index + 1) + " of '" + doc.filename +
+                                             "' uses a font that is not embedded; the document's standards need "
+                                             "every font embedded");
+        }
         dict += "/Resources" + (resources.isDictionary() ? copier.direct(resources) : std::string("<<>>"));
         QPDFObjectHandle group = source.getKey("/Group");
         // PDF/A-1 knows no transparency: the page's group is left out.

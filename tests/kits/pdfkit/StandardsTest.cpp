@@ -422,6 +422,41 @@ TEST(Standards, FontLoadedBeforeTheClaimIsNotShown)
     kit.end_document(u"");
 }
 
+// A one-page document with text in Helvetica, embedded or not.
+void writeTextPage(const std::string& path, bool embed)
+{
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u16(path), u""), 1);
+    kit.begin_page_ext(200, 200, u"");
+    kit.setfont(kit.load_font(u"Helvetica", u"unicode", embed ? u"embedding=true" : u"embedding=false"), 12);
+    kit.set_text_pos(20, 100);
+    kit.show(u"Imported");
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+}
+
+TEST(Standards, ImportedPagesMustBringTheirFonts)
+{
+    pdfcheck::TempDir dir;
+    writeTextPage(dir.file("embedded.pdf"), true);
+    writeTextPage(dir.file("plain.pdf"), false);
+    const std::string path = dir.file("archive.pdf");
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u16(path), u"pdfa=PDF/A-2b"), 1);
+    const int embedded = kit.open_pdi_page(kit.open_pdi_document(u16(dir.file("embedded.pdf")), u""), 1, u"");
+    const int plain = kit.open_pdi_page(kit.open_pdi_document(u16(dir.file("plain.pdf")), u""), 1, u"");
+    ASSERT_GE(embedded, 0);
+    ASSERT_GE(plain, 0);
+    kit.begin_page_ext(200, 200, u"");
+    kit.fit_pdi_page(embedded, 0, 0, u"");
+    EXPECT_EQ(errnumOf(kit, [&] { kit.fit_pdi_page(plain, 0, 0, u""); }), kErrStandard);
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+    for (const auto& problem : pdfcheck::standardProblems(path)) {
+        ADD_FAILURE() << problem;
+    }
+}
+
 QPDFObjectHandle pageOf(QPDF& pdf, size_t index)
 {
     return pdf.getAllPages().at(index);
