@@ -254,6 +254,7 @@ struct DocumentState {
     // --- bookmarks, actions, embedded files (Kit_navigation.cpp) ---------------------------
     std::vector<Bookmark> bookmarks; // handle = index + 1
     std::vector<int> actions;        // action objects by handle
+    std::vector<std::u16string> action_urls; // their URLs, by handle
     std::vector<Asset> assets;       // by handle
 
     // --- tagged structure (Kit_tagging.cpp) ---

@@ -180,6 +180,7 @@ int Kit::Impl::createAction(std::u16string_view type, const OptionList& options)
     const int object = state.out.allocate();
     state.out.writeObject(object, "<</Type/Action/S/URI/URI" + uriString(*url) + ">>");
     state.actions.push_back(object);
+    state.action_urls.push_back(*url);
     return static_cast<int>(state.actions.size()) - 1;
 }
 
@@ -209,9 +210,7 @@ void Kit::Impl::createAnnotation(double llx, double lly, double urx, double ury,
     const bool link = equalsIgnoreCase(type, u"Link");
     std::string annot = "<</Type/Annot/F 4/P " + pdfRef(ctx.object) + "/Rect[" + formatNumber(x0) + " " +
                         formatNumber(y0) + " " + formatNumber(x1) + " " + formatNumber(y1) + "]";
-    if (const auto contents = options.text(u"contents")) {
-        annot += "/Contents" + pdfTextString(*contents);
-    }
+    auto contents = options.text(u"contents");
     if (link) {
         annot += "/Subtype/Link/Border[0 0 " + formatNumber(options.number(u"linewidth").value_or(1)) + "]";
         if (const auto action = options.list(u"action")) {
@@ -221,6 +220,10 @@ void Kit::Impl::createAnnotation(double llx, double lly, double urx, double ury,
                 throw KitError(kErrBadHandle, "Action handle is unknown");
             }
             annot += "/A " + pdfRef(state.actions[static_cast<size_t>(index)]);
+            // An accessible link describes itself; without a text of the caller's, by its target.
+            if (!contents && state.standards.tagged()) {
+                contents = state.action_urls[static_cast<size_t>(index)];
+            }
         }
     } else if (equalsIgnoreCase(type, u"Text")) {
         annot += "/Subtype/Text/Open false/Name" +
@@ -237,6 +240,9 @@ void Kit::Impl::createAnnotation(double llx, double lly, double urx, double ury,
                  std::string(lookUp(kAttachmentIcons, options.text(u"iconname").value_or(u"pushpin"), "Icon"));
     } else {
         throw KitError(kErrOptionValue, "Annotation type '" + toUtf8(type) + "' is not supported");
+    }
+    if (contents) {
+        annot += "/Contents" + pdfTextString(*contents);
     }
     annot += standardAnnotationEntries(ctx, object, link, x1 - x0, y1 - y0);
     state.out.writeObject(object, annot + ">>");

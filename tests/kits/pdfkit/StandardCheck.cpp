@@ -412,7 +412,7 @@ bool claimsMcid(QPDFObjectHandle element, long long mcid, QPDFObjectHandle page)
     return false;
 }
 
-void checkTaggedPage(QPDFObjectHandle page, QPDFObjectHandle parent_tree, int number,
+void checkTaggedPage(QPDFObjectHandle page, QPDFObjectHandle parent_tree, int number, bool accessible,
                      std::vector<std::string>& problems)
 {
     const std::string where = "page " + std::to_string(number) + ": ";
@@ -441,6 +441,9 @@ void checkTaggedPage(QPDFObjectHandle page, QPDFObjectHandle parent_tree, int nu
         }
         if (!held) {
             problems.push_back(where + "annotation outside the structure");
+        }
+        if (accessible && !annot.getKey("/Subtype").isNameAndEquals("/Popup") && !annot.getKey("/Contents").isString()) {
+            problems.push_back(where + "PDF/UA annotation without a description");
         }
     }
     if (marked.mcids.empty()) {
@@ -483,7 +486,8 @@ void checkTagged(QPDF& pdf, const StandardClaims& claims, const std::string& xmp
     }
     int number = 0;
     for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        checkTaggedPage(page.getObjectHandle(), tree.getKey("/ParentTree"), ++number, problems);
+        checkTaggedPage(page.getObjectHandle(), tree.getKey("/ParentTree"), ++number, !claims.pdfua_part.empty(),
+                        problems);
     }
 }
 

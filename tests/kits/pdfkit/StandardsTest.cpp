@@ -509,6 +509,12 @@ TEST(Standards, CheckerFindsWhatIsMissing)
                  annot.removeKey("/AP");
              }
          }},
+        {"annotation without a description",
+         [](QPDF& pdf) {
+             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+                 annot.removeKey("/Contents");
+             }
+         }},
         {"annotation outside the structure",
          [](QPDF& pdf) {
              for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
