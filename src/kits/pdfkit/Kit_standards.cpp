@@ -20,7 +20,8 @@
 namespace pdfkit {
 namespace {
 
-struct PdfaRow {
+struct PdfaRow
+{
     std::u16string_view option;
     int part;
     char level;
@@ -31,7 +32,8 @@ constexpr PdfaRow kPdfaLevels[] = {
     {u"PDF/A-3b", 3, 'B'},      {u"PDF/A-3u", 3, 'U'},
 };
 
-struct PdfxRow {
+struct PdfxRow
+{
     std::u16string_view option;
     const char* claim;
     bool referenced; // the output profile is referenced, not embedded
@@ -63,7 +65,8 @@ std::optional<std::u16string> claimOf(const OptionList& options, std::u16string_
 
 [[noreturn]] void unknownLevel(std::u16string_view key, const std::u16string& value)
 {
-    throw KitError(kErrOptionValue, "Option '" + toUtf8(key) + "' has an unknown value '" + toUtf8(value) + "'");
+    throw KitError(kErrOptionValue,
+                   "Option '" + toUtf8(key) + "' has an unknown value '" + toUtf8(value) + "'");
 }
 
 template <class Row, size_t N>
@@ -77,7 +80,8 @@ const Row* findLevel(const Row (&rows)[N], std::u16string_view value, std::u16st
 const std::u16string_view* findName(const std::u16string_view* begin, const std::u16string_view* end,
                                     std::u16string_view value)
 {
-    const auto it = std::find_if(begin, end, [&](std::u16string_view name) { return equalsIgnoreCase(name, value); });
+    const auto it =
+        std::find_if(begin, end, [&](std::u16string_view name) { return equalsIgnoreCase(name, value); });
     return it == end ? nullptr : it;
 }
 
@@ -88,7 +92,8 @@ std::string versionText(int code)
 
 std::string infoValue(const std::vector<std::pair<std::string, std::string>>& info, std::string_view key)
 {
-    const auto it = std::find_if(info.begin(), info.end(), [&](const auto& entry) { return entry.first == key; });
+    const auto it =
+        std::find_if(info.begin(), info.end(), [&](const auto& entry) { return entry.first == key; });
     return it == info.end() ? std::string() : it->second;
 }
 
@@ -143,7 +148,8 @@ void checkStandardOptions(const Standards& standards, bool encrypted, const Perm
     // Archives must open without a password and print files in every workflow: passwords
     // are refused rather than left out, so that no file is written less protected than asked.
     if (encrypted && (standards.pdfa_part || !standards.pdfx.empty())) {
-        throw KitError(kErrStandard, "PDF/A and PDF/X files cannot be encrypted: no passwords or permissions");
+        throw KitError(kErrStandard,
+                       "PDF/A and PDF/X files cannot be encrypted: no passwords or permissions");
     }
     if (standards.pdfua_part && !permissions.accessible) {
         throw KitError(kErrStandard, "PDF/UA files must let assistive technology read them (permission "
@@ -233,11 +239,10 @@ std::string Kit::Impl::standardAnnotationEntries(Context& ctx, int annotation, b
     if (state.standards.pdfa_part && !link) {
         const int appearance = state.out.allocate();
         const std::string w = formatNumber(width), h = formatNumber(height);
-        state.out.writeStream(appearance,
-                              "/Type/XObject/Subtype/Form/BBox[0 0 " + w + " " + h + "]/Resources<<>>",
-                              "0.9 g 0.4 G 1 w 0.5 0.5 " + formatNumber(width - 1) + " " +
-                                  formatNumber(height - 1) + " re B\n",
-                              compress);
+        state.out.writeStream(
+            appearance, "/Type/XObject/Subtype/Form/BBox[0 0 " + w + " " + h + "]/Resources<<>>",
+            "0.9 g 0.4 G 1 w 0.5 0.5 " + formatNumber(width - 1) + " " + formatNumber(height - 1) + " re B\n",
+            compress);
         entries += "/AP<</N " + pdfRef(appearance) + ">>";
     }
     if (!state.standards.tagged()) {

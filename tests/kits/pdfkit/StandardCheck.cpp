@@ -116,16 +116,21 @@ std::string dateKey(std::string_view date)
 // --- Info against XMP -------------------------------------------------------------------------
 
 enum class Kind { Text, Date, Name };
-struct InfoRow {
+struct InfoRow
+{
     const char* info_key;
     const char* property;
     Kind kind;
 };
 constexpr InfoRow kInfoRows[] = {
-    {"/Title", "dc:title", Kind::Text},          {"/Author", "dc:creator", Kind::Text},
-    {"/Subject", "dc:description", Kind::Text},  {"/Keywords", "pdf:Keywords", Kind::Text},
-    {"/Creator", "xmp:CreatorTool", Kind::Text}, {"/Producer", "pdf:Producer", Kind::Text},
-    {"/CreationDate", "xmp:CreateDate", Kind::Date}, {"/ModDate", "xmp:ModifyDate", Kind::Date},
+    {"/Title", "dc:title", Kind::Text},
+    {"/Author", "dc:creator", Kind::Text},
+    {"/Subject", "dc:description", Kind::Text},
+    {"/Keywords", "pdf:Keywords", Kind::Text},
+    {"/Creator", "xmp:CreatorTool", Kind::Text},
+    {"/Producer", "pdf:Producer", Kind::Text},
+    {"/CreationDate", "xmp:CreateDate", Kind::Date},
+    {"/ModDate", "xmp:ModifyDate", Kind::Date},
     {"/Trapped", "pdf:Trapped", Kind::Name},
 };
 
@@ -144,8 +149,8 @@ void checkInfoAgainstXmp(QPDF& pdf, const std::string& xmp, std::vector<std::str
             from_xmp = from_xmp ? std::optional(dateKey(*from_xmp)) : std::nullopt;
         }
         if (from_info != from_xmp) {
-            problems.push_back(std::string("Info ") + row.info_key + " '" + from_info.value_or("(none)") + "' differs from " +
-                               row.property + " '" + from_xmp.value_or("(none)") + "'");
+            problems.push_back(std::string("Info ") + row.info_key + " '" + from_info.value_or("(none)") +
+                               "' differs from " + row.property + " '" + from_xmp.value_or("(none)") + "'");
         }
     }
 }
@@ -241,7 +246,8 @@ void checkFont(QPDFObjectHandle font, const StandardClaims& claims, std::vector<
     }
     if (!embeddedDescriptor(descriptor)) {
         QPDFObjectHandle name = font.getKey("/BaseFont");
-        problems.push_back("font " + (name.isName() ? name.getName() : std::string("?")) + " is not embedded");
+        problems.push_back("font " + (name.isName() ? name.getName() : std::string("?")) +
+                           " is not embedded");
     }
 }
 
@@ -282,8 +288,8 @@ void checkPdfa1Transparency(QPDFObjectHandle object, std::vector<std::string>& p
 
 // PDF/A-1 carries no files; a PDF/A-3 file names the type and role of each and associates
 // it with the document or a part of it.
-void checkEmbeddedFile(QPDFObjectHandle spec, const StandardClaims& claims, const std::set<QPDFObjGen>& associated,
-                       std::vector<std::string>& problems)
+void checkEmbeddedFile(QPDFObjectHandle spec, const StandardClaims& claims,
+                       const std::set<QPDFObjGen>& associated, std::vector<std::string>& problems)
 {
     if (claims.pdfa_part == "1") {
         problems.push_back("PDF/A-1 file with an embedded file");
@@ -323,11 +329,13 @@ void checkObjects(QPDF& pdf, const StandardClaims& claims, std::vector<std::stri
         if (!dict.isDictionary()) {
             continue;
         }
-        if (dict.getKey("/Type").isNameAndEquals("/Font") && !dict.getKey("/Subtype").isNameAndEquals("/CIDFontType0") &&
+        if (dict.getKey("/Type").isNameAndEquals("/Font") &&
+            !dict.getKey("/Subtype").isNameAndEquals("/CIDFontType0") &&
             !dict.getKey("/Subtype").isNameAndEquals("/CIDFontType2")) {
             checkFont(object, claims, problems);
         }
-        if (object.isStream() && dict.getKey("/Type").isNameAndEquals("/Metadata") && dict.hasKey("/Filter")) {
+        if (object.isStream() && dict.getKey("/Type").isNameAndEquals("/Metadata") &&
+            dict.hasKey("/Filter")) {
             problems.push_back("filtered metadata stream");
         }
         if (claims.pdfa_part == "1") {
@@ -341,14 +349,15 @@ void checkObjects(QPDF& pdf, const StandardClaims& claims, std::vector<std::stri
 
 // --- marked content and the parent tree --------------------------------------------------------
 
-class MarkedContentScanner : public QPDFObjectHandle::ParserCallbacks {
-public:
+class MarkedContentScanner : public QPDFObjectHandle::ParserCallbacks
+{
+  public:
     MarkedContent result;
 
     void handleObject(QPDFObjectHandle object) override
     {
-        static const std::set<std::string> kPainting = {"Tj", "TJ", "'", "\"", "Do", "f", "F", "f*", "S",
-                                                        "s",  "B",  "B*", "b", "b*", "sh"};
+        static const std::set<std::string> kPainting = {"Tj", "TJ", "'", "\"", "Do", "f",  "F", "f*",
+                                                        "S",  "s",  "B", "B*", "b",  "b*", "sh"};
         if (!object.isOperator()) {
             operands_.push_back(object);
             return;
@@ -370,7 +379,7 @@ public:
     }
     void handleEOF() override {}
 
-private:
+  private:
     std::vector<QPDFObjectHandle> operands_;
 };
 
@@ -399,10 +408,12 @@ bool claimsMcid(QPDFObjectHandle element, long long mcid, QPDFObjectHandle page)
     QPDFObjectHandle kids = element.getKey("/K");
     std::vector<QPDFObjectHandle> list = kids.isArray() ? kids.getArrayAsVector() : std::vector{kids};
     for (auto& kid : list) {
-        if (kid.isInteger() && kid.getIntValue() == mcid && element.getKey("/Pg").getObjGen() == page.getObjGen()) {
+        if (kid.isInteger() && kid.getIntValue() == mcid &&
+            element.getKey("/Pg").getObjGen() == page.getObjGen()) {
             return true;
         }
-        if (kid.isDictionary() && kid.getKey("/MCID").isInteger() && kid.getKey("/MCID").getIntValue() == mcid) {
+        if (kid.isDictionary() && kid.getKey("/MCID").isInteger() &&
+            kid.getKey("/MCID").getIntValue() == mcid) {
             QPDFObjectHandle on = kid.hasKey("/Pg") ? kid.getKey("/Pg") : element.getKey("/Pg");
             if (on.getObjGen() == page.getObjGen()) {
                 return true;
@@ -429,10 +440,11 @@ void checkTaggedPage(QPDFObjectHandle page, QPDFObjectHandle parent_tree, int nu
     }
     // Every annotation leads through the parent tree to the element that holds it.
     for (auto& annot : page.getKey("/Annots").isArray() ? page.getKey("/Annots").getArrayAsVector()
-                                                         : std::vector<QPDFObjectHandle>{}) {
-        QPDFObjectHandle element = annot.getKey("/StructParent").isInteger()
-                                       ? parentTreeEntry(parent_tree, annot.getKey("/StructParent").getIntValue())
-                                       : QPDFObjectHandle::newNull();
+                                                        : std::vector<QPDFObjectHandle>{}) {
+        QPDFObjectHandle element =
+            annot.getKey("/StructParent").isInteger()
+                ? parentTreeEntry(parent_tree, annot.getKey("/StructParent").getIntValue())
+                : QPDFObjectHandle::newNull();
         bool held = false;
         for (auto& kid : element.isDictionary() ? element.getKey("/K").getArrayAsVector()
                                                 : std::vector<QPDFObjectHandle>{}) {
@@ -442,7 +454,8 @@ void checkTaggedPage(QPDFObjectHandle page, QPDFObjectHandle parent_tree, int nu
         if (!held) {
             problems.push_back(where + "annotation outside the structure");
         }
-        if (accessible && !annot.getKey("/Subtype").isNameAndEquals("/Popup") && !annot.getKey("/Contents").isString()) {
+        if (accessible && !annot.getKey("/Subtype").isNameAndEquals("/Popup") &&
+            !annot.getKey("/Contents").isString()) {
             problems.push_back(where + "PDF/UA annotation without a description");
         }
     }
@@ -462,11 +475,13 @@ void checkTaggedPage(QPDFObjectHandle page, QPDFObjectHandle parent_tree, int nu
     }
 }
 
-void checkTagged(QPDF& pdf, const StandardClaims& claims, const std::string& xmp, std::vector<std::string>& problems)
+void checkTagged(QPDF& pdf, const StandardClaims& claims, const std::string& xmp,
+                 std::vector<std::string>& problems)
 {
     QPDFObjectHandle catalog = pdf.getRoot();
     QPDFObjectHandle mark_info = catalog.getKey("/MarkInfo");
-    if (!mark_info.isDictionary() || !mark_info.getKey("/Marked").isBool() || !mark_info.getKey("/Marked").getBoolValue()) {
+    if (!mark_info.isDictionary() || !mark_info.getKey("/Marked").isBool() ||
+        !mark_info.getKey("/Marked").getBoolValue()) {
         problems.push_back("tagged file without /MarkInfo /Marked true");
     }
     QPDFObjectHandle tree = catalog.getKey("/StructTreeRoot");
@@ -486,8 +501,8 @@ void checkTagged(QPDF& pdf, const StandardClaims& claims, const std::string& xmp
     }
     int number = 0;
     for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        checkTaggedPage(page.getObjectHandle(), tree.getKey("/ParentTree"), ++number, !claims.pdfua_part.empty(),
-                        problems);
+        checkTaggedPage(page.getObjectHandle(), tree.getKey("/ParentTree"), ++number,
+                        !claims.pdfua_part.empty(), problems);
     }
 }
 
@@ -634,7 +649,8 @@ std::vector<std::string> standardProblems(const std::string& path)
     for (const char* prefix : {"pdfxid", "pdfvtid", "pdfuaid"}) {
         const std::string used = std::string("<") + prefix + ":";
         const std::string declared = std::string("<pdfaSchema:prefix>") + prefix + "</pdfaSchema:prefix>";
-        if (!claims.pdfa_part.empty() && xmp.find(used) != std::string::npos && xmp.find(declared) == std::string::npos) {
+        if (!claims.pdfa_part.empty() && xmp.find(used) != std::string::npos &&
+            xmp.find(declared) == std::string::npos) {
             problems.push_back(std::string("PDF/A file uses the undeclared schema ") + prefix);
         }
     }

@@ -16,7 +16,8 @@ class QPDFObjectHandle;
 namespace pdfcheck {
 
 // The identification properties of a file's document packet; empty when not claimed.
-struct StandardClaims {
+struct StandardClaims
+{
     std::string pdfa_part, pdfa_conformance, pdfx, pdfvt, pdfua_part;
     bool any() const { return !pdfa_part.empty() || !pdfx.empty() || !pdfvt.empty() || !pdfua_part.empty(); }
     // PDF/UA and the accessible PDF/A levels are tagged.
@@ -28,7 +29,8 @@ StandardClaims claimsOf(QPDF& pdf);
 std::vector<std::string> standardProblems(const std::string& path);
 
 // The marked content of one content stream (a stream or an array of them).
-struct MarkedContent {
+struct MarkedContent
+{
     int depth = 0, min_depth = 0, sequences = 0;
     int unmarked_painting = 0; // painting operators outside every marked-content sequence
     std::vector<long long> mcids;

@@ -65,8 +65,8 @@ void writeAlphaPng(const std::string& path)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, out);
-    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<unsigned char> row;
     for (int x = 0; x < kSide; ++x) {
@@ -82,13 +82,15 @@ void writeAlphaPng(const std::string& path)
 
 // What the program hands over: its own descriptions with a PDF/A extension schema of its own.
 const std::string kProgramPacket =
-    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n<rdf:RDF "
+    "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
     "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" "
     "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
     " <pdf:Producer>PDFlib+PDI 1.0.0</pdf:Producer>\n <xmp:CreatorTool>Brevantis</xmp:CreatorTool>\n"
     " <xmp:CreateDate>2026-12-14T09:16:33+01:00</xmp:CreateDate>\n</rdf:Description>\n"
     "<rdf:Description rdf:about=\"\" xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\" "
-    "xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
+    "xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" "
+    "xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
     " <pdfaExtension:schemas>\n  <rdf:Bag>\n   <rdf:li rdf:parseType=\"Resource\">\n"
     "    <pdfaSchema:schema>kvDoc</pdfaSchema:schema>\n"
     "    <pdfaSchema:namespaceURI>http://example.org/kvDoc/</pdfaSchema:namespaceURI>\n"
@@ -99,7 +101,8 @@ const std::string kProgramPacket =
 
 enum class Intent { None, Embedded, Referenced };
 
-struct Sample {
+struct Sample
+{
     const char* name;
     std::u16string begin;
     Intent intent;
@@ -127,7 +130,8 @@ void writeSample(const Sample& sample, const pdfcheck::TempDir& dir, const std::
     const std::string profile = dir.file("printer.icc");
     pdfcheck::writeFile(profile, printerProfile(pdfa1 ? 2.1 : 4.3));
     if (sample.intent == Intent::Embedded) {
-        ASSERT_GE(kit.load_iccprofile(u16(profile), u"usage=outputintent"), 0) << pdfkit::toUtf8(kit.get_errmsg());
+        ASSERT_GE(kit.load_iccprofile(u16(profile), u"usage=outputintent"), 0)
+            << pdfkit::toUtf8(kit.get_errmsg());
     } else if (sample.intent == Intent::Referenced) {
         ASSERT_GE(kit.load_iccprofile(u16(profile), u"usage=outputintent embedprofile=false "
                                                     u"urls={http://www.color.org/registry/printer.icc}"),
@@ -163,7 +167,8 @@ void writeSample(const Sample& sample, const pdfcheck::TempDir& dir, const std::
         kit.begin_page_ext(200, 300, page == 2 ? u"metadata {filename pvf/metadata/page.xmp compress}" : u"");
         kit.setfont(helvetica, 12);
         kit.set_text_pos(20, 250);
-        kit.show(u16("Pr\xC3\xBC" "fung"));
+        kit.show(u16("Pr\xC3\xBC"
+                     "fung"));
         if (tagged) {
             const int item = kit.begin_item(u"P", u"");
             kit.setfont(dejavu, 10);
@@ -183,7 +188,8 @@ void writeSample(const Sample& sample, const pdfcheck::TempDir& dir, const std::
         kit.fit_image(image, 100, 20, u"boxsize {40 40} fitmethod meet");
         kit.fit_image(form, 150, 20, u"");
         const int action = kit.create_action(u"URI", u"url={https://example.org}");
-        kit.create_annotation(20, 100, 120, 120, u"Link", u16("action={activate " + std::to_string(action) + "}"));
+        kit.create_annotation(20, 100, 120, 120, u"Link",
+                              u16("action={activate " + std::to_string(action) + "}"));
         if (page == 2 && attach) {
             kit.create_annotation(150, 150, 170, 170, u"FileAttachment",
                                   u16("attachment " + std::to_string(asset) + " contents[4]={Data}"));
@@ -207,19 +213,22 @@ void writeSample(const Sample& sample, const pdfcheck::TempDir& dir, const std::
 }
 
 const Sample kSamples[] = {
-    {"PDF/A-1b with the default intent", u"pdfa=PDF/A-1b:2005 optimize", Intent::None, false, false, "1", "B", "", "", ""},
+    {"PDF/A-1b with the default intent", u"pdfa=PDF/A-1b:2005 optimize", Intent::None, false, false, "1", "B",
+     "", "", ""},
     {"PDF/A-1a tagged", u"pdfa=PDF/A-1a:2005 lang=en", Intent::None, false, true, "1", "A", "", "", ""},
-    {"PDF/A-2u linearized, with a printer intent", u"pdfa=PDF/A-2u linearize optimize", Intent::Embedded, false, false, "2", "U", "", "", ""},
-    {"PDF/A-3a and PDF/UA", u" pdfa=PDF/A-3a pdfua=PDF/UA-1 tag={tagname=Document} lang=de", Intent::None, false,
-     true, "3", "A", "", "", "1"},
+    {"PDF/A-2u linearized, with a printer intent", u"pdfa=PDF/A-2u linearize optimize", Intent::Embedded,
+     false, false, "2", "U", "", "", ""},
+    {"PDF/A-3a and PDF/UA", u" pdfa=PDF/A-3a pdfua=PDF/UA-1 tag={tagname=Document} lang=de", Intent::None,
+     false, true, "3", "A", "", "", "1"},
     {"PDF/X-4", u"pdfx=PDF/X-4", Intent::Embedded, false, false, "", "", "PDF/X-4", "", ""},
     {"PDF/X-4p referenced", u"pdfx=PDF/X-4p", Intent::Referenced, false, true, "", "", "PDF/X-4p", "", ""},
-    {"PDF/X-5g and PDF/VT-2", u" pdfx=PDF/X-5g pdfvt=PDF/VT-2 nodenamelist={Root Document Sheet Page}  recordlevel=1",
+    {"PDF/X-5g and PDF/VT-2",
+     u" pdfx=PDF/X-5g pdfvt=PDF/VT-2 nodenamelist={Root Document Sheet Page}  recordlevel=1",
      Intent::Embedded, true, true, "", "", "PDF/X-5g", "PDF/VT-2", ""},
-    {"PDF/A-2b and PDF/X-4p", u"pdfa=PDF/A-2b pdfx=PDF/X-4p", Intent::Referenced, false, true, "2", "B", "PDF/X-4p",
-     "", ""},
-    {"PDF/UA alone", u" pdfua=PDF/UA-1 tag={tagname=Document} lang=de", Intent::None, false, false, "", "", "", "",
-     "1"},
+    {"PDF/A-2b and PDF/X-4p", u"pdfa=PDF/A-2b pdfx=PDF/X-4p", Intent::Referenced, false, true, "2", "B",
+     "PDF/X-4p", "", ""},
+    {"PDF/UA alone", u" pdfua=PDF/UA-1 tag={tagname=Document} lang=de", Intent::None, false, false, "", "",
+     "", "", "1"},
 };
 
 void PrintTo(const Sample& sample, std::ostream* out)
@@ -227,7 +236,9 @@ void PrintTo(const Sample& sample, std::ostream* out)
     *out << sample.name;
 }
 
-class StandardSample : public testing::TestWithParam<Sample> {};
+class StandardSample : public testing::TestWithParam<Sample>
+{
+};
 
 TEST_P(StandardSample, HasWhatItsStandardsNeed)
 {
@@ -268,9 +279,10 @@ TEST_P(StandardSample, HasWhatItsStandardsNeed)
     // The viewer shows the packet the kit wrote.
     const auto meta = pdfcheck::run({"pdfinfo", "-meta", path});
     EXPECT_EQ(meta.exit_code, 0);
-    for (const auto& [property, value] :
-         {std::pair{"pdfaid:part", sample.pdfa_part}, {"pdfxid:GTS_PDFXVersion", sample.pdfx},
-          {"pdfvtid:GTS_PDFVTVersion", sample.pdfvt}, {"pdfuaid:part", sample.pdfua_part}}) {
+    for (const auto& [property, value] : {std::pair{"pdfaid:part", sample.pdfa_part},
+                                          {"pdfxid:GTS_PDFXVersion", sample.pdfx},
+                                          {"pdfvtid:GTS_PDFVTVersion", sample.pdfvt},
+                                          {"pdfuaid:part", sample.pdfua_part}}) {
         const std::string element = std::string("<") + property + ">" + value + "<";
         EXPECT_EQ(meta.output.find(element) != std::string::npos, *value != '\0') << element;
     }
@@ -319,7 +331,8 @@ int errnumOf(Kit& kit, const std::function<void()>& step)
 
 TEST(Standards, DocumentOptionsAStandardForbidsAreRefused)
 {
-    const struct {
+    const struct
+    {
         std::u16string options;
         int errnum;
         const char* why;
@@ -353,9 +366,11 @@ TEST(Standards, MisuseInsideADocumentIsRefused)
     pdfcheck::TempDir dir;
     const std::string printer = dir.file("printer.icc");
     pdfcheck::writeFile(printer, printerProfile(4.3));
-    const std::u16string referenced = u"usage=outputintent embedprofile=false urls={http://www.color.org/p.icc}";
+    const std::u16string referenced =
+        u"usage=outputintent embedprofile=false urls={http://www.color.org/p.icc}";
     const std::u16string parts = u" nodenamelist={Root Document Sheet Page}  recordlevel=1";
-    const struct {
+    const struct
+    {
         const char* why;
         std::u16string begin;
         std::function<void(Kit&)> step;
@@ -470,12 +485,20 @@ TEST(Standards, CheckerFindsWhatIsMissing)
     const std::string good = dir.file("good.pdf");
     const Sample all = {"PDF/A-3a, PDF/X-4 and PDF/UA",
                         u" pdfa=PDF/A-3a pdfx=PDF/X-4 pdfua=PDF/UA-1 tag={tagname=Document} lang=de",
-                        Intent::Embedded, false, false, "3", "A", "PDF/X-4", "", "1"};
+                        Intent::Embedded,
+                        false,
+                        false,
+                        "3",
+                        "A",
+                        "PDF/X-4",
+                        "",
+                        "1"};
     writeSample(all, dir, good);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(pdfcheck::standardProblems(good).empty());
 
-    const struct {
+    const struct
+    {
         const char* expected;
         std::function<void(QPDF&)> spoil;
     } rows[] = {
@@ -491,7 +514,9 @@ TEST(Standards, CheckerFindsWhatIsMissing)
              }
          }},
         {"differs from dc:title",
-         [](QPDF& pdf) { pdf.getTrailer().getKey("/Info").replaceKey("/Title", QPDFObjectHandle::newString("Other")); }},
+         [](QPDF& pdf) {
+             pdf.getTrailer().getKey("/Info").replaceKey("/Title", QPDFObjectHandle::newString("Other"));
+         }},
         {"outside marked content",
          [](QPDF& pdf) {
              pageOf(pdf, 1).replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 5 5 re f\n"));
