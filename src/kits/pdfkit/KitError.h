@@ -16,7 +16,7 @@ enum ErrorNumber : int {
     kErrBadParameter = 1110,     // a function parameter is out of range
     kErrBadHandle = 1120,        // a handle names no object of the kind asked for
     kErrScope = 2100,            // operation not allowed in the current scope
-    kErrStandard = 2110,         // a PDF standard the document claims forbids or lacks something
+    kErrStandard = 2110,         // a standard the document claims forbids or lacks this
     kErrFileOpen = 1010,         // a file cannot be opened, read or written
     kErrPvf = 1020,              // virtual file problem
     kErrUnknownKey = 1130,       // get_option / get_string keyword unknown

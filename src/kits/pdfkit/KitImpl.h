@@ -180,13 +180,13 @@ struct PocaContainer {
 // What "pdfa", "pdfx", "pdfvt" and "pdfua" at begin_document ask of the file; the operations
 // that write what a standard restricts consult it.
 struct Standards {
-    int pdfa_part = 0;      // 1 .. 3; 0 = no PDF/A claim
-    char pdfa_level = 0;    // 'A', 'B' or 'U'
-    std::string pdfx;       // "PDF/X-4", ...; empty = no claim
+    int pdfa_part = 0;            // 1 .. 3; 0 = no PDF/A claim
+    char pdfa_level = 0;          // 'A', 'B' or 'U'
+    std::string pdfx;             // "PDF/X-4", ...; empty = no claim
     bool pdfx_referenced = false; // PDF/X-4p, PDF/X-5pg: the output profile is referenced
-    std::string pdfvt;      // "PDF/VT-1", "PDF/VT-2"; empty = no claim
-    int pdfua_part = 0;     // 1; 0 = no claim
-    int version_limit = 20; // highest PDF version code the claims allow
+    std::string pdfvt;            // "PDF/VT-1", "PDF/VT-2"; empty = no claim
+    int pdfua_part = 0;           // 1; 0 = no claim
+    int version_limit = 20;       // highest PDF version code the claims allow
 
     bool any() const { return pdfa_part || !pdfx.empty() || !pdfvt.empty() || pdfua_part; }
     bool pdfa1() const { return pdfa_part == 1; }
@@ -197,10 +197,10 @@ struct Standards {
 // The output intent of load_iccprofile(..., "usage=outputintent"); its dictionaries are
 // written at the end, with the subtypes of the standards the document claims.
 struct OutputIntent {
-    int profile_stream = 0;    // embedded profile; 0 while the profile is only referenced
-    std::string identifier;    // PDF text string naming the printing condition
-    std::string reference;     // "<<...>>" of a referenced profile, else empty
-    std::string data;          // the profile, kept for a reference that PDF/A must embed
+    int profile_stream = 0; // embedded profile; 0 while the profile is only referenced
+    std::string identifier; // PDF text string naming the printing condition
+    std::string reference;  // "<<...>>" of a referenced profile, else empty
+    std::string data;       // the profile, kept for a reference that PDF/A must embed
     int components = 0;
 };
 
