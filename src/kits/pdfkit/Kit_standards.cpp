@@ -208,12 +208,13 @@ void Kit::Impl::checkStandardDocument(const std::vector<std::pair<std::string, s
                                              (trapped.empty() ? std::string("none") : trapped.substr(1)));
         }
     }
-    if (standards.pdfua_part) {
-        // An empty text string is "()" or the byte-order mark alone.
-        const std::string title = infoValue(info, "Title");
-        if (title.empty() || title == "()" || title == "<FEFF>") {
-            throw KitError(kErrStandard, "PDF/UA needs a document title (set_info Title or dc:title)");
-        }
+    // Print and accessible files name their document. An empty text string is "()" or the
+    // byte-order mark alone.
+    const std::string title = infoValue(info, "Title");
+    const bool untitled = title.empty() || title == "()" || title == "<FEFF>";
+    if (untitled && (standards.pdfua_part || !standards.pdfx.empty())) {
+        throw KitError(kErrStandard, std::string(standards.pdfua_part ? "PDF/UA" : standards.pdfx) +
+                                         " needs a document title (set_info Title or dc:title)");
     }
     if (!standards.pdfvt.empty() && doc->dparts.root_object == 0) {
         throw KitError(kErrStandard, standards.pdfvt + " needs document parts (begin_dpart)");

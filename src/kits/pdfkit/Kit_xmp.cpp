@@ -469,6 +469,7 @@ std::vector<std::pair<std::string, std::string>> Kit::Impl::standardProperties(
     const Standards& standards = doc->standards;
     if (!standards.pdfx.empty()) {
         properties.emplace_back("xmpMM:DocumentID", uuidOf(doc->id_hex));
+        properties.emplace_back("xmpMM:InstanceID", uuidOf(doc->id_hex));
         properties.emplace_back("xmpMM:VersionID", "1");
         properties.emplace_back("xmpMM:RenditionClass", "default");
     }

@@ -76,6 +76,7 @@ TEST(IccOutputIntent, EmbeddedProfileServesPdfxAndPdfa)
     Kit kit;
     // A file that claims both standards has an intent of each kind.
     ASSERT_EQ(kit.begin_document(u16(path), u"pdfa=PDF/A-2b pdfx=PDF/X-4"), 1);
+    kit.set_info(u"Title", u"Intents");
     const int intent = kit.load_iccprofile(u16(printer), u"usage=outputintent");
     ASSERT_GE(intent, 0);
     EXPECT_EQ(kit.load_iccprofile(u16(printer), u"usage=outputintent"), -1) << "one output intent per document";

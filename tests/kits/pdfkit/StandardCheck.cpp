@@ -663,11 +663,20 @@ std::vector<std::string> standardProblems(const std::string& path)
         if (!trapped.isNameAndEquals("/True") && !trapped.isNameAndEquals("/False")) {
             problems.push_back("PDF/X file without /Trapped True or False");
         }
+        for (const char* property :
+             {"dc:title", "xmpMM:DocumentID", "xmpMM:VersionID", "xmpMM:RenditionClass"}) {
+            if (xmpProperty(xmp, property).value_or("").empty()) {
+                problems.push_back(std::string("PDF/X file without ") + property);
+            }
+        }
     }
     if (claims.tagged()) {
         checkTagged(pdf, claims, xmp, problems);
     }
     if (!claims.pdfvt.empty()) {
+        if (xmpProperty(xmp, "pdfvtid:GTS_PDFVTModDate").value_or("").empty()) {
+            problems.push_back("PDF/VT file without pdfvtid:GTS_PDFVTModDate");
+        }
         const auto parts = dpartProblems(pdf);
         problems.insert(problems.end(), parts.begin(), parts.end());
     }

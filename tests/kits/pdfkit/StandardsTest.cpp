@@ -369,52 +369,71 @@ TEST(Standards, MisuseInsideADocumentIsRefused)
     const std::u16string referenced =
         u"usage=outputintent embedprofile=false urls={http://www.color.org/p.icc}";
     const std::u16string parts = u" nodenamelist={Root Document Sheet Page}  recordlevel=1";
+    // One page, then the end of the document.
+    const auto finish = [](Kit& kit) {
+        kit.begin_page_ext(100, 100, u"");
+        kit.end_page_ext(u"");
+        kit.end_document(u"");
+    };
     const struct
     {
         const char* why;
         std::u16string begin;
         std::function<void(Kit&)> step;
+        const char* message; // what the refusal names
     } rows[] = {
         {"a display profile is no printing condition", u"pdfx=PDF/X-4",
-         [](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u"sRGB", u"usage=outputintent"), -1); }},
+         [](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u"sRGB", u"usage=outputintent"), -1); },
+         "printer profile"},
         {"PDF/X-4p references its profile", u"pdfx=PDF/X-4p",
-         [&](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u16(printer), u"usage=outputintent"), -1); }},
+         [&](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u16(printer), u"usage=outputintent"), -1); },
+         "referenced"},
         {"PDF/X-4 embeds its profile", u"pdfx=PDF/X-4",
-         [&](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u16(printer), referenced), -1); }},
+         [&](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u16(printer), referenced), -1); }, "embedded"},
         {"PDF/A-1 reads ICC version 2", u"pdfa=PDF/A-1b:2005",
-         [&](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u16(printer), u"usage=outputintent"), -1); }},
+         [&](Kit& kit) { EXPECT_EQ(kit.load_iccprofile(u16(printer), u"usage=outputintent"), -1); },
+         "version 2"},
         {"PDF/A-1 knows no opacity", u"pdfa=PDF/A-1b:2005",
-         [](Kit& kit) { kit.create_gstate(u"opacityfill=0.5"); }},
+         [](Kit& kit) { kit.create_gstate(u"opacityfill=0.5"); }, "opacityfill"},
         {"PDF/A-1 knows no blend modes", u"pdfa=PDF/A-1a:2005",
-         [](Kit& kit) { kit.create_gstate(u"blendmode=Multiply"); }},
+         [](Kit& kit) { kit.create_gstate(u"blendmode=Multiply"); }, "Multiply"},
+        {"PDF/A-1 carries no files", u"pdfa=PDF/A-1b:2005",
+         [](Kit& kit) {
+             kit.create_pvf(u"pvf/filecontent/a.txt", "a", 1, u"");
+             kit.load_asset(u"Attachment", u"pvf/filecontent/a.txt", u"");
+         },
+         "embed files"},
         {"PDF/X says whether it is trapped", u"pdfx=PDF/X-4",
-         [](Kit& kit) { kit.set_info(u"Trapped", u"Unknown"); }},
+         [](Kit& kit) { kit.set_info(u"Trapped", u"Unknown"); }, "trapping"},
         {"PDF/X needs an output intent", u"pdfx=PDF/X-4",
-         [](Kit& kit) {
-             kit.begin_page_ext(100, 100, u"");
-             kit.end_page_ext(u"");
-             kit.end_document(u"");
-         }},
-        {"PDF/UA needs a title", u"pdfua=PDF/UA-1",
-         [](Kit& kit) {
-             kit.begin_page_ext(100, 100, u"");
-             kit.end_page_ext(u"");
-             kit.end_document(u"");
-         }},
-        {"PDF/VT needs document parts", u"pdfx=PDF/X-5g pdfvt=PDF/VT-2" + parts,
+         [&](Kit& kit) {
+             kit.set_info(u"Title", u"Print");
+             finish(kit);
+         },
+         "output intent"},
+        {"PDF/X needs a title", u"pdfx=PDF/X-4",
          [&](Kit& kit) {
              kit.load_iccprofile(u16(printer), u"usage=outputintent");
-             kit.begin_page_ext(100, 100, u"");
-             kit.end_page_ext(u"");
-             kit.end_document(u"");
-         }},
+             finish(kit);
+         },
+         "title"},
+        {"PDF/UA needs a title", u"pdfua=PDF/UA-1", finish, "title"},
+        {"PDF/VT needs document parts", u"pdfx=PDF/X-5g pdfvt=PDF/VT-2" + parts,
+         [&](Kit& kit) {
+             kit.set_info(u"Title", u"Print");
+             kit.load_iccprofile(u16(printer), u"usage=outputintent");
+             finish(kit);
+         },
+         "document parts"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
         const std::string path = dir.file("misuse.pdf");
         Kit kit;
         ASSERT_EQ(kit.begin_document(u16(path), row.begin), 1);
-        EXPECT_EQ(errnumOf(kit, [&] { row.step(kit); }), kErrStandard) << pdfkit::toUtf8(kit.get_errmsg());
+        EXPECT_EQ(errnumOf(kit, [&] { row.step(kit); }), kErrStandard);
+        const std::string message = pdfkit::toUtf8(kit.get_errmsg());
+        EXPECT_NE(message.find(row.message), std::string::npos) << message;
     }
     // A document refused at its end leaves no file, finished or temporary.
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"printer.icc"});
@@ -470,6 +489,16 @@ TEST(Standards, ImportedPagesMustBringTheirFonts)
     for (const auto& problem : pdfcheck::standardProblems(path)) {
         ADD_FAILURE() << problem;
     }
+}
+
+// Replaces the first `old` in the document packet.
+void replaceInPacket(QPDF& pdf, const std::string& old, const std::string& replacement)
+{
+    QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
+    const auto data = metadata.getStreamData();
+    std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    xmp.replace(xmp.find(old), old.size(), replacement);
+    metadata.replaceStreamData(xmp, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
 }
 
 QPDFObjectHandle pageOf(QPDF& pdf, size_t index)
@@ -549,13 +578,11 @@ TEST(Standards, CheckerFindsWhatIsMissing)
         {"associated with nothing", [](QPDF& pdf) { pdf.getRoot().removeKey("/AF"); }},
         {"undeclared schema pdfuaid",
          [](QPDF& pdf) {
-             QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
-             const auto data = metadata.getStreamData();
-             std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-             const std::string declared = "<pdfaSchema:prefix>pdfuaid</pdfaSchema:prefix>";
-             xmp.replace(xmp.find(declared), declared.size(), "<pdfaSchema:prefix>other</pdfaSchema:prefix>");
-             metadata.replaceStreamData(xmp, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+             replaceInPacket(pdf, "<pdfaSchema:prefix>pdfuaid</pdfaSchema:prefix>",
+                             "<pdfaSchema:prefix>other</pdfaSchema:prefix>");
          }},
+        {"without xmpMM:RenditionClass",
+         [](QPDF& pdf) { replaceInPacket(pdf, "<xmpMM:RenditionClass>default</xmpMM:RenditionClass>", ""); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.expected);
