@@ -24,6 +24,9 @@
 
 namespace pdfkit {
 
+// The ICC version of the profiles the kit makes for PDF 1.4 files, which read version 2.
+inline constexpr double kIccVersionForPdf14 = 2.1;
+
 // The kit's version text, and the producer entry it writes into every document.
 inline constexpr std::string_view kKitVersion = "1.0.0";
 inline constexpr std::string_view kProducer = "Brevantis pdfkit 1.0.0";
@@ -235,6 +238,7 @@ struct DocumentState {
     std::vector<IccSlot> icc_profiles;
     int lab_space = 0;
     int srgb_handle = -1;
+    int device_cmyk_handle = -1; // the profile of plain device CMYK (Kit_icc.cpp)
     std::map<std::string, int> pattern_spaces; // base space key -> [/Pattern base] object
 
     // --- images, imported pages and ICC profiles --------------------------------------------
@@ -369,6 +373,10 @@ struct Kit::Impl {
     void completeStandardInfo(std::vector<std::pair<std::string, std::string>>& info) const;
     // The end-of-document checks of the claims against what was written.
     void checkStandardDocument(const std::vector<std::pair<std::string, std::string>>& info) const;
+    // The default colour spaces ("DefaultRGB", space object) a PDF/A file needs for the device
+    // spaces its output intent does not describe, and their entry in a content's resources.
+    std::vector<std::pair<std::string, int>> defaultColorSpaces();
+    void addDefaultColorSpaces(Resources& resources);
     // The page entries a standard needs (/TrimBox).
     std::string standardPageEntries(const Context& ctx) const;
     // The entries an annotation of a page needs under the claimed standards: an appearance
@@ -440,6 +448,8 @@ struct Kit::Impl {
 
     // --- images, imported pages and ICC profiles (Kit_icc.cpp) -------------------------------
     int loadOutputIntent(std::u16string_view name, const OptionList& options);
+    // An ICC profile handle for device CMYK as readers show it without a profile.
+    int deviceCmykProfile();
     // The intents' dictionaries, written now, as the catalogue's /OutputIntents entry (empty
     // without an intent); PDF/A without one gets the built-in sRGB profile.
     std::string outputIntentsEntry();

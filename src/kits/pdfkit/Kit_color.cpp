@@ -148,6 +148,9 @@ int Kit::Impl::builtinSrgb()
         return state.srgb_handle;
     }
     cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    if (profile && state.standards.pdfa1()) {
+        cmsSetProfileVersion(profile, kIccVersionForPdf14);
+    }
     cmsUInt32Number size = 0;
     std::string data;
     if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {

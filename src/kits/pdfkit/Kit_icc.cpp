@@ -101,8 +101,66 @@ const char* alternateOf(int components)
 }
 
 // PDF 1.4, and so PDF/A-1, reads ICC profiles up to version 2.
-constexpr double kIccVersionForPdf14 = 2.1;
 constexpr int kFirstIccVersionAfterPdf14 = 4;
+
+// Grid points per CMYK channel of the device CMYK profile's table, and room enough for the
+// profile with its table of 9^4 XYZ values.
+constexpr int kCmykGridPoints = 9;
+constexpr size_t kCmykProfileRoom = 256 * 1024;
+
+// Device CMYK as readers show it without a profile: each ink takes away its share of the
+// light, black from all three, and the result is an sRGB colour.
+int sampleDeviceCmyk(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
+{
+    const double k = 1.0 - in[3] / 65535.0;
+    const double rgb[3] = {(1.0 - in[0] / 65535.0) * k, (1.0 - in[1] / 65535.0) * k, (1.0 - in[2] / 65535.0) * k};
+    cmsCIEXYZ xyz;
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), rgb, &xyz, 1);
+    cmsFloat2XYZEncoded(out, &xyz);
+    return 1;
+}
+
+// A version 2 profile (its table type is one every PDF version reads) of input class.
+std::string deviceCmykProfileBytes()
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    cmsHTRANSFORM to_xyz = cmsCreateTransform(srgb, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_PERCEPTUAL, 0);
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, kIccVersionForPdf14);
+    cmsSetDeviceClass(profile, cmsSigInputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigXYZData);
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", "Device CMYK");
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsMLUsetASCII(text, "en", "US", "No copyright, use freely");
+    cmsWriteTag(profile, cmsSigCopyrightTag, text);
+    cmsMLUfree(text);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipeline* table = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, kCmykGridPoints, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(grid, sampleDeviceCmyk, to_xyz, 0);
+    cmsPipelineInsertStage(table, cmsAT_BEGIN, grid);
+    cmsWriteTag(profile, cmsSigAToB0Tag, table);
+    cmsPipelineFree(table);
+    // Asked for its size first, the library answers none for this profile: it is written into
+    // room enough and cut to the size its header gives.
+    std::string data(kCmykProfileRoom, '\0');
+    cmsUInt32Number room = static_cast<cmsUInt32Number>(data.size());
+    if (!cmsSaveProfileToMem(profile, data.data(), &room)) {
+        data.clear();
+    } else {
+        const auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(data[i])); };
+        const size_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        data.resize(size <= data.size() ? size : 0);
+    }
+    cmsCloseProfile(profile);
+    cmsDeleteTransform(to_xyz);
+    cmsCloseProfile(xyz);
+    cmsCloseProfile(srgb);
+    return data;
+}
 
 std::string profileBytes(Kit::Impl& impl, std::u16string_view name, bool version2)
 {
@@ -167,6 +225,19 @@ std::string intentDictionary(const char* subtype, const OutputIntent& intent, in
 }
 
 } // namespace
+
+int Kit::Impl::deviceCmykProfile()
+{
+    DocumentState& state = document();
+    if (state.device_cmyk_handle < 0) {
+        const std::string data = deviceCmykProfileBytes();
+        if (data.empty()) {
+            throw KitError(kErrIccProfile, "The device CMYK profile cannot be made");
+        }
+        state.device_cmyk_handle = registerIccProfile(data, "device CMYK");
+    }
+    return state.device_cmyk_handle;
+}
 
 std::string Kit::Impl::outputIntentsEntry()
 {

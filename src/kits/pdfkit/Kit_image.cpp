@@ -242,11 +242,15 @@ int writeImageForm(Kit::Impl& impl, int image_object, double width, double heigh
     const std::string name = "/Im" + std::to_string(image_object);
     const std::string content =
         "q " + formatNumber(width) + " 0 0 " + formatNumber(height) + " 0 0 cm " + name + " Do Q";
+    std::string spaces;
+    for (const auto& [space, object] : impl.defaultColorSpaces()) {
+        spaces += "/" + space + " " + pdfRef(object);
+    }
     const int form = state.out.allocate();
     state.out.writeStream(form,
                           "/Type/XObject/Subtype/Form/BBox[0 0 " + formatNumber(width) + " " +
-                              formatNumber(height) + "]/Resources<</XObject<<" + name + " " +
-                              pdfRef(image_object) + ">>>>",
+                              formatNumber(height) + "]/Resources<<" + (spaces.empty() ? "" : "/ColorSpace<<" + spaces + ">>") +
+                              "/XObject<<" + name + " " + pdfRef(image_object) + ">>>>",
                           content, 0);
     return form;
 }

@@ -155,6 +155,7 @@ void Kit::Impl::endPage()
     Context& ctx = contentOutsidePath();
     const std::string tagging = closePageTagging(ctx);
     closeSaveLevels(ctx);
+    addDefaultColorSpaces(ctx.resources);
     state.out.writeStream(ctx.contents, "", ctx.ops, compress);
     std::string page = "<</Type/Page/Parent " + pdfRef(state.pages_root) + "/MediaBox" +
                        boxText(ctx.width, ctx.height) + "/Resources" + ctx.resources.dictionary() + "/Contents " +
@@ -219,6 +220,7 @@ void Kit::Impl::endTemplate(double width, double height)
         ctx.height = height;
     }
     closeSaveLevels(ctx);
+    addDefaultColorSpaces(ctx.resources);
     std::string dict = "/Type/XObject/Subtype/Form/BBox" + boxText(ctx.width, ctx.height) + "/Resources" +
                        ctx.resources.dictionary();
     if (ctx.metadata) {
@@ -277,6 +279,7 @@ void Kit::Impl::endPattern()
     }
     Context& ctx = contentOutsidePath();
     closeSaveLevels(ctx);
+    addDefaultColorSpaces(ctx.resources);
     const std::string dict = "/Type/Pattern/PatternType 1/PaintType " + std::string(ctx.uncolored ? "2" : "1") +
                              "/TilingType 1/BBox" + boxText(ctx.width, ctx.height) + "/XStep " +
                              formatNumber(ctx.xstep) + "/YStep " + formatNumber(ctx.ystep) + "/Resources" +

@@ -221,6 +221,37 @@ void Kit::Impl::checkStandardDocument(const std::vector<std::pair<std::string, s
     }
 }
 
+std::vector<std::pair<std::string, int>> Kit::Impl::defaultColorSpaces()
+{
+    const Standards& claims = doc->standards;
+    if (!claims.pdfa_part) {
+        return {};
+    }
+    // Until an intent is loaded the document is heading for the built-in sRGB one; a PDF/X
+    // intent is the caller's to load.
+    const int components = doc->intent ? doc->intent->components : claims.pdfx.empty() ? 3 : 0;
+    if (components == 0) {
+        return {};
+    }
+    // An archive may use a device space only as its intent describes it; other device colour
+    // is given the meaning readers give it anyway, as a calibrated space.
+    std::vector<std::pair<std::string, int>> spaces;
+    if (components != 3) {
+        spaces.emplace_back("DefaultRGB", iccSpace(builtinSrgb(), 3, "RGB"));
+    }
+    if (components != 4) {
+        spaces.emplace_back("DefaultCMYK", iccSpace(deviceCmykProfile(), 4, "CMYK"));
+    }
+    return spaces;
+}
+
+void Kit::Impl::addDefaultColorSpaces(Resources& resources)
+{
+    for (const auto& [name, object] : defaultColorSpaces()) {
+        resources.color_space[name] = object;
+    }
+}
+
 std::string Kit::Impl::standardPageEntries(const Context& ctx) const
 {
     if (doc->standards.pdfx.empty()) {

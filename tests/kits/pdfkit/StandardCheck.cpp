@@ -347,6 +347,93 @@ void checkObjects(QPDF& pdf, const StandardClaims& claims, std::vector<std::stri
     }
 }
 
+// --- device colour against the output intent -----------------------------------------------------
+
+// The device spaces a content stream paints in: its colour operators and the images it has.
+class DeviceColorScanner : public QPDFObjectHandle::ParserCallbacks
+{
+  public:
+    std::set<std::string> spaces; // "/DeviceRGB", "/DeviceCMYK"
+
+    void handleObject(QPDFObjectHandle object) override
+    {
+        if (!object.isOperator()) {
+            last_ = object;
+            return;
+        }
+        const std::string op = object.getOperatorValue();
+        if (op == "rg" || op == "RG") {
+            spaces.insert("/DeviceRGB");
+        } else if (op == "k" || op == "K") {
+            spaces.insert("/DeviceCMYK");
+        } else if ((op == "cs" || op == "CS") && last_.isName()) {
+            spaces.insert(last_.getName());
+        }
+    }
+    void handleEOF() override {}
+
+  private:
+    QPDFObjectHandle last_;
+};
+
+// An archive uses a device space only as its intent describes it or with a default space
+// that gives it a calibrated meaning.
+void checkDeviceColor(QPDFObjectHandle content, QPDFObjectHandle resources, int intent_components,
+                      const std::string& where, std::vector<std::string>& problems)
+{
+    DeviceColorScanner scanner;
+    QPDFObjectHandle::parseContentStream(content, &scanner);
+    if (resources.isDictionary() && resources.getKey("/XObject").isDictionary()) {
+        for (auto& [name, object] : resources.getKey("/XObject").ditems()) {
+            QPDFObjectHandle space = object.isStream() ? object.getDict().getKey("/ColorSpace") : object;
+            if (space.isName()) {
+                scanner.spaces.insert(space.getName());
+            }
+        }
+    }
+    const struct
+    {
+        const char* device;
+        const char* fallback;
+        int components;
+    } kRules[] = {{"/DeviceRGB", "/DefaultRGB", 3}, {"/DeviceCMYK", "/DefaultCMYK", 4}};
+    for (const auto& rule : kRules) {
+        if (!scanner.spaces.count(rule.device) || intent_components == rule.components) {
+            continue;
+        }
+        QPDFObjectHandle spaces = resources.isDictionary() ? resources.getKey("/ColorSpace") : resources;
+        QPDFObjectHandle fallback = spaces.isDictionary() ? spaces.getKey(rule.fallback) : spaces;
+        if (!fallback.isArray() || !fallback.getArrayItem(0).isNameAndEquals("/ICCBased")) {
+            problems.push_back(where + rule.device + " without " + rule.fallback +
+                               " or an intent of its kind");
+        }
+    }
+}
+
+void checkArchiveColors(QPDF& pdf, std::vector<std::string>& problems)
+{
+    int intent_components = 0;
+    QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
+    for (auto& intent : intents.isArray() ? intents.getArrayAsVector() : std::vector<QPDFObjectHandle>{}) {
+        if (intent.getKey("/S").isNameAndEquals("/GTS_PDFA1") &&
+            intent.getKey("/DestOutputProfile").isStream()) {
+            intent_components =
+                static_cast<int>(intent.getKey("/DestOutputProfile").getDict().getKey("/N").getIntValue());
+        }
+    }
+    int number = 0;
+    for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        checkDeviceColor(page.getObjectHandle().getKey("/Contents"), page.getAttribute("/Resources", false),
+                         intent_components, "page " + std::to_string(++number) + ": ", problems);
+    }
+    for (auto& object : pdf.getAllObjects()) {
+        if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) {
+            checkDeviceColor(object, object.getDict().getKey("/Resources"), intent_components,
+                             "form " + object.unparse() + ": ", problems);
+        }
+    }
+}
+
 // --- marked content and the parent tree --------------------------------------------------------
 
 class MarkedContentScanner : public QPDFObjectHandle::ParserCallbacks
@@ -656,6 +743,9 @@ std::vector<std::string> standardProblems(const std::string& path)
     }
     checkInfoAgainstXmp(pdf, xmp, problems);
     checkOutputIntents(pdf, claims, problems);
+    if (!claims.pdfa_part.empty()) {
+        checkArchiveColors(pdf, problems);
+    }
     checkObjects(pdf, claims, problems);
     checkPages(pdf, claims, problems);
     if (!claims.pdfx.empty()) {

@@ -57,6 +57,33 @@ std::string printerProfile(double version)
     return saved(profile);
 }
 
+// A printer's CMYK profile: its table turns every colour into the white point, which is all a
+// file's intent needs here.
+std::string cmykPrinterProfile()
+{
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigXYZData);
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", "Test press CMYK");
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsMLUfree(text);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipeline* table = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsPipelineInsertStage(table, cmsAT_BEGIN, cmsStageAllocCLut16bit(nullptr, 2, 4, 3, nullptr));
+    cmsWriteTag(profile, cmsSigAToB0Tag, table);
+    cmsPipelineFree(table);
+    std::string data(64 * 1024, '\0');
+    cmsUInt32Number size = static_cast<cmsUInt32Number>(data.size());
+    cmsSaveProfileToMem(profile, data.data(), &size);
+    cmsCloseProfile(profile);
+    const auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(data[i])); };
+    data.resize(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+    return data;
+}
+
 // A small RGBA image: a red square, transparent on its right half.
 void writeAlphaPng(const std::string& path)
 {
@@ -99,7 +126,7 @@ const std::string kProgramPacket =
     " </pdfaExtension:schemas>\n</rdf:Description>\n"
     "</rdf:RDF>\n</x:xmpmeta>\n";
 
-enum class Intent { None, Embedded, Referenced };
+enum class Intent { None, Embedded, Referenced, Cmyk };
 
 struct Sample
 {
@@ -129,7 +156,12 @@ void writeSample(const Sample& sample, const pdfcheck::TempDir& dir, const std::
     kit.set_info(u"Author", u16("J\xC3\xB6rg & Co"));
     const std::string profile = dir.file("printer.icc");
     pdfcheck::writeFile(profile, printerProfile(pdfa1 ? 2.1 : 4.3));
-    if (sample.intent == Intent::Embedded) {
+    if (sample.intent == Intent::Cmyk) {
+        const std::string cmyk = dir.file("press.icc");
+        pdfcheck::writeFile(cmyk, cmykPrinterProfile());
+        ASSERT_GE(kit.load_iccprofile(u16(cmyk), u"usage=outputintent"), 0)
+            << pdfkit::toUtf8(kit.get_errmsg());
+    } else if (sample.intent == Intent::Embedded) {
         ASSERT_GE(kit.load_iccprofile(u16(profile), u"usage=outputintent"), 0)
             << pdfkit::toUtf8(kit.get_errmsg());
     } else if (sample.intent == Intent::Referenced) {
@@ -185,6 +217,10 @@ void writeSample(const Sample& sample, const pdfcheck::TempDir& dir, const std::
         kit.rect(20, 20, 50, 50);
         kit.fill();
         kit.restore();
+        kit.setcolor(u"stroke", u"cmyk", 0, 1, 1, 0);
+        kit.moveto(20, 80);
+        kit.lineto(70, 80);
+        kit.stroke();
         kit.fit_image(image, 100, 20, u"boxsize {40 40} fitmethod meet");
         kit.fit_image(form, 150, 20, u"");
         const int action = kit.create_action(u"URI", u"url={https://example.org}");
@@ -218,6 +254,7 @@ const Sample kSamples[] = {
     {"PDF/A-1a tagged", u"pdfa=PDF/A-1a:2005 lang=en", Intent::None, false, true, "1", "A", "", "", ""},
     {"PDF/A-2u linearized, with a printer intent", u"pdfa=PDF/A-2u linearize optimize", Intent::Embedded,
      false, false, "2", "U", "", "", ""},
+    {"PDF/A-2b with a CMYK intent", u"pdfa=PDF/A-2b", Intent::Cmyk, false, false, "2", "B", "", "", ""},
     {"PDF/A-3a and PDF/UA", u" pdfa=PDF/A-3a pdfua=PDF/UA-1 tag={tagname=Document} lang=de", Intent::None,
      false, true, "3", "A", "", "", "1"},
     {"PDF/X-4", u"pdfx=PDF/X-4", Intent::Embedded, false, false, "", "", "PDF/X-4", "", ""},
