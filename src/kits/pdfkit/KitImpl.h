@@ -26,6 +26,10 @@ namespace pdfkit {
 
 // The ICC version of the profiles the kit makes for PDF 1.4 files, which read version 2.
 inline constexpr double kIccVersionForPdf14 = 2.1;
+// Refuses (kErrStandard) an ICC profile of version 4 or later, which PDF 1.4 readers, and so
+// PDF/A-1 files, cannot use; `name` says whose profile it is. Profiles too short for a header
+// pass: whoever reads them refuses them.
+void checkPdfa1IccVersion(std::string_view profile, const std::string& name);
 
 // The kit's version text, and the producer entry it writes into every document.
 inline constexpr std::string_view kKitVersion = "1.0.0";

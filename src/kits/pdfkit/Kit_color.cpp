@@ -132,6 +132,9 @@ int Kit::Impl::registerIccProfile(const std::string& data, const char* name)
                        std::string("ICC profile '") + name + "' is no gray, RGB or CMYK device profile");
     }
     DocumentState& state = document();
+    if (state.standards.pdfa1()) {
+        checkPdfa1IccVersion(data, name);
+    }
     const int stream = state.out.allocate();
     state.out.writeStream(stream, "/N " + std::to_string(components) + "/Alternate" + alternateOf(components), data,
                           std::max(compress, 1));

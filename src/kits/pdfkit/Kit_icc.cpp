@@ -210,10 +210,6 @@ void checkIntentForStandards(const Standards& claims, const ProfileFacts& facts,
                                              "' describes a display");
         }
     }
-    if (claims.pdfa1() && facts.major_version >= kFirstIccVersionAfterPdf14) {
-        throw KitError(kErrStandard, "PDF/A-1 needs an ICC profile of version 2; '" + name + "' has version " +
-                                         std::to_string(facts.major_version));
-    }
 }
 
 std::string intentDictionary(const char* subtype, const OutputIntent& intent, int profile_stream)
@@ -225,6 +221,18 @@ std::string intentDictionary(const char* subtype, const OutputIntent& intent, in
 }
 
 } // namespace
+
+void checkPdfa1IccVersion(std::string_view profile, const std::string& name)
+{
+    if (profile.size() <= kIccVersionAt) {
+        return;
+    }
+    const int major_version = static_cast<unsigned char>(profile[kIccVersionAt]);
+    if (major_version >= kFirstIccVersionAfterPdf14) {
+        throw KitError(kErrStandard, "PDF/A-1 needs an ICC profile of version 2; '" + name + "' has version " +
+                                         std::to_string(major_version));
+    }
+}
 
 int Kit::Impl::deviceCmykProfile()
 {
@@ -283,6 +291,9 @@ int Kit::Impl::loadOutputIntent(std::u16string_view name, const OptionList& opti
     const ProfileFacts facts = readFacts(data, label);
     const bool embed = options.boolean(u"embedprofile").value_or(true);
     checkIntentForStandards(claims, facts, embed, label);
+    if (claims.pdfa1()) {
+        checkPdfa1IccVersion(data, label);
+    }
     OutputIntent intent;
     intent.identifier = pdfTextString(fromUtf8(facts.description));
     intent.components = facts.components;

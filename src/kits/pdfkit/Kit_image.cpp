@@ -106,7 +106,12 @@ int ownProfileHandle(Kit::Impl& impl, const std::string& icc, int components)
     } else {
         try {
             handle = impl.registerIccProfile(icc, "embedded");
-        } catch (const KitError&) {
+        } catch (const KitError& error) {
+            // A profile the claimed standards forbid is refused like any other one: shown in
+            // device colours instead, the image would silently change its colours.
+            if (error.get_errnum() == kErrStandard) {
+                throw;
+            }
             handle = -1; // damaged colour metadata must not cost the image
         }
         state.icc_by_content.emplace(icc, handle);

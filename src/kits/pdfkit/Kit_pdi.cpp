@@ -148,11 +148,23 @@ std::string matrixText(const Matrix& m)
            formatNumber(m.d, 6) + " " + formatNumber(m.e) + " " + formatNumber(m.f);
 }
 
-// The page's content: one stream passes with its filters as it is; several are joined.
-void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, std::string& dict, std::string& data,
-                 bool& compress_it)
+// The page's content: one stream passes with its filters as it is (LZW, which PDF/A-1
+// forbids, is decoded); several are joined.
+void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, bool pdfa1, std::string& dict,
+                 std::string& data, bool& compress_it)
 {
     compress_it = false;
+    const auto lzw = [](QPDFObjectHandle filter) {
+        if (filter.isArray()) {
+            const auto items = filter.getArrayAsVector();
+            return std::any_of(items.begin(), items.end(),
+                               [](QPDFObjectHandle item) { return item.isNameAndEquals("/LZWDecode"); });
+        }
+        return filter.isNameAndEquals("/LZWDecode");
+    };
+    if (contents.isStream() && pdfa1 && lzw(contents.getDict().getKey("/Filter"))) {
+        contents = QPDFObjectHandle::newArray({contents});
+    }
     if (contents.isStream()) {
         QPDFObjectHandle stream_dict = contents.getDict();
         for (const char* key : {"/Filter", "/DecodeParms"}) {
@@ -179,9 +191,6 @@ void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, std::string& d
     compress_it = true;
 }
 
-// Whether every font the resources use, in forms, patterns and Type 3 glyphs too, carries
-// its font program. `seen` keeps a resource dictionary shared by many forms from being
-// visited again and breaks reference cycles.
 bool fontsEmbedded(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen);
 
 bool fontEmbedded(QPDFObjectHandle font, std::set<QPDFObjGen>& seen)
@@ -225,6 +234,16 @@ bool fontsEmbedded(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen)
     return true;
 }
 
+// What the document's standards ask of the copied objects.
+CopyRules copyRules(Kit::Impl& impl)
+{
+    CopyRules rules;
+    rules.default_spaces = impl.defaultColorSpaces();
+    rules.pdfa1 = impl.document().standards.pdfa1();
+    rules.compress = impl.compress;
+    return rules;
+}
+
 int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
 {
     DocumentState& state = impl.document();
@@ -236,7 +255,7 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
         return found->second;
     }
     QPDFObjectHandle source = doc.pages.at(static_cast<size_t>(page.index));
-    ObjectCopier copier(state.out, *state.pdi_copies, doc.id);
+    ObjectCopier copier(state.out, *state.pdi_copies, doc.id, copyRules(impl));
     std::string dict = "/Type/XObject/Subtype/Form/BBox" +
                        rectangleText(page.llx, page.lly, page.urx, page.ury) + "/Matrix[" +
                        matrixText(page.form_matrix) + "]";
@@ -248,7 +267,7 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
                                              "' uses a font that is not embedded; the document's standards need "
                                              "every font embedded");
         }
-        dict += "/Resources" + (resources.isDictionary() ? copier.direct(resources) : std::string("<<>>"));
+        dict += "/Resources" + copier.resources(resources);
         QPDFObjectHandle group = source.getKey("/Group");
         // PDF/A-1 knows no transparency: the page's group is left out.
         if (page.group && group.isDictionary() && !state.standards.pdfa1()) {
@@ -256,7 +275,7 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
         }
         std::string data;
         bool compress_it = false;
-        pageContent(source.getKey("/Contents"), copier, dict, data, compress_it);
+        pageContent(source.getKey("/Contents"), copier, state.standards.pdfa1(), dict, data, compress_it);
         copier.drain();
         const int form = state.out.allocate();
         state.out.writeStream(form, dict, data, compress_it ? impl.compress : 0);
@@ -361,6 +380,28 @@ bool carriesOver(QPDFObjectHandle annot)
     return true;
 }
 
+// An annotation's own opacity: refused before anything of the page is placed, as the
+// transparency inside the page is (see ObjectCopier).
+void refuseTransparentAnnotations(const PdiDocument& doc, const PdiPage& page)
+{
+    QPDFObjectHandle source = doc.pages.at(static_cast<size_t>(page.index));
+    QPDFObjectHandle annots = source.getKey("/Annots");
+    if (!annots.isArray()) {
+        return;
+    }
+    for (const auto& item : annots.aitems()) {
+        QPDFObjectHandle annot = item;
+        if (!carriesOver(annot)) {
+            continue;
+        }
+        if (const std::string found = forbiddenTransparency(annot); !found.empty()) {
+            throw KitError(kErrStandard, "An annotation of page " + std::to_string(page.index + 1) + " of '" +
+                                             doc.filename + "' uses " + found +
+                                             "; PDF/A-1 forbids transparency");
+        }
+    }
+}
+
 void copyAnnotations(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, const PdiPage& page,
                      const Matrix& placed)
 {
@@ -371,7 +412,7 @@ void copyAnnotations(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, cons
     }
     DocumentState& state = impl.document();
     const Matrix to_page = concat(concat(page.form_matrix, placed), ctx.gs.ctm);
-    ObjectCopier copier(state.out, *state.pdi_copies, doc.id);
+    ObjectCopier copier(state.out, *state.pdi_copies, doc.id, copyRules(impl));
     try {
         for (const auto& item : annots.aitems()) {
             QPDFObjectHandle annot = item;
@@ -411,6 +452,9 @@ void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& 
     const PdiPage& page = pageOf(impl, handle);
     const PdiDocument& doc = documentOf(impl, page.doc);
     Context& ctx = impl.contentOutsidePath();
+    if (impl.document().standards.pdfa1() && ctx.kind == ContextKind::Page) {
+        refuseTransparentAnnotations(doc, page);
+    }
     const Matrix placed = placement(page.width, page.height, x, y, options);
     const int form = pageForm(impl, doc, page);
     ctx.resources.xobject["Fm" + std::to_string(form)] = form;

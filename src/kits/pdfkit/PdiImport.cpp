@@ -1,9 +1,11 @@
 #include "kits/pdfkit/PdiImport.h"
 
 #include "kits/pdfkit/KitError.h"
+#include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
@@ -25,7 +27,43 @@ bool isPageTreeNode(QPDFObjectHandle object)
     return type.isName() && (type.getName() == "/Page" || type.getName() == "/Pages");
 }
 
+std::string bufferText(Pl_Buffer& buffer)
+{
+    const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
+    return data ? std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()) : std::string();
+}
+
+std::string decodedLzw(QPDFObjectHandle stream)
+{
+    Pl_Buffer buffer("decoded");
+    bool filtered = false;
+    const bool fine = stream.pipeStreamData(&buffer, &filtered, 0, qpdf_dl_generalized, true);
+    if (!filtered) {
+        throw KitError(kErrStandard, "An imported LZW-compressed stream has filters that cannot be decoded; "
+                                     "PDF/A-1 forbids LZW compression");
+    }
+    if (!fine) {
+        throw KitError(kErrPdi, "An imported LZW-compressed stream is damaged");
+    }
+    return bufferText(buffer);
+}
+
 } // namespace
+
+void ObjectCopier::checkIccProfile(QPDFObjectHandle space)
+{
+    if (space.getArrayNItems() != 2 || !space.getArrayItem(0).isNameAndEquals("/ICCBased")) {
+        return;
+    }
+    QPDFObjectHandle profile = space.getArrayItem(1);
+    if (!profile.isStream()) {
+        return;
+    }
+    Pl_Buffer buffer("profile");
+    if (profile.pipeStreamData(&buffer, nullptr, 0, qpdf_dl_generalized, true)) {
+        checkPdfa1IccVersion(bufferText(buffer), "imported colour space");
+    }
+}
 
 int ObjectCopier::indirect(QPDFObjectHandle object)
 {
@@ -43,8 +81,81 @@ int ObjectCopier::indirect(QPDFObjectHandle object)
     return number;
 }
 
+namespace {
+
+bool isImage(QPDFObjectHandle dict)
+{
+    return dict.getKey("/Subtype").isNameAndEquals("/Image");
+}
+
+bool isTransparencyGroup(QPDFObjectHandle group)
+{
+    return group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency");
+}
+
+bool isNormalBlend(QPDFObjectHandle mode)
+{
+    return mode.isNameAndEquals("/Normal") || mode.isNameAndEquals("/Compatible");
+}
+
+bool usesLzw(QPDFObjectHandle stream_dict)
+{
+    QPDFObjectHandle filter = stream_dict.getKey("/Filter");
+    if (filter.isArray()) {
+        for (const auto& item : filter.aitems()) {
+            if (QPDFObjectHandle(item).isNameAndEquals("/LZWDecode")) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return filter.isNameAndEquals("/LZWDecode");
+}
+
+} // namespace
+
+std::string forbiddenTransparency(QPDFObjectHandle dict)
+{
+    if (!dict.isDictionary()) {
+        return "";
+    }
+    for (const char* key : {"/CA", "/ca"}) {
+        QPDFObjectHandle opacity = dict.getKey(key);
+        if (opacity.isNumber() && opacity.getNumericValue() < 1) {
+            return std::string("an opacity ") + (key + 1) + " below 1";
+        }
+    }
+    QPDFObjectHandle blend = dict.getKey("/BM");
+    if (blend.isName() && !isNormalBlend(blend)) {
+        return "the blend mode " + blend.getName().substr(1);
+    }
+    if (blend.isArray()) {
+        for (const auto& item : blend.aitems()) {
+            if (!isNormalBlend(item)) {
+                return "a blend mode other than Normal";
+            }
+        }
+    }
+    QPDFObjectHandle mask = dict.getKey("/SMask");
+    if (dict.hasKey("/SMask") && !mask.isNull() && !mask.isNameAndEquals("/None")) {
+        return "a soft mask";
+    }
+    return "";
+}
+
 std::string ObjectCopier::dictionaryEntries(QPDFObjectHandle dict, bool stream_dict)
 {
+    // PDF 1.4 archives know no transparency. What the kit drops of its own (an image's soft
+    // mask, a transparency group) it drops here too: without them the content is painted
+    // opaque, as a reader without transparency shows it. A soft mask, an opacity or a blend
+    // mode of the graphic state changes what shows through everywhere it is used; dropped,
+    // it would hide or reveal content, so the import is refused instead.
+    if (rules_.pdfa1 && !stream_dict) {
+        if (const std::string found = forbiddenTransparency(dict); !found.empty()) {
+            throw KitError(kErrStandard, "The imported page uses " + found + "; PDF/A-1 forbids transparency");
+        }
+    }
+    const bool image = stream_dict && isImage(dict);
     std::string text;
     for (const auto& [key, value] : dict.ditems()) {
         // The writer sets the length of the data it writes.
@@ -55,14 +166,64 @@ std::string ObjectCopier::dictionaryEntries(QPDFObjectHandle dict, bool stream_d
         if (entry.isNull()) {
             continue;
         }
+        if (rules_.pdfa1 && ((image && (key == "/SMask" || key == "/SMaskInData")) ||
+                             (key == "/Group" && isTransparencyGroup(entry)))) {
+            continue;
+        }
         text += QPDFObjectHandle::newName(key).unparse();
-        const std::string item = direct(entry);
+        std::string item;
+        if (key == "/Resources" && !rules_.default_spaces.empty() && entry.isDictionary()) {
+            item = resources(entry);
+        } else {
+            item = direct(entry);
+        }
         if (item[0] != '/' && item[0] != '[' && item[0] != '<' && item[0] != '(') {
             text += ' ';
         }
         text += item;
     }
     return text;
+}
+
+std::string ObjectCopier::resourceEntries(QPDFObjectHandle dict)
+{
+    // The source's own default spaces stay; the others are added.
+    std::string text;
+    std::string spaces;
+    QPDFObjectHandle own = dict.isDictionary() ? dict.getKey("/ColorSpace") : QPDFObjectHandle::newNull();
+    for (const auto& [name, object] : rules_.default_spaces) {
+        if (!own.isDictionary() || !own.hasKey("/" + name)) {
+            spaces += "/" + name + " " + pdfRef(object);
+        }
+    }
+    if (dict.isDictionary()) {
+        for (const auto& [key, value] : dict.ditems()) {
+            QPDFObjectHandle entry = value;
+            if (entry.isNull() || (key == "/ColorSpace" && entry.isDictionary())) {
+                continue;
+            }
+            const std::string item = direct(entry);
+            text += QPDFObjectHandle::newName(key).unparse() + (item[0] == '/' || item[0] == '[' ||
+                                                                        item[0] == '<' || item[0] == '('
+                                                                    ? ""
+                                                                    : " ") +
+                    item;
+        }
+    }
+    return text + "/ColorSpace<<" + (own.isDictionary() ? dictionaryEntries(own, false) : "") + spaces + ">>";
+}
+
+std::string ObjectCopier::resources(QPDFObjectHandle object)
+{
+    if (rules_.default_spaces.empty()) {
+        return object.isDictionary() ? direct(object) : std::string("<<>>");
+    }
+    if (object.isIndirect() && object.isDictionary()) {
+        resource_objects_.insert(object.getObjGen());
+        const int number = indirect(object);
+        return number ? pdfRef(number) : "null";
+    }
+    return "<<" + resourceEntries(object) + ">>";
 }
 
 std::string ObjectCopier::direct(QPDFObjectHandle object)
@@ -78,6 +239,9 @@ std::string ObjectCopier::content(QPDFObjectHandle object)
 {
     switch (object.getTypeCode()) {
     case ::ot_array: {
+        if (rules_.pdfa1) {
+            checkIccProfile(object);
+        }
         std::string text = "[";
         bool first = true;
         for (const auto& item : object.aitems()) {
@@ -90,6 +254,9 @@ std::string ObjectCopier::content(QPDFObjectHandle object)
         return text + "]";
     }
     case ::ot_dictionary:
+        if (object.isIndirect() && resource_objects_.count(object.getObjGen())) {
+            return "<<" + resourceEntries(object) + ">>";
+        }
         return "<<" + dictionaryEntries(object, false) + ">>";
     case ::ot_stream: // a stream inside another object is damage
         return "null";
@@ -105,16 +272,31 @@ void ObjectCopier::drain()
         pending_.pop_back();
         in_flight_ = object.getObjGen();
         if (object.isStream()) {
-            const std::string dict = dictionaryEntries(object.getDict(), true);
-            const std::shared_ptr<Buffer> data = object.getRawStreamData();
-            out_.writeStream(
-                number, dict,
-                std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), 0);
+            writeStream(object, number);
         } else {
             out_.writeObject(number, content(object));
         }
         in_flight_.reset();
     }
+}
+
+void ObjectCopier::writeStream(QPDFObjectHandle stream, int number)
+{
+    QPDFObjectHandle dict = stream.getDict();
+    if (!rules_.pdfa1 || !usesLzw(dict)) {
+        const std::shared_ptr<Buffer> data = stream.getRawStreamData();
+        out_.writeStream(number, dictionaryEntries(dict, true),
+                         std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), 0);
+        return;
+    }
+    // PDF 1.4 archives forbid LZW: the data is decoded and compressed again with Flate.
+    // LZW before a filter QPDF leaves alone (DCT, JBIG2) cannot be taken apart that way.
+    const std::string data = decodedLzw(stream);
+    QPDFObjectHandle rest = dict.shallowCopy();
+    for (const char* key : {"/Filter", "/DecodeParms", "/DL"}) {
+        rest.removeKey(key);
+    }
+    out_.writeStream(number, dictionaryEntries(rest, true), data, std::max(rules_.compress, 1));
 }
 
 void ObjectCopier::abandon()

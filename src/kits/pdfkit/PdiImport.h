@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -66,6 +67,22 @@ struct PdiCopies
     std::map<std::tuple<int, int, int, bool>, int> forms; // (document id, page, box, group) -> form
 };
 
+// What the output file's standards ask of content copied into it.
+struct CopyRules
+{
+    // (name, space object) added to the colour spaces of every copied resource dictionary
+    // ("DefaultRGB", ...): device colour the output intent does not describe gets the meaning
+    // the kit gives it on its own pages.
+    std::vector<std::pair<std::string, int>> default_spaces;
+    // PDF 1.4 archives: no transparency, no LZW compression, ICC profiles of version 2.
+    bool pdfa1 = false;
+    int compress = 0; // Flate level of re-encoded streams
+};
+
+// Whether a (non-stream) dictionary asks for transparency PDF 1.4 archives forbid: a soft mask,
+// an opacity below 1 or a blend mode other than Normal. Answers what it found, or empty.
+std::string forbiddenTransparency(QPDFObjectHandle dict);
+
 // Writes source objects into an output file. Direct objects become PDF text with references
 // to copied objects; indirect objects get an output number at once and are written by drain().
 // Pages met on the way (through an annotation's /P, a destination) are not followed: their
@@ -73,11 +90,13 @@ struct PdiCopies
 class ObjectCopier
 {
   public:
-    ObjectCopier(PdfOutput& out, PdiCopies& copies, int document_id)
-        : out_(out), copies_(copies), document_id_(document_id)
+    ObjectCopier(PdfOutput& out, PdiCopies& copies, int document_id, CopyRules rules = {})
+        : out_(out), copies_(copies), document_id_(document_id), rules_(std::move(rules))
     {
     }
     std::string direct(QPDFObjectHandle object);
+    // A resource dictionary (null or missing: an empty one) with the rules' default spaces.
+    std::string resources(QPDFObjectHandle object);
     int indirect(QPDFObjectHandle object); // 0 for a page object
     void drain();
     // After a failure: forgets the objects given a number but not written, so that a later
@@ -87,10 +106,15 @@ class ObjectCopier
   private:
     std::string content(QPDFObjectHandle object); // the object itself, also when indirect
     std::string dictionaryEntries(QPDFObjectHandle dict, bool stream_dict);
+    std::string resourceEntries(QPDFObjectHandle dict);
+    void writeStream(QPDFObjectHandle stream, int number);
+    void checkIccProfile(QPDFObjectHandle space);
 
     PdfOutput& out_;
     PdiCopies& copies_;
     int document_id_;
+    CopyRules rules_;
+    std::set<QPDFObjGen> resource_objects_; // indirect objects met as a /Resources value
     std::vector<std::pair<QPDFObjectHandle, int>> pending_;
     std::optional<QPDFObjGen> in_flight_;
 };
