@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -270,7 +271,8 @@ void checkPdfa1Transparency(QPDFObjectHandle object, std::vector<std::string>& p
     if (isTransparencyGroup(dict)) {
         problems.push_back("PDF/A-1 transparency group");
     }
-    if (dict.getKey("/Type").isNameAndEquals("/ExtGState")) {
+    // Graphic states need no /Type; annotations carry their own opacity.
+    if (!object.isStream()) {
         for (const char* key : {"/CA", "/ca"}) {
             if (dict.hasKey(key) && dict.getKey(key).getNumericValue() != 1) {
                 problems.push_back(std::string("PDF/A-1 graphic state with ") + key + " below 1");
@@ -283,6 +285,55 @@ void checkPdfa1Transparency(QPDFObjectHandle object, std::vector<std::string>& p
         if (dict.hasKey("/SMask") && !dict.getKey("/SMask").isNameAndEquals("/None")) {
             problems.push_back("PDF/A-1 graphic state with a soft mask");
         }
+    }
+}
+
+// The object and every dictionary and stream dictionary directly inside it.
+void forEachDirect(QPDFObjectHandle object, const std::function<void(QPDFObjectHandle)>& visit)
+{
+    visit(object);
+    QPDFObjectHandle holder = object.isStream() ? object.getDict() : object;
+    std::vector<QPDFObjectHandle> items;
+    if (holder.isDictionary()) {
+        for (auto& [key, value] : holder.ditems()) {
+            items.push_back(value);
+        }
+    } else if (holder.isArray()) {
+        items = holder.getArrayAsVector();
+    }
+    for (auto& item : items) {
+        if (!item.isIndirect() && (item.isDictionary() || item.isArray())) {
+            forEachDirect(item, visit);
+        }
+    }
+}
+
+bool namesFilter(QPDFObjectHandle filter, const char* name)
+{
+    if (filter.isArray()) {
+        const auto items = filter.getArrayAsVector();
+        return std::any_of(items.begin(), items.end(), [&](QPDFObjectHandle item) { return item.isNameAndEquals(name); });
+    }
+    return filter.isNameAndEquals(name);
+}
+
+// PDF 1.4 knows no LZW in archives and ICC profiles up to version 2. A profile is the stream
+// whose header carries the signature "acsp".
+void checkPdfa1Stream(QPDFObjectHandle object, std::vector<std::string>& problems)
+{
+    if (!object.isStream()) {
+        return;
+    }
+    if (namesFilter(object.getDict().getKey("/Filter"), "/LZWDecode")) {
+        problems.push_back("PDF/A-1 LZW-compressed stream " + object.unparse());
+        return;
+    }
+    if (!object.getDict().hasKey("/N")) {
+        return;
+    }
+    const std::string data = streamText(object);
+    if (data.size() > 40 && data.compare(36, 4, "acsp") == 0 && data[8] >= 4) {
+        problems.push_back("PDF/A-1 ICC profile of version 4 or later " + object.unparse());
     }
 }
 
@@ -339,7 +390,9 @@ void checkObjects(QPDF& pdf, const StandardClaims& claims, std::vector<std::stri
             problems.push_back("filtered metadata stream");
         }
         if (claims.pdfa_part == "1") {
-            checkPdfa1Transparency(object, problems);
+            // Direct graphic states inside resource dictionaries count as much as indirect ones.
+            forEachDirect(object, [&](QPDFObjectHandle item) { checkPdfa1Transparency(item, problems); });
+            checkPdfa1Stream(object, problems);
         }
         if (dict.getKey("/Type").isNameAndEquals("/Filespec") && dict.hasKey("/EF")) {
             checkEmbeddedFile(dict, claims, associated, problems);
@@ -353,11 +406,16 @@ void checkObjects(QPDF& pdf, const StandardClaims& claims, std::vector<std::stri
 class DeviceColorScanner : public QPDFObjectHandle::ParserCallbacks
 {
   public:
-    std::set<std::string> spaces; // "/DeviceRGB", "/DeviceCMYK"
+    std::set<std::string> spaces;  // "/DeviceRGB", "/DeviceCMYK"
+    std::set<std::string> filters; // of inline images, abbreviations as they stand
 
     void handleObject(QPDFObjectHandle object) override
     {
         if (!object.isOperator()) {
+            // Between BI and ID come the inline image's keys and values.
+            if (in_image_ && last_.isName()) {
+                inlineEntry(last_.getName(), object);
+            }
             last_ = object;
             return;
         }
@@ -369,23 +427,53 @@ class DeviceColorScanner : public QPDFObjectHandle::ParserCallbacks
         } else if ((op == "cs" || op == "CS") && last_.isName()) {
             spaces.insert(last_.getName());
         }
+        in_image_ = op == "BI";
+        last_ = QPDFObjectHandle::newNull();
     }
     void handleEOF() override {}
 
   private:
+    // An inline image's entry: its colour space, abbreviated or not, and its filters.
+    void inlineEntry(const std::string& key, QPDFObjectHandle value)
+    {
+        static const std::map<std::string, std::string> kSpaces = {
+            {"/RGB", "/DeviceRGB"}, {"/CMYK", "/DeviceCMYK"}, {"/DeviceRGB", "/DeviceRGB"},
+            {"/DeviceCMYK", "/DeviceCMYK"}};
+        if ((key == "/CS" || key == "/ColorSpace") && value.isName() && kSpaces.count(value.getName())) {
+            spaces.insert(kSpaces.at(value.getName()));
+        }
+        if (key == "/F" || key == "/Filter") {
+            for (auto& item : value.isArray() ? value.getArrayAsVector() : std::vector{value}) {
+                if (item.isName()) {
+                    filters.insert(item.getName());
+                }
+            }
+        }
+    }
+
+    bool in_image_ = false;
     QPDFObjectHandle last_;
 };
 
 // An archive uses a device space only as its intent describes it or with a default space
 // that gives it a calibrated meaning.
-void checkDeviceColor(QPDFObjectHandle content, QPDFObjectHandle resources, int intent_components,
+// (PDF/A-1 inline images must not be LZW-compressed either: the scan sees them.)
+void checkDeviceColor(QPDFObjectHandle content, QPDFObjectHandle resources, int intent_components, bool pdfa1,
                       const std::string& where, std::vector<std::string>& problems)
 {
     DeviceColorScanner scanner;
     QPDFObjectHandle::parseContentStream(content, &scanner);
-    if (resources.isDictionary() && resources.getKey("/XObject").isDictionary()) {
-        for (auto& [name, object] : resources.getKey("/XObject").ditems()) {
-            QPDFObjectHandle space = object.isStream() ? object.getDict().getKey("/ColorSpace") : object;
+    if (pdfa1 && (scanner.filters.count("/LZW") || scanner.filters.count("/LZWDecode"))) {
+        problems.push_back(where + "PDF/A-1 LZW-compressed inline image");
+    }
+    // Images and shadings name their space in their dictionaries.
+    for (const char* category : {"/XObject", "/Shading"}) {
+        if (!resources.isDictionary() || !resources.getKey(category).isDictionary()) {
+            continue;
+        }
+        for (auto& [name, object] : resources.getKey(category).ditems()) {
+            QPDFObjectHandle space = object.isStream() ? object.getDict().getKey("/ColorSpace")
+                                                       : object.getKey("/ColorSpace");
             if (space.isName()) {
                 scanner.spaces.insert(space.getName());
             }
@@ -410,7 +498,7 @@ void checkDeviceColor(QPDFObjectHandle content, QPDFObjectHandle resources, int 
     }
 }
 
-void checkArchiveColors(QPDF& pdf, std::vector<std::string>& problems)
+void checkArchiveColors(QPDF& pdf, bool pdfa1, std::vector<std::string>& problems)
 {
     int intent_components = 0;
     QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
@@ -424,11 +512,17 @@ void checkArchiveColors(QPDF& pdf, std::vector<std::string>& problems)
     int number = 0;
     for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
         checkDeviceColor(page.getObjectHandle().getKey("/Contents"), page.getAttribute("/Resources", false),
-                         intent_components, "page " + std::to_string(++number) + ": ", problems);
+                         intent_components, pdfa1, "page " + std::to_string(++number) + ": ", problems);
     }
+    // Forms (templates, imported pages, appearances) and tiling patterns paint with resources of
+    // their own.
     for (auto& object : pdf.getAllObjects()) {
-        if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) {
-            checkDeviceColor(object, object.getDict().getKey("/Resources"), intent_components,
+        if (!object.isStream()) {
+            continue;
+        }
+        QPDFObjectHandle dict = object.getDict();
+        if (dict.getKey("/Subtype").isNameAndEquals("/Form") || dict.getKey("/PatternType").isInteger()) {
+            checkDeviceColor(object, dict.getKey("/Resources"), intent_components, pdfa1,
                              "form " + object.unparse() + ": ", problems);
         }
     }
@@ -744,7 +838,7 @@ std::vector<std::string> standardProblems(const std::string& path)
     checkInfoAgainstXmp(pdf, xmp, problems);
     checkOutputIntents(pdf, claims, problems);
     if (!claims.pdfa_part.empty()) {
-        checkArchiveColors(pdf, problems);
+        checkArchiveColors(pdf, claims.pdfa_part == "1", problems);
     }
     checkObjects(pdf, claims, problems);
     checkPages(pdf, claims, problems);

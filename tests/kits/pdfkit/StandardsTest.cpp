@@ -639,4 +639,416 @@ TEST(Standards, CheckerFindsWhatIsMissing)
     }
 }
 
+
+// --- imported pages ------------------------------------------------------------------------------
+
+// LZW as the plainest encoder writes it: every byte a literal code of 9 bits, the table
+// cleared before the reader would widen the codes.
+std::string lzwEncoded(const std::string& data)
+{
+    constexpr int kClear = 256, kEnd = 257, kLiteralsPerTable = 250;
+    std::string out;
+    unsigned bits = 0;
+    int pending = 0;
+    const auto put = [&](int code) {
+        bits = (bits << 9) | static_cast<unsigned>(code);
+        for (pending += 9; pending >= 8; pending -= 8) {
+            out += static_cast<char>((bits >> (pending - 8)) & 0xFF);
+        }
+    };
+    put(kClear);
+    int literals = 0;
+    for (const unsigned char c : data) {
+        if (literals++ == kLiteralsPerTable) {
+            put(kClear);
+            literals = 1;
+        }
+        put(c);
+    }
+    put(kEnd);
+    if (pending > 0) {
+        out += static_cast<char>((bits << (8 - pending)) & 0xFF);
+    }
+    return out;
+}
+
+std::string hexEncoded(const std::string& data)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : data) {
+        out += kHex[static_cast<unsigned char>(c) >> 4];
+        out += kHex[static_cast<unsigned char>(c) & 0xF];
+    }
+    return out + ">";
+}
+
+QPDFObjectHandle newStream(QPDF& pdf, const std::string& dict, const std::string& data)
+{
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, data);
+    for (auto& [key, value] : QPDFObjectHandle::parse(dict).ditems()) {
+        stream.getDict().replaceKey(key, value);
+    }
+    return stream;
+}
+
+// A stream whose data is given encoded with the filters named.
+QPDFObjectHandle encodedStream(QPDF& pdf, const std::string& dict, const std::string& encoded,
+                               const std::string& filter, const std::string& parms = "null")
+{
+    QPDFObjectHandle stream = newStream(pdf, dict, "");
+    stream.replaceStreamData(encoded, QPDFObjectHandle::parse(filter), QPDFObjectHandle::parse(parms));
+    return stream;
+}
+
+// A 2 x 2 image, red all over.
+QPDFObjectHandle redImage(QPDF& pdf)
+{
+    return newStream(pdf, "<</Type/XObject/Subtype/Image/Width 2/Height 2/ColorSpace/DeviceRGB/BitsPerComponent 8>>",
+                     std::string("\xFF\0\0\xFF\0\0\xFF\0\0\xFF\0\0", 12));
+}
+
+// A one-page source document of 200 x 200 drawing `content`; `extras` adds to the page and
+// its resources. Streams keep the filters they were given.
+void writeSourcePdf(const std::string& path, const std::string& content,
+                    const std::function<void(QPDF&, QPDFObjectHandle page, QPDFObjectHandle resources)>& extras)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<</Type/Page/MediaBox[0 0 200 200]>>"));
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", newStream(pdf, "<<>>", content));
+    if (extras) {
+        extras(pdf, page, page.getKey("/Resources"));
+    }
+    QPDFPageDocumentHelper(pdf).addPage(page, false);
+    QPDFWriter writer(pdf, path.c_str());
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+}
+
+// Opens the first page of a source document; fails the test when it cannot.
+int openSourcePage(Kit& kit, const std::string& path)
+{
+    const int doc = kit.open_pdi_document(u16(path), u"");
+    EXPECT_GE(doc, 0) << pdfkit::toUtf8(kit.get_errmsg());
+    const int page = doc >= 0 ? kit.open_pdi_page(doc, 1, u"") : -1;
+    EXPECT_GE(page, 0) << pdfkit::toUtf8(kit.get_errmsg());
+    return page;
+}
+
+void expectConforming(const std::string& path)
+{
+    std::string report;
+    EXPECT_TRUE(pdfcheck::qpdfCheckClean(path, &report)) << report;
+    for (const auto& problem : pdfcheck::standardProblems(path)) {
+        ADD_FAILURE() << problem;
+    }
+}
+
+// Device colour in the page, in a form inside it (with resources shared by reference and an
+// inline image) and in an image: an archive gives each the default space its intent lacks,
+// in the imported page's own resources, whether it is placed on a page or in a template.
+TEST(Standards, ImportedDeviceColourGetsTheDefaultSpaces)
+{
+    pdfcheck::TempDir dir;
+    const std::string source = dir.file("colours.pdf");
+    writeSourcePdf(source,
+                   "1 0 0 rg 0 0 100 100 re f 0 0 0 1 k 100 0 100 100 re f /Fx Do q 50 0 0 50 0 150 cm /Im Do Q\n",
+                   [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
+                       QPDFObjectHandle shared = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+                       const std::string content = "0 1 0 rg 0 100 50 50 re f q 50 0 0 50 50 100 cm BI /W 1 /H 1 "
+                                                   "/CS /CMYK /BPC 8 ID \xFF\xFF\x01\x01 EI Q\n";
+                       QPDFObjectHandle form = newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 200 200]>>",
+                                                         content);
+                       form.getDict().replaceKey("/Resources", shared);
+                       QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+                       xobjects.replaceKey("/Fx", form);
+                       xobjects.replaceKey("/Im", redImage(pdf));
+                       resources.replaceKey("/XObject", xobjects);
+                   });
+    const std::string cmyk_profile = dir.file("press.icc");
+    pdfcheck::writeFile(cmyk_profile, cmykPrinterProfile());
+    const struct
+    {
+        const char* why;
+        std::u16string begin;
+        std::string intent; // profile file, or empty for the built-in sRGB
+    } rows[] = {
+        {"an RGB intent: CMYK needs its default", u"pdfa=PDF/A-1b:2005", ""},
+        {"a CMYK intent: RGB needs its default", u"pdfa=PDF/A-2b", cmyk_profile},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const std::string path = dir.file("archive.pdf");
+        Kit kit;
+        ASSERT_EQ(kit.begin_document(u16(path), row.begin), 1);
+        if (!row.intent.empty()) {
+            ASSERT_GE(kit.load_iccprofile(u16(row.intent), u"usage=outputintent"), 0);
+        }
+        const int page = openSourcePage(kit, source);
+        const int form = kit.begin_template_ext(200, 200, u"");
+        kit.fit_pdi_page(page, 0, 0, u"");
+        kit.end_template_ext(0, 0);
+        kit.begin_page_ext(200, 200, u"");
+        kit.fit_pdi_page(page, 0, 0, u"");
+        kit.end_page_ext(u"");
+        kit.begin_page_ext(200, 200, u"");
+        kit.fit_image(form, 0, 0, u"");
+        kit.end_page_ext(u"");
+        kit.end_document(u"");
+        expectConforming(path);
+    }
+    // The default spaces give device colour the meaning readers give it anyway.
+    const std::string path = dir.file("shown.pdf");
+    {
+        Kit kit;
+        ASSERT_EQ(kit.begin_document(u16(path), u"pdfa=PDF/A-1b:2005"), 1);
+        const int page = openSourcePage(kit, source);
+        kit.begin_page_ext(200, 200, u"");
+        kit.fit_pdi_page(page, 0, 0, u"");
+        kit.end_page_ext(u"");
+        kit.end_document(u"");
+    }
+    const pdfcheck::Raster shown = pdfcheck::render(path, 1, 72);
+    EXPECT_TRUE(pdfcheck::near(shown.at(50, 50), {255, 0, 0}, 24)) << "device RGB";
+    EXPECT_TRUE(pdfcheck::near(shown.at(150, 50), {0, 0, 0}, 48)) << "device CMYK black";
+    EXPECT_TRUE(pdfcheck::near(shown.at(25, 175), {255, 0, 0}, 24)) << "the image";
+    EXPECT_TRUE(pdfcheck::near(shown.at(25, 125), {0, 255, 0}, 24)) << "the form";
+    EXPECT_TRUE(pdfcheck::near(shown.at(75, 125), {0, 0, 255}, 48)) << "the inline CMYK image";
+}
+
+// Places the source page on a page of a new document; answers the error number of the
+// placement (0 when placed). The document goes on and ends either way.
+int placeSource(const std::string& source, const std::string& path, const std::u16string& begin)
+{
+    Kit kit;
+    EXPECT_EQ(kit.begin_document(u16(path), begin), 1);
+    const int page = openSourcePage(kit, source);
+    kit.begin_page_ext(200, 200, u"");
+    const int errnum = errnumOf(kit, [&] { kit.fit_pdi_page(page, 0, 0, u""); });
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+    return errnum;
+}
+
+using SourceExtras = std::function<void(QPDF&, QPDFObjectHandle page, QPDFObjectHandle resources)>;
+
+// Transparency inside an imported page: a PDF/A-1 file drops what the kit drops of its own
+// (image soft masks, transparency groups) and refuses what would change the page if dropped;
+// a PDF/A-2 file keeps it all.
+TEST(Standards, TransparencyOfImportedPagesInPdfaOne)
+{
+    const auto gstate = [](const std::string& dict, bool indirect) -> SourceExtras {
+        return [=](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
+            QPDFObjectHandle state = QPDFObjectHandle::parse(dict);
+            if (indirect) {
+                state = pdf.makeIndirectObject(state);
+            }
+            QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+            states.replaceKey("/GS1", state);
+            resources.replaceKey("/ExtGState", states);
+        };
+    };
+    const auto form = [](const std::string& dict) -> SourceExtras {
+        return [=](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
+            QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+            xobjects.replaceKey("/Fx", newStream(pdf, dict, "0.5 g 0 0 100 100 re f\n"));
+            resources.replaceKey("/XObject", xobjects);
+        };
+    };
+    const struct
+    {
+        const char* why;
+        std::string content;
+        SourceExtras extras;
+        bool refused; // under PDF/A-1
+    } rows[] = {
+        {"an opacity in a direct graphic state without /Type", "/GS1 gs 0 0 50 50 re f\n",
+         gstate("<</ca 0.5>>", false), true},
+        {"a blend mode", "/GS1 gs 0 0 50 50 re f\n", gstate("<</Type/ExtGState/BM/Multiply>>", true), true},
+        {"a soft mask", "/GS1 gs 0 0 50 50 re f\n",
+         gstate("<</SMask<</S/Luminosity/G null>>/CA 1>>", true), true},
+        {"an annotation's opacity", "0 0 50 50 re f\n",
+         [](QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle) {
+             QPDFObjectHandle annot = pdf.makeIndirectObject(
+                 QPDFObjectHandle::parse("<</Type/Annot/Subtype/Square/Rect[10 10 40 40]/F 4/CA 0.5>>"));
+             annot.replaceKey("/AP", QPDFObjectHandle::newDictionary());
+             annot.getKey("/AP").replaceKey(
+                 "/N", newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 30 30]>>", "1 0 0 RG 0 0 30 30 re S\n"));
+             page.replaceKey("/Annots", QPDFObjectHandle::newArray({annot}));
+         },
+         true},
+        {"a graphic state that asks for nothing transparent", "/GS1 gs 0 0 50 50 re f\n",
+         gstate("<</CA 1/ca 1.0/BM[/Compatible/Normal]/SMask/None>>", true), false},
+        {"an image with a soft mask", "q 50 0 0 50 0 0 cm /Im Do Q\n",
+         [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
+             QPDFObjectHandle image = redImage(pdf);
+             image.getDict().replaceKey(
+                 "/SMask", newStream(pdf, "<</Type/XObject/Subtype/Image/Width 1/Height 1/ColorSpace/DeviceGray"
+                                          "/BitsPerComponent 8>>",
+                                     "\x80"));
+             QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+             xobjects.replaceKey("/Im", image);
+             resources.replaceKey("/XObject", xobjects);
+         },
+         false},
+        {"a form's transparency group", "/Fx Do\n",
+         form("<</Type/XObject/Subtype/Form/BBox[0 0 100 100]/Group<</S/Transparency/CS/DeviceRGB>>>>"), false},
+        {"the page's transparency group", "0 0 50 50 re f\n",
+         [](QPDF&, QPDFObjectHandle page, QPDFObjectHandle) {
+             page.replaceKey("/Group", QPDFObjectHandle::parse("<</S/Transparency/CS/DeviceRGB>>"));
+         },
+         false},
+    };
+    pdfcheck::TempDir dir;
+    const std::string source = dir.file("source.pdf");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        writeSourcePdf(source, row.content, row.extras);
+        const std::string archive = dir.file("a1.pdf");
+        EXPECT_EQ(placeSource(source, archive, u"pdfa=PDF/A-1b:2005"), row.refused ? kErrStandard : 0);
+        expectConforming(archive);
+        const std::string later = dir.file("a2.pdf");
+        EXPECT_EQ(placeSource(source, later, u"pdfa=PDF/A-2b"), 0) << "PDF/A-2 knows transparency";
+        expectConforming(later);
+    }
+}
+
+// LZW, which PDF/A-1 forbids, is decoded and compressed again with Flate: in the page's only
+// content stream, in an image with a predictor and behind another filter. LZW before a filter
+// that stays encoded cannot be taken apart and is refused.
+TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
+{
+    // Two rows of two red pixels, each row predicted from the left: the second pixel adds 0.
+    const std::string predicted("\xFF\0\0\0\0\0\xFF\0\0\0\0\0", 12);
+    const SourceExtras image = [&](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        xobjects.replaceKey(
+            "/Im", encodedStream(pdf, "<</Type/XObject/Subtype/Image/Width 2/Height 2/ColorSpace/DeviceRGB"
+                                      "/BitsPerComponent 8>>",
+                                 hexEncoded(lzwEncoded(predicted)), "[/ASCIIHexDecode/LZWDecode]",
+                                 "[null<</Predictor 2/Colors 3/Columns 2>>]"));
+        xobjects.replaceKey("/Fx", encodedStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 200 200]>>",
+                                                 lzwEncoded("0 0 1 rg 100 100 100 100 re f\n"), "/LZWDecode"));
+        resources.replaceKey("/XObject", xobjects);
+    };
+    pdfcheck::TempDir dir;
+    const std::string source = dir.file("lzw.pdf");
+    writeSourcePdf(source, "", [&](QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle resources) {
+        image(pdf, page, resources);
+        page.replaceKey("/Contents",
+                        encodedStream(pdf, "<<>>", lzwEncoded("0 1 0 rg 0 0 100 100 re f /Fx Do q 100 0 0 100 100 0 "
+                                                              "cm /Im Do Q\n"),
+                                      "/LZWDecode"));
+    });
+    const std::string path = dir.file("a1.pdf");
+    ASSERT_EQ(placeSource(source, path, u"pdfa=PDF/A-1b:2005"), 0);
+    expectConforming(path);
+    const pdfcheck::Raster shown = pdfcheck::render(path, 1, 72);
+    EXPECT_TRUE(pdfcheck::near(shown.at(50, 50), {0, 255, 0}, 24)) << "the page's content";
+    EXPECT_TRUE(pdfcheck::near(shown.at(150, 150), {0, 0, 255}, 24)) << "the form";
+    EXPECT_TRUE(pdfcheck::near(shown.at(110, 50), {255, 0, 0}, 24)) << "the image's left pixel";
+    EXPECT_TRUE(pdfcheck::near(shown.at(190, 50), {255, 0, 0}, 24)) << "the right one, predicted";
+
+    writeSourcePdf(source, "q 100 0 0 100 0 0 cm /Im Do Q\n", [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        xobjects.replaceKey("/Im", encodedStream(pdf, "<</Type/XObject/Subtype/Image/Width 2/Height 2"
+                                                      "/ColorSpace/DeviceRGB/BitsPerComponent 8>>",
+                                                 lzwEncoded("not a JPEG"), "[/LZWDecode/DCTDecode]"));
+        resources.replaceKey("/XObject", xobjects);
+    });
+    EXPECT_EQ(placeSource(source, path, u"pdfa=PDF/A-1b:2005"), kErrStandard);
+    expectConforming(path);
+}
+
+// An RGB image of one pixel carrying the ICC profile given.
+void writeProfilePng(const std::string& path, const std::string& profile)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, 1, 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_iCCP(png, info, "profile", PNG_COMPRESSION_TYPE_BASE,
+                 reinterpret_cast<png_const_bytep>(profile.data()), static_cast<png_uint_32>(profile.size()));
+    png_write_info(png, info);
+    const unsigned char pixel[] = {200, 10, 10};
+    png_write_row(png, pixel);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+}
+
+// PDF 1.4 reads ICC profiles up to version 2: PDF/A-1 refuses later ones wherever they come
+// from, PDF/A-2 takes them.
+TEST(Standards, IccProfilesOfVersionFourAreRefusedInPdfaOne)
+{
+    pdfcheck::TempDir dir;
+    const std::string v4 = dir.file("v4.icc"), v2 = dir.file("v2.icc");
+    pdfcheck::writeFile(v4, printerProfile(4.3));
+    pdfcheck::writeFile(v2, printerProfile(2.1));
+    const std::string png4 = dir.file("v4.png"), png2 = dir.file("v2.png");
+    writeProfilePng(png4, printerProfile(4.3));
+    writeProfilePng(png2, printerProfile(2.1));
+    const std::string source = dir.file("source.pdf");
+    writeSourcePdf(source, "/CS0 cs 1 0 0 sc 0 0 50 50 re f\n",
+                   [&](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
+                       QPDFObjectHandle spaces = QPDFObjectHandle::newDictionary();
+                       spaces.replaceKey("/CS0", QPDFObjectHandle::newArray(
+                                                     {QPDFObjectHandle::newName("/ICCBased"),
+                                                      newStream(pdf, "<</N 3>>", printerProfile(4.3))}));
+                       resources.replaceKey("/ColorSpace", spaces);
+                   });
+    const struct
+    {
+        const char* why;
+        std::function<int(Kit&)> use; // answers the handle, or -1
+        bool refused_in_pdfa1;
+    } rows[] = {
+        {"a colour space profile of version 4",
+         [&](Kit& kit) { return kit.load_iccprofile(u16(v4), u""); }, true},
+        {"a colour space profile of version 2",
+         [&](Kit& kit) { return kit.load_iccprofile(u16(v2), u""); }, false},
+        {"an image's own profile of version 4",
+         [&](Kit& kit) { return kit.load_image(u"auto", u16(png4), u"honoriccprofile"); }, true},
+        {"an image's own profile of version 2",
+         [&](Kit& kit) { return kit.load_image(u"auto", u16(png2), u"honoriccprofile"); }, false},
+        {"an image whose profile is not asked for",
+         [&](Kit& kit) { return kit.load_image(u"auto", u16(png4), u""); }, false},
+        {"an imported page's profile of version 4",
+         [&](Kit& kit) {
+             const int page = openSourcePage(kit, source);
+             kit.fit_pdi_page(page, 0, 0, u"");
+             return page;
+         },
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        for (const std::u16string begin : {u"pdfa=PDF/A-1b:2005", u"pdfa=PDF/A-2b"}) {
+            SCOPED_TRACE(pdfkit::toUtf8(begin));
+            const bool refused = row.refused_in_pdfa1 && begin == u"pdfa=PDF/A-1b:2005";
+            const std::string path = dir.file("icc.pdf");
+            Kit kit;
+            ASSERT_EQ(kit.begin_document(u16(path), begin), 1);
+            kit.begin_page_ext(200, 200, u"");
+            int handle = -1;
+            const int errnum = errnumOf(kit, [&] { handle = row.use(kit); });
+            EXPECT_EQ(handle < 0, refused);
+            if (refused) {
+                EXPECT_EQ(errnum, kErrStandard);
+                const std::string message = pdfkit::toUtf8(kit.get_errmsg());
+                EXPECT_NE(message.find("version"), std::string::npos) << message;
+            }
+            kit.end_page_ext(u"");
+            kit.end_document(u"");
+            expectConforming(path);
+        }
+    }
+}
+
 } // namespace
