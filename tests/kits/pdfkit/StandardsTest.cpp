@@ -726,6 +726,7 @@ void writeSourcePdf(const std::string& path, const std::string& content,
     QPDFPageDocumentHelper(pdf).addPage(page, false);
     QPDFWriter writer(pdf, path.c_str());
     writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(false);
     writer.write();
 }
 
@@ -1048,6 +1049,95 @@ TEST(Standards, IccProfilesOfVersionFourAreRefusedInPdfaOne)
             kit.end_document(u"");
             expectConforming(path);
         }
+    }
+}
+
+// Adds an entry to a resource category of the first page.
+void addResource(QPDF& pdf, const char* category, const char* name, QPDFObjectHandle object)
+{
+    QPDFObjectHandle resources = pageOf(pdf, 0).getKey("/Resources");
+    if (!resources.getKey(category).isDictionary()) {
+        resources.replaceKey(category, QPDFObjectHandle::newDictionary());
+    }
+    resources.getKey(category).replaceKey(name, object);
+}
+
+// What PDF/A-1 forbids and device colour without its default space, each put into a good
+// PDF/A-1 file; the broken file keeps its streams as they were encoded.
+TEST(Standards, CheckerFindsWhatPdfaOneForbids)
+{
+    pdfcheck::TempDir dir;
+    const std::string good = dir.file("good.pdf");
+    writeSample(kSamples[0], dir, good);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pdfcheck::standardProblems(good).empty());
+    const auto emptyForm = [](QPDF& pdf, const std::string& content) {
+        return newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 10 10]/Resources<<>>>>", content);
+    };
+    const struct
+    {
+        const char* expected;
+        std::function<void(QPDF&)> spoil;
+    } rows[] = {
+        {"LZW-compressed stream",
+         [](QPDF& pdf) {
+             pageOf(pdf, 0).replaceKey("/Contents",
+                                       encodedStream(pdf, "<<>>", lzwEncoded("0 0 5 5 re f\n"), "/LZWDecode"));
+         }},
+        {"LZW-compressed inline image",
+         [](QPDF& pdf) {
+             pageOf(pdf, 0).replaceKey(
+                 "/Contents",
+                 newStream(pdf, "<<>>", "BI /W 1 /H 1 /CS /G /BPC 8 /F /LZW ID " + lzwEncoded("\x80") + " EI\n"));
+         }},
+        {"ICC profile of version 4",
+         [](QPDF& pdf) {
+             addResource(pdf, "/ColorSpace", "/CS9",
+                         QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/ICCBased"),
+                                                     newStream(pdf, "<</N 3>>", printerProfile(4.3))}));
+         }},
+        {"graphic state with /ca below 1",
+         [](QPDF& pdf) { addResource(pdf, "/ExtGState", "/GX", QPDFObjectHandle::parse("<</ca 0.5>>")); }},
+        {"blend mode /Screen",
+         [](QPDF& pdf) { addResource(pdf, "/ExtGState", "/GX", QPDFObjectHandle::parse("<</BM/Screen>>")); }},
+        {"/DeviceCMYK without /DefaultCMYK",
+         [&](QPDF& pdf) {
+             addResource(pdf, "/XObject", "/FX",
+                         emptyForm(pdf, "BI /W 1 /H 1 /CS /CMYK /BPC 8 ID \x01\x01\x01\x01 EI\n"));
+         }},
+        {"/DeviceCMYK without /DefaultCMYK",
+         [&](QPDF& pdf) {
+             QPDFObjectHandle form = emptyForm(pdf, "/Sh0 sh\n");
+             form.getDict().getKey("/Resources").replaceKey(
+                 "/Shading", QPDFObjectHandle::parse("<</Sh0<</ShadingType 2/ColorSpace/DeviceCMYK/Coords[0 0 10 0]"
+                                                     "/Function<</FunctionType 2/Domain[0 1]/N 1>>>>>>"));
+             addResource(pdf, "/XObject", "/FX", form);
+         }},
+        {"/DeviceCMYK without /DefaultCMYK",
+         [](QPDF& pdf) {
+             addResource(pdf, "/Pattern", "/PX",
+                         newStream(pdf, "<</PatternType 1/PaintType 1/TilingType 1/BBox[0 0 5 5]/XStep 5/YStep 5"
+                                        "/Resources<<>>>>",
+                                   "0 0 0 1 k 0 0 5 5 re f\n"));
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expected);
+        const std::string spoilt = dir.file("spoilt.pdf");
+        {
+            QPDF pdf;
+            pdf.processFile(good.c_str());
+            row.spoil(pdf);
+            QPDFWriter writer(pdf, spoilt.c_str());
+            writer.setDecodeLevel(qpdf_dl_none);
+            writer.setCompressStreams(false);
+            writer.write();
+        }
+        const auto problems = pdfcheck::standardProblems(spoilt);
+        const bool found = std::any_of(problems.begin(), problems.end(), [&](const std::string& problem) {
+            return problem.find(row.expected) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << problems.size() << " problem(s), none about it";
     }
 }
 
