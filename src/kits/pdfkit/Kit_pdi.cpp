@@ -11,11 +11,13 @@
 #include "kits/pdfkit/PdiImport.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace pdfkit {
@@ -234,6 +236,34 @@ bool fontsEmbedded(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen)
     return true;
 }
 
+// Whether the page's content or a form inside it may hold an LZW-compressed inline image: it
+// has an image's "ID" and an LZW filter's name. A false alarm costs a needless conversion.
+bool mayHoldLzwInlineImage(QPDFObjectHandle page)
+{
+    const auto suspicious = [](std::string_view content) {
+        return content.find("/LZW") != std::string_view::npos && content.find("ID") != std::string_view::npos;
+    };
+    // Content that cannot be decoded cannot be converted either: it is copied as it stands.
+    const auto decodes = [&](const std::function<std::shared_ptr<Buffer>()>& read) {
+        try {
+            const std::shared_ptr<Buffer> data = read();
+            return suspicious(std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    QPDFPageObjectHelper helper(page);
+    bool found = decodes([&] {
+        Pl_Buffer buffer("page content");
+        helper.pipeContents(&buffer);
+        return buffer.getBufferSharedPointer();
+    });
+    helper.forEachFormXObject(true, [&](QPDFObjectHandle& form, QPDFObjectHandle&, const std::string&) {
+        found = found || decodes([&] { return form.getStreamData(qpdf_dl_generalized); });
+    });
+    return found;
+}
+
 // What the document's standards ask of the copied objects.
 CopyRules copyRules(Kit::Impl& impl)
 {
@@ -266,6 +296,13 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
             throw KitError(kErrStandard, "Page " + std::to_string(page.index + 1) + " of '" + doc.filename +
                                              "' uses a font that is not embedded; the document's standards need "
                                              "every font embedded");
+        }
+        // PDF/A-1 forbids LZW in inline images as well. Such images become image objects first,
+        // whose data the copier re-encodes; the page reads the same. The change is made to the
+        // source document in memory only.
+        if (state.standards.pdfa1() && mayHoldLzwInlineImage(source)) {
+            QPDFPageObjectHelper(source).externalizeInlineImages();
+            resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
         }
         dict += "/Resources" + copier.resources(resources);
         QPDFObjectHandle group = source.getKey("/Group");

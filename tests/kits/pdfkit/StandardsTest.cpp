@@ -919,7 +919,7 @@ TEST(Standards, TransparencyOfImportedPagesInPdfaOne)
 }
 
 // LZW, which PDF/A-1 forbids, is decoded and compressed again with Flate: in the page's only
-// content stream, in an image with a predictor and behind another filter. LZW before a filter
+// content stream, in an image with a predictor and behind another filter, in an inline image. LZW before a filter
 // that stays encoded cannot be taken apart and is refused.
 TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
 {
@@ -942,7 +942,9 @@ TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
         image(pdf, page, resources);
         page.replaceKey("/Contents",
                         encodedStream(pdf, "<<>>", lzwEncoded("0 1 0 rg 0 0 100 100 re f /Fx Do q 100 0 0 100 100 0 "
-                                                              "cm /Im Do Q\n"),
+                                                              "cm /Im Do Q q 50 0 0 50 0 150 cm BI /W 1 /H 1 /CS /RGB "
+                                                              "/BPC 8 /F /LZW ID " +
+                                                              lzwEncoded("\xFF\xFF\x01") + " EI Q\n"),
                                       "/LZWDecode"));
     });
     const std::string path = dir.file("a1.pdf");
@@ -953,6 +955,7 @@ TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
     EXPECT_TRUE(pdfcheck::near(shown.at(150, 150), {0, 0, 255}, 24)) << "the form";
     EXPECT_TRUE(pdfcheck::near(shown.at(110, 50), {255, 0, 0}, 24)) << "the image's left pixel";
     EXPECT_TRUE(pdfcheck::near(shown.at(190, 50), {255, 0, 0}, 24)) << "the right one, predicted";
+    EXPECT_TRUE(pdfcheck::near(shown.at(25, 175), {255, 255, 0}, 24)) << "the inline image";
 
     writeSourcePdf(source, "q 100 0 0 100 0 0 cm /Im Do Q\n", [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
