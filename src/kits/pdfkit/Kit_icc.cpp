@@ -229,8 +229,8 @@ void checkPdfa1IccVersion(std::string_view profile, const std::string& name)
     }
     const int major_version = static_cast<unsigned char>(profile[kIccVersionAt]);
     if (major_version >= kFirstIccVersionAfterPdf14) {
-        throw KitError(kErrStandard, "PDF/A-1 needs an ICC profile of version 2; '" + name + "' has version " +
-                                         std::to_string(major_version));
+        throw KitError(kErrStandard, "PDF/A-1 needs an ICC profile of version 2; '" + name +
+                                         "' has version " + std::to_string(major_version));
     }
 }
 

@@ -247,7 +247,8 @@ bool mayHoldLzwInlineImage(QPDFObjectHandle page)
     const auto decodes = [&](const std::function<std::shared_ptr<Buffer>()>& read) {
         try {
             const std::shared_ptr<Buffer> data = read();
-            return suspicious(std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+            return suspicious(
+                std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
         } catch (const std::exception&) {
             return false;
         }

@@ -30,7 +30,8 @@ bool isPageTreeNode(QPDFObjectHandle object)
 std::string bufferText(Pl_Buffer& buffer)
 {
     const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
-    return data ? std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()) : std::string();
+    return data ? std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize())
+                : std::string();
 }
 
 std::string decodedLzw(QPDFObjectHandle stream)
@@ -152,7 +153,8 @@ std::string ObjectCopier::dictionaryEntries(QPDFObjectHandle dict, bool stream_d
     // it would hide or reveal content, so the import is refused instead.
     if (rules_.pdfa1 && !stream_dict) {
         if (const std::string found = forbiddenTransparency(dict); !found.empty()) {
-            throw KitError(kErrStandard, "The imported page uses " + found + "; PDF/A-1 forbids transparency");
+            throw KitError(kErrStandard,
+                           "The imported page uses " + found + "; PDF/A-1 forbids transparency");
         }
     }
     const bool image = stream_dict && isImage(dict);
@@ -202,12 +204,7 @@ std::string ObjectCopier::resourceEntries(QPDFObjectHandle dict)
             if (entry.isNull() || (key == "/ColorSpace" && entry.isDictionary())) {
                 continue;
             }
-            const std::string item = direct(entry);
-            text += QPDFObjectHandle::newName(key).unparse() + (item[0] == '/' || item[0] == '[' ||
-                                                                        item[0] == '<' || item[0] == '('
-                                                                    ? ""
-                                                                    : " ") +
-                    item;
+            text += QPDFObjectHandle::newName(key).unparse() + " " + direct(entry);
         }
     }
     return text + "/ColorSpace<<" + (own.isDictionary() ? dictionaryEntries(own, false) : "") + spaces + ">>";
@@ -286,7 +283,8 @@ void ObjectCopier::writeStream(QPDFObjectHandle stream, int number)
     if (!rules_.pdfa1 || !usesLzw(dict)) {
         const std::shared_ptr<Buffer> data = stream.getRawStreamData();
         out_.writeStream(number, dictionaryEntries(dict, true),
-                         std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), 0);
+                         std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
+                         0);
         return;
     }
     // PDF 1.4 archives forbid LZW: the data is decoded and compressed again with Flate.

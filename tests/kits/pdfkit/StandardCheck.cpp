@@ -312,7 +312,8 @@ bool namesFilter(QPDFObjectHandle filter, const char* name)
 {
     if (filter.isArray()) {
         const auto items = filter.getArrayAsVector();
-        return std::any_of(items.begin(), items.end(), [&](QPDFObjectHandle item) { return item.isNameAndEquals(name); });
+        return std::any_of(items.begin(), items.end(),
+                           [&](QPDFObjectHandle item) { return item.isNameAndEquals(name); });
     }
     return filter.isNameAndEquals(name);
 }
@@ -436,9 +437,10 @@ class DeviceColorScanner : public QPDFObjectHandle::ParserCallbacks
     // An inline image's entry: its colour space, abbreviated or not, and its filters.
     void inlineEntry(const std::string& key, QPDFObjectHandle value)
     {
-        static const std::map<std::string, std::string> kSpaces = {
-            {"/RGB", "/DeviceRGB"}, {"/CMYK", "/DeviceCMYK"}, {"/DeviceRGB", "/DeviceRGB"},
-            {"/DeviceCMYK", "/DeviceCMYK"}};
+        static const std::map<std::string, std::string> kSpaces = {{"/RGB", "/DeviceRGB"},
+                                                                   {"/CMYK", "/DeviceCMYK"},
+                                                                   {"/DeviceRGB", "/DeviceRGB"},
+                                                                   {"/DeviceCMYK", "/DeviceCMYK"}};
         if ((key == "/CS" || key == "/ColorSpace") && value.isName() && kSpaces.count(value.getName())) {
             spaces.insert(kSpaces.at(value.getName()));
         }
@@ -472,8 +474,8 @@ void checkDeviceColor(QPDFObjectHandle content, QPDFObjectHandle resources, int 
             continue;
         }
         for (auto& [name, object] : resources.getKey(category).ditems()) {
-            QPDFObjectHandle space = object.isStream() ? object.getDict().getKey("/ColorSpace")
-                                                       : object.getKey("/ColorSpace");
+            QPDFObjectHandle space =
+                object.isStream() ? object.getDict().getKey("/ColorSpace") : object.getKey("/ColorSpace");
             if (space.isName()) {
                 scanner.spaces.insert(space.getName());
             }

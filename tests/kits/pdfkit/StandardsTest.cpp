@@ -639,7 +639,6 @@ TEST(Standards, CheckerFindsWhatIsMissing)
     }
 }
 
-
 // --- imported pages ------------------------------------------------------------------------------
 
 // LZW as the plainest encoder writes it: every byte a literal code of 9 bits, the table
@@ -704,14 +703,16 @@ QPDFObjectHandle encodedStream(QPDF& pdf, const std::string& dict, const std::st
 // A 2 x 2 image, red all over.
 QPDFObjectHandle redImage(QPDF& pdf)
 {
-    return newStream(pdf, "<</Type/XObject/Subtype/Image/Width 2/Height 2/ColorSpace/DeviceRGB/BitsPerComponent 8>>",
-                     std::string("\xFF\0\0\xFF\0\0\xFF\0\0\xFF\0\0", 12));
+    return newStream(
+        pdf, "<</Type/XObject/Subtype/Image/Width 2/Height 2/ColorSpace/DeviceRGB/BitsPerComponent 8>>",
+        std::string("\xFF\0\0\xFF\0\0\xFF\0\0\xFF\0\0", 12));
 }
 
 // A one-page source document of 200 x 200 drawing `content`; `extras` adds to the page and
 // its resources. Streams keep the filters they were given.
-void writeSourcePdf(const std::string& path, const std::string& content,
-                    const std::function<void(QPDF&, QPDFObjectHandle page, QPDFObjectHandle resources)>& extras)
+void writeSourcePdf(
+    const std::string& path, const std::string& content,
+    const std::function<void(QPDF&, QPDFObjectHandle page, QPDFObjectHandle resources)>& extras)
 {
     QPDF pdf;
     pdf.emptyPDF();
@@ -756,20 +757,21 @@ TEST(Standards, ImportedDeviceColourGetsTheDefaultSpaces)
 {
     pdfcheck::TempDir dir;
     const std::string source = dir.file("colours.pdf");
-    writeSourcePdf(source,
-                   "1 0 0 rg 0 0 100 100 re f 0 0 0 1 k 100 0 100 100 re f /Fx Do q 50 0 0 50 0 150 cm /Im Do Q\n",
-                   [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
-                       QPDFObjectHandle shared = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-                       const std::string content = "0 1 0 rg 0 100 50 50 re f q 50 0 0 50 50 100 cm BI /W 1 /H 1 "
-                                                   "/CS /CMYK /BPC 8 ID \xFF\xFF\x01\x01 EI Q\n";
-                       QPDFObjectHandle form = newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 200 200]>>",
-                                                         content);
-                       form.getDict().replaceKey("/Resources", shared);
-                       QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
-                       xobjects.replaceKey("/Fx", form);
-                       xobjects.replaceKey("/Im", redImage(pdf));
-                       resources.replaceKey("/XObject", xobjects);
-                   });
+    writeSourcePdf(
+        source,
+        "1 0 0 rg 0 0 100 100 re f 0 0 0 1 k 100 0 100 100 re f /Fx Do q 50 0 0 50 0 150 cm /Im Do Q\n",
+        [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
+            QPDFObjectHandle shared = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            const std::string content = "0 1 0 rg 0 100 50 50 re f q 50 0 0 50 50 100 cm BI /W 1 /H 1 "
+                                        "/CS /CMYK /BPC 8 ID \xFF\xFF\x01\x01 EI Q\n";
+            QPDFObjectHandle form =
+                newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 200 200]>>", content);
+            form.getDict().replaceKey("/Resources", shared);
+            QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+            xobjects.replaceKey("/Fx", form);
+            xobjects.replaceKey("/Im", redImage(pdf));
+            resources.replaceKey("/XObject", xobjects);
+        });
     const std::string cmyk_profile = dir.file("press.icc");
     pdfcheck::writeFile(cmyk_profile, cmykPrinterProfile());
     const struct
@@ -870,15 +872,16 @@ TEST(Standards, TransparencyOfImportedPagesInPdfaOne)
         {"an opacity in a direct graphic state without /Type", "/GS1 gs 0 0 50 50 re f\n",
          gstate("<</ca 0.5>>", false), true},
         {"a blend mode", "/GS1 gs 0 0 50 50 re f\n", gstate("<</Type/ExtGState/BM/Multiply>>", true), true},
-        {"a soft mask", "/GS1 gs 0 0 50 50 re f\n",
-         gstate("<</SMask<</S/Luminosity/G null>>/CA 1>>", true), true},
+        {"a soft mask", "/GS1 gs 0 0 50 50 re f\n", gstate("<</SMask<</S/Luminosity/G null>>/CA 1>>", true),
+         true},
         {"an annotation's opacity", "0 0 50 50 re f\n",
          [](QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle) {
              QPDFObjectHandle annot = pdf.makeIndirectObject(
                  QPDFObjectHandle::parse("<</Type/Annot/Subtype/Square/Rect[10 10 40 40]/F 4/CA 0.5>>"));
              annot.replaceKey("/AP", QPDFObjectHandle::newDictionary());
-             annot.getKey("/AP").replaceKey(
-                 "/N", newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 30 30]>>", "1 0 0 RG 0 0 30 30 re S\n"));
+             annot.getKey("/AP").replaceKey("/N",
+                                            newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 30 30]>>",
+                                                      "1 0 0 RG 0 0 30 30 re S\n"));
              page.replaceKey("/Annots", QPDFObjectHandle::newArray({annot}));
          },
          true},
@@ -888,8 +891,9 @@ TEST(Standards, TransparencyOfImportedPagesInPdfaOne)
          [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
              QPDFObjectHandle image = redImage(pdf);
              image.getDict().replaceKey(
-                 "/SMask", newStream(pdf, "<</Type/XObject/Subtype/Image/Width 1/Height 1/ColorSpace/DeviceGray"
-                                          "/BitsPerComponent 8>>",
+                 "/SMask", newStream(pdf,
+                                     "<</Type/XObject/Subtype/Image/Width 1/Height 1/ColorSpace/DeviceGray"
+                                     "/BitsPerComponent 8>>",
                                      "\x80"));
              QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
              xobjects.replaceKey("/Im", image);
@@ -897,7 +901,8 @@ TEST(Standards, TransparencyOfImportedPagesInPdfaOne)
          },
          false},
         {"a form's transparency group", "/Fx Do\n",
-         form("<</Type/XObject/Subtype/Form/BBox[0 0 100 100]/Group<</S/Transparency/CS/DeviceRGB>>>>"), false},
+         form("<</Type/XObject/Subtype/Form/BBox[0 0 100 100]/Group<</S/Transparency/CS/DeviceRGB>>>>"),
+         false},
         {"the page's transparency group", "0 0 50 50 re f\n",
          [](QPDF&, QPDFObjectHandle page, QPDFObjectHandle) {
              page.replaceKey("/Group", QPDFObjectHandle::parse("<</S/Transparency/CS/DeviceRGB>>"));
@@ -919,8 +924,8 @@ TEST(Standards, TransparencyOfImportedPagesInPdfaOne)
 }
 
 // LZW, which PDF/A-1 forbids, is decoded and compressed again with Flate: in the page's only
-// content stream, in an image with a predictor and behind another filter, in an inline image. LZW before a filter
-// that stays encoded cannot be taken apart and is refused.
+// content stream, in an image with a predictor and behind another filter, in an inline image. LZW before a
+// filter that stays encoded cannot be taken apart and is refused.
 TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
 {
     // Two rows of two red pixels, each row predicted from the left: the second pixel adds 0.
@@ -928,12 +933,14 @@ TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
     const SourceExtras image = [&](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
         xobjects.replaceKey(
-            "/Im", encodedStream(pdf, "<</Type/XObject/Subtype/Image/Width 2/Height 2/ColorSpace/DeviceRGB"
-                                      "/BitsPerComponent 8>>",
+            "/Im", encodedStream(pdf,
+                                 "<</Type/XObject/Subtype/Image/Width 2/Height 2/ColorSpace/DeviceRGB"
+                                 "/BitsPerComponent 8>>",
                                  hexEncoded(lzwEncoded(predicted)), "[/ASCIIHexDecode/LZWDecode]",
                                  "[null<</Predictor 2/Colors 3/Columns 2>>]"));
-        xobjects.replaceKey("/Fx", encodedStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 200 200]>>",
-                                                 lzwEncoded("0 0 1 rg 100 100 100 100 re f\n"), "/LZWDecode"));
+        xobjects.replaceKey("/Fx",
+                            encodedStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 200 200]>>",
+                                          lzwEncoded("0 0 1 rg 100 100 100 100 re f\n"), "/LZWDecode"));
         resources.replaceKey("/XObject", xobjects);
     };
     pdfcheck::TempDir dir;
@@ -941,10 +948,11 @@ TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
     writeSourcePdf(source, "", [&](QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle resources) {
         image(pdf, page, resources);
         page.replaceKey("/Contents",
-                        encodedStream(pdf, "<<>>", lzwEncoded("0 1 0 rg 0 0 100 100 re f /Fx Do q 100 0 0 100 100 0 "
-                                                              "cm /Im Do Q q 50 0 0 50 0 150 cm BI /W 1 /H 1 /CS /RGB "
-                                                              "/BPC 8 /F /LZW ID " +
-                                                              lzwEncoded("\xFF\xFF\x01") + " EI Q\n"),
+                        encodedStream(pdf, "<<>>",
+                                      lzwEncoded("0 1 0 rg 0 0 100 100 re f /Fx Do q 100 0 0 100 100 0 "
+                                                 "cm /Im Do Q q 50 0 0 50 0 150 cm BI /W 1 /H 1 /CS /RGB "
+                                                 "/BPC 8 /F /LZW ID " +
+                                                 lzwEncoded("\xFF\xFF\x01") + " EI Q\n"),
                                       "/LZWDecode"));
     });
     const std::string path = dir.file("a1.pdf");
@@ -957,13 +965,16 @@ TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
     EXPECT_TRUE(pdfcheck::near(shown.at(190, 50), {255, 0, 0}, 24)) << "the right one, predicted";
     EXPECT_TRUE(pdfcheck::near(shown.at(25, 175), {255, 255, 0}, 24)) << "the inline image";
 
-    writeSourcePdf(source, "q 100 0 0 100 0 0 cm /Im Do Q\n", [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
-        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
-        xobjects.replaceKey("/Im", encodedStream(pdf, "<</Type/XObject/Subtype/Image/Width 2/Height 2"
-                                                      "/ColorSpace/DeviceRGB/BitsPerComponent 8>>",
-                                                 lzwEncoded("not a JPEG"), "[/LZWDecode/DCTDecode]"));
-        resources.replaceKey("/XObject", xobjects);
-    });
+    writeSourcePdf(source, "q 100 0 0 100 0 0 cm /Im Do Q\n",
+                   [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
+                       QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+                       xobjects.replaceKey("/Im",
+                                           encodedStream(pdf,
+                                                         "<</Type/XObject/Subtype/Image/Width 2/Height 2"
+                                                         "/ColorSpace/DeviceRGB/BitsPerComponent 8>>",
+                                                         lzwEncoded("not a JPEG"), "[/LZWDecode/DCTDecode]"));
+                       resources.replaceKey("/XObject", xobjects);
+                   });
     EXPECT_EQ(placeSource(source, path, u"pdfa=PDF/A-1b:2005"), kErrStandard);
     expectConforming(path);
 }
@@ -1013,10 +1024,10 @@ TEST(Standards, IccProfilesOfVersionFourAreRefusedInPdfaOne)
         std::function<int(Kit&)> use; // answers the handle, or -1
         bool refused_in_pdfa1;
     } rows[] = {
-        {"a colour space profile of version 4",
-         [&](Kit& kit) { return kit.load_iccprofile(u16(v4), u""); }, true},
-        {"a colour space profile of version 2",
-         [&](Kit& kit) { return kit.load_iccprofile(u16(v2), u""); }, false},
+        {"a colour space profile of version 4", [&](Kit& kit) { return kit.load_iccprofile(u16(v4), u""); },
+         true},
+        {"a colour space profile of version 2", [&](Kit& kit) { return kit.load_iccprofile(u16(v2), u""); },
+         false},
         {"an image's own profile of version 4",
          [&](Kit& kit) { return kit.load_image(u"auto", u16(png4), u"honoriccprofile"); }, true},
         {"an image's own profile of version 2",
@@ -1084,14 +1095,14 @@ TEST(Standards, CheckerFindsWhatPdfaOneForbids)
     } rows[] = {
         {"LZW-compressed stream",
          [](QPDF& pdf) {
-             pageOf(pdf, 0).replaceKey("/Contents",
-                                       encodedStream(pdf, "<<>>", lzwEncoded("0 0 5 5 re f\n"), "/LZWDecode"));
+             pageOf(pdf, 0).replaceKey(
+                 "/Contents", encodedStream(pdf, "<<>>", lzwEncoded("0 0 5 5 re f\n"), "/LZWDecode"));
          }},
         {"LZW-compressed inline image",
          [](QPDF& pdf) {
-             pageOf(pdf, 0).replaceKey(
-                 "/Contents",
-                 newStream(pdf, "<<>>", "BI /W 1 /H 1 /CS /G /BPC 8 /F /LZW ID " + lzwEncoded("\x80") + " EI\n"));
+             pageOf(pdf, 0).replaceKey("/Contents", newStream(pdf, "<<>>",
+                                                              "BI /W 1 /H 1 /CS /G /BPC 8 /F /LZW ID " +
+                                                                  lzwEncoded("\x80") + " EI\n"));
          }},
         {"ICC profile of version 4",
          [](QPDF& pdf) {
@@ -1111,16 +1122,19 @@ TEST(Standards, CheckerFindsWhatPdfaOneForbids)
         {"/DeviceCMYK without /DefaultCMYK",
          [&](QPDF& pdf) {
              QPDFObjectHandle form = emptyForm(pdf, "/Sh0 sh\n");
-             form.getDict().getKey("/Resources").replaceKey(
-                 "/Shading", QPDFObjectHandle::parse("<</Sh0<</ShadingType 2/ColorSpace/DeviceCMYK/Coords[0 0 10 0]"
-                                                     "/Function<</FunctionType 2/Domain[0 1]/N 1>>>>>>"));
+             form.getDict()
+                 .getKey("/Resources")
+                 .replaceKey("/Shading", QPDFObjectHandle::parse(
+                                             "<</Sh0<</ShadingType 2/ColorSpace/DeviceCMYK/Coords[0 0 10 0]"
+                                             "/Function<</FunctionType 2/Domain[0 1]/N 1>>>>>>"));
              addResource(pdf, "/XObject", "/FX", form);
          }},
         {"/DeviceCMYK without /DefaultCMYK",
          [](QPDF& pdf) {
              addResource(pdf, "/Pattern", "/PX",
-                         newStream(pdf, "<</PatternType 1/PaintType 1/TilingType 1/BBox[0 0 5 5]/XStep 5/YStep 5"
-                                        "/Resources<<>>>>",
+                         newStream(pdf,
+                                   "<</PatternType 1/PaintType 1/TilingType 1/BBox[0 0 5 5]/XStep 5/YStep 5"
+                                   "/Resources<<>>>>",
                                    "0 0 0 1 k 0 0 5 5 re f\n"));
          }},
     };
