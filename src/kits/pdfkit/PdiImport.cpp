@@ -189,7 +189,8 @@ std::string ObjectCopier::dictionaryEntries(QPDFObjectHandle dict, bool stream_d
 
 std::string ObjectCopier::resourceEntries(QPDFObjectHandle dict)
 {
-    // The source's own default spaces stay; the others are added.
+    // The source's own default spaces stay; the others are added. Colour spaces that are no
+    // dictionary are damage and give way to the default spaces.
     std::string text;
     std::string spaces;
     QPDFObjectHandle own = dict.isDictionary() ? dict.getKey("/ColorSpace") : QPDFObjectHandle::newNull();
@@ -201,7 +202,7 @@ std::string ObjectCopier::resourceEntries(QPDFObjectHandle dict)
     if (dict.isDictionary()) {
         for (const auto& [key, value] : dict.ditems()) {
             QPDFObjectHandle entry = value;
-            if (entry.isNull() || (key == "/ColorSpace" && entry.isDictionary())) {
+            if (entry.isNull() || key == "/ColorSpace") {
                 continue;
             }
             text += QPDFObjectHandle::newName(key).unparse() + " " + direct(entry);

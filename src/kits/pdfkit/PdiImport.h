@@ -7,7 +7,8 @@
 // the first time the page is placed and remembered by (document, source object), so a page
 // placed a thousand times, or two pages sharing a font, cost their objects once per file.
 // Every object is written the moment it is copied: closing the source document afterwards
-// leaves nothing behind that still needs it.
+// leaves nothing behind that still needs it. Objects are copied under the rules of the output
+// file's standards (CopyRules).
 #include "kits/pdfkit/Geometry.h"
 #include "kits/pdfkit/PdfOutput.h"
 
