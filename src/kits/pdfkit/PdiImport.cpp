@@ -99,18 +99,18 @@ bool isNormalBlend(QPDFObjectHandle mode)
     return mode.isNameAndEquals("/Normal") || mode.isNameAndEquals("/Compatible");
 }
 
-bool usesLzw(QPDFObjectHandle stream_dict)
+bool usesFilter(QPDFObjectHandle stream_dict, const char* name)
 {
     QPDFObjectHandle filter = stream_dict.getKey("/Filter");
     if (filter.isArray()) {
         for (const auto& item : filter.aitems()) {
-            if (QPDFObjectHandle(item).isNameAndEquals("/LZWDecode")) {
+            if (QPDFObjectHandle(item).isNameAndEquals(name)) {
                 return true;
             }
         }
         return false;
     }
-    return filter.isNameAndEquals("/LZWDecode");
+    return filter.isNameAndEquals(name);
 }
 
 } // namespace
@@ -281,7 +281,11 @@ void ObjectCopier::drain()
 void ObjectCopier::writeStream(QPDFObjectHandle stream, int number)
 {
     QPDFObjectHandle dict = stream.getDict();
-    if (!rules_.pdfa1 || !usesLzw(dict)) {
+    // JPEG 2000 came after PDF 1.4, and nothing here decodes it to store it otherwise.
+    if (rules_.pdfa1 && usesFilter(dict, "/JPXDecode")) {
+        throw KitError(kErrStandard, "The imported page holds a JPEG 2000 image; PDF/A-1 files cannot");
+    }
+    if (!rules_.pdfa1 || !usesFilter(dict, "/LZWDecode")) {
         const std::shared_ptr<Buffer> data = stream.getRawStreamData();
         out_.writeStream(number, dictionaryEntries(dict, true),
                          std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),

@@ -318,7 +318,7 @@ bool namesFilter(QPDFObjectHandle filter, const char* name)
     return filter.isNameAndEquals(name);
 }
 
-// PDF 1.4 knows no LZW in archives and ICC profiles up to version 2. A profile is the stream
+// PDF 1.4 knows no JPEG 2000, no LZW in archives and ICC profiles up to version 2. A profile is the stream
 // whose header carries the signature "acsp".
 void checkPdfa1Stream(QPDFObjectHandle object, std::vector<std::string>& problems)
 {
@@ -327,6 +327,10 @@ void checkPdfa1Stream(QPDFObjectHandle object, std::vector<std::string>& problem
     }
     if (namesFilter(object.getDict().getKey("/Filter"), "/LZWDecode")) {
         problems.push_back("PDF/A-1 LZW-compressed stream " + object.unparse());
+        return;
+    }
+    if (namesFilter(object.getDict().getKey("/Filter"), "/JPXDecode")) {
+        problems.push_back("PDF/A-1 JPEG 2000 stream " + object.unparse());
         return;
     }
     if (!object.getDict().hasKey("/N")) {

@@ -979,6 +979,27 @@ TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
     expectConforming(path);
 }
 
+// JPEG 2000 came after PDF 1.4: an imported page holding such an image cannot go into a
+// PDF/A-1 file, and goes into a PDF/A-2 file as it is.
+TEST(Standards, JpegTwoThousandOfImportedPagesIsRefusedInPdfaOne)
+{
+    pdfcheck::TempDir dir;
+    const std::string source = dir.file("jpx.pdf");
+    writeSourcePdf(source, "q 100 0 0 100 0 0 cm /Im Do Q\n",
+                   [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
+                       QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+                       xobjects.replaceKey(
+                           "/Im", encodedStream(pdf, "<</Type/XObject/Subtype/Image/Width 1/Height 1>>",
+                                                "not really JPEG 2000", "/JPXDecode"));
+                       resources.replaceKey("/XObject", xobjects);
+                   });
+    const std::string path = dir.file("archive.pdf");
+    EXPECT_EQ(placeSource(source, path, u"pdfa=PDF/A-1b:2005"), kErrStandard);
+    expectConforming(path);
+    EXPECT_EQ(placeSource(source, path, u"pdfa=PDF/A-2b"), 0);
+    EXPECT_TRUE(pdfcheck::standardProblems(path).empty());
+}
+
 // An RGB image of one pixel carrying the ICC profile given.
 void writeProfilePng(const std::string& path, const std::string& profile)
 {
@@ -1103,6 +1124,12 @@ TEST(Standards, CheckerFindsWhatPdfaOneForbids)
              pageOf(pdf, 0).replaceKey("/Contents", newStream(pdf, "<<>>",
                                                               "BI /W 1 /H 1 /CS /G /BPC 8 /F /LZW ID " +
                                                                   lzwEncoded("\x80") + " EI\n"));
+         }},
+        {"JPEG 2000 stream",
+         [](QPDF& pdf) {
+             addResource(
+                 pdf, "/XObject", "/JX",
+                 encodedStream(pdf, "<</Type/XObject/Subtype/Image/Width 1/Height 1>>", "jpx", "/JPXDecode"));
          }},
         {"ICC profile of version 4",
          [](QPDF& pdf) {
