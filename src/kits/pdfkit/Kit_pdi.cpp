@@ -150,9 +150,9 @@ std::string matrixText(const Matrix& m)
            formatNumber(m.d, 6) + " " + formatNumber(m.e) + " " + formatNumber(m.f);
 }
 
-// The page's content: one stream passes with its filters as it is (LZW, which PDF/A-1
-// forbids, is decoded); several are joined.
-void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, bool pdfa1, std::string& dict,
+// The page's content: one stream passes with its filters as it is (LZW, which archives
+// forbid, is decoded); several are joined.
+void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, bool no_lzw, std::string& dict,
                  std::string& data, bool& compress_it)
 {
     compress_it = false;
@@ -164,7 +164,7 @@ void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, bool pdfa1, st
         }
         return filter.isNameAndEquals("/LZWDecode");
     };
-    if (contents.isStream() && pdfa1 && lzw(contents.getDict().getKey("/Filter"))) {
+    if (contents.isStream() && no_lzw && lzw(contents.getDict().getKey("/Filter"))) {
         contents = QPDFObjectHandle::newArray({contents});
     }
     if (contents.isStream()) {
@@ -270,6 +270,7 @@ CopyRules copyRules(Kit::Impl& impl)
 {
     CopyRules rules;
     rules.default_spaces = impl.defaultColorSpaces();
+    rules.no_lzw = impl.document().standards.pdfa_part != 0;
     rules.pdfa1 = impl.document().standards.pdfa1();
     rules.compress = impl.compress;
     return rules;
@@ -298,10 +299,10 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
                                              "' uses a font that is not embedded; the document's standards need "
                                              "every font embedded");
         }
-        // PDF/A-1 forbids LZW in inline images as well. Such images become image objects first,
+        // Archives forbid LZW in inline images as well. Such images become image objects first,
         // whose data the copier re-encodes; the page reads the same. The change is made to the
         // source document in memory only.
-        if (state.standards.pdfa1() && mayHoldLzwInlineImage(source)) {
+        if (state.standards.pdfa_part && mayHoldLzwInlineImage(source)) {
             QPDFPageObjectHelper(source).externalizeInlineImages();
             resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
         }
@@ -313,7 +314,8 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
         }
         std::string data;
         bool compress_it = false;
-        pageContent(source.getKey("/Contents"), copier, state.standards.pdfa1(), dict, data, compress_it);
+        pageContent(source.getKey("/Contents"), copier, state.standards.pdfa_part != 0, dict, data,
+                    compress_it);
         copier.drain();
         const int form = state.out.allocate();
         state.out.writeStream(form, dict, data, compress_it ? impl.compress : 0);

@@ -9,9 +9,10 @@
 // structure item is marked here: paths and images as artifacts, text as a paragraph of its
 // own. What a standard forbids and the caller asks for anyway is refused with kErrStandard.
 // Imported pages are held to the same rules while their objects are copied (CopyRules in
-// PdiImport.h): they get the default colour spaces, and under PDF/A-1 they lose what the kit
-// drops of its own (image soft masks, transparency groups), have LZW re-encoded with Flate,
-// and are refused for any other transparency and for ICC profiles of version 4.
+// PdiImport.h): in PDF/A files they get the default colour spaces and have LZW re-encoded
+// with Flate; under PDF/A-1 they also lose what the kit drops of its own (image soft masks,
+// transparency groups) and are refused for any other transparency, for JPEG 2000 images and
+// for ICC profiles of version 4.
 #include "kits/pdfkit/Kit.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"

@@ -41,7 +41,7 @@ std::string decodedLzw(QPDFObjectHandle stream)
     const bool fine = stream.pipeStreamData(&buffer, &filtered, 0, qpdf_dl_generalized, true);
     if (!filtered) {
         throw KitError(kErrStandard, "An imported LZW-compressed stream has filters that cannot be decoded; "
-                                     "PDF/A-1 forbids LZW compression");
+                                     "PDF/A forbids LZW compression");
     }
     if (!fine) {
         throw KitError(kErrPdi, "An imported LZW-compressed stream is damaged");
@@ -285,14 +285,14 @@ void ObjectCopier::writeStream(QPDFObjectHandle stream, int number)
     if (rules_.pdfa1 && usesFilter(dict, "/JPXDecode")) {
         throw KitError(kErrStandard, "The imported page holds a JPEG 2000 image; PDF/A-1 files cannot");
     }
-    if (!rules_.pdfa1 || !usesFilter(dict, "/LZWDecode")) {
+    if (!rules_.no_lzw || !usesFilter(dict, "/LZWDecode")) {
         const std::shared_ptr<Buffer> data = stream.getRawStreamData();
         out_.writeStream(number, dictionaryEntries(dict, true),
                          std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
                          0);
         return;
     }
-    // PDF 1.4 archives forbid LZW: the data is decoded and compressed again with Flate.
+    // Archives forbid LZW: the data is decoded and compressed again with Flate.
     // LZW before a filter QPDF leaves alone (DCT, JBIG2) cannot be taken apart that way.
     const std::string data = decodedLzw(stream);
     QPDFObjectHandle rest = dict.shallowCopy();

@@ -75,7 +75,8 @@ struct CopyRules
     // ("DefaultRGB", ...): device colour the output intent does not describe gets the meaning
     // the kit gives it on its own pages.
     std::vector<std::pair<std::string, int>> default_spaces;
-    // PDF 1.4 archives: no transparency, no LZW compression, ICC profiles of version 2.
+    bool no_lzw = false; // archives: LZW-compressed streams are re-encoded with Flate
+    // PDF 1.4 archives: no transparency, no JPEG 2000, ICC profiles of version 2.
     bool pdfa1 = false;
     int compress = 0; // Flate level of re-encoded streams
 };

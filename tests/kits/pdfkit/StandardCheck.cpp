@@ -318,15 +318,11 @@ bool namesFilter(QPDFObjectHandle filter, const char* name)
     return filter.isNameAndEquals(name);
 }
 
-// PDF 1.4 knows no JPEG 2000, no LZW in archives and ICC profiles up to version 2. A profile is the stream
+// PDF 1.4 knows no JPEG 2000 and ICC profiles up to version 2. A profile is the stream
 // whose header carries the signature "acsp".
 void checkPdfa1Stream(QPDFObjectHandle object, std::vector<std::string>& problems)
 {
     if (!object.isStream()) {
-        return;
-    }
-    if (namesFilter(object.getDict().getKey("/Filter"), "/LZWDecode")) {
-        problems.push_back("PDF/A-1 LZW-compressed stream " + object.unparse());
         return;
     }
     if (namesFilter(object.getDict().getKey("/Filter"), "/JPXDecode")) {
@@ -393,6 +389,10 @@ void checkObjects(QPDF& pdf, const StandardClaims& claims, std::vector<std::stri
         if (object.isStream() && dict.getKey("/Type").isNameAndEquals("/Metadata") &&
             dict.hasKey("/Filter")) {
             problems.push_back("filtered metadata stream");
+        }
+        if (!claims.pdfa_part.empty() && object.isStream() &&
+            namesFilter(object.getDict().getKey("/Filter"), "/LZWDecode")) {
+            problems.push_back("PDF/A LZW-compressed stream " + object.unparse());
         }
         if (claims.pdfa_part == "1") {
             // Direct graphic states inside resource dictionaries count as much as indirect ones.
@@ -463,14 +463,14 @@ class DeviceColorScanner : public QPDFObjectHandle::ParserCallbacks
 
 // An archive uses a device space only as its intent describes it or with a default space
 // that gives it a calibrated meaning.
-// (PDF/A-1 inline images must not be LZW-compressed either: the scan sees them.)
-void checkDeviceColor(QPDFObjectHandle content, QPDFObjectHandle resources, int intent_components, bool pdfa1,
+// (Archived inline images must not be LZW-compressed either: the scan sees them.)
+void checkDeviceColor(QPDFObjectHandle content, QPDFObjectHandle resources, int intent_components,
                       const std::string& where, std::vector<std::string>& problems)
 {
     DeviceColorScanner scanner;
     QPDFObjectHandle::parseContentStream(content, &scanner);
-    if (pdfa1 && (scanner.filters.count("/LZW") || scanner.filters.count("/LZWDecode"))) {
-        problems.push_back(where + "PDF/A-1 LZW-compressed inline image");
+    if (scanner.filters.count("/LZW") || scanner.filters.count("/LZWDecode")) {
+        problems.push_back(where + "PDF/A LZW-compressed inline image");
     }
     // Images and shadings name their space in their dictionaries.
     for (const char* category : {"/XObject", "/Shading"}) {
@@ -504,7 +504,7 @@ void checkDeviceColor(QPDFObjectHandle content, QPDFObjectHandle resources, int 
     }
 }
 
-void checkArchiveColors(QPDF& pdf, bool pdfa1, std::vector<std::string>& problems)
+void checkArchiveColors(QPDF& pdf, std::vector<std::string>& problems)
 {
     int intent_components = 0;
     QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
@@ -518,7 +518,7 @@ void checkArchiveColors(QPDF& pdf, bool pdfa1, std::vector<std::string>& problem
     int number = 0;
     for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
         checkDeviceColor(page.getObjectHandle().getKey("/Contents"), page.getAttribute("/Resources", false),
-                         intent_components, pdfa1, "page " + std::to_string(++number) + ": ", problems);
+                         intent_components, "page " + std::to_string(++number) + ": ", problems);
     }
     // Forms (templates, imported pages, appearances) and tiling patterns paint with resources of
     // their own.
@@ -528,7 +528,7 @@ void checkArchiveColors(QPDF& pdf, bool pdfa1, std::vector<std::string>& problem
         }
         QPDFObjectHandle dict = object.getDict();
         if (dict.getKey("/Subtype").isNameAndEquals("/Form") || dict.getKey("/PatternType").isInteger()) {
-            checkDeviceColor(object, dict.getKey("/Resources"), intent_components, pdfa1,
+            checkDeviceColor(object, dict.getKey("/Resources"), intent_components,
                              "form " + object.unparse() + ": ", problems);
         }
     }
@@ -844,7 +844,7 @@ std::vector<std::string> standardProblems(const std::string& path)
     checkInfoAgainstXmp(pdf, xmp, problems);
     checkOutputIntents(pdf, claims, problems);
     if (!claims.pdfa_part.empty()) {
-        checkArchiveColors(pdf, claims.pdfa_part == "1", problems);
+        checkArchiveColors(pdf, problems);
     }
     checkObjects(pdf, claims, problems);
     checkPages(pdf, claims, problems);

@@ -4,10 +4,11 @@
 // standards the file lacks. No validator for these standards is at hand, so the kit's output
 // is held to this list: identification in XMP equal to the Info entries, output intents of the
 // right subtypes with their profile, every font embedded, no encryption, the trailer /ID,
-// TrimBox on PDF/X pages, no transparency, LZW compression or ICC profiles of version 4 in
-// PDF/A-1, device colour in PDF/A only as the intent or a default space describes it, marked
-// content balanced with every MCID in the parent tree and no content outside marked content
-// in tagged files, and a document part tree that agrees with the pages for PDF/VT.
+// TrimBox on PDF/X pages, no LZW compression in PDF/A, no transparency, JPEG 2000 or ICC
+// profiles of version 4 in PDF/A-1, device colour in PDF/A only as the intent or a default
+// space describes it, marked content balanced with every MCID in the parent tree and no
+// content outside marked content in tagged files, and a document part tree that agrees with
+// the pages for PDF/VT.
 #include <string>
 #include <vector>
 

@@ -923,10 +923,10 @@ TEST(Standards, TransparencyOfImportedPagesInPdfaOne)
     }
 }
 
-// LZW, which PDF/A-1 forbids, is decoded and compressed again with Flate: in the page's only
-// content stream, in an image with a predictor and behind another filter, in an inline image. LZW before a
-// filter that stays encoded cannot be taken apart and is refused.
-TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
+// LZW, which archives forbid, is decoded and compressed again with Flate: in the page's only
+// content stream, in an image with a predictor and behind another filter, in an inline image.
+// LZW before a filter that stays encoded cannot be taken apart and is refused.
+TEST(Standards, LzwOfImportedPagesIsReencodedInArchives)
 {
     // Two rows of two red pixels, each row predicted from the left: the second pixel adds 0.
     const std::string predicted("\xFF\0\0\0\0\0\xFF\0\0\0\0\0", 12);
@@ -955,15 +955,19 @@ TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
                                                  lzwEncoded("\xFF\xFF\x01") + " EI Q\n"),
                                       "/LZWDecode"));
     });
-    const std::string path = dir.file("a1.pdf");
-    ASSERT_EQ(placeSource(source, path, u"pdfa=PDF/A-1b:2005"), 0);
-    expectConforming(path);
-    const pdfcheck::Raster shown = pdfcheck::render(path, 1, 72);
-    EXPECT_TRUE(pdfcheck::near(shown.at(50, 50), {0, 255, 0}, 24)) << "the page's content";
-    EXPECT_TRUE(pdfcheck::near(shown.at(150, 150), {0, 0, 255}, 24)) << "the form";
-    EXPECT_TRUE(pdfcheck::near(shown.at(110, 50), {255, 0, 0}, 24)) << "the image's left pixel";
-    EXPECT_TRUE(pdfcheck::near(shown.at(190, 50), {255, 0, 0}, 24)) << "the right one, predicted";
-    EXPECT_TRUE(pdfcheck::near(shown.at(25, 175), {255, 255, 0}, 24)) << "the inline image";
+    const std::string path = dir.file("archive.pdf");
+    const std::u16string levels[] = {u"pdfa=PDF/A-1b:2005", u"pdfa=PDF/A-2b"};
+    for (const auto& begin : levels) {
+        SCOPED_TRACE(pdfkit::toUtf8(begin));
+        ASSERT_EQ(placeSource(source, path, begin), 0);
+        expectConforming(path);
+        const pdfcheck::Raster shown = pdfcheck::render(path, 1, 72);
+        EXPECT_TRUE(pdfcheck::near(shown.at(50, 50), {0, 255, 0}, 24)) << "the page's content";
+        EXPECT_TRUE(pdfcheck::near(shown.at(150, 150), {0, 0, 255}, 24)) << "the form";
+        EXPECT_TRUE(pdfcheck::near(shown.at(110, 50), {255, 0, 0}, 24)) << "the image's left pixel";
+        EXPECT_TRUE(pdfcheck::near(shown.at(190, 50), {255, 0, 0}, 24)) << "the right one, predicted";
+        EXPECT_TRUE(pdfcheck::near(shown.at(25, 175), {255, 255, 0}, 24)) << "the inline image";
+    }
 
     writeSourcePdf(source, "q 100 0 0 100 0 0 cm /Im Do Q\n",
                    [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
@@ -975,8 +979,11 @@ TEST(Standards, LzwOfImportedPagesInPdfaOneIsReencoded)
                                                          lzwEncoded("not a JPEG"), "[/LZWDecode/DCTDecode]"));
                        resources.replaceKey("/XObject", xobjects);
                    });
-    EXPECT_EQ(placeSource(source, path, u"pdfa=PDF/A-1b:2005"), kErrStandard);
-    expectConforming(path);
+    for (const auto& begin : levels) {
+        SCOPED_TRACE(pdfkit::toUtf8(begin));
+        EXPECT_EQ(placeSource(source, path, begin), kErrStandard);
+        expectConforming(path);
+    }
 }
 
 // JPEG 2000 came after PDF 1.4: an imported page holding such an image cannot go into a
