@@ -465,7 +465,8 @@ void copyAnnotations(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, cons
                     key == "/QuadPoints" || key == "/StructParent") {
                     continue;
                 }
-                dict += QPDFObjectHandle::newName(key).unparse() + " " + copier.direct(value);
+                dict += QPDFObjectHandle::newName(key).unparse() + " " +
+                        (key == "/AP" ? copier.appearances(value) : copier.direct(value));
             }
             dict += "/Rect" + transformedRect(to_page, annot.getKey("/Rect"));
             if (annot.getKey("/QuadPoints").isArray()) {

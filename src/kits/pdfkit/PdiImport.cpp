@@ -224,6 +224,27 @@ std::string ObjectCopier::resources(QPDFObjectHandle object)
     return "<<" + resourceEntries(object) + ">>";
 }
 
+std::string ObjectCopier::appearances(QPDFObjectHandle object)
+{
+    // /N, /R and /D hold a stream or a dictionary of streams by appearance state.
+    const auto mark = [&](QPDFObjectHandle item) {
+        if (item.isStream()) {
+            appearance_streams_.insert(item.getObjGen());
+        }
+    };
+    if (object.isDictionary() && !rules_.default_spaces.empty()) {
+        for (const auto& [kind, value] : object.ditems()) {
+            mark(value);
+            if (QPDFObjectHandle states = value; states.isDictionary()) {
+                for (const auto& [state, stream] : states.ditems()) {
+                    mark(stream);
+                }
+            }
+        }
+    }
+    return direct(object);
+}
+
 std::string ObjectCopier::direct(QPDFObjectHandle object)
 {
     if (object.isIndirect()) {
@@ -285,9 +306,13 @@ void ObjectCopier::writeStream(QPDFObjectHandle stream, int number)
     if (rules_.pdfa1 && usesFilter(dict, "/JPXDecode")) {
         throw KitError(kErrStandard, "The imported page holds a JPEG 2000 image; PDF/A-1 files cannot");
     }
+    std::string own_resources;
+    if (appearance_streams_.count(stream.getObjGen()) && !dict.hasKey("/Resources")) {
+        own_resources = "/Resources" + resources(QPDFObjectHandle::newNull());
+    }
     if (!rules_.no_lzw || !usesFilter(dict, "/LZWDecode")) {
         const std::shared_ptr<Buffer> data = stream.getRawStreamData();
-        out_.writeStream(number, dictionaryEntries(dict, true),
+        out_.writeStream(number, dictionaryEntries(dict, true) + own_resources,
                          std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
                          0);
         return;
@@ -299,7 +324,8 @@ void ObjectCopier::writeStream(QPDFObjectHandle stream, int number)
     for (const char* key : {"/Filter", "/DecodeParms", "/DL"}) {
         rest.removeKey(key);
     }
-    out_.writeStream(number, dictionaryEntries(rest, true), data, std::max(rules_.compress, 1));
+    out_.writeStream(number, dictionaryEntries(rest, true) + own_resources, data,
+                     std::max(rules_.compress, 1));
 }
 
 void ObjectCopier::abandon()

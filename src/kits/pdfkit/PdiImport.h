@@ -99,6 +99,9 @@ class ObjectCopier
     std::string direct(QPDFObjectHandle object);
     // A resource dictionary (null or missing: an empty one) with the rules' default spaces.
     std::string resources(QPDFObjectHandle object);
+    // An annotation's appearance dictionary. Its streams are drawn on their own, so one
+    // without resources may get a dictionary with the default spaces.
+    std::string appearances(QPDFObjectHandle object);
     int indirect(QPDFObjectHandle object); // 0 for a page object
     void drain();
     // After a failure: forgets the objects given a number but not written, so that a later
@@ -117,6 +120,7 @@ class ObjectCopier
     int document_id_;
     CopyRules rules_;
     std::set<QPDFObjGen> resource_objects_; // indirect objects met as a /Resources value
+    std::set<QPDFObjGen> appearance_streams_;
     std::vector<std::pair<QPDFObjectHandle, int>> pending_;
     std::optional<QPDFObjGen> in_flight_;
 };

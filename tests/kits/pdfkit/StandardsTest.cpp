@@ -751,8 +751,9 @@ void expectConforming(const std::string& path)
 }
 
 // Device colour in the page, in a form inside it (with resources shared by reference and an
-// inline image) and in an image: an archive gives each the default space its intent lacks,
-// in the imported page's own resources, whether it is placed on a page or in a template.
+// inline image), in an image and in an annotation's appearance: an archive gives each the
+// default space its intent lacks, in the imported page's own resources, whether it is placed
+// on a page or in a template.
 TEST(Standards, ImportedDeviceColourGetsTheDefaultSpaces)
 {
     pdfcheck::TempDir dir;
@@ -760,7 +761,7 @@ TEST(Standards, ImportedDeviceColourGetsTheDefaultSpaces)
     writeSourcePdf(
         source,
         "1 0 0 rg 0 0 100 100 re f 0 0 0 1 k 100 0 100 100 re f /Fx Do q 50 0 0 50 0 150 cm /Im Do Q\n",
-        [](QPDF& pdf, QPDFObjectHandle, QPDFObjectHandle resources) {
+        [](QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle resources) {
             QPDFObjectHandle shared = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
             const std::string content = "0 1 0 rg 0 100 50 50 re f q 50 0 0 50 50 100 cm BI /W 1 /H 1 "
                                         "/CS /CMYK /BPC 8 ID \xFF\xFF\x01\x01 EI Q\n";
@@ -771,6 +772,14 @@ TEST(Standards, ImportedDeviceColourGetsTheDefaultSpaces)
             xobjects.replaceKey("/Fx", form);
             xobjects.replaceKey("/Im", redImage(pdf));
             resources.replaceKey("/XObject", xobjects);
+            // An appearance is drawn on its own: without resources of its own.
+            QPDFObjectHandle annot = pdf.makeIndirectObject(
+                QPDFObjectHandle::parse("<</Type/Annot/Subtype/Square/Rect[150 150 180 180]/F 4>>"));
+            annot.replaceKey("/AP", QPDFObjectHandle::newDictionary());
+            annot.getKey("/AP").replaceKey("/N",
+                                           newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 30 30]>>",
+                                                     "1 0 0 RG 0 0 0 1 k 0 0 30 30 re B\n"));
+            page.replaceKey("/Annots", QPDFObjectHandle::newArray({annot}));
         });
     const std::string cmyk_profile = dir.file("press.icc");
     pdfcheck::writeFile(cmyk_profile, cmykPrinterProfile());
