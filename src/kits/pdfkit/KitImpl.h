@@ -284,6 +284,13 @@ void checkStandardOptions(const Standards& standards, bool encrypted, const Perm
 // The identification properties ("pdfaid:part", value) of the claims.
 std::vector<std::pair<std::string, std::string>> standardClaims(const Standards& standards);
 
+// --- links (Kit_navigation.cpp) -------------------------------------------------------------
+// Whether a URL uses a scheme links may lead to: http, https or mailto, nothing a reader runs
+// or opens locally. URLs read from imported files are held to it as well.
+bool safeUriScheme(std::string_view url);
+// The URL as a PDF string, every byte outside printable ASCII escaped.
+std::string uriText(std::string_view url);
+
 // --- XMP metadata (Kit_xmp.cpp) -----------------------------------------------------------
 // A page or template packet in its xpacket wrapper; throws KitError when it is no XMP.
 std::string wrapXmpPacket(const std::string& xml, const std::u16string& filename);
@@ -386,6 +393,9 @@ struct Kit::Impl {
     // The entries an annotation of a page needs under the claimed standards: an appearance
     // (PDF/A) and its structure element (tagged standards).
     std::string standardAnnotationEntries(Context& ctx, int annotation, bool link, double width, double height);
+    // The /StructParent entry of an annotation in a tagged document, whose element (Link or
+    // Annot) goes into the item open now; empty when the document is not tagged.
+    std::string annotationStructure(Context& ctx, int annotation, bool link);
 
     // --- XMP metadata (Kit_xmp.cpp) -------------------------------------------------------
     // Writes the document packet of end_document's "metadata" option (0 without one) and

@@ -60,17 +60,37 @@ int wholeNumber(double value, const char* what)
 std::string uriString(std::u16string_view url)
 {
     const std::string bytes = toUtf8(url);
-    const size_t colon = bytes.find(':');
-    const std::string scheme = colon == std::string::npos ? std::string() : bytes.substr(0, colon);
-    const bool allowed = std::any_of(std::begin(kUriSchemes), std::end(kUriSchemes), [&](std::string_view s) {
-        return equalsIgnoreCase(fromUtf8(s), fromUtf8(scheme));
-    });
-    if (!allowed) {
+    if (!safeUriScheme(bytes)) {
         throw KitError(kErrOptionValue, "URL '" + bytes + "' must use http, https or mailto");
     }
+    return uriText(bytes);
+}
+
+std::string baseName(std::u16string_view path)
+{
+    const size_t slash = path.find_last_of(u"/\\");
+    return toUtf8(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
+}
+
+} // namespace
+
+bool safeUriScheme(std::string_view url)
+{
+    const size_t colon = url.find(':');
+    const std::string_view scheme = colon == std::string_view::npos ? std::string_view() : url.substr(0, colon);
+    // Compared byte by byte: a URL read from a file need not be UTF-8.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::any_of(std::begin(kUriSchemes), std::end(kUriSchemes), [&](std::string_view s) {
+        return s.size() == scheme.size() && std::equal(s.begin(), s.end(), scheme.begin(),
+                                                       [&](char a, char b) { return a == lower(b); });
+    });
+}
+
+std::string uriText(std::string_view url)
+{
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::u16string encoded;
-    for (const char ch : bytes) {
+    for (const char ch : url) {
         const auto c = static_cast<unsigned char>(ch);
         if (c > 0x20 && c < 0x7F) {
             encoded += static_cast<char16_t>(c);
@@ -82,14 +102,6 @@ std::string uriString(std::u16string_view url)
     }
     return pdfTextString(encoded);
 }
-
-std::string baseName(std::u16string_view path)
-{
-    const size_t slash = path.find_last_of(u"/\\");
-    return toUtf8(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
-}
-
-} // namespace
 
 // --- bookmarks --------------------------------------------------------------------------------
 

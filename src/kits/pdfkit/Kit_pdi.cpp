@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace pdfkit {
@@ -442,6 +443,89 @@ void refuseTransparentAnnotations(const PdiDocument& doc, const PdiPage& page)
     }
 }
 
+// Annotation flags that decide whether an annotation prints.
+constexpr long long kFlagInvisible = 1, kFlagHidden = 2, kFlagPrint = 4, kFlagNoView = 32, kFlagToggleNoView = 256;
+
+bool printed(QPDFObjectHandle annot)
+{
+    QPDFObjectHandle flags = annot.getKey("/F");
+    const long long f = flags.isInteger() ? flags.getIntValue() : 0;
+    return (f & kFlagPrint) != 0 && (f & (kFlagInvisible | kFlagHidden | kFlagNoView | kFlagToggleNoView)) == 0;
+}
+
+bool subtypeIs(QPDFObjectHandle annot, const char* name)
+{
+    QPDFObjectHandle subtype = annot.getKey("/Subtype");
+    return subtype.isName() && subtype.getName() == name;
+}
+
+// The appearance that prints: the normal one, or of a set of states the one /AS picks; null
+// when there is none.
+QPDFObjectHandle printedAppearance(QPDFObjectHandle annot)
+{
+    QPDFObjectHandle ap = annot.getKey("/AP");
+    QPDFObjectHandle normal = ap.isDictionary() ? ap.getKey("/N") : QPDFObjectHandle::newNull();
+    if (normal.isDictionary() && !normal.isStream()) {
+        QPDFObjectHandle state = annot.getKey("/AS");
+        normal = state.isName() ? normal.getKey(state.getName()) : QPDFObjectHandle::newNull();
+    }
+    return normal.isStream() ? normal : QPDFObjectHandle::newNull();
+}
+
+// The URL of a link's URI action; empty when the action is anything else.
+std::string uriOf(QPDFObjectHandle action)
+{
+    if (!action.isDictionary() || !action.getKey("/S").isName() || action.getKey("/S").getName() != "/URI" ||
+        !action.getKey("/URI").isString()) {
+        return "";
+    }
+    return action.getKey("/URI").getStringValue();
+}
+
+// How a carried annotation goes into the document: whether it goes at all, and the entries
+// that replace its own.
+struct CarriedAnnotation
+{
+    bool kept = true;
+    std::map<std::string, std::string> replaced; // key -> PDF text; empty text drops the key
+    std::string url;                             // the link's URL as it stays
+};
+
+// An archive holds only annotations that print, each as it printed: one that does not print
+// is left out (turning it on would change the print), and so is one without an appearance
+// (it prints nothing) where PDF/A-2 and -3 want one. Only the normal appearance stays, and of
+// actions only a link to a URL the kit would write itself: scripts, launches and the actions
+// of events go.
+CarriedAnnotation archiveRules(QPDFObjectHandle annot, int pdfa_part, ObjectCopier& copier)
+{
+    CarriedAnnotation carried;
+    if (!printed(annot)) {
+        carried.kept = false;
+        return carried;
+    }
+    const bool link = subtypeIs(annot, "/Link");
+    QPDFObjectHandle appearance = printedAppearance(annot);
+    if (pdfa_part >= 2 && !link && appearance.isNull()) {
+        carried.kept = false;
+        return carried;
+    }
+    if (annot.hasKey("/AP")) {
+        QPDFObjectHandle normal_only = QPDFObjectHandle::newDictionary();
+        if (!appearance.isNull()) {
+            normal_only.replaceKey("/N", appearance);
+        }
+        carried.replaced["/AP"] = appearance.isNull() ? "" : copier.appearances(normal_only);
+        carried.replaced["/AS"] = "";
+    }
+    carried.replaced["/AA"] = "";
+    carried.replaced["/A"] = "";
+    if (const std::string url = uriOf(annot.getKey("/A")); link && safeUriScheme(url)) {
+        carried.replaced["/A"] = "<</S/URI/URI" + uriText(url) + ">>";
+        carried.url = url;
+    }
+    return carried;
+}
+
 void copyAnnotations(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, const PdiPage& page,
                      const Matrix& placed)
 {
@@ -451,6 +535,7 @@ void copyAnnotations(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, cons
         return;
     }
     DocumentState& state = impl.document();
+    const Standards& standards = state.standards;
     const Matrix to_page = concat(concat(page.form_matrix, placed), ctx.gs.ctm);
     ObjectCopier copier(state.out, *state.pdi_copies, doc.id, copyRules(impl));
     try {
@@ -459,21 +544,40 @@ void copyAnnotations(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, cons
             if (!carriesOver(annot)) {
                 continue;
             }
+            CarriedAnnotation carried;
+            if (standards.pdfa_part) {
+                carried = archiveRules(annot, standards.pdfa_part, copier);
+            } else if (const std::string url = uriOf(annot.getKey("/A")); safeUriScheme(url)) {
+                carried.url = url;
+            }
+            if (!carried.kept) {
+                continue;
+            }
+            const bool link = subtypeIs(annot, "/Link");
             std::string dict = "<<";
             for (const auto& [key, value] : annot.ditems()) {
                 if (key == "/P" || key == "/Parent" || key == "/Popup" || key == "/IRT" || key == "/Rect" ||
                     key == "/QuadPoints" || key == "/StructParent") {
                     continue;
                 }
-                dict += QPDFObjectHandle::newName(key).unparse() + " " +
-                        (key == "/AP" ? copier.appearances(value) : copier.direct(value));
+                const std::string name = QPDFObjectHandle::newName(key).unparse();
+                if (const auto it = carried.replaced.find(key); it != carried.replaced.end()) {
+                    dict += it->second.empty() ? "" : name + " " + it->second;
+                    continue;
+                }
+                dict += name + " " + (key == "/AP" ? copier.appearances(value) : copier.direct(value));
             }
             dict += "/Rect" + transformedRect(to_page, annot.getKey("/Rect"));
             if (annot.getKey("/QuadPoints").isArray()) {
                 dict += "/QuadPoints" + transformedPoints(to_page, annot.getKey("/QuadPoints"));
             }
-            dict += "/P " + pdfRef(ctx.object) + ">>";
+            // An accessible link describes itself; without a text of its own, by its target.
+            if (link && standards.tagged() && !annot.getKey("/Contents").isString() && !carried.url.empty()) {
+                dict += "/Contents" + uriText(carried.url);
+            }
             const int object = state.out.allocate();
+            dict += impl.annotationStructure(ctx, object, link);
+            dict += "/P " + pdfRef(ctx.object) + ">>";
             state.out.writeObject(object, dict);
             ctx.annots.push_back(object);
         }

@@ -282,8 +282,14 @@ std::string Kit::Impl::standardAnnotationEntries(Context& ctx, int annotation, b
             compress);
         entries += "/AP<</N " + pdfRef(appearance) + ">>";
     }
+    return entries + annotationStructure(ctx, annotation, link);
+}
+
+std::string Kit::Impl::annotationStructure(Context& ctx, int annotation, bool link)
+{
+    DocumentState& state = *doc;
     if (!state.standards.tagged()) {
-        return entries;
+        return "";
     }
     // In an accessible file every annotation is part of the structure: an element of its own
     // within the item open now, reached from the annotation through the parent tree.
@@ -300,7 +306,7 @@ std::string Kit::Impl::standardAnnotationEntries(Context& ctx, int annotation, b
     const size_t key = tagging.parent_tree.size();
     tagging.parent_tree.push_back(pdfRef(item.object));
     tagging.items.push_back(std::move(item));
-    return entries + "/StructParent " + std::to_string(key);
+    return "/StructParent " + std::to_string(key);
 }
 
 } // namespace pdfkit

@@ -721,8 +721,24 @@ void checkPages(QPDF& pdf, const StandardClaims& claims, std::vector<std::string
         }
         for (auto& annot : page.getKey("/Annots").getArrayAsVector()) {
             const long long flags = annot.getKey("/F").isInteger() ? annot.getKey("/F").getIntValue() : 0;
-            if ((flags & 4) == 0 || (flags & (1 | 2 | 32)) != 0) {
+            // Print, and none of Invisible, Hidden, NoView, ToggleNoView.
+            if ((flags & 4) == 0 || (flags & (1 | 2 | 32 | 256)) != 0) {
                 problems.push_back(where + "PDF/A annotation not printed or hidden");
+            }
+            // Archives run nothing: of an annotation's actions only those that go somewhere.
+            QPDFObjectHandle action = annot.getKey("/A");
+            if (annot.hasKey("/AA") ||
+                (action.isDictionary() && !action.getKey("/S").isNameAndEquals("/URI") &&
+                 !action.getKey("/S").isNameAndEquals("/GoTo") && !action.getKey("/S").isNameAndEquals("/GoToR"))) {
+                problems.push_back(where + "PDF/A annotation with an action it may not run");
+            }
+            QPDFObjectHandle appearances = annot.getKey("/AP");
+            if (appearances.isDictionary()) {
+                for (const auto& key : appearances.getKeys()) {
+                    if (key != "/N") {
+                        problems.push_back(where + "PDF/A appearance entry " + key + " besides /N");
+                    }
+                }
             }
             const bool exempt = annot.getKey("/Subtype").isNameAndEquals("/Link") ||
                                 annot.getKey("/Subtype").isNameAndEquals("/Popup");
