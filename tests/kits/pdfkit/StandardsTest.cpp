@@ -22,6 +22,8 @@
 #include <cctype>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -598,6 +600,32 @@ TEST(Standards, CheckerFindsWhatIsMissing)
          [](QPDF& pdf) {
              for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
                  annot.removeKey("/AP");
+             }
+         }},
+        {"not printed or hidden",
+         [](QPDF& pdf) {
+             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+                 annot.replaceKey("/F", QPDFObjectHandle::newInteger(4 | 256)); // ToggleNoView
+             }
+         }},
+        {"appearance entry /D besides /N",
+         [](QPDF& pdf) {
+             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+                 if (annot.getKey("/AP").isDictionary()) {
+                     annot.getKey("/AP").replaceKey("/D", annot.getKey("/AP").getKey("/N"));
+                 }
+             }
+         }},
+        {"action it may not run",
+         [](QPDF& pdf) {
+             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+                 annot.replaceKey("/AA", QPDFObjectHandle::parse("<</E<</S/JavaScript/JS(app.beep(0))>>>>"));
+             }
+         }},
+        {"action it may not run",
+         [](QPDF& pdf) {
+             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+                 annot.replaceKey("/A", QPDFObjectHandle::parse("<</S/Launch/F(run.sh)>>"));
              }
          }},
         {"annotation without a description",
@@ -1198,6 +1226,176 @@ TEST(Standards, CheckerFindsWhatPdfaOneForbids)
             return problem.find(row.expected) != std::string::npos;
         });
         EXPECT_TRUE(found) << problems.size() << " problem(s), none about it";
+    }
+}
+
+// --- annotations of imported pages ----------------------------------------------------------------
+
+// One annotation of the source page, named by /NM, and what becomes of it in an archive.
+struct CarriedRow
+{
+    const char* name;
+    const char* dict;    // the annotation, without /NM and /Rect
+    bool appearances;    // given normal, down and rollover appearances
+    bool in_pdfa1;       // kept in a PDF/A-1 file
+    bool in_pdfa2;       // kept in a PDF/A-2 or -3 file
+    const char* action;  // the action type it keeps in an archive ("" none)
+};
+
+const CarriedRow kCarried[] = {
+    {"printed", "<</Subtype/Square/F 4/Contents(box)>>", true, true, true, ""},
+    {"not printed", "<</Subtype/Square/F 0/Contents(box)>>", true, false, false, ""},
+    {"no flags", "<</Subtype/Square/Contents(box)>>", true, false, false, ""},
+    {"hidden", "<</Subtype/Square/F 6/Contents(box)>>", true, false, false, ""},
+    {"invisible", "<</Subtype/Square/F 5/Contents(box)>>", true, false, false, ""},
+    {"no view", "<</Subtype/Square/F 36/Contents(box)>>", true, false, false, ""},
+    {"toggle no view", "<</Subtype/Square/F 260/Contents(box)>>", true, false, false, ""},
+    {"without appearance", "<</Subtype/Square/F 4/Contents(box)>>", false, true, false, ""},
+    {"events", "<</Subtype/Square/F 4/Contents(box)/AA<</E<</S/JavaScript/JS(app.beep(0))>>>>>>", true, true,
+     true, ""},
+    {"web link", "<</Subtype/Link/F 4/A<</S/URI/URI(https://example.org/a b)/Next<</S/JavaScript/JS(x)>>>>>>", false,
+     true, true, "/URI"},
+    {"script link", "<</Subtype/Link/F 4/Contents(run)/A<</S/JavaScript/JS(app.alert(1))>>>>", false, true, true, ""},
+    {"script url", "<</Subtype/Link/F 4/Contents(run)/A<</S/URI/URI(javascript:alert(1))>>>>", false, true, true, ""},
+    {"local file", "<</Subtype/Link/F 4/Contents(open)/A<</S/URI/URI(file:///etc/passwd)>>>>", false, true, true, ""},
+    {"launch", "<</Subtype/Link/F 4/Contents(start)/A<</S/Launch/F(run.sh)>>>>", false, true, true, ""},
+};
+
+QPDFObjectHandle appearanceStream(QPDF& pdf, const std::string& content)
+{
+    return newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 20 20]/Resources<<>>>>", content);
+}
+
+// The source page: every row's annotation side by side, a set of states picked by /AS, and a
+// reply and a popup that hang on an annotation left out of archives.
+void writeAnnotatedSource(const std::string& path)
+{
+    writeSourcePdf(path, "0 0 1 rg 0 0 10 10 re f\n", [](QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle) {
+        std::vector<QPDFObjectHandle> annots;
+        const auto add = [&](const std::string& name, QPDFObjectHandle annot) {
+            const double x = static_cast<double>(annots.size() % 8) * 24, y = static_cast<double>(annots.size() / 8) * 24;
+            annot.replaceKey("/NM", QPDFObjectHandle::newString(name));
+            annot.replaceKey("/Rect", QPDFObjectHandle::parse("[" + std::to_string(x) + " " + std::to_string(y) +
+                                                              " " + std::to_string(x + 20) + " " +
+                                                              std::to_string(y + 20) + "]"));
+            annots.push_back(pdf.makeIndirectObject(annot));
+            return annots.back();
+        };
+        for (const CarriedRow& row : kCarried) {
+            QPDFObjectHandle annot = QPDFObjectHandle::parse(row.dict);
+            if (row.appearances) {
+                QPDFObjectHandle appearances = QPDFObjectHandle::newDictionary();
+                appearances.replaceKey("/N", appearanceStream(pdf, "0.5 g 0 0 20 20 re f\n"));
+                appearances.replaceKey("/D", appearanceStream(pdf, "0 g 0 0 20 20 re f\n"));
+                appearances.replaceKey("/R", appearanceStream(pdf, "1 g 0 0 20 20 re f\n"));
+                annot.replaceKey("/AP", appearances);
+            }
+            add(row.name, annot);
+        }
+        QPDFObjectHandle states = QPDFObjectHandle::parse("<</Subtype/Square/F 4/Contents(box)/AS/On>>");
+        QPDFObjectHandle normal = QPDFObjectHandle::newDictionary();
+        normal.replaceKey("/On", appearanceStream(pdf, "0 0 0 1 k 0 0 20 20 re f\n"));
+        normal.replaceKey("/Off", appearanceStream(pdf, "1 g 0 0 20 20 re f\n"));
+        states.replaceKey("/AP", QPDFObjectHandle::newDictionary());
+        states.getKey("/AP").replaceKey("/N", normal);
+        add("states", states);
+        QPDFObjectHandle left_out = annots.at(1); // "not printed"
+        QPDFObjectHandle reply = QPDFObjectHandle::parse("<</Subtype/Text/F 4/Contents(reply)>>");
+        reply.replaceKey("/AP", QPDFObjectHandle::newDictionary());
+        reply.getKey("/AP").replaceKey("/N", appearanceStream(pdf, "0 g 0 0 20 20 re f\n"));
+        reply.replaceKey("/IRT", left_out);
+        add("reply", reply);
+        QPDFObjectHandle popup = add("popup", QPDFObjectHandle::parse("<</Subtype/Popup/F 4/Open false>>"));
+        popup.replaceKey("/Parent", left_out);
+        left_out.replaceKey("/Popup", popup);
+        page.replaceKey("/Annots", QPDFObjectHandle::newArray(annots));
+    });
+}
+
+std::map<std::string, QPDFObjectHandle> annotationsByName(QPDFObjectHandle page)
+{
+    std::map<std::string, QPDFObjectHandle> named;
+    for (auto& annot : page.getKey("/Annots").isArray() ? page.getKey("/Annots").getArrayAsVector()
+                                                        : std::vector<QPDFObjectHandle>{}) {
+        named[annot.getKey("/NM").isString() ? annot.getKey("/NM").getUTF8Value() : "?"] = annot;
+    }
+    return named;
+}
+
+// An archive keeps of an imported page's annotations those that print, each with its normal
+// appearance alone and no action that runs something; a tagged file gives each its element
+// and describes links by their target. Each file passes qpdf's check and our checker.
+TEST(Standards, AnnotationsOfImportedPagesFollowTheStandards)
+{
+    pdfcheck::TempDir dir;
+    const std::string source = dir.file("annotated.pdf");
+    writeAnnotatedSource(source);
+    const struct
+    {
+        const char* begin;
+        int pdfa_part; // 0: no archive
+        bool tagged;
+    } files[] = {
+        {"pdfa=PDF/A-1b:2005", 1, false},
+        {"pdfa=PDF/A-2b", 2, false},
+        {"pdfa=PDF/A-3a tag={tagname=Document}", 3, true},
+        {"pdfua=PDF/UA-1 tag={tagname=Document}", 0, true},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.begin);
+        const std::string path = dir.file("out.pdf");
+        {
+            Kit kit;
+            ASSERT_EQ(kit.begin_document(u16(path), u16(file.begin)), 1);
+            if (file.pdfa_part == 0) {
+                kit.set_info(u"Title", u"Annotations");
+            }
+            const int page = openSourcePage(kit, source);
+            kit.begin_page_ext(200, 200, u"");
+            kit.fit_pdi_page(page, 0, 0, u"");
+            kit.end_page_ext(u"");
+            kit.end_document(u"");
+        }
+        expectConforming(path);
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        auto named = annotationsByName(pageOf(pdf, 0));
+        for (const CarriedRow& row : kCarried) {
+            SCOPED_TRACE(row.name);
+            const bool expected = file.pdfa_part == 0 || (file.pdfa_part == 1 ? row.in_pdfa1 : row.in_pdfa2);
+            ASSERT_EQ(named.count(row.name), expected ? 1u : 0u);
+            if (!expected || file.pdfa_part == 0) {
+                continue;
+            }
+            QPDFObjectHandle annot = named[row.name];
+            if (annot.hasKey("/AP")) {
+                EXPECT_EQ(annot.getKey("/AP").getKeys(), std::set<std::string>{"/N"});
+            }
+            EXPECT_FALSE(annot.hasKey("/AA"));
+            QPDFObjectHandle action = annot.getKey("/A");
+            EXPECT_EQ(action.isDictionary() ? action.getKey("/S").getName() : "", row.action);
+            EXPECT_FALSE(action.isDictionary() && action.hasKey("/Next")) << "no action follows";
+        }
+        EXPECT_EQ(named.count("popup"), 0u) << "a popup stays with its parent";
+        ASSERT_EQ(named.count("reply"), 1u);
+        EXPECT_FALSE(named["reply"].hasKey("/IRT")) << "the reply leads to nothing of this file";
+        ASSERT_EQ(named.count("states"), 1u);
+        if (file.pdfa_part) {
+            QPDFObjectHandle normal = named["states"].getKey("/AP").getKey("/N");
+            ASSERT_TRUE(normal.isStream()) << "the state that printed becomes the normal appearance";
+            EXPECT_NE(normal.getRawStreamData()->getSize(), 0u);
+            EXPECT_EQ(normal.getStreamData()->getSize(), std::string("0 0 0 1 k 0 0 20 20 re f\n").size());
+        }
+        ASSERT_EQ(named.count("web link"), 1u);
+        QPDFObjectHandle link = named["web link"];
+        if (file.tagged) {
+            ASSERT_TRUE(link.getKey("/Contents").isString());
+            EXPECT_EQ(link.getKey("/Contents").getUTF8Value(), "https://example.org/a%20b");
+            EXPECT_TRUE(link.getKey("/StructParent").isInteger());
+            EXPECT_TRUE(pageOf(pdf, 0).getKey("/Tabs").isNameAndEquals("/S"));
+        } else {
+            EXPECT_FALSE(link.hasKey("/Contents")) << "only accessible files describe links";
+        }
     }
 }
 
