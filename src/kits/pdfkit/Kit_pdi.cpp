@@ -421,28 +421,6 @@ bool carriesOver(QPDFObjectHandle annot)
     return true;
 }
 
-// An annotation's own opacity: refused before anything of the page is placed, as the
-// transparency inside the page is (see ObjectCopier).
-void refuseTransparentAnnotations(const PdiDocument& doc, const PdiPage& page)
-{
-    QPDFObjectHandle source = doc.pages.at(static_cast<size_t>(page.index));
-    QPDFObjectHandle annots = source.getKey("/Annots");
-    if (!annots.isArray()) {
-        return;
-    }
-    for (const auto& item : annots.aitems()) {
-        QPDFObjectHandle annot = item;
-        if (!carriesOver(annot)) {
-            continue;
-        }
-        if (const std::string found = forbiddenTransparency(annot); !found.empty()) {
-            throw KitError(kErrStandard, "An annotation of page " + std::to_string(page.index + 1) + " of '" +
-                                             doc.filename + "' uses " + found +
-                                             "; PDF/A-1 forbids transparency");
-        }
-    }
-}
-
 // Annotation flags that decide whether an annotation prints.
 constexpr long long kFlagInvisible = 1, kFlagHidden = 2, kFlagPrint = 4, kFlagNoView = 32, kFlagToggleNoView = 256;
 
@@ -457,6 +435,42 @@ bool subtypeIs(QPDFObjectHandle annot, const char* name)
 {
     QPDFObjectHandle subtype = annot.getKey("/Subtype");
     return subtype.isName() && subtype.getName() == name;
+}
+
+// Annotation types no archive holds: media, 3D, and attached files, which PDF/A-1 forbids and
+// which later parts take only as archives themselves or associated with the document.
+constexpr const char* kArchiveForbiddenAnnotations[] = {"/FileAttachment", "/Sound", "/Movie", "/Screen", "/3D",
+                                                        "/RichMedia"};
+
+// What an archive cannot hold of the annotations that print: refused before anything of the
+// page is placed, as the transparency inside the page is (see ObjectCopier). Leaving such an
+// annotation out would change the print.
+void refuseArchiveAnnotations(const PdiDocument& doc, const PdiPage& page, int pdfa_part)
+{
+    QPDFObjectHandle source = doc.pages.at(static_cast<size_t>(page.index));
+    QPDFObjectHandle annots = source.getKey("/Annots");
+    if (!annots.isArray()) {
+        return;
+    }
+    const std::string where = "An annotation of page " + std::to_string(page.index + 1) + " of '" + doc.filename + "'";
+    for (const auto& item : annots.aitems()) {
+        QPDFObjectHandle annot = item;
+        if (!carriesOver(annot) || !printed(annot)) {
+            continue;
+        }
+        for (const char* subtype : kArchiveForbiddenAnnotations) {
+            if (subtypeIs(annot, subtype)) {
+                throw KitError(kErrStandard, where + " is of type " + std::string(subtype + 1) +
+                                                 ", which PDF/A files cannot hold");
+            }
+        }
+        if (pdfa_part != 1) {
+            continue;
+        }
+        if (const std::string found = forbiddenTransparency(annot); !found.empty()) {
+            throw KitError(kErrStandard, where + " uses " + found + "; PDF/A-1 forbids transparency");
+        }
+    }
 }
 
 // The appearance that prints: the normal one, or of a set of states the one /AS picks; null
@@ -597,8 +611,8 @@ void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& 
     const PdiPage& page = pageOf(impl, handle);
     const PdiDocument& doc = documentOf(impl, page.doc);
     Context& ctx = impl.contentOutsidePath();
-    if (impl.document().standards.pdfa1() && ctx.kind == ContextKind::Page) {
-        refuseTransparentAnnotations(doc, page);
+    if (const int part = impl.document().standards.pdfa_part; part && ctx.kind == ContextKind::Page) {
+        refuseArchiveAnnotations(doc, page, part);
     }
     const Matrix placed = placement(page.width, page.height, x, y, options);
     const int form = pageForm(impl, doc, page);

@@ -725,6 +725,13 @@ void checkPages(QPDF& pdf, const StandardClaims& claims, std::vector<std::string
             if ((flags & 4) == 0 || (flags & (1 | 2 | 32 | 256)) != 0) {
                 problems.push_back(where + "PDF/A annotation not printed or hidden");
             }
+            // Media and 3D have no place in an archive; PDF/A-1 holds no attached files either.
+            QPDFObjectHandle subtype = annot.getKey("/Subtype");
+            const std::set<std::string> forbidden = {"/Sound", "/Movie", "/Screen", "/3D", "/RichMedia"};
+            if (subtype.isName() && (forbidden.count(subtype.getName()) ||
+                                     (claims.pdfa_part == "1" && subtype.getName() == "/FileAttachment"))) {
+                problems.push_back(where + "PDF/A annotation of type " + subtype.getName());
+            }
             // Archives run nothing: of an annotation's actions only those that go somewhere.
             QPDFObjectHandle action = annot.getKey("/A");
             if (annot.hasKey("/AA") ||

@@ -7,7 +7,8 @@
 // TrimBox on PDF/X pages, no LZW compression in PDF/A, no transparency, JPEG 2000 or ICC
 // profiles of version 4 in PDF/A-1, device colour in PDF/A only as the intent or a default
 // space describes it, PDF/A annotations that print, with only a normal appearance (which
-// PDF/A-2 and -3 want of all but links and popups) and no actions that run something, marked content balanced with every MCID in the parent tree and no
+// PDF/A-2 and -3 want of all but links and popups), no actions that run something and no media,
+// 3D or (PDF/A-1) attached files, marked content balanced with every MCID in the parent tree and no
 // content outside marked content in tagged files, and a document part tree that agrees with
 // the pages for PDF/VT.
 #include <string>

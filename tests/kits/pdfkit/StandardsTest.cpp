@@ -616,6 +616,11 @@ TEST(Standards, CheckerFindsWhatIsMissing)
                  }
              }
          }},
+        {"annotation of type /Sound",
+         [](QPDF& pdf) {
+             pageOf(pdf, 0).getKey("/Annots").getArrayItem(0).replaceKey("/Subtype",
+                                                                        QPDFObjectHandle::newName("/Sound"));
+         }},
         {"action it may not run",
          [](QPDF& pdf) {
              for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
@@ -1395,6 +1400,48 @@ TEST(Standards, AnnotationsOfImportedPagesFollowTheStandards)
             EXPECT_TRUE(pageOf(pdf, 0).getKey("/Tabs").isNameAndEquals("/S"));
         } else {
             EXPECT_FALSE(link.hasKey("/Contents")) << "only accessible files describe links";
+        }
+    }
+}
+
+// What an archive cannot hold of an annotation that prints refuses the page, as leaving it out
+// would change the print; the same annotation that does not print is left out.
+TEST(Standards, ImportedAnnotationsAnArchiveCannotHoldAreRefused)
+{
+    pdfcheck::TempDir dir;
+    const struct
+    {
+        const char* why;
+        const char* annot;
+        const char* begin;
+    } rows[] = {
+        {"sound", "<</Subtype/Sound/Rect[10 10 30 30]", "pdfa=PDF/A-2b"},
+        {"movie", "<</Subtype/Movie/Rect[10 10 30 30]/Movie<</F(clip.mov)>>", "pdfa=PDF/A-3b"},
+        {"screen", "<</Subtype/Screen/Rect[10 10 30 30]", "pdfa=PDF/A-2u"},
+        {"attached file", "<</Subtype/FileAttachment/Rect[10 10 30 30]/FS<</Type/Filespec/F(a.txt)>>",
+         "pdfa=PDF/A-1b:2005"},
+        {"attached file", "<</Subtype/FileAttachment/Rect[10 10 30 30]/FS<</Type/Filespec/F(a.txt)>>",
+         "pdfa=PDF/A-3b"},
+        {"opacity", "<</Subtype/Square/Rect[10 10 30 30]/CA 0.5", "pdfa=PDF/A-1b:2005"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.why) + " in " + row.begin);
+        for (const bool prints : {true, false}) {
+            const std::string source = dir.file("source.pdf");
+            writeSourcePdf(source, "0 0 10 10 re f\n", [&](QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle) {
+                QPDFObjectHandle annot = pdf.makeIndirectObject(
+                    QPDFObjectHandle::parse(std::string(row.annot) + (prints ? "/F 4>>" : "/F 6>>")));
+                annot.replaceKey("/AP", QPDFObjectHandle::newDictionary());
+                annot.getKey("/AP").replaceKey("/N", newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 20 20]>>",
+                                                               "0 0 20 20 re f\n"));
+                page.replaceKey("/Annots", QPDFObjectHandle::newArray({annot}));
+            });
+            const std::string path = dir.file("out.pdf");
+            EXPECT_EQ(placeSource(source, path, u16(row.begin)), prints ? kErrStandard : 0) << "prints: " << prints;
+            expectConforming(path);
+            QPDF pdf;
+            pdf.processFile(path.c_str());
+            EXPECT_FALSE(pageOf(pdf, 0).hasKey("/Annots"));
         }
     }
 }
