@@ -77,12 +77,13 @@ std::string baseName(std::u16string_view path)
 bool safeUriScheme(std::string_view url)
 {
     const size_t colon = url.find(':');
-    const std::string_view scheme = colon == std::string_view::npos ? std::string_view() : url.substr(0, colon);
+    const std::string_view scheme =
+        colon == std::string_view::npos ? std::string_view() : url.substr(0, colon);
     // Compared byte by byte: a URL read from a file need not be UTF-8.
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::any_of(std::begin(kUriSchemes), std::end(kUriSchemes), [&](std::string_view s) {
-        return s.size() == scheme.size() && std::equal(s.begin(), s.end(), scheme.begin(),
-                                                       [&](char a, char b) { return a == lower(b); });
+        return s.size() == scheme.size() &&
+               std::equal(s.begin(), s.end(), scheme.begin(), [&](char a, char b) { return a == lower(b); });
     });
 }
 

@@ -422,13 +422,15 @@ bool carriesOver(QPDFObjectHandle annot)
 }
 
 // Annotation flags that decide whether an annotation prints.
-constexpr long long kFlagInvisible = 1, kFlagHidden = 2, kFlagPrint = 4, kFlagNoView = 32, kFlagToggleNoView = 256;
+constexpr long long kFlagInvisible = 1, kFlagHidden = 2, kFlagPrint = 4, kFlagNoView = 32,
+                    kFlagToggleNoView = 256;
 
 bool printed(QPDFObjectHandle annot)
 {
     QPDFObjectHandle flags = annot.getKey("/F");
     const long long f = flags.isInteger() ? flags.getIntValue() : 0;
-    return (f & kFlagPrint) != 0 && (f & (kFlagInvisible | kFlagHidden | kFlagNoView | kFlagToggleNoView)) == 0;
+    return (f & kFlagPrint) != 0 &&
+           (f & (kFlagInvisible | kFlagHidden | kFlagNoView | kFlagToggleNoView)) == 0;
 }
 
 bool subtypeIs(QPDFObjectHandle annot, const char* name)
@@ -439,8 +441,8 @@ bool subtypeIs(QPDFObjectHandle annot, const char* name)
 
 // Annotation types no archive holds: media, 3D, and attached files, which PDF/A-1 forbids and
 // which later parts take only as archives themselves or associated with the document.
-constexpr const char* kArchiveForbiddenAnnotations[] = {"/FileAttachment", "/Sound", "/Movie", "/Screen", "/3D",
-                                                        "/RichMedia"};
+constexpr const char* kArchiveForbiddenAnnotations[] = {"/FileAttachment", "/Sound", "/Movie",
+                                                        "/Screen",         "/3D",    "/RichMedia"};
 
 // What an archive cannot hold of the annotations that print: refused before anything of the
 // page is placed, as the transparency inside the page is (see ObjectCopier). Leaving such an
@@ -452,7 +454,8 @@ void refuseArchiveAnnotations(const PdiDocument& doc, const PdiPage& page, int p
     if (!annots.isArray()) {
         return;
     }
-    const std::string where = "An annotation of page " + std::to_string(page.index + 1) + " of '" + doc.filename + "'";
+    const std::string where =
+        "An annotation of page " + std::to_string(page.index + 1) + " of '" + doc.filename + "'";
     for (const auto& item : annots.aitems()) {
         QPDFObjectHandle annot = item;
         if (!carriesOver(annot) || !printed(annot)) {

@@ -12,7 +12,11 @@
 // PdiImport.h): in PDF/A files they get the default colour spaces and have LZW re-encoded
 // with Flate; under PDF/A-1 they also lose what the kit drops of its own (image soft masks,
 // transparency groups) and are refused for any other transparency, for JPEG 2000 images and
-// for ICC profiles of version 4.
+// for ICC profiles of version 4. The annotations they carry onto the page (Kit_pdi.cpp) keep
+// in PDF/A files only what prints, as it printed: those that do not print or (PDF/A-2, -3)
+// have no appearance are left out, appearances other than the normal one and actions the kit
+// would not write itself are dropped, and media, 3D and attached files refuse the page. In
+// tagged files each carried annotation gets its structure element as the kit's own do.
 #include "kits/pdfkit/Kit.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"

@@ -736,7 +736,8 @@ void checkPages(QPDF& pdf, const StandardClaims& claims, std::vector<std::string
             QPDFObjectHandle action = annot.getKey("/A");
             if (annot.hasKey("/AA") ||
                 (action.isDictionary() && !action.getKey("/S").isNameAndEquals("/URI") &&
-                 !action.getKey("/S").isNameAndEquals("/GoTo") && !action.getKey("/S").isNameAndEquals("/GoToR"))) {
+                 !action.getKey("/S").isNameAndEquals("/GoTo") &&
+                 !action.getKey("/S").isNameAndEquals("/GoToR"))) {
                 problems.push_back(where + "PDF/A annotation with an action it may not run");
             }
             QPDFObjectHandle appearances = annot.getKey("/AP");

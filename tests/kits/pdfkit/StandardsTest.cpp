@@ -619,7 +619,7 @@ TEST(Standards, CheckerFindsWhatIsMissing)
         {"annotation of type /Sound",
          [](QPDF& pdf) {
              pageOf(pdf, 0).getKey("/Annots").getArrayItem(0).replaceKey("/Subtype",
-                                                                        QPDFObjectHandle::newName("/Sound"));
+                                                                         QPDFObjectHandle::newName("/Sound"));
          }},
         {"action it may not run",
          [](QPDF& pdf) {
@@ -1240,11 +1240,11 @@ TEST(Standards, CheckerFindsWhatPdfaOneForbids)
 struct CarriedRow
 {
     const char* name;
-    const char* dict;    // the annotation, without /NM and /Rect
-    bool appearances;    // given normal, down and rollover appearances
-    bool in_pdfa1;       // kept in a PDF/A-1 file
-    bool in_pdfa2;       // kept in a PDF/A-2 or -3 file
-    const char* action;  // the action type it keeps in an archive ("" none)
+    const char* dict;   // the annotation, without /NM and /Rect
+    bool appearances;   // given normal, down and rollover appearances
+    bool in_pdfa1;      // kept in a PDF/A-1 file
+    bool in_pdfa2;      // kept in a PDF/A-2 or -3 file
+    const char* action; // the action type it keeps in an archive ("" none)
 };
 
 const CarriedRow kCarried[] = {
@@ -1258,11 +1258,14 @@ const CarriedRow kCarried[] = {
     {"without appearance", "<</Subtype/Square/F 4/Contents(box)>>", false, true, false, ""},
     {"events", "<</Subtype/Square/F 4/Contents(box)/AA<</E<</S/JavaScript/JS(app.beep(0))>>>>>>", true, true,
      true, ""},
-    {"web link", "<</Subtype/Link/F 4/A<</S/URI/URI(https://example.org/a b)/Next<</S/JavaScript/JS(x)>>>>>>", false,
-     true, true, "/URI"},
-    {"script link", "<</Subtype/Link/F 4/Contents(run)/A<</S/JavaScript/JS(app.alert(1))>>>>", false, true, true, ""},
-    {"script url", "<</Subtype/Link/F 4/Contents(run)/A<</S/URI/URI(javascript:alert(1))>>>>", false, true, true, ""},
-    {"local file", "<</Subtype/Link/F 4/Contents(open)/A<</S/URI/URI(file:///etc/passwd)>>>>", false, true, true, ""},
+    {"web link", "<</Subtype/Link/F 4/A<</S/URI/URI(https://example.org/a b)/Next<</S/JavaScript/JS(x)>>>>>>",
+     false, true, true, "/URI"},
+    {"script link", "<</Subtype/Link/F 4/Contents(run)/A<</S/JavaScript/JS(app.alert(1))>>>>", false, true,
+     true, ""},
+    {"script url", "<</Subtype/Link/F 4/Contents(run)/A<</S/URI/URI(javascript:alert(1))>>>>", false, true,
+     true, ""},
+    {"local file", "<</Subtype/Link/F 4/Contents(open)/A<</S/URI/URI(file:///etc/passwd)>>>>", false, true,
+     true, ""},
     {"launch", "<</Subtype/Link/F 4/Contents(start)/A<</S/Launch/F(run.sh)>>>>", false, true, true, ""},
 };
 
@@ -1278,11 +1281,12 @@ void writeAnnotatedSource(const std::string& path)
     writeSourcePdf(path, "0 0 1 rg 0 0 10 10 re f\n", [](QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle) {
         std::vector<QPDFObjectHandle> annots;
         const auto add = [&](const std::string& name, QPDFObjectHandle annot) {
-            const double x = static_cast<double>(annots.size() % 8) * 24, y = static_cast<double>(annots.size() / 8) * 24;
+            const double x = static_cast<double>(annots.size() % 8) * 24,
+                         y = static_cast<double>(annots.size() / 8) * 24;
             annot.replaceKey("/NM", QPDFObjectHandle::newString(name));
-            annot.replaceKey("/Rect", QPDFObjectHandle::parse("[" + std::to_string(x) + " " + std::to_string(y) +
-                                                              " " + std::to_string(x + 20) + " " +
-                                                              std::to_string(y + 20) + "]"));
+            annot.replaceKey("/Rect", QPDFObjectHandle::parse(
+                                          "[" + std::to_string(x) + " " + std::to_string(y) + " " +
+                                          std::to_string(x + 20) + " " + std::to_string(y + 20) + "]"));
             annots.push_back(pdf.makeIndirectObject(annot));
             return annots.back();
         };
@@ -1428,16 +1432,19 @@ TEST(Standards, ImportedAnnotationsAnArchiveCannotHoldAreRefused)
         SCOPED_TRACE(std::string(row.why) + " in " + row.begin);
         for (const bool prints : {true, false}) {
             const std::string source = dir.file("source.pdf");
-            writeSourcePdf(source, "0 0 10 10 re f\n", [&](QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle) {
-                QPDFObjectHandle annot = pdf.makeIndirectObject(
-                    QPDFObjectHandle::parse(std::string(row.annot) + (prints ? "/F 4>>" : "/F 6>>")));
-                annot.replaceKey("/AP", QPDFObjectHandle::newDictionary());
-                annot.getKey("/AP").replaceKey("/N", newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 20 20]>>",
-                                                               "0 0 20 20 re f\n"));
-                page.replaceKey("/Annots", QPDFObjectHandle::newArray({annot}));
-            });
+            writeSourcePdf(
+                source, "0 0 10 10 re f\n", [&](QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle) {
+                    QPDFObjectHandle annot = pdf.makeIndirectObject(
+                        QPDFObjectHandle::parse(std::string(row.annot) + (prints ? "/F 4>>" : "/F 6>>")));
+                    annot.replaceKey("/AP", QPDFObjectHandle::newDictionary());
+                    annot.getKey("/AP").replaceKey(
+                        "/N",
+                        newStream(pdf, "<</Type/XObject/Subtype/Form/BBox[0 0 20 20]>>", "0 0 20 20 re f\n"));
+                    page.replaceKey("/Annots", QPDFObjectHandle::newArray({annot}));
+                });
             const std::string path = dir.file("out.pdf");
-            EXPECT_EQ(placeSource(source, path, u16(row.begin)), prints ? kErrStandard : 0) << "prints: " << prints;
+            EXPECT_EQ(placeSource(source, path, u16(row.begin)), prints ? kErrStandard : 0)
+                << "prints: " << prints;
             expectConforming(path);
             QPDF pdf;
             pdf.processFile(path.c_str());
