@@ -9,6 +9,7 @@
 #include "kits/pdfkit/KitText.h"
 
 #define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -1392,8 +1393,9 @@ TEST(Standards, AnnotationsOfImportedPagesFollowTheStandards)
         if (file.pdfa_part) {
             QPDFObjectHandle normal = named["states"].getKey("/AP").getKey("/N");
             ASSERT_TRUE(normal.isStream()) << "the state that printed becomes the normal appearance";
-            EXPECT_NE(normal.getRawStreamData()->getSize(), 0u);
-            EXPECT_EQ(normal.getStreamData()->getSize(), std::string("0 0 0 1 k 0 0 20 20 re f\n").size());
+            const auto data = normal.getStreamData();
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
+                      "0 0 0 1 k 0 0 20 20 re f\n");
         }
         ASSERT_EQ(named.count("web link"), 1u);
         QPDFObjectHandle link = named["web link"];
