@@ -24,20 +24,10 @@ std::u16string u16(const std::string& text)
     return pdfkit::fromUtf8(text);
 }
 
-std::string saved(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::string data(size, '\0');
-    cmsSaveProfileToMem(profile, data.data(), &size);
-    cmsCloseProfile(profile);
-    return data;
-}
-
 std::string grayProfile()
 {
     cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-    const std::string data = saved(cmsCreateGrayProfile(cmsD50_xyY(), gamma));
+    const std::string data = pdfcheck::profileBytes(cmsCreateGrayProfile(cmsD50_xyY(), gamma));
     cmsFreeToneCurve(gamma);
     return data;
 }
@@ -47,7 +37,7 @@ std::string printerRgbProfile()
 {
     cmsHPROFILE profile = cmsCreate_sRGBProfile();
     cmsSetDeviceClass(profile, cmsSigOutputClass);
-    return saved(profile);
+    return pdfcheck::profileBytes(profile);
 }
 
 std::string md5(const std::string& data)
@@ -144,7 +134,7 @@ TEST(IccOutputIntent, ReferencedProfileIsIdentifiedNotEmbedded)
 TEST(IccOutputIntent, UnusableRequestsAnswerMinusOne)
 {
     pdfcheck::TempDir dir;
-    pdfcheck::writeFile(dir.file("lab.icc"), saved(cmsCreateLab4Profile(nullptr)));
+    pdfcheck::writeFile(dir.file("lab.icc"), pdfcheck::profileBytes(cmsCreateLab4Profile(nullptr)));
     pdfcheck::writeFile(dir.file("gray.icc"), grayProfile());
     Kit kit;
     ASSERT_EQ(kit.begin_document(u"", u""), 1);

@@ -568,13 +568,7 @@ void writePng(const std::string& path, int colour_type, int bits, const std::str
 
 std::string srgbProfile()
 {
-    cmsHPROFILE profile = cmsCreate_sRGBProfile();
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::string data(size, '\0');
-    cmsSaveProfileToMem(profile, data.data(), &size);
-    cmsCloseProfile(profile);
-    return data;
+    return pdfcheck::profileBytes(cmsCreate_sRGBProfile());
 }
 
 TEST(ImagePng, AlphaBecomesSoftMaskAndDepthsStay)

@@ -1,6 +1,7 @@
 #include "PdfCheck.h"
 
 #define POINTERHOLDER_TRANSITION 4
+#include <lcms2.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -69,6 +70,16 @@ RunResult run(const std::vector<std::string>& argv)
     posix_spawn_file_actions_destroy(&actions);
     result.output = readFile(out_path);
     return result;
+}
+
+std::string profileBytes(void* profile)
+{
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::string data(size, '\0');
+    cmsSaveProfileToMem(profile, data.data(), &size);
+    cmsCloseProfile(profile);
+    return data;
 }
 
 bool qpdfCheckClean(const std::string& path, std::string* report)

@@ -28,6 +28,9 @@ struct RunResult {
 };
 RunResult run(const std::vector<std::string>& argv);
 
+// The bytes of an lcms2 profile (a cmsHPROFILE), which is closed afterwards.
+std::string profileBytes(void* profile);
+
 // "qpdf --check" exits 0 and reports no errors or warnings.
 bool qpdfCheckClean(const std::string& path, std::string* report = nullptr);
 

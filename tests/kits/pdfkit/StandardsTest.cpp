@@ -40,16 +40,6 @@ std::u16string u16(const std::string& text)
     return pdfkit::fromUtf8(text);
 }
 
-std::string saved(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::string data(size, '\0');
-    cmsSaveProfileToMem(profile, data.data(), &size);
-    cmsCloseProfile(profile);
-    return data;
-}
-
 // sRGB described as a printer's (print standards want a printer profile as their intent), in
 // the ICC version given.
 std::string printerProfile(double version)
@@ -57,7 +47,7 @@ std::string printerProfile(double version)
     cmsHPROFILE profile = cmsCreate_sRGBProfile();
     cmsSetDeviceClass(profile, cmsSigOutputClass);
     cmsSetProfileVersion(profile, version);
-    return saved(profile);
+    return pdfcheck::profileBytes(profile);
 }
 
 // A printer's CMYK profile: its table turns every colour into the white point, which is all a
@@ -546,6 +536,13 @@ QPDFObjectHandle pageOf(QPDF& pdf, size_t index)
     return pdf.getAllPages().at(index);
 }
 
+template <class Change> void forEachAnnotation(QPDF& pdf, Change change)
+{
+    for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+        change(annot);
+    }
+}
+
 // The checker is only worth its verdicts if it finds what is missing: a good file spoilt in
 // one place each time.
 TEST(Standards, CheckerFindsWhatIsMissing)
@@ -598,24 +595,20 @@ TEST(Standards, CheckerFindsWhatIsMissing)
         {"without /Trapped", [](QPDF& pdf) { pdf.getTrailer().getKey("/Info").removeKey("/Trapped"); }},
         {"DisplayDocTitle", [](QPDF& pdf) { pdf.getRoot().removeKey("/ViewerPreferences"); }},
         {"without its appearance",
-         [](QPDF& pdf) {
-             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
-                 annot.removeKey("/AP");
-             }
-         }},
+         [](QPDF& pdf) { forEachAnnotation(pdf, [](QPDFObjectHandle& annot) { annot.removeKey("/AP"); }); }},
         {"not printed or hidden",
          [](QPDF& pdf) {
-             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+             forEachAnnotation(pdf, [](QPDFObjectHandle& annot) {
                  annot.replaceKey("/F", QPDFObjectHandle::newInteger(4 | 256)); // ToggleNoView
-             }
+             });
          }},
         {"appearance entry /D besides /N",
          [](QPDF& pdf) {
-             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+             forEachAnnotation(pdf, [](QPDFObjectHandle& annot) {
                  if (annot.getKey("/AP").isDictionary()) {
                      annot.getKey("/AP").replaceKey("/D", annot.getKey("/AP").getKey("/N"));
                  }
-             }
+             });
          }},
         {"annotation of type /Sound",
          [](QPDF& pdf) {
@@ -624,27 +617,23 @@ TEST(Standards, CheckerFindsWhatIsMissing)
          }},
         {"action it may not run",
          [](QPDF& pdf) {
-             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+             forEachAnnotation(pdf, [](QPDFObjectHandle& annot) {
                  annot.replaceKey("/AA", QPDFObjectHandle::parse("<</E<</S/JavaScript/JS(app.beep(0))>>>>"));
-             }
+             });
          }},
         {"action it may not run",
          [](QPDF& pdf) {
-             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
+             forEachAnnotation(pdf, [](QPDFObjectHandle& annot) {
                  annot.replaceKey("/A", QPDFObjectHandle::parse("<</S/Launch/F(run.sh)>>"));
-             }
+             });
          }},
         {"annotation without a description",
          [](QPDF& pdf) {
-             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
-                 annot.removeKey("/Contents");
-             }
+             forEachAnnotation(pdf, [](QPDFObjectHandle& annot) { annot.removeKey("/Contents"); });
          }},
         {"annotation outside the structure",
          [](QPDF& pdf) {
-             for (auto& annot : pageOf(pdf, 0).getKey("/Annots").getArrayAsVector()) {
-                 annot.removeKey("/StructParent");
-             }
+             forEachAnnotation(pdf, [](QPDFObjectHandle& annot) { annot.removeKey("/StructParent"); });
          }},
         {"associated with nothing", [](QPDF& pdf) { pdf.getRoot().removeKey("/AF"); }},
         {"undeclared schema pdfuaid",
