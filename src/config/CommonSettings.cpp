@@ -7,6 +7,7 @@
 #include "app/JobData.h"
 #include "config/ConfigFailures.h"
 #include "config/FieldOrValue.h"
+#include "config/KeywordTable.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "document/Document.h"
@@ -136,15 +137,6 @@ constexpr SizeUnitRow kSizeUnits[] = {
     {u"GB", 1073741824.0L},
 };
 
-KeywordRow const* findKeyword(StringC const& keyword)
-{
-    for (KeywordRow const& row : kKeywords) {
-        if (keyword.view() == row.keyword)
-            return &row;
-    }
-    return nullptr;
-}
-
 int64_t archiveFileSize(StringC text)
 {
     text.to_upper();
@@ -183,7 +175,7 @@ class LineHandler
         if (upperCasesValue(keyword))
             text.to_upper();
         value_.Set(text, reader_.getPosition());
-        KeywordRow const* row = findKeyword(keyword);
+        KeywordRow const* row = findKeywordRow(kKeywords, keyword);
         if (row == nullptr)
             endConfigRun(kUnexpectedKeywordExitCode,
                          u"unexpected key word '%1%' in CommonSettings object at line %2%",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/ConfigFailures.h"
+#include "config/KeywordTable.h"
 #include "core/LineReaderC.h"
 
 namespace {
@@ -81,15 +82,6 @@ constexpr KeywordRow kKeywords[] = {
     {.keyword = u"KEEPINTACT", .store = Store::UpperText, .setting = &F::keepIntact},
     {.keyword = u"TABLECONTROL", .store = Store::NumberOrCalc, .setting = &F::tableControl, .maximum = 1},
 };
-
-KeywordRow const* findKeyword(StringC const& keyword)
-{
-    for (KeywordRow const& row : kKeywords) {
-        if (keyword.view() == row.keyword)
-            return &row;
-    }
-    return nullptr;
-}
 
 SubformLine cutLine(StringC const& text, StringC const& position)
 {
@@ -232,7 +224,7 @@ int FLDSUBFORM::Read(LineReaderC& reader)
             return 1;
         // A copy: Calc and recognition blocks move the reader on.
         SubformLine const line = cutLine(StringC(text), reader.getPosition());
-        KeywordRow const* row = findKeyword(line.keyword);
+        KeywordRow const* row = findKeywordRow(kKeywords, line.keyword);
         if (row == nullptr) {
             if (IsSubformNoValueEmpty())
                 endConfigRun(kUnexpectedKeywordExitCode,

@@ -4,6 +4,7 @@
 
 #include "config/ConfigFailures.h"
 #include "config/IPDFObjectLine.h"
+#include "config/KeywordTable.h"
 #include "core/LineReaderC.h"
 
 IPDFDocsC GlIPDFDocs;
@@ -66,7 +67,7 @@ IPDFDocC::IPDFDocC(StringC const& name) : name(name) {}
 void IPDFDocC::Read(LineReaderC& reader)
 {
     bool const closed = readIPDFObjectBody(reader, [&](IPDFObjectLine const& line) {
-        IPDFKeywordRow<IPDFDocC> const* row = findIPDFKeyword(kDocumentKeywords, line.keyword);
+        IPDFKeywordRow<IPDFDocC> const* row = findKeywordRow(kDocumentKeywords, line.keyword);
         if (row == nullptr || !row->handle(*this, line, reader))
             endConfigRun(kUnexpectedKeywordExitCode,
                          u"unexpected key word '%1%' in IPDFDoc object '%3%' at line %2%",

@@ -1,7 +1,6 @@
 #pragma once
 // The common frame of the IPDFRECOGNITION, IPDFDOC and IPDFPAGE bodies: one keyword per line, read
 // up to and including the object's closing line, and each line cut into the parts the keywords use.
-#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -39,17 +38,6 @@ template <class Object> struct IPDFKeywordRow
     std::u16string_view keyword;
     bool (*handle)(Object& object, IPDFObjectLine const& line, LineReaderC& reader);
 };
-
-// The row of the keyword, null when the object does not know it. Rows are tested in order.
-template <class Object, std::size_t N>
-IPDFKeywordRow<Object> const* findIPDFKeyword(IPDFKeywordRow<Object> const (&rows)[N], StringC const& keyword)
-{
-    for (IPDFKeywordRow<Object> const& row : rows) {
-        if (keyword.view() == row.keyword)
-            return &row;
-    }
-    return nullptr;
-}
 
 // A REC or RECOGNITION line: "{" opens a block of conditions, any other text is a one-line condition.
 void readIPDFConditions(RecognitionC& recognition, IPDFObjectLine const& line, LineReaderC& reader);

@@ -5,6 +5,7 @@
 
 #include "config/ConfigFailures.h"
 #include "config/IPDFObjectLine.h"
+#include "config/KeywordTable.h"
 #include "core/LineReaderC.h"
 
 IPDFPagesC GlIPDFPages;
@@ -76,7 +77,7 @@ IPDFPageC::IPDFPageC(StringC const& name) : name(name) {}
 void IPDFPageC::Read(LineReaderC& reader)
 {
     bool const closed = readIPDFObjectBody(reader, [&](IPDFObjectLine const& line) {
-        IPDFKeywordRow<IPDFPageC> const* row = findIPDFKeyword(kPageKeywords, line.keyword);
+        IPDFKeywordRow<IPDFPageC> const* row = findKeywordRow(kPageKeywords, line.keyword);
         if (row == nullptr || !row->handle(*this, line, reader))
             endConfigRun(kUnexpectedKeywordExitCode,
                          u"unexpected key word '%1%' in IPDFPage object '%3%' at line %2%",

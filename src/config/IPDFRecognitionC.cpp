@@ -2,6 +2,7 @@
 
 #include "config/ConfigFailures.h"
 #include "config/IPDFObjectLine.h"
+#include "config/KeywordTable.h"
 #include "core/LineReaderC.h"
 
 IPDFRecognitionC GlIPDFRecognition;
@@ -150,7 +151,7 @@ void Read_IPDFRecognition(LineReaderC& reader)
     IPDFRecognitionC& recognition = GlIPDFRecognition;
     recognition.reset();
     bool const closed = readIPDFObjectBody(reader, [&](IPDFObjectLine const& line) {
-        IPDFKeywordRow<IPDFRecognitionC> const* row = findIPDFKeyword(kRecognitionKeywords, line.keyword);
+        IPDFKeywordRow<IPDFRecognitionC> const* row = findKeywordRow(kRecognitionKeywords, line.keyword);
         if (row == nullptr || !row->handle(recognition, line, reader))
             endConfigRun(kUnexpectedKeywordExitCode,
                          u"unexpected key word '%1%' in IPDFRecognition object at line %2%",

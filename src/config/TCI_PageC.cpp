@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "config/ConfigFailures.h"
+#include "config/KeywordTable.h"
 #include "config/WorkItemLine.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
@@ -42,15 +43,6 @@ constexpr PageKeywordRow kPageKeywords[] = {
     {.keyword = u"FINISHING", .form = Form::Text, .setting = &P::finishing},
     {.keyword = u"ROTATETO", .form = Form::Word, .setting = &P::rotateTo},
 };
-
-PageKeywordRow const* findPageKeyword(StringC const& keyword)
-{
-    for (PageKeywordRow const& row : kPageKeywords) {
-        if (keyword.view() == row.keyword)
-            return &row;
-    }
-    return nullptr;
-}
 
 bool isClosingLine(StringC const& line)
 {
@@ -108,7 +100,7 @@ void TCI_PageC::Read(LineReaderC& reader, StringC const& page_name)
         if (isClosingLine(line))
             return;
         WorkItemLine const split = splitWorkItemLine(line);
-        PageKeywordRow const* row = findPageKeyword(split.keyword);
+        PageKeywordRow const* row = findKeywordRow(kPageKeywords, split.keyword);
         if (row == nullptr)
             endConfigRun(kUnexpectedKeywordExitCode,
                          u"unexpected key word '%1%' in Page object '%3%' at line %2%",

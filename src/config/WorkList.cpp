@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "config/ConfigFailures.h"
+#include "config/KeywordTable.h"
 #include "config/WorkItemLine.h"
 #include "core/LineReaderC.h"
 
@@ -22,15 +23,6 @@ constexpr WorkListKeywordRow kWorkListKeywords[] = {
     {u"MIXINGLEVEL", Key::MixingLevel}, {u"TCIFILENAME", Key::TciFileName},
     {u"WORKLIST", Key::WorkItems},      {u"WORKITEMS", Key::WorkItems},
 };
-
-WorkListKeywordRow const* findWorkListKeyword(StringC const& keyword)
-{
-    for (WorkListKeywordRow const& row : kWorkListKeywords) {
-        if (keyword.view() == row.keyword)
-            return &row;
-    }
-    return nullptr;
-}
 
 // Appends each piece of the comma list, upper-cased and trimmed; a piece with nothing but blanks
 // names no work item and is left out.
@@ -93,7 +85,7 @@ void WorkList::Read(LineReaderC& reader)
         if (line[0] == u'}')
             return;
         WorkItemLine const split = splitWorkItemLine(line);
-        WorkListKeywordRow const* row = findWorkListKeyword(split.keyword);
+        WorkListKeywordRow const* row = findKeywordRow(kWorkListKeywords, split.keyword);
         if (row == nullptr)
             endConfigRun(kUnexpectedKeywordExitCode,
                          u"unexpected key word '%1%' in WorkList object at line %2%",
