@@ -600,4 +600,28 @@ TEST_F(WorkItemTest, OldAndNewPageLogicEndTheRunAfterTheObject)
     expectMainEnds("WORKITEM W {\nNEXTPAGE P\nPAGESORDER FIRST\n}\n", -106, message);
 }
 
+TEST_F(WorkItemTest, FailuresSpeakTheLanguageOfTheRun)
+{
+    SysLog.setLanguageGER();
+    expectMainEnds(
+        "WORKITEM W {\nPAGES {\n}\nFIRSTPAGE P\n}\n", -106,
+        "Im WorkItem 'W' wurde alte und neue Seitenlogik vermischt. Bitte entscheiden Sie sich fuer "
+        "eine von beiden.");
+    ResetTCI();
+    expectMainEnds("WORKITEM W {\nX\n}\n", -104,
+                   "Unerwartetes Schluesselwort 'X' im WorkItem-Objekt 'W' auf Zeile 2 (<file>)");
+    ResetTCI();
+    expectMainEnds("WORKITEM W {\n", -105,
+                   "Unerwartetes Ende des WorkItem-Objektes 'W' auf Zeile 1 (<file>)");
+    ResetTCI();
+    expectMainEnds("ESS E {\nX\n}\n", -104,
+                   "Unerwartetes Schluesselwort 'X' im EnvelopeSortSystem-Objekt 'E' auf Zeile 2 (<file>)");
+    ResetTCI();
+    expectMainEnds("ESS E {\n}\nESS E {\n}\n", -312,
+                   "Doppelte Definition des EnvelopeSortSystem 'E' beim Laden der TCI '<file>'");
+    ResetTCI();
+    expectMainEnds("WORKITEM W {\n}\nWORKITEM W {\n}\n", -312,
+                   "Doppelte Definition der WorkItem 'W' beim Laden der TCI '<file>'");
+}
+
 } // namespace
