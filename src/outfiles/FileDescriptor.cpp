@@ -15,8 +15,9 @@ namespace {
 constexpr unsigned kSendOutLogKinds = 0x10 | 0x80;
 
 // Log scanners match these texts exactly, spelling included.
-constexpr LogMessage kGeneratedSimplex{u"file '%1%' was generated with %2% pages form %3% documents",
-                                       u"Die Datei '%1%' mit insgesamt %2% Seiten wurde aus %3% Dokumenten erstellt"};
+constexpr LogMessage kGeneratedSimplex{
+    u"file '%1%' was generated with %2% pages form %3% documents",
+    u"Die Datei '%1%' mit insgesamt %2% Seiten wurde aus %3% Dokumenten erstellt"};
 constexpr LogMessage kGeneratedDuplex{
     u"file '%1%' was generated with %4% pages and %2% sheets form %3% documents",
     u"Die Datei '%1%' mit insgesamt %4% Seiten auf %2% Blaettern wurde aus %3% Dokumenten erstellt"};

@@ -27,7 +27,8 @@ struct SeriesFiles
     int channel2Files = 0;
 };
 
-[[noreturn]] void workItemNotSupported(const char16_t* kind, const FileDescriptor& file, const StringC& workItem)
+[[noreturn]] void workItemNotSupported(const char16_t* kind, const FileDescriptor& file,
+                                       const StringC& workItem)
 {
     SysLog.Exit2(kNotSupportedExitCode, kWorkItemNotSupported.english, kWorkItemNotSupported.german,
                  StringC(kind), workItem, file.Directory + file.FileName + file.Extension, StringC());

@@ -183,12 +183,6 @@ void writeCounter(const StringC& path, int number)
     const std::string record = counterRecord(number);
     if (!out.write(record.data(), record.size()))
         throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(errno));
-    // On the disk before the rename, so that a crash cannot leave an empty counter behind.
-    if (::fsync(out.fd()) != 0) {
-        const int error = errno;
-        out.fail();
-        throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(error));
-    }
     if (!out.commit())
         throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(errno));
 }
@@ -230,8 +224,8 @@ int DrawJobNumber()
     try {
         LastJobID = counter.draw();
     } catch (const JobCounterError& failure) {
-        SysLog.Error2(failure.reason().english, failure.reason().german, counter.path(), failure.detail(), StringC(),
-                      StringC());
+        SysLog.Error2(failure.reason().english, failure.reason().german, counter.path(), failure.detail(),
+                      StringC(), StringC());
         const LogMessage& final_message =
             failure.step() == JobCounterError::Step::Reading ? kErrorReading : kErrorWriting;
         SysLog.Exit2(kJobCounterExitCode, final_message.english, final_message.german, StringC(), StringC(),

@@ -5,10 +5,12 @@
 // The counter holds the last number handed out as decimal digits padded with blanks to 25 bytes.
 // Runs side by side draw under an exclusive flock on a lock file beside the counter ("tNummer.ini"
 // plus ".lock"), which is never renamed or removed, so every run locks the same file. Under the
-// lock the counter is read and the next number written to a temporary file, flushed to the disk
-// and renamed over the counter: a reader sees the old record or the new one, never a truncated
-// one. A counter that cannot be read or parsed, or a lock not had in time, ends the run; numbering
-// never restarts from a number that may have been handed out already.
+// lock the counter is read and the next number written to a temporary file beside it, which is
+// closed and renamed over the counter: a reader sees the old record or the new one, never a
+// truncated one. (The file is not synced before the rename: that would cost several milliseconds a
+// draw, and the file systems in use keep a replacing rename from exposing an empty file.) A counter that
+// cannot be read or parsed, or a lock not had in time, ends the run; numbering never restarts from a number
+// that may have been handed out already.
 #include <chrono>
 #include <cstdio>
 

@@ -35,11 +35,11 @@ TEST_F(FileDescriptorListTest, StartsEmptyWithRoomForFiveFiles)
 
 TEST_F(FileDescriptorListTest, EveryFileOfASeriesGetsThePostageIdsOfTheSeriesOnce)
 {
-    addFile(-1, {u"X"}, {u"ST9"});           // 0: no series
-    addFile(1, {u"A", u"B"}, {u"ST1"});      // 1: the series' first file
-    addFile(1, {u"C"});                      // 2
-    addFile(1, {u"B"}, {u"ST1", u"ST2"});    // 3
-    addFile(-1, {});                         // 4: no series, no ids
+    addFile(-1, {u"X"}, {u"ST9"});        // 0: no series
+    addFile(1, {u"A", u"B"}, {u"ST1"});   // 1: the series' first file
+    addFile(1, {u"C"});                   // 2
+    addFile(1, {u"B"}, {u"ST1", u"ST2"}); // 3
+    addFile(-1, {});                      // 4: no series, no ids
     FileDescriptorList.CopyPostalIDs();
 
     const struct
@@ -53,19 +53,20 @@ TEST_F(FileDescriptorListTest, EveryFileOfASeriesGetsThePostageIdsOfTheSeriesOnc
         SCOPED_TRACE(i);
         EXPECT_EQ(utf8(FileDescriptorList[i].ShipmentPlanIDs.getAsKommaSeparatedString()),
                   expected[i].shipmentPlans);
-        EXPECT_EQ(utf8(FileDescriptorList[i].StatementIDs.getAsKommaSeparatedString()), expected[i].statements);
+        EXPECT_EQ(utf8(FileDescriptorList[i].StatementIDs.getAsKommaSeparatedString()),
+                  expected[i].statements);
     }
 }
 
 TEST_F(FileDescriptorListTest, CompletionKeepsTheDocumentCountersAndCountsTheFilesOfEachSeries)
 {
-    FileDescriptor& first = addFile(0, {});       // 0: first of series 0, with a channel-2 partner
-    FileDescriptor& partner = addFile(-1, {});    // 1: the partner
+    FileDescriptor& first = addFile(0, {});    // 0: first of series 0, with a channel-2 partner
+    FileDescriptor& partner = addFile(-1, {}); // 1: the partner
     partner.Channel = 2;
     partner.Channel1File = &first;
     first.Channel2File = &partner;
-    FileDescriptor& second = addFile(0, {});      // 2: second of series 0
-    addFile(-1, {});                              // 3: no series
+    FileDescriptor& second = addFile(0, {}); // 2: second of series 0
+    addFile(-1, {});                         // 3: no series
     first.NoPages = 10;
     first.NoSheets = 6;
     first.NoPagesFill = 12;
@@ -103,9 +104,11 @@ TEST_F(FileDescriptorListTest, AHeaderTrailerOrIndicantWorkItemEndsTheRunUntilSu
         const char* message;
         const char* why;
     } cases[] = {
-        {u"HDR", u"TRL", u"IND", "the Header workitem 'HDR' of the output file '/out/a_Q1.pdf' is not supported yet",
+        {u"HDR", u"TRL", u"IND",
+         "the Header workitem 'HDR' of the output file '/out/a_Q1.pdf' is not supported yet",
          "files in list order"},
-        {u"", u"TRL", u"IND", "the Trailer workitem 'TRL' of the output file '/out/b_Q2.pdf' is not supported yet",
+        {u"", u"TRL", u"IND",
+         "the Trailer workitem 'TRL' of the output file '/out/b_Q2.pdf' is not supported yet",
          "header and trailer documents come before indicant files"},
         {u"", u"", u"IND",
          "the IndicantJob workitem 'IND' of the output file '/out/a_Q1.pdf' is not supported yet",

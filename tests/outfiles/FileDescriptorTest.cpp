@@ -68,14 +68,17 @@ TEST_F(ProfileLookUpTest, FindsThePrintProfileAndTakesItsContainerType)
         int containerAfter;
         const char* why;
     } cases[] = {
-        {" invoice ", 0, u"INVOICE", "INVOICE", FileDescriptor::kMIMEContainer, "trimmed and upper-cased, in place"},
+        {" invoice ", 0, u"INVOICE", "INVOICE", FileDescriptor::kMIMEContainer,
+         "trimmed and upper-cased, in place"},
         {"LIST", 0, u"LIST", "LIST", FileDescriptor::kXMLContainer, "an XML list container"},
-        {"LIST", 1, u"LIST", "LIST", FileDescriptor::kXMLContainer, "the profile's type replaces an earlier one"},
+        {"LIST", 1, u"LIST", "LIST", FileDescriptor::kXMLContainer,
+         "the profile's type replaces an earlier one"},
         {"SINGLE", FileDescriptor::kMIMEContainer, u"SINGLE", "SINGLE", FileDescriptor::kMIMEContainer,
          "a single-document profile keeps a container type set before"},
         {"SINGLE", FileDescriptor::kXMLContainer, u"SINGLE", "SINGLE", FileDescriptor::kXMLContainer,
          "likewise an XML container"},
-        {"nowhere", 1, u"DEFAULT", "NOWHERE", FileDescriptor::kPlainPDF, "an unknown profile falls back to DEFAULT"},
+        {"nowhere", 1, u"DEFAULT", "NOWHERE", FileDescriptor::kPlainPDF,
+         "an unknown profile falls back to DEFAULT"},
         {"", 1, u"DEFAULT", "", FileDescriptor::kPlainPDF, "no profile named"},
     };
     for (const auto& c : cases) {
@@ -154,7 +157,8 @@ TEST_F(FileDescriptorTest, TheSendOutLineTellsSheetsAndPagesApartOnlyWhenTheyDif
         {6, 6, 3, "file '/out/Monthly_Q7.pdf' was generated with 6 pages form 3 documents",
          "Die Datei '/out/Monthly_Q7.pdf' mit insgesamt 6 Seiten wurde aus 3 Dokumenten erstellt"},
         {10, 6, 4, "file '/out/Monthly_Q7.pdf' was generated with 10 pages and 6 sheets form 4 documents",
-         "Die Datei '/out/Monthly_Q7.pdf' mit insgesamt 10 Seiten auf 6 Blaettern wurde aus 4 Dokumenten erstellt"},
+         "Die Datei '/out/Monthly_Q7.pdf' mit insgesamt 10 Seiten auf 6 Blaettern wurde aus 4 Dokumenten "
+         "erstellt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

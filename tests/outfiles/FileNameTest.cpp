@@ -99,7 +99,8 @@ TEST_F(FileNameTest, NamePartsFromDocumentDataCannotLeaveTheDirectoryOrCarryCont
         const char* name;
         const char* why;
     } cases[] = {
-        {u" A\tB\u0100C", u"", "Monthly-run_TABC_Q1", "blanks, controls and characters above 255 leave the qualifier"},
+        {u" A\tB\u0100C", u"", "Monthly-run_TABC_Q1",
+         "blanks, controls and characters above 255 leave the qualifier"},
         {u"   ", u"", "Monthly-run_T_Q1", "a qualifier of blanks"},
         {u"../x", u"", "Monthly-run_T.._x_Q1", "a separator in the qualifier"},
         {u"a\\b\u0085", u"", "Monthly-run_Ta_b_Q1", "a backslash and a C1 control in the qualifier"},

@@ -110,7 +110,8 @@ TEST_F(JobCounterTest, ACounterThatCannotBeReadOrLockedEndsTheRun)
     catcher_.logToFile();
     GlOutputInterface.iniPath = text(directory_.path("missing/"));
     catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode, "error reading tNummer.ini");
-    EXPECT_NE(log().find("the lock file beside the job counter file '" + directory_.path("missing/tNummer.ini") +
+    EXPECT_NE(log().find("the lock file beside the job counter file '" +
+                         directory_.path("missing/tNummer.ini") +
                          "' cannot be opened: No such file or directory"),
               std::string::npos)
         << log();
@@ -131,7 +132,8 @@ TEST_F(JobCounterTest, ADrawWaitsForTheLockOfAnotherRunAndGivesUpInTime)
         counter_file.draw(std::chrono::milliseconds(50));
         ADD_FAILURE() << "the draw did not wait for the lock";
     } catch (const JobCounterError& failure) {
-        EXPECT_EQ(std::u16string(failure.reason().english), u"the job counter file '%1%' was not free within %2% seconds");
+        EXPECT_EQ(std::u16string(failure.reason().english),
+                  u"the job counter file '%1%' was not free within %2% seconds");
         EXPECT_EQ(failure.step(), JobCounterError::Step::Reading);
     }
     EXPECT_EQ(counter(), record("9"));
