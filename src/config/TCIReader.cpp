@@ -260,8 +260,8 @@ struct NamedListRow
     char16_t const* german;
 };
 
-// In the order in which the lists are checked. The list of WORKITEM objects comes before the
-// substitutes, that of ENVELOPESORTSYSTEM objects after the calc blocks, each with its reader.
+// In the order in which the lists are checked: DOCDEF, POSITION, WORKLISTVARIANT, WORKITEM,
+// SUBSTITUTE, CALCBLOCK, ENVELOPESORTSYSTEM, MATERIALEXCHANGESET.
 constexpr NamedListRow kNamedLists[] = {
     {[] { return GlDocumentList.count(); }, [](int i) -> StringC const& { return GlDocumentList[i].name; },
      u"TCI file '%2%' tryed to redefine DocDef '%1%'",
