@@ -12,17 +12,21 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "config/CONF_RecordC.h"
 #include "config/CommonSettings.h"
 #include "config/ConfigFailures.h"
 #include "config/DocumentRec.h"
 #include "config/DocumentSorter.h"
+#include "config/DocumentVal.h"
 #include "config/EnvelopeSortSystemTypeDef.h"
 #include "config/FLDCalcBlockC.h"
 #include "config/IPDFRecognitionC.h"
+#include "config/MaterialExchangeSetC.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
 #include "config/Position.h"
 #include "config/SubstituteReader.h"
+#include "config/TableSubforms.h"
 #include "config/WorkItem.h"
 #include "config/WorkListVariant.h"
 #include "core/EventLogC.h"
@@ -98,9 +102,9 @@ void readIPDFPage(LineReaderC& reader, StringC const& name)
 // In the order in which a header line is tested; the first row that matches is taken.
 constexpr BaseObjectRow kBaseObjects[] = {
     {.keyword = u"DOCREC", .header = Header::Brace, .read = &readDocRec, .supplementary = false},
-    {.keyword = u"DOCDEF", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"DOCDEF", .header = Header::Named, .read = &Read_DocDef, .supplementary = true},
     {.keyword = u"POSITION", .header = Header::Named, .read = &Read_POSITION, .supplementary = true},
-    {.keyword = u"TABLE", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"TABLE", .header = Header::Named, .read = &Read_TABLESUBFORMS, .supplementary = true},
     {.keyword = u"PAGECLASSES", .header = Header::Brace, .read = &readPageClasses, .supplementary = false},
     {.keyword = u"OUTPUTINTERFACE",
      .header = Header::Brace,
@@ -141,11 +145,14 @@ constexpr BaseObjectRow kBaseObjects[] = {
     {.keyword = u"PAPERFORMATS", .header = Header::Brace, .read = nullptr, .supplementary = true},
     {.keyword = u"MATERIALEXCHANGESET",
      .header = Header::Brace,
-     .read = nullptr,
+     .read = &ReadMaterialExchangeSet,
      .supplementary = true,
      .fixedName = u"DEFAULT"},
-    {.keyword = u"MATERIALEXCHANGESET", .header = Header::Named, .read = nullptr, .supplementary = true},
-    {.keyword = u"RECORD", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"MATERIALEXCHANGESET",
+     .header = Header::Named,
+     .read = &ReadMaterialExchangeSet,
+     .supplementary = true},
+    {.keyword = u"RECORD", .header = Header::Named, .read = &Read_Record, .supplementary = true},
 };
 
 enum class FileKind { Main, Supplementary };
@@ -255,10 +262,12 @@ struct NamedListRow
     char16_t const* german;
 };
 
-// In the order in which the lists are checked. The lists of DOCDEF, POSITION, WORKLISTVARIANT and
-// WORKITEM objects come before the substitutes, those of ENVELOPESORTSYSTEM and MATERIALEXCHANGESET
-// objects after the calc blocks, each with its reader.
+// In the order in which the lists are checked: DOCDEF, POSITION, WORKLISTVARIANT, WORKITEM,
+// SUBSTITUTE, CALCBLOCK, ENVELOPESORTSYSTEM, MATERIALEXCHANGESET.
 constexpr NamedListRow kNamedLists[] = {
+    {[] { return GlDocumentList.count(); }, [](int i) -> StringC const& { return GlDocumentList[i].name; },
+     u"TCI file '%2%' tryed to redefine DocDef '%1%'",
+     u"Doppelte Definition des DocDef '%1%' beim Laden der TCI '%2%'"},
     {[] { return GlPositionList.count(); }, [](int i) -> StringC const& { return GlPositionList[i].name; },
      u"TCI file '%2%' tryed to redefine Position '%1%'",
      u"Doppelte Definition der Position '%1%' beim Laden der TCI '%2%'"},
@@ -280,6 +289,10 @@ constexpr NamedListRow kNamedLists[] = {
      [](int i) -> StringC const& { return GlEnvelopeSortSystemTypeDefList[i].name; },
      u"TCI file '%2%' tryed to redefine EnvelopeSortSystem '%1%'",
      u"Doppelte Definition des EnvelopeSortSystem '%1%' beim Laden der TCI '%2%'"},
+    {[] { return GlMaterialExchangeSets.count(); },
+     [](int i) -> StringC const& { return GlMaterialExchangeSets[i].name; },
+     u"TCI file '%2%' tryed to redefine MaterialExchangeSet '%1%'",
+     u"Doppelte Definition des MaterialExchangeSet '%1%' beim Laden der TCI '%2%'"},
 };
 
 // The first name (in list order) that a later item of the list repeats; null when all differ.
@@ -369,5 +382,9 @@ void ResetTCI()
     GlIPDFRecognition.reset();
     GlIPDFDocs.Flush();
     GlIPDFPages.Flush();
+    GlDocumentList.Flush();
+    GlTableSubformsList.Flush();
+    GlRecordFormat.Flush();
+    GlMaterialExchangeSets.Flush();
     includeDescriptionInPaperConsumption = true;
 }
