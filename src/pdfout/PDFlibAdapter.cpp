@@ -22,7 +22,7 @@ std::u16string join(std::initializer_list<std::u16string_view> parts)
 
 } // namespace
 
-PDFlibAdapter::PDFlibAdapter() : decorator(*this)
+PDFlibAdapter::PDFlibAdapter(KitCallRecorderI* recorder) : PDFlibBinding(recorder), decorator(*this)
 {
     // The binding defaults, one option list per call and in this order.
     set_option(u"objorient=true");

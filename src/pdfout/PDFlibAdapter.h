@@ -22,7 +22,8 @@ class PDFlibAdapter : public PDFlibBinding
 {
   public:
     // Creates the kit instance (std::bad_alloc when it cannot) and applies the binding defaults.
-    PDFlibAdapter();
+    // A recorder (not owned) sees every kit call of the instance, the defaults included.
+    explicit PDFlibAdapter(KitCallRecorderI* recorder = nullptr);
     // Deletes the kit instance; a document still open is abandoned, not ended.
     ~PDFlibAdapter();
     PDFlibAdapter(const PDFlibAdapter&) = delete;

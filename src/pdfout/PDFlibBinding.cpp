@@ -2,11 +2,10 @@
 
 #include "kits/pdfkit/Kit.h"
 
-#include <new>
 
 KitCallRecorderI::~KitCallRecorderI() = default;
 
-PDFlibBinding::PDFlibBinding() : kit_(std::make_unique<pdfkit::Kit>()) {}
+PDFlibBinding::PDFlibBinding(KitCallRecorderI* recorder) : kit_(std::make_unique<pdfkit::Kit>()), recorder_(recorder) {}
 
 PDFlibBinding::~PDFlibBinding() = default;
 

@@ -35,8 +35,9 @@ class KitCallRecorderI
 class PDFlibBinding
 {
   public:
-    // Creates the kit instance; std::bad_alloc when it cannot be had.
-    PDFlibBinding();
+    // Creates the kit instance; std::bad_alloc when it cannot be had. A recorder given here (not
+    // owned) sees the instance's calls from the first one on.
+    explicit PDFlibBinding(KitCallRecorderI* recorder = nullptr);
     ~PDFlibBinding();
     PDFlibBinding(const PDFlibBinding&) = delete;
     PDFlibBinding& operator=(const PDFlibBinding&) = delete;
