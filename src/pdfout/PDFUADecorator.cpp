@@ -4,8 +4,9 @@
 
 namespace {
 
-// The begin-document option that makes a document PDF/UA; found anywhere in the list.
-constexpr std::u16string_view kPdfUaMarker = u"PDF/UA-1";
+// Begin-document options of the standards that want a tagged document, found anywhere in the
+// list: PDF/UA, and the accessible ("a") PDF/A levels, which are tagged alike.
+constexpr std::u16string_view kTaggedStandards[] = {u"PDF/UA-1", u"PDF/A-1a", u"PDF/A-2a", u"PDF/A-3a"};
 constexpr std::u16string_view kArtifact = u"Artifact";
 
 } // namespace
@@ -55,8 +56,9 @@ void PDFUADecorator::close_artifact_tag_when_open()
 
 int PDFUADecorator::begin_document(std::u16string_view filename, std::u16string_view optlist)
 {
-    if (optlist.find(kPdfUaMarker) != std::u16string_view::npos)
-        tagging = true;
+    for (const std::u16string_view standard : kTaggedStandards)
+        if (optlist.find(standard) != std::u16string_view::npos)
+            tagging = true;
     return kit->begin_document(filename, optlist);
 }
 

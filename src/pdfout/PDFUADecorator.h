@@ -3,7 +3,8 @@
 // between the adapter's drawing members and the kit: shown text and placed templates become a
 // paragraph ("P") or, inside a table, a header or data cell ("TH", "TD"); images and vector paths
 // become artifacts; the table drawing code opens and closes table, head, body and row items.
-// Nothing is tagged unless the document was begun as PDF/UA, and nothing while a template is
+// Nothing is tagged unless the document was begun as PDF/UA (or an accessible PDF/A level, which
+// wants the same tags), and nothing while a template is
 // being defined, because a template's content is reused on many pages.
 //
 // A path gets one artifact: the first of moveto, rect or arcn opens it when none is open, and

@@ -190,6 +190,34 @@ TEST(PDFUADecorator, TaggedDocumentGetsParagraphsTablesAndArtifacts)
     EXPECT_EQ(marked.unmarked_painting, 0);
 }
 
+// The accessible PDF/A levels need the same tags as PDF/UA.
+TEST(PDFUADecorator, AccessiblePdfALevelsAreTaggedToo)
+{
+    pdfcheck::TempDir dir;
+    const std::string path = dir.file("pdfa2a.pdf");
+    {
+        PDFlibAdapter adapter;
+        ASSERT_EQ(adapter.begin_document(u16(path), u" pdfa=PDF/A-2a"), 1);
+        EXPECT_TRUE(adapter.tagging().isTagging());
+        adapter.set_info(u"Title", u"Accessible archive");
+        drawEverything(adapter, adapter.load_font(u"Helvetica", u"winansi", u""));
+        adapter.end_document(u"");
+    }
+    const auto problems = pdfcheck::standardProblems(path);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjectHandle root = pdf.getRoot().getKey("/StructTreeRoot").getKey("/K").getArrayItem(0);
+    EXPECT_EQ(childTags(root), (std::vector<std::string>{"/P", "/P", "/Table", "/P"}));
+    EXPECT_EQ(pdfcheck::scanMarkedContent(
+                  QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getKey("/Contents"))
+                  .unmarked_painting,
+              0);
+    PDFlibAdapter archive;
+    ASSERT_EQ(archive.begin_document(u16(dir.file("pdfa2b.pdf")), u" pdfa=PDF/A-2b"), 1);
+    EXPECT_FALSE(archive.tagging().isTagging());
+}
+
 TEST(PDFUADecorator, TableWithoutHeadHasRowsDirectlyInTheTable)
 {
     pdfcheck::TempDir dir;
