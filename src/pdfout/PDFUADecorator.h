@@ -4,8 +4,8 @@
 // paragraph ("P") or, inside a table, a header or data cell ("TH", "TD"); images and vector paths
 // become artifacts; the table drawing code opens and closes table, head, body and row items.
 // Nothing is tagged unless the document was begun as PDF/UA (or an accessible PDF/A level, which
-// wants the same tags), and nothing while a template is
-// being defined, because a template's content is reused on many pages.
+// wants the same tags), and nothing while a template is being defined, because a template's
+// content is reused on many pages.
 //
 // A path gets one artifact: the first of moveto, rect or arcn opens it when none is open, and
 // the path's painting (stroke or fill) closes it. Opening one per path operation would put
