@@ -67,7 +67,7 @@ class Peek
         // Bytes that give no text in the file's code page are read as 7-bit ASCII, this line and
         // every later one.
         bytes_.setCodePage(BytestringC::cpASCII);
-        text.from_Bytestring(bytes_);
+        text.from_CodePage(bytes_);
         return text;
     }
     bool decodes(StringC& text)
