@@ -38,8 +38,8 @@ const std::vector<SampleDocument>& sampleDocuments()
     static const std::vector<SampleDocument> documents = {
         {u"INV-1001",
          u"INVOICE",
-         {{{u"Invoice 1001", u"Customer: Hanna Berger, Lindenweg 4, 80331 Muenchen", u"Item 1: paper, 500 sheets",
-            u"Item 2: toner, black"}},
+         {{{u"Invoice 1001", u"Customer: Hanna Berger, Lindenweg 4, 80331 Muenchen",
+            u"Item 1: paper, 500 sheets", u"Item 2: toner, black"}},
           {{u"Invoice 1001, page 2", u"Total: 118.90 EUR", u"Payable within 14 days"}}}},
         {u"LET-2001",
          u"LETTER",
@@ -47,8 +47,8 @@ const std::vector<SampleDocument>& sampleDocuments()
             u"Your new tariff starts on the first of next month."}}}},
         {u"INV-1002",
          u"INVOICE",
-         {{{u"Invoice 1002", u"Customer: Marta Novak, Bahnhofstrasse 7, 01067 Dresden", u"Item 1: envelopes, C4",
-            u"Total: 23.80 EUR"}}}},
+         {{{u"Invoice 1002", u"Customer: Marta Novak, Bahnhofstrasse 7, 01067 Dresden",
+            u"Item 1: envelopes, C4", u"Total: 23.80 EUR"}}}},
     };
     return documents;
 }

@@ -145,12 +145,12 @@ class BrevantisRun
         if (commandLine_.help)
             SysLog.Exit(0, StringC(), StringC(), StringC(), StringC(), StringC());
         if (count == 0)
-            SysLog.Exit2(kNoArgumentsExitCode, StringC(u"no arguments given"), StringC(u"Keine Argumente uebergeben"),
-                         StringC(), StringC(), StringC(), StringC());
+            SysLog.Exit2(kNoArgumentsExitCode, StringC(u"no arguments given"),
+                         StringC(u"Keine Argumente uebergeben"), StringC(), StringC(), StringC(), StringC());
         SysLog.Exit2(kCallingConventionsExitCode,
                      StringC(u"error in calling conventions: brevantis [Options] InputFile TCIFile"),
-                     StringC(u"Fehler in den Aufrufkonventionen: brevantis [Options] InputFile TCIFile"), StringC(),
-                     StringC(), StringC(), StringC());
+                     StringC(u"Fehler in den Aufrufkonventionen: brevantis [Options] InputFile TCIFile"),
+                     StringC(), StringC(), StringC(), StringC());
     }
 
     void logCommandLine()
@@ -163,13 +163,16 @@ class BrevantisRun
     {
         SysLog.setProgramName(StringC(u"Brevantis"));
         SysLog.setProgramVersion(ProductInfo.VersionOfProduct);
-        SysLog.Log2(StringC(u"Brevantis version %1% - Korvo %2%"), StringC(u"Brevantis Version %1% - Korvo %2%"),
-                    ProductInfo.VersionOfProduct, ProductInfo.VersionOfKorvo, StringC(), StringC());
+        SysLog.Log2(StringC(u"Brevantis version %1% - Korvo %2%"),
+                    StringC(u"Brevantis Version %1% - Korvo %2%"), ProductInfo.VersionOfProduct,
+                    ProductInfo.VersionOfKorvo, StringC(), StringC());
         const DateTimeC today = EventLogC::currentTime();
-        const StringC date = today.GetAsString(SysLog.isLanguageGER() ? StringC(u"$TAG$, der $DD$. $MONAT$ $YYYY$")
-                                                                     : StringC(u"$DAY$ the $DD$. $MONTH$ $YYYY$"));
+        const StringC date =
+            today.GetAsString(SysLog.isLanguageGER() ? StringC(u"$TAG$, der $DD$. $MONAT$ $YYYY$")
+                                                     : StringC(u"$DAY$ the $DD$. $MONTH$ $YYYY$"));
         logCommandLine();
-        SysLog.Log2(StringC(u"today is %1%"), StringC(u"Heute ist %1%"), date, StringC(), StringC(), StringC());
+        SysLog.Log2(StringC(u"today is %1%"), StringC(u"Heute ist %1%"), date, StringC(), StringC(),
+                    StringC());
     }
 
     void passVariablesToReaders()
@@ -221,7 +224,8 @@ class BrevantisRun
         if (!postageIsOn())
             return;
         if (RunServices.readPostageStore == nullptr)
-            SysLog.Exit2(kNotSupportedExitCode, StringC(u"the postage accounting store '%1%' is not supported yet"),
+            SysLog.Exit2(kNotSupportedExitCode,
+                         StringC(u"the postage accounting store '%1%' is not supported yet"),
                          StringC(u"Die Portoabrechnungsdatei '%1%' wird noch nicht unterstuetzt"),
                          RunSettings.EntgeltDBFileName, StringC(), StringC(), StringC());
         RunServices.readPostageStore();
@@ -310,8 +314,8 @@ void LogElapsedTime(std::int64_t seconds)
 {
     const StringC number(std::to_string(seconds));
     if (seconds == 1)
-        SysLog.Log2(kStatisticsKind, StringC(u"elapsed time: %1% second"), StringC(u"benoetigte Zeit: %1% Sekunde"),
-                    number, StringC(), StringC(), StringC());
+        SysLog.Log2(kStatisticsKind, StringC(u"elapsed time: %1% second"),
+                    StringC(u"benoetigte Zeit: %1% Sekunde"), number, StringC(), StringC(), StringC());
     else
         SysLog.Log2(kStatisticsKind, StringC(u"elapsed time: %1% seconds"),
                     StringC(u"benoetigte Zeit: %1% Sekunden"), number, StringC(), StringC(), StringC());

@@ -121,8 +121,8 @@ void workingPath(OptionCall&, StringC& value)
     // Running on in another directory than the job asked for would write its files elsewhere.
     if (!SetCurrentWorkingPath(value))
         SysLog.Exit2(kWorkingPathExitCode, StringC(u"error changing to working path '%1%'"),
-                     StringC(u"Fehler beim Wechsel in das Arbeitsverzeichnis '%1%'"), value, StringC(), StringC(),
-                     StringC());
+                     StringC(u"Fehler beim Wechsel in das Arbeitsverzeichnis '%1%'"), value, StringC(),
+                     StringC(), StringC());
     // A relative path named the directory as seen from where the run started; from now on the
     // working directory itself is that directory.
     const StringC path = value.startsWith(u"/") ? value : GetCurrentWorkingPath();
@@ -230,8 +230,8 @@ void responseFileType(OptionCall&, StringC& value)
         SysLog.setResponseFileTypeXML();
         SysLog.setResponseFileName(StringC(u"brevantis.response"));
     } else {
-        SysLog.Error2(StringC(u"unknown response file type '%1%'"), StringC(u"unbekannter ResponseFileType '%1%'"),
-                      value, StringC(), StringC(), StringC());
+        SysLog.Error2(StringC(u"unknown response file type '%1%'"),
+                      StringC(u"unbekannter ResponseFileType '%1%'"), value, StringC(), StringC(), StringC());
     }
 }
 
@@ -266,8 +266,8 @@ void ticketSwitches(TicketingVarsConfigC& config, StringC value)
             break;
         default:
             SysLog.Warn2(StringC(u"unknown xft class '%1%' will be ignored"),
-                         StringC(u"XFT-Klasse '%1%' ist unbekannt und wird ignoriert"), StringC(value[i]), StringC(),
-                         StringC(), StringC());
+                         StringC(u"XFT-Klasse '%1%' ist unbekannt und wird ignoriert"), StringC(value[i]),
+                         StringC(), StringC(), StringC());
         }
     }
 }
@@ -355,7 +355,8 @@ bool isOption(const char* argument)
 }
 
 // The names of "-ADV" variables whose values the log must not show.
-constexpr std::array<std::u16string_view, 5> kSecretNameParts = {u"PASS", u"PWD", u"KEY", u"TOKEN", u"SECRET"};
+constexpr std::array<std::u16string_view, 5> kSecretNameParts = {u"PASS", u"PWD", u"KEY", u"TOKEN",
+                                                                 u"SECRET"};
 
 bool namesSecret(const StringC& value)
 {
@@ -401,7 +402,8 @@ void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
         const OptionRow* row = findOption(typed);
         if (row == nullptr)
             SysLog.Exit2(kUnknownOptionExitCode, StringC(u"unknown command line option '%1%'"),
-                         StringC(u"unbekannte Kommandozeilenoption '%1%'"), typed, StringC(), StringC(), StringC());
+                         StringC(u"unbekannte Kommandozeilenoption '%1%'"), typed, StringC(), StringC(),
+                         StringC());
         StringC value;
         if (row->value != Value::None)
             value = GetFontsIniFileNameFromCommandLine(argc, argv, index);
@@ -415,8 +417,8 @@ void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
 void VersionInfoWithPdfLib(const std::u16string& text)
 {
     const StringC message(text);
-    SysLog.Exit2(0, message, message, ProductInfo.VersionOfProduct, ProductInfo.V_BUILD, ProductInfo.V_COMPILER,
-                 StringC());
+    SysLog.Exit2(0, message, message, ProductInfo.VersionOfProduct, ProductInfo.V_BUILD,
+                 ProductInfo.V_COMPILER, StringC());
 }
 
 StringC LoggedCommandLine(int argc, char** argv)
@@ -433,7 +435,8 @@ StringC LoggedCommandLine(int argc, char** argv)
         if (row->name != u"-ADV" || !namesSecret(value))
             continue;
         if (index == at)
-            shown[at] = shown[at].substr(0, kOptionNameLength) + maskedValue(shown[at].substr(kOptionNameLength));
+            shown[at] =
+                shown[at].substr(0, kOptionNameLength) + maskedValue(shown[at].substr(kOptionNameLength));
         else
             shown[index] = maskedValue(shown[index]);
     }

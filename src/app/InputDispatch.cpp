@@ -178,7 +178,8 @@ constexpr std::array kDispatch = {
     DispatchRow{u'<', kDispira, &dispiraXtf, &kXtf, InputReader::XTFJob},
     DispatchRow{u'<', kBrevantis, &secondBeginsPageSelections, &kBrevantisXml, InputReader::PageSelectionJob},
     DispatchRow{u'<', kBrevantis, &secondBeginsJob, &kXtf, InputReader::XTFJob},
-    DispatchRow{u'<', kBrevantis, &firstContainsPageSelections, &kBrevantisXml, InputReader::PageSelectionJob},
+    DispatchRow{u'<', kBrevantis, &firstContainsPageSelections, &kBrevantisXml,
+                InputReader::PageSelectionJob},
     DispatchRow{u'<', kBrevantis, &firstContainsJob, &kXtf, InputReader::XTFJob},
     DispatchRow{u'H', kFolvera, &always, &kRdi, InputReader::RDI},
     DispatchRow{u'^', kFolvera, &rdiJob, &kRdi, InputReader::RDI},
@@ -258,13 +259,14 @@ void ProcessDataFile(StringC& fileName, const StringC& edition)
     std::ifstream in(BytestringC(fileName).c_str(), std::ios::binary);
     if (!in.is_open())
         SysLog.Exit2(kInputFileExitCode, StringC(u"error opening input file '%1%'"),
-                     StringC(u"Datei-Fehler beim Oeffnen der Input-Datei '%1%'"), fileName, StringC(), StringC(),
-                     StringC());
+                     StringC(u"Datei-Fehler beim Oeffnen der Input-Datei '%1%'"), fileName, StringC(),
+                     StringC(), StringC());
     Peek peek(in);
     peek.readFirst();
     if (peek.first().is_null()) {
         SysLog.Error2(StringC(u"first line of input file '%1%' is empty"),
-                      StringC(u"Die erste Zeile der Datei '%1%' ist leer"), fileName, StringC(), StringC(), StringC());
+                      StringC(u"Die erste Zeile der Datei '%1%' ist leer"), fileName, StringC(), StringC(),
+                      StringC());
         return;
     }
     if (peek.first()[0] == u'<')
@@ -273,8 +275,8 @@ void ProcessDataFile(StringC& fileName, const StringC& edition)
     const DispatchRow* row = chooseRow(peek, editionOf(edition));
     if (row == nullptr)
         SysLog.Exit2(kInputFileExitCode, StringC(u"the input file has an unknown format"),
-                     StringC(u"Die zu verarbeitenden Datei ist in einem unbekannten Format"), StringC(), StringC(),
-                     StringC(), StringC());
+                     StringC(u"Die zu verarbeitenden Datei ist in einem unbekannten Format"), StringC(),
+                     StringC(), StringC(), StringC());
     const Kind& kind = *row->kind;
     if (kind.logged)
         SysLog.Log2(StringC(u"processing input file '%1%' as ") + StringC(kind.english),

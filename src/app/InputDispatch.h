@@ -9,15 +9,15 @@
 
 // The readers the dispatch can choose.
 enum class InputReader {
-    PageStream,        // PDF and TIFF page streams
-    PageSelectionJob,  // XML page-selection jobs
-    XTFJob,            // XTF ticket jobs
+    PageStream,       // PDF and TIFF page streams
+    PageSelectionJob, // XML page-selection jobs
+    XTFJob,           // XTF ticket jobs
     JSON,
-    XML,               // XML data streams
-    FolveraListXML,    // XML data streams of list files
-    RDI,               // SAP RDI data streams
-    JetForm,           // caret-statement data streams
-    Record,            // fixed-column record data streams
+    XML,            // XML data streams
+    FolveraListXML, // XML data streams of list files
+    RDI,            // SAP RDI data streams
+    JetForm,        // caret-statement data streams
+    Record,         // fixed-column record data streams
     CSV,
 };
 

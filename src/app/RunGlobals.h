@@ -46,13 +46,13 @@ struct RunSettingsC
     StringC EntgeltDBFileName{u"entgelt.db"};
 
     // --- switches ---
-    std::int32_t NoDocumentSort = 0; // "-NDS": documents are processed at once, never parked
-    std::int32_t DebugPDF = 0;       // "-DBP", "-DEB": debug information in the PDF output
-    bool volFilePerOutputFile = false; // "-VOL"
+    std::int32_t NoDocumentSort = 0;                // "-NDS": documents are processed at once, never parked
+    std::int32_t DebugPDF = 0;                      // "-DBP", "-DEB": debug information in the PDF output
+    bool volFilePerOutputFile = false;              // "-VOL"
     TicketingVarsConfigC TicketingVarsConfig;       // "-XTF"
     TicketingVarsConfigC SeriesTicketingVarsConfig; // "-CSX"
-    StringC FixDebugHRef;           // "-FDH", used when XTF pages are processed
-    StringC StandardProductionType; // "-SPT", for the post-processor
+    StringC FixDebugHRef;                           // "-FDH", used when XTF pages are processed
+    StringC StandardProductionType;                 // "-SPT", for the post-processor
 
     // --- time ---
     // Seconds since 1970 at the start of the run; the elapsed time is measured against it.

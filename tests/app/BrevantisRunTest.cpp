@@ -91,7 +91,8 @@ TEST_F(BrevantisRunTest, TheSearchPathsAreWorkingDirectoryIniPathThenDesignPaths
 
     ResetRunGlobals();
     write("cfg/app.ini", "JOBID {\n}\n");
-    run({"-AIP", directory.path("cfg"), "-IAP", "app.ini", "-AGP", "graphics", "e.pdf", "brevantis.tci"}, 0, "ok");
+    run({"-AIP", directory.path("cfg"), "-IAP", "app.ini", "-AGP", "graphics", "e.pdf", "brevantis.tci"}, 0,
+        "ok");
     EXPECT_EQ(texts(GlOutputInterface.searchPaths),
               (std::vector<std::string>{directory.path(), directory.path("cfg/"), "graphics/"}));
     EXPECT_TRUE(logged("loading APPLICATION INI file '" + directory.path("cfg/app.ini") + "'"));
@@ -134,7 +135,8 @@ TEST_F(BrevantisRunTest, CommandLineVariablesReachTheControlFileReaders)
 TEST_F(BrevantisRunTest, AWildCardTakesEveryFileOfItsExtensionInByteOrder)
 {
     setInputReader(InputReader::PageStream, {&recordPageStream});
-    for (const char* name : {"b.pdf", "a.PDF", "A.pdf", "c.txt", "x.pdfx", "in/z.pdf", "in/y.Pdf", "in/n.tif"})
+    for (const char* name :
+         {"b.pdf", "a.PDF", "A.pdf", "c.txt", "x.pdfx", "in/z.pdf", "in/y.Pdf", "in/n.tif"})
         write(name, "%PDF-1.7\n");
     run({"*.pdf"}, 0, "ok");
     EXPECT_EQ(processed, (std::vector<std::string>{"A.pdf", "a.PDF", "b.pdf"}));
@@ -184,8 +186,12 @@ TEST_F(BrevantisRunTest, RegisteredServicesAreCalledAtTheirSteps)
     RunServices.setFontPaths = [](const ListT<StringC>& paths) {
         serviceCalls.push_back("font paths " + std::to_string(paths.count()));
     };
-    RunServices.loadFontIniFile = [](const StringC& name) { serviceCalls.push_back("font ini " + narrow(name)); };
-    RunServices.setFontLanguage = [](bool german) { serviceCalls.push_back(german ? "fonts GER" : "fonts ENG"); };
+    RunServices.loadFontIniFile = [](const StringC& name) {
+        serviceCalls.push_back("font ini " + narrow(name));
+    };
+    RunServices.setFontLanguage = [](bool german) {
+        serviceCalls.push_back(german ? "fonts GER" : "fonts ENG");
+    };
     RunServices.completeDocuments = [] { serviceCalls.push_back("complete documents"); };
     RunServices.completeOutputFiles = [] { serviceCalls.push_back("complete output files"); };
     write("e.pdf", "");
@@ -197,8 +203,9 @@ TEST_F(BrevantisRunTest, RegisteredServicesAreCalledAtTheirSteps)
     // A font failure ends the run with the failure's code and text.
     ResetRunGlobals();
     RunServices.loadFontIniFile = [](const StringC&) {
-        throw EventLogExceptionC(-4711, StringC(u"font file '%1%' missing"), StringC(u"Fontdatei '%1%' fehlt"),
-                                 StringC(u"a.ttf"), StringC(), StringC(), StringC());
+        throw EventLogExceptionC(-4711, StringC(u"font file '%1%' missing"),
+                                 StringC(u"Fontdatei '%1%' fehlt"), StringC(u"a.ttf"), StringC(), StringC(),
+                                 StringC());
     };
     run({"e.pdf"}, -4711, "font file 'a.ttf' missing");
 }
@@ -232,7 +239,8 @@ TEST_F(BrevantisRunTest, DocumentCountLines)
         int count;
         const char* line;
     };
-    const Case cases[] = {{0, "no documents processed"}, {1, "one document completed"}, {2, "2 documents completed"}};
+    const Case cases[] = {
+        {0, "no documents processed"}, {1, "one document completed"}, {2, "2 documents completed"}};
     for (const Case& c : cases) {
         DocumentRun.DocNumber = c.count;
         CompleteProcessing();

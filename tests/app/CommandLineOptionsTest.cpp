@@ -89,14 +89,18 @@ TEST_F(CommandLineOptionsTest, UnknownOptionsEndTheRunNamingTheArgumentAsTyped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        catcher.expectRunEnds([&] { read({c.argument}); }, -1, "unknown command line option '" + c.argument + "'");
+        catcher.expectRunEnds([&] { read({c.argument}); }, -1,
+                              "unknown command line option '" + c.argument + "'");
     }
 }
 
 TEST_F(CommandLineOptionsTest, VersionEndsTheRunBeforeLaterArguments)
 {
-    catcher.expectRunEnds([&] { read({"-AIP", "-v", "-AOP", "/out"}); }, 0,
-                          "Brevantis version 6.0.1000, Build:Release, Compiler:x64");
+    catcher.expectRunEnds(
+        [&] {
+            read({"-AIP", "-v", "-AOP", "/out"});
+        },
+        0, "Brevantis version 6.0.1000, Build:Release, Compiler:x64");
     EXPECT_EQ(narrow(GlOutputInterface.iniPath), "");
     EXPECT_EQ(narrow(GlOutputInterface.outputPath), "");
 }
@@ -128,7 +132,8 @@ TEST_F(CommandLineOptionsTest, MessageKindsAreExactUpperCaseWords)
 
 TEST_F(CommandLineOptionsTest, GlobalVariablesTakeTheFirstTwoPiecesBetweenEqualSigns)
 {
-    read({"-ADV", "name=a=b", "-ADV=x", "-ADVy", "-ADV", "-NDS", "-ADVtwice=1", "-ADVtwice=2", "-ADVamp=a&amp;b"});
+    read({"-ADV", "name=a=b", "-ADV=x", "-ADVy", "-ADV", "-NDS", "-ADVtwice=1", "-ADVtwice=2",
+          "-ADVamp=a&amp;b"});
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"NAME", "a"}, {"X", ""}, {"Y", ""}, {"TWICE", "1"}, {"TWICE", "2"}, {"AMP", "a&b"}};
     EXPECT_EQ(variables(), expected);
@@ -141,7 +146,8 @@ TEST_F(CommandLineOptionsTest, TicketSwitchesAreEnabledAndWarnAboutUnknownLetter
     read({"-XTF", "-CSXmq"});
     const TicketingVarsConfigC& xtf = RunSettings.TicketingVarsConfig;
     EXPECT_EQ(xtf.enabled, 1);
-    EXPECT_EQ(xtf.metadata + xtf.archive + xtf.transPromo + xtf.abstractMaterial + xtf.optimized + xtf.join, 0);
+    EXPECT_EQ(xtf.metadata + xtf.archive + xtf.transPromo + xtf.abstractMaterial + xtf.optimized + xtf.join,
+              0);
     const TicketingVarsConfigC& series = RunSettings.SeriesTicketingVarsConfig;
     EXPECT_EQ(series.enabled, 1);
     EXPECT_EQ(series.metadata, 1);
@@ -149,8 +155,8 @@ TEST_F(CommandLineOptionsTest, TicketSwitchesAreEnabledAndWarnAboutUnknownLetter
     ResetRunGlobals();
     read({"-XTFmatkoj"});
     EXPECT_EQ(RunSettings.TicketingVarsConfig.archive + RunSettings.TicketingVarsConfig.transPromo +
-                  RunSettings.TicketingVarsConfig.abstractMaterial + RunSettings.TicketingVarsConfig.optimized +
-                  RunSettings.TicketingVarsConfig.join,
+                  RunSettings.TicketingVarsConfig.abstractMaterial +
+                  RunSettings.TicketingVarsConfig.optimized + RunSettings.TicketingVarsConfig.join,
               5);
     EXPECT_EQ(RunSettings.TicketingVarsConfig.reserved1 + RunSettings.TicketingVarsConfig.reserved2, 0);
 }
@@ -173,11 +179,12 @@ TEST_F(CommandLineOptionsTest, ResponseFileTypes)
 
 TEST_F(CommandLineOptionsTest, PathsAndFileNames)
 {
-    read({"-AFP", "forms", "-ALP/logos/", "-AGP", "graphics", "-ARP", "fonts", "-ARP", "more", "-AOP", "out", "-AAP",
-          "arch", "-ASP", "sc", "-ATP", "tmp", "-AOP", "out2", "-IAP", "app.ini", "-IFO", "f.ini", "-IRD", "r.ini",
-          "-IDP", "d.ini", "-IED", "e.db", "-IPS", "p.ini", "-ISF", "i.xml", "-AIC", "cp1252", "-FDH", "href",
-          "-SPT", "letter"});
-    EXPECT_EQ(texts(GlOutputInterface.searchPaths), (std::vector<std::string>{"forms/", "/logos/", "graphics/"}));
+    read({"-AFP",    "forms", "-ALP/logos/", "-AGP", "graphics", "-ARP", "fonts", "-ARP", "more",  "-AOP",
+          "out",     "-AAP",  "arch",        "-ASP", "sc",       "-ATP", "tmp",   "-AOP", "out2",  "-IAP",
+          "app.ini", "-IFO",  "f.ini",       "-IRD", "r.ini",    "-IDP", "d.ini", "-IED", "e.db",  "-IPS",
+          "p.ini",   "-ISF",  "i.xml",       "-AIC", "cp1252",   "-FDH", "href",  "-SPT", "letter"});
+    EXPECT_EQ(texts(GlOutputInterface.searchPaths),
+              (std::vector<std::string>{"forms/", "/logos/", "graphics/"}));
     EXPECT_EQ(texts(GlOutputInterface.fontPaths), (std::vector<std::string>{"fonts/", "more/"}));
     // A later path of the same kind replaces the earlier one.
     EXPECT_EQ(narrow(GlOutputInterface.outputPath), "out2/");
@@ -225,16 +232,21 @@ TEST_F(CommandLineOptionsTest, WorkingPathChangesTheDirectoryOrEndsTheRun)
     EXPECT_EQ(narrow(GlOutputInterface.archivePath), directory.path("sub/"));
     EXPECT_EQ(std::filesystem::current_path().string() + "/", directory.path("sub/"));
     std::filesystem::current_path(directory.path());
-    catcher.expectRunEnds([&] { read({"-AWP", "missing"}); }, -4, "error changing to working path 'missing/'");
+    catcher.expectRunEnds(
+        [&] {
+            read({"-AWP", "missing"});
+        },
+        -4, "error changing to working path 'missing/'");
     catcher.expectRunEnds([&] { read({"-AWP"}); }, -4, "error changing to working path ''");
 }
 
 TEST_F(CommandLineOptionsTest, SecretVariablesAreMaskedInTheLoggedCommandLine)
 {
-    Arguments arguments({"-ADVdb_password=geheim", "-ADV", "api_key=123", "-ADV", "user=bob", "-AIP", "token=x",
-                         "-ADVSecretWord=a=b", "in.pdf"});
+    Arguments arguments({"-ADVdb_password=geheim", "-ADV", "api_key=123", "-ADV", "user=bob", "-AIP",
+                         "token=x", "-ADVSecretWord=a=b", "in.pdf"});
     EXPECT_EQ(narrow(LoggedCommandLine(arguments.argc(), arguments.argv())),
-              "brevantis -ADVdb_password=*** -ADV api_key=*** -ADV user=bob -AIP token=x -ADVSecretWord=*** in.pdf");
+              "brevantis -ADVdb_password=*** -ADV api_key=*** -ADV user=bob -AIP token=x -ADVSecretWord=*** "
+              "in.pdf");
 }
 
 TEST(UsageText, DescriptionsStartInColumn23)
@@ -251,7 +263,8 @@ TEST(UsageText, DescriptionsStartInColumn23)
         EXPECT_EQ(lines[3], "  brevantis [Options] InputFile TCIFile");
         EXPECT_EQ(lines[4], "");
         EXPECT_EQ(lines[5], german ? " Optionen:" : " options:");
-        EXPECT_EQ(lines[6], german ? "  -v                  Version von Brevantis" : "  -v                  version of Brevantis");
+        EXPECT_EQ(lines[6], german ? "  -v                  Version von Brevantis"
+                                   : "  -v                  version of Brevantis");
         EXPECT_EQ(lines.back(), "");
         for (std::size_t i = 6; i + 1 < lines.size(); ++i) {
             SCOPED_TRACE(lines[i]);
@@ -260,7 +273,8 @@ TEST(UsageText, DescriptionsStartInColumn23)
             EXPECT_NE(lines[i][22], ' ');
         }
         EXPECT_NE(text.find("                      T=Trace\n"), std::string::npos);
-        EXPECT_NE(text.find("  -ied FILENAME       " + std::string(german ? "Filename der entgelt.db" : "file name of entgelt.db")),
+        EXPECT_NE(text.find("  -ied FILENAME       " +
+                            std::string(german ? "Filename der entgelt.db" : "file name of entgelt.db")),
                   std::string::npos);
     }
 }

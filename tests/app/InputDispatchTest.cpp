@@ -70,21 +70,25 @@ TEST_F(InputDispatchTest, EachBranchReachesItsReader)
     const Case cases[] = {
         {"%PDF-1.7\n%\xE2\xE3\n", kBrevantis, InputReader::PageStream, "PDF", "a PDF file"},
         {"II*\0\x08\0\0\0", kBrevantis, InputReader::PageStream, nullptr, "a TIFF file goes there unlogged"},
-        {"<?xml version=\"1.0\"?>\n<PageSelections>\n", kBrevantis, InputReader::PageSelectionJob, "Brevantis XML",
-         "the root on the second line, in any case"},
-        {"<?xml version=\"1.0\"?>\r\n<Job name=\"x\">\n", kBrevantis, InputReader::XTFJob, "XTF", "an XTF job"},
-        {"<?xml version=\"1.0\"?><pageSelections>", kBrevantis, InputReader::PageSelectionJob, "Brevantis XML",
-         "declaration and root on one line"},
-        {"<?xml version=\"1.0\"?><JOB>", kBrevantis, InputReader::XTFJob, "XTF", "a job root on the first line"},
+        {"<?xml version=\"1.0\"?>\n<PageSelections>\n", kBrevantis, InputReader::PageSelectionJob,
+         "Brevantis XML", "the root on the second line, in any case"},
+        {"<?xml version=\"1.0\"?>\r\n<Job name=\"x\">\n", kBrevantis, InputReader::XTFJob, "XTF",
+         "an XTF job"},
+        {"<?xml version=\"1.0\"?><pageSelections>", kBrevantis, InputReader::PageSelectionJob,
+         "Brevantis XML", "declaration and root on one line"},
+        {"<?xml version=\"1.0\"?><JOB>", kBrevantis, InputReader::XTFJob, "XTF",
+         "a job root on the first line"},
         {"{\"a\": 1}", kBrevantis, InputReader::JSON, "JSON", "JSON under every edition"},
         {"{\"a\": 1}", kFolvera, InputReader::JSON, "JSON", "JSON under every edition"},
         {"<?xml?>\n<JZ_LIST_TAG>\n", kFolvera, InputReader::FolveraListXML, "Folvera XML", "a list file"},
         {"<?xml?>\n<data>\n", kFolvera, InputReader::XML, "XML", "any other XML under Folvera"},
         {"<?xml?>\n<job>\n", kDispira, InputReader::XTFJob, "XTF", "an XTF job under Dispira"},
-        {"<?xml?><Job>\n<x/>\n", kDispira, InputReader::XTFJob, "XTF", "the first line, lower-cased, holds <job"},
+        {"<?xml?><Job>\n<x/>\n", kDispira, InputReader::XTFJob, "XTF",
+         "the first line, lower-cased, holds <job"},
         {"HEADER\n", kFolvera, InputReader::RDI, "RDI", "an RDI header line"},
         {"^job x\nHDATA\n", kFolvera, InputReader::RDI, "RDI", "an RDI stream behind a job line"},
-        {"^job x\n^field A\n", kFolvera, InputReader::JetForm, "Enhanced Adobe Present (JetForm)", "caret statements"},
+        {"^job x\n^field A\n", kFolvera, InputReader::JetForm, "Enhanced Adobe Present (JetForm)",
+         "caret statements"},
         {"^job x\nh\n", kFolvera, InputReader::JetForm, "Enhanced Adobe Present (JetForm)",
          "the header letter must be upper case"},
         {"a;b;c\n", kFolvera, InputReader::CSV, "CSV", "not a record line"},
@@ -99,7 +103,8 @@ TEST_F(InputDispatchTest, EachBranchReachesItsReader)
         EXPECT_EQ(calledWith, directory.path("input.dat"));
         const std::string log = catcher.log().substr(log_before);
         if (c.logged)
-            EXPECT_NE(log.find("processing input file '" + calledWith + "' as " + c.logged + "\n"), std::string::npos)
+            EXPECT_NE(log.find("processing input file '" + calledWith + "' as " + c.logged + "\n"),
+                      std::string::npos)
                 << log;
         else
             EXPECT_EQ(log, "");
@@ -136,7 +141,8 @@ TEST_F(InputDispatchTest, UnknownFormatsEndTheRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        catcher.expectRunEnds([&] { dispatch(c.content, c.edition); }, -4, "the input file has an unknown format");
+        catcher.expectRunEnds([&] { dispatch(c.content, c.edition); }, -4,
+                              "the input file has an unknown format");
     }
 }
 
@@ -153,8 +159,9 @@ TEST_F(InputDispatchTest, AReaderNotBuiltYetEndsTheRunNamingTheKind)
                           "input file '" + name + "' of kind 'Record Format' is not supported yet");
     SysLog.setLanguageGER();
     catcher.expectRunEnds([&] { dispatch("^job\n^field A\n", kFolvera); }, -110,
-                          "Eingabedatei '" + name + "' der Art 'erweitertes Adobe Present (JetForm)' wird noch nicht "
-                          "unterstuetzt");
+                          "Eingabedatei '" + name +
+                              "' der Art 'erweitertes Adobe Present (JetForm)' wird noch nicht "
+                              "unterstuetzt");
 }
 
 TEST_F(InputDispatchTest, EmptyAndMissingInputs)

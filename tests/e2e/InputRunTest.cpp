@@ -87,12 +87,18 @@ TEST(InputRun, InputsThatEndTheRun)
     const Case cases[] = {
         {{"ps.pdf"}, -4, "-4\nthe input file has an unknown format", "PostScript"},
         {{"missing.pdf"}, -4, "-4\nerror opening input file 'missing.pdf'", "no such input"},
-        {{"in.pdf"}, -110, "-110\ninput file 'in.pdf' of kind 'PDF' is not supported yet",
+        {{"in.pdf"},
+         -110,
+         "-110\ninput file 'in.pdf' of kind 'PDF' is not supported yet",
          "the page-stream reader is not built yet"},
         {{"in.pdf", "none.tci"}, -4, "-4\nerror opening TCI file 'none.tci'", "no such TCI file"},
-        {{"-IAP", "none.ini", "in.pdf"}, -4, "-4\nerror opening APPLICATION INI file '" + job.path("none.ini") + "'",
+        {{"-IAP", "none.ini", "in.pdf"},
+         -4,
+         "-4\nerror opening APPLICATION INI file '" + job.path("none.ini") + "'",
          "no such application ini file"},
-        {{"in.pdf", "post.tci"}, -110, "-110\nthe postage accounting store 'entgelt.db' is not supported yet",
+        {{"in.pdf", "post.tci"},
+         -110,
+         "-110\nthe postage accounting store 'entgelt.db' is not supported yet",
          "postage is not built yet"},
         {{"*.tif"}, 0, "0\nok", "a wild card that matches nothing"},
     };
@@ -110,8 +116,8 @@ TEST(InputRun, TheSampleJobEndsAtTheInputDispatch)
     E2EJob job;
     std::filesystem::create_directories(job.path("run"));
     const std::string pdf = examples("sample-job.pdf");
-    const ProgramEnd end = job.run({"-AWP", job.path("run"), "-AIP", examples(""), "-ALL", "brevantis.log", "-RSP",
-                                    "XML", pdf, examples("sample-job.tci")});
+    const ProgramEnd end = job.run({"-AWP", job.path("run"), "-AIP", examples(""), "-ALL", "brevantis.log",
+                                    "-RSP", "XML", pdf, examples("sample-job.tci")});
     ASSERT_TRUE(job.exists("run/brevantis.log")) << end.output;
     EXPECT_EQ(end.code, -110);
     const std::vector<std::string> log = job.logLines("run/brevantis.log");
@@ -127,8 +133,9 @@ TEST(InputRun, TheSampleJobEndsAtTheInputDispatch)
               "  <file href=\"brevantis.log\" type=\"text\"/>\n"
               " </logFiles>\n"
               " <result returnCode=\"-110\" priority=\"fatal\" locale=\"en_US\">input file &apos;" +
-                  pdf + "&apos; of kind &apos;PDF&apos; is not supported yet</result>\n"
-                        "</response>\n");
+                  pdf +
+                  "&apos; of kind &apos;PDF&apos; is not supported yet</result>\n"
+                  "</response>\n");
 }
 
 } // namespace

@@ -17,12 +17,14 @@ TEST(ProgramStart, TheCommandLineIsChecked)
     const ProgramEnd none = job.run({});
     EXPECT_EQ(none.code, -1);
     EXPECT_EQ(none.output.rfind("Brevantis - prepares PDF and TIFF documents", 0), 0u) << none.output;
-    EXPECT_TRUE(endsWith(none.output, "  -ied FILENAME       file name of entgelt.db\n\nno arguments given\n"))
+    EXPECT_TRUE(
+        endsWith(none.output, "  -ied FILENAME       file name of entgelt.db\n\nno arguments given\n"))
         << none.output;
 
     const ProgramEnd three = job.run({"-RSP", "JETFORM", "a", "b", "c"});
     EXPECT_EQ(three.code, -2);
-    EXPECT_EQ(job.read("jetform.rsp"), "-2\nerror in calling conventions: brevantis [Options] InputFile TCIFile");
+    EXPECT_EQ(job.read("jetform.rsp"),
+              "-2\nerror in calling conventions: brevantis [Options] InputFile TCIFile");
 
     const ProgramEnd unknown = job.run({"-RSP", "JETFORM", "-HELP"});
     EXPECT_EQ(unknown.code, -1);
