@@ -32,13 +32,7 @@ enum class Value {
     Path, // the value rule, then a trailing '/'
 };
 
-struct OptionCall
-{
-    CommandLineC& commandLine;
-    const StringC& typed; // the argument as typed
-};
-
-using OptionHandler = void (*)(OptionCall& call, StringC& value);
+using OptionHandler = void (*)(CommandLineC& commandLine, StringC& value);
 
 struct OptionRow
 {
@@ -65,39 +59,39 @@ StringC optionKey(const StringC& argument)
 
 // --- handlers ------------------------------------------------------------------------------------
 
-void help(OptionCall& call, StringC&)
+void help(CommandLineC& commandLine, StringC&)
 {
-    call.commandLine.help = true;
+    commandLine.help = true;
 }
 
-void version(OptionCall&, StringC&)
+void version(CommandLineC&, StringC&)
 {
     VersionInfoWithPdfLib(u"Brevantis version %1%, Build:%2%, Compiler:%3%");
 }
 
-void debugPdf(OptionCall&, StringC&)
+void debugPdf(CommandLineC&, StringC&)
 {
     RunSettings.DebugPDF = 1;
 }
 
-void estimatePci(OptionCall&, StringC&)
+void estimatePci(CommandLineC&, StringC&)
 {
     EstimatePCI = 1;
 }
 
-void noDocumentSort(OptionCall&, StringC&)
+void noDocumentSort(CommandLineC&, StringC&)
 {
     RunSettings.NoDocumentSort = 1;
 }
 
-void volFile(OptionCall&, StringC&)
+void volFile(CommandLineC&, StringC&)
 {
     RunSettings.volFilePerOutputFile = true;
 }
 
-void acceptedOnly(OptionCall&, StringC&) {}
+void acceptedOnly(CommandLineC&, StringC&) {}
 
-void language(OptionCall&, StringC& value)
+void language(CommandLineC&, StringC& value)
 {
     // Only these two spellings select German: job scripts have always written one of them.
     if (value.startsWith("GER") || value.startsWith("ger"))
@@ -106,17 +100,17 @@ void language(OptionCall&, StringC& value)
         SysLog.setLanguageENG();
 }
 
-void messageKinds(OptionCall&, StringC& value)
+void messageKinds(CommandLineC&, StringC& value)
 {
     SysLog.setReportLevel(EventLogC::reportMaskOf(value));
 }
 
-void controlFileCodePage(OptionCall&, StringC& value)
+void controlFileCodePage(CommandLineC&, StringC& value)
 {
     LineReaderCodePage = value;
 }
 
-void workingPath(OptionCall&, StringC& value)
+void workingPath(CommandLineC&, StringC& value)
 {
     // Running on in another directory than the job asked for would write its files elsewhere.
     if (!SetCurrentWorkingPath(value))
@@ -130,47 +124,47 @@ void workingPath(OptionCall&, StringC& value)
     GlOutputInterface.archivePath = path;
 }
 
-void outputPath(OptionCall&, StringC& value)
+void outputPath(CommandLineC&, StringC& value)
 {
     GlOutputInterface.outputPath = value;
 }
 
-void iniPath(OptionCall&, StringC& value)
+void iniPath(CommandLineC&, StringC& value)
 {
     GlOutputInterface.iniPath = value;
 }
 
-void archivePath(OptionCall&, StringC& value)
+void archivePath(CommandLineC&, StringC& value)
 {
     GlOutputInterface.archivePath = value;
 }
 
-void sourceCopyPath(OptionCall&, StringC& value)
+void sourceCopyPath(CommandLineC&, StringC& value)
 {
     GlOutputInterface.sourceCopyPath = value;
 }
 
-void temporaryPath(OptionCall&, StringC& value)
+void temporaryPath(CommandLineC&, StringC& value)
 {
     GlOutputInterface.temporaryPath = value;
 }
 
-void designPath(OptionCall&, StringC& value)
+void designPath(CommandLineC&, StringC& value)
 {
     GlOutputInterface.searchPaths.Add(value);
 }
 
-void fontPath(OptionCall&, StringC& value)
+void fontPath(CommandLineC&, StringC& value)
 {
     GlOutputInterface.fontPaths.Add(value);
 }
 
-void logChannel(OptionCall&, StringC& value)
+void logChannel(CommandLineC&, StringC& value)
 {
     SysLog.setOutputChannel(value);
 }
 
-void globalVariable(OptionCall&, StringC& value)
+void globalVariable(CommandLineC&, StringC& value)
 {
     // A value cannot hold '=': pieces after the second are dropped.
     ListT<StringC> pieces;
@@ -184,42 +178,42 @@ void globalVariable(OptionCall&, StringC& value)
     CommandLineVars.AddVarAsGLOBAL(name, text);
 }
 
-void applicationIni(OptionCall&, StringC& value)
+void applicationIni(CommandLineC&, StringC& value)
 {
     RunSettings.BrevantisINIS = value;
 }
 
-void fontIni(OptionCall&, StringC& value)
+void fontIni(CommandLineC&, StringC& value)
 {
     RunSettings.FontsINIS = value;
 }
 
-void rdiIni(OptionCall&, StringC& value)
+void rdiIni(CommandLineC&, StringC& value)
 {
     RunSettings.RDIINIs = value;
 }
 
-void postageIni(OptionCall&, StringC& value)
+void postageIni(CommandLineC&, StringC& value)
 {
     RunSettings.DPDVINIs = value;
 }
 
-void postageStore(OptionCall&, StringC& value)
+void postageStore(CommandLineC&, StringC& value)
 {
     RunSettings.EntgeltDBFileName = value;
 }
 
-void postalServiceIni(OptionCall&, StringC& value)
+void postalServiceIni(CommandLineC&, StringC& value)
 {
     RunSettings.PSPINIs = value;
 }
 
-void startPoint(OptionCall&, StringC& value)
+void startPoint(CommandLineC&, StringC& value)
 {
     RunSettings.StartPoint.setISO(value);
 }
 
-void responseFileType(OptionCall&, StringC& value)
+void responseFileType(CommandLineC&, StringC& value)
 {
     value.to_upper();
     if (value == u"JETFORM") {
@@ -235,7 +229,7 @@ void responseFileType(OptionCall&, StringC& value)
     }
 }
 
-void responseFileKinds(OptionCall&, StringC& value)
+void responseFileKinds(CommandLineC&, StringC& value)
 {
     SysLog.statistic.setKindFilter(value);
 }
@@ -272,27 +266,27 @@ void ticketSwitches(TicketingVarsConfigC& config, StringC value)
     }
 }
 
-void xtfTicket(OptionCall&, StringC& value)
+void xtfTicket(CommandLineC&, StringC& value)
 {
     ticketSwitches(RunSettings.TicketingVarsConfig, value);
 }
 
-void seriesTicket(OptionCall&, StringC& value)
+void seriesTicket(CommandLineC&, StringC& value)
 {
     ticketSwitches(RunSettings.SeriesTicketingVarsConfig, value);
 }
 
-void debugHRef(OptionCall&, StringC& value)
+void debugHRef(CommandLineC&, StringC& value)
 {
     RunSettings.FixDebugHRef = value;
 }
 
-void insertionSet(OptionCall&, StringC& value)
+void insertionSet(CommandLineC&, StringC& value)
 {
     RunSettings.InsertionSetFileName = value;
 }
 
-void productionType(OptionCall&, StringC& value)
+void productionType(CommandLineC&, StringC& value)
 {
     RunSettings.StandardProductionType = value;
 }
@@ -409,8 +403,7 @@ void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
             value = GetFontsIniFileNameFromCommandLine(argc, argv, index);
         if (row->value == Value::Path && value.is_used() && !value.endsWith(StringC(Sep)))
             value.append(Sep);
-        OptionCall call{commandLine, typed};
-        row->act(call, value);
+        row->act(commandLine, value);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +18,9 @@
 
 struct ProgramEnd
 {
-    int code;           // the exit code as the program gave it (negative codes included)
-    std::string output; // standard output and standard error
+    int code;             // the exit code as the program gave it (negative codes included)
+    std::string output;   // standard output and standard error
+    long cpuMilliseconds; // processor time of the program, user and system
 };
 
 class E2EJob
@@ -58,9 +60,13 @@ class E2EJob
             ::_exit(127);
         }
         int status = 0;
-        ::waitpid(child, &status, 0);
+        rusage usage{};
+        ::wait4(child, &status, 0, &usage);
+        constexpr long kMicrosecondsPerMillisecond = 1000;
+        const long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kMicrosecondsPerMillisecond;
         ProgramEnd end{WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : 1000,
-                       ScratchDirectory::read(output_file)};
+                       ScratchDirectory::read(output_file), cpu};
         std::filesystem::remove(output_file);
         return end;
     }

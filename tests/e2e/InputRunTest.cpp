@@ -1,5 +1,6 @@
 // Runs that read their configuration and reach the input: what they log, which exit code they end
 // with, and the response file they leave, byte for byte.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,25 @@ TEST(InputRun, TheSampleJobEndsAtTheInputDispatch)
                   pdf +
                   "&apos; of kind &apos;PDF&apos; is not supported yet</result>\n"
                   "</response>\n");
+}
+
+TEST(InputRun, StartingUpWithTheSampleFilesTakesLittleTime)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own start-up dominates";
+#endif
+    // Processor time, not wall time: the machines tests run on are shared.
+    constexpr long kStartUpBudgetMilliseconds = 50;
+    constexpr int kRuns = 5;
+    E2EJob job;
+    long fastest = kStartUpBudgetMilliseconds * 100;
+    for (int i = 0; i < kRuns; ++i) {
+        const ProgramEnd end = job.run(
+            {"-AIP", examples(""), "-RSP", "XML", examples("sample-job.pdf"), examples("sample-job.tci")});
+        ASSERT_EQ(end.code, -110) << end.output;
+        fastest = std::min(fastest, end.cpuMilliseconds);
+    }
+    EXPECT_LT(fastest, kStartUpBudgetMilliseconds);
 }
 
 } // namespace
