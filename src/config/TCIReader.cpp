@@ -16,12 +16,14 @@
 #include "config/ConfigFailures.h"
 #include "config/DocumentRec.h"
 #include "config/DocumentSorter.h"
+#include "config/EnvelopeSortSystemTypeDef.h"
 #include "config/FLDCalcBlockC.h"
 #include "config/IPDFRecognitionC.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
 #include "config/Position.h"
 #include "config/SubstituteReader.h"
+#include "config/WorkItem.h"
 #include "config/WorkListVariant.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
@@ -108,11 +110,11 @@ constexpr BaseObjectRow kBaseObjects[] = {
      .header = Header::Named,
      .read = &Read_WorkListVariant,
      .supplementary = true},
-    {.keyword = u"WORKITEM", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"WORKITEM", .header = Header::Named, .read = &Read_WorkItem, .supplementary = true},
     {.keyword = u"ENVELOPESORTSYSTEM",
      .alias = u"ESS",
      .header = Header::Named,
-     .read = nullptr,
+     .read = &Read_EnvelopeSortSystem,
      .supplementary = true},
     {.keyword = u"SUBSTITUTE", .header = Header::Named, .read = &Read_Substitute, .supplementary = true},
     {.keyword = u"CALCBLOCK", .header = Header::Named, .read = &Read_CalcBlock, .supplementary = true},
@@ -264,6 +266,9 @@ constexpr NamedListRow kNamedLists[] = {
      [](int i) -> StringC const& { return GlWorkListVariantList[i].name; },
      u"TCI file '%2%' tryed to redefine WorkListVariant '%1%'",
      u"Doppelte Definition der WorkListVariant '%1%' beim Laden der TCI '%2%'"},
+    {[] { return GlWorkItemList.count(); }, [](int i) -> StringC const& { return GlWorkItemList[i].name; },
+     u"TCI file '%2%' tryed to redefine WorkItem '%1%'",
+     u"Doppelte Definition der WorkItem '%1%' beim Laden der TCI '%2%'"},
     {[] { return GlSubstituteList.count(); },
      [](int i) -> StringC const& { return GlSubstituteList[i].Name(); },
      u"TCI file '%2%' tryed to redefine Substitute '%1%'",
@@ -271,6 +276,10 @@ constexpr NamedListRow kNamedLists[] = {
     {[] { return GlCalcBlockSet.count(); }, [](int i) -> StringC const& { return GlCalcBlockSet[i].name; },
      u"TCI file '%2%' tryed to redefine CalcBlock '%1%'",
      u"Doppelte Definition des CalcBlock '%1%' beim Laden der TCI '%2%'"},
+    {[] { return GlEnvelopeSortSystemTypeDefList.count(); },
+     [](int i) -> StringC const& { return GlEnvelopeSortSystemTypeDefList[i].name; },
+     u"TCI file '%2%' tryed to redefine EnvelopeSortSystem '%1%'",
+     u"Doppelte Definition des EnvelopeSortSystem '%1%' beim Laden der TCI '%2%'"},
 };
 
 // The first name (in list order) that a later item of the list repeats; null when all differ.
@@ -349,6 +358,8 @@ void ResetTCI()
     GlDocumentRecList.Flush();
     GlPageClasses.Flush();
     GlWorkListVariantList.Flush();
+    GlWorkItemList.Flush();
+    GlEnvelopeSortSystemTypeDefList.Flush();
     GlOutputInterface.reset();
     GlDocumentSorter.reset();
     GlPositionList.Flush();
