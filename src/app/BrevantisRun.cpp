@@ -26,6 +26,7 @@
 #include "core/LineReaderC.h"
 #include "core/RunElapsed.h"
 #include "core/SystemServices.h"
+#include "outfiles/FileDescriptorListType.h"
 #include "text/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
 
@@ -214,7 +215,7 @@ class BrevantisRun
     void readTci()
     {
         const ListT<StringC>& positional = commandLine_.positional;
-        RunSettings.inputFileName = positional[0];
+        FileDescriptorList.InputFileName = positional[0];
         StringC name = positional.count() == 2 ? positional[1] : StringC(kDefaultTciFile);
         Read_TCI(name);
     }
@@ -248,7 +249,7 @@ class BrevantisRun
     {
         StringC directory, base, extension;
         SplitFileName(pattern, directory, base, extension);
-        RunSettings.inputFileName = directory + StringC(kWildCardName) + extension;
+        FileDescriptorList.InputFileName = directory + StringC(kWildCardName) + extension;
         ListT<StringC> found;
         FindNewDocs(directory, extension, found);
         sortByBytes(found);

@@ -16,6 +16,7 @@
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
+#include "outfiles/FileDescriptorListType.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void noDocumentSort(CommandLineC&, StringC&)
 
 void volFile(CommandLineC&, StringC&)
 {
-    RunSettings.volFilePerOutputFile = true;
+    FileDescriptorList.VolumeFiles = true;
 }
 
 void acceptedOnly(CommandLineC&, StringC&) {}

@@ -5,6 +5,7 @@
 #include "app/RunGlobals.h"
 #include "app/RunServices.h"
 #include "core/EventLogC.h"
+#include "outfiles/FileDescriptorListType.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ void CompleteProcessing()
         RunServices.completeDocuments();
     logDocumentCount(DocumentRun.DocNumber);
     DocumentRun.DocNumber = 0;
-    if (RunServices.completeOutputFiles)
-        RunServices.completeOutputFiles();
+    FileDescriptorList.CopyPostalIDs();
+    FileDescriptorList.BuildHeaderAndTrailerPages();
+    if (RunServices.sendOutFiles)
+        RunServices.sendOutFiles();
 }

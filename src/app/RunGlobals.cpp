@@ -6,6 +6,7 @@
 #include "config/PDFSettingsC.h"
 #include "config/TCIReader.h"
 #include "core/LineReaderC.h"
+#include "outfiles/FileDescriptorListType.h"
 #include "text/XFE_FontEnquireC.h"
 
 ProductInfoC ProductInfo;
@@ -43,4 +44,5 @@ void ResetRunGlobals()
     JobIDBegin = 0;
     JobIDEnd = 60000;
     FontEnquire = XFE_FontEnquireC();
+    FileDescriptorList.reset();
 }

@@ -2,10 +2,10 @@
 // The program-wide settings of a run that the driver owns: product and version texts, the names of
 // the control files, the switches and paths the options give, the start time and the run counters.
 //
-// They are gathered in two registry objects instead of loose globals, each with a reset that puts
+// They are gathered in a few registry objects instead of loose globals, each with a reset that puts
 // every field back to its default, so that one test never sees the options of another. Settings
-// that lower folders own (GlOutputInterface, CommandLineVars, EstimatePCI, LineReaderCodePage,
-// SysLog) stay where they are; the driver sets them.
+// that other folders own (GlOutputInterface, CommandLineVars, EstimatePCI, LineReaderCodePage, SysLog,
+// FileDescriptorList) stay where they are; the driver sets them.
 #include <cstdint>
 
 #include "app/TicketingVarsConfigC.h"
@@ -48,7 +48,6 @@ struct RunSettingsC
     // --- switches ---
     std::int32_t NoDocumentSort = 0;                // "-NDS": documents are processed at once, never parked
     std::int32_t DebugPDF = 0;                      // "-DBP", "-DEB": debug information in the PDF output
-    bool volFilePerOutputFile = false;              // "-VOL"
     TicketingVarsConfigC TicketingVarsConfig;       // "-XTF"
     TicketingVarsConfigC SeriesTicketingVarsConfig; // "-CSX"
     StringC FixDebugHRef;                           // "-FDH", used when XTF pages are processed
@@ -59,11 +58,6 @@ struct RunSettingsC
     std::int64_t StartTimeReminder = 0;
     // The run's reference time for TransPromo and postage: now, or what "-SSP"/"-SFT" give.
     DateTimeC StartPoint;
-
-    // --- input ---
-    // The input file name that output naming uses; for a wild card the directory, "mulitble" and
-    // the extension.
-    StringC inputFileName;
 
     void reset() { *this = RunSettingsC(); }
 };

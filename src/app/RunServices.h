@@ -39,11 +39,11 @@ struct RunServicesC
     LineReaderC* postageIniReader = nullptr;
     LineReaderC* postalServiceIniReader = nullptr;
 
-    // --- completion of the job, around the document count: before it the parked documents are
-    // replayed, the input files closed, the post-processor's documents and the source copy
-    // finished; after it the output files are completed and sent out ---
+    // --- completion of the job: before the document count the parked documents are replayed, the
+    // input files closed, the post-processor's documents and the source copy finished; at the end
+    // the output files are finished and sent out ---
     void (*completeDocuments)() = nullptr;
-    void (*completeOutputFiles)() = nullptr;
+    void (*sendOutFiles)() = nullptr;
 
     // --- the files the run wrote, registered in the response statistics before it is written ---
     void (*reportFiles)(EventLogStatisticC& statistic) = nullptr;

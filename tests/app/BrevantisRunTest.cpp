@@ -15,6 +15,7 @@
 #include "core/EventLogExceptionC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
+#include "outfiles/FileDescriptorListType.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStartPoint.h"
 #include "text/XFE_FontEnquireC.h"
@@ -76,7 +77,7 @@ TEST_F(BrevantisRunTest, AnEmptyInputCompletesTheJob)
     // The TCI file of a run that names only its input file.
     EXPECT_EQ(texts(LoadedTCIFiles), std::vector<std::string>{directory.path("brevantis.tci")});
     EXPECT_EQ(narrow(ProductInfo.ProductAndVersion), "Brevantis 6.0.1000");
-    EXPECT_EQ(narrow(RunSettings.inputFileName), "e.pdf");
+    EXPECT_EQ(narrow(FileDescriptorList.InputFileName), "e.pdf");
 }
 
 TEST_F(BrevantisRunTest, TheSearchPathsAreWorkingDirectoryIniPathThenDesignPaths)
@@ -140,7 +141,7 @@ TEST_F(BrevantisRunTest, AWildCardTakesEveryFileOfItsExtensionInByteOrder)
         write(name, "%PDF-1.7\n");
     run({"*.pdf"}, 0, "ok");
     EXPECT_EQ(processed, (std::vector<std::string>{"A.pdf", "a.PDF", "b.pdf"}));
-    EXPECT_EQ(narrow(RunSettings.inputFileName), "mulitble.pdf");
+    EXPECT_EQ(narrow(FileDescriptorList.InputFileName), "mulitble.pdf");
 
     processed.clear();
     ResetRunGlobals();
@@ -148,7 +149,7 @@ TEST_F(BrevantisRunTest, AWildCardTakesEveryFileOfItsExtensionInByteOrder)
     // The base name of the pattern plays no part.
     run({"in/q*.pdf"}, 0, "ok");
     EXPECT_EQ(processed, (std::vector<std::string>{"in/y.Pdf", "in/z.pdf"}));
-    EXPECT_EQ(narrow(RunSettings.inputFileName), "in/mulitble.pdf");
+    EXPECT_EQ(narrow(FileDescriptorList.InputFileName), "in/mulitble.pdf");
 
     processed.clear();
     ResetRunGlobals();
@@ -193,11 +194,11 @@ TEST_F(BrevantisRunTest, RegisteredServicesAreCalledAtTheirSteps)
         serviceCalls.push_back(german ? "fonts GER" : "fonts ENG");
     };
     RunServices.completeDocuments = [] { serviceCalls.push_back("complete documents"); };
-    RunServices.completeOutputFiles = [] { serviceCalls.push_back("complete output files"); };
+    RunServices.sendOutFiles = [] { serviceCalls.push_back("send out files"); };
     write("e.pdf", "");
     run({"-LAN", "GER", "-ARP", "f", "-IFO", "my.ini", "e.pdf"}, 0, "ok");
     EXPECT_EQ(serviceCalls, (std::vector<std::string>{"fonts GER", "font paths 1", "font ini my.ini",
-                                                      "complete documents", "complete output files"}));
+                                                      "complete documents", "send out files"}));
     EXPECT_TRUE(logged("Es wurde kein Beleg verarbeitet"));
 
     // A font failure ends the run with the failure's code and text.

@@ -8,6 +8,7 @@
 #include "app/JobData.h"
 #include "config/OutputInterfaceC.h"
 #include "core/LineReaderC.h"
+#include "outfiles/FileDescriptorListType.h"
 
 namespace {
 
@@ -63,13 +64,13 @@ TEST_F(CommandLineOptionsTest, ValuesFollowTheNameOrAreTheNextArgument)
     ResetRunGlobals();
     // Options without a value never take the next argument.
     CommandLineC vol = read({"-VOL", "x.pdf"});
-    EXPECT_TRUE(RunSettings.volFilePerOutputFile);
+    EXPECT_TRUE(FileDescriptorList.VolumeFiles);
     EXPECT_EQ(positional(vol), std::vector<std::string>{"x.pdf"});
     ResetRunGlobals();
     // An empty argument is positional; a name is cut to four characters.
     CommandLineC empty = read({"", "-volx", "-DEBUG", "-pci"});
     EXPECT_EQ(positional(empty), std::vector<std::string>{""});
-    EXPECT_TRUE(RunSettings.volFilePerOutputFile);
+    EXPECT_TRUE(FileDescriptorList.VolumeFiles);
     EXPECT_EQ(RunSettings.DebugPDF, 1);
     EXPECT_EQ(EstimatePCI, 1);
 }
