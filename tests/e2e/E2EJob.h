@@ -71,18 +71,20 @@ class E2EJob
         return end;
     }
 
-    // The lines of a log file without the time in front; the program's path reads "brevantis" and
-    // the date of the run "<date>".
+    // The lines of a log file without the time in front; the program's path reads "brevantis", the
+    // date of the run "<date>" and the elapsed seconds "<n>" (a run may cross a second's end).
     std::vector<std::string> logLines(const std::string& name) const
     {
         static const std::regex time_prefix("^\\d\\d:\\d\\d:\\d\\d ");
         static const std::regex date("^(today is |Heute ist ).*$");
+        static const std::regex elapsed("^(elapsed time: |benoetigte Zeit: )\\d+ .*$");
         std::vector<std::string> lines;
         const std::string text = read(name);
         std::size_t start = 0;
         for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
             std::string line = std::regex_replace(text.substr(start, end - start), time_prefix, "");
             line = std::regex_replace(line, date, "$1<date>");
+            line = std::regex_replace(line, elapsed, "$1<n>");
             if (line.rfind(BREVANTIS_BINARY, 0) == 0)
                 line = "brevantis" + line.substr(std::string(BREVANTIS_BINARY).size());
             if (!line.empty())

@@ -39,7 +39,7 @@ TEST(InputRun, AnEmptyInputCompletesTheJobWithoutDocuments)
         "loading TCI file '" + job.path("brevantis.tci") + "'",
         "first line of input file 'e.pdf' is empty",
         "no documents processed",
-        "elapsed time: 0 seconds",
+        "elapsed time: <n>",
     };
     EXPECT_EQ(job.logLines("run.log"), expected);
     EXPECT_EQ(job.maskedResponse("brevantis.response"),
