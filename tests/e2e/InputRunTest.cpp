@@ -62,14 +62,19 @@ TEST(InputRun, StandardOutputCarriesTheLogAndSecretsStayOut)
 {
     ConfiguredJob job;
     job.write("e.pdf", "");
-    const ProgramEnd end = job.run({"-ALL", "OUT", "-LMT", "TCI", "-ADV", "db_password=geheim", "e.pdf"});
+    const ProgramEnd end = job.run({"-ALL", "OUT", "-ADV", "db_password=geheim", "e.pdf"});
     EXPECT_EQ(end.code, 0);
-    EXPECT_NE(end.output.find("first line of input file 'e.pdf' is empty\n"), std::string::npos);
+    const std::size_t empty = end.output.find("first line of input file 'e.pdf' is empty\n");
+    ASSERT_NE(empty, std::string::npos) << end.output;
+    EXPECT_NE(end.output.find("no documents processed\n", empty), std::string::npos) << end.output;
     EXPECT_NE(end.output.find("-ADV db_password=***"), std::string::npos);
     EXPECT_EQ(end.output.find("geheim"), std::string::npos);
-    // The statistics lines are of a kind the mask leaves out; the TCI line is in.
-    EXPECT_EQ(end.output.find("no documents processed"), std::string::npos);
-    EXPECT_NE(end.output.find("loading TCI file"), std::string::npos);
+
+    // The statistics lines are of a kind this mask leaves out; the TCI line is in.
+    const ProgramEnd masked = job.run({"-ALL", "OUT", "-LMT", "TCI", "e.pdf"});
+    EXPECT_EQ(masked.code, 0);
+    EXPECT_EQ(masked.output.find("no documents processed"), std::string::npos);
+    EXPECT_NE(masked.output.find("loading TCI file"), std::string::npos);
 }
 
 TEST(InputRun, InputsThatEndTheRun)
