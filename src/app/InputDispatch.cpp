@@ -18,6 +18,11 @@ namespace {
 
 constexpr int kInputFileExitCode = -4;
 
+// The openings of first lines that the dispatch tests for.
+constexpr const char* kPdfS = "%PDF";
+constexpr const char* JOBs = "^JOB";
+constexpr const char* JZ_LIST_TAGs = "<JZ_LIST_TAG>";
+
 // The editions of the program family, as bits, so that a row can belong to several.
 enum Edition : std::uint8_t {
     kBrevantis = 1,
@@ -103,11 +108,11 @@ bool always(Peek&)
 }
 bool beginsPdf(Peek& peek)
 {
-    return peek.first().startsWith("%PDF");
+    return peek.first().startsWith(kPdfS);
 }
 bool secondBeginsListTag(Peek& peek)
 {
-    return peek.second().startsWith("<JZ_LIST_TAG>");
+    return peek.second().startsWith(JZ_LIST_TAGs);
 }
 bool dispiraXtf(Peek& peek)
 {
@@ -133,7 +138,7 @@ bool rdiJob(Peek& peek)
 {
     StringC upper = peek.first();
     upper.to_upper();
-    return upper.startsWith("^JOB") && peek.second().startsWith("H");
+    return upper.startsWith(JOBs) && peek.second().startsWith("H");
 }
 bool isRecordLine(Peek& peek);
 
