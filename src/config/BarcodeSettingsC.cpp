@@ -13,13 +13,15 @@ namespace {
 
 constexpr int kUnexpectedKeywordExit = -104;
 
-constexpr LogMessage kUnexpectedBarcodes{u"unexpected key word '%1%' in Barcodes object at line %2%",
-                                         u"Unerwartetes Schluesselwort '%1%' im Barcodes-Objekt auf Zeile %2%"};
+constexpr LogMessage kUnexpectedBarcodes{
+    u"unexpected key word '%1%' in Barcodes object at line %2%",
+    u"Unerwartetes Schluesselwort '%1%' im Barcodes-Objekt auf Zeile %2%"};
 constexpr LogMessage kUnexpectedStandards{
     u"unexpected key word '%1%' in BarcodeStandards object at line %2%",
     u"Unerwartetes Schluesselwort '%1%' im BarcodeStandards-Objekt auf Zeile %2%"};
-constexpr LogMessage kUnexpectedCasts{u"unexpected key word '%1%' in BarcodeCasts object at line %2%",
-                                      u"Unerwartetes Schluesselwort '%1%' im BarcodeCasts-Objekt auf Zeile %2%"};
+constexpr LogMessage kUnexpectedCasts{
+    u"unexpected key word '%1%' in BarcodeCasts object at line %2%",
+    u"Unerwartetes Schluesselwort '%1%' im BarcodeCasts-Objekt auf Zeile %2%"};
 constexpr LogMessage kUnexpectedBarcode{
     u"unexpected key word '%1%' in Barcode object '%2%' at line %3%",
     u"Unerwartetes Schluesselwort '%1%' im Barcode-Objekt '%2%' auf Zeile %3%"};
@@ -31,10 +33,11 @@ constexpr struct
     int textFlag;
     const char16_t* name;
 } kJetFormDefaults[] = {
-    {1, 0, u"2OF5IND"},    {2, 1, u"2OF5IND"},    {3, 0, u"2OF5IL"},     {4, 1, u"2OF5IL"},   {5, 0, u"2OF5M"},
-    {6, 1, u"2OF5M"},      {7, 0, u"3OF9"},       {8, 1, u"3OF9"},       {9, 1, u"EAN8"},     {10, 1, u"EAN13"},
-    {11, 1, u"UPCA"},      {12, 1, u"POSTNET6"},  {13, 1, u"POSTNET10"}, {14, 1, u"POSTNET12"},
-    {15, 0, u"CODE128A"},  {16, 0, u"CODE128B"},  {17, 0, u"CODE128C"},
+    {1, 0, u"2OF5IND"},    {2, 1, u"2OF5IND"},    {3, 0, u"2OF5IL"},    {4, 1, u"2OF5IL"},
+    {5, 0, u"2OF5M"},      {6, 1, u"2OF5M"},      {7, 0, u"3OF9"},      {8, 1, u"3OF9"},
+    {9, 1, u"EAN8"},       {10, 1, u"EAN13"},     {11, 1, u"UPCA"},     {12, 1, u"POSTNET6"},
+    {13, 1, u"POSTNET10"}, {14, 1, u"POSTNET12"}, {15, 0, u"CODE128A"}, {16, 0, u"CODE128B"},
+    {17, 0, u"CODE128C"},
 };
 
 using Setter = void (*)(KVBarcodeDefinitionC&, const StringC&);
@@ -47,7 +50,11 @@ struct BarcodeKeyword
 
 // Each keyword of a BARCODE block hands the trimmed rest of its line to one setter, which parses it.
 constexpr BarcodeKeyword kBarcodeKeywords[] = {
-    {u"NAME", [](KVBarcodeDefinitionC& d, const StringC& v) { d.name = v; d.name.to_upper(); }},
+    {u"NAME",
+     [](KVBarcodeDefinitionC& d, const StringC& v) {
+         d.name = v;
+         d.name.to_upper();
+     }},
     {u"TYPE", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setType(v); }},
     {u"CHECKDIGIT", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setCheckDigit(v); }},
     {u"TEXTPLACE", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setTextPlace(v); }},
@@ -57,8 +64,10 @@ constexpr BarcodeKeyword kBarcodeKeywords[] = {
     {u"AZTECSIZE", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setAztecSize(v); }},
     {u"AZTECBINARYENCODING", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setAztecBinaryEncoding(v); }},
     {u"AZTECRUNEMODE", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setAztecRuneMode(v); }},
-    {u"AZTECERRORCORRECTION", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setAztecErrorCorrection(v); }},
-    {u"AZTECFORMATSPECIFIER", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setAztecFormatSpecifier(v); }},
+    {u"AZTECERRORCORRECTION",
+     [](KVBarcodeDefinitionC& d, const StringC& v) { d.setAztecErrorCorrection(v); }},
+    {u"AZTECFORMATSPECIFIER",
+     [](KVBarcodeDefinitionC& d, const StringC& v) { d.setAztecFormatSpecifier(v); }},
     {u"RATIO", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setRatio(v); }},
     {u"WIDENARROWRATIO", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setRatio(v); }},
     {u"BLACKWIDTHS", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setBlackWidths(v); }},
@@ -69,7 +78,8 @@ constexpr BarcodeKeyword kBarcodeKeywords[] = {
     {u"DATALENGTH", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setDataLength(v); }},
     {u"STARTCHAR", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setStartChar(v); }},
     {u"ENDCHAR", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setEndChar(v); }},
-    {u"ERRORCORRECTIONLEVEL", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setErrorCorrectionLevel(v); }},
+    {u"ERRORCORRECTIONLEVEL",
+     [](KVBarcodeDefinitionC& d, const StringC& v) { d.setErrorCorrectionLevel(v); }},
     {u"ADDONFORMAT", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setAddOnFormat(v); }},
     {u"ROWS", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setRows(v); }},
     {u"COLUMNS", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setColumns(v); }},
@@ -78,9 +88,12 @@ constexpr BarcodeKeyword kBarcodeKeywords[] = {
     {u"MAXICODEMODE", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setMaxiCodeMode(v); }},
     {u"MAXICODEUSEPREAMBLE", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setMaxiCodeUsePreamble(v); }},
     {u"MAXICODEPREAMBLE", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setMaxiCodePreamble(v); }},
-    {u"MAXICODESCMSERVICECLASS", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setMaxiCodeSCMServiceClass(v); }},
-    {u"MAXICODESCMCOUNTRYCODE", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setMaxiCodeSCMCountryCode(v); }},
-    {u"MAXICODESCMPOSTALCODE", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setMaxiCodeSCMPostalCode(v); }},
+    {u"MAXICODESCMSERVICECLASS",
+     [](KVBarcodeDefinitionC& d, const StringC& v) { d.setMaxiCodeSCMServiceClass(v); }},
+    {u"MAXICODESCMCOUNTRYCODE",
+     [](KVBarcodeDefinitionC& d, const StringC& v) { d.setMaxiCodeSCMCountryCode(v); }},
+    {u"MAXICODESCMPOSTALCODE",
+     [](KVBarcodeDefinitionC& d, const StringC& v) { d.setMaxiCodeSCMPostalCode(v); }},
     {u"ALLIGNBOTTOMTEXT", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setAllignBottomText(v); }},
     {u"TEXTFORMAT", [](KVBarcodeDefinitionC& d, const StringC& v) { d.textFormat = v; }},
     {u"DATAMATRIXSYMBOLSNO", [](KVBarcodeDefinitionC& d, const StringC& v) { d.setDMSymbolsNo(v); }},
@@ -98,7 +111,8 @@ constexpr BarcodeKeyword kBarcodeKeywords[] = {
 
 // Reads the BARCODE blocks of a STANDARDS or CASTS block into the list. A definition without a
 // symbology or a name could never be used, so it is left out.
-void readDefinitions(LineReaderC& reader, HashListT<StringC, KVBarcodeDefinitionC>& list, const LogMessage& unexpected)
+void readDefinitions(LineReaderC& reader, HashListT<StringC, KVBarcodeDefinitionC>& list,
+                     const LogMessage& unexpected)
 {
     IniLineC line;
     while (ReadIniBlockLine(reader, line)) {
@@ -164,7 +178,8 @@ void Read_Barcodes(LineReaderC& reader)
         if (line.keyword == "STARTCAST" || line.keyword == "STOPCAST") {
             StringC tag(line.word);
             tag.to_upper();
-            (line.keyword == "STARTCAST" ? GlBarcodeSettings.startCastTag : GlBarcodeSettings.stopCastTag) = tag;
+            (line.keyword == "STARTCAST" ? GlBarcodeSettings.startCastTag : GlBarcodeSettings.stopCastTag) =
+                tag;
             continue;
         }
         if (line.word != "{")
@@ -185,7 +200,10 @@ void Read_BarcodesStandards(LineReaderC& reader)
     readDefinitions(reader, GlBarcodeSettings.standards, kUnexpectedStandards);
 }
 
-void Read_BarcodesCasts(LineReaderC& reader) { readDefinitions(reader, GlBarcodeSettings.casts, kUnexpectedCasts); }
+void Read_BarcodesCasts(LineReaderC& reader)
+{
+    readDefinitions(reader, GlBarcodeSettings.casts, kUnexpectedCasts);
+}
 
 void Read_BarcodesJetForm(LineReaderC& reader)
 {
@@ -225,8 +243,8 @@ void Read_Barcode(LineReaderC& reader, KVBarcodeDefinitionC& definition)
         const BarcodeKeyword* row = findKeywordRow(kBarcodeKeywords, line.keyword);
         if (row == nullptr)
             SysLog.Exit2(kUnexpectedKeywordExit, StringC(kUnexpectedBarcode.english),
-                         StringC(kUnexpectedBarcode.german), line.keyword, definition.name, reader.getPosition(),
-                         StringC());
+                         StringC(kUnexpectedBarcode.german), line.keyword, definition.name,
+                         reader.getPosition(), StringC());
         row->set(definition, line.rest);
     }
 }

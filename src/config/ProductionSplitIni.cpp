@@ -31,8 +31,9 @@ void Read_ProductionSplit(LineReaderC& reader)
         else if (line.keyword == "GOALOFDOCSPERSPLIT")
             split.goalOfDocsPerSplit = std::max(line.word.to_int(), 0);
         else if (line.keyword == "MAXINSERTIONSTATIONS")
-            split.maxInsertionStations = std::clamp(line.word.to_int(), ProductionSplitC::kMinInsertionStations,
-                                                    ProductionSplitC::kMaxInsertionStations);
+            split.maxInsertionStations =
+                std::clamp(line.word.to_int(), ProductionSplitC::kMinInsertionStations,
+                           ProductionSplitC::kMaxInsertionStations);
         else
             IniUnexpectedKeyword(reader, kUnexpectedSplit, line.keyword);
     }

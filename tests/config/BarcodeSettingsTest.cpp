@@ -18,15 +18,20 @@ std::string links()
     std::string text;
     const BarcodeJetFormLinks& list = GlBarcodeSettings.jetFormLinks;
     for (int i = 0; i < list.count(); ++i)
-        text += std::to_string(list[i].type) + " " + std::to_string(list[i].textFlag) + " " + utf8(list[i].name) + ";";
+        text += std::to_string(list[i].type) + " " + std::to_string(list[i].textFlag) + " " +
+                utf8(list[i].name) + ";";
     return text;
 }
 
-std::string bytes(const BytestringC& b) { return std::string(b.c_str(), static_cast<std::size_t>(b.length())); }
+std::string bytes(const BytestringC& b)
+{
+    return std::string(b.c_str(), static_cast<std::size_t>(b.length()));
+}
 
-const std::string kDefaultLinks = "1 0 2OF5IND;2 1 2OF5IND;3 0 2OF5IL;4 1 2OF5IL;5 0 2OF5M;6 1 2OF5M;7 0 3OF9;"
-                                  "8 1 3OF9;9 1 EAN8;10 1 EAN13;11 1 UPCA;12 1 POSTNET6;13 1 POSTNET10;"
-                                  "14 1 POSTNET12;15 0 CODE128A;16 0 CODE128B;17 0 CODE128C;";
+const std::string kDefaultLinks =
+    "1 0 2OF5IND;2 1 2OF5IND;3 0 2OF5IL;4 1 2OF5IL;5 0 2OF5M;6 1 2OF5M;7 0 3OF9;"
+    "8 1 3OF9;9 1 EAN8;10 1 EAN13;11 1 UPCA;12 1 POSTNET6;13 1 POSTNET10;"
+    "14 1 POSTNET12;15 0 CODE128A;16 0 CODE128B;17 0 CODE128C;";
 
 } // namespace
 
@@ -103,7 +108,8 @@ TEST_F(IniSettingsTest, BarcodeSettersReceiveTheirLines)
     read("BARCODES {\nCASTS {\nBARCODE {\nNAME all\nTYPE AZTEC\nFORMAT industry\nAZTECSIZE 19x19rd\n"
          "AZTECBINARYENCODING true\nAZTECRUNEMODE 1\nAZTECERRORCORRECTION 95\nWHITEWIDTHS 1pt 2pt\n"
          "FIXWIDTH 10mm\nESC yes\nDATALENGTH 12\nSTARTCHAR tab\nENDCHAR b\nERRORCORRECTIONLEVEL quality\n"
-         "ADDONFORMAT part bottom\nROWS 3\nCOLUMNS 4\nFIXSTROKEWIDTH 0\nMAXICODEMODE 3\nMAXICODEUSEPREAMBLE TRUE\n"
+         "ADDONFORMAT part bottom\nROWS 3\nCOLUMNS 4\nFIXSTROKEWIDTH 0\nMAXICODEMODE 3\nMAXICODEUSEPREAMBLE "
+         "TRUE\n"
          "MAXICODEPREAMBLE [)>\nMAXICODESCMSERVICECLASS 840\nMAXICODESCMCOUNTRYCODE 001\n"
          "MAXICODESCMPOSTALCODE 152382802\nALLIGNBOTTOMTEXT 0\nDMSYMBOLSNO 17\nDATAMATRIXFILEID 64516\n"
          "QRCODEMASK 7\nQRCODECHARSET utf8\nAPPLICATIONIDENTIFIER (01)\nISO15434 1\nLINK yes\n"
@@ -156,8 +162,8 @@ TEST_F(IniSettingsTest, CastFieldNamesWithAStopTag)
     };
     const Case cases[] = {
         {u"ADDR_BCCAST_MYCAST_END_X", true, "ADDRX", "MYCAST"},
-        {u"ADDR_BCCAST_MYCAST", true, "ADDR", "MYCAST"},        // stop tag absent: the cast runs to the end
-        {u"_END_ADDR_BCCAST_C", true, "_END_ADDR", "C"},        // a stop tag before the start tag is not one
+        {u"ADDR_BCCAST_MYCAST", true, "ADDR", "MYCAST"}, // stop tag absent: the cast runs to the end
+        {u"_END_ADDR_BCCAST_C", true, "_END_ADDR", "C"}, // a stop tag before the start tag is not one
         {u"ADDR", false, "", ""},
     };
     for (const Case& c : cases) {
@@ -173,9 +179,12 @@ TEST_F(IniSettingsTest, CastFieldNamesWithAStopTag)
 
 TEST_F(IniSettingsTest, UnexpectedBarcodeKeywordsEndTheRun)
 {
-    expectEnds("BARCODES {\nSTANDARDS x\n}\n", -104, "unexpected key word 'STANDARDS' in Barcodes object at line " + at(2));
-    expectEnds("BARCODES {\nJETFORM\n}\n", -104, "unexpected key word 'JETFORM' in Barcodes object at line " + at(2));
-    expectEnds("BARCODES {\nBARCODE {\n}\n}\n", -104, "unexpected key word 'BARCODE' in Barcodes object at line " + at(2));
+    expectEnds("BARCODES {\nSTANDARDS x\n}\n", -104,
+               "unexpected key word 'STANDARDS' in Barcodes object at line " + at(2));
+    expectEnds("BARCODES {\nJETFORM\n}\n", -104,
+               "unexpected key word 'JETFORM' in Barcodes object at line " + at(2));
+    expectEnds("BARCODES {\nBARCODE {\n}\n}\n", -104,
+               "unexpected key word 'BARCODE' in Barcodes object at line " + at(2));
     expectEnds("BARCODES {\nSTANDARDS {\nBARCODES {\n}\n}\n}\n", -104,
                "unexpected key word 'BARCODES' in BarcodeStandards object at line " + at(3));
     expectEnds("BARCODES {\nCASTS {\nBARCODE\n}\n}\n", -104,

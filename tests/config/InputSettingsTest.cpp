@@ -130,15 +130,18 @@ TEST_F(IniSettingsTest, ProductionSplitSettings)
 
 TEST_F(IniSettingsTest, UnexpectedInputSettingKeywordsEndTheRun)
 {
-    expectEnds("IPDF {\nPAGEVARIABLES x\n}\n", -104, "unexpected key word 'PAGEVARIABLES' in IPDF object at line " + at(2));
-    expectEnds("IPDF {\nPAGEVARS {\n}\n}\n", -104, "unexpected key word 'PAGEVARS' in IPDF object at line " + at(2));
+    expectEnds("IPDF {\nPAGEVARIABLES x\n}\n", -104,
+               "unexpected key word 'PAGEVARIABLES' in IPDF object at line " + at(2));
+    expectEnds("IPDF {\nPAGEVARS {\n}\n}\n", -104,
+               "unexpected key word 'PAGEVARS' in IPDF object at line " + at(2));
     expectEnds("IPDF {\nPAGEVARIABLES {\nALLOW\n}\n}\n", -104,
                "unexpected key word 'ALLOW' in PageVariables object at line " + at(3));
     expectEnds("IPDF {\nPAGEVARIABLES {\nprefix\n}\n}\n", -104,
                "unexpected key word 'PREFIX' in PageVariables object at line " + at(3));
     expectEnds("IPDF {\nPAGEVARIABLES {\nSTART <\n}\n}\n", -104,
                "unexpected key word 'START' in PageVariables object at line " + at(3));
-    expectEnds("CSV {\nSEPARATOR ;\n}\n", -104, "unexpected key word 'SEPARATOR' in CSV object at line " + at(2));
+    expectEnds("CSV {\nSEPARATOR ;\n}\n", -104,
+               "unexpected key word 'SEPARATOR' in CSV object at line " + at(2));
     expectEnds("PRODUCTIONSPLIT {\nGOAL 5\n}\n", -104,
                "unexpected key word 'GOAL' in ProductionSplit object at line " + at(2));
 }

@@ -35,8 +35,14 @@ StringC normalised(const StringC& value, bool removeSlash)
     text.to_upper();
     return text;
 }
-StringC n4(const StringC& value) { return normalised(value, /*removeSlash=*/true); }
-StringC n3(const StringC& value) { return normalised(value, /*removeSlash=*/false); }
+StringC n4(const StringC& value)
+{
+    return normalised(value, /*removeSlash=*/true);
+}
+StringC n3(const StringC& value)
+{
+    return normalised(value, /*removeSlash=*/false);
+}
 
 bool switchValue(const StringC& value)
 {
@@ -66,7 +72,8 @@ StringC sizeText(const StringC& value, bool lowerCase)
 // The value of the name in the table; `fallback` when it is not listed.
 int lookUp(std::span<const NamedValue> table, const StringC& name, int fallback)
 {
-    const auto row = std::find_if(table.begin(), table.end(), [&](const NamedValue& r) { return name.view() == r.name; });
+    const auto row =
+        std::find_if(table.begin(), table.end(), [&](const NamedValue& r) { return name.view() == r.name; });
     return row == table.end() ? fallback : row->value;
 }
 
@@ -109,7 +116,8 @@ KVBarcodeDefinitionC::TypeE KVBarcodeDefinitionC::setType(const StringC& value)
     if (text.is_used()) {
         const auto names = kvbarcode::typeNames();
         const auto own = std::find(names.begin(), names.end(), text.view());
-        type = own != names.end() ? static_cast<int>(own - names.begin()) : lookUp(kvbarcode::typeAliases(), text, 0);
+        type = own != names.end() ? static_cast<int>(own - names.begin())
+                                  : lookUp(kvbarcode::typeAliases(), text, 0);
     }
     // An unnamed definition is known by its symbology's name.
     if (name.is_null())
@@ -212,20 +220,59 @@ void KVBarcodeDefinitionC::setAztecFormatSpecifier(const StringC& value)
     aztecFormatSpecifier.trim();
 }
 
-void KVBarcodeDefinitionC::setAztecBinaryEncoding(const StringC& value) { aztecBinaryEncoding = switchValue(value); }
-void KVBarcodeDefinitionC::setAztecRuneMode(const StringC& value) { aztecRuneMode = switchValue(value); }
-void KVBarcodeDefinitionC::setISO15434(const StringC& value) { iso15434 = switchValue(value); }
-void KVBarcodeDefinitionC::setMaxiCodeUsePreamble(const StringC& value) { maxiCodeUsePreamble = switchValue(value); }
-void KVBarcodeDefinitionC::setAllignBottomText(const StringC& value) { allignBottomText = switchValue(value); }
-void KVBarcodeDefinitionC::setLink(const StringC& value) { link = switchValue(value); }
+void KVBarcodeDefinitionC::setAztecBinaryEncoding(const StringC& value)
+{
+    aztecBinaryEncoding = switchValue(value);
+}
+void KVBarcodeDefinitionC::setAztecRuneMode(const StringC& value)
+{
+    aztecRuneMode = switchValue(value);
+}
+void KVBarcodeDefinitionC::setISO15434(const StringC& value)
+{
+    iso15434 = switchValue(value);
+}
+void KVBarcodeDefinitionC::setMaxiCodeUsePreamble(const StringC& value)
+{
+    maxiCodeUsePreamble = switchValue(value);
+}
+void KVBarcodeDefinitionC::setAllignBottomText(const StringC& value)
+{
+    allignBottomText = switchValue(value);
+}
+void KVBarcodeDefinitionC::setLink(const StringC& value)
+{
+    link = switchValue(value);
+}
 
-void KVBarcodeDefinitionC::setFixStrokeWidth(const StringC& value) { fixStrokeWidth = value.to_int() > 0; }
-void KVBarcodeDefinitionC::setDataLength(const StringC& value) { dataLength = value.to_int(); }
-void KVBarcodeDefinitionC::setRows(const StringC& value) { rows = value.to_int(); }
-void KVBarcodeDefinitionC::setColumns(const StringC& value) { columns = value.to_int(); }
-void KVBarcodeDefinitionC::setRatio(const StringC& value) { ratio = value.to_float(); }
-void KVBarcodeDefinitionC::setFixHeight(const StringC& value) { fixHeight = value.convert2pt(StringC::MeasureInch); }
-void KVBarcodeDefinitionC::setFixWidth(const StringC& value) { fixWidth = value.convert2pt(StringC::MeasureInch); }
+void KVBarcodeDefinitionC::setFixStrokeWidth(const StringC& value)
+{
+    fixStrokeWidth = value.to_int() > 0;
+}
+void KVBarcodeDefinitionC::setDataLength(const StringC& value)
+{
+    dataLength = value.to_int();
+}
+void KVBarcodeDefinitionC::setRows(const StringC& value)
+{
+    rows = value.to_int();
+}
+void KVBarcodeDefinitionC::setColumns(const StringC& value)
+{
+    columns = value.to_int();
+}
+void KVBarcodeDefinitionC::setRatio(const StringC& value)
+{
+    ratio = value.to_float();
+}
+void KVBarcodeDefinitionC::setFixHeight(const StringC& value)
+{
+    fixHeight = value.convert2pt(StringC::MeasureInch);
+}
+void KVBarcodeDefinitionC::setFixWidth(const StringC& value)
+{
+    fixWidth = value.convert2pt(StringC::MeasureInch);
+}
 
 int KVBarcodeDefinitionC::setBlackWidths(const StringC& value)
 {
@@ -267,11 +314,26 @@ void KVBarcodeDefinitionC::setErrorCorrectionLevel(const StringC& value)
         errorCorrectionLevel = StringC(value[0]).to_Latin1();
 }
 
-void KVBarcodeDefinitionC::setMaxiCodePreamble(const StringC& value) { maxiCodePreamble = value.to_Latin1(); }
-void KVBarcodeDefinitionC::setMaxiCodeSCMServiceClass(const StringC& value) { maxiCodeSCMServiceClass = value.to_Latin1(); }
-void KVBarcodeDefinitionC::setMaxiCodeSCMCountryCode(const StringC& value) { maxiCodeSCMCountryCode = value.to_Latin1(); }
-void KVBarcodeDefinitionC::setMaxiCodeSCMPostalCode(const StringC& value) { maxiCodeSCMPostalCode = value.to_Latin1(); }
-void KVBarcodeDefinitionC::setAI(const StringC& value) { ai = value; }
+void KVBarcodeDefinitionC::setMaxiCodePreamble(const StringC& value)
+{
+    maxiCodePreamble = value.to_Latin1();
+}
+void KVBarcodeDefinitionC::setMaxiCodeSCMServiceClass(const StringC& value)
+{
+    maxiCodeSCMServiceClass = value.to_Latin1();
+}
+void KVBarcodeDefinitionC::setMaxiCodeSCMCountryCode(const StringC& value)
+{
+    maxiCodeSCMCountryCode = value.to_Latin1();
+}
+void KVBarcodeDefinitionC::setMaxiCodeSCMPostalCode(const StringC& value)
+{
+    maxiCodeSCMPostalCode = value.to_Latin1();
+}
+void KVBarcodeDefinitionC::setAI(const StringC& value)
+{
+    ai = value;
+}
 
 void KVBarcodeDefinitionC::setDMSymbolsNo(const StringC& value)
 {

@@ -73,18 +73,18 @@ class KVBarcodeDefinitionC
     CheckDigitE checkDigit = 0;
     int textPlace = 0; // 0 the renderer's default, 1 no text, 2..10 the placements
     DMSizesE dmSize = 0;
-    int qrVersion = 0;  // 0 automatic, else 1..40
-    int qrMask = -1;    // -1 automatic, else 0..7
-    int qrCharset = 0;  // 0 the kit's default, 1 UTF-8
-    int aztecSize = 0;  // 0 automatic
+    int qrVersion = 0; // 0 automatic, else 1..40
+    int qrMask = -1;   // -1 automatic, else 0..7
+    int qrCharset = 0; // 0 the kit's default, 1 UTF-8
+    int aztecSize = 0; // 0 automatic
     FormatE format = 0;
-    int esc = 0;        // 0 the kit's default, 1 off, 2 on
+    int esc = 0; // 0 the kit's default, 1 off, 2 on
     int addOnFormat = 0;
     int maxiCodeMode = 2; // 0..3 stand for the modes 2..5
     StringC name;
-    float ratio = 0;      // wide to narrow
-    float fixHeight = 0;  // points
-    float fixWidth = 0;   // points
+    float ratio = 0;          // wide to narrow
+    float fixHeight = 0;      // points
+    float fixWidth = 0;       // points
     ListT<float> blackWidths; // points
     ListT<float> whiteWidths; // points
     BytestringC stringFormat; // the kit's format template, Latin-1: "&" stands for the data

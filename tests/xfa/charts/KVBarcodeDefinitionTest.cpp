@@ -15,8 +15,14 @@ struct Case
     int expected;
 };
 
-std::string utf8(const StringC& text) { return text.toStdUtf8String(); }
-std::string bytes(const BytestringC& b) { return std::string(b.c_str(), static_cast<std::size_t>(b.length())); }
+std::string utf8(const StringC& text)
+{
+    return text.toStdUtf8String();
+}
+std::string bytes(const BytestringC& b)
+{
+    return std::string(b.c_str(), static_cast<std::size_t>(b.length()));
+}
 
 // Each setter runs on a fresh definition and answers the member it sets.
 template <class Member, class Set> int on(const char16_t* value, Set set, Member member)
@@ -26,10 +32,11 @@ template <class Member, class Set> int on(const char16_t* value, Set set, Member
     return static_cast<int>(definition.*member);
 }
 
-#define SETTER(setter, member)                                                                           \
-    [](const char16_t* v) {                                                                             \
-        return on(v, [](KVBarcodeDefinitionC& d, const StringC& s) { d.setter(s); },                  \
-                  &KVBarcodeDefinitionC::member);                                                       \
+#define SETTER(setter, member)                                                                               \
+    [](const char16_t* v) {                                                                                  \
+        return on(                                                                                           \
+            v, [](KVBarcodeDefinitionC& d, const StringC& s) { d.setter(s); },                               \
+            &KVBarcodeDefinitionC::member);                                                                  \
     }
 
 } // namespace
