@@ -145,3 +145,33 @@ TEST_F(IniSettingsTest, UnexpectedInputSettingKeywordsEndTheRun)
     expectEnds("PRODUCTIONSPLIT {\nGOAL 5\n}\n", -104,
                "unexpected key word 'GOAL' in ProductionSplit object at line " + at(2));
 }
+
+TEST_F(IniSettingsTest, FailuresSpeakTheLanguageOfTheRun)
+{
+    SysLog.setLanguageGER();
+    struct Case
+    {
+        const char* file;
+        int line;
+        const char* message; // the position text follows
+    };
+    const Case cases[] = {
+        {"BARCODES {\nX 1\n}\n", 2, "Unerwartetes Schluesselwort 'X' im Barcodes-Objekt auf Zeile "},
+        {"BARCODES {\nSTANDARDS {\nX\n}\n}\n", 3,
+         "Unerwartetes Schluesselwort 'X' im BarcodeStandards-Objekt auf Zeile "},
+        {"BARCODES {\nCASTS {\nX\n}\n}\n", 3,
+         "Unerwartetes Schluesselwort 'X' im BarcodeCasts-Objekt auf Zeile "},
+        {"BARCODES {\nCASTS {\nBARCODE {\nNAME b\nX\n}\n}\n}\n", 5,
+         "Unerwartetes Schluesselwort 'X' im Barcode-Objekt 'B' auf Zeile "},
+        {"IPDF {\nX\n}\n", 2, "Unerwartetes Schluesselwort 'X' im IPDF-Objekt auf Zeile "},
+        {"IPDF {\nPAGEVARIABLES {\nX\n}\n}\n", 3,
+         "Unerwartetes Schluesselwort 'X' im PageVariables-Objekt auf Zeile "},
+        {"CSV {\nX\n}\n", 2, "Unerwartetes Schluesselwort 'X' im CSV-Objekt auf Zeile "},
+        {"PRODUCTIONSPLIT {\nX\n}\n", 2,
+         "Unerwartetes Schluesselwort 'X' im ProductionSplit-Objekt auf Zeile "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        expectEnds(c.file, -104, c.message + at(c.line));
+    }
+}
