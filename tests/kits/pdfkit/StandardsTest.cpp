@@ -34,6 +34,7 @@ using pdfkit::Kit;
 using pdfkit::KitError;
 
 constexpr int kErrStandard = pdfkit::kErrStandard;
+constexpr int kErrPdi = 1170; // the import error: a page that cannot be taken over
 
 std::u16string u16(const std::string& text)
 {
@@ -1445,3 +1446,28 @@ TEST(Standards, ImportedAnnotationsAnArchiveCannotHoldAreRefused)
 }
 
 } // namespace
+
+// A form whose own direct resources name the form again: the standards' font check meets it
+// again on its own path and refuses the page with the import error, at once; without standards
+// the page is only copied, which a cycle of objects does not disturb.
+TEST(Standards, FormUsingItselfIsRefusedByTheFontCheck)
+{
+    const std::string fixture = BREVANTIS_SOURCE_DIR "/tests/fuzz/repro/pdf_import/form-self-resources.pdf";
+    pdfcheck::TempDir dir;
+    for (const char* options : {"pdfa=PDF/A-2b", "pdfa=PDF/A-1b", ""}) {
+        SCOPED_TRACE(options);
+        const std::string path = dir.file("self.pdf");
+        Kit kit;
+        ASSERT_EQ(kit.begin_document(u16(path), u16(options)), 1);
+        const int page = kit.open_pdi_page(kit.open_pdi_document(u16(fixture), u""), 1, u"");
+        ASSERT_GE(page, 0);
+        kit.begin_page_ext(100, 100, u"");
+        if (*options) {
+            EXPECT_EQ(errnumOf(kit, [&] { kit.fit_pdi_page(page, 0, 0, u""); }), kErrPdi);
+        } else {
+            kit.fit_pdi_page(page, 0, 0, u"");
+        }
+        kit.end_page_ext(u"");
+        kit.end_document(u"");
+    }
+}
