@@ -285,12 +285,14 @@ class FontCheck
     int depth_ = 0;
 };
 
-// Whether the page's content or a form inside it may hold an LZW-compressed inline image: it
-// has an image's "ID" and an LZW filter's name. A false alarm costs a needless conversion.
-bool mayHoldLzwInlineImage(QPDFObjectHandle page)
+// Whether the page's content or a form inside it may hold an inline image (`lzw_only`: an
+// LZW-compressed one): it has an image's "ID" (and an LZW filter's name). A false alarm costs
+// a needless conversion.
+bool mayHoldInlineImage(QPDFObjectHandle page, bool lzw_only)
 {
-    const auto suspicious = [](std::string_view content) {
-        return content.find("/LZW") != std::string_view::npos && content.find("ID") != std::string_view::npos;
+    const auto suspicious = [lzw_only](std::string_view content) {
+        return (!lzw_only || content.find("/LZW") != std::string_view::npos) &&
+               content.find("ID") != std::string_view::npos;
     };
     // Content that cannot be decoded cannot be converted either: it is copied as it stands.
     const auto decodes = [&](const std::function<std::shared_ptr<Buffer>()>& read) {
@@ -350,8 +352,11 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
         }
         // Archives forbid LZW in inline images as well. Such images become image objects first,
         // whose data the copier re-encodes; the page reads the same. The change is made to the
-        // source document in memory only.
-        if (state.standards.pdfa_part && mayHoldLzwInlineImage(source)) {
+        // source document in memory only. Where device colour gets default spaces, every inline
+        // image becomes an object: archive validators look for the defaults of image objects
+        // but not of inline images.
+        const bool inline_device_colour = !copyRules(impl).default_spaces.empty();
+        if (state.standards.pdfa_part && mayHoldInlineImage(source, !inline_device_colour)) {
             QPDFPageObjectHelper(source).externalizeInlineImages();
             resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
         }

@@ -2,6 +2,7 @@
 // structural checker of each claimed standard's must-haves; what a standard forbids is
 // refused with the kit's error; and the checker itself finds the faults it is there for.
 #include "PdfCheck.h"
+#include "Preflight.h"
 #include "StandardCheck.h"
 
 #include "kits/pdfkit/Kit.h"
@@ -1470,4 +1471,76 @@ TEST(Standards, FormUsingItselfIsRefusedByTheFontCheck)
         kit.end_page_ext(u"");
         kit.end_document(u"");
     }
+}
+
+namespace {
+
+// The font program streams (FontFile3) of a file.
+std::vector<QPDFObjectHandle> fontFile3Streams(QPDF& pdf)
+{
+    std::vector<QPDFObjectHandle> streams;
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/FontDescriptor") &&
+            object.getKey("/FontFile3").isStream()) {
+            streams.push_back(object.getKey("/FontFile3"));
+        }
+    }
+    return streams;
+}
+
+} // namespace
+
+// Files before PDF 1.6 know no OpenType font files: their CFF fonts go in as the bare CFF
+// program, which the outside PDF/A-1b validator accepts and refuses in its OpenType wrapper.
+TEST(Standards, CffFontProgramsAreBareBeforePdfOneSix)
+{
+    pdfcheck::TempDir dir;
+    const struct
+    {
+        const char* options;
+        const char* subtype;
+    } rows[] = {{"pdfa=PDF/A-1b:2005", "/CIDFontType0C"}, {"compatibility=1.5", "/CIDFontType0C"},
+                {"pdfa=PDF/A-2b", "/OpenType"}};
+    int written = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options);
+        const std::string path = dir.file("fonts" + std::to_string(++written) + ".pdf");
+        Kit kit;
+        ASSERT_EQ(kit.begin_document(u16(path), u16(row.options)), 1);
+        kit.begin_page_ext(200, 200, u"");
+        kit.setfont(kit.load_font(u"Helvetica", u"unicode", u"embedding=true"), 12);
+        kit.set_text_pos(20, 100);
+        kit.show(u"Grüße");
+        kit.end_page_ext(u"");
+        kit.end_document(u"");
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        auto streams = fontFile3Streams(pdf);
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_TRUE(streams[0].getDict().getKey("/Subtype").isNameAndEquals(row.subtype));
+        const auto data = streams[0].getStreamData();
+        const std::string head(reinterpret_cast<const char*>(data->getBuffer()), 4);
+        // A CFF header starts with major version 1; an OpenType file with its 'OTTO' tag.
+        EXPECT_EQ(head[0] == 1 && head[1] == 0, std::string(row.subtype) == "/CIDFontType0C");
+    }
+
+    // The archive with its font program put back into the OpenType wrapper: the validator sees it.
+    const std::string good = dir.file("fonts1.pdf");
+    const std::string spoilt = dir.file("spoilt.pdf");
+    {
+        QPDF pdf;
+        pdf.processFile(good.c_str());
+        QPDFObjectHandle stream = fontFile3Streams(pdf).at(0);
+        const std::string otf = pdfcheck::readFile("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+        stream.replaceStreamData(otf, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
+        QPDFWriter writer(pdf, spoilt.c_str());
+        writer.write();
+    }
+    const auto findings = pdfcheck::preflightA1b({good, spoilt}, dir.path());
+    EXPECT_TRUE(findings.at(good).empty()) << ::testing::PrintToString(findings.at(good));
+    const auto& problems = findings.at(spoilt);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& problem) {
+        return problem.find("/OpenType in /FontFile3") != std::string::npos;
+    })) << ::testing::PrintToString(problems);
 }

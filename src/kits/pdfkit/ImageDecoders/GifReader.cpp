@@ -47,7 +47,8 @@ constexpr uint64_t kMaxPixelsPerLzwByte = 4 * 4096;
 
 [[noreturn]] void gifError(const GifFileType* gif, const std::string& what)
 {
-    imageError("GIF " + what + " (" + (GifErrorString(gif->Error) ? GifErrorString(gif->Error) : "damaged") + ")");
+    imageError("GIF " + what + " (" + (GifErrorString(gif->Error) ? GifErrorString(gif->Error) : "damaged") +
+               ")");
 }
 
 // Reads past the rest of an extension or of a frame's compressed data.
