@@ -233,6 +233,8 @@ class FontCheck
     }
 
   private:
+    // Forms, patterns and Type 3 fonts inside each other; each takes two steps of the walk, the
+    // object and its resources.
     static constexpr int maxNesting = 100;
 
     bool fontEmbedded(QPDFObjectHandle font)
@@ -252,7 +254,7 @@ class FontCheck
     template <typename Check>
     bool visit(QPDFObjectHandle object, const Check& check)
     {
-        if (depth_ >= maxNesting) {
+        if (depth_ >= 2 * maxNesting) {
             throw KitError(kErrPdi, where_ + " nests forms, patterns or Type 3 fonts more than " +
                                         std::to_string(maxNesting) + " deep");
         }

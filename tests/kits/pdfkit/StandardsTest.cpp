@@ -1473,6 +1473,46 @@ TEST(Standards, FormUsingItselfIsRefusedByTheFontCheck)
     }
 }
 
+// Forms nested deeper than any real page needs, each a different object: refused by the same walk.
+TEST(Standards, FormsNestedBeyondReasonAreRefused)
+{
+    pdfcheck::TempDir dir;
+    const std::string deep = dir.file("deep.pdf");
+    {
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle inner = QPDFObjectHandle::newNull();
+        for (int level = 0; level < 150; ++level) {
+            QPDFObjectHandle form = pdf.newStream("/Fx Do");
+            form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+            form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+            form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 10 10]"));
+            QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+            if (!inner.isNull()) {
+                xobjects.replaceKey("/Fx", inner);
+            }
+            form.getDict().replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+            form.getDict().getKey("/Resources").replaceKey("/XObject", xobjects);
+            inner = form;
+        }
+        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<</Type/Page/MediaBox[0 0 10 10]>>"));
+        page.replaceKey("/Resources", QPDFObjectHandle::parse("<<>>"));
+        page.getKey("/Resources").replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+        page.getKey("/Resources").getKey("/XObject").replaceKey("/Fx", inner);
+        page.replaceKey("/Contents", pdf.newStream("/Fx Do"));
+        QPDFPageDocumentHelper(pdf).addPage(page, false);
+        QPDFWriter writer(pdf, deep.c_str());
+        writer.write();
+    }
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u16(dir.file("out.pdf")), u"pdfa=PDF/A-2b"), 1);
+    const int page = kit.open_pdi_page(kit.open_pdi_document(u16(deep), u""), 1, u"");
+    kit.begin_page_ext(10, 10, u"");
+    EXPECT_EQ(errnumOf(kit, [&] { kit.fit_pdi_page(page, 0, 0, u""); }), kErrPdi);
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+}
+
 namespace {
 
 // The font program streams (FontFile3) of a file.
