@@ -223,9 +223,9 @@ bool PDFReader::parseOpenOptions(const char* options)
 
 bool PDFReader::createDocument(const char* source, int length)
 {
-    const auto impossible_size = length == -1
-                                     ? pdfin::impossibleXRefSizeInFile(source)
-                                     : pdfin::impossibleXRefSize(std::string_view(source, std::max(length, 0)));
+    const auto impossible_size =
+        length == -1 ? pdfin::impossibleXRefSizeInFile(source)
+                     : pdfin::impossibleXRefSize(std::string_view(source, std::max(length, 0)));
     if (impossible_size) {
         error(errSyntaxError, -1, "Damaged file: /Size {0:ulld} is more objects than the file can hold",
               static_cast<unsigned long long>(*impossible_size));

@@ -246,13 +246,13 @@ class FontCheck
         if (font.getKey("/Subtype").isNameAndEquals("/Type0")) {
             descriptor = font.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor");
         }
-        return descriptor.isDictionary() && (descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") ||
-                                             descriptor.hasKey("/FontFile3"));
+        return descriptor.isDictionary() &&
+               (descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") ||
+                descriptor.hasKey("/FontFile3"));
     }
 
     // Runs `check` on `object` unless it passed before; direct objects are counted in the depth.
-    template <typename Check>
-    bool visit(QPDFObjectHandle object, const Check& check)
+    template <typename Check> bool visit(QPDFObjectHandle object, const Check& check)
     {
         if (depth_ >= 2 * maxNesting) {
             throw KitError(kErrPdi, where_ + " nests forms, patterns or Type 3 fonts more than " +
@@ -265,8 +265,9 @@ class FontCheck
                 return true;
             }
             if (!open_.insert(id).second) {
-                throw KitError(kErrPdi, where_ + " holds a form, pattern or Type 3 font that uses itself (object " +
-                                            std::to_string(id.getObj()) + ")");
+                throw KitError(kErrPdi,
+                               where_ + " holds a form, pattern or Type 3 font that uses itself (object " +
+                                   std::to_string(id.getObj()) + ")");
             }
         }
         ++depth_;

@@ -143,8 +143,8 @@ TEST(Font, StandardFontsHaveTheReadersVerticalMetrics)
         const char16_t* name;
         double ascender, descender, cap_height, italic_angle;
     } rows[] = {
-        {u"Helvetica", 718, -207, 718, 0},      {u"Helvetica-BoldOblique", 718, -207, 718, -12},
-        {u"Courier", 629, -157, 562, 0},        {u"Times-Bold", 683, -217, 676, 0},
+        {u"Helvetica", 718, -207, 718, 0},        {u"Helvetica-BoldOblique", 718, -207, 718, -12},
+        {u"Courier", 629, -157, 562, 0},          {u"Times-Bold", 683, -217, 676, 0},
         {u"Times-Italic", 683, -217, 653, -15.5}, {u"ZapfDingbats", 820, -143, 691, 0},
     };
     Kit kit;

@@ -1495,7 +1495,8 @@ TEST(Standards, FormsNestedBeyondReasonAreRefused)
             form.getDict().getKey("/Resources").replaceKey("/XObject", xobjects);
             inner = form;
         }
-        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<</Type/Page/MediaBox[0 0 10 10]>>"));
+        QPDFObjectHandle page =
+            pdf.makeIndirectObject(QPDFObjectHandle::parse("<</Type/Page/MediaBox[0 0 10 10]>>"));
         page.replaceKey("/Resources", QPDFObjectHandle::parse("<<>>"));
         page.getKey("/Resources").replaceKey("/XObject", QPDFObjectHandle::newDictionary());
         page.getKey("/Resources").getKey("/XObject").replaceKey("/Fx", inner);
@@ -1539,8 +1540,11 @@ TEST(Standards, CffFontProgramsAreBareBeforePdfOneSix)
     {
         const char* options;
         const char* subtype;
-    } rows[] = {{"pdfa=PDF/A-1b:2005", "/CIDFontType0C"}, {"compatibility=1.5", "/CIDFontType0C"},
-                {"pdfa=PDF/A-2b", "/OpenType"}};
+    } rows[] = {
+        {"pdfa=PDF/A-1b:2005", "/CIDFontType0C"},
+        {"compatibility=1.5", "/CIDFontType0C"},
+        {"pdfa=PDF/A-2b", "/OpenType"},
+    };
     int written = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.options);
@@ -1571,7 +1575,8 @@ TEST(Standards, CffFontProgramsAreBareBeforePdfOneSix)
         QPDF pdf;
         pdf.processFile(good.c_str());
         QPDFObjectHandle stream = fontFile3Streams(pdf).at(0);
-        const std::string otf = pdfcheck::readFile("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+        const std::string otf =
+            pdfcheck::readFile("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
         stream.replaceStreamData(otf, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
         QPDFWriter writer(pdf, spoilt.c_str());

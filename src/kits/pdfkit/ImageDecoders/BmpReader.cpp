@@ -244,7 +244,8 @@ ImageData readBmp(std::string_view bytes, const ImageRequest& request)
         const uint64_t per_command = std::max<uint64_t>(255, static_cast<uint64_t>(h.width));
         if (static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) > (data / 2 + 1) * per_command) {
             imageError("BMP image of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
-                       " pixels is larger than its " + std::to_string(data) + " bytes of run-length data can fill");
+                       " pixels is larger than its " + std::to_string(data) +
+                       " bytes of run-length data can fill");
         }
     }
     const bool indexed = h.bits == 1 || h.bits == 4 || h.bits == 8;

@@ -195,7 +195,8 @@ std::string cffTable(const std::string& sfnt)
         for (size_t i = 0; i < tables && 12 + 16 * i + 16 <= sfnt.size(); ++i) {
             const size_t record = 12 + 16 * i;
             const size_t offset = u32(record + 8), length = u32(record + 12);
-            if (sfnt.compare(record, 4, "CFF ") == 0 && offset <= sfnt.size() && length <= sfnt.size() - offset) {
+            if (sfnt.compare(record, 4, "CFF ") == 0 && offset <= sfnt.size() &&
+                length <= sfnt.size() - offset) {
                 return sfnt.substr(offset, length);
             }
         }
