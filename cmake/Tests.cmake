@@ -8,6 +8,7 @@ include(GoogleTest)
 set(brevantis_test_env "LC_ALL=C.UTF-8" "TZ=Europe/Berlin")
 
 file(GLOB_RECURSE brevantis_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+list(FILTER brevantis_test_sources EXCLUDE REGEX "/tests/fuzz/")
 set(brevantis_test_dirs "")
 foreach(test_source IN LISTS brevantis_test_sources)
   get_filename_component(test_dir ${test_source} DIRECTORY)
