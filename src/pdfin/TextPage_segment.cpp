@@ -1,0 +1,833 @@
+// Segmentation: a recursive projection-profile split of a character list into a block tree.
+//
+// Each block's characters are projected on both axes into profiles of cells p points wide; the
+// largest empty runs (gaps) of the two profiles decide on which axis the block is cut, and it is
+// cut at every gap of that axis comparable to the largest. Large characters (drop caps, large
+// bullets) and the text of the other three rotations are set aside and inserted afterwards.
+//
+// Two guards keep hostile pages in bounds without changing the trees of ordinary ones. A profile
+// never grows beyond maxProfileCells: a block whose extent would need more cells (a glyph placed
+// far off the page, a tiny font beside text at ordinary places) gets coarser cells. And the split
+// runs on an explicit stack instead of recursion, so a page cut into a staircase of thousands of
+// nested pieces cannot overflow the call stack; the pieces waiting on that stack are disjoint, so
+// its memory stays linear in the characters.
+#include "pdfin/TextPage.h"
+
+#include "pdfin/TextBlock.h"
+#include "pdfin/TextChar.h"
+#include "pdfin/TextColumn.h"
+#include "pdfin/TextLine.h"
+#include "pdfin/TextLink.h"
+#include "pdfin/TextParagraph.h"
+#include "pdfin/TextWord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace pdfin {
+namespace {
+
+// Cell size of the profiles as a part of the smallest font size of the block.
+constexpr double splitPrecisionMul = 0.05;
+// Smallest cell size, in points.
+constexpr double minSplitPrecision = 0.01;
+// Part of a character's extent across the line left out of the profile on the descent side (so
+// that descenders do not bridge the gap to the next line) and on the ascent side.
+constexpr double descentCut = 0.35;
+constexpr double ascentCut = 0;
+// Gaps within this part of the average font size of the largest gap count as equal to it.
+constexpr double splitGapSlack = 0.2;
+// Smallest gap, in cells, that is ever counted.
+constexpr double minCountedGap = 0.99;
+// Below this average font size a block counts as one line.
+constexpr double zeroFontSize = 0.001;
+// A gap that splits columns (parts of the average font size), other modes and table mode.
+constexpr double minColumnGap = 0.8;
+constexpr double columnGapBase = 3;
+constexpr double columnGapPerLine = 0.5;
+constexpr double minTableGap = 0.2;
+constexpr double tableGapBase = 0.5;
+constexpr double tableGapPerLine = 0.02;
+// Pieces beside a significant gap must be this many average font sizes wide (not in table mode).
+constexpr double minChunkWidth = 2;
+// A character more than this many times the average font size is large; the limit is rounded
+// down to 1/256 of a point.
+constexpr double largeCharSize = 1.5;
+constexpr double largeCharRounding = 256;
+// A large character this far (part of its height) down into a row belongs to it.
+constexpr double largeCharRowDepth = 0.75;
+// Large characters form one line when neighbours overlap vertically by half the smaller size.
+constexpr double largeCharLineOverlap = 0.5;
+// Slack around a block's box when its characters are taken for a piece, in points.
+constexpr double pieceSlack = 1;
+// Overprinted copies: the same code point within this part of the font size along the line and
+// within the larger one across it.
+constexpr double duplicateAlongDelta = 0.1;
+constexpr double duplicateAcrossDelta = 0.2;
+// Clipped characters join a leaf that ends no further than half their font size before them.
+constexpr double clippedCharReach = 0.5;
+// Longest profile, in cells; ordinary pages (extent below 10,000 points at the smallest cell
+// size) never reach it.
+constexpr double maxProfileCells = 1 << 20;
+// Largest cell index, so that indexes stay exact in a double and fit an int64.
+constexpr double maxCellIndex = static_cast<double>(std::int64_t{1} << 50);
+
+struct Box
+{
+    double xMin, yMin, xMax, yMax;
+};
+
+// The box in the frame where primary rotation `rot` is 0; w and h are the page size before.
+Box rotateBox(const Box& b, int rot, double w, double h)
+{
+    switch (rot) {
+    case 1: return {b.yMin, w - b.xMax, b.yMax, w - b.xMin};
+    case 2: return {w - b.xMax, h - b.yMax, w - b.xMin, h - b.yMin};
+    case 3: return {h - b.yMax, b.xMin, h - b.yMin, b.xMax};
+    default: return b;
+    }
+}
+
+// The inverse of rotateBox; w and h are the page size in page orientation.
+Box unrotateBox(const Box& b, int rot, double w, double h)
+{
+    switch (rot) {
+    case 1: return {w - b.yMax, b.xMin, w - b.yMin, b.xMax};
+    case 2: return {w - b.xMax, h - b.yMax, w - b.xMin, h - b.yMin};
+    case 3: return {b.yMin, h - b.xMax, b.yMax, h - b.xMin};
+    default: return b;
+    }
+}
+
+template <typename T> void unrotateFields(T& item, int rot, double w, double h)
+{
+    const Box box = unrotateBox({item.xMin, item.yMin, item.xMax, item.yMax}, rot, w, h);
+    item.xMin = box.xMin;
+    item.yMin = box.yMin;
+    item.xMax = box.xMax;
+    item.yMax = box.yMax;
+}
+
+// Character edges are positions along the rotated frame's x axis.
+void unrotateEdges(std::vector<double>& edges, int rot, double w, double h)
+{
+    for (double& edge : edges) {
+        if (rot == 2)
+            edge = w - edge;
+        else if (rot == 3)
+            edge = h - edge;
+    }
+}
+
+void unrotateWord(TextWord& word, int rot, double w, double h)
+{
+    unrotateFields(word, rot, w, h);
+    word.rot = (word.rot + rot) % 4;
+    unrotateEdges(word.charEdges, rot, w, h);
+}
+
+void sortByLeadingEdge(std::vector<TextChar*>& list, int rot)
+{
+    if (rot % 2 == 0)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const TextChar* a, const TextChar* b) { return TextChar::cmpX(a, b) < 0; });
+    else
+        std::stable_sort(list.begin(), list.end(),
+                         [](const TextChar* a, const TextChar* b) { return TextChar::cmpY(a, b) < 0; });
+}
+
+bool isAcrossLines(const TextBlock& block)
+{
+    const bool even = block.rot % 2 == 0;
+    return (block.type == blockHorizontalSplit && even) || (block.type == blockVerticalSplit && !even);
+}
+
+bool allChildrenTagged(const TextBlock& block, bool columnsToo)
+{
+    for (const auto& child : block.blocks)
+        if (child->tag != roleLine && !(columnsToo && child->tag == roleColumn))
+            return false;
+    return true;
+}
+
+// ---- profiles ---------------------------------------------------------------------------------
+
+// Counts per cell of one axis; index 0 is cell `first`.
+struct Profile
+{
+    std::int64_t first = 0;
+    std::vector<int> counts;
+
+    std::int64_t size() const { return static_cast<std::int64_t>(counts.size()); }
+    bool filled(std::int64_t i) const { return counts[static_cast<std::size_t>(i)] != 0; }
+};
+
+// The gaps of a profile counted against a threshold.
+struct GapCount
+{
+    int count = 0;
+    std::int64_t minChunk = 0;
+};
+
+std::int64_t firstFilled(const Profile& profile)
+{
+    std::int64_t start = 0;
+    while (start < profile.size() - 1 && !profile.filled(start))
+        ++start;
+    return start;
+}
+
+// Calls visit(start, end) for every run of empty cells between filled ones: start is the last
+// filled cell before it, end its last empty cell.
+template <typename Visit> void forEachGap(const Profile& profile, Visit visit)
+{
+    std::int64_t start = firstFilled(profile);
+    for (std::int64_t c = start; c < profile.size() - 1; ++c) {
+        if (profile.filled(c) && !profile.filled(c + 1))
+            start = c;
+        else if (!profile.filled(c) && profile.filled(c + 1))
+            visit(start, c);
+    }
+}
+
+std::int64_t largestGap(const Profile& profile)
+{
+    std::int64_t largest = 0;
+    forEachGap(profile, [&largest](std::int64_t start, std::int64_t end) { largest = std::max(largest, end - start); });
+    return largest;
+}
+
+GapCount countGaps(const Profile& profile, double threshold)
+{
+    GapCount result;
+    result.minChunk = profile.size() - 1;
+    std::int64_t prev = firstFilled(profile) - 1;
+    forEachGap(profile, [&](std::int64_t start, std::int64_t end) {
+        if (static_cast<double>(end - start) <= threshold)
+            return;
+        ++result.count;
+        result.minChunk = std::min(result.minChunk, start - prev);
+        prev = end;
+    });
+    return result;
+}
+
+// The bands (in points, open at both ends) between the counted gaps of a profile; the last band
+// ends at `last`.
+std::vector<std::pair<double, double>> gapBands(const Profile& profile, double threshold, double p, double last)
+{
+    std::vector<std::pair<double, double>> bands;
+    std::int64_t prev = firstFilled(profile) - 1;
+    forEachGap(profile, [&](std::int64_t start, std::int64_t end) {
+        if (static_cast<double>(end - start) <= threshold)
+            return;
+        bands.emplace_back(static_cast<double>(profile.first + prev) * p + 0.5 * p,
+                           static_cast<double>(profile.first + start) * p + 1.5 * p);
+        prev = end;
+    });
+    bands.emplace_back(static_cast<double>(profile.first + prev) * p + 0.5 * p, last);
+    return bands;
+}
+
+} // namespace
+
+// One block of the split in progress: its characters until they are analysed, then the node and
+// the pieces still to be split into its children.
+struct TextPage::SplitFrame
+{
+    std::vector<TextChar*> chars;
+    int rot = 0;
+    bool analysed = false;
+    std::unique_ptr<TextBlock> block;
+    std::vector<std::vector<TextChar*>> pieces;
+    std::size_t nextPiece = 0;
+    // A large-character split: the one piece holds the others, and its tree becomes the node.
+    bool largeSplit = false;
+    std::vector<TextChar*> large;
+};
+
+// ---- rotation ---------------------------------------------------------------------------------
+
+int TextPage::rotateChars(const std::vector<TextChar*>& list)
+{
+    int counts[4] = {0, 0, 0, 0};
+    for (const TextChar* ch : list)
+        ++counts[ch->rot & 3];
+    int primary = 0;
+    for (int rot = 1; rot < 4; ++rot)
+        if (counts[rot] > counts[primary])
+            primary = rot;
+    if (primary == 0)
+        return 0;
+    for (TextChar* ch : list) {
+        const Box box = rotateBox({ch->xMin, ch->yMin, ch->xMax, ch->yMax}, primary, pageWidth, pageHeight);
+        ch->xMin = box.xMin;
+        ch->yMin = box.yMin;
+        ch->xMax = box.xMax;
+        ch->yMax = box.yMax;
+        ch->rot = static_cast<std::uint8_t>((ch->rot + 4 - primary) % 4);
+    }
+    if (primary == 1 || primary == 3)
+        std::swap(pageWidth, pageHeight);
+    return primary;
+}
+
+void TextPage::unrotateChars(const std::vector<TextChar*>& list, int rot)
+{
+    if (rot == 0)
+        return;
+    if (rot == 1 || rot == 3)
+        std::swap(pageWidth, pageHeight);
+    for (TextChar* ch : list) {
+        unrotateFields(*ch, rot, pageWidth, pageHeight);
+        ch->rot = static_cast<std::uint8_t>((ch->rot + rot) % 4);
+    }
+}
+
+void TextPage::unrotateColumns(TextColumnList& columns, int rot)
+{
+    if (rot == 0)
+        return;
+    for (auto& column : columns) {
+        unrotateFields(*column, rot, pageWidth, pageHeight);
+        for (auto& paragraph : column->paragraphs) {
+            unrotateFields(*paragraph, rot, pageWidth, pageHeight);
+            for (auto& line : paragraph->lines) {
+                unrotateFields(*line, rot, pageWidth, pageHeight);
+                line->rot = (line->rot + rot) % 4;
+                unrotateEdges(line->charEdges, rot, pageWidth, pageHeight);
+                for (auto& word : line->words)
+                    unrotateWord(*word, rot, pageWidth, pageHeight);
+            }
+        }
+    }
+}
+
+void TextPage::unrotateWords(std::vector<std::unique_ptr<TextWord>>& words, int rot)
+{
+    if (rot == 0)
+        return;
+    for (auto& word : words)
+        unrotateWord(*word, rot, pageWidth, pageHeight);
+}
+
+void TextPage::rotateUnderlinesAndLinks(int rot)
+{
+    if (rot == 0)
+        return;
+    for (auto& segment : underlines) {
+        const Box box = rotateBox({segment->x0, segment->y0, segment->x1, segment->y1}, rot, pageWidth, pageHeight);
+        segment->x0 = box.xMin;
+        segment->y0 = box.yMin;
+        segment->x1 = box.xMax;
+        segment->y1 = box.yMax;
+        if (rot == 1 || rot == 3)
+            segment->horiz = segment->horiz ? 0 : 1;
+    }
+    for (auto& link : links) {
+        const Box box = rotateBox({link->xMin, link->yMin, link->xMax, link->yMax}, rot, pageWidth, pageHeight);
+        link->xMin = box.xMin;
+        link->yMin = box.yMin;
+        link->xMax = box.xMax;
+        link->yMax = box.yMax;
+    }
+}
+
+// ---- duplicates -------------------------------------------------------------------------------
+
+void TextPage::removeDuplicates(std::vector<TextChar*>& list, int rot)
+{
+    const bool even = rot % 2 == 0;
+    const auto leading = [even](const TextChar* ch) { return even ? ch->xMin : ch->yMin; };
+    std::vector<char> removed(list.size(), 0);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (removed[i])
+            continue;
+        const TextChar* ch = list[i];
+        const double along = duplicateAlongDelta * ch->fontSize;
+        const double across = duplicateAcrossDelta * ch->fontSize;
+        for (std::size_t j = i + 1; j < list.size() && leading(list[j]) < leading(ch) + along; ++j) {
+            const TextChar* other = list[j];
+            if (removed[j] || other->c != ch->c)
+                continue;
+            const bool same_place =
+                even ? std::fabs(other->xMax - ch->xMax) < along && std::fabs(other->yMin - ch->yMin) < across &&
+                           std::fabs(other->yMax - ch->yMax) < across
+                     : std::fabs(other->xMin - ch->xMin) < across && std::fabs(other->xMax - ch->xMax) < across &&
+                           std::fabs(other->yMax - ch->yMax) < along;
+            if (same_place)
+                removed[j] = 1;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!removed[i])
+            list[kept++] = list[i];
+    list.resize(kept);
+}
+
+// ---- the whole page ---------------------------------------------------------------------------
+
+std::unique_ptr<TextBlock> TextPage::splitChars(const std::vector<TextChar*>& list)
+{
+    std::unique_ptr<TextBlock> trees[4];
+    std::vector<TextChar*> clipped;
+    for (int rot = 0; rot < 4; ++rot) {
+        std::vector<TextChar*> part;
+        for (TextChar* ch : list)
+            if (ch->rot == rot)
+                part.push_back(ch);
+        sortByLeadingEdge(part, rot);
+        removeDuplicates(part, rot);
+        if (control.separateClipped) {
+            std::vector<TextChar*> inside;
+            for (TextChar* ch : part)
+                (ch->clipped ? clipped : inside).push_back(ch);
+            part = std::move(inside);
+        }
+        if (!part.empty())
+            trees[rot] = split(std::move(part), rot);
+    }
+    if (!trees[0])
+        return nullptr;
+    std::unique_ptr<TextBlock> tree = std::move(trees[0]);
+    if (tree->tag != roleMulticolumn) {
+        auto wrapper = std::make_unique<TextBlock>(blockHorizontalSplit, 0);
+        wrapper->addChild(std::move(tree));
+        wrapper->tag = roleMulticolumn;
+        tree = std::move(wrapper);
+    }
+    for (int rot = 1; rot < 4; ++rot)
+        if (trees[rot])
+            insertIntoTree(std::move(trees[rot]), tree.get());
+    if (!clipped.empty())
+        insertClippedChars(std::move(clipped), tree.get());
+    return tree;
+}
+
+std::vector<TextChar*> TextPage::getChars(const std::vector<TextChar*>& list, double xMinA, double yMinA,
+                                          double xMaxA, double yMaxA)
+{
+    std::vector<TextChar*> selected;
+    for (TextChar* ch : list) {
+        const double x = 0.5 * (ch->xMin + ch->xMax);
+        const double y = 0.5 * (ch->yMin + ch->yMax);
+        if (x > xMinA && x < xMaxA && y > yMinA && y < yMaxA)
+            selected.push_back(ch);
+    }
+    return selected;
+}
+
+// ---- one block --------------------------------------------------------------------------------
+
+std::unique_ptr<TextBlock> TextPage::split(std::vector<TextChar*> list, int rot)
+{
+    std::vector<SplitFrame> stack;
+    stack.emplace_back();
+    stack.back().chars = std::move(list);
+    stack.back().rot = rot;
+    while (true) {
+        SplitFrame& top = stack.back();
+        if (!top.analysed) {
+            analyseSplit(top);
+            top.analysed = true;
+        }
+        if (top.nextPiece < top.pieces.size()) {
+            SplitFrame child;
+            child.chars = std::move(top.pieces[top.nextPiece++]);
+            child.rot = top.rot;
+            stack.push_back(std::move(child));
+            continue;
+        }
+        if (top.largeSplit)
+            insertLargeChars(top.large, top.block.get());
+        tagBlock(top.block.get());
+        std::unique_ptr<TextBlock> done = std::move(top.block);
+        stack.pop_back();
+        if (stack.empty())
+            return done;
+        SplitFrame& parent = stack.back();
+        if (parent.largeSplit)
+            parent.block = std::move(done);
+        else
+            parent.block->addChild(std::move(done));
+    }
+}
+
+void TextPage::analyseSplit(SplitFrame& frame) const
+{
+    const std::vector<TextChar*>& list = frame.chars;
+    const int rot = frame.rot;
+    const bool even = rot % 2 == 0;
+    const bool table = isTableMode();
+
+    Box box{list[0]->xMin, list[0]->yMin, list[0]->xMax, list[0]->yMax};
+    double min_font = list[0]->fontSize;
+    double sum_font = 0;
+    for (const TextChar* ch : list) {
+        box.xMin = std::min(box.xMin, ch->xMin);
+        box.yMin = std::min(box.yMin, ch->yMin);
+        box.xMax = std::max(box.xMax, ch->xMax);
+        box.yMax = std::max(box.yMax, ch->yMax);
+        min_font = std::min(min_font, ch->fontSize);
+        sum_font += ch->fontSize;
+    }
+    const double avg_font = sum_font / static_cast<double>(list.size());
+
+    double p = std::max(minSplitPrecision, splitPrecisionMul * min_font);
+    // Coarser cells for extents no ordinary page has; halves keep the differences finite.
+    p = std::max(p, (0.5 * box.xMax - 0.5 * box.xMin) / (0.5 * maxProfileCells));
+    p = std::max(p, (0.5 * box.yMax - 0.5 * box.yMin) / (0.5 * maxProfileCells));
+    const double max_abs = std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin), std::fabs(box.yMax)});
+    p = std::max(p, max_abs / maxCellIndex);
+    const auto cell = [p](double v) { return static_cast<std::int64_t>(std::floor(v / p)); };
+
+    Profile horiz;
+    Profile vert;
+    horiz.first = cell(box.yMin) - 1;
+    vert.first = cell(box.xMin) - 1;
+    horiz.counts.assign(static_cast<std::size_t>(cell(box.yMax) + 1 - horiz.first + 2), 0);
+    vert.counts.assign(static_cast<std::size_t>(cell(box.xMax) + 1 - vert.first + 2), 0);
+    // Ranges are added as differences and summed once, so that a tall character costs no more
+    // than a small one.
+    const auto add = [&cell](Profile& profile, double a, double b) {
+        const auto last = profile.size() - 2;
+        const std::int64_t from = std::clamp<std::int64_t>(cell(a) - profile.first, 0, last);
+        const std::int64_t to = std::clamp<std::int64_t>(cell(b) - profile.first, from, last);
+        ++profile.counts[static_cast<std::size_t>(from)];
+        --profile.counts[static_cast<std::size_t>(to + 1)];
+    };
+    for (const TextChar* ch : list) {
+        const double h = ch->yMax - ch->yMin;
+        const double w = ch->xMax - ch->xMin;
+        switch (rot) {
+        case 0:
+            add(vert, ch->xMin, ch->xMax);
+            add(horiz, ch->yMin + ascentCut * h, ch->yMax - descentCut * h);
+            break;
+        case 1:
+            add(vert, ch->xMin + descentCut * w, ch->xMax - ascentCut * w);
+            add(horiz, ch->yMin, ch->yMax);
+            break;
+        case 2:
+            add(vert, ch->xMin, ch->xMax);
+            add(horiz, ch->yMin + descentCut * h, ch->yMax - ascentCut * h);
+            break;
+        default:
+            add(vert, ch->xMin + ascentCut * w, ch->xMax - descentCut * w);
+            add(horiz, ch->yMin, ch->yMax);
+            break;
+        }
+    }
+    for (Profile* profile : {&horiz, &vert}) {
+        profile->counts.pop_back();
+        int running = 0;
+        for (int& count : profile->counts) {
+            running += count;
+            count = running;
+        }
+    }
+
+    const auto horiz_gap = largestGap(horiz);
+    const auto vert_gap = largestGap(vert);
+    const double slack = splitGapSlack * avg_font / p;
+    const double horiz_threshold = std::max(minCountedGap, static_cast<double>(horiz_gap) - slack);
+    const double vert_threshold = std::max(minCountedGap, static_cast<double>(vert_gap) - slack);
+    const GapCount horiz_gaps = countGaps(horiz, horiz_threshold);
+    const GapCount vert_gaps = countGaps(vert, vert_threshold);
+
+    double n_lines = (even ? box.yMax - box.yMin : box.xMax - box.xMin) / avg_font;
+    if (std::fabs(avg_font) < zeroFontSize)
+        n_lines = 1;
+    const double gap_min = (table ? std::max(minTableGap, tableGapBase - tableGapPerLine * n_lines)
+                                  : std::max(minColumnGap, columnGapBase - columnGapPerLine * n_lines)) *
+                           avg_font / p;
+    const double chunk_min = table ? 0 : minChunkWidth * avg_font / p;
+    const double large_limit = std::trunc(largeCharSize * avg_font * largeCharRounding) / largeCharRounding;
+    int n_large = 0;
+    for (const TextChar* ch : list)
+        if (ch->fontSize > large_limit)
+            ++n_large;
+
+    enum class Cut { vertical, horizontal, verticalSmall, horizontalSmall, large, leaf };
+    Cut cut = Cut::leaf;
+    if (even) {
+        if (vert_gaps.count > 0 && (vert_gap > horiz_gap || table) && static_cast<double>(vert_gap) > gap_min &&
+            static_cast<double>(vert_gaps.minChunk) > chunk_min)
+            cut = Cut::vertical;
+        else if (horiz_gaps.count > 0)
+            cut = Cut::horizontal;
+        else if (vert_gaps.count > 0 && n_large == 0)
+            cut = Cut::verticalSmall;
+        else if (n_large > 0)
+            cut = Cut::large;
+    } else {
+        if (horiz_gaps.count > 0 && (horiz_gap > vert_gap || table) && static_cast<double>(horiz_gap) > gap_min &&
+            static_cast<double>(horiz_gaps.minChunk) > chunk_min)
+            cut = Cut::horizontal;
+        else if (vert_gaps.count > 0)
+            cut = Cut::vertical;
+        else if (horiz_gaps.count > 0 && n_large == 0)
+            cut = Cut::horizontalSmall;
+        else if (n_large > 0)
+            cut = Cut::large;
+    }
+
+    if (cut == Cut::large) {
+        std::vector<TextChar*> others;
+        for (TextChar* ch : list)
+            (ch->fontSize > large_limit ? frame.large : others).push_back(ch);
+        if (!others.empty()) {
+            frame.largeSplit = true;
+            frame.pieces.push_back(std::move(others));
+            frame.chars = {};
+            return;
+        }
+        frame.large.clear();
+        cut = Cut::leaf;
+    }
+
+    if (cut != Cut::leaf) {
+        const bool horizontal = cut == Cut::horizontal || cut == Cut::horizontalSmall;
+        const auto bands = horizontal ? gapBands(horiz, horiz_threshold, p, box.yMax + pieceSlack)
+                                      : gapBands(vert, vert_threshold, p, box.xMax + pieceSlack);
+        // The bands are disjoint and ascending: each character's centre falls in at most one.
+        std::vector<std::vector<TextChar*>> pieces(bands.size());
+        for (TextChar* ch : list) {
+            const double x = 0.5 * (ch->xMin + ch->xMax);
+            const double y = 0.5 * (ch->yMin + ch->yMax);
+            const double along = horizontal ? y : x;
+            const double across = horizontal ? x : y;
+            const double across_min = (horizontal ? box.xMin : box.yMin) - pieceSlack;
+            const double across_max = (horizontal ? box.xMax : box.yMax) + pieceSlack;
+            if (!(across > across_min && across < across_max))
+                continue;
+            const auto after = std::partition_point(bands.begin(), bands.end(),
+                                                    [along](const auto& band) { return band.first < along; });
+            if (after == bands.begin())
+                continue;
+            const auto band = after - 1;
+            if (along < band->second)
+                pieces[static_cast<std::size_t>(band - bands.begin())].push_back(ch);
+        }
+        std::erase_if(pieces, [](const auto& piece) { return piece.empty(); });
+        // Only rounding at extreme coordinates could keep every character in one piece; a leaf
+        // then ends the cutting instead of repeating it forever.
+        const bool progress = !pieces.empty() && pieces.front().size() < list.size();
+        if (progress) {
+            frame.block = std::make_unique<TextBlock>(horizontal ? blockHorizontalSplit : blockVerticalSplit, rot);
+            frame.block->smallSplit = (cut == Cut::verticalSmall || cut == Cut::horizontalSmall) ? 1 : 0;
+            frame.pieces = std::move(pieces);
+            frame.chars = {};
+            return;
+        }
+    }
+
+    frame.block = std::make_unique<TextBlock>(blockLeaf, rot);
+    for (TextChar* ch : list)
+        frame.block->addChild(ch, true);
+    frame.chars = {};
+}
+
+void TextPage::tagBlock(TextBlock* block) const
+{
+    if (block->type == blockLeaf) {
+        block->tag = roleLine;
+        return;
+    }
+    const bool across = isAcrossLines(*block);
+    if (isTableMode()) {
+        block->tag = (!across && block->smallSplit && allChildrenTagged(*block, false)) ? roleLine : roleMulticolumn;
+        return;
+    }
+    if (across)
+        block->tag = allChildrenTagged(*block, true) ? roleColumn : roleMulticolumn;
+    else
+        block->tag = (block->smallSplit && allChildrenTagged(*block, false)) ? roleLine : roleMulticolumn;
+}
+
+// ---- insertions -------------------------------------------------------------------------------
+
+void TextPage::insertLargeChars(const std::vector<TextChar*>& large, TextBlock* tree) const
+{
+    // The upper-left region is bounded by the sum of the box's edges, not their difference; the
+    // block and line numbers that callers store depend on this rule as it stands.
+    const double x_limit = tree->xMin + 0.5 * (tree->xMin + tree->xMax);
+    const double y_limit = tree->yMin + 0.5 * (tree->yMin + tree->yMax);
+    bool single_line = true;
+    for (std::size_t i = 0; i < large.size() && single_line; ++i) {
+        const TextChar* ch = large[i];
+        if (ch->xMax > x_limit || ch->yMax > y_limit) {
+            single_line = false;
+            break;
+        }
+        if (i > 0) {
+            const TextChar* prev = large[i - 1];
+            const double overlap = largeCharLineOverlap * std::min(prev->fontSize, ch->fontSize);
+            if (prev->yMax - ch->yMin < overlap || ch->yMax - prev->yMin < overlap)
+                single_line = false;
+        }
+    }
+    if (single_line) {
+        insertLargeCharsInFirstLeaf(large, tree);
+        return;
+    }
+    for (auto it = large.rbegin(); it != large.rend(); ++it)
+        insertLargeCharInLeaf(*it, tree);
+}
+
+void TextPage::insertLargeCharsInFirstLeaf(const std::vector<TextChar*>& large, TextBlock* tree)
+{
+    std::vector<TextBlock*> path;
+    TextBlock* block = tree;
+    while (block->type != blockLeaf) {
+        if (block->blocks.empty())
+            return;
+        path.push_back(block);
+        block = block->blocks.front().get();
+    }
+    block->prependChildren(large);
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        (*it)->updateBounds(0);
+}
+
+void TextPage::insertLargeCharInLeaf(TextChar* ch, TextBlock* tree)
+{
+    std::vector<std::pair<TextBlock*, int>> path;
+    TextBlock* block = tree;
+    while (block->type != blockLeaf) {
+        if (block->blocks.empty())
+            return;
+        int index = 0;
+        if (block->type == blockHorizontalSplit) {
+            const double depth = ch->yMin + largeCharRowDepth * (ch->yMax - ch->yMin);
+            index = static_cast<int>(block->blocks.size()) - 1;
+            for (std::size_t i = 0; i < block->blocks.size(); ++i) {
+                if (block->blocks[i]->yMax > depth) {
+                    index = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+        path.emplace_back(block, index);
+        block = block->blocks[static_cast<std::size_t>(index)].get();
+    }
+    block->prependChild(ch);
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        it->first->updateBounds(it->second);
+}
+
+void TextPage::insertIntoTree(std::unique_ptr<TextBlock> block, TextBlock* primaryTree)
+{
+    // Depth first, children in order, as a recursive walk would take them apart.
+    std::vector<std::unique_ptr<TextBlock>> pending;
+    pending.push_back(std::move(block));
+    while (!pending.empty()) {
+        std::unique_ptr<TextBlock> next = std::move(pending.back());
+        pending.pop_back();
+        if (next->tag != roleMulticolumn) {
+            insertColumnIntoTree(std::move(next), primaryTree);
+            continue;
+        }
+        for (auto it = next->blocks.rbegin(); it != next->blocks.rend(); ++it)
+            pending.push_back(std::move(*it));
+        next->blocks.clear();
+    }
+}
+
+void TextPage::insertColumnIntoTree(std::unique_ptr<TextBlock> column, TextBlock* tree)
+{
+    TextBlock* node = tree;
+    while (true) {
+        TextBlock* holder = nullptr;
+        for (const auto& child : node->blocks) {
+            if (child->tag == roleMulticolumn && column->xMin >= child->xMin && column->yMin >= child->yMin &&
+                column->xMax <= child->xMax && column->yMax <= child->yMax) {
+                holder = child.get();
+                break;
+            }
+        }
+        node->tag = roleMulticolumn;
+        if (holder) {
+            node = holder;
+            continue;
+        }
+        if (node->type == blockLeaf)
+            return;
+        std::size_t index = 0;
+        for (; index < node->blocks.size(); ++index) {
+            const TextBlock& child = *node->blocks[index];
+            bool before;
+            if (node->type == blockVerticalSplit) {
+                const double centre = 0.5 * (child.xMin + child.xMax);
+                before = (node->rot == 0 || node->rot == 3) ? centre > column->xMin : centre < column->xMax;
+            } else {
+                const double centre = 0.5 * (child.yMin + child.yMax);
+                before = (node->rot == 0 || node->rot == 1) ? centre > column->yMin : centre < column->yMax;
+            }
+            if (before)
+                break;
+        }
+        node->blocks.insert(node->blocks.begin() + static_cast<std::ptrdiff_t>(index), std::move(column));
+        return;
+    }
+}
+
+void TextPage::insertClippedChars(std::vector<TextChar*> clipped, TextBlock* tree)
+{
+    std::stable_sort(clipped.begin(), clipped.end(),
+                     [](const TextChar* a, const TextChar* b) { return TextChar::cmpX(a, b) < 0; });
+    std::vector<char> taken(clipped.size(), 0);
+    std::size_t head = 0;
+    while (true) {
+        while (head < clipped.size() && taken[head])
+            ++head;
+        if (head == clipped.size())
+            return;
+        TextChar* ch = clipped[head];
+        taken[head] = 1;
+        if (ch->rot != 0)
+            continue;
+        TextBlock* leaf = findClippedCharLeaf(ch, tree);
+        if (!leaf)
+            continue;
+        leaf->addChild(ch, false);
+        const TextChar* last = ch;
+        for (std::size_t i = head + 1; i < clipped.size(); ++i) {
+            if (taken[i])
+                continue;
+            TextChar* next = clipped[i];
+            if (next->xMin > last->xMax + clippedCharReach * last->fontSize)
+                break;
+            const double y = 0.5 * (next->yMin + next->yMax);
+            if (y > leaf->yMin && y < leaf->yMax) {
+                leaf->addChild(next, false);
+                taken[i] = 1;
+                last = next;
+            }
+        }
+    }
+}
+
+TextBlock* TextPage::findClippedCharLeaf(const TextChar* ch, TextBlock* tree)
+{
+    const double y = 0.5 * (ch->yMin + ch->yMax);
+    std::vector<TextBlock*> pending{tree};
+    while (!pending.empty()) {
+        TextBlock* block = pending.back();
+        pending.pop_back();
+        if (block->type == blockLeaf) {
+            if (block->rot == 0 && y > block->yMin && y < block->yMax &&
+                block->xMax + clippedCharReach * ch->fontSize >= ch->xMin)
+                return block;
+            continue;
+        }
+        for (auto it = block->blocks.rbegin(); it != block->blocks.rend(); ++it)
+            pending.push_back(it->get());
+    }
+    return nullptr;
+}
+
+} // namespace pdfin
