@@ -25,7 +25,7 @@ void appendEncoded(const UnicodeMap& map, char32_t c, std::string& out)
 
 } // namespace pdfin
 
-#include <poppler/UnicodeTypeTable.h>
+#include "pdfin/UnicodeTypes.h"
 
 namespace pdfin {
 namespace {
@@ -36,13 +36,13 @@ constexpr char32_t popDirectionalFormatting = 0x202C;
 
 bool isRightToLeft(char32_t c)
 {
-    return unicodeTypeR(static_cast<Unicode>(c));
+    return unicodeTypeR(c);
 }
 
 // Neither left to right nor a digit: runs of these are shown right to left.
 bool isReversible(char32_t c)
 {
-    return !unicodeTypeL(static_cast<Unicode>(c)) && !unicodeTypeNum(static_cast<Unicode>(c));
+    return !unicodeTypeL(c) && !unicodeTypeNum(c);
 }
 
 void encodePrimaryLR(const char32_t* text, int len, const UnicodeMap& map, std::string& out)

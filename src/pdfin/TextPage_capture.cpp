@@ -11,7 +11,7 @@
 
 #include <poppler/GfxFont.h>
 #include <poppler/GfxState.h>
-#include <poppler/UnicodeTypeTable.h>
+#include "pdfin/UnicodeTypes.h"
 
 #include <cmath>
 #include <cstring>
@@ -75,7 +75,7 @@ double correctType3Size(double size, Gfx8BitFont& font)
 bool allRightToLeft(const char32_t* u, int uLen)
 {
     for (int i = 0; i < uLen; ++i)
-        if (!unicodeTypeR(static_cast<Unicode>(u[i])))
+        if (!unicodeTypeR(u[i]))
             return false;
     return true;
 }
