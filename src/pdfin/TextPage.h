@@ -124,9 +124,10 @@ class TextPage
 
   private:
     struct SplitFrame;
+    struct SplitWork;
 
     bool isTableMode() const { return control.mode == modeTable; }
-    void analyseSplit(SplitFrame& frame) const;
+    void analyseSplit(SplitFrame& frame, SplitWork& work) const;
 
     TextOutputControl control;
     double pageWidth = 0;

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 
 namespace pdfin {
@@ -130,12 +131,11 @@ void unrotateWord(TextWord& word, int rot, double w, double h)
 
 void sortByLeadingEdge(std::vector<TextChar*>& list, int rot)
 {
+    // The orders of TextChar::cmpX and cmpY, spelt out so that the sort can inline them.
     if (rot % 2 == 0)
-        std::stable_sort(list.begin(), list.end(),
-                         [](const TextChar* a, const TextChar* b) { return TextChar::cmpX(a, b) < 0; });
+        std::stable_sort(list.begin(), list.end(), [](const TextChar* a, const TextChar* b) { return a->xMin < b->xMin; });
     else
-        std::stable_sort(list.begin(), list.end(),
-                         [](const TextChar* a, const TextChar* b) { return TextChar::cmpY(a, b) < 0; });
+        std::stable_sort(list.begin(), list.end(), [](const TextChar* a, const TextChar* b) { return a->yMin < b->yMin; });
 }
 
 bool isAcrossLines(const TextBlock& block)
@@ -216,9 +216,9 @@ GapCount countGaps(const Profile& profile, double threshold)
 
 // The bands (in points, open at both ends) between the counted gaps of a profile; the last band
 // ends at `last`.
-std::vector<std::pair<double, double>> gapBands(const Profile& profile, double threshold, double p, double last)
+void gapBands(const Profile& profile, double threshold, double p, double last, std::vector<std::pair<double, double>>& bands)
 {
-    std::vector<std::pair<double, double>> bands;
+    bands.clear();
     std::int64_t prev = firstFilled(profile) - 1;
     forEachGap(profile, [&](std::int64_t start, std::int64_t end) {
         if (static_cast<double>(end - start) <= threshold)
@@ -228,24 +228,45 @@ std::vector<std::pair<double, double>> gapBands(const Profile& profile, double t
         prev = end;
     });
     bands.emplace_back(static_cast<double>(profile.first + prev) * p + 0.5 * p, last);
-    return bands;
 }
 
 } // namespace
 
-// One block of the split in progress: its characters until they are analysed, then the node and
-// the pieces still to be split into its children.
+// One block of the split in progress: its characters, a range of the work list, and once it is
+// analysed, the node and its pieces (ranges of the work list on the piece stack) still to be
+// split into its children.
 struct TextPage::SplitFrame
 {
-    std::vector<TextChar*> chars;
-    int rot = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
     bool analysed = false;
     std::unique_ptr<TextBlock> block;
-    std::vector<std::vector<TextChar*>> pieces;
+    // Its pieces are pieces[firstPiece .. lastPiece - 1] of the piece stack.
+    std::size_t firstPiece = 0;
     std::size_t nextPiece = 0;
-    // A large-character split: the one piece holds the others, and its tree becomes the node.
+    std::size_t lastPiece = 0;
+    // A large-character split: the one piece holds the others, and its tree becomes the node;
+    // the large characters follow the others in the work list.
     bool largeSplit = false;
-    std::vector<TextChar*> large;
+    std::size_t largeBegin = 0;
+};
+
+// The state of one split: the characters, which analysing a block reorders in place into its
+// pieces (each keeping list order), so that a piece is a range of its block's range; the ranges
+// of the pieces not yet split; and buffers reused from block to block.
+struct TextPage::SplitWork
+{
+    int rot = 0;
+    std::vector<TextChar*> chars;
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    Profile horiz;
+    Profile vert;
+    std::vector<std::size_t> band;
+    std::vector<std::size_t> pieceSizes;
+    std::vector<std::size_t> offsets;
+    std::vector<std::size_t> next;
+    std::vector<std::pair<double, double>> bands;
+    std::vector<TextChar*> reordered;
 };
 
 // ---- rotation ---------------------------------------------------------------------------------
@@ -424,25 +445,30 @@ std::vector<TextChar*> TextPage::getChars(const std::vector<TextChar*>& list, do
 
 std::unique_ptr<TextBlock> TextPage::split(std::vector<TextChar*> list, int rot)
 {
+    SplitWork work;
+    work.rot = rot;
+    work.chars = std::move(list);
     std::vector<SplitFrame> stack;
     stack.emplace_back();
-    stack.back().chars = std::move(list);
-    stack.back().rot = rot;
+    stack.back().end = work.chars.size();
     while (true) {
         SplitFrame& top = stack.back();
         if (!top.analysed) {
-            analyseSplit(top);
+            analyseSplit(top, work);
             top.analysed = true;
         }
-        if (top.nextPiece < top.pieces.size()) {
+        if (top.nextPiece < top.lastPiece) {
             SplitFrame child;
-            child.chars = std::move(top.pieces[top.nextPiece++]);
-            child.rot = top.rot;
+            std::tie(child.begin, child.end) = work.pieces[top.nextPiece++];
             stack.push_back(std::move(child));
             continue;
         }
-        if (top.largeSplit)
-            insertLargeChars(top.large, top.block.get());
+        work.pieces.resize(top.firstPiece);
+        if (top.largeSplit) {
+            const std::vector<TextChar*> large(work.chars.begin() + static_cast<std::ptrdiff_t>(top.largeBegin),
+                                               work.chars.begin() + static_cast<std::ptrdiff_t>(top.end));
+            insertLargeChars(large, top.block.get());
+        }
         tagBlock(top.block.get());
         std::unique_ptr<TextBlock> done = std::move(top.block);
         stack.pop_back();
@@ -456,17 +482,31 @@ std::unique_ptr<TextBlock> TextPage::split(std::vector<TextChar*> list, int rot)
     }
 }
 
-void TextPage::analyseSplit(SplitFrame& frame) const
+namespace {
+
+// Fills a profile over cells first .. last (one more for the running differences).
+void resetProfile(Profile& profile, std::int64_t first, std::int64_t last)
 {
-    const std::vector<TextChar*>& list = frame.chars;
-    const int rot = frame.rot;
+    profile.first = first;
+    profile.counts.assign(static_cast<std::size_t>(last - first + 2), 0);
+}
+
+} // namespace
+
+void TextPage::analyseSplit(SplitFrame& frame, SplitWork& work) const
+{
+    const auto list_begin = work.chars.begin() + static_cast<std::ptrdiff_t>(frame.begin);
+    const auto list_end = work.chars.begin() + static_cast<std::ptrdiff_t>(frame.end);
+    const std::size_t count = frame.end - frame.begin;
+    const int rot = work.rot;
     const bool even = rot % 2 == 0;
     const bool table = isTableMode();
 
-    Box box{list[0]->xMin, list[0]->yMin, list[0]->xMax, list[0]->yMax};
-    double min_font = list[0]->fontSize;
+    Box box{(*list_begin)->xMin, (*list_begin)->yMin, (*list_begin)->xMax, (*list_begin)->yMax};
+    double min_font = (*list_begin)->fontSize;
     double sum_font = 0;
-    for (const TextChar* ch : list) {
+    for (auto it = list_begin; it != list_end; ++it) {
+        const TextChar* ch = *it;
         box.xMin = std::min(box.xMin, ch->xMin);
         box.yMin = std::min(box.yMin, ch->yMin);
         box.xMax = std::max(box.xMax, ch->xMax);
@@ -474,22 +514,26 @@ void TextPage::analyseSplit(SplitFrame& frame) const
         min_font = std::min(min_font, ch->fontSize);
         sum_font += ch->fontSize;
     }
-    const double avg_font = sum_font / static_cast<double>(list.size());
+    const double avg_font = sum_font / static_cast<double>(count);
 
     double p = std::max(minSplitPrecision, splitPrecisionMul * min_font);
     // Coarser cells for extents no ordinary page has; halves keep the differences finite.
     p = std::max(p, (0.5 * box.xMax - 0.5 * box.xMin) / (0.5 * maxProfileCells));
     p = std::max(p, (0.5 * box.yMax - 0.5 * box.yMin) / (0.5 * maxProfileCells));
-    const double max_abs = std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin), std::fabs(box.yMax)});
+    const double max_abs =
+        std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin), std::fabs(box.yMax)});
     p = std::max(p, max_abs / maxCellIndex);
-    const auto cell = [p](double v) { return static_cast<std::int64_t>(std::floor(v / p)); };
+    // floor(v / p): every quotient lies within +-2^50, where truncation and a step down are exact.
+    const auto cell = [p](double v) {
+        const double q = v / p;
+        const auto i = static_cast<std::int64_t>(q);
+        return static_cast<double>(i) > q ? i - 1 : i;
+    };
 
-    Profile horiz;
-    Profile vert;
-    horiz.first = cell(box.yMin) - 1;
-    vert.first = cell(box.xMin) - 1;
-    horiz.counts.assign(static_cast<std::size_t>(cell(box.yMax) + 1 - horiz.first + 2), 0);
-    vert.counts.assign(static_cast<std::size_t>(cell(box.xMax) + 1 - vert.first + 2), 0);
+    Profile& horiz = work.horiz;
+    Profile& vert = work.vert;
+    resetProfile(horiz, cell(box.yMin) - 1, cell(box.yMax) + 1);
+    resetProfile(vert, cell(box.xMin) - 1, cell(box.xMax) + 1);
     // Ranges are added as differences and summed once, so that a tall character costs no more
     // than a small one.
     const auto add = [&cell](Profile& profile, double a, double b) {
@@ -499,7 +543,8 @@ void TextPage::analyseSplit(SplitFrame& frame) const
         ++profile.counts[static_cast<std::size_t>(from)];
         --profile.counts[static_cast<std::size_t>(to + 1)];
     };
-    for (const TextChar* ch : list) {
+    for (auto it = list_begin; it != list_end; ++it) {
+        const TextChar* ch = *it;
         const double h = ch->yMax - ch->yMin;
         const double w = ch->xMax - ch->xMin;
         switch (rot) {
@@ -524,9 +569,9 @@ void TextPage::analyseSplit(SplitFrame& frame) const
     for (Profile* profile : {&horiz, &vert}) {
         profile->counts.pop_back();
         int running = 0;
-        for (int& count : profile->counts) {
-            running += count;
-            count = running;
+        for (int& cell_count : profile->counts) {
+            running += cell_count;
+            cell_count = running;
         }
     }
 
@@ -546,9 +591,9 @@ void TextPage::analyseSplit(SplitFrame& frame) const
                            avg_font / p;
     const double chunk_min = table ? 0 : minChunkWidth * avg_font / p;
     const double large_limit = std::trunc(largeCharSize * avg_font * largeCharRounding) / largeCharRounding;
-    int n_large = 0;
-    for (const TextChar* ch : list)
-        if (ch->fontSize > large_limit)
+    std::size_t n_large = 0;
+    for (auto it = list_begin; it != list_end; ++it)
+        if ((*it)->fontSize > large_limit)
             ++n_large;
 
     enum class Cut { vertical, horizontal, verticalSmall, horizontalSmall, large, leaf };
@@ -575,60 +620,81 @@ void TextPage::analyseSplit(SplitFrame& frame) const
             cut = Cut::large;
     }
 
-    if (cut == Cut::large) {
-        std::vector<TextChar*> others;
-        for (TextChar* ch : list)
-            (ch->fontSize > large_limit ? frame.large : others).push_back(ch);
-        if (!others.empty()) {
-            frame.largeSplit = true;
-            frame.pieces.push_back(std::move(others));
-            frame.chars = {};
-            return;
-        }
-        frame.large.clear();
-        cut = Cut::leaf;
+    frame.firstPiece = frame.nextPiece = frame.lastPiece = work.pieces.size();
+    if (cut == Cut::large && n_large < count) {
+        // The others first, then the large ones, each in list order.
+        auto middle = std::stable_partition(list_begin, list_end,
+                                            [large_limit](const TextChar* ch) { return ch->fontSize <= large_limit; });
+        frame.largeSplit = true;
+        frame.largeBegin = frame.begin + static_cast<std::size_t>(middle - list_begin);
+        work.pieces.emplace_back(frame.begin, frame.largeBegin);
+        frame.lastPiece = work.pieces.size();
+        return;
     }
 
-    if (cut != Cut::leaf) {
+    if (cut != Cut::leaf && cut != Cut::large) {
         const bool horizontal = cut == Cut::horizontal || cut == Cut::horizontalSmall;
-        const auto bands = horizontal ? gapBands(horiz, horiz_threshold, p, box.yMax + pieceSlack)
-                                      : gapBands(vert, vert_threshold, p, box.xMax + pieceSlack);
+        std::vector<std::pair<double, double>>& bands = work.bands;
+        if (horizontal)
+            gapBands(horiz, horiz_threshold, p, box.yMax + pieceSlack, bands);
+        else
+            gapBands(vert, vert_threshold, p, box.xMax + pieceSlack, bands);
+        const double across_min = (horizontal ? box.xMin : box.yMin) - pieceSlack;
+        const double across_max = (horizontal ? box.xMax : box.yMax) + pieceSlack;
         // The bands are disjoint and ascending: each character's centre falls in at most one.
-        std::vector<std::vector<TextChar*>> pieces(bands.size());
-        for (TextChar* ch : list) {
-            const double x = 0.5 * (ch->xMin + ch->xMax);
-            const double y = 0.5 * (ch->yMin + ch->yMax);
-            const double along = horizontal ? y : x;
-            const double across = horizontal ? x : y;
-            const double across_min = (horizontal ? box.xMin : box.yMin) - pieceSlack;
-            const double across_max = (horizontal ? box.xMax : box.yMax) + pieceSlack;
-            if (!(across > across_min && across < across_max))
-                continue;
-            const auto after = std::partition_point(bands.begin(), bands.end(),
-                                                    [along](const auto& band) { return band.first < along; });
-            if (after == bands.begin())
-                continue;
-            const auto band = after - 1;
-            if (along < band->second)
-                pieces[static_cast<std::size_t>(band - bands.begin())].push_back(ch);
+        // Characters in none (only possible through rounding at extreme coordinates) are left
+        // out, as a piece taken by its box would leave them out.
+        const std::size_t outside = bands.size();
+        work.band.resize(count);
+        work.pieceSizes.assign(bands.size() + 1, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const TextChar* ch = *(list_begin + static_cast<std::ptrdiff_t>(i));
+            const double along = horizontal ? 0.5 * (ch->yMin + ch->yMax) : 0.5 * (ch->xMin + ch->xMax);
+            const double across = horizontal ? 0.5 * (ch->xMin + ch->xMax) : 0.5 * (ch->yMin + ch->yMax);
+            std::size_t index = outside;
+            if (across > across_min && across < across_max) {
+                const auto after = std::partition_point(bands.begin(), bands.end(),
+                                                        [along](const auto& band) { return band.first < along; });
+                if (after != bands.begin() && along < (after - 1)->second)
+                    index = static_cast<std::size_t>(after - 1 - bands.begin());
+            }
+            work.band[i] = index;
+            ++work.pieceSizes[index];
         }
-        std::erase_if(pieces, [](const auto& piece) { return piece.empty(); });
+        std::size_t non_empty = 0;
+        std::size_t largest = 0;
+        for (std::size_t k = 0; k < bands.size(); ++k) {
+            non_empty += work.pieceSizes[k] != 0 ? 1 : 0;
+            largest = std::max(largest, work.pieceSizes[k]);
+        }
         // Only rounding at extreme coordinates could keep every character in one piece; a leaf
         // then ends the cutting instead of repeating it forever.
-        const bool progress = !pieces.empty() && pieces.front().size() < list.size();
-        if (progress) {
+        if (non_empty > 0 && largest < count) {
+            // Counting sort by band: each piece keeps list order.
+            std::vector<std::size_t>& offsets = work.offsets;
+            offsets.assign(bands.size() + 1, 0);
+            for (std::size_t k = 1; k <= bands.size(); ++k)
+                offsets[k] = offsets[k - 1] + work.pieceSizes[k - 1];
+            work.reordered.resize(count);
+            std::vector<std::size_t>& next = work.next;
+            next = offsets;
+            for (std::size_t i = 0; i < count; ++i)
+                work.reordered[next[work.band[i]]++] = *(list_begin + static_cast<std::ptrdiff_t>(i));
+            std::copy(work.reordered.begin(), work.reordered.end(), list_begin);
+            for (std::size_t k = 0; k < bands.size(); ++k)
+                if (work.pieceSizes[k] != 0)
+                    work.pieces.emplace_back(frame.begin + offsets[k], frame.begin + offsets[k] + work.pieceSizes[k]);
+            frame.lastPiece = work.pieces.size();
             frame.block = std::make_unique<TextBlock>(horizontal ? blockHorizontalSplit : blockVerticalSplit, rot);
             frame.block->smallSplit = (cut == Cut::verticalSmall || cut == Cut::horizontalSmall) ? 1 : 0;
-            frame.pieces = std::move(pieces);
-            frame.chars = {};
             return;
         }
     }
 
     frame.block = std::make_unique<TextBlock>(blockLeaf, rot);
-    for (TextChar* ch : list)
-        frame.block->addChild(ch, true);
-    frame.chars = {};
+    frame.block->chars.reserve(count);
+    for (auto it = list_begin; it != list_end; ++it)
+        frame.block->addChild(*it, true);
 }
 
 void TextPage::tagBlock(TextBlock* block) const
