@@ -139,6 +139,8 @@ int captureDocument(const std::string& path, int pages)
 struct ChildRun
 {
     double seconds = 0;
+    // Processor time (user and system): less disturbed than wall time by other work on the machine.
+    double cpuSeconds = 0;
     double peakMb = 0;
     int status = -1;
 };
@@ -165,14 +167,17 @@ ChildRun runMeasured(const std::vector<std::string>& args, bool quiet = false)
     wait4(pid, &status, 0, &usage);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0; // KiB on Linux
+    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
 
 void report(const char* what, int pages, const ChildRun& run)
 {
-    std::printf("  %-40s %8.3f s %8.3f ms/page   peak RSS %7.1f MB%s\n", what, run.seconds,
-                1000.0 * run.seconds / pages, run.peakMb, run.status == 0 ? "" : "   (FAILED)");
+    std::printf("  %-36s %7.3f s %7.3f ms/page (cpu %7.3f ms/page)   peak RSS %6.1f MB%s\n", what, run.seconds,
+                1000.0 * run.seconds / pages, 1000.0 * run.cpuSeconds / pages, run.peakMb,
+                run.status == 0 ? "" : "   (FAILED)");
 }
 
 } // namespace
@@ -207,7 +212,8 @@ int main(int argc, char** argv)
 
     report("capture + segmentation (ours)", pages, ours);
     report("pdftotext -bbox (words with boxes)", pages, peer);
-    std::printf("  ratio ours / pdftotext per page: %.2f (goal: at most 0.80)\n", ours.seconds / peer.seconds);
+    std::printf("  ratio ours / pdftotext per page: %.2f wall, %.2f cpu (goal: at most 0.80)\n",
+                ours.seconds / peer.seconds, ours.cpuSeconds / peer.cpuSeconds);
     std::printf("  peak RSS ours: %.1f MB at %d pages, %.1f MB at %d pages; pdftotext: %.1f MB, %.1f MB\n",
                 ours_quarter.peakMb, quarter, ours.peakMb, pages, peer_quarter.peakMb, peer.peakMb);
     std::remove(pdf.c_str());

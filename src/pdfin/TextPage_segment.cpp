@@ -159,9 +159,12 @@ struct Profile
 {
     std::int64_t first = 0;
     std::vector<int> counts;
+    // Found by sumAndFindGaps: the first filled cell, and every run of empty cells between filled
+    // ones as (the last filled cell before it, its last empty cell).
+    std::int64_t firstFilled = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> gaps;
 
     std::int64_t size() const { return static_cast<std::int64_t>(counts.size()); }
-    bool filled(std::int64_t i) const { return counts[static_cast<std::size_t>(i)] != 0; }
 };
 
 // The gaps of a profile counted against a threshold.
@@ -171,31 +174,36 @@ struct GapCount
     std::int64_t minChunk = 0;
 };
 
-std::int64_t firstFilled(const Profile& profile)
+// Turns the running differences into counts (dropping the extra last cell) and finds the gaps.
+void sumAndFindGaps(Profile& profile)
 {
-    std::int64_t start = 0;
-    while (start < profile.size() - 1 && !profile.filled(start))
-        ++start;
-    return start;
-}
-
-// Calls visit(start, end) for every run of empty cells between filled ones: start is the last
-// filled cell before it, end its last empty cell.
-template <typename Visit> void forEachGap(const Profile& profile, Visit visit)
-{
-    std::int64_t start = firstFilled(profile);
-    for (std::int64_t c = start; c < profile.size() - 1; ++c) {
-        if (profile.filled(c) && !profile.filled(c + 1))
-            start = c;
-        else if (!profile.filled(c) && profile.filled(c + 1))
-            visit(start, c);
+    profile.counts.pop_back();
+    profile.gaps.clear();
+    std::int64_t last_filled = -1;
+    int running = 0;
+    const std::int64_t n = profile.size();
+    for (std::int64_t c = 0; c < n; ++c) {
+        int& cell = profile.counts[static_cast<std::size_t>(c)];
+        running += cell;
+        cell = running;
+        if (running == 0)
+            continue;
+        if (last_filled < 0)
+            profile.firstFilled = c;
+        else if (last_filled != c - 1)
+            profile.gaps.emplace_back(last_filled, c - 1);
+        last_filled = c;
     }
+    // A profile without a filled cell before its last one starts its walk at the last cell.
+    if (last_filled < 0 || profile.firstFilled > n - 2)
+        profile.firstFilled = n - 1;
 }
 
 std::int64_t largestGap(const Profile& profile)
 {
     std::int64_t largest = 0;
-    forEachGap(profile, [&largest](std::int64_t start, std::int64_t end) { largest = std::max(largest, end - start); });
+    for (const auto& [start, end] : profile.gaps)
+        largest = std::max(largest, end - start);
     return largest;
 }
 
@@ -203,14 +211,14 @@ GapCount countGaps(const Profile& profile, double threshold)
 {
     GapCount result;
     result.minChunk = profile.size() - 1;
-    std::int64_t prev = firstFilled(profile) - 1;
-    forEachGap(profile, [&](std::int64_t start, std::int64_t end) {
+    std::int64_t prev = profile.firstFilled - 1;
+    for (const auto& [start, end] : profile.gaps) {
         if (static_cast<double>(end - start) <= threshold)
-            return;
+            continue;
         ++result.count;
         result.minChunk = std::min(result.minChunk, start - prev);
         prev = end;
-    });
+    }
     return result;
 }
 
@@ -219,14 +227,14 @@ GapCount countGaps(const Profile& profile, double threshold)
 void gapBands(const Profile& profile, double threshold, double p, double last, std::vector<std::pair<double, double>>& bands)
 {
     bands.clear();
-    std::int64_t prev = firstFilled(profile) - 1;
-    forEachGap(profile, [&](std::int64_t start, std::int64_t end) {
+    std::int64_t prev = profile.firstFilled - 1;
+    for (const auto& [start, end] : profile.gaps) {
         if (static_cast<double>(end - start) <= threshold)
-            return;
+            continue;
         bands.emplace_back(static_cast<double>(profile.first + prev) * p + 0.5 * p,
                            static_cast<double>(profile.first + start) * p + 1.5 * p);
         prev = end;
-    });
+    }
     bands.emplace_back(static_cast<double>(profile.first + prev) * p + 0.5 * p, last);
 }
 
@@ -543,8 +551,11 @@ void TextPage::analyseSplit(SplitFrame& frame, SplitWork& work) const
         ++profile.counts[static_cast<std::size_t>(from)];
         --profile.counts[static_cast<std::size_t>(to + 1)];
     };
+    const double large_limit = std::trunc(largeCharSize * avg_font * largeCharRounding) / largeCharRounding;
+    std::size_t n_large = 0;
     for (auto it = list_begin; it != list_end; ++it) {
         const TextChar* ch = *it;
+        n_large += ch->fontSize > large_limit ? 1 : 0;
         const double h = ch->yMax - ch->yMin;
         const double w = ch->xMax - ch->xMin;
         switch (rot) {
@@ -566,14 +577,8 @@ void TextPage::analyseSplit(SplitFrame& frame, SplitWork& work) const
             break;
         }
     }
-    for (Profile* profile : {&horiz, &vert}) {
-        profile->counts.pop_back();
-        int running = 0;
-        for (int& cell_count : profile->counts) {
-            running += cell_count;
-            cell_count = running;
-        }
-    }
+    sumAndFindGaps(horiz);
+    sumAndFindGaps(vert);
 
     const auto horiz_gap = largestGap(horiz);
     const auto vert_gap = largestGap(vert);
@@ -590,11 +595,6 @@ void TextPage::analyseSplit(SplitFrame& frame, SplitWork& work) const
                                   : std::max(minColumnGap, columnGapBase - columnGapPerLine * n_lines)) *
                            avg_font / p;
     const double chunk_min = table ? 0 : minChunkWidth * avg_font / p;
-    const double large_limit = std::trunc(largeCharSize * avg_font * largeCharRounding) / largeCharRounding;
-    std::size_t n_large = 0;
-    for (auto it = list_begin; it != list_end; ++it)
-        if ((*it)->fontSize > large_limit)
-            ++n_large;
 
     enum class Cut { vertical, horizontal, verticalSmall, horizontalSmall, large, leaf };
     Cut cut = Cut::leaf;
@@ -691,10 +691,13 @@ void TextPage::analyseSplit(SplitFrame& frame, SplitWork& work) const
         }
     }
 
+    // A leaf's box is the union of its characters, which is the box measured above.
     frame.block = std::make_unique<TextBlock>(blockLeaf, rot);
-    frame.block->chars.reserve(count);
-    for (auto it = list_begin; it != list_end; ++it)
-        frame.block->addChild(*it, true);
+    frame.block->chars.assign(list_begin, list_end);
+    frame.block->xMin = box.xMin;
+    frame.block->yMin = box.yMin;
+    frame.block->xMax = box.xMax;
+    frame.block->yMax = box.yMax;
 }
 
 void TextPage::tagBlock(TextBlock* block) const
