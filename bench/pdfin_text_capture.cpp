@@ -37,6 +37,7 @@ extern char** environ;
 namespace {
 
 constexpr int defaultPages = 1000;
+constexpr int timingRounds = 3;
 constexpr int linesPerColumn = 60;
 constexpr double bodySize = 9.5;
 constexpr double lineSpacing = 11.5;
@@ -108,10 +109,7 @@ int captureDocument(const std::string& path, int pages)
         doc.displayPage(&device, number, 72, 72, 0, /*useMediaBox=*/false, /*crop=*/true, /*printing=*/false);
         const std::unique_ptr<pdfin::TextPage> page = device.takeText();
         const auto rendered = std::chrono::steady_clock::now();
-        std::vector<pdfin::TextChar*> list;
-        list.reserve(page->getChars().size());
-        for (const auto& ch : page->getChars())
-            list.push_back(ch.get());
+        const std::vector<pdfin::TextChar*>& list = page->getChars();
         const int rot = page->rotateChars(list);
         const std::unique_ptr<pdfin::TextBlock> tree = page->splitChars(list);
         page->unrotateChars(list, rot);
@@ -203,10 +201,17 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("pdfin_text_capture: %d pages, two columns of body text in four fonts\n", pages);
-    // Each run is its own process, so that each peak memory figure is that run's alone.
-    const ChildRun ours = runMeasured({self, "--capture", pdf, std::to_string(pages)});
+    // Each run is its own process, so that each peak memory figure is that run's alone. The two
+    // programs take turns, and the fastest of three runs counts: on a machine shared with other
+    // work that is the figure least disturbed by it.
+    const auto fastest = [](const ChildRun& a, const ChildRun& b) { return b.status == 0 && b.seconds < a.seconds ? b : a; };
+    ChildRun ours = runMeasured({self, "--capture", pdf, std::to_string(pages)});
+    ChildRun peer = runMeasured({"pdftotext", "-q", "-bbox", pdf, words});
+    for (int round = 1; round < timingRounds; ++round) {
+        ours = fastest(ours, runMeasured({self, "--capture", pdf, std::to_string(pages)}, true));
+        peer = fastest(peer, runMeasured({"pdftotext", "-q", "-bbox", pdf, words}));
+    }
     const ChildRun ours_quarter = runMeasured({self, "--capture", pdf, std::to_string(quarter)}, true);
-    const ChildRun peer = runMeasured({"pdftotext", "-q", "-bbox", pdf, words});
     const ChildRun peer_quarter =
         runMeasured({"pdftotext", "-q", "-bbox", "-l", std::to_string(quarter), pdf, words});
 

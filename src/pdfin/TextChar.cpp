@@ -14,10 +14,10 @@ int compare(double a, double b)
 
 TextChar::TextChar(char32_t c_, int charPos_, int charLen_, Box box, int rot_, double rotationAngle_,
                    bool clipped_, bool invisible_, TextFontInfo* font_, double fontSize_, Color color)
-    : c(c_), charPos(charPos_), charLen(charLen_), xMin(box.xMin), yMin(box.yMin), xMax(box.xMax),
-      yMax(box.yMax), rot(static_cast<std::uint8_t>(rot_)), rotationAngle(rotationAngle_),
-      clipped(clipped_ ? 1 : 0), invisible(invisible_ ? 1 : 0), font(font_), fontSize(fontSize_),
-      colorR(color.r), colorG(color.g), colorB(color.b)
+    : c(c_), charPos(charPos_), charLen(charLen_), rot(static_cast<std::uint8_t>(rot_)), clipped(clipped_ ? 1 : 0),
+      invisible(invisible_ ? 1 : 0), xMin(box.xMin), yMin(box.yMin), xMax(box.xMax), yMax(box.yMax),
+      fontSize(fontSize_), rotationAngle(rotationAngle_), font(font_), colorR(color.r), colorG(color.g),
+      colorB(color.b)
 {
     if (xMin > xMax)
         std::swap(xMin, xMax);

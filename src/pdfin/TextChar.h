@@ -30,20 +30,21 @@ class TextChar
     static int cmpX(const TextChar* a, const TextChar* b);
     static int cmpY(const TextChar* a, const TextChar* b);
 
+    // The fields that segmentation reads for every character come first, within one cache line.
     char32_t c;
     // Byte offset of the character's code in the page's content, and the bytes of the code; all
     // characters of one code share both.
     int charPos;
     int charLen;
-    double xMin, yMin, xMax, yMax;
     // 0 left to right, 1 top to bottom, 2 right to left (upside down), 3 bottom to top.
     std::uint8_t rot;
-    // Counter-clockwise angle of the baseline on the page, 0..360 degrees.
-    double rotationAngle;
     std::uint8_t clipped;
     std::uint8_t invisible;
-    TextFontInfo* font;
+    double xMin, yMin, xMax, yMax;
     double fontSize;
+    // Counter-clockwise angle of the baseline on the page, 0..360 degrees.
+    double rotationAngle;
+    TextFontInfo* font;
     double colorR, colorG, colorB;
 };
 

@@ -196,7 +196,23 @@ TextFontStyle TextFontInfo::readFontStyle(const GfxFont& font, XRef* xref)
     return style;
 }
 
-TextFontInfo::TextFontInfo(GfxState* state, XRef* xref)
+TextFontStyle TextFontStyleCache::get(const GfxFont& font, XRef* xref)
+{
+    if (xref != xref_) {
+        styles_.clear();
+        xref_ = xref;
+    }
+    const std::string name = font.getName() ? *font.getName() : std::string();
+    const std::pair<int, int> key{font.getID()->num, font.getID()->gen};
+    const auto found = styles_.find(key);
+    if (found != styles_.end() && found->second.name == name)
+        return found->second.style;
+    const TextFontStyle style = TextFontInfo::readFontStyle(font, xref);
+    styles_[key] = Entry{name, style};
+    return style;
+}
+
+TextFontInfo::TextFontInfo(GfxState* state, XRef* xref, TextFontStyleCache* styles)
 {
     GfxFont* font = state ? state->getFont().get() : nullptr;
     if (!font)
@@ -209,7 +225,7 @@ TextFontInfo::TextFontInfo(GfxState* state, XRef* xref)
     descent = font->getDescent();
     if (descent < minDescent)
         descent = defaultDescent;
-    const TextFontStyle style = readFontStyle(*font, xref);
+    const TextFontStyle style = styles ? styles->get(*font, xref) : readFontStyle(*font, xref);
     weight = style.weight;
     italic = style.italic;
     if (font->getName())

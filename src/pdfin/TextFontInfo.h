@@ -4,9 +4,11 @@
 // A page owns its font records; its characters and words only point at them. Weight and italic
 // angle do not come from the PDF-parsing kit, which does not keep them: they are read from the
 // font's descriptor here, after the values of the standard-font table for the 14 standard fonts.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class GfxState;
 class GfxFont;
@@ -21,6 +23,24 @@ struct TextFontStyle
     int italic = -1;
 };
 
+// The weights and italic angles of one document's fonts, read once per font: reading a font's
+// descriptor costs more than capturing a page's text in it. A table meets a new document (another
+// cross-reference table) with an empty list.
+class TextFontStyleCache
+{
+  public:
+    TextFontStyle get(const GfxFont& font, XRef* xref);
+
+  private:
+    struct Entry
+    {
+        std::string name;
+        TextFontStyle style;
+    };
+    XRef* xref_ = nullptr;
+    std::map<std::pair<int, int>, Entry> styles_;
+};
+
 class TextFontInfo
 {
   public:
@@ -28,7 +48,7 @@ class TextFontInfo
     TextFontInfo() = default;
     // The record of the state's current font; `xref` lets it read the font's descriptor (without
     // one, weight and italic angle come from the standard-font table alone).
-    TextFontInfo(GfxState* state, XRef* xref);
+    TextFontInfo(GfxState* state, XRef* xref, TextFontStyleCache* styles = nullptr);
 
     // The standard font (one of the 14) that a font name stands for, blanks removed; empty when
     // the name is none of them or a known alias.

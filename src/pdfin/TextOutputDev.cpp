@@ -2,6 +2,7 @@
 
 #include "core/OutputFileC.h"
 #include "pdfin/PDFReader.h"
+#include "pdfin/TextFontInfo.h"
 #include "pdfin/TextPage.h"
 
 #include <poppler/Annot.h>
@@ -61,7 +62,7 @@ std::u32string decodeUtf8(const std::string& bytes)
 } // namespace
 
 TextOutputDev::TextOutputDev(const char* fileName, const TextOutputControl& controlA, bool append)
-    : control(controlA)
+    : control(controlA), fontStyles(std::make_unique<TextFontStyleCache>())
 {
     if (fileName) {
         const std::string name = fileName;
@@ -77,7 +78,7 @@ TextOutputDev::TextOutputDev(const char* fileName, const TextOutputControl& cont
 }
 
 TextOutputDev::TextOutputDev(TextOutputFunc func, void* stream, const TextOutputControl& controlA)
-    : outputFunc(func), outputStream(stream), control(controlA)
+    : outputFunc(func), outputStream(stream), control(controlA), fontStyles(std::make_unique<TextFontStyleCache>())
 {
     text = std::make_unique<TextPage>(control);
 }
@@ -157,7 +158,7 @@ void TextOutputDev::restoreState(GfxState* state)
 
 void TextOutputDev::updateFont(GfxState* state)
 {
-    text->updateFont(state, xref);
+    text->updateFont(state, xref, fontStyles.get());
 }
 
 void TextOutputDev::stroke(GfxState* state)

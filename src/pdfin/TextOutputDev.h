@@ -18,6 +18,7 @@ class OutputFileC;
 
 namespace pdfin {
 
+class TextFontStyleCache;
 class TextPage;
 
 // Receives the bytes of the page output.
@@ -41,7 +42,7 @@ class TextOutputDev : public OutputDev
     // The current page, passed to the caller, who then owns it; an empty one takes its place.
     std::unique_ptr<TextPage> takeText();
     // The page being filled (owned by the device).
-    TextPage* getText() const { return text.get(); }
+    TextPage* getCurrentPage() const { return text.get(); }
     // Pages made from now on detect underlines and links, or do not.
     void enableHTMLExtras(bool on);
 
@@ -83,6 +84,7 @@ class TextOutputDev : public OutputDev
     int ok = 1;
     // The document's cross-reference table while a page is drawn, for reading font descriptors.
     XRef* xref = nullptr;
+    std::unique_ptr<TextFontStyleCache> fontStyles;
     bool reportedOutput = false;
     std::u32string codePoints;
 };

@@ -35,6 +35,7 @@ void TextPage::clear()
     lastFindXMin = 0;
     lastFindYMin = 0;
     chars.clear();
+    charChunks.clear();
     fonts.clear();
     underlines.clear();
     links.clear();

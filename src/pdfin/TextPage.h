@@ -30,6 +30,7 @@ class TextBlock;
 class TextChar;
 class TextColumn;
 class TextFontInfo;
+class TextFontStyleCache;
 class TextLink;
 class TextUnderlineSeg;
 class TextWord;
@@ -50,8 +51,9 @@ class TextPage
     // Forgets everything captured; the parked column slot stays as it is.
     void clear();
     // Finds or makes the record of the state's font and works out size, rotation and angle of
-    // the text drawn with it. `xref` lets a new record read the font's descriptor.
-    void updateFont(GfxState* state, XRef* xref);
+    // the text drawn with it. `xref` lets a new record read the font's descriptor, `styles`
+    // remembers what the descriptors said.
+    void updateFont(GfxState* state, XRef* xref, TextFontStyleCache* styles = nullptr);
     // One drawn code: (x, y) in user space, (dx, dy) its advance, u its code points.
     void addChar(GfxState* state, double x, double y, double dx, double dy, unsigned int code, int nBytes,
                  const char32_t* u, int uLen);
@@ -66,7 +68,8 @@ class TextPage
     // A link area in device space; recorded only for a URI.
     void addLink(double xMinA, double yMinA, double xMaxA, double yMaxA, const std::string* uri);
 
-    const std::vector<std::unique_ptr<TextChar>>& getChars() const { return chars; }
+    // The captured characters in capture order.
+    const std::vector<TextChar*>& getChars() const { return chars; }
     const std::vector<std::unique_ptr<TextFontInfo>>& getFonts() const { return fonts; }
     const std::vector<std::unique_ptr<TextUnderlineSeg>>& getUnderlines() const { return underlines; }
     const std::vector<std::unique_ptr<TextLink>>& getLinks() const { return links; }
@@ -146,7 +149,11 @@ class TextPage
     double actualTextX0 = 0, actualTextY0 = 0, actualTextX1 = 0, actualTextY1 = 0;
     int actualTextNBytes = 0;
 
-    std::vector<std::unique_ptr<TextChar>> chars;
+    // The characters live in chunks of fixed capacity (so that their addresses never change) and
+    // are listed in capture order: a page holds thousands, and one allocation each would cost
+    // more than capturing them.
+    std::vector<std::vector<TextChar>> charChunks;
+    std::vector<TextChar*> chars;
     std::vector<std::unique_ptr<TextFontInfo>> fonts;
     std::vector<std::unique_ptr<TextUnderlineSeg>> underlines;
     std::vector<std::unique_ptr<TextLink>> links;

@@ -28,6 +28,8 @@ constexpr int maxTinyChars = 50000;
 constexpr double diagonalRatio = 0.1;
 // A filled rectangle thinner than this (points) is an underline candidate.
 constexpr double maxUnderlineThickness = 3;
+// Characters per storage chunk of a page.
+constexpr std::size_t charChunkSize = 1024;
 // Colour components of the kit come in units of 1/65536.
 constexpr double colorUnit = 65536.0;
 // Type 3 glyphs are drawn in their own units: the size is scaled so that an "m" is 0.6 and any
@@ -97,7 +99,7 @@ void TextPage::startPage(GfxState* state)
     }
 }
 
-void TextPage::updateFont(GfxState* state, XRef* xref)
+void TextPage::updateFont(GfxState* state, XRef* xref, TextFontStyleCache* styles)
 {
     curFont = nullptr;
     for (const auto& font : fonts) {
@@ -107,7 +109,7 @@ void TextPage::updateFont(GfxState* state, XRef* xref)
         }
     }
     if (!curFont) {
-        fonts.push_back(std::make_unique<TextFontInfo>(state, xref));
+        fonts.push_back(std::make_unique<TextFontInfo>(state, xref, styles));
         curFont = fonts.back().get();
     }
 
@@ -232,8 +234,12 @@ void TextPage::addChar(GfxState* state, double x, double y, double dx, double dy
             clipped = xc < clip_x_min || xc > clip_x_max || yc < clip_y_min || yc > clip_y_max;
         }
         const char32_t c = u[reversed ? uLen - 1 - i : i];
-        chars.push_back(std::make_unique<TextChar>(c, nextCharPos, nBytes, box, curRot, rotationAngle, clipped,
-                                                   invisible, curFont, curFontSize, color));
+        if (charChunks.empty() || charChunks.back().size() == charChunkSize) {
+            charChunks.emplace_back();
+            charChunks.back().reserve(charChunkSize);
+        }
+        chars.push_back(&charChunks.back().emplace_back(c, nextCharPos, nBytes, box, curRot, rotationAngle, clipped,
+                                                        invisible, curFont, curFontSize, color));
     }
     nextCharPos += nBytes;
 }

@@ -366,30 +366,47 @@ void TextPage::rotateUnderlinesAndLinks(int rot)
 
 // ---- duplicates -------------------------------------------------------------------------------
 
-void TextPage::removeDuplicates(std::vector<TextChar*>& list, int rot)
+namespace {
+
+// Marks the overprinted copies of a sorted list. `Lead` gives the coordinate the list is sorted
+// by; `samePlace` compares two characters' boxes with the limits along and across the line.
+template <typename Lead, typename SamePlace>
+void markDuplicates(const std::vector<TextChar*>& list, std::vector<char>& removed, Lead lead, SamePlace samePlace)
 {
-    const bool even = rot % 2 == 0;
-    const auto leading = [even](const TextChar* ch) { return even ? ch->xMin : ch->yMin; };
-    std::vector<char> removed(list.size(), 0);
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (removed[i])
             continue;
         const TextChar* ch = list[i];
         const double along = duplicateAlongDelta * ch->fontSize;
         const double across = duplicateAcrossDelta * ch->fontSize;
-        for (std::size_t j = i + 1; j < list.size() && leading(list[j]) < leading(ch) + along; ++j) {
+        const double reach = lead(ch) + along;
+        for (std::size_t j = i + 1; j < list.size() && lead(list[j]) < reach; ++j) {
             const TextChar* other = list[j];
-            if (removed[j] || other->c != ch->c)
-                continue;
-            const bool same_place =
-                even ? std::fabs(other->xMax - ch->xMax) < along && std::fabs(other->yMin - ch->yMin) < across &&
-                           std::fabs(other->yMax - ch->yMax) < across
-                     : std::fabs(other->xMin - ch->xMin) < across && std::fabs(other->xMax - ch->xMax) < across &&
-                           std::fabs(other->yMax - ch->yMax) < along;
-            if (same_place)
+            if (!removed[j] && other->c == ch->c && samePlace(ch, other, along, across))
                 removed[j] = 1;
         }
     }
+}
+
+} // namespace
+
+void TextPage::removeDuplicates(std::vector<TextChar*>& list, int rot)
+{
+    std::vector<char> removed(list.size(), 0);
+    if (rot % 2 == 0)
+        markDuplicates(
+            list, removed, [](const TextChar* ch) { return ch->xMin; },
+            [](const TextChar* a, const TextChar* b, double along, double across) {
+                return std::fabs(b->xMax - a->xMax) < along && std::fabs(b->yMin - a->yMin) < across &&
+                       std::fabs(b->yMax - a->yMax) < across;
+            });
+    else
+        markDuplicates(
+            list, removed, [](const TextChar* ch) { return ch->yMin; },
+            [](const TextChar* a, const TextChar* b, double along, double across) {
+                return std::fabs(b->xMin - a->xMin) < across && std::fabs(b->xMax - a->xMax) < across &&
+                       std::fabs(b->yMax - a->yMax) < along;
+            });
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (!removed[i])

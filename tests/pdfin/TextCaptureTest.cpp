@@ -379,18 +379,18 @@ TEST(TextOutputDevice, TakeTextLeavesAnEmptyPageAndFilesAreMadeOrReported)
     testpdf::TempDir dir;
     pdfin::TextOutputDev device(nullptr, TextOutputControl{}, false);
     ASSERT_TRUE(device.isOk());
-    TextPage* first = device.getText();
+    TextPage* first = device.getCurrentPage();
     const auto taken = device.takeText();
     EXPECT_EQ(taken.get(), first);
-    ASSERT_NE(device.getText(), nullptr);
-    EXPECT_NE(device.getText(), first);
+    ASSERT_NE(device.getCurrentPage(), nullptr);
+    EXPECT_NE(device.getCurrentPage(), first);
 
     pdfin::installKitErrorCapture();
     pdfin::clearKitError();
     const std::string missing = (dir.path() / "no-such-dir" / "out.txt").string();
     pdfin::TextOutputDev failing(missing.c_str(), TextOutputControl{}, false);
     EXPECT_FALSE(failing.isOk());
-    EXPECT_EQ(failing.getText(), nullptr);
+    EXPECT_EQ(failing.getCurrentPage(), nullptr);
     char* message = nullptr;
     getErrorMessageIntern(&message);
     EXPECT_EQ(std::string(message), "Couldn't open text file '" + missing + "'");
