@@ -395,6 +395,16 @@ TEST(TextOutputDevice, TakeTextLeavesAnEmptyPageAndFilesAreMadeOrReported)
     getErrorMessageIntern(&message);
     EXPECT_EQ(std::string(message), "Couldn't open text file '" + missing + "'");
 
+    // Writing pages is not there yet: the device says so instead of writing nothing silently.
+    std::string written;
+    pdfin::TextOutputDev writer(
+        [](void* stream, const char* bytes, int len) { static_cast<std::string*>(stream)->append(bytes, len); },
+        &written, TextOutputControl{});
+    pdfin::clearKitError();
+    writer.endPage();
+    getErrorMessageIntern(&message);
+    EXPECT_EQ(std::string(message), "Text page output is not supported yet");
+
     // Appending keeps what the file held; the file gets its name when the device goes.
     const std::string path = dir.write("out.txt", "before\n");
     {
