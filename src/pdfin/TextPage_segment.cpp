@@ -153,8 +153,9 @@ struct Profile
 {
     std::int64_t first = 0;
     std::vector<int> counts;
-    // Found by sumAndFindGaps: the first filled cell, and every run of empty cells between filled
-    // ones as (the last filled cell before it, its last empty cell).
+    // Running differences while it is filled; then, found by sumAndFindGaps, the first filled
+    // cell and every run of empty cells between filled ones as (the last filled cell before it,
+    // its last empty cell).
     std::int64_t firstFilled = 0;
     std::vector<std::pair<std::int64_t, std::int64_t>> gaps;
 
@@ -168,29 +169,32 @@ struct GapCount
     std::int64_t minChunk = 0;
 };
 
-// Turns the running differences into counts (dropping the extra last cell) and finds the gaps.
+// Walks the running differences (dropping the extra last cell) and finds the gaps; only the
+// change between empty and filled cells matters, so the counts themselves are not written back.
 void sumAndFindGaps(Profile& profile)
 {
     profile.counts.pop_back();
     profile.gaps.clear();
-    std::int64_t last_filled = -1;
-    int running = 0;
     const std::int64_t n = profile.size();
+    std::int64_t last_filled = -1;
+    std::int64_t first_filled = -1;
+    bool was_filled = false;
+    int running = 0;
     for (std::int64_t c = 0; c < n; ++c) {
-        int& cell = profile.counts[static_cast<std::size_t>(c)];
-        running += cell;
-        cell = running;
-        if (running == 0)
+        running += profile.counts[static_cast<std::size_t>(c)];
+        const bool filled = running != 0;
+        if (filled == was_filled)
             continue;
-        if (last_filled < 0)
-            profile.firstFilled = c;
-        else if (last_filled != c - 1)
+        was_filled = filled;
+        if (!filled)
+            last_filled = c - 1;
+        else if (last_filled >= 0)
             profile.gaps.emplace_back(last_filled, c - 1);
-        last_filled = c;
+        else
+            first_filled = c;
     }
     // A profile without a filled cell before its last one starts its walk at the last cell.
-    if (last_filled < 0 || profile.firstFilled > n - 2)
-        profile.firstFilled = n - 1;
+    profile.firstFilled = (first_filled < 0 || first_filled > n - 2) ? n - 1 : first_filled;
 }
 
 std::int64_t largestGap(const Profile& profile)
