@@ -205,7 +205,9 @@ void TextOutputDev::endActualText(GfxState* state)
     text->endActualText(state);
 }
 
-void TextOutputDev::processLink(AnnotLink* link)
+// The kit keeps the type information of its link annotations to itself, so a sanitizer build
+// cannot check the annotation's dynamic type here.
+__attribute__((no_sanitize("vptr"))) void TextOutputDev::processLink(AnnotLink* link)
 {
     if (!control.htmlExtras || !link)
         return;
