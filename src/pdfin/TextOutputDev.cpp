@@ -138,7 +138,8 @@ void TextOutputDev::enableHTMLExtras(bool on)
 void TextOutputDev::startPage(int /*pageNum*/, GfxState* state, XRef* xrefA)
 {
     xref = xrefA;
-    text->startPage(state);
+    if (text)
+        text->startPage(state);
 }
 
 void TextOutputDev::endPage()
@@ -158,18 +159,19 @@ void TextOutputDev::restoreState(GfxState* state)
 
 void TextOutputDev::updateFont(GfxState* state)
 {
-    text->updateFont(state, xref, fontStyles.get());
+    if (text)
+        text->updateFont(state, xref, fontStyles.get());
 }
 
 void TextOutputDev::stroke(GfxState* state)
 {
-    if (control.htmlExtras)
+    if (text && control.htmlExtras)
         text->addStrokedSegment(state);
 }
 
 void TextOutputDev::fill(GfxState* state)
 {
-    if (control.htmlExtras)
+    if (text && control.htmlExtras)
         text->addFilledRectangle(state);
 }
 
@@ -181,6 +183,8 @@ void TextOutputDev::eoFill(GfxState* state)
 void TextOutputDev::drawChar(GfxState* state, double x, double y, double dx, double dy, double /*originX*/,
                              double /*originY*/, CharCode code, int nBytes, const Unicode* u, int uLen)
 {
+    if (!text)
+        return;
     codePoints.clear();
     for (int i = 0; i < uLen; ++i)
         codePoints += static_cast<char32_t>(u[i]);
@@ -189,11 +193,14 @@ void TextOutputDev::drawChar(GfxState* state, double x, double y, double dx, dou
 
 void TextOutputDev::incCharCount(int nChars)
 {
-    text->incCharCount(nChars);
+    if (text)
+        text->incCharCount(nChars);
 }
 
 void TextOutputDev::beginActualText(GfxState* /*state*/, const GooString* actualText)
 {
+    if (!text)
+        return;
     std::string utf8;
     if (actualText)
         PDFReader::convertPDFTextStringToDocTextEncoding(actualText->toStr(), utf8);
@@ -202,14 +209,15 @@ void TextOutputDev::beginActualText(GfxState* /*state*/, const GooString* actual
 
 void TextOutputDev::endActualText(GfxState* state)
 {
-    text->endActualText(state);
+    if (text)
+        text->endActualText(state);
 }
 
 // The kit keeps the type information of its link annotations to itself, so a sanitizer build
 // cannot check the annotation's dynamic type here.
 __attribute__((no_sanitize("vptr"))) void TextOutputDev::processLink(AnnotLink* link)
 {
-    if (!control.htmlExtras || !link)
+    if (!text || !control.htmlExtras || !link)
         return;
     double x1, y1, x2, y2;
     link->getRect(&x1, &y1, &x2, &y2);

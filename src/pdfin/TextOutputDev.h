@@ -30,7 +30,7 @@ class TextOutputDev : public OutputDev
     // Without a file name there is no output; "-" writes to standard output; any other name is
     // written (or appended to) through a temporary file put in place when the device is deleted.
     // A file that cannot be made is reported on the kit's error channel and leaves the device
-    // not ok, without a page.
+    // not ok, without a page; such a device ignores what it is asked to draw.
     TextOutputDev(const char* fileName, const TextOutputControl& controlA, bool append);
     // Output through the caller's function and stream, which the device never closes.
     TextOutputDev(TextOutputFunc func, void* stream, const TextOutputControl& controlA);

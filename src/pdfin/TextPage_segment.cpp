@@ -468,6 +468,12 @@ std::vector<TextChar*> TextPage::getChars(const std::vector<TextChar*>& list, do
 
 std::unique_ptr<TextBlock> TextPage::split(std::vector<TextChar*> list, int rot)
 {
+    // Callers split only characters they have; an empty list gives an empty line.
+    if (list.empty()) {
+        auto leaf = std::make_unique<TextBlock>(blockLeaf, rot);
+        tagBlock(leaf.get());
+        return leaf;
+    }
     SplitWork work;
     work.rot = rot;
     work.chars = std::move(list);

@@ -394,6 +394,11 @@ TEST(TextOutputDevice, TakeTextLeavesAnEmptyPageAndFilesAreMadeOrReported)
     char* message = nullptr;
     getErrorMessageIntern(&message);
     EXPECT_EQ(std::string(message), "Couldn't open text file '" + missing + "'");
+    // Drawing into it anyway does no harm.
+    textlayout::renderInto(dir.write("page.pdf", onePagePdf("BT /F1 10 Tf 100 700 Td (A) Tj ET", helvetica,
+                                                             {helveticaObject})),
+                           failing);
+    EXPECT_EQ(failing.getCurrentPage(), nullptr);
 
     // Writing pages is not there yet: the device says so instead of writing nothing silently.
     std::string written;

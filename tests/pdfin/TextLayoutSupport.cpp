@@ -14,16 +14,30 @@
 
 namespace textlayout {
 
-std::unique_ptr<pdfin::TextPage> capture(const std::string& path, int page, const pdfin::TextOutputControl& control)
+namespace {
+
+void render(const std::string& path, int page, OutputDev& device)
 {
     static GlobalParamsWrapper kit_parameters;
     PDFDoc doc(std::make_unique<GooString>(path));
     if (!doc.isOk())
         throw std::runtime_error("cannot open " + path);
-    pdfin::TextOutputDev device(nullptr, control, false);
     doc.displayPage(&device, page, 72, 72, 0, /*useMediaBox=*/true, /*crop=*/false, /*printing=*/false);
     doc.processLinks(&device, page);
+}
+
+} // namespace
+
+std::unique_ptr<pdfin::TextPage> capture(const std::string& path, int page, const pdfin::TextOutputControl& control)
+{
+    pdfin::TextOutputDev device(nullptr, control, false);
+    render(path, page, device);
     return device.takeText();
+}
+
+void renderInto(const std::string& path, OutputDev& device)
+{
+    render(path, 1, device);
 }
 
 std::string onePagePdf(const std::string& content, const std::string& resources,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class OutputDev;
+
 namespace pdfin {
 class TextChar;
 class TextFontInfo;
@@ -19,6 +21,9 @@ namespace textlayout {
 // hands it the page's link annotations, and answers the captured page.
 std::unique_ptr<pdfin::TextPage> capture(const std::string& path, int page = 1,
                                          const pdfin::TextOutputControl& control = {});
+
+// Renders the first page into any device as capture does.
+void renderInto(const std::string& path, OutputDev& device);
 
 // A one-page PDF (A4) with the content stream, the page's /Resources body and further objects by
 // number (from 100 on).
