@@ -181,6 +181,9 @@ int XFE_FontEnquireC::Impl::findAsHostFont(const StringC& name, bool bold, bool 
 // The name is not to be had in the style and the ignore switch is on: the default font stands in.
 int XFE_FontEnquireC::Impl::replaceByDefaultFont(const StringC& name, bool bold, bool italic, StringC& message)
 {
+    // Also reached from an ini entry that cannot be used, before any host search named a default.
+    if (defaultFont.is_null())
+        defaultFont = kFallbackDefaultFont;
     const StyleC& style = styleOf(bold, italic);
     const StringC replacement =
         text(u"font '", u"Die Schriftart '") + name +
