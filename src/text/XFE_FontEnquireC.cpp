@@ -133,6 +133,8 @@ void XFE_FontEnquireC::AddReplacement(const StringC& name, const StringC& replac
     impl_->replacements.Add({name, replacement});
 }
 
+StringC XFE_FontEnquireC::Replaced(const StringC& name) const { return impl_->replaced(name); }
+
 void XFE_FontEnquireC::SetDefaultFont(const StringC& name) { impl_->defaultFont = name; }
 
 StringC XFE_FontEnquireC::GetDefaultFont() const { return impl_->defaultFont; }

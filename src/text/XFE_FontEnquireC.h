@@ -39,6 +39,8 @@ class XFE_FontEnquireC
 
     // The first replacement added for a name wins.
     void AddReplacement(const StringC& name, const StringC& replacement);
+    // The name a look-up of `name` starts from: its first replacement, or the name itself.
+    StringC Replaced(const StringC& name) const;
     void SetDefaultFont(const StringC& name);
     StringC GetDefaultFont() const;
     // On: a font missing in the asked style is replaced by the default font with a message.
