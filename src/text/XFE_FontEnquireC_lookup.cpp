@@ -15,8 +15,7 @@
 #include "text/XFE_FontAlternativesC.h"
 #include "text/XFE_FontExceptionC.h"
 
-#include <new>
-#include <stdexcept>
+#include <exception>
 
 namespace {
 
@@ -104,17 +103,19 @@ int XFE_FontEnquireC::Impl::getFontImpl(const StringC& typeface, bool bold, bool
         }
     }
 
+    // Font exceptions pass as they are; any other failure of the host search is told as the
+    // asked name not loading.
+    const auto unableToLoad = [&] {
+        return XFE_FontExceptionC(kFontErrFileMissing, text(u"unable to load font '", u"Der Font '") + typeface +
+                                                           text(u"'", u"' konnte nicht geladen werden"));
+    };
     int result = -1;
     try {
         result = findAsHostFont(name, bold, italic, message);
-    } catch (const XFE_FontExceptionC&) {
-        throw;
     } catch (const std::exception&) {
-        throw XFE_FontExceptionC(kFontErrFileMissing, text(u"unable to load font '", u"Der Font '") + typeface +
-                                                          text(u"'", u"' konnte nicht geladen werden"));
+        throw unableToLoad();
     } catch (const EventLogExceptionC&) {
-        throw XFE_FontExceptionC(kFontErrFileMissing, text(u"unable to load font '", u"Der Font '") + typeface +
-                                                          text(u"'", u"' konnte nicht geladen werden"));
+        throw unableToLoad();
     }
 
     if (target < 0) {
