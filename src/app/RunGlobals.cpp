@@ -43,6 +43,6 @@ void ResetRunGlobals()
     PendingIniObjects.Flush();
     JobIDBegin = 0;
     JobIDEnd = 60000;
-    FontEnquire = XFE_FontEnquireC();
+    FontEnquire.reset();
     FileDescriptorList.reset();
 }
