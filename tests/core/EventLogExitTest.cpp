@@ -139,6 +139,30 @@ TEST_F(EventLogTest, JetFormResponse)
     }
 }
 
+// A response file name that is a link keeps the link; the file it names gets the response.
+TEST_F(EventLogTest, ResponseFileThroughALink)
+{
+    for (const bool xml : {false, true}) {
+        SCOPED_TRACE(xml ? "XML" : "JetForm");
+        SysLog.reset();
+        std::filesystem::remove("answer");
+        std::filesystem::remove(xml ? "r.xml" : "jetform.rsp");
+        std::filesystem::create_symlink("answer", xml ? "r.xml" : "jetform.rsp");
+        if (xml) {
+            SysLog.setResponseFileTypeXML();
+            SysLog.setResponseFileName(StringC(u"r.xml"));
+        } else {
+            SysLog.setResponseFileTypeJetForm();
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(exitCodeOf([] { SysLog.Exit(-3, StringC(u"stopped"), none, none, none, none); }), -3);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(std::filesystem::is_symlink(xml ? "r.xml" : "jetform.rsp"));
+        const std::string content = fileContent("answer");
+        EXPECT_NE(content.find(xml ? "returnCode=\"-3\"" : "-3\nstopped"), std::string::npos) << content;
+    }
+}
+
 TEST_F(EventLogTest, NoResponseFile)
 {
     testing::internal::CaptureStdout();
