@@ -5,6 +5,32 @@
 # Normal build: each harness is linked with our replay main and registered as a test that runs it
 # over its corpus and its reproducers, so every saved input stays a regression test.
 # Fuzz build (BREVANTIS_FUZZ, clang): each harness is linked with libFuzzer; `make fuzz` runs them.
+# clang (16 and 19 alike) with libstdc++ 12 cannot compile QPDF's JSON.hh as C++20: the constexpr
+# destructor of std::vector<JSON> is instantiated while JSON is still incomplete. The fuzz build
+# compiles the few sources that see QPDF's headers as C++17, which they are written to allow.
+if(BREVANTIS_FUZZ)
+  file(GLOB_RECURSE brevantis_fuzz_headers ${PROJECT_SOURCE_DIR}/src/*.h)
+  set(brevantis_qpdf_patterns "<qpdf/")
+  foreach(header IN LISTS brevantis_fuzz_headers)
+    file(STRINGS ${header} qpdf_lines REGEX "#include <qpdf/")
+    if(qpdf_lines)
+      get_filename_component(header_name ${header} NAME)
+      list(APPEND brevantis_qpdf_patterns "/${header_name}\"")
+    endif()
+  endforeach()
+  get_target_property(brevantis_lib_sources brevantis_lib SOURCES)
+  foreach(source IN LISTS brevantis_lib_sources)
+    file(STRINGS ${source} include_lines REGEX "#include")
+    foreach(pattern IN LISTS brevantis_qpdf_patterns)
+      string(FIND "${include_lines}" "${pattern}" at)
+      if(NOT at EQUAL -1)
+        set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-std=c++17")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
 file(GLOB brevantis_fuzz_harnesses CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
 set(brevantis_fuzz_dir ${PROJECT_SOURCE_DIR}/tests/fuzz)
 if(NOT TARGET fuzz_harnesses)
