@@ -1,14 +1,8 @@
-// Entry point of the brevantis program: `brevantis [Options] InputFile TCIFile`.
-#include <cstdio>
+// Entry point of the brevantis program: `brevantis [Options] InputFile TCIFile`. The run ends
+// through the event log, which writes the response file and ends the process with the exit code.
+#include "app/BrevantisRun.h"
 
 int main(int argc, char** argv)
 {
-    (void)argv;
-    if (argc < 3) {
-        std::fputs("brevantis: an input file and a TCI file are needed\n"
-                   "usage: brevantis [Options] InputFile TCIFile\n",
-                   stderr);
-        return -1;
-    }
-    return 0;
+    RunBrevantis(argc, argv);
 }

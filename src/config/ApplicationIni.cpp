@@ -2,8 +2,12 @@
 
 #include <climits>
 
+#include "config/BarcodeSettingsC.h"
+#include "config/CSVC.h"
+#include "config/IPDFC.h"
 #include "config/IniBlock.h"
 #include "config/PDFSettingsC.h"
+#include "config/ProductionSplitIni.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
@@ -62,9 +66,9 @@ struct BaseObject
 };
 
 constexpr BaseObject kBaseObjects[] = {
-    {u"JOBID", Read_JobID}, {u"PDF", Read_PDF},          {u"BARCODES", nullptr},     {u"IPDF", nullptr},
-    {u"LOCALES", nullptr},  {u"MATERIALS", nullptr},     {u"PAPERFORMATS", nullptr}, {u"CSV", nullptr},
-    {u"PRODUCTIONSPLIT", nullptr}};
+    {u"JOBID", Read_JobID}, {u"PDF", Read_PDF},          {u"BARCODES", Read_Barcodes}, {u"IPDF", Read_IPDF},
+    {u"LOCALES", nullptr},  {u"MATERIALS", nullptr},     {u"PAPERFORMATS", nullptr}, {u"CSV", Read_CSV},
+    {u"PRODUCTIONSPLIT", Read_ProductionSplit}};
 
 const BaseObject* findBaseObject(const StringC& name)
 {

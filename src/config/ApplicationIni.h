@@ -14,8 +14,8 @@ extern int JobIDEnd;
 void Read_JZ_INI(StringC& fileName);
 void Read_JobID(LineReaderC& reader);
 
-// An object of the file whose reader is not part of this program yet (BARCODES, IPDF, LOCALES,
-// MATERIALS, PAPERFORMATS, CSV, PRODUCTIONSPLIT): its lines are kept for that reader.
+// An object of the file whose reader is not part of this program yet (LOCALES, MATERIALS,
+// PAPERFORMATS): its lines are kept for that reader.
 struct PendingIniObjectC
 {
     StringC name;     // upper-cased object name

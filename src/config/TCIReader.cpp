@@ -12,16 +12,22 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "config/CONF_RecordC.h"
 #include "config/CommonSettings.h"
 #include "config/ConfigFailures.h"
 #include "config/DocumentRec.h"
 #include "config/DocumentSorter.h"
+#include "config/DocumentVal.h"
+#include "config/EnvelopeSortSystemTypeDef.h"
 #include "config/FLDCalcBlockC.h"
 #include "config/IPDFRecognitionC.h"
+#include "config/MaterialExchangeSetC.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
 #include "config/Position.h"
 #include "config/SubstituteReader.h"
+#include "config/TableSubforms.h"
+#include "config/WorkItem.h"
 #include "config/WorkListVariant.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
@@ -96,9 +102,9 @@ void readIPDFPage(LineReaderC& reader, StringC const& name)
 // In the order in which a header line is tested; the first row that matches is taken.
 constexpr BaseObjectRow kBaseObjects[] = {
     {.keyword = u"DOCREC", .header = Header::Brace, .read = &readDocRec, .supplementary = false},
-    {.keyword = u"DOCDEF", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"DOCDEF", .header = Header::Named, .read = &Read_DocDef, .supplementary = true},
     {.keyword = u"POSITION", .header = Header::Named, .read = &Read_POSITION, .supplementary = true},
-    {.keyword = u"TABLE", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"TABLE", .header = Header::Named, .read = &Read_TABLESUBFORMS, .supplementary = true},
     {.keyword = u"PAGECLASSES", .header = Header::Brace, .read = &readPageClasses, .supplementary = false},
     {.keyword = u"OUTPUTINTERFACE",
      .header = Header::Brace,
@@ -108,11 +114,11 @@ constexpr BaseObjectRow kBaseObjects[] = {
      .header = Header::Named,
      .read = &Read_WorkListVariant,
      .supplementary = true},
-    {.keyword = u"WORKITEM", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"WORKITEM", .header = Header::Named, .read = &Read_WorkItem, .supplementary = true},
     {.keyword = u"ENVELOPESORTSYSTEM",
      .alias = u"ESS",
      .header = Header::Named,
-     .read = nullptr,
+     .read = &Read_EnvelopeSortSystem,
      .supplementary = true},
     {.keyword = u"SUBSTITUTE", .header = Header::Named, .read = &Read_Substitute, .supplementary = true},
     {.keyword = u"CALCBLOCK", .header = Header::Named, .read = &Read_CalcBlock, .supplementary = true},
@@ -139,11 +145,14 @@ constexpr BaseObjectRow kBaseObjects[] = {
     {.keyword = u"PAPERFORMATS", .header = Header::Brace, .read = nullptr, .supplementary = true},
     {.keyword = u"MATERIALEXCHANGESET",
      .header = Header::Brace,
-     .read = nullptr,
+     .read = &ReadMaterialExchangeSet,
      .supplementary = true,
      .fixedName = u"DEFAULT"},
-    {.keyword = u"MATERIALEXCHANGESET", .header = Header::Named, .read = nullptr, .supplementary = true},
-    {.keyword = u"RECORD", .header = Header::Named, .read = nullptr, .supplementary = true},
+    {.keyword = u"MATERIALEXCHANGESET",
+     .header = Header::Named,
+     .read = &ReadMaterialExchangeSet,
+     .supplementary = true},
+    {.keyword = u"RECORD", .header = Header::Named, .read = &Read_Record, .supplementary = true},
 };
 
 enum class FileKind { Main, Supplementary };
@@ -253,10 +262,12 @@ struct NamedListRow
     char16_t const* german;
 };
 
-// In the order in which the lists are checked. The lists of DOCDEF, POSITION, WORKLISTVARIANT and
-// WORKITEM objects come before the substitutes, those of ENVELOPESORTSYSTEM and MATERIALEXCHANGESET
-// objects after the calc blocks, each with its reader.
+// In the order in which the lists are checked: DOCDEF, POSITION, WORKLISTVARIANT, WORKITEM,
+// SUBSTITUTE, CALCBLOCK, ENVELOPESORTSYSTEM, MATERIALEXCHANGESET.
 constexpr NamedListRow kNamedLists[] = {
+    {[] { return GlDocumentList.count(); }, [](int i) -> StringC const& { return GlDocumentList[i].name; },
+     u"TCI file '%2%' tryed to redefine DocDef '%1%'",
+     u"Doppelte Definition des DocDef '%1%' beim Laden der TCI '%2%'"},
     {[] { return GlPositionList.count(); }, [](int i) -> StringC const& { return GlPositionList[i].name; },
      u"TCI file '%2%' tryed to redefine Position '%1%'",
      u"Doppelte Definition der Position '%1%' beim Laden der TCI '%2%'"},
@@ -264,6 +275,9 @@ constexpr NamedListRow kNamedLists[] = {
      [](int i) -> StringC const& { return GlWorkListVariantList[i].name; },
      u"TCI file '%2%' tryed to redefine WorkListVariant '%1%'",
      u"Doppelte Definition der WorkListVariant '%1%' beim Laden der TCI '%2%'"},
+    {[] { return GlWorkItemList.count(); }, [](int i) -> StringC const& { return GlWorkItemList[i].name; },
+     u"TCI file '%2%' tryed to redefine WorkItem '%1%'",
+     u"Doppelte Definition der WorkItem '%1%' beim Laden der TCI '%2%'"},
     {[] { return GlSubstituteList.count(); },
      [](int i) -> StringC const& { return GlSubstituteList[i].Name(); },
      u"TCI file '%2%' tryed to redefine Substitute '%1%'",
@@ -271,6 +285,14 @@ constexpr NamedListRow kNamedLists[] = {
     {[] { return GlCalcBlockSet.count(); }, [](int i) -> StringC const& { return GlCalcBlockSet[i].name; },
      u"TCI file '%2%' tryed to redefine CalcBlock '%1%'",
      u"Doppelte Definition des CalcBlock '%1%' beim Laden der TCI '%2%'"},
+    {[] { return GlEnvelopeSortSystemTypeDefList.count(); },
+     [](int i) -> StringC const& { return GlEnvelopeSortSystemTypeDefList[i].name; },
+     u"TCI file '%2%' tryed to redefine EnvelopeSortSystem '%1%'",
+     u"Doppelte Definition des EnvelopeSortSystem '%1%' beim Laden der TCI '%2%'"},
+    {[] { return GlMaterialExchangeSets.count(); },
+     [](int i) -> StringC const& { return GlMaterialExchangeSets[i].name; },
+     u"TCI file '%2%' tryed to redefine MaterialExchangeSet '%1%'",
+     u"Doppelte Definition des MaterialExchangeSet '%1%' beim Laden der TCI '%2%'"},
 };
 
 // The first name (in list order) that a later item of the list repeats; null when all differ.
@@ -349,6 +371,8 @@ void ResetTCI()
     GlDocumentRecList.Flush();
     GlPageClasses.Flush();
     GlWorkListVariantList.Flush();
+    GlWorkItemList.Flush();
+    GlEnvelopeSortSystemTypeDefList.Flush();
     GlOutputInterface.reset();
     GlDocumentSorter.reset();
     GlPositionList.Flush();
@@ -358,5 +382,9 @@ void ResetTCI()
     GlIPDFRecognition.reset();
     GlIPDFDocs.Flush();
     GlIPDFPages.Flush();
+    GlDocumentList.Flush();
+    GlTableSubformsList.Flush();
+    GlRecordFormat.Flush();
+    GlMaterialExchangeSets.Flush();
     includeDescriptionInPaperConsumption = true;
 }

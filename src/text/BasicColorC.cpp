@@ -47,10 +47,36 @@ void BasicColorC::set(const StringC& text, ColorSpaceE space)
     ListT<StringC> pieces;
     body.tokenizer(u',', pieces, true);
     count_ = pieces.count() < 4 ? pieces.count() : 4;
-    for (int i = 0; i < 4; ++i)
-        components_[i] = i < count_ ? StringC(pieces[i]).trim().to_double() : 0.0;
+    StringC items[4];
+    for (int i = 0; i < count_; ++i)
+        items[i] = StringC(pieces[i]).trim();
     if (space != ColorSpaceAuto)
-        space_ = space;
+        kind = space;
     else
-        space_ = named != ColorSpaceAuto ? named : spaceOfCount(count_);
+        kind = named != ColorSpaceAuto ? named : spaceOfCount(count_);
+    red = green = blue = 0;
+    component1 = component2 = component3 = component4 = 0;
+    name.flush();
+    if (kind == ColorSpaceGray) {
+        red = items[0].to_int();
+    } else if (kind == ColorSpaceRGB) {
+        red = items[0].to_int();
+        green = items[1].to_int();
+        blue = items[2].to_int();
+    } else {
+        component1 = items[0].to_double();
+        component2 = items[1].to_double();
+        component3 = items[2].to_double();
+        component4 = items[3].to_double();
+    }
+}
+
+double BasicColorC::component(int index) const
+{
+    if (kind == ColorSpaceRGB || kind == ColorSpaceGray) {
+        const int integers[4] = {red, green, blue, 0};
+        return integers[index];
+    }
+    const double decimals[4] = {component1, component2, component3, component4};
+    return decimals[index];
 }

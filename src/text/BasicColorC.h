@@ -1,5 +1,8 @@
 #pragma once
-// A colour as written in the control files: its colour space and up to four components.
+// A colour: its colour space, three integer components (red, green, blue 0-255; a gray level in
+// the first), four decimal components (cyan, magenta, yellow, black in percent; L, a, b in the
+// first three) and the name of an ICC profile or colour space, empty for a device colour. A
+// default colour is RGB black without a name.
 #include "core/StringC.h"
 
 enum ColorSpaceE { ColorSpaceRGB = 0, ColorSpaceCMYK, ColorSpaceLAB, ColorSpaceGray, ColorSpaceAuto };
@@ -9,16 +12,26 @@ class BasicColorC
   public:
     // Reads "RGB(r,g,b)", "CMYK(c,m,y,k)", "LAB(l,a,b)", "GRAY(g)" (any case) or the bare
     // components. With ColorSpaceAuto the space follows the prefix, else the number of components
-    // (1 gray, 3 RGB, 4 CMYK); a given space is kept whatever the text says.
+    // (1 gray, 3 RGB, 4 CMYK); a given space is kept whatever the text says. The name is emptied.
     void set(const StringC& text, ColorSpaceE space);
-    ColorSpaceE space() const { return space_; }
+    ColorSpaceE space() const { return kind; }
     int componentCount() const { return count_; }
-    double component(int index) const { return components_[index]; }
+    // The index-th component of the colour's space: red, green, blue (gray: the level) as
+    // numbers, or the decimal components.
+    double component(int index) const;
     const StringC& text() const { return text_; }
 
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    double component1 = 0;
+    double component2 = 0;
+    double component3 = 0;
+    double component4 = 0;
+    StringC name;
+    ColorSpaceE kind = ColorSpaceRGB;
+
   private:
-    ColorSpaceE space_ = ColorSpaceGray;
     int count_ = 0;
-    double components_[4] = {0, 0, 0, 0};
     StringC text_;
 };

@@ -80,13 +80,9 @@ TEST_F(TCIReaderTest, ObjectsWithoutReaderEndTheRunNamingThem)
         const char* message;
     };
     const Row rows[] = {
-        {"DOCDEF INVOICE {\n}\n", "TCI object 'DOCDEF' at line 1 (<file>) is not supported yet"},
-        {"PAGECLASSES {\n1\n}\nWORKITEM W {\n}\n",
-         "TCI object 'WORKITEM' at line 4 (<file>) is not supported yet"},
-        {"ESS E {\n}\n", "TCI object 'ESS' at line 1 (<file>) is not supported yet"},
+        {"PAGECLASSES {\n1\n}\nPAPERFORMATS {\n}\n",
+         "TCI object 'PAPERFORMATS' at line 4 (<file>) is not supported yet"},
         {"PAPERFORMATS {\n}\n", "TCI object 'PAPERFORMATS' at line 1 (<file>) is not supported yet"},
-        {"MATERIALEXCHANGESET {\n}\n",
-         "TCI object 'MATERIALEXCHANGESET' at line 1 (<file>) is not supported yet"},
         {"MATERIALS {\n}\n", "TCI object 'MATERIALS' at line 1 (<file>) is not supported yet"},
     };
     for (const Row& row : rows) {

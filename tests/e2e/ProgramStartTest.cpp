@@ -1,23 +1,63 @@
-// Runs the built program as a job system would and checks how it ends.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdlib>
+// How the built program ends before it reads any input: the command line, help, the version, the
+// log channel and the working path.
 #include <string>
+
+#include "E2EJob.h"
 
 namespace {
 
-int exitCodeOf(const std::string& arguments)
+bool endsWith(const std::string& text, const std::string& end)
 {
-    const std::string command = std::string(BREVANTIS_BINARY) + " " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : 1000;
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-TEST(ProgramStart, WithoutArgumentsEndsWithMinusOne)
+TEST(ProgramStart, TheCommandLineIsChecked)
 {
-    EXPECT_EQ(exitCodeOf(""), -1);
+    E2EJob job;
+    const ProgramEnd none = job.run({});
+    EXPECT_EQ(none.code, -1);
+    EXPECT_EQ(none.output.rfind("Brevantis - prepares PDF and TIFF documents", 0), 0u) << none.output;
+    EXPECT_TRUE(
+        endsWith(none.output, "  -ied FILENAME       file name of entgelt.db\n\nno arguments given\n"))
+        << none.output;
+
+    const ProgramEnd three = job.run({"-RSP", "JETFORM", "a", "b", "c"});
+    EXPECT_EQ(three.code, -2);
+    EXPECT_EQ(job.read("jetform.rsp"),
+              "-2\nerror in calling conventions: brevantis [Options] InputFile TCIFile");
+
+    const ProgramEnd unknown = job.run({"-RSP", "JETFORM", "-HELP"});
+    EXPECT_EQ(unknown.code, -1);
+    EXPECT_EQ(job.read("jetform.rsp"), "-1\nunknown command line option '-HELP'");
+
+    // Help with a valid command line: usage, then the end with 0 and an empty message.
+    const ProgramEnd help = job.run({"-LAN", "GER", "-RSP", "JETFORM", "-?", "in.pdf"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.output.find(" Optionen:\n"), std::string::npos);
+    EXPECT_EQ(job.read("jetform.rsp"), "0\n");
+}
+
+TEST(ProgramStart, VersionMessageAndResponseFile)
+{
+    E2EJob job;
+    const ProgramEnd version = job.run({"-RSP", "JETFORM", "-V", "-XYZ"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.output, "Brevantis version 6.0.1000, Build:Release, Compiler:x64\n");
+    EXPECT_EQ(job.read("jetform.rsp"), "0\nBrevantis version 6.0.1000, Build:Release, Compiler:x64");
+    // Help before the version: the version ends the run before any usage text.
+    EXPECT_EQ(job.run({"-H", "-V"}).output, "Brevantis version 6.0.1000, Build:Release, Compiler:x64\n");
+}
+
+TEST(ProgramStart, ChannelAndWorkingPathFailures)
+{
+    E2EJob job;
+    const ProgramEnd log = job.run({"-RSP", "JETFORM", "-ALL", "no/such/folder/run.log", "in.pdf"});
+    EXPECT_EQ(log.code, -1);
+    EXPECT_EQ(job.read("jetform.rsp"), "-1\nError opening log file 'no/such/folder/run.log'");
+
+    const ProgramEnd awp = job.run({"-RSP", "JETFORM", "-AWP", "missing", "in.pdf"});
+    EXPECT_EQ(awp.code, -4);
+    EXPECT_EQ(job.read("jetform.rsp"), "-4\nerror changing to working path 'missing/'");
 }
 
 } // namespace

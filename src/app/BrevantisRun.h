@@ -1,0 +1,26 @@
+#pragma once
+// One run of the program, from the command line to its end through the event log.
+//
+// The run passes once through its stages: start, options, configuration, input, completion, end.
+// Every way out, the normal end included, goes through SysLog's exit, which writes the response
+// file and ends the process.
+#include <cstdint>
+
+class DateTimeC;
+
+// The part of the start that does not depend on the options.
+void initApplication();
+
+// Installs the program's implementations of the hooks that lower folders call: the run settings and
+// the start point of the Calc language, and the files the response file lists.
+void RegisterRunHooks();
+
+// Runs the whole sequence; never returns.
+[[noreturn]] void RunBrevantis(int argc, char** argv);
+
+// The seconds since 1970 of a local time, on the absolute time line (so that runs over midnight or a
+// change of daylight saving time measure right).
+std::int64_t SecondsSinceEpoch(const DateTimeC& time);
+
+// Logs the elapsed time of the run (message kind STA).
+void LogElapsedTime(std::int64_t seconds);

@@ -1,0 +1,441 @@
+// The option loop: one table of options in the order in which an argument is compared with them,
+// one look-up, the value rule in one place, and a short handler per option that can assume its value
+// is read. The usage text is a table of its own (CommandLineUsage.cpp).
+#include "app/CommandLineOptions.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "app/EstimatePCI.h"
+#include "app/JobData.h"
+#include "app/RunGlobals.h"
+#include "config/OutputInterfaceC.h"
+#include "core/BytestringC.h"
+#include "core/EventLogC.h"
+#include "core/LineReaderC.h"
+#include "core/SystemServices.h"
+#include "outfiles/FileDescriptorListType.h"
+
+namespace {
+
+// Option names are compared after the argument is cut to this many characters; the value of an
+// option follows them.
+constexpr int kOptionNameLength = 4;
+
+constexpr int kUnknownOptionExitCode = -1;
+constexpr int kWorkingPathExitCode = -4;
+
+enum class Value {
+    None, // never takes a value, never consumes the next argument
+    Text, // the value rule
+    Path, // the value rule, then a trailing '/'
+};
+
+using OptionHandler = void (*)(CommandLineC& commandLine, StringC& value);
+
+struct OptionRow
+{
+    std::u16string_view name;
+    Value value;
+    OptionHandler act;
+};
+
+StringC argumentText(const char* argument)
+{
+    StringC text;
+    text.from_local(BytestringC(argument));
+    return text;
+}
+
+StringC optionKey(const StringC& argument)
+{
+    StringC key = argument;
+    key.to_upper();
+    if (key.length() > kOptionNameLength)
+        key.remove(kOptionNameLength, key.length() - kOptionNameLength);
+    return key;
+}
+
+// --- handlers ------------------------------------------------------------------------------------
+
+void help(CommandLineC& commandLine, StringC&)
+{
+    commandLine.help = true;
+}
+
+void version(CommandLineC&, StringC&)
+{
+    VersionInfoWithPdfLib(u"Brevantis version %1%, Build:%2%, Compiler:%3%");
+}
+
+void debugPdf(CommandLineC&, StringC&)
+{
+    RunSettings.DebugPDF = 1;
+}
+
+void estimatePci(CommandLineC&, StringC&)
+{
+    EstimatePCI = 1;
+}
+
+void noDocumentSort(CommandLineC&, StringC&)
+{
+    RunSettings.NoDocumentSort = 1;
+}
+
+void volFile(CommandLineC&, StringC&)
+{
+    FileDescriptorList.VolumeFiles = true;
+}
+
+void acceptedOnly(CommandLineC&, StringC&) {}
+
+void language(CommandLineC&, StringC& value)
+{
+    // Only these two spellings select German: job scripts have always written one of them.
+    if (value.startsWith("GER") || value.startsWith("ger"))
+        SysLog.setLanguageGER();
+    else
+        SysLog.setLanguageENG();
+}
+
+void messageKinds(CommandLineC&, StringC& value)
+{
+    SysLog.setReportLevel(EventLogC::reportMaskOf(value));
+}
+
+void controlFileCodePage(CommandLineC&, StringC& value)
+{
+    LineReaderCodePage = value;
+}
+
+void workingPath(CommandLineC&, StringC& value)
+{
+    // Running on in another directory than the job asked for would write its files elsewhere.
+    if (!SetCurrentWorkingPath(value))
+        SysLog.Exit2(kWorkingPathExitCode, StringC(u"error changing to working path '%1%'"),
+                     StringC(u"Fehler beim Wechsel in das Arbeitsverzeichnis '%1%'"), value, StringC(),
+                     StringC(), StringC());
+    // A relative path named the directory as seen from where the run started; from now on the
+    // working directory itself is that directory.
+    const StringC path = value.startsWith(u"/") ? value : GetCurrentWorkingPath();
+    GlOutputInterface.outputPath = path;
+    GlOutputInterface.archivePath = path;
+}
+
+void outputPath(CommandLineC&, StringC& value)
+{
+    GlOutputInterface.outputPath = value;
+}
+
+void iniPath(CommandLineC&, StringC& value)
+{
+    GlOutputInterface.iniPath = value;
+}
+
+void archivePath(CommandLineC&, StringC& value)
+{
+    GlOutputInterface.archivePath = value;
+}
+
+void sourceCopyPath(CommandLineC&, StringC& value)
+{
+    GlOutputInterface.sourceCopyPath = value;
+}
+
+void temporaryPath(CommandLineC&, StringC& value)
+{
+    GlOutputInterface.temporaryPath = value;
+}
+
+void designPath(CommandLineC&, StringC& value)
+{
+    GlOutputInterface.searchPaths.Add(value);
+}
+
+void fontPath(CommandLineC&, StringC& value)
+{
+    GlOutputInterface.fontPaths.Add(value);
+}
+
+void logChannel(CommandLineC&, StringC& value)
+{
+    SysLog.setOutputChannel(value);
+}
+
+void globalVariable(CommandLineC&, StringC& value)
+{
+    // A value cannot hold '=': pieces after the second are dropped.
+    ListT<StringC> pieces;
+    value.tokenizer(u'=', pieces, /*skipEmpty=*/true);
+    if (pieces.count() == 0)
+        return;
+    StringC name = pieces[0];
+    name.to_upper();
+    StringC text = pieces.count() > 1 ? pieces[1] : StringC();
+    text.resolveEntitys();
+    CommandLineVars.AddVarAsGLOBAL(name, text);
+}
+
+void applicationIni(CommandLineC&, StringC& value)
+{
+    RunSettings.BrevantisINIS = value;
+}
+
+void fontIni(CommandLineC&, StringC& value)
+{
+    RunSettings.FontsINIS = value;
+}
+
+void rdiIni(CommandLineC&, StringC& value)
+{
+    RunSettings.RDIINIs = value;
+}
+
+void postageIni(CommandLineC&, StringC& value)
+{
+    RunSettings.DPDVINIs = value;
+}
+
+void postageStore(CommandLineC&, StringC& value)
+{
+    RunSettings.EntgeltDBFileName = value;
+}
+
+void postalServiceIni(CommandLineC&, StringC& value)
+{
+    RunSettings.PSPINIs = value;
+}
+
+void startPoint(CommandLineC&, StringC& value)
+{
+    RunSettings.StartPoint.setISO(value);
+}
+
+void responseFileType(CommandLineC&, StringC& value)
+{
+    value.to_upper();
+    if (value == u"JETFORM") {
+        SysLog.setResponseFileTypeJetForm();
+    } else if (value == u"NONE") {
+        SysLog.setResponseFileTypeNONE();
+    } else if (value == u"XML") {
+        SysLog.setResponseFileTypeXML();
+        SysLog.setResponseFileName(StringC(u"brevantis.response"));
+    } else {
+        SysLog.Error2(StringC(u"unknown response file type '%1%'"),
+                      StringC(u"unbekannter ResponseFileType '%1%'"), value, StringC(), StringC(), StringC());
+    }
+}
+
+void responseFileKinds(CommandLineC&, StringC& value)
+{
+    SysLog.statistic.setKindFilter(value);
+}
+
+void ticketSwitches(TicketingVarsConfigC& config, StringC value)
+{
+    config.enabled = 1;
+    value.to_upper();
+    for (int i = 0; i < value.length(); ++i) {
+        switch (value[i]) {
+        case u'M':
+            config.metadata = 1;
+            break;
+        case u'A':
+            config.archive = 1;
+            break;
+        case u'T':
+            config.transPromo = 1;
+            break;
+        case u'K':
+            config.abstractMaterial = 1;
+            break;
+        case u'O':
+            config.optimized = 1;
+            break;
+        case u'J':
+            config.join = 1;
+            break;
+        default:
+            SysLog.Warn2(StringC(u"unknown xft class '%1%' will be ignored"),
+                         StringC(u"XFT-Klasse '%1%' ist unbekannt und wird ignoriert"), StringC(value[i]),
+                         StringC(), StringC(), StringC());
+        }
+    }
+}
+
+void xtfTicket(CommandLineC&, StringC& value)
+{
+    ticketSwitches(RunSettings.TicketingVarsConfig, value);
+}
+
+void seriesTicket(CommandLineC&, StringC& value)
+{
+    ticketSwitches(RunSettings.SeriesTicketingVarsConfig, value);
+}
+
+void debugHRef(CommandLineC&, StringC& value)
+{
+    RunSettings.FixDebugHRef = value;
+}
+
+void insertionSet(CommandLineC&, StringC& value)
+{
+    RunSettings.InsertionSetFileName = value;
+}
+
+void productionType(CommandLineC&, StringC& value)
+{
+    RunSettings.StandardProductionType = value;
+}
+
+// In the order in which an argument is compared with them; the first equal name acts.
+constexpr std::array kOptions = {
+    OptionRow{u"-?", Value::None, &help},
+    OptionRow{u"-H", Value::None, &help},
+    OptionRow{u"-V", Value::None, &version},
+    OptionRow{u"-DBP", Value::None, &debugPdf},
+    OptionRow{u"-DEB", Value::None, &debugPdf},
+    OptionRow{u"-PCI", Value::None, &estimatePci},
+    OptionRow{u"-NDS", Value::None, &noDocumentSort},
+    OptionRow{u"-VOL", Value::None, &volFile},
+    OptionRow{u"-STP", Value::None, &acceptedOnly},
+    OptionRow{u"-LAN", Value::Text, &language},
+    OptionRow{u"-LMT", Value::Text, &messageKinds},
+    OptionRow{u"-AIC", Value::Text, &controlFileCodePage},
+    OptionRow{u"-AWP", Value::Path, &workingPath},
+    OptionRow{u"-AOP", Value::Path, &outputPath},
+    OptionRow{u"-AIP", Value::Path, &iniPath},
+    OptionRow{u"-AAP", Value::Path, &archivePath},
+    OptionRow{u"-ASP", Value::Path, &sourceCopyPath},
+    OptionRow{u"-ATP", Value::Path, &temporaryPath},
+    OptionRow{u"-AFP", Value::Path, &designPath},
+    OptionRow{u"-ARP", Value::Path, &fontPath},
+    OptionRow{u"-AGP", Value::Path, &designPath},
+    OptionRow{u"-ALP", Value::Path, &designPath},
+    OptionRow{u"-ALL", Value::Text, &logChannel},
+    OptionRow{u"-ADV", Value::Text, &globalVariable},
+    OptionRow{u"-IAP", Value::Text, &applicationIni},
+    OptionRow{u"-IFO", Value::Text, &fontIni},
+    OptionRow{u"-IRD", Value::Text, &rdiIni},
+    OptionRow{u"-IDP", Value::Text, &postageIni},
+    OptionRow{u"-IED", Value::Text, &postageStore},
+    OptionRow{u"-IPS", Value::Text, &postalServiceIni},
+    OptionRow{u"-SFT", Value::Text, &startPoint},
+    OptionRow{u"-SSP", Value::Text, &startPoint},
+    OptionRow{u"-RSP", Value::Text, &responseFileType},
+    OptionRow{u"-FTR", Value::Text, &responseFileKinds},
+    OptionRow{u"-XTF", Value::Text, &xtfTicket},
+    OptionRow{u"-CSX", Value::Text, &seriesTicket},
+    OptionRow{u"-FDH", Value::Text, &debugHRef},
+    OptionRow{u"-ISF", Value::Text, &insertionSet},
+    OptionRow{u"-SPT", Value::Text, &productionType},
+};
+
+const OptionRow* findOption(const StringC& argument)
+{
+    const StringC key = optionKey(argument);
+    for (const OptionRow& row : kOptions)
+        if (key.view() == row.name)
+            return &row;
+    return nullptr;
+}
+
+bool isOption(const char* argument)
+{
+    return argument[0] == '-';
+}
+
+// The names of "-ADV" variables whose values the log must not show.
+constexpr std::array<std::u16string_view, 5> kSecretNameParts = {u"PASS", u"PWD", u"KEY", u"TOKEN",
+                                                                 u"SECRET"};
+
+bool namesSecret(const StringC& value)
+{
+    ListT<StringC> pieces;
+    value.tokenizer(u'=', pieces, /*skipEmpty=*/true);
+    if (pieces.count() < 2)
+        return false;
+    StringC name = pieces[0];
+    name.to_upper();
+    for (std::u16string_view part : kSecretNameParts)
+        if (name.view().find(part) != std::u16string_view::npos)
+            return true;
+    return false;
+}
+
+// The value with everything after its first '=' replaced.
+std::string maskedValue(const std::string& value)
+{
+    return value.substr(0, value.find('=') + 1) + "***";
+}
+
+} // namespace
+
+StringC GetFontsIniFileNameFromCommandLine(int argc, char** argv, int& index)
+{
+    StringC value = argumentText(argv[index]);
+    value.remove(0, std::min(value.length(), kOptionNameLength));
+    if (value.is_null() && index + 1 < argc && !isOption(argv[index + 1])) {
+        ++index;
+        value = argumentText(argv[index]);
+    }
+    return value;
+}
+
+void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
+{
+    for (int index = 1; index < argc; ++index) {
+        const StringC typed = argumentText(argv[index]);
+        if (!isOption(argv[index])) {
+            commandLine.positional.Add(typed);
+            continue;
+        }
+        const OptionRow* row = findOption(typed);
+        if (row == nullptr)
+            SysLog.Exit2(kUnknownOptionExitCode, StringC(u"unknown command line option '%1%'"),
+                         StringC(u"unbekannte Kommandozeilenoption '%1%'"), typed, StringC(), StringC(),
+                         StringC());
+        StringC value;
+        if (row->value != Value::None)
+            value = GetFontsIniFileNameFromCommandLine(argc, argv, index);
+        if (row->value == Value::Path && value.is_used() && !value.endsWith(StringC(Sep)))
+            value.append(Sep);
+        row->act(commandLine, value);
+    }
+}
+
+void VersionInfoWithPdfLib(const std::u16string& text)
+{
+    const StringC message(text);
+    SysLog.Exit2(0, message, message, ProductInfo.VersionOfProduct, ProductInfo.V_BUILD,
+                 ProductInfo.V_COMPILER, StringC());
+}
+
+StringC LoggedCommandLine(int argc, char** argv)
+{
+    std::vector<std::string> shown(argv, argv + argc);
+    for (int index = 1; index < argc; ++index) {
+        if (!isOption(argv[index]))
+            continue;
+        const OptionRow* row = findOption(argumentText(argv[index]));
+        if (row == nullptr || row->value == Value::None)
+            continue;
+        const int at = index;
+        const StringC value = GetFontsIniFileNameFromCommandLine(argc, argv, index);
+        if (row->name != u"-ADV" || !namesSecret(value))
+            continue;
+        if (index == at)
+            shown[at] =
+                shown[at].substr(0, kOptionNameLength) + maskedValue(shown[at].substr(kOptionNameLength));
+        else
+            shown[index] = maskedValue(shown[index]);
+    }
+    std::vector<char*> pointers;
+    for (std::string& argument : shown)
+        pointers.push_back(argument.data());
+    return p_GetCommandLine(argc, pointers.data());
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The command line of a run: "brevantis [Options] InputFile TCIFile".
+//
+// An argument beginning with '-' is an option: upper-cased and cut to four characters, it must equal
+// one option name exactly. A value follows those four characters directly, or is the next argument
+// when that does not begin with '-'. Every other argument is positional. The options act in
+// command-line order on the program-wide settings; "-V" and an unknown option end the run at once.
+#include <string>
+
+#include "core/ListT.h"
+#include "core/StringC.h"
+
+// What the option loop collects for the run itself.
+struct CommandLineC
+{
+    // Input file, then TCI file, in command-line order.
+    ListT<StringC> positional;
+    // "-H" or "-?": usage text and the end of the run once the options are read.
+    bool help = false;
+};
+
+// Reads the arguments from the second one on.
+void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine);
+
+// The value of the option at `index`: the argument without its first four characters, or, when that
+// is empty, the next argument unless it begins with '-'; `index` then moves on to it.
+StringC GetFontsIniFileNameFromCommandLine(int argc, char** argv, int& index);
+
+// Writes the usage text to standard output in the log's language.
+void useage();
+// The usage text as useage writes it.
+std::string UsageText(bool german);
+
+// Ends the run with exit code 0 and the version message made from the template.
+[[noreturn]] void VersionInfoWithPdfLib(const std::u16string& text);
+
+// The command line as the log shows it, the values of "-ADV" variables whose names suggest a
+// secret (PASS, PWD, KEY, TOKEN, SECRET) replaced by "***".
+StringC LoggedCommandLine(int argc, char** argv);

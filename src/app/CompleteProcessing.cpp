@@ -1,0 +1,41 @@
+#include "app/CompleteProcessing.h"
+
+#include <string>
+
+#include "app/RunGlobals.h"
+#include "app/RunServices.h"
+#include "core/EventLogC.h"
+#include "outfiles/FileDescriptorListType.h"
+
+namespace {
+
+// Message kind of the run's statistics lines ("-LMT STA").
+constexpr unsigned kStatisticsKind = 0x80;
+
+void logDocumentCount(std::int32_t count)
+{
+    if (count == 0)
+        SysLog.Log2(kStatisticsKind, StringC(u"no documents processed"),
+                    StringC(u"Es wurde kein Beleg verarbeitet"), StringC(), StringC(), StringC(), StringC());
+    else if (count == 1)
+        SysLog.Log2(kStatisticsKind, StringC(u"one document completed"),
+                    StringC(u"Es wurde ein Beleg verarbeitet"), StringC(), StringC(), StringC(), StringC());
+    else
+        SysLog.Log2(kStatisticsKind, StringC(u"%1% documents completed"),
+                    StringC(u"Es wurden %1% Belege verarbeitet"), StringC(std::to_string(count)), StringC(),
+                    StringC(), StringC());
+}
+
+} // namespace
+
+void CompleteProcessing()
+{
+    if (RunServices.completeDocuments)
+        RunServices.completeDocuments();
+    logDocumentCount(DocumentRun.DocNumber);
+    DocumentRun.DocNumber = 0;
+    FileDescriptorList.CopyPostalIDs();
+    FileDescriptorList.BuildHeaderAndTrailerPages();
+    if (RunServices.sendOutFiles)
+        RunServices.sendOutFiles();
+}

@@ -1,0 +1,48 @@
+#include "app/RunGlobals.h"
+
+#include "app/EstimatePCI.h"
+#include "app/JobData.h"
+#include "config/ApplicationIni.h"
+#include "config/PDFSettingsC.h"
+#include "config/TCIReader.h"
+#include "core/LineReaderC.h"
+#include "outfiles/FileDescriptorListType.h"
+#include "text/XFE_FontEnquireC.h"
+
+ProductInfoC ProductInfo;
+RunSettingsC RunSettings;
+DocumentRunC DocumentRun;
+LineReaderC RDIIniFile;
+
+namespace {
+
+void resetReader(LineReaderC& reader)
+{
+    reader.close();
+    reader.includeDirectories().Flush();
+    reader.includeVariables().Flush();
+}
+
+} // namespace
+
+void ResetRunGlobals()
+{
+    ProductInfo.reset();
+    RunSettings.reset();
+    DocumentRun.reset();
+    EstimatePCI = 0;
+    CommandLineVars.FlushAll();
+    JobData.FlushAll();
+    LineReaderCodePage = StringC();
+    // Also empties GlOutputInterface and the common settings.
+    ResetTCI();
+    resetReader(TCIFile);
+    resetReader(APPIniFile);
+    resetReader(RDIIniFile);
+    GlPDFSettings = PDFSettingsC();
+    PendingIniObjects.Flush();
+    JobIDBegin = 0;
+    JobIDEnd = 60000;
+    FontEnquire = XFE_FontEnquireC();
+    FileDescriptorList.reset();
+}

@@ -1,0 +1,46 @@
+// The hooks through which lower folders reach what the driver owns: the paths and switches of the
+// run for the Calc language, the run's start point, and the files the response file lists.
+#include <memory>
+
+#include "app/BrevantisRun.h"
+#include "app/RunGlobals.h"
+#include "app/RunServices.h"
+#include "config/CommonSettings.h"
+#include "config/OutputInterfaceC.h"
+#include "core/DateTimeC.h"
+#include "core/EventLogC.h"
+#include "statements/CalcRunSettings.h"
+#include "statements/CalcStartPoint.h"
+
+namespace {
+
+CalcRunSettings runSettingsForCalc()
+{
+    CalcRunSettings settings;
+    settings.iniPath = GlOutputInterface.iniPath;
+    for (int i = 0; i < GlOutputInterface.searchPaths.count(); ++i)
+        settings.searchPaths.push_back(GlOutputInterface.searchPaths[i]);
+    settings.resolveEntities = GlCommonSettings.resolveEntities != 0;
+    settings.outputPath = GlOutputInterface.outputPath;
+    return settings;
+}
+
+DateTimeC runStartPoint()
+{
+    return RunSettings.StartPoint;
+}
+
+void reportRunFiles(EventLogStatisticC& statistic)
+{
+    if (RunServices.reportFiles)
+        RunServices.reportFiles(statistic);
+}
+
+} // namespace
+
+void RegisterRunHooks()
+{
+    setCalcRunSettingsProvider(&runSettingsForCalc);
+    setCalcStartPointSource(&runStartPoint);
+    EventLogC::setFileReporterFunction(&reportRunFiles);
+}

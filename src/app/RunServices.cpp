@@ -1,0 +1,3 @@
+#include "app/RunServices.h"
+
+RunServicesC RunServices;

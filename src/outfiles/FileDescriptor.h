@@ -1,0 +1,161 @@
+#pragma once
+// FileDescriptor: one output file of the run (a central or decentral print file, an archive file,
+// an indicant file or the XML output file) from its creation until it is sent out.
+//
+// A descriptor owns its texts, id sets, statement lists and the objects that other modules make
+// for it (PDF writer, paper types, materials, pending header and trailer documents, ticket), which
+// it holds through OpaquePtr since this header knows their types only by name. It does not own the
+// partner file it points to. The text streams are opened by the writers of the file and closed at
+// send-out; one still open when the descriptor goes is closed then.
+//
+// Creators fill and name a descriptor and then append it, or a copy of it, to the output-file list.
+// A copy is deep; it takes over no stream, pending document or ticket, since copies are only taken
+// of descriptors that hold none yet.
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+
+#include "core/StringC.h"
+#include "outfiles/NumberSetC.h"
+#include "outfiles/OpaquePtr.h"
+#include "statements/JFStatementList.h"
+
+class BVDocument;
+class MaterialTypsC;
+class MaterialsC;
+class OUT_XTF_FileC;
+class PDFFileC;
+class PaperTypeList;
+
+class FileDescriptor
+{
+  public:
+    // FileKind values.
+    static constexpr int kCentralPrintFile = 1;
+    static constexpr int kDecentralPrintFile = 2;
+    static constexpr int kArchiveFile = 3;
+    static constexpr int kIndicantFile = 4;
+    static constexpr int kXMLOutputFile = 5;
+
+    // ContainerType values: the text form a file is written in besides or instead of plain PDF.
+    static constexpr int kPlainPDF = 0;
+    static constexpr int kMIMEContainer = 1;
+    static constexpr int kXMLContainer = 2; // XML list container; XML archive index; XML output
+    static constexpr int kArchiveMetaFile = 3;
+
+    FileDescriptor();
+    FileDescriptor(const FileDescriptor& other);
+    FileDescriptor& operator=(const FileDescriptor& other);
+    // Deletes pending header and trailer documents and completes and deletes the ticket.
+    ~FileDescriptor();
+
+    const StringC& GetPDFProfile() const { return PDFProfile; }
+    // Does not reset a profile index found before.
+    void SetPDFProfile(const StringC& profile) { PDFProfile = profile; }
+    // The index in GlPDFSettings of the file's print profile (archive false) or archive profile
+    // (archive true), looked up once and cached; an unknown name gives the profile DEFAULT. Also
+    // sets the extension and, for print files, the container type.
+    int FindPDFProfile(bool archive);
+    // The log line of a file sent out as directory + FileName + extension.
+    void LogSendOut(StringC& directory, const StringC& extension);
+
+    // Draws a job number and sets JobID, FileName and, when it is empty, Directory. With
+    // checkExisting the name is taken only when neither the file nor a reservation of it exists,
+    // and the reservation (ReservedName) is made in the same step. Ends the run on failure.
+    void BuildNewFileName(bool checkExisting);
+    // Removes the reservation of the file's name, once the file itself is in place.
+    void ReleaseNameReservation();
+
+    StringC JobID;
+    StringC Directory; // with trailing separator; empty: the temporary path
+    StringC FileName;  // without directory and extension
+    StringC Extension; // with its point
+    StringC Printer;
+    StringC Channel2Printer;
+    StringC Channel2FileName;
+    std::uint32_t HasChannel2 = 0;
+    StringC JobName;
+    StringC JobParameters;
+    StringC RunName;
+    StringC Qualifier;
+    StringC ProcessQualifier;
+    StringC ProcessQualifier2;
+    NumberSetC ShipmentPlanIDs;
+    NumberSetC StatementIDs;
+    StringC VolumeFileName;
+    StringC ArcPDFProfile;
+    int Channel = 0; // 0 none, 1 first, 2 second (a partner file), -1 the XML output file
+    int NoPages = 0;
+    int NoSheets = 0;
+    int NoPagesFill = 0;
+    int NoSheetsFill = 0;
+    int NoDocs = 0;
+    int NoFillPages = 0;
+    // The five counters above before header and trailer documents were added.
+    int NoPagesOnlyDocs = 0;
+    int NoSheetsOnlyDocs = 0;
+    int NoPagesFillOnlyDocs = 0;
+    int NoSheetsFillOnlyDocs = 0;
+    int NoFillPagesOnlyDocs = 0;
+    int PagePosition = 0;
+    int FileSerialNo = 1;
+    int NoChannel1FilesInSeries = 1;
+    int NoChannel2FilesInSeries = 0;
+    int SeriesIndex = -1; // index in the output-file list of the series' first file; -1: no series
+    int PagesBeforeInSeries = 0;
+    int SheetsBeforeInSeries = 0;
+    int PagesFillBeforeInSeries = 0;
+    int SheetsFillBeforeInSeries = 0;
+    int DocsBeforeInSeries = 0;
+    int SeriesContinued = 0;
+    // Own and partner codes for 64, 32, 16 and 8 values: own 64, partner 64, own 32, ...
+    std::array<int, 8> ChannelMatchMemory{};
+    int DocumentIDCounter = 0;
+    int InserterSequence = 0;
+    int InserterSequenceStart = 8;
+    int PDFProfileIndex = -1;
+    bool OutputSuppressed = false;
+    bool SimplexJob = false;
+    bool ContainsArchiveDocuments = false;
+    StringC HeaderWorkItem;
+    StringC TrailerWorkItem;
+    StringC IndicantWorkItem;
+    OpaquePtr<PDFFileC> PDFFile;
+    std::unique_ptr<std::ostream> OutStream;
+    std::unique_ptr<std::ofstream> DocRefStream;
+    std::unique_ptr<std::ofstream> SAPRefStream;
+    OpaquePtr<PaperTypeList> PaperTypes;
+    OpaquePtr<MaterialsC> EnvelopeMaterials;
+    OpaquePtr<MaterialTypsC> LetterMaterials;
+    JFStatementList HeaderData;
+    JFStatementList TrailerData;
+    JFStatementList IndicantData;
+    JFStatementList VolumeData;
+    JFStatementList RDFJobData;
+    JFStatementList DocumentPDFData;
+    FileDescriptor* Channel1File = nullptr; // not owned
+    FileDescriptor* Channel2File = nullptr; // not owned
+    OpaquePtr<BVDocument> HeaderDocument;
+    OpaquePtr<BVDocument> TrailerDocument;
+    OpaquePtr<OUT_XTF_FileC> XTFFile;
+    std::int64_t WrittenSize = 0;
+    int FileKind = 0;
+    int ContainerType = kPlainPDF;
+    bool ExternalConsolidator = false;
+    bool SoftwareConsolidator = false;
+    StringC ConsolidatorID;
+    StringC ConsolidatorNo;
+    StringC CollectorID;
+    std::array<int, 2> XTFDocCounters{};
+    StringC PDFProfile;
+    // The empty file that keeps the name taken until the file itself is in place; empty when none.
+    StringC ReservedName;
+
+  private:
+    void copyFrom(const FileDescriptor& other);
+};
+
+// The base name of `path` (without directory and extension, blanks as '-'), "_Q" and a newly drawn
+// job number: the name of a ticket file. Checks no existing file.
+StringC BuildNewFileName(const StringC& path);

@@ -1,0 +1,46 @@
+#pragma once
+// The output files of the run, in the order in which they were added. A file's position is its
+// index, which other files refer to (a series' first file by SeriesIndex); files are only ever
+// appended, so indexes stay valid for the whole run.
+//
+// The list owns its file records and the run's ticket files. Destroying it destroys the ticket
+// files first (which completes them), then the input file name, then the records.
+#include "core/ListT.h"
+#include "core/StringC.h"
+#include "outfiles/FileDescriptor.h"
+#include "outfiles/OpaquePtr.h"
+
+class OUT_XTF_FilesC;
+
+class FileDescriptorListType : public ListT<FileDescriptor>
+{
+  public:
+    // Room for this many files at first, and the step the list grows by.
+    static constexpr int kInitialFiles = 5;
+    static constexpr int kGrowthStep = 5;
+
+    FileDescriptorListType();
+    ~FileDescriptorListType();
+    FileDescriptorListType(const FileDescriptorListType&) = delete;
+    FileDescriptorListType& operator=(const FileDescriptorListType&) = delete;
+
+    // Hands the postage ids collected on each series' first file to every file of the series.
+    void CopyPostalIDs();
+    // Header, trailer and indicant documents are not built yet: files that name no such work item
+    // get their document counters and series counts; the first work item met ends the run.
+    void BuildHeaderAndTrailerPages();
+    // Completes and discards every ticket file of the run.
+    void CloseXTFFiles();
+
+    // Back to the empty list of start-up. For tests.
+    void reset();
+
+    // -VOL: a volume file is written for every output file at send-out.
+    bool VolumeFiles = false;
+    // The run's input file, from which output file names are made.
+    StringC InputFileName;
+    // The ticket files opened during the run; nothing until the first is opened.
+    OpaquePtr<OUT_XTF_FilesC> XTFFiles;
+};
+
+extern FileDescriptorListType FileDescriptorList;

@@ -1,0 +1,206 @@
+// Names of output files: the base name of the run's input file, the parts that tell how a file was
+// separated from its siblings, and a job number from the job counter.
+//
+// Parts that come from document data (qualifiers, the archive document type) cannot name another
+// directory or carry control characters into a file name: separators become "_" and control
+// characters are dropped. A name checked against existing files is reserved in the same step by
+// an empty file beside it, created exclusively, so that two runs can never both take it; send-out
+// removes the reservation once the file itself is in place.
+#include "outfiles/FileDescriptor.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "config/CommonSettings.h"
+#include "config/OutputInterfaceC.h"
+#include "core/BytestringC.h"
+#include "core/EventLogC.h"
+#include "core/EventLogMessages.h"
+#include "core/SystemServices.h"
+#include "outfiles/FileDescriptorListType.h"
+#include "outfiles/JobCounter.h"
+
+namespace {
+
+// Names composed per call before the run gives up.
+constexpr int kMaxNameAttempts = 100;
+// Appended to the full name of a file for its reservation.
+constexpr const char16_t* kReservationSuffix = u".reserved";
+
+constexpr LogMessage kNoNewFileName{u"error creating a new file name",
+                                    u"Fehler beim Erstellen eines neuen Dateinamens"};
+constexpr LogMessage kReservationFailed{u"the output file name '%1%' cannot be reserved: %2%",
+                                        u"Der Name der Ausgabedatei '%1%' kann nicht reserviert werden: %2%"};
+
+bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+bool isSeparator(char16_t c)
+{
+    return c == u'/' || c == u'\\';
+}
+
+// A name part from document data: separators as "_", control characters left out.
+StringC dataPart(const StringC& text)
+{
+    StringC part;
+    for (int i = 0; i < text.length(); ++i) {
+        const char16_t c = text[i];
+        if (isControl(c))
+            continue;
+        part.append(isSeparator(c) ? u'_' : c);
+    }
+    return part;
+}
+
+// The qualifier keeps only the characters above the blank and up to code 255.
+StringC qualifierPart(const StringC& qualifier)
+{
+    StringC kept;
+    for (int i = 0; i < qualifier.length(); ++i) {
+        const char16_t c = qualifier[i];
+        if (c > 32 && c <= 255)
+            kept.append(c);
+    }
+    return dataPart(kept);
+}
+
+// The run's input file name without directory and extension, blanks as '-'.
+StringC inputBaseName(const StringC& path)
+{
+    StringC directory;
+    StringC base;
+    StringC extension;
+    SplitFileName(path, directory, base, extension);
+    base.replace_all(u' ', u'-');
+    return base;
+}
+
+StringC jobNumberText(int number)
+{
+    return StringC(number, GlCommonSettings.alphaNumJobId != 0 ? 36 : 10);
+}
+
+StringC decimal(int value)
+{
+    return StringC(value, 10);
+}
+
+// The separation parts of a print or indicant file, each ending with "_".
+StringC separationParts(const FileDescriptor& file)
+{
+    StringC parts;
+    if (file.Channel != 0)
+        parts += StringC(u"C") + decimal(file.Channel) + u"_";
+    if (file.Qualifier.is_used())
+        parts += StringC(u"T") + qualifierPart(file.Qualifier) + u"_";
+    if (file.ProcessQualifier.is_used())
+        parts += StringC(u"PQ") + dataPart(file.ProcessQualifier) + u"_";
+    if (file.ProcessQualifier2.is_used())
+        parts += StringC(u"PZ") + dataPart(file.ProcessQualifier2) + u"_";
+    if (GlCommonSettings.separateCentralSimplex != 0 && file.SimplexJob)
+        parts += u"X_";
+    if (GlCommonSettings.separateCentralMaximumPages > 0)
+        parts += StringC(u"S") + decimal(file.FileSerialNo) + u"_";
+    return parts;
+}
+
+StringC composeFileName(const FileDescriptor& file, const StringC& jobText)
+{
+    const StringC base = inputBaseName(FileDescriptorList.InputFileName);
+    const StringC jobPart = StringC(u"Q") + jobText;
+    switch (file.FileKind) {
+    case FileDescriptor::kCentralPrintFile:
+        return base + u"_" + separationParts(file) + jobPart;
+    case FileDescriptor::kIndicantFile:
+        return base + u"_" + separationParts(file) + u"I_" + jobPart;
+    case FileDescriptor::kArchiveFile: {
+        StringC name = StringC(u"Arc_") + base + u"_";
+        if (file.Qualifier.is_used())
+            name += StringC(u"T") + qualifierPart(file.Qualifier) + u"_";
+        return name + jobPart;
+    }
+    default:
+        return base + u"_" + jobPart;
+    }
+}
+
+std::string bytesOf(const StringC& name)
+{
+    const BytestringC bytes(name);
+    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+}
+
+// Any directory entry counts, a file that cannot be read and a dangling link included.
+bool nameExists(const StringC& name)
+{
+    struct stat status = {};
+    return ::lstat(bytesOf(name).c_str(), &status) == 0;
+}
+
+enum class Reservation { Made, Taken };
+
+// Reserves `fullName` unless it or its reservation exists. A reservation that cannot be created
+// for another reason (a missing directory, no access) ends the run.
+Reservation reserve(const StringC& fullName, StringC& reservedName)
+{
+    const StringC reservation = fullName + kReservationSuffix;
+    const int fd = ::open(bytesOf(reservation).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            return Reservation::Taken;
+        SysLog.Error2(kReservationFailed.english, kReservationFailed.german, reservation,
+                      StringC(std::string(std::strerror(error))), StringC(), StringC());
+        SysLog.Exit2(kJobCounterExitCode, kNoNewFileName.english, kNoNewFileName.german, StringC(), StringC(),
+                     StringC(), StringC());
+    }
+    ::close(fd);
+    if (nameExists(fullName)) {
+        ::unlink(bytesOf(reservation).c_str());
+        return Reservation::Taken;
+    }
+    reservedName = reservation;
+    return Reservation::Made;
+}
+
+} // namespace
+
+void FileDescriptor::BuildNewFileName(bool checkExisting)
+{
+    ReleaseNameReservation();
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        const int number = DrawJobNumber();
+        if (Directory.is_null())
+            Directory = GlOutputInterface.temporaryPath;
+        JobID = jobNumberText(number);
+        FileName = composeFileName(*this, JobID);
+        if (!checkExisting)
+            return;
+        if (reserve(Directory + FileName + Extension, ReservedName) == Reservation::Made)
+            return;
+    }
+    SysLog.Exit2(kJobCounterExitCode, kNoNewFileName.english, kNoNewFileName.german, StringC(), StringC(),
+                 StringC(), StringC());
+}
+
+void FileDescriptor::ReleaseNameReservation()
+{
+    if (ReservedName.is_null())
+        return;
+    FileDelete(ReservedName);
+    ReservedName = StringC();
+}
+
+StringC BuildNewFileName(const StringC& path)
+{
+    const int number = DrawJobNumber();
+    return inputBaseName(path) + u"_Q" + jobNumberText(number);
+}

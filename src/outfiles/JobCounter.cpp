@@ -1,0 +1,235 @@
+// The job counter file and its protocol; see JobCounter.h for why it is locked and replaced the
+// way it is.
+#include "outfiles/JobCounter.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "config/ApplicationIni.h"
+#include "config/OutputInterfaceC.h"
+#include "core/BytestringC.h"
+#include "core/EventLogC.h"
+#include "core/OutputFileC.h"
+
+int LastJobID = 0;
+
+namespace {
+
+constexpr const char16_t* kCounterFileName = u"tNummer.ini";
+constexpr const char16_t* kLockSuffix = u".lock";
+
+// The counter record: the digits padded with blanks to this many bytes, no line end.
+constexpr std::size_t kRecordBytes = 25;
+// A counter file longer than this is not a counter record, whatever it holds.
+constexpr std::size_t kMaxCounterBytes = 64;
+// How often a held lock is tried again.
+constexpr std::chrono::milliseconds kLockPoll{5};
+
+// The run's final messages; log scanners match them exactly.
+constexpr LogMessage kErrorReading{u"error reading tNummer.ini", u"Fehler beim Lesen von tNummer.ini"};
+constexpr LogMessage kErrorWriting{u"error writing tNummer.ini", u"Fehler beim Schreiben von tNummer.ini"};
+
+// Reasons, logged before the run ends.
+constexpr LogMessage kLockOpenFailed{
+    u"the lock file beside the job counter file '%1%' cannot be opened: %2%",
+    u"Die Sperrdatei neben der Zaehlerdatei '%1%' kann nicht geoeffnet werden: %2%"};
+constexpr LogMessage kLockFailed{u"the job counter file '%1%' cannot be locked: %2%",
+                                 u"Die Zaehlerdatei '%1%' kann nicht gesperrt werden: %2%"};
+constexpr LogMessage kLockTimeout{u"the job counter file '%1%' was not free within %2% seconds",
+                                  u"Die Zaehlerdatei '%1%' war nicht innerhalb von %2% Sekunden frei"};
+constexpr LogMessage kOpenFailed{u"the job counter file '%1%' cannot be opened: %2%",
+                                 u"Die Zaehlerdatei '%1%' kann nicht geoeffnet werden: %2%"};
+constexpr LogMessage kReadFailed{u"the job counter file '%1%' cannot be read: %2%",
+                                 u"Die Zaehlerdatei '%1%' kann nicht gelesen werden: %2%"};
+constexpr LogMessage kNoNumber{u"the job counter file '%1%' holds no job number: '%2%'",
+                               u"Die Zaehlerdatei '%1%' enthaelt keine Auftragsnummer: '%2%'"};
+constexpr LogMessage kWriteFailed{u"the job counter file '%1%' cannot be written: %2%",
+                                  u"Die Zaehlerdatei '%1%' kann nicht geschrieben werden: %2%"};
+
+StringC systemError(int error)
+{
+    return StringC(std::string(std::strerror(error)));
+}
+
+// The content as it can be shown in the log: bytes read as Latin-1, control bytes as '?'.
+StringC shown(const std::string& content)
+{
+    std::string printable = content;
+    for (char& c : printable) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = '?';
+    }
+    return StringC(printable);
+}
+
+[[noreturn]] void noNumber(const std::string& content)
+{
+    throw JobCounterError(JobCounterError::Step::Reading, kNoNumber, shown(content));
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Blanks, digits, blanks and at most one final line end; anything else is not a counter.
+int parseCounter(const std::string& content)
+{
+    std::size_t end = content.size();
+    if (end > 0 && content[end - 1] == '\n') {
+        --end;
+        if (end > 0 && content[end - 1] == '\r')
+            --end;
+    }
+    std::size_t at = 0;
+    while (at < end && content[at] == ' ')
+        ++at;
+    std::int64_t value = 0;
+    while (at < end && isDigit(content[at])) {
+        value = value * 10 + (content[at] - '0');
+        if (value > INT32_MAX)
+            noNumber(content);
+        ++at;
+    }
+    while (at < end && content[at] == ' ')
+        ++at;
+    if (at != end)
+        noNumber(content);
+    return static_cast<int>(value);
+}
+
+// The record of a number: its decimal digits padded with blanks.
+std::string counterRecord(int number)
+{
+    std::string record = std::to_string(number);
+    if (record.size() < kRecordBytes)
+        record.append(kRecordBytes - record.size(), ' ');
+    return record;
+}
+
+std::string bytesOf(const StringC& name)
+{
+    const BytestringC bytes(name);
+    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+}
+
+// The exclusive lock of the counter, held while the object lives.
+class CounterLock
+{
+  public:
+    CounterLock(const StringC& lockPath, std::chrono::milliseconds wait)
+    {
+        fd_ = ::open(bytesOf(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0)
+            throw JobCounterError(JobCounterError::Step::Reading, kLockOpenFailed, systemError(errno));
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error != EWOULDBLOCK) {
+                ::close(fd_);
+                throw JobCounterError(JobCounterError::Step::Reading, kLockFailed, systemError(error));
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::close(fd_);
+                const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
+                throw JobCounterError(JobCounterError::Step::Reading, kLockTimeout,
+                                      StringC(static_cast<int>(seconds), 10));
+            }
+            std::this_thread::sleep_for(kLockPoll);
+        }
+    }
+    ~CounterLock() { ::close(fd_); }
+    CounterLock(const CounterLock&) = delete;
+    CounterLock& operator=(const CounterLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+// The number stored in the counter; a missing counter reads as 0.
+int readCounter(const StringC& path)
+{
+    FILE* file = std::fopen(bytesOf(path).c_str(), "rbe");
+    if (file == nullptr) {
+        if (errno == ENOENT)
+            return 0;
+        throw JobCounterError(JobCounterError::Step::Reading, kOpenFailed, systemError(errno));
+    }
+    try {
+        const int number = ReadNummerIni(file);
+        std::fclose(file);
+        return number;
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+}
+
+void writeCounter(const StringC& path, int number)
+{
+    OutputFileC out(bytesOf(path));
+    if (!out.isOpen())
+        throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(errno));
+    const std::string record = counterRecord(number);
+    if (!out.write(record.data(), record.size()))
+        throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(errno));
+    if (!out.commit())
+        throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(errno));
+}
+
+} // namespace
+
+int ReadNummerIni(FILE* file)
+{
+    std::rewind(file);
+    std::string content(kMaxCounterBytes + 1, '\0');
+    const std::size_t got = std::fread(content.data(), 1, content.size(), file);
+    const int error = errno;
+    if (std::ferror(file))
+        throw JobCounterError(JobCounterError::Step::Reading, kReadFailed, systemError(error));
+    std::rewind(file);
+    content.resize(got);
+    if (got > kMaxCounterBytes)
+        noNumber(content);
+    return parseCounter(content);
+}
+
+JobCounterFile::JobCounterFile(const StringC& iniPath)
+    : path_(iniPath + kCounterFileName), lock_path_(iniPath + kCounterFileName + kLockSuffix)
+{
+}
+
+int JobCounterFile::draw(std::chrono::milliseconds lockWait) const
+{
+    const CounterLock lock(lock_path_, lockWait);
+    const std::int64_t next = static_cast<std::int64_t>(readCounter(path_)) + 1;
+    const int number = next < JobIDBegin || next > JobIDEnd ? JobIDBegin : static_cast<int>(next);
+    writeCounter(path_, number);
+    return number;
+}
+
+int DrawJobNumber()
+{
+    const JobCounterFile counter(GlOutputInterface.iniPath);
+    try {
+        LastJobID = counter.draw();
+    } catch (const JobCounterError& failure) {
+        SysLog.Error2(failure.reason().english, failure.reason().german, counter.path(), failure.detail(),
+                      StringC(), StringC());
+        const LogMessage& final_message =
+            failure.step() == JobCounterError::Step::Reading ? kErrorReading : kErrorWriting;
+        SysLog.Exit2(kJobCounterExitCode, final_message.english, final_message.german, StringC(), StringC(),
+                     StringC(), StringC());
+    }
+    return LastJobID;
+}

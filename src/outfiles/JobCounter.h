@@ -1,0 +1,75 @@
+#pragma once
+// The job counter: the file "tNummer.ini" in the ini path, from which every output file of every
+// run sharing that path draws its job number.
+//
+// The counter holds the last number handed out as decimal digits padded with blanks to 25 bytes.
+// Runs side by side draw under an exclusive flock on a lock file beside the counter ("tNummer.ini"
+// plus ".lock"), which is never renamed or removed, so every run locks the same file. Under the
+// lock the counter is read and the next number written to a temporary file beside it, which is
+// closed and renamed over the counter: a reader sees the old record or the new one, never a
+// truncated one. (The file is not synced before the rename: that would cost several milliseconds a
+// draw, and the file systems in use keep a replacing rename from exposing an empty file.) A counter that
+// cannot be read or parsed, or a lock not had in time, ends the run; numbering never restarts from a number
+// that may have been handed out already.
+#include <chrono>
+#include <cstdio>
+
+#include "core/EventLogMessages.h"
+#include "core/StringC.h"
+
+// The last job number drawn in this run; 0 before the first.
+extern int LastJobID;
+
+// The run ends with this code when the counter cannot be used or no new file name can be had.
+inline constexpr int kJobCounterExitCode = -32;
+
+// Why the counter file cannot be used. The reason's texts take the file's name as %1% and the
+// detail (the system's error text, the content found) as %2%.
+class JobCounterError
+{
+  public:
+    enum class Step { Reading, Writing };
+
+    JobCounterError(Step step, LogMessage reason, StringC detail)
+        : step_(step), reason_(reason), detail_(std::move(detail))
+    {
+    }
+    Step step() const { return step_; }
+    const LogMessage& reason() const { return reason_; }
+    const StringC& detail() const { return detail_; }
+
+  private:
+    Step step_;
+    LogMessage reason_;
+    StringC detail_;
+};
+
+// Reads the counter from the open counter file and leaves the file positioned at its start. The
+// content must be blanks, decimal digits and blanks (a final line end allowed); blanks alone, or
+// nothing, read as 0. Throws JobCounterError for a read error or any other content.
+int ReadNummerIni(FILE* file);
+
+class JobCounterFile
+{
+  public:
+    // How long a draw waits for the lock before the run ends.
+    static constexpr std::chrono::milliseconds kLockWait{100'000};
+
+    // The counter of the ini path (empty, or ending with the path separator).
+    explicit JobCounterFile(const StringC& iniPath);
+
+    const StringC& path() const { return path_; }
+    const StringC& lockPath() const { return lock_path_; }
+
+    // Draws the next number of the range JobIDBegin..JobIDEnd under the lock and stores it before
+    // it returns it; a number outside the range gives JobIDBegin. Throws JobCounterError.
+    int draw(std::chrono::milliseconds lockWait = kLockWait) const;
+
+  private:
+    StringC path_;
+    StringC lock_path_;
+};
+
+// Draws the next job number from the counter of the run's ini path and keeps it in LastJobID. A
+// counter that cannot be used ends the run with kJobCounterExitCode.
+int DrawJobNumber();

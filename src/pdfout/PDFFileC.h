@@ -1,0 +1,85 @@
+#pragma once
+// One PDF file being written (a print file, an archive file, a single-page file or a PDF built
+// in memory): the kit instance of the file, the kit resources the drawing code reuses from page
+// to page, the drawing state of the current page and of the template being defined, and the
+// document-level data written when the file is closed.
+//
+// The file owns everything it holds. The caches that belong to the page rendering and to the
+// output documents (fonts, images, colour profiles, attached files, the default font) are typed
+// by those subsystems, which sit above this one: the file holds them in slots that it owns and
+// deletes with itself (PDFFileSlotC). A file object is never copied: it owns a kit instance.
+#include "core/ListT.h"
+#include "core/StringC.h"
+#include "pdfout/PDFFileSlotC.h"
+#include "pdfout/PDFGraphicStates.h"
+#include "pdfout/PDFResourceCaches.h"
+
+#include <memory>
+
+class PDFlibAdapter;
+class PDFProfileC;
+
+// A barcode font of the file: its kind, six dimensions and the kit font handle.
+class PDFBarcodeFontC
+{
+  public:
+    enum TypeE : int { Undefined = 0 };
+
+    PDFBarcodeFontC() = default;
+    PDFBarcodeFontC(TypeE type, float d1, float d2, float d3, float d4, float d5, float d6)
+        : type(type), dimensions{d1, d2, d3, d4, d5, d6}
+    {
+    }
+    void init() { *this = PDFBarcodeFontC(); }
+
+    TypeE type = Undefined;
+    float dimensions[6] = {0, 0, 0, 0, 0, 0};
+    int handle = -1;
+};
+
+class PDFFileC
+{
+  public:
+    PDFFileC();
+    ~PDFFileC();
+    PDFFileC(const PDFFileC&) = delete;
+    PDFFileC& operator=(const PDFFileC&) = delete;
+
+    bool isOpen() const { return adapter != nullptr; }
+    // The kit instance of the open file; std::logic_error when the file is not open.
+    PDFlibAdapter& getAdapter() const;
+    // The line state of the drawing context: the page, or the template being defined.
+    PDFFileStateC& currentState() { return on_page ? page_state : template_state; }
+
+    PDFFileStateC page_state;
+    PDFFileStateC template_state;
+    bool on_page = true;
+    TemplateLinkListC templates;
+    PDFFileSlotC font_index; // the page rendering's font number to kit font index
+    PDFFileSlotC fonts;      // the page rendering's kit fonts by name
+    ShadingPatternLinkListC shading_patterns;
+    // Its limit of open documents is the PDF settings' number of open import files.
+    PDIDocLinkListC imported_documents;
+    PDFFileSlotC images; // the page rendering's loaded images by name
+    // Documents of the input PDF whose pages are placed as page backgrounds.
+    PDIDocLinkListC input_documents;
+    ListT<PDFBarcodeFontC> barcode_fonts;
+    PDFGStateListC graphic_states;
+    PDFLinkActionsC link_actions;
+    PDFFileSlotC color_profiles; // the page rendering's ICC profiles loaded into this file
+    std::unique_ptr<PDFlibAdapter> adapter; // null while the file is not open
+    PDFProfileC* profile = nullptr;         // not owned
+    StringC file_name;
+    int document_bookmark = 0;
+    int page_count = 0;
+    int current_design = -1;
+    PDFFileSlotC default_font; // the default font description of the output: Courier, 1 point
+    StringC document_xmp;
+    bool in_memory = false;
+    bool base64_result = false;
+    bool static_parts_as_templates = true;
+    bool optimize_or_linearize = false;
+    PDFFileSlotC associated_files; // the output document's files attached to the page or document
+    int current_font = -1;
+    bool symbol_font = false;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The fill and stroke colour in effect in the kit for one drawing context (a page or a
+// template), so that a colour reaches the kit only when it changes. Before the decision a colour
+// is mapped through the file's PDF profile (colour replacements, default ICC profiles) and
+// clamped to its space's range; it is then sent in its device space or an ICC-based one.
+#include "text/BasicColorC.h"
+
+class PDFFileC;
+class PDFProfileC;
+class PDFlibAdapter;
+
+enum FillStrokeTypeE : int { FST_FILL = 0, FST_STROKE = 1, FST_FILLSTROKE = 2 };
+
+class PDFFileColorC : public BasicColorC
+{
+  public:
+    PDFFileColorC() = default;
+    PDFFileColorC(const PDFFileColorC& other) = default;
+    explicit PDFFileColorC(const BasicColorC& color) : BasicColorC(color), undefined(false) {}
+    // Copies the colour; the copy is a known colour.
+    PDFFileColorC& operator=(const PDFFileColorC& other);
+    PDFFileColorC& operator=(const BasicColorC& color);
+
+    // Black RGB without a name, undefined.
+    void init();
+    void convertByProfile(const PDFProfileC& profile);
+    // Components within the range of the colour's space.
+    void clamp();
+    // Same space, same profile name, the same components (integers exactly, decimals within 0.001).
+    bool sameColorAs(const BasicColorC& other) const;
+
+    // The kit's colour state is unknown: the next colour must be sent.
+    bool undefined = true;
+};
+
+class PDFFileColorsC
+{
+  public:
+    void init();
+    // Type 0 the fill colour, 1 the stroke colour, 2 both; another value changes nothing.
+    void undefine_color(int type);
+    // Maps and clamps the colour in place, then sends it unless the slot of the type holds it.
+    void set_color(PDFlibAdapter& adapter, PDFFileColorC& color, PDFFileC& file, FillStrokeTypeE type);
+
+    PDFFileColorC stroke;
+    PDFFileColorC fill;
+
+  private:
+    void send(PDFlibAdapter& adapter, const PDFFileColorC& color, PDFFileC& file, FillStrokeTypeE type);
+};

@@ -1,0 +1,107 @@
+#pragma once
+// Runs the built program the way a job system does: in a fresh folder of its own, with arguments,
+// and then reads what it left there: the exit code, standard output, the log file with the time
+// in front of each line stripped, and the response files.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/ScratchDirectory.h"
+
+struct ProgramEnd
+{
+    int code;             // the exit code as the program gave it (negative codes included)
+    std::string output;   // standard output and standard error
+    long cpuMilliseconds; // processor time of the program, user and system
+};
+
+class E2EJob
+{
+  public:
+    // The folder of the job, with a trailing '/'.
+    std::string path(const std::string& name = std::string()) const { return directory_.path(name); }
+
+    // Writes a file of the job, with the folders its name holds.
+    std::string write(const std::string& name, const std::string& content) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
+        return directory_.write(name, content);
+    }
+    std::string read(const std::string& name) const { return ScratchDirectory::read(path(name)); }
+    bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+
+    // Runs the program in the job's folder.
+    ProgramEnd run(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> texts = {BREVANTIS_BINARY};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        // Beside the job's folder, so that the job sees only its own files.
+        const std::string output_file = path().substr(0, path().size() - 1) + ".out";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || ::chdir(path().c_str()) != 0)
+                ::_exit(126);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        ::wait4(child, &status, 0, &usage);
+        constexpr long kMicrosecondsPerMillisecond = 1000;
+        const long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kMicrosecondsPerMillisecond;
+        ProgramEnd end{WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : 1000,
+                       ScratchDirectory::read(output_file), cpu};
+        std::filesystem::remove(output_file);
+        return end;
+    }
+
+    // The lines of a log file without the time in front; the program's path reads "brevantis", the
+    // date of the run "<date>" and the elapsed seconds "<n>" (a run may cross a second's end).
+    std::vector<std::string> logLines(const std::string& name) const
+    {
+        static const std::regex time_prefix("^\\d\\d:\\d\\d:\\d\\d ");
+        static const std::regex date("^(today is |Heute ist ).*$");
+        static const std::regex elapsed("^(elapsed time: |benoetigte Zeit: )\\d+ .*$");
+        std::vector<std::string> lines;
+        const std::string text = read(name);
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string line = std::regex_replace(text.substr(start, end - start), time_prefix, "");
+            line = std::regex_replace(line, date, "$1<date>");
+            line = std::regex_replace(line, elapsed, "$1<n>");
+            if (line.rfind(BREVANTIS_BINARY, 0) == 0)
+                line = "brevantis" + line.substr(std::string(BREVANTIS_BINARY).size());
+            if (!line.empty())
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // An XML response file with what differs from run to run masked: the elapsed time and the
+    // rates per minute.
+    std::string maskedResponse(const std::string& name) const
+    {
+        static const std::regex varying(
+            "(<variable name=\"(ELAPSEDTIME|DOCUMENTSPERMINUTE|PAGESPERMINUTE)\">)[^<]*(</variable>)");
+        return std::regex_replace(read(name), varying, "$1*$3");
+    }
+
+  private:
+    ScratchDirectory directory_;
+};

@@ -1,0 +1,4 @@
+// The kit's read-back helpers (qpdf's check, content operators, the structure checks of the PDF
+// standards), compiled once more into this test binary.
+#include "kits/pdfkit/PdfCheck.cpp"
+#include "kits/pdfkit/StandardCheck.cpp"
