@@ -8,7 +8,8 @@ include(GoogleTest)
 set(brevantis_test_env "LC_ALL=C.UTF-8" "TZ=Europe/Berlin")
 
 file(GLOB_RECURSE brevantis_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
-list(FILTER brevantis_test_sources EXCLUDE REGEX "/tests/fuzz/")
+# The fuzz harnesses are no GoogleTest binary: cmake/Fuzz.cmake builds and registers them.
+list(FILTER brevantis_test_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/fuzz/")
 set(brevantis_test_dirs "")
 foreach(test_source IN LISTS brevantis_test_sources)
   get_filename_component(test_dir ${test_source} DIRECTORY)
@@ -33,3 +34,5 @@ foreach(test_dir IN LISTS brevantis_test_dirs)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${brevantis_test_env}")
 endforeach()
+
+include(${PROJECT_SOURCE_DIR}/cmake/Fuzz.cmake)
