@@ -1,8 +1,11 @@
 #pragma once
 // The program's locale table as the start installs it, removed again after each test, with the
-// picture cache emptied, so that no test sees another's locales or pictures.
+// picture cache emptied, so that no test sees another's locales or pictures. Local time is
+// Central European, so that conversions to local time show.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "core/StringC.h"
@@ -13,7 +16,12 @@
 class LocaleTest : public ::testing::Test
 {
   protected:
-    LocaleTest() { InstallLocales(); }
+    LocaleTest()
+    {
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+        InstallLocales();
+    }
     ~LocaleTest() override { RemoveLocales(); }
 
     static const LocaleC& locale(const char16_t* name)

@@ -181,6 +181,8 @@ TEST_F(NumericPicturesTest, ReadsThroughPictures)
         {u"en_US", u"1.5", u"9.9E", nullptr, u"?", "E needs its exponent"},
         {u"en_US", u"1.5e-3", u"9.9e", u"0.0015", u"?", "negative exponent"},
         {u"en_US", u"15e-7", u"99e", u"0.0000015", u"?", "small powers stay exact"},
+        {u"en_US", u"1E-99999", u"9E", u"0", u"?", "a power below the long double range is 0"},
+        {u"en_US", u"1E99999", u"9E", u"inf", u"?", "and one above it infinite"},
         {u"en_US", u"$12.00", u"$z9.99", u"12", u"?", "currency symbol"},
         {u"en_US", u"USD12.00", u"$z9.99", u"12", u"?", "ISO name"},
         {u"en_US", u"EUR12.00", u"$z9.99", nullptr, u"?", "another currency"},

@@ -16,6 +16,9 @@ namespace {
 using SymbolKind = NumericPatternC::SymbolKind;
 
 constexpr char16_t kNoBreakSpace = u'\u00A0';
+// Integer exponents up to the long double range are applied exactly; beyond it the long double
+// power is infinite or zero, and so is the result (and no decimal of a billion digits is built).
+constexpr long double kLargestExactExponent = 4932;
 
 bool isDigit(char16_t c)
 {
@@ -39,7 +42,7 @@ DecimalFloat powerOfTen(const std::string& exponentText)
 {
     long double exponent = 0;
     std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-    if (exponent == std::trunc(exponent) && std::fabs(exponent) < 1e9L)
+    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= kLargestExactExponent)
         return powerOfTen(static_cast<long long>(exponent));
     const long double power = std::pow(10.0L, exponent);
     char text[64];
