@@ -33,16 +33,16 @@ template <std::size_t N> void setNames(std::array<StringC, N>& names, const Stri
 
 LocaleC::~LocaleC() = default;
 
-void Locale_DatePatternsC::set(const StringC& full_, const StringC& long__, const StringC& med_,
-                               const StringC& short__)
+void Locale_DatePatternsC::set(const StringC& fullPattern, const StringC& longPattern, const StringC& medPattern,
+                               const StringC& shortPattern)
 {
-    full = full_, long_ = long__, med = med_, short_ = short__;
+    full = fullPattern, long_ = longPattern, med = medPattern, short_ = shortPattern;
 }
 
-void Locale_TimePatternsC::set(const StringC& full_, const StringC& long__, const StringC& med_,
-                               const StringC& short__)
+void Locale_TimePatternsC::set(const StringC& fullPattern, const StringC& longPattern, const StringC& medPattern,
+                               const StringC& shortPattern)
 {
-    full = full_, long_ = long__, med = med_, short_ = short__;
+    full = fullPattern, long_ = longPattern, med = medPattern, short_ = shortPattern;
 }
 
 void Locale_NumberPatternsC::set(const StringC& numeric_, const StringC& currency_, const StringC& percent_)

@@ -20,7 +20,8 @@ struct Locale_DatePatternsC
 {
     StringC full, long_, med, short_;
 
-    void set(const StringC& full, const StringC& long_, const StringC& med, const StringC& short_);
+    void set(const StringC& fullPattern, const StringC& longPattern, const StringC& medPattern,
+             const StringC& shortPattern);
     void set(XML_Bit& datePatterns);
     void read(ILineReader& reader);
 };
@@ -29,7 +30,8 @@ struct Locale_TimePatternsC
 {
     StringC full, long_, med, short_;
 
-    void set(const StringC& full, const StringC& long_, const StringC& med, const StringC& short_);
+    void set(const StringC& fullPattern, const StringC& longPattern, const StringC& medPattern,
+             const StringC& shortPattern);
     void set(XML_Bit& timePatterns);
     void read(ILineReader& reader);
 };

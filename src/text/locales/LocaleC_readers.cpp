@@ -4,10 +4,66 @@
 #include "text/locales/LocaleC.h"
 
 #include "core/ILineReader.h"
+#include "config/KeywordTable.h"
 #include "core/XML_Bit.h"
 #include "text/locales/LocaleBlockReader.h"
 
 namespace {
+
+// ---- keyword tables: the ini keyword, the design element's name value, and the field it sets
+
+template <class Record> struct TextField
+{
+    const char16_t* keyword;
+    const char16_t* name;
+    StringC Record::*field;
+};
+
+template <class Record> struct SymbolField
+{
+    const char16_t* keyword;
+    const char16_t* name;
+    char16_t Record::*field;
+};
+
+template <class Record> constexpr TextField<Record> kPatternFields[] = {
+    {u"FULL", u"full", &Record::full},
+    {u"LONG", u"long", &Record::long_},
+    {u"MED", u"med", &Record::med},
+    {u"SHORT", u"short", &Record::short_},
+};
+
+constexpr TextField<Locale_NumberPatternsC> kNumberPatternFields[] = {
+    {u"NUMERIC", u"numeric", &Locale_NumberPatternsC::numeric},
+    {u"CURRENCY", u"currency", &Locale_NumberPatternsC::currency},
+    {u"PERCENT", u"percent", &Locale_NumberPatternsC::percent},
+};
+
+constexpr SymbolField<Locale_NumberSymbolsC> kNumberSymbolFields[] = {
+    {u"DECIMAL", u"decimal", &Locale_NumberSymbolsC::decimal},
+    {u"GROUPING", u"grouping", &Locale_NumberSymbolsC::grouping},
+    {u"PERCENT", u"percent", &Locale_NumberSymbolsC::percent},
+    {u"MINUS", u"minus", &Locale_NumberSymbolsC::minus},
+    {u"ZERO", u"zero", &Locale_NumberSymbolsC::zero},
+};
+
+constexpr TextField<Locale_CurrencySymbolsC> kCurrencyTextFields[] = {
+    {u"SYMBOL", u"symbol", &Locale_CurrencySymbolsC::symbol},
+    {u"ISONAME", u"isoname", &Locale_CurrencySymbolsC::isoname},
+};
+
+constexpr SymbolField<Locale_CurrencySymbolsC> kCurrencySymbolFields[] = {
+    {u"DECIMAL", u"decimal", &Locale_CurrencySymbolsC::decimal},
+};
+
+// The row whose design name is `name`; null when none is.
+template <class Row, std::size_t N> const Row* findNamedRow(const Row (&rows)[N], const StringC& name)
+{
+    for (const Row& row : rows)
+        if (name.view() == row.name)
+            return &row;
+    return nullptr;
+}
 
 // ---- ini blocks
 
@@ -17,24 +73,22 @@ char16_t symbolOf(const StringC& value)
     return value.is_null() ? u' ' : value[0];
 }
 
-// Pattern blocks: a line without a value is passed over, whatever its keyword.
-template <class Patterns> void readPatterns(ILineReader& reader, const char16_t* object, Patterns& patterns)
+// Pattern blocks: a line without a value is passed over, whatever its keyword. The value is the
+// rest of the line, or one word where `oneWord` is set.
+template <class Record, std::size_t N>
+void readTexts(ILineReader& reader, const char16_t* object, Record& record, const TextField<Record> (&fields)[N],
+               bool oneWord)
 {
     LocaleBlockReaderC block(reader, object);
     LocaleBlockLineC line;
     while (block.next(line)) {
-        if (line.rest.is_null())
+        const StringC& value = oneWord ? line.second : line.rest;
+        if (value.is_null())
             continue;
-        if (line.keyword == "FULL")
-            patterns.full = line.rest;
-        else if (line.keyword == "LONG")
-            patterns.long_ = line.rest;
-        else if (line.keyword == "MED")
-            patterns.med = line.rest;
-        else if (line.keyword == "SHORT")
-            patterns.short_ = line.rest;
-        else
+        const TextField<Record>* row = findKeywordRow(fields, line.keyword);
+        if (row == nullptr)
             block.unexpected(line);
+        record.*(row->field) = value;
     }
 }
 
@@ -74,21 +128,30 @@ template <std::size_t N> void setNames(std::array<StringC, N>& names, const XML_
             names[next++] = list.children[i].text;
 }
 
-template <class Patterns> void setPatterns(Patterns& patterns, XML_Bit& element, const char16_t* childName)
+// Each child element of that name whose name attribute is in the table sets its field: texts as
+// they are, symbols as their first code unit.
+template <class Record, std::size_t N>
+void setTexts(Record& record, const XML_Bit& element, const char16_t* childName, const TextField<Record> (&fields)[N])
 {
     for (int i = 0; i < element.children.count(); ++i) {
         const XML_Bit& child = element.children[i];
         if (!isElement(child, childName))
             continue;
-        const StringC& which = attributeOf(child, u"name");
-        if (which == u"full")
-            patterns.full = child.text;
-        else if (which == u"long")
-            patterns.long_ = child.text;
-        else if (which == u"med")
-            patterns.med = child.text;
-        else if (which == u"short")
-            patterns.short_ = child.text;
+        if (const TextField<Record>* row = findNamedRow(fields, attributeOf(child, u"name")))
+            record.*(row->field) = child.text;
+    }
+}
+
+template <class Record, std::size_t N>
+void setSymbols(Record& record, const XML_Bit& element, const char16_t* childName,
+                const SymbolField<Record> (&fields)[N])
+{
+    for (int i = 0; i < element.children.count(); ++i) {
+        const XML_Bit& child = element.children[i];
+        if (!isElement(child, childName))
+            continue;
+        if (const SymbolField<Record>* row = findNamedRow(fields, attributeOf(child, u"name")))
+            record.*(row->field) = symbolText(child);
     }
 }
 
@@ -98,31 +161,18 @@ template <class Patterns> void setPatterns(Patterns& patterns, XML_Bit& element,
 
 void Locale_DatePatternsC::read(ILineReader& reader)
 {
-    readPatterns(reader, u"DatePatterns", *this);
+    readTexts(reader, u"DatePatterns", *this, kPatternFields<Locale_DatePatternsC>, false);
 }
 
 void Locale_TimePatternsC::read(ILineReader& reader)
 {
-    readPatterns(reader, u"TimePatterns", *this);
+    readTexts(reader, u"TimePatterns", *this, kPatternFields<Locale_TimePatternsC>, false);
 }
 
 void Locale_NumberPatternsC::read(ILineReader& reader)
 {
-    LocaleBlockReaderC block(reader, u"NumberPatterns");
-    LocaleBlockLineC line;
-    while (block.next(line)) {
-        // The value is one word: a pattern with a blank cannot be given here.
-        if (line.second.is_null())
-            continue;
-        if (line.keyword == "NUMERIC")
-            numeric = line.second;
-        else if (line.keyword == "CURRENCY")
-            currency = line.second;
-        else if (line.keyword == "PERCENT")
-            percent = line.second;
-        else
-            block.unexpected(line);
-    }
+    // The values are one word: a pattern with a blank cannot be given here.
+    readTexts(reader, u"NumberPatterns", *this, kNumberPatternFields, true);
 }
 
 void Locale_NumberSymbolsC::read(ILineReader& reader)
@@ -130,19 +180,10 @@ void Locale_NumberSymbolsC::read(ILineReader& reader)
     LocaleBlockReaderC block(reader, u"NumberSymbols");
     LocaleBlockLineC line;
     while (block.next(line)) {
-        const char16_t symbol = symbolOf(line.second);
-        if (line.keyword == "DECIMAL")
-            decimal = symbol;
-        else if (line.keyword == "GROUPING")
-            grouping = symbol;
-        else if (line.keyword == "PERCENT")
-            percent = symbol;
-        else if (line.keyword == "MINUS")
-            minus = symbol;
-        else if (line.keyword == "ZERO")
-            zero = symbol;
-        else
+        const SymbolField<Locale_NumberSymbolsC>* row = findKeywordRow(kNumberSymbolFields, line.keyword);
+        if (row == nullptr)
             block.unexpected(line);
+        this->*(row->field) = symbolOf(line.second);
     }
 }
 
@@ -151,12 +192,10 @@ void Locale_CurrencySymbolsC::read(ILineReader& reader)
     LocaleBlockReaderC block(reader, u"CurrencySymbols");
     LocaleBlockLineC line;
     while (block.next(line)) {
-        if (line.keyword == "SYMBOL")
-            symbol = line.second;
-        else if (line.keyword == "ISONAME")
-            isoname = line.second;
-        else if (line.keyword == "DECIMAL")
-            decimal = symbolOf(line.second);
+        if (const auto* text = findKeywordRow(kCurrencyTextFields, line.keyword))
+            this->*(text->field) = line.second;
+        else if (const auto* symbol = findKeywordRow(kCurrencySymbolFields, line.keyword))
+            this->*(symbol->field) = symbolOf(line.second);
         else
             block.unexpected(line);
     }
@@ -222,64 +261,28 @@ void LocaleC::read(ILineReader& reader, const StringC& localeName)
 
 void Locale_DatePatternsC::set(XML_Bit& element)
 {
-    setPatterns(*this, element, u"datePattern");
+    setTexts(*this, element, u"datePattern", kPatternFields<Locale_DatePatternsC>);
 }
 
 void Locale_TimePatternsC::set(XML_Bit& element)
 {
-    setPatterns(*this, element, u"timePattern");
+    setTexts(*this, element, u"timePattern", kPatternFields<Locale_TimePatternsC>);
 }
 
 void Locale_NumberPatternsC::set(XML_Bit& element)
 {
-    for (int i = 0; i < element.children.count(); ++i) {
-        const XML_Bit& child = element.children[i];
-        if (!isElement(child, u"numberPattern"))
-            continue;
-        const StringC& which = attributeOf(child, u"name");
-        if (which == u"numeric")
-            numeric = child.text;
-        else if (which == u"currency")
-            currency = child.text;
-        else if (which == u"percent")
-            percent = child.text;
-    }
+    setTexts(*this, element, u"numberPattern", kNumberPatternFields);
 }
 
 void Locale_NumberSymbolsC::set(XML_Bit& element)
 {
-    for (int i = 0; i < element.children.count(); ++i) {
-        const XML_Bit& child = element.children[i];
-        if (!isElement(child, u"numberSymbol"))
-            continue;
-        const StringC& which = attributeOf(child, u"name");
-        if (which == u"decimal")
-            decimal = symbolText(child);
-        else if (which == u"grouping")
-            grouping = symbolText(child);
-        else if (which == u"percent")
-            percent = symbolText(child);
-        else if (which == u"minus")
-            minus = symbolText(child);
-        else if (which == u"zero")
-            zero = symbolText(child);
-    }
+    setSymbols(*this, element, u"numberSymbol", kNumberSymbolFields);
 }
 
 void Locale_CurrencySymbolsC::set(XML_Bit& element)
 {
-    for (int i = 0; i < element.children.count(); ++i) {
-        const XML_Bit& child = element.children[i];
-        if (!isElement(child, u"currencySymbol"))
-            continue;
-        const StringC& which = attributeOf(child, u"name");
-        if (which == u"symbol")
-            symbol = child.text;
-        else if (which == u"isoname")
-            isoname = child.text;
-        else if (which == u"decimal")
-            decimal = symbolText(child);
-    }
+    setTexts(*this, element, u"currencySymbol", kCurrencyTextFields);
+    setSymbols(*this, element, u"currencySymbol", kCurrencySymbolFields);
 }
 
 void Locale_CalendarSymbolsC::set(XML_Bit& element)
