@@ -23,9 +23,9 @@ LocalesC::LocalesC()
 
 LocalesC::~LocalesC() = default;
 
-LocalesC* CreateLocales()
+std::unique_ptr<LocalesC> CreateLocales()
 {
-    return new LocalesC();
+    return std::make_unique<LocalesC>();
 }
 
 LocaleC& LocalesC::localeNamed(const StringC& name)

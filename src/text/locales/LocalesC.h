@@ -2,6 +2,8 @@
 // The program's locale table: the built-in en_US and de_DE, refined or extended by the application
 // ini file's LOCALES object and by the localeSet elements of designs. Locales are never removed,
 // so the references findLocale hands out stay valid for the run. The table owns its locales.
+#include <memory>
+
 #include "core/HashListT.h"
 #include "core/StringC.h"
 #include "text/ILocales.h"
@@ -33,5 +35,5 @@ class LocalesC : public ILocales, public HashListT<StringC, LocaleC>
     StringC defaultLocale_ = u"en_US";
 };
 
-// A new table, as the program start creates it.
-LocalesC* CreateLocales();
+// A new table, as the program start creates it; the caller owns it.
+std::unique_ptr<LocalesC> CreateLocales();

@@ -22,7 +22,7 @@ void readLocalesObject(LineReaderC& reader)
 
 void InstallLocales()
 {
-    programLocales.reset(CreateLocales());
+    programLocales = CreateLocales();
     pGlLocales = programLocales.get();
     LocalesIniReader = &readLocalesObject;
 }
