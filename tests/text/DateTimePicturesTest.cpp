@@ -56,7 +56,8 @@ void expectPictures(std::initializer_list<PictureCase> cases, bool date)
                 ADD_FAILURE() << "accepted " << utf8(StringC(c.picture));
             } catch (const LocaleException& error) {
                 EXPECT_EQ(error.get_errnum(), -18002);
-                EXPECT_EQ(utf8(error.get_errmsg()), "the pattern '" + utf8(StringC(c.picture)) + "' is not valid");
+                EXPECT_EQ(utf8(error.get_errmsg()),
+                          "the pattern '" + utf8(StringC(c.picture)) + "' is not valid");
             }
             continue;
         }
@@ -81,7 +82,8 @@ TEST_F(DateTimePicturesTest, WritesDates)
             {u"en_US", tuesday, u"G YYYY", u"AD~2024", "era"},
             {u"de_DE", dateOf(5, 3, -44, 0), u"G", u"v.~Chr.", "era before year 1"},
             {u"en_US", tuesday, u"GG", u"ADAD", "each G is a symbol"},
-            {u"en_US", tuesday, u"w W WW", u"1~10~10", "weeks of the month (the first full week is 1) and the year"},
+            {u"en_US", tuesday, u"w W WW", u"1~10~10",
+             "weeks of the month (the first full week is 1) and the year"},
             {u"en_US", tuesday, u"'day' D", u"day~5", "quoted text"},
             {u"en_US", tuesday, u"D'' D", u"5~5", "two apostrophes give nothing"},
             {u"en_US", tuesday, u"D 'of", u"5~of", "an unclosed quote copies the rest"},
@@ -177,11 +179,13 @@ TEST_F(DateTimePicturesTest, TextEntryPoints)
             ADD_FAILURE() << "accepted";
         } catch (const LocaleException& error) {
             EXPECT_EQ(error.get_errnum(), -18001);
-            EXPECT_EQ(utf8(error.get_errmsg()), "value can not be formatted because it's not an ISO Date/Time format");
+            EXPECT_EQ(utf8(error.get_errmsg()),
+                      "value can not be formatted because it's not an ISO Date/Time format");
         }
         EXPECT_THROW(german.getTimeOutput(StringC(bad), StringC(u"HH"), true), LocaleException);
-        EXPECT_THROW(german.getDateTimeOutput(StringC(bad), StringC(u"date{DD}"), ILocale::DateTimeCombined, true),
-                     LocaleException);
+        EXPECT_THROW(
+            german.getDateTimeOutput(StringC(bad), StringC(u"date{DD}"), ILocale::DateTimeCombined, true),
+            LocaleException);
     }
 }
 

@@ -24,7 +24,10 @@ class LocaleTableTest : public LocaleTest
   protected:
     LocaleTableTest() : catcher_(directory_) {}
 
-    std::string name(const char16_t* wanted) { return utf8(pGlLocales->findLocale(StringC(wanted)).GetHashName()); }
+    std::string name(const char16_t* wanted)
+    {
+        return utf8(pGlLocales->findLocale(StringC(wanted)).GetHashName());
+    }
     void expectUnknown(const char16_t* wanted, const std::string& message)
     {
         catcher_.expectRunEnds([&] { pGlLocales->findLocale(StringC(wanted)); }, -4001, message);
@@ -73,8 +76,10 @@ TEST_F(LocaleTableTest, FindsByExactName)
 
 TEST_F(LocaleTableTest, ErrorTextsInBothLanguages)
 {
-    EXPECT_EQ(utf8(LocaleException::getLocaleErrorText(-18002, StringC(u"9.99"))), "the pattern '9.99' is not valid");
-    EXPECT_EQ(utf8(LocaleException::getLocaleErrorText(-18004, StringC(u"9"))), "input value don't fit the pattern '9'");
+    EXPECT_EQ(utf8(LocaleException::getLocaleErrorText(-18002, StringC(u"9.99"))),
+              "the pattern '9.99' is not valid");
+    EXPECT_EQ(utf8(LocaleException::getLocaleErrorText(-18004, StringC(u"9"))),
+              "input value don't fit the pattern '9'");
     EXPECT_EQ(utf8(LocaleException::getLocaleErrorText(-18000)), "");
     EXPECT_EQ(pGlLocales->GetLanguage(), 0);
     pGlLocales->setLanguageGER();
@@ -128,7 +133,10 @@ class LocalesIniTest : public LocaleTableTest
     {
         catcher_.expectRunEnds([&] { read(content); }, code, message);
     }
-    std::string at(int line) const { return std::to_string(line) + " (" + directory_.path("brevantis.ini") + ")"; }
+    std::string at(int line) const
+    {
+        return std::to_string(line) + " (" + directory_.path("brevantis.ini") + ")";
+    }
 };
 
 TEST_F(LocalesIniTest, RefinesAndAddsLocales)
@@ -207,7 +215,8 @@ TEST_F(LocalesIniTest, FaultsEndTheRunWithTheirPositions)
     const Fault faults[] = {
         {"LOCALES {\nDEFAULT en_US\n", -105, "unexpected end of Locales object at line " + at(2)},
         {"LOCALES {\nNAME x\n}\n", -104, "unexpected key word 'NAME' in Locales object at line " + at(2)},
-        {"LOCALES {\nLOCALE de_DE\n}\n", -104, "unexpected key word 'LOCALE' in Locales object at line " + at(2)},
+        {"LOCALES {\nLOCALE de_DE\n}\n", -104,
+         "unexpected key word 'LOCALE' in Locales object at line " + at(2)},
         {"LOCALES {\nLOCALE de_DE {\ncolor red\n}\n}\n", -104,
          "unexpected key word 'COLOR' in Locale object at line " + at(3)},
         {"LOCALES {\nLOCALE de_DE {\ndatepatterns{\n}\n}\n}\n", -104,
@@ -237,7 +246,8 @@ TEST_F(LocalesIniTest, FaultsInGerman)
     SysLog.setLanguageGER();
     expectEnds("LOCALES {\nLOCALE de_DE {\nDATEPATTERNS {\nNOON 12\n", -104,
                "Unerwartetes Schluesselwort 'NOON' im DatePatterns-Objekt auf Zeile " + at(4));
-    expectEnds("LOCALES {\nLOCALE de_DE {\n", -105, "Unerwartetes Ende des Locale-Objektes auf Zeile " + at(2));
+    expectEnds("LOCALES {\nLOCALE de_DE {\n", -105,
+               "Unerwartetes Ende des Locale-Objektes auf Zeile " + at(2));
 }
 
 // ---- the localeSet element of designs
@@ -246,37 +256,38 @@ TEST_F(LocaleTableTest, ReadsLocaleSets)
 {
     XML_File design;
     StringC error;
-    ASSERT_EQ(design.readString(BytestringC("<localeSet>\n"
-                                            " <locale name=\"de_DE\">\n"
-                                            "  <numberSymbols>\n"
-                                            "   <numberSymbol name=\"decimal\"> . </numberSymbol>\n"
-                                            "   <numberSymbol name=\"grouping\"></numberSymbol>\n"
-                                            "   <numberSymbol name=\"other\">x</numberSymbol>\n"
-                                            "  </numberSymbols>\n"
-                                            " </locale>\n"
-                                            " <?pi data?>\n"
-                                            " <locale name=\"nl_NL\" desc=\"Nederlands\">\n"
-                                            "  <dateTimeSymbols>GyMdkHmsSEDFwWahKzZ</dateTimeSymbols>\n"
-                                            "  <datePatterns>\n"
-                                            "   <datePattern name=\"med\">D-M-YYYY</datePattern>\n"
-                                            "   <datePattern name=\"medium\">ignored</datePattern>\n"
-                                            "  </datePatterns>\n"
-                                            "  <numberPatterns><numberPattern name=\"numeric\"> z9 </numberPattern>"
-                                            "</numberPatterns>\n"
-                                            "  <currencySymbols>\n"
-                                            "   <currencySymbol name=\"symbol\">&#x20AC;</currencySymbol>\n"
-                                            "   <currencySymbol name=\"decimal\">,</currencySymbol>\n"
-                                            "  </currencySymbols>\n"
-                                            "  <calendarSymbols name=\"gregorian\">\n"
-                                            "   <monthNames><month>januari</month><m>februari</m></monthNames>\n"
-                                            "   <monthNames abbr=\"1\"><month>jan</month></monthNames>\n"
-                                            "   <dayNames><day>zondag</day></dayNames>\n"
-                                            "   <eraNames><era>v.Chr.</era><era>n.Chr.</era><era>x</era></eraNames>\n"
-                                            "  </calendarSymbols>\n"
-                                            " </locale>\n"
-                                            " <other name=\"en_US\"/>\n"
-                                            "</localeSet>"),
-                                error),
+    ASSERT_EQ(design.readString(
+                  BytestringC("<localeSet>\n"
+                              " <locale name=\"de_DE\">\n"
+                              "  <numberSymbols>\n"
+                              "   <numberSymbol name=\"decimal\"> . </numberSymbol>\n"
+                              "   <numberSymbol name=\"grouping\"></numberSymbol>\n"
+                              "   <numberSymbol name=\"other\">x</numberSymbol>\n"
+                              "  </numberSymbols>\n"
+                              " </locale>\n"
+                              " <?pi data?>\n"
+                              " <locale name=\"nl_NL\" desc=\"Nederlands\">\n"
+                              "  <dateTimeSymbols>GyMdkHmsSEDFwWahKzZ</dateTimeSymbols>\n"
+                              "  <datePatterns>\n"
+                              "   <datePattern name=\"med\">D-M-YYYY</datePattern>\n"
+                              "   <datePattern name=\"medium\">ignored</datePattern>\n"
+                              "  </datePatterns>\n"
+                              "  <numberPatterns><numberPattern name=\"numeric\"> z9 </numberPattern>"
+                              "</numberPatterns>\n"
+                              "  <currencySymbols>\n"
+                              "   <currencySymbol name=\"symbol\">&#x20AC;</currencySymbol>\n"
+                              "   <currencySymbol name=\"decimal\">,</currencySymbol>\n"
+                              "  </currencySymbols>\n"
+                              "  <calendarSymbols name=\"gregorian\">\n"
+                              "   <monthNames><month>januari</month><m>februari</m></monthNames>\n"
+                              "   <monthNames abbr=\"1\"><month>jan</month></monthNames>\n"
+                              "   <dayNames><day>zondag</day></dayNames>\n"
+                              "   <eraNames><era>v.Chr.</era><era>n.Chr.</era><era>x</era></eraNames>\n"
+                              "  </calendarSymbols>\n"
+                              " </locale>\n"
+                              " <other name=\"en_US\"/>\n"
+                              "</localeSet>"),
+                  error),
               1)
         << utf8(error);
     pGlLocales->set(design.children[0]);
@@ -304,8 +315,9 @@ TEST_F(LocaleTableTest, ReadsLocaleSets)
 
     DateTimeC value;
     ASSERT_TRUE(value.setISO(StringC(u"2024-02-04")));
-    EXPECT_EQ(utf8(dutch.getDateOutput(value, StringC(u"EEEE D MMMM G"), false)),
-              "zondag\xC2\xA0" "4\xC2\xA0" "februari\xC2\xA0n.Chr.");
+    EXPECT_EQ(utf8(dutch.getDateOutput(value, StringC(u"EEEE D MMMM G"), false)), "zondag\xC2\xA0"
+                                                                                  "4\xC2\xA0"
+                                                                                  "februari\xC2\xA0n.Chr.");
 }
 
 } // namespace

@@ -76,7 +76,8 @@ TEST_F(NumericPicturesTest, WritesBinaryValues)
         {u"de_DE", 1234.5L, u"num.default{}", u"1.234,5", "the default picture by name"},
         {u"en_US", 1234.5L, u"num.integer{}", u"1,234", "the integer picture (half to even)"},
         {u"en_US", -1234, u"num.decimal{}", u"-1,234", "num.decimal{} is the integer picture"},
-        {u"en_US", 1234.5L, u"num.numeric{}", u"1,234.5~", "the numeric picture's '+' writes a no-break space"},
+        {u"en_US", 1234.5L, u"num.numeric{}", u"1,234.5~",
+         "the numeric picture's '+' writes a no-break space"},
         // what a picture cannot write: the plain text
         {u"en_US", -5, u"zz9.99", u"-5.0", "negative without a sign symbol"},
         {u"en_US", 12345, u"999.99", u"12345.0", "too many integer digits"},
@@ -84,7 +85,8 @@ TEST_F(NumericPicturesTest, WritesBinaryValues)
         {u"en_US", 50, u"zzz,zz9%", u"50.0", "'%' is no symbol"},
         {u"en_US", 50, u"num.percent{}", u"50.0", "so the percent pictures fail"},
         {u"en_US", 5, u"num.currency{}", u"5.0", "'|' is no symbol either"},
-        {u"en_US", std::numeric_limits<long double>::infinity(), u"zz9", u"inf", "no picture writes infinity"},
+        {u"en_US", std::numeric_limits<long double>::infinity(), u"zz9", u"inf",
+         "no picture writes infinity"},
         {u"en_US", 5, u"9.9.9", u"5.0", "an invalid picture"},
     };
     for (const OutputCase& c : cases) {
@@ -136,7 +138,8 @@ TEST_F(NumericPicturesTest, WritesExactValues)
     const LocaleC& english = locale(u"en_US");
     for (const ExactCase& c : cases) {
         SCOPED_TRACE(c.why);
-        const StringC written = english.getNumberOutput(DecimalFloat(StringC(c.value)), StringC(c.picture), StringC());
+        const StringC written =
+            english.getNumberOutput(DecimalFloat(StringC(c.value)), StringC(c.picture), StringC());
         EXPECT_EQ(readable(written), c.expected) << utf8(written);
     }
 }
@@ -197,8 +200,10 @@ TEST_F(NumericPicturesTest, ReadsThroughPictures)
         StringC unit(u"?");
         const LocaleC& reader = locale(c.locale);
         if (c.expected == nullptr) {
-            EXPECT_THROW(reader.getNumberInput(StringC(c.text), StringC(c.picture), unit, true), LocaleException);
-            EXPECT_TRUE(reader.getNumberInput(StringC(c.text), StringC(c.picture), unit, false) == DecimalFloat());
+            EXPECT_THROW(reader.getNumberInput(StringC(c.text), StringC(c.picture), unit, true),
+                         LocaleException);
+            EXPECT_TRUE(reader.getNumberInput(StringC(c.text), StringC(c.picture), unit, false) ==
+                        DecimalFloat());
         } else {
             const DecimalFloat read = reader.getNumberInput(StringC(c.text), StringC(c.picture), unit, true);
             EXPECT_EQ(utf8(read.toString()), utf8(std::u16string(c.expected)));
@@ -225,8 +230,8 @@ TEST_F(NumericPicturesTest, ReadsPlainNumbersWithoutAPicture)
 // What is written reads back to the value, the unit included.
 TEST_F(NumericPicturesTest, WrittenTextsReadBack)
 {
-    const char16_t* pictures[] = {u"zz,zz9.99", u"s9,999.99", u"ZZ9.99", u"zz9.99CR", u"(zz9.99)", u"99v99",
-                                  u"$z,zz9.99", u"zz9.99 u"};
+    const char16_t* pictures[] = {u"zz,zz9.99", u"s9,999.99", u"ZZ9.99",    u"zz9.99CR",
+                                  u"(zz9.99)",  u"99v99",     u"$z,zz9.99", u"zz9.99 u"};
     const char16_t* values[] = {u"0.5", u"12.34", u"-12.34", u"999.99"};
     for (const char16_t* name : {u"en_US", u"de_DE"}) {
         const LocaleC& both = locale(name);
@@ -271,8 +276,8 @@ TEST_F(NumericPicturesTest, NormalisesDigitPositions)
 TEST_F(NumericPicturesTest, RejectsInvalidPictures)
 {
     const char16_t* invalid[] = {
-        u"9.9.9", u"9v9.9", u"s9S", u"9(9)", u"(9))", u"9)", u"E9", u"9EE", u"9e9", u"9)9",
-        u"9CRDB", u"9Cx", u"9cR", u"9''", u"9'abc", u"9%", u"9|9", u"8", u"x9", u"", u"$U",
+        u"9.9.9", u"9v9.9", u"s9S", u"9(9)",  u"(9))", u"9)",  u"E9", u"9EE", u"9e9", u"9)9", u"9CRDB",
+        u"9Cx",   u"9cR",   u"9''", u"9'abc", u"9%",   u"9|9", u"8",  u"x9",  u"",    u"$U",
     };
     for (const char16_t* picture : invalid) {
         SCOPED_TRACE(utf8(StringC(picture)));

@@ -42,7 +42,8 @@ bool LocaleBlockReaderC::next(LocaleBlockLineC& line)
 void LocaleBlockReaderC::unexpected(const LocaleBlockLineC& line)
 {
     const StringC name(object_);
-    SysLog.Exit2(kUnexpectedKeywordExit, StringC(u"unexpected key word '%1%' in ") + name + u" object at line %2%",
-                 StringC(u"Unerwartetes Schluesselwort '%1%' im ") + name + u"-Objekt auf Zeile %2%", line.keyword,
-                 reader_.getPosition(), StringC(), StringC());
+    SysLog.Exit2(kUnexpectedKeywordExit,
+                 StringC(u"unexpected key word '%1%' in ") + name + u" object at line %2%",
+                 StringC(u"Unerwartetes Schluesselwort '%1%' im ") + name + u"-Objekt auf Zeile %2%",
+                 line.keyword, reader_.getPosition(), StringC(), StringC());
 }

@@ -33,14 +33,14 @@ template <std::size_t N> void setNames(std::array<StringC, N>& names, const Stri
 
 LocaleC::~LocaleC() = default;
 
-void Locale_DatePatternsC::set(const StringC& fullPattern, const StringC& longPattern, const StringC& medPattern,
-                               const StringC& shortPattern)
+void Locale_DatePatternsC::set(const StringC& fullPattern, const StringC& longPattern,
+                               const StringC& medPattern, const StringC& shortPattern)
 {
     full = fullPattern, long_ = longPattern, med = medPattern, short_ = shortPattern;
 }
 
-void Locale_TimePatternsC::set(const StringC& fullPattern, const StringC& longPattern, const StringC& medPattern,
-                               const StringC& shortPattern)
+void Locale_TimePatternsC::set(const StringC& fullPattern, const StringC& longPattern,
+                               const StringC& medPattern, const StringC& shortPattern)
 {
     full = fullPattern, long_ = longPattern, med = medPattern, short_ = shortPattern;
 }
@@ -87,17 +87,19 @@ void LocaleC::set_en_US()
     dateTimeSymbols = u"GyMdkHmsSEDFwWahKzZ";
     datePatterns.set(StringC(u"EEEE, MMMM D, YYYY"), StringC(u"MMMM D, YYYY"), StringC(u"MMM D, YYYY"),
                      StringC(u"M/D/YY"));
-    timePatterns.set(StringC(u"h:MM:SS A Z"), StringC(u"h:MM:SS A Z"), StringC(u"h:MM:SS A"), StringC(u"h:MM A"));
-    numberPatterns.set(StringC(u"sz,zzz,zzz,zzz,zz9.zzzzzzzzzze+u"), StringC(u"$z,zzz,zzz,zzz,zz9.99|($z,zz9.99)"),
-                       StringC(u"zzz,zz9%"));
+    timePatterns.set(StringC(u"h:MM:SS A Z"), StringC(u"h:MM:SS A Z"), StringC(u"h:MM:SS A"),
+                     StringC(u"h:MM A"));
+    numberPatterns.set(StringC(u"sz,zzz,zzz,zzz,zz9.zzzzzzzzzze+u"),
+                       StringC(u"$z,zzz,zzz,zzz,zz9.99|($z,zz9.99)"), StringC(u"zzz,zz9%"));
     numberSymbols.set(u'.', u',', u'%', u'-', u'0');
     currencySymbols.set(StringC(u"$"), StringC(u"USD"), u'.');
-    calendarSymbols.set(StringC(u"gregorian"),
-                        StringC(u"January,February,March,April,May,June,July,August,September,October,November,"
-                                u"December"),
-                        StringC(u"Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"),
-                        StringC(u"Sunday,Monday,Tuesday,Wednesday,Thursday,Friday,Saturday"),
-                        StringC(u"Sun,Mon,Tue,Wed,Thu,Fri,Sat"), StringC(u"AM,PM"), StringC(u"BC,AD"));
+    calendarSymbols.set(
+        StringC(u"gregorian"),
+        StringC(u"January,February,March,April,May,June,July,August,September,October,November,"
+                u"December"),
+        StringC(u"Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"),
+        StringC(u"Sunday,Monday,Tuesday,Wednesday,Thursday,Friday,Saturday"),
+        StringC(u"Sun,Mon,Tue,Wed,Thu,Fri,Sat"), StringC(u"AM,PM"), StringC(u"BC,AD"));
 }
 
 void LocaleC::set_de_DE()
@@ -107,15 +109,17 @@ void LocaleC::set_de_DE()
     dateTimeSymbols = u"GjMtkHmsSEDFwWahKzZ";
     datePatterns.set(StringC(u"EEEE, D. MMMM YYYY"), StringC(u"D. MMMM YYYY"), StringC(u"DD.MM.YYYY"),
                      StringC(u"DD.MM.YY"));
-    timePatterns.set(StringC(u"H.MM' Uhr 'Z"), StringC(u"HH:MM:SS Z"), StringC(u"HH:MM:SS"), StringC(u"HH:MM"));
+    timePatterns.set(StringC(u"H.MM' Uhr 'Z"), StringC(u"HH:MM:SS Z"), StringC(u"HH:MM:SS"),
+                     StringC(u"HH:MM"));
     numberPatterns.set(StringC(u"sz,zzz,zzz,zzz,zz9.zzzzzzzzzze+u"), StringC(u"z,zzz,zzz,zzz,zz9.99 $"),
                        StringC(u"zzz,zz9%"));
     numberSymbols.set(u',', u'.', u'%', u'-', u'0');
     currencySymbols.set(StringC(u"\u20AC"), StringC(u"EUR"), u',');
-    calendarSymbols.set(StringC(u"gregorian"),
-                        StringC(u"Januar,Februar,M\u00E4rz,April,Mai,Juni,Juli,August,September,Oktober,November,"
-                                u"Dezember"),
-                        StringC(u"Jan,Feb,Mrz,Apr,Mai,Jun,Jul,Aug,Sep,Okt,Nov,Dez"),
-                        StringC(u"Sonntag,Montag,Dienstag,Mittwoch,Donnerstag,Freitag,Samstag"),
-                        StringC(u"So,Mo,Di,Mi,Do,Fr,Sa"), StringC(u"AM,PM"), StringC(u"v. Chr.,n. Chr."));
+    calendarSymbols.set(
+        StringC(u"gregorian"),
+        StringC(u"Januar,Februar,M\u00E4rz,April,Mai,Juni,Juli,August,September,Oktober,November,"
+                u"Dezember"),
+        StringC(u"Jan,Feb,Mrz,Apr,Mai,Jun,Jul,Aug,Sep,Okt,Nov,Dez"),
+        StringC(u"Sonntag,Montag,Dienstag,Mittwoch,Donnerstag,Freitag,Samstag"),
+        StringC(u"So,Mo,Di,Mi,Do,Fr,Sa"), StringC(u"AM,PM"), StringC(u"v. Chr.,n. Chr."));
 }

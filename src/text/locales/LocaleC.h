@@ -75,8 +75,8 @@ struct Locale_CalendarSymbolsC
     StringC name;
     std::array<StringC, 12> monthNames, monthAbbreviations;
     std::array<StringC, 7> dayNames, dayAbbreviations; // from Sunday
-    std::array<StringC, 2> meridiemNames;             // before noon, after noon
-    std::array<StringC, 2> eraNames;                  // before year 1, from year 1
+    std::array<StringC, 2> meridiemNames;              // before noon, after noon
+    std::array<StringC, 2> eraNames;                   // before year 1, from year 1
 
     // Each list is one comma-separated text; names without a piece keep their value.
     void set(const StringC& name, const StringC& monthNames, const StringC& monthAbbreviations,
@@ -104,7 +104,8 @@ class LocaleC : public ILocale
     DecimalFloat getNumberInput(const StringC& text, const StringC& picture, StringC& unit,
                                 bool rethrow) const override;
     StringC getNumberOutput(long double value, const StringC& picture, const StringC& unit) const override;
-    StringC getNumberOutput(const DecimalFloat& value, const StringC& picture, const StringC& unit) const override;
+    StringC getNumberOutput(const DecimalFloat& value, const StringC& picture,
+                            const StringC& unit) const override;
     // The picture a text or name stands for: "num{...}" loses its frame, the names give the
     // locale's patterns or the fixed default and integer pictures.
     StringC selectNumberPicture(const StringC& picture) const;

@@ -45,10 +45,14 @@ const PictureName* pictureName(const StringC& picture)
 template <class Patterns> const StringC& patternOf(const Patterns& patterns, PatternSize size)
 {
     switch (size) {
-    case PatternSize::full: return patterns.full;
-    case PatternSize::long_: return patterns.long_;
-    case PatternSize::med: return patterns.med;
-    case PatternSize::short_: return patterns.short_;
+    case PatternSize::full:
+        return patterns.full;
+    case PatternSize::long_:
+        return patterns.long_;
+    case PatternSize::med:
+        return patterns.med;
+    case PatternSize::short_:
+        return patterns.short_;
     }
     return patterns.med;
 }
@@ -116,11 +120,18 @@ class PictureReader
     {
         const char16_t c = current();
         switch (c) {
-        case u' ': case u',': case u'-': case u'.': case u'/': case u':':
+        case u' ':
+        case u',':
+        case u'-':
+        case u'.':
+        case u'/':
+        case u':':
             out += c;
             ++at_;
             return true;
-        case u'*': case u'+': case u'?':
+        case u'*':
+        case u'+':
+        case u'?':
             out += u' ';
             ++at_;
             return true;
@@ -158,7 +169,8 @@ const StringC& nameAt(const StringC* names, int count, int index)
 
 // Day, month and week: no output for a value of 0, and a run longer than the longest form is
 // passed over for such a value.
-void appendOptional(std::u16string& out, int value, std::size_t run, std::size_t longest, PictureReader& reader)
+void appendOptional(std::u16string& out, int value, std::size_t run, std::size_t longest,
+                    PictureReader& reader)
 {
     if (value == 0)
         return;
@@ -180,9 +192,14 @@ std::u16string formatDate(DateTimeC& value, const StringC& picture, const Locale
             break;
         case u'J':
             switch (reader.takeWholeRun()) {
-            case 1: out += numberText(value.dayOfYear, 0); break;
-            case 3: out += numberText(value.dayOfYear, 3); break;
-            default: reader.invalid();
+            case 1:
+                out += numberText(value.dayOfYear, 0);
+                break;
+            case 3:
+                out += numberText(value.dayOfYear, 3);
+                break;
+            default:
+                reader.invalid();
             }
             break;
         case u'M': {
@@ -201,10 +218,17 @@ std::u16string formatDate(DateTimeC& value, const StringC& picture, const Locale
         }
         case u'E':
             switch (reader.takeWholeRun()) {
-            case 1: out += numberText(value.weekday + 1, 0); break;
-            case 3: out += nameAt(calendar.dayAbbreviations.data(), 7, value.weekday).view(); break;
-            case 4: out += nameAt(calendar.dayNames.data(), 7, value.weekday).view(); break;
-            default: reader.invalid();
+            case 1:
+                out += numberText(value.weekday + 1, 0);
+                break;
+            case 3:
+                out += nameAt(calendar.dayAbbreviations.data(), 7, value.weekday).view();
+                break;
+            case 4:
+                out += nameAt(calendar.dayNames.data(), 7, value.weekday).view();
+                break;
+            default:
+                reader.invalid();
             }
             break;
         case u'Y':
@@ -214,8 +238,11 @@ std::u16string formatDate(DateTimeC& value, const StringC& picture, const Locale
                 out += year.size() > 2 ? year.substr(2) : std::u16string();
                 break;
             }
-            case 4: out += numberText(value.year, 0); break;
-            default: reader.invalid();
+            case 4:
+                out += numberText(value.year, 0);
+                break;
+            default:
+                reader.invalid();
             }
             break;
         case u'G':
@@ -258,12 +285,24 @@ std::u16string formatTime(DateTimeC& value, const StringC& picture, const Locale
         if (reader.copyCommon(out))
             continue;
         switch (reader.current()) {
-        case u'H': hourLike(value.hour == 24 ? 0 : value.hour); break;
-        case u'K': hourLike(value.hour == 0 ? 24 : value.hour); break;
-        case u'h': hourLike(value.hour % 12 == 0 ? 12 : value.hour % 12); break;
-        case u'k': hourLike(value.hour % 12); break;
-        case u'M': hourLike(value.minute); break;
-        case u'S': hourLike(value.second); break;
+        case u'H':
+            hourLike(value.hour == 24 ? 0 : value.hour);
+            break;
+        case u'K':
+            hourLike(value.hour == 0 ? 24 : value.hour);
+            break;
+        case u'h':
+            hourLike(value.hour % 12 == 0 ? 12 : value.hour % 12);
+            break;
+        case u'k':
+            hourLike(value.hour % 12);
+            break;
+        case u'M':
+            hourLike(value.minute);
+            break;
+        case u'S':
+            hourLike(value.second);
+            break;
         case u'F':
             if (reader.takeWholeRun() != 3)
                 reader.invalid();
@@ -323,7 +362,8 @@ StringC LocaleC::getTimeOutput(DateTimeC& value, const StringC& picture, bool to
     return withNoBreakSpaces(out);
 }
 
-StringC LocaleC::getDateTimeOutput(DateTimeC& value, const StringC& picture, DateTimeE kind, bool toLocal) const
+StringC LocaleC::getDateTimeOutput(DateTimeC& value, const StringC& picture, DateTimeE kind,
+                                   bool toLocal) const
 {
     if (toLocal)
         value.toLocal();

@@ -20,9 +20,9 @@ struct NumberPictureName
 };
 
 constexpr NumberPictureName kNumberPictureNames[] = {
-    {u"num.currency{}", NamedPicture::currency},      {u"num.numeric{}", NamedPicture::numeric},
-    {u"num.percent{}", NamedPicture::percent},        {u"num.default{}", NamedPicture::defaultPicture},
-    {u"num.decimal{}", NamedPicture::integer},        {u"num.integer{}", NamedPicture::integer},
+    {u"num.currency{}", NamedPicture::currency}, {u"num.numeric{}", NamedPicture::numeric},
+    {u"num.percent{}", NamedPicture::percent},   {u"num.default{}", NamedPicture::defaultPicture},
+    {u"num.decimal{}", NamedPicture::integer},   {u"num.integer{}", NamedPicture::integer},
 };
 
 } // namespace
@@ -40,17 +40,23 @@ StringC LocaleC::selectNumberPicture(const StringC& picture) const
         if (text != row.name)
             continue;
         switch (row.picture) {
-        case NamedPicture::currency: return numberPatterns.currency;
-        case NamedPicture::numeric: return numberPatterns.numeric;
-        case NamedPicture::percent: return numberPatterns.percent;
-        case NamedPicture::defaultPicture: return StringC(NumericDefaultPicture);
-        case NamedPicture::integer: return StringC(NumericIntegerPicture);
+        case NamedPicture::currency:
+            return numberPatterns.currency;
+        case NamedPicture::numeric:
+            return numberPatterns.numeric;
+        case NamedPicture::percent:
+            return numberPatterns.percent;
+        case NamedPicture::defaultPicture:
+            return StringC(NumericDefaultPicture);
+        case NamedPicture::integer:
+            return StringC(NumericIntegerPicture);
         }
     }
     return picture;
 }
 
-DecimalFloat LocaleC::getNumberInput(const StringC& text, const StringC& picture, StringC& unit, bool rethrow) const
+DecimalFloat LocaleC::getNumberInput(const StringC& text, const StringC& picture, StringC& unit,
+                                     bool rethrow) const
 {
     if (picture.is_null()) {
         try {

@@ -3,8 +3,8 @@
 // for a built-in locale refines it instead of replacing it.
 #include "text/locales/LocaleC.h"
 
-#include "core/ILineReader.h"
 #include "config/KeywordTable.h"
+#include "core/ILineReader.h"
 #include "core/XML_Bit.h"
 #include "text/locales/LocaleBlockReader.h"
 
@@ -26,7 +26,8 @@ template <class Record> struct SymbolField
     char16_t Record::*field;
 };
 
-template <class Record> constexpr TextField<Record> kPatternFields[] = {
+template <class Record>
+constexpr TextField<Record> kPatternFields[] = {
     {u"FULL", u"full", &Record::full},
     {u"LONG", u"long", &Record::long_},
     {u"MED", u"med", &Record::med},
@@ -76,8 +77,8 @@ char16_t symbolOf(const StringC& value)
 // Pattern blocks: a line without a value is passed over, whatever its keyword. The value is the
 // rest of the line, or one word where `oneWord` is set.
 template <class Record, std::size_t N>
-void readTexts(ILineReader& reader, const char16_t* object, Record& record, const TextField<Record> (&fields)[N],
-               bool oneWord)
+void readTexts(ILineReader& reader, const char16_t* object, Record& record,
+               const TextField<Record> (&fields)[N], bool oneWord)
 {
     LocaleBlockReaderC block(reader, object);
     LocaleBlockLineC line;
@@ -131,7 +132,8 @@ template <std::size_t N> void setNames(std::array<StringC, N>& names, const XML_
 // Each child element of that name whose name attribute is in the table sets its field: texts as
 // they are, symbols as their first code unit.
 template <class Record, std::size_t N>
-void setTexts(Record& record, const XML_Bit& element, const char16_t* childName, const TextField<Record> (&fields)[N])
+void setTexts(Record& record, const XML_Bit& element, const char16_t* childName,
+              const TextField<Record> (&fields)[N])
 {
     for (int i = 0; i < element.children.count(); ++i) {
         const XML_Bit& child = element.children[i];

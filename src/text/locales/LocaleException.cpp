@@ -15,7 +15,8 @@ struct LocaleErrorText
 constexpr LocaleErrorText kLocaleErrorTexts[] = {
     {LocaleException::NotIsoDateTime, u"value can not be formatted because it's not an ISO Date/Time format",
      u"Wert kann nicht formatiert werden, da kein ISO Datum/Zeit Format"},
-    {LocaleException::InvalidPattern, u"the pattern '%1%' is not valid", u"Das Muster '%1%' ist nicht gueltig"},
+    {LocaleException::InvalidPattern, u"the pattern '%1%' is not valid",
+     u"Das Muster '%1%' ist nicht gueltig"},
     {LocaleException::InvalidNumber, u"invalid numeric value", u"Der numerische Wert ist nicht gueltig"},
     {LocaleException::InputDoesNotFit, u"input value don't fit the pattern '%1%'",
      u"Der gelesene Wert passt nicht zum Muster '%1%'"},
@@ -32,8 +33,8 @@ LocaleException::LocaleException(int32_t code, const char* message) : errnum_(co
     errmsg_.set(message);
 }
 
-StringC LocaleException::getLocaleErrorText(int32_t code, const StringC& a1, const StringC& a2, const StringC& a3,
-                                            const StringC& a4)
+StringC LocaleException::getLocaleErrorText(int32_t code, const StringC& a1, const StringC& a2,
+                                            const StringC& a3, const StringC& a4)
 {
     const bool german = pGlLocales != nullptr && pGlLocales->GetLanguage() != 0;
     StringC text;

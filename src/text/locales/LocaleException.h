@@ -32,8 +32,9 @@ class LocaleException : public ILocaleException
 
     // The message of a code in the language of the program's locale table (English while there is
     // none), with "%1%" to "%4%" replaced by a1 to a4; the empty text for a code outside the table.
-    static StringC getLocaleErrorText(int32_t code, const StringC& a1 = StringC(), const StringC& a2 = StringC(),
-                                      const StringC& a3 = StringC(), const StringC& a4 = StringC());
+    static StringC getLocaleErrorText(int32_t code, const StringC& a1 = StringC(),
+                                      const StringC& a2 = StringC(), const StringC& a3 = StringC(),
+                                      const StringC& a4 = StringC());
     // The exception of a code with its message.
     static LocaleException of(int32_t code, const StringC& a1 = StringC());
 

@@ -22,9 +22,12 @@ bool isDigitKind(SymbolKind kind)
 char16_t letterOf(SymbolKind kind)
 {
     switch (kind) {
-    case SymbolKind::digit9: return u'9';
-    case SymbolKind::digitZ: return u'Z';
-    default: return u'z';
+    case SymbolKind::digit9:
+        return u'9';
+    case SymbolKind::digitZ:
+        return u'Z';
+    default:
+        return u'z';
     }
 }
 
@@ -91,13 +94,16 @@ void NumericPatternC::analyse()
     for (; i < text.size(); ++i) {
         const char16_t c = text[i];
         switch (c) {
-        case u'9': case u'Z': case u'z':
+        case u'9':
+        case u'Z':
+        case u'z':
             if (closeParenSeen || exponentSeen)
                 invalid();
             digitSeen = true;
             add(c == u'9' ? SymbolKind::digit9 : c == u'Z' ? SymbolKind::digitZ : SymbolKind::digitz);
             break;
-        case u'.': case u'V':
+        case u'.':
+        case u'V':
             if (radixSeen)
                 invalid();
             radixSeen = true;
@@ -114,7 +120,8 @@ void NumericPatternC::analyse()
             groupingPresent = true;
             add(SymbolKind::grouping);
             break;
-        case u'S': case u's':
+        case u'S':
+        case u's':
             if (signLetterSeen)
                 invalid();
             signLetterSeen = signPresent = true;
@@ -132,14 +139,18 @@ void NumericPatternC::analyse()
             closeParenSeen = signPresent = true;
             add(SymbolKind::closeParen, c);
             break;
-        case u'E': case u'e':
+        case u'E':
+        case u'e':
             if (!digitSeen || exponentSeen || closeParenSeen)
                 invalid();
             exponentSeen = true;
             (c == u'E' ? exponentEPresent : exponentePresent) = true;
             add(c == u'E' ? SymbolKind::exponentE : SymbolKind::exponente);
             break;
-        case u'C': case u'c': case u'D': case u'd': {
+        case u'C':
+        case u'c':
+        case u'D':
+        case u'd': {
             if (i + 1 == text.size()) {
                 // A lone first letter at the very end is tolerated and writes nothing.
                 add(SymbolKind::ignored);
@@ -156,7 +167,8 @@ void NumericPatternC::analyse()
         case u'$':
             add(SymbolKind::currency);
             break;
-        case u'U': case u'u':
+        case u'U':
+        case u'u':
             add(c == u'U' ? SymbolKind::unitU : SymbolKind::unitu);
             break;
         case u'\'': {
@@ -168,10 +180,15 @@ void NumericPatternC::analyse()
             i = close;
             break;
         }
-        case u' ': case u'-': case u'/': case u':':
+        case u' ':
+        case u'-':
+        case u'/':
+        case u':':
             add(SymbolKind::character, c);
             break;
-        case u'*': case u'+': case u'?':
+        case u'*':
+        case u'+':
+        case u'?':
             add(SymbolKind::fill, c);
             break;
         default:

@@ -21,29 +21,29 @@ class NumericPatternC
   public:
     // The kinds of picture symbols, each standing for its letters.
     enum class SymbolKind : uint8_t {
-        digit9,      // 9: a digit, zero-filled
-        digitZ,      // Z: a digit, blank-filled
-        digitz,      // z: a digit, suppressed
-        radix,       // . or V
+        digit9,       // 9: a digit, zero-filled
+        digitZ,       // Z: a digit, blank-filled
+        digitz,       // z: a digit, suppressed
+        radix,        // . or V
         impliedRadix, // v
-        grouping,    // ,
-        signS,       // S
-        signs,       // s
-        openParen,   // (
-        closeParen,  // )
-        creditCR,    // CR
-        debitDB,     // DB
-        creditcr,    // cr
-        debitdb,     // db
-        exponentE,   // E
-        exponente,   // e
-        currency,    // $
-        unitU,       // U
-        unitu,       // u
-        literal,     // quoted text
-        character,   // blank, -, /, :
-        fill,        // *, +, ?
-        ignored,     // a single C, c, D or d closing the picture
+        grouping,     // ,
+        signS,        // S
+        signs,        // s
+        openParen,    // (
+        closeParen,   // )
+        creditCR,     // CR
+        debitDB,      // DB
+        creditcr,     // cr
+        debitdb,      // db
+        exponentE,    // E
+        exponente,    // e
+        currency,     // $
+        unitU,        // U
+        unitu,        // u
+        literal,      // quoted text
+        character,    // blank, -, /, :
+        fill,         // *, +, ?
+        ignored,      // a single C, c, D or d closing the picture
     };
     struct Symbol
     {
@@ -69,7 +69,8 @@ class NumericPatternC
 
     // The value written through the picture; the locale gives the decimal, grouping, minus and
     // currency symbols, unit the text of U and u. A value that does not fit throws -18005.
-    void convertNumber2String(long double value, const ILocale& locale, const StringC& unit, StringC& result) const;
+    void convertNumber2String(long double value, const ILocale& locale, const StringC& unit,
+                              StringC& result) const;
     // The same for an exact value, rounded half away from zero.
     void convertNumber2String(const DecimalFloat& value, const ILocale& locale, const StringC& unit,
                               StringC& result) const;

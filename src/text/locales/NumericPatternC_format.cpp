@@ -29,8 +29,8 @@ std::string fixedText(long double value, int decimals)
 {
     std::string text(64 + static_cast<std::size_t>(decimals), '\0');
     for (;;) {
-        auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed,
-                                          decimals);
+        auto [end, error] =
+            std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
         if (error == std::errc()) {
             text.resize(static_cast<std::size_t>(end - text.data()));
             return text;
@@ -185,8 +185,8 @@ void NumericPatternC::convertNumber2String(long double value, const ILocale& loc
     layOut(number, locale, unit, result);
 }
 
-void NumericPatternC::convertNumber2String(const DecimalFloat& value, const ILocale& locale, const StringC& unit,
-                                           StringC& result) const
+void NumericPatternC::convertNumber2String(const DecimalFloat& value, const ILocale& locale,
+                                           const StringC& unit, StringC& result) const
 {
     result.flush();
     Scaled number;
@@ -196,8 +196,8 @@ void NumericPatternC::convertNumber2String(const DecimalFloat& value, const ILoc
     if (number.negative && !signPresent)
         doesNotFit();
     magnitude.scale(-impliedScale);
-    const bool normal =
-        !magnitude.isZero() && magnitude.magnitude() >= kLowestExponent && magnitude.magnitude() <= kHighestExponent;
+    const bool normal = !magnitude.isZero() && magnitude.magnitude() >= kLowestExponent &&
+                        magnitude.magnitude() <= kHighestExponent;
     auto divide = [&](int exponent) {
         number.exponentUsed = true;
         number.exponent = exponent;
@@ -226,7 +226,8 @@ void NumericPatternC::layOut(const Scaled& number, const ILocale& locale, const 
 {
     const std::size_t point = number.fixed.find('.');
     std::string integer = number.fixed.substr(0, point);
-    const std::string fraction = point == std::string::npos ? std::string("00") : number.fixed.substr(point + 1);
+    const std::string fraction =
+        point == std::string::npos ? std::string("00") : number.fixed.substr(point + 1);
     if (mandatoryIntegerDigits == 0 && integer == "0")
         integer.clear();
     if (integer.size() > static_cast<std::size_t>(integerDigits))
@@ -289,10 +290,18 @@ void NumericPatternC::layOut(const Scaled& number, const ILocale& locale, const 
         case SymbolKind::closeParen:
             out += negative ? symbol.character : kNoBreakSpace;
             break;
-        case SymbolKind::creditCR: ifNegative(u"CR", u""); break;
-        case SymbolKind::debitDB: ifNegative(u"DB", u""); break;
-        case SymbolKind::creditcr: ifNegative(u"CR", u"\u00A0\u00A0"); break;
-        case SymbolKind::debitdb: ifNegative(u"DB", u"\u00A0\u00A0"); break;
+        case SymbolKind::creditCR:
+            ifNegative(u"CR", u"");
+            break;
+        case SymbolKind::debitDB:
+            ifNegative(u"DB", u"");
+            break;
+        case SymbolKind::creditcr:
+            ifNegative(u"CR", u"\u00A0\u00A0");
+            break;
+        case SymbolKind::debitdb:
+            ifNegative(u"DB", u"\u00A0\u00A0");
+            break;
         case SymbolKind::exponentE:
             out += u'E';
             out += asUtf16(std::to_string(number.exponent));

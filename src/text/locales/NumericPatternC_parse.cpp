@@ -59,7 +59,8 @@ class NumberParser
         for (char16_t& c : text_)
             if (c == kNoBreakSpace)
                 c = u' ';
-        decimal_ = pattern.creditDebitPresent ? locale.GetCurrencySymbolsDecimal() : locale.GetNumberSymbolsDecimal();
+        decimal_ = pattern.creditDebitPresent ? locale.GetCurrencySymbolsDecimal()
+                                              : locale.GetNumberSymbolsDecimal();
         grouping_ = locale.GetNumberSymbolsGrouping();
         minus_ = locale.GetNumberSymbolsMinus();
     }
@@ -77,7 +78,10 @@ class NumberParser
   private:
     bool atEnd() const { return at_ >= text_.size(); }
     bool at(char16_t c) const { return !atEnd() && text_[at_] == c; }
-    bool atText(std::u16string_view text) const { return std::u16string_view(text_).substr(at_).starts_with(text); }
+    bool atText(std::u16string_view text) const
+    {
+        return std::u16string_view(text_).substr(at_).starts_with(text);
+    }
     // Consumes n characters: blanks passed over before no longer stand in for anything.
     void consume(std::size_t n = 1)
     {
@@ -268,7 +272,8 @@ class NumberParser
 
     void readCurrency()
     {
-        for (const StringC* name : {&locale_.GetCurrencySymbolsSymbol(), &locale_.GetCurrencySymbolsIsoname()}) {
+        for (const StringC* name :
+             {&locale_.GetCurrencySymbolsSymbol(), &locale_.GetCurrencySymbolsIsoname()}) {
             if (name->is_null())
                 return;
             if (atText(name->view())) {
@@ -281,8 +286,8 @@ class NumberParser
 
     bool endsUnit(char16_t c) const
     {
-        return isWhiteSpace(c) || isDigit(c) || c == u'-' || c == u':' || c == u'\'' || c == u'+' || c == grouping_ ||
-               c == decimal_ || c == minus_;
+        return isWhiteSpace(c) || isDigit(c) || c == u'-' || c == u':' || c == u'\'' || c == u'+' ||
+               c == grouping_ || c == decimal_ || c == minus_;
     }
 
     void readUnit(bool required)
@@ -368,7 +373,8 @@ class NumberParser
 
 } // namespace
 
-DecimalFloat NumericPatternC::convertString2Number(const StringC& text, const ILocale& locale, StringC& unit) const
+DecimalFloat NumericPatternC::convertString2Number(const StringC& text, const ILocale& locale,
+                                                   StringC& unit) const
 {
     NumberParser parser(*this, text, locale);
     return parser.parse(unit);
