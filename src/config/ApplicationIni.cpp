@@ -16,6 +16,7 @@ LineReaderC APPIniFile;
 int JobIDBegin = 0;
 int JobIDEnd = 60000;
 ListT<PendingIniObjectC> PendingIniObjects;
+IniObjectBodyReader LocalesIniReader = nullptr;
 
 namespace {
 
@@ -103,6 +104,8 @@ void Read_JZ_INI(StringC& fileName)
                          APPIniFile.getPosition(), StringC(), StringC());
         if (object->read != nullptr)
             object->read(APPIniFile);
+        else if (name == "LOCALES" && LocalesIniReader != nullptr)
+            LocalesIniReader(APPIniFile);
         else
             keepPendingObject(APPIniFile, name);
     }

@@ -24,6 +24,11 @@ struct PendingIniObjectC
 };
 extern ListT<PendingIniObjectC> PendingIniObjects;
 
+// The reader of the LOCALES object's body, which the locale table (above this folder) registers at
+// start-up; while none is registered the object is kept like those not read yet.
+using IniObjectBodyReader = void (*)(LineReaderC& reader);
+extern IniObjectBodyReader LocalesIniReader;
+
 // Reports (as an error) each kept object of the name that the run needs but cannot read yet;
 // false when the file held no such object.
 bool ReportPendingIniObject(const StringC& name);
