@@ -3,7 +3,9 @@
 #include "app/RunServices.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "text/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
+#include "text/locales/LocalesSetup.h"
 
 namespace {
 
@@ -26,10 +28,26 @@ void loadFontIniFile(const StringC& name)
     StartFontRegistry(fontSearchPaths, name);
 }
 
+ILocales* createLocales()
+{
+    InstallLocales();
+    return pGlLocales;
+}
+
+void setLocalesLanguage(bool german)
+{
+    if (german)
+        pGlLocales->setLanguageGER();
+    else
+        pGlLocales->setLanguageENG();
+}
+
 } // namespace
 
 void registerRunServices()
 {
+    RunServices.createLocales = createLocales;
+    RunServices.setLocalesLanguage = setLocalesLanguage;
     RunServices.setFontPaths = setFontPaths;
     RunServices.loadFontIniFile = loadFontIniFile;
 }
