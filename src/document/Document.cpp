@@ -189,8 +189,10 @@ void Document::SetStatus(DocumentVal& docDef)
     workList.Flush();
     if (joined.is_used()) {
         joined.to_upper();
+        // Empty names, as a trailing comma leaves them, name no work item.
         for (StringC& name : joined.split(StringC(u",")))
-            workList.Add(name.trim());
+            if (name.trim().is_used())
+                workList.Add(name);
         return;
     }
     if (docDef.workListVariant.is_null())

@@ -3,12 +3,8 @@
 #include <sstream>
 #include <string>
 
+#include "config/TCITesting.h" // narrow, and the frame of tests that read TCI files
 #include "core/StringC.h"
-
-inline std::string narrow(StringC const& text)
-{
-    return text.toStdUtf8String();
-}
 
 // A stream over the record's UTF-8 text, positioned after its first line (readers that their parent
 // calls after the opening line start there).
