@@ -46,7 +46,8 @@ void BM_ParkAndReplay(benchmark::State& state)
     configure();
     for (auto _ : state) {
         long const before = peakKilobytes();
-        auto const parkStart = std::chrono::steady_clock::now();
+        using clock = std::chrono::steady_clock;
+        clock::duration parking{};
         for (int d = 0; d < kDocuments; ++d) {
             Document document;
             document.AddVarAsFIELD(StringC(u"AMOUNT"), StringC((d * 7919) % 1000, 10));
@@ -54,16 +55,18 @@ void BM_ParkAndReplay(benchmark::State& state)
             for (int f = 2; f < kFields; ++f)
                 document.AddVarAsFIELD(StringC(std::string("FIELD") + std::to_string(f)),
                                        StringC(std::string("value of field ") + std::to_string(f)));
+            auto const start = clock::now();
             document.Process();
+            parking += clock::now() - start;
         }
-        auto const parkEnd = std::chrono::steady_clock::now();
+        auto const parkEnd = clock::now();
         long const after = peakKilobytes();
         ProcessDocumentSortList();
-        auto const replayEnd = std::chrono::steady_clock::now();
+        auto const replayEnd = clock::now();
         RemoveDocumentSortFile();
 
         using micro = std::chrono::duration<double, std::micro>;
-        state.counters["park_us_per_doc"] = micro(parkEnd - parkStart).count() / kDocuments;
+        state.counters["park_us_per_doc"] = micro(parking).count() / kDocuments;
         state.counters["replay_us_per_doc"] = micro(replayEnd - parkEnd).count() / kDocuments;
         state.counters["peak_bytes_per_parked_doc"] = (after - before) * 1024.0 / kDocuments;
     }

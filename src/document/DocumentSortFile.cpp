@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "config/DocumentSorter.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kSortFileExitCode = -4;
 constexpr unsigned kGeneralKind = 0x02; // "-LMT GEN"
-constexpr int kValueGrowthStep = 4;
 
 [[noreturn]] void endSortFile(char16_t const* english, char16_t const* german)
 {
@@ -64,14 +64,11 @@ StringC sortValueText(Document const& document, SortVar const& variable)
 
 } // namespace
 
-DocumentSortLink::DocumentSortLink() : values(kValueGrowthStep) {}
-
-DocumentSortLink::DocumentSortLink(int valueCount) : values(valueCount, kValueGrowthStep) {}
-
 bool DocumentSortLink::operator<(DocumentSortLink const& other) const
 {
     ListT<SortVar> const& variables = GlDocumentSorter.sortVars;
-    for (int i = 0; i < variables.count() && i < values.count() && i < other.values.count(); ++i) {
+    int const compared = std::min(valueCount, other.valueCount);
+    for (int i = 0; i < variables.count() && i < compared; ++i) {
         DocumentSortValue const& a = values[i];
         DocumentSortValue const& b = other.values[i];
         bool const ascending = variables[i].ascending != 0;
@@ -82,7 +79,7 @@ bool DocumentSortLink::operator<(DocumentSortLink const& other) const
             return ascending ? a.text.view() < b.text.view() : a.text.view() > b.text.view();
         }
     }
-    return values.count() > variables.count() && other.values.count() > 0 && arrival() < other.arrival();
+    return arrival < other.arrival;
 }
 
 void Document::Process()
@@ -108,16 +105,16 @@ void ParkDocument(Document& document)
         endSortFile(u"error writing sort file '%1%'", u"Datei-Fehler beim Befuellen der Sortier-Datei '%1%'");
 
     ListT<SortVar> const& variables = GlDocumentSorter.sortVars;
-    DocumentSortLink& link = *DSL.AddAsPointer(std::make_unique<DocumentSortLink>(variables.count() + 1));
+    DocumentSortLink& link = *DSL.AddAsPointer(std::make_unique<DocumentSortLink>(variables.count()));
     for (int i = 0; i < variables.count(); ++i) {
-        DocumentSortValue& value = link.values.AddNew();
+        DocumentSortValue& value = link.values[static_cast<size_t>(i)];
         StringC text = sortValueText(document, variables[i]);
         if (variables[i].numeric != 0)
             value.integer = text.to_int();
         else
             value.text = std::move(text);
     }
-    link.values.AddNew().integer = DSL.count();
+    link.arrival = DSL.count();
     link.position = SortFile.tellp();
 
     BytestringC bytes;
@@ -157,7 +154,7 @@ void ProcessDocumentSortList()
             endSortFile(u"error reading sort file '%1%'", u"Datei-Fehler beim Auslesen der SorierDatei-Datei '%1%'");
         // A DOCREF of the DOCDEF replaces it later.
         if (document.docName.is_null())
-            document.docName = StringC(link.arrival(), 10);
+            document.docName = StringC(link.arrival, 10);
         document.ProcessSortedDataStream();
     }
     SortFile.close();

@@ -10,6 +10,7 @@
 // removed at the end of a successful run. After a failure it stays for analysis.
 #include <cstdint>
 #include <fstream>
+#include <memory>
 
 #include "core/ListT.h"
 #include "core/StringC.h"
@@ -25,21 +26,26 @@ class DocumentSortValue
     int32_t integer = 0;
 };
 
+// The link of one parked document. It stays in memory until the replay, one per document of the
+// run, so it is kept small: the values lie in one array of exactly their number, and the arrival
+// number, which ends every comparison, has a member of its own.
 class DocumentSortLink
 {
   public:
-    DocumentSortLink();
-    explicit DocumentSortLink(int valueCount);
+    explicit DocumentSortLink(int valueCount = 0)
+        : values(valueCount > 0 ? std::make_unique<DocumentSortValue[]>(static_cast<size_t>(valueCount)) : nullptr),
+          valueCount(valueCount)
+    {
+    }
 
     // Sort variable by sort variable in sorter order, each in its own direction; all equal, the
     // earlier arrival first.
     bool operator<(DocumentSortLink const& other) const;
-    // The document's 1-based position among the parked documents.
-    int32_t arrival() const { return values[values.count() - 1].integer; }
 
-    // One value per sort variable, then the arrival number.
-    ListT<DocumentSortValue> values;
-    std::streampos position; // where the document's record begins in the sort file
+    std::unique_ptr<DocumentSortValue[]> values; // one per sort variable, in sorter order
+    int32_t valueCount = 0;
+    int32_t arrival = 0;         // the document's 1-based position among the parked documents
+    std::streamoff position = 0; // where the document's record begins in the sort file
 };
 
 class DocumentSortList : public ListT<DocumentSortLink>
