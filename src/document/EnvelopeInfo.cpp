@@ -129,6 +129,15 @@ EnvelopeInfo::EnvelopeInfo()
     materials.envelope.FoldType = 0;
 }
 
+double EnvelopeInfo::JoinedWeight(EnvelopeInfo const& other) const
+{
+    MaterialsC insertions;
+    if (materials.insertions.count() > 0)
+        insertions.Add(materials.insertions[0]);
+    insertions.join(other.materials.insertions);
+    return materials.sheets.GetTotalWeight() + other.materials.sheets.GetTotalWeight() + insertions.GetTotalWeight();
+}
+
 StringC EnvelopeInfo::ToSerialized() const
 {
     StringC out(u"^EVI\n");

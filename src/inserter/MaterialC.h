@@ -23,24 +23,28 @@ class MaterialC
     // Reads the lines after the opening line up to and including the first line beginning "^MATER".
     void FromSerialized(std::istream& stream, BytestringC& lineBuffer);
 
+    static constexpr int32_t DONOTFOLD = 0;
+    static constexpr int32_t ISFOLDED = 1;
+    static constexpr int32_t ISFOLDABLE = 2;
+
     StringC MaterialID;
-    StringC Name;
+    StringC Code;
     StringC Description;
-    int32_t No = 1;
+    int32_t No = 1; // pieces in the letter
     StringC Tray;
-    int32_t Type = 0;
-    int32_t FoldType = 2; // 0 not to be folded, 1 folded, 2 foldable
-    int32_t Folds = 0;
-    int32_t Position = 0;
+    bool FoldTypeDefined = false;
+    int32_t FoldType = ISFOLDABLE;
+    int32_t FoldLayers = 0; // layers of the piece as it lies in the envelope; the record's "Folds"
+    bool SizeDefined = false;
     StringC Format{u"A4"};
     float Height = 0;    // millimetres
     float Width = 0;     // millimetres
     float Thickness = 0; // millimetres
-    double Weight = 0;   // grams
+    double Weight = 0;   // grams, one piece
     bool Optional = false;
-    bool Given = false;
+    bool GrammageDefined = false;
     float Grammage = 80.0f; // g/m²
-    int32_t Layers = 0;
+    int32_t SheetsLayers = 0;
 };
 
 // An owning, ordered set of materials.
@@ -49,6 +53,13 @@ class MaterialsC : public ListT<MaterialC>
   public:
     // The sum of No × Weight over the materials, in grams.
     double GetTotalWeight() const;
+
+    // Merges the insertions of one letter: the same id, then the same tray, into one entry each;
+    // drops empty entries and gives undefined sizes their defaults, each with a message.
+    void condenseInsertions();
+    // Joins the insertions of another letter that goes into the same envelope: a material both
+    // letters have counts with the larger number of pieces, the others are added; then condensed.
+    void join(MaterialsC const& other);
 
     // "^MATES" (with the name when not empty), each material's record without name, "^MATESE".
     StringC ToSerialized(StringC const& name) const;

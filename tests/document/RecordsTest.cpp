@@ -296,3 +296,85 @@ TEST(PaperTypeRecord, RoundTripWithBlanksAndEmptyWords)
 }
 
 } // namespace
+
+namespace {
+
+MaterialC material(char16_t const* id, char16_t const* tray, int no, double weight)
+{
+    MaterialC m;
+    m.MaterialID = id;
+    m.Tray = tray;
+    m.No = no;
+    m.Weight = weight;
+    m.Width = 210;
+    m.Height = 99;
+    m.Thickness = 0.1f;
+    return m;
+}
+
+class MaterialsTest : public ::testing::Test
+{
+  protected:
+    MaterialsTest() : catcher(directory) { catcher.logToFile(); }
+    ScratchDirectory directory;
+    RunEndCatcher catcher;
+};
+
+TEST_F(MaterialsTest, CondensingInsertionsByIdAndTray)
+{
+    MaterialsC set;
+    set.Add(material(u"FLYER7", u"3", 1, 4));
+    set.Add(material(u"FLYER7", u"", 2, 4));
+    set.Add(material(u"X", u"2", 1, 4));
+    set.Add(material(u"", u"2", 2, 4));
+    set.Add(material(u"", u"", 1, 4)); // neither tray nor id: dropped
+    MaterialC undefined = material(u"U", u"", 1, 0);
+    undefined.Width = 0;
+    set.Add(undefined);
+    set.condenseInsertions();
+    ASSERT_EQ(set.count(), 3);
+    EXPECT_EQ(narrow(set[0].MaterialID), "FLYER7");
+    EXPECT_EQ(set[0].No, 3);
+    EXPECT_EQ(narrow(set[1].MaterialID), "X");
+    EXPECT_EQ(set[1].No, 3);
+    EXPECT_EQ(set[2].Width, 210);
+    EXPECT_EQ(set[2].Weight, 5);
+    EXPECT_EQ(set[2].FoldLayers, 1);
+    std::string const log = catcher.log();
+    EXPECT_NE(log.find("insertions  'X' und '' ask for the same tray '2' and insertion 'X' wins"), std::string::npos);
+    EXPECT_NE(log.find("insertion without tray and materialID found and killed"), std::string::npos);
+    EXPECT_NE(log.find("width of insertion 'U' is undefined and will be fixed to 210mm"), std::string::npos);
+    EXPECT_NE(log.find("weight of insertion 'U' is undefined and will be fixed to 5 gram"), std::string::npos);
+}
+
+TEST_F(MaterialsTest, JoiningTakesTheLargerCount)
+{
+    MaterialsC set;
+    set.Add(material(u"FLYER7", u"1", 2, 4));
+    MaterialsC other;
+    other.Add(material(u"FLYER7", u"", 3, 4));
+    other.Add(material(u"CARD", u"", 1, 10));
+    set.join(other);
+    ASSERT_EQ(set.count(), 2);
+    EXPECT_EQ(set[0].No, 3);
+    EXPECT_EQ(narrow(set[1].MaterialID), "CARD");
+    EXPECT_DOUBLE_EQ(set.GetTotalWeight(), 22);
+}
+
+TEST_F(MaterialsTest, JoinedWeightOfTwoLetters)
+{
+    EnvelopeInfo letter;
+    letter.materials.sheets.Add(material(u"PAPER", u"", 2, 5));
+    EnvelopeInfo other;
+    other.materials.sheets.Add(material(u"PAPER", u"", 3, 5));
+    EXPECT_DOUBLE_EQ(letter.JoinedWeight(other), 25);
+
+    // Only the first insertion of this letter takes part, joined with all of the other's.
+    letter.materials.insertions.Add(material(u"A", u"1", 1, 2));
+    letter.materials.insertions.Add(material(u"B", u"2", 1, 100));
+    other.materials.insertions.Add(material(u"A", u"", 2, 2));
+    other.materials.insertions.Add(material(u"C", u"", 1, 1));
+    EXPECT_DOUBLE_EQ(letter.JoinedWeight(other), 25 + 4 + 1);
+}
+
+} // namespace
