@@ -51,7 +51,8 @@ void BM_ParkAndReplay(benchmark::State& state)
         for (int d = 0; d < kDocuments; ++d) {
             Document document;
             document.AddVarAsFIELD(StringC(u"AMOUNT"), StringC((d * 7919) % 1000, 10));
-            document.AddVarAsFIELD(StringC(u"NAME"), StringC(std::string("customer ") + std::to_string(d % 997)));
+            document.AddVarAsFIELD(StringC(u"NAME"),
+                                   StringC(std::string("customer ") + std::to_string(d % 997)));
             for (int f = 2; f < kFields; ++f)
                 document.AddVarAsFIELD(StringC(std::string("FIELD") + std::to_string(f)),
                                        StringC(std::string("value of field ") + std::to_string(f)));

@@ -112,14 +112,15 @@ void Document::ProcessSortedDataStream()
         ToXMLBit(dump.children.AddNew());
         // Best effort: without the dump the run ends with the same message.
         if (dump.writeFile(dumpName))
-            SysLog.Error2(kGeneralKind, StringC(u"the unknown document '%1%' was saved for analysis to '%2%'"),
-                          StringC(u"Das nicht erkannte Dokument '%1%' wurde fuer die Analyse nach '%2%' gesichert"),
-                          docName, dumpName, StringC(), StringC());
+            SysLog.Error2(
+                kGeneralKind, StringC(u"the unknown document '%1%' was saved for analysis to '%2%'"),
+                StringC(u"Das nicht erkannte Dokument '%1%' wurde fuer die Analyse nach '%2%' gesichert"),
+                docName, dumpName, StringC(), StringC());
         endRun(kRecognitionExitCode, u"document recognition for document '%1%' failed in docrec",
                u"Keine Erkennung zum Dokument '%1%' in der DOCREC gefunden", docName);
     }
-    logGeneral(u"doc '%1%' was recognized for document '%2%'", u"Es wurde ein Doc '%1%' fuer das Dokument '%2%' erkannt",
-               docDefName, docName);
+    logGeneral(u"doc '%1%' was recognized for document '%2%'",
+               u"Es wurde ein Doc '%1%' fuer das Dokument '%2%' erkannt", docDefName, docName);
     DocumentVal* docDef = GlDocumentList.Find(docDefName);
     if (docDef == nullptr)
         endRun(kRecognitionExitCode, u"recognized doc '%1%' for document '%2%' not found",
@@ -204,9 +205,10 @@ void Document::SetStatus(DocumentVal& docDef)
         endRun(kVariantNotFoundExitCode, u"error worklistvariant '%1%' not found",
                u"Das WorkListVariant-Objekt '%1%' wurde nicht gefunden", variantName);
     if (RecognitionVariant(*variant, workList) == 0)
-        endRun(kVariantFailedExitCode, u"worklist recognition in worklistvariant '%1%' has failed",
-               u"Die im WorkListVariant-Objekt '%1%' erkannte WorkList ist leer oder die Erkennung schlug fehl",
-               variantName);
+        endRun(
+            kVariantFailedExitCode, u"worklist recognition in worklistvariant '%1%' has failed",
+            u"Die im WorkListVariant-Objekt '%1%' erkannte WorkList ist leer oder die Erkennung schlug fehl",
+            variantName);
 }
 
 // --- the DOCDEF pipeline ------------------------------------------------------------------------
@@ -313,19 +315,21 @@ void Document::runWorkList(DocumentVal& docDef, Pass pass, OutSelectionListType*
             if (workItem->aliasName.Get(scopes).is_used() != first)
                 break;
             if (!workItem->recognition.process(scopes)) {
-                logGeneral(u"workitem '%1%' for doc '%2%' omitted", u"Das WorkItem '%1%' des Doc '%2%' wird uebersprungen",
-                           workItemName, docDef.name);
+                logGeneral(u"workitem '%1%' for doc '%2%' omitted",
+                           u"Das WorkItem '%1%' des Doc '%2%' wird uebersprungen", workItemName, docDef.name);
                 continue;
             }
-            logGeneral(u"workitem '%1%' for doc '%2%' processed", u"Das WorkItem '%1%' des Doc '%2%' wird verarbeitet",
-                       workItemName, docDef.name);
+            logGeneral(u"workitem '%1%' for doc '%2%' processed",
+                       u"Das WorkItem '%1%' des Doc '%2%' wird verarbeitet", workItemName, docDef.name);
 
-            int const occurrences = first ? workItem->occurrence.GetInt(scopes) : workItem->occurrence.GetInt(*this);
+            int const occurrences =
+                first ? workItem->occurrence.GetInt(scopes) : workItem->occurrence.GetInt(*this);
             for (int n = 0; n < occurrences; ++n) {
                 DocumentLayoutI* layout = GetDocumentLayout();
                 if (layout == nullptr)
                     endRun(kNotSupportedExitCode, u"processing work item '%1%' is not supported yet",
-                           u"Die Verarbeitung des WorkItems '%1%' wird noch nicht unterstuetzt", workItemName);
+                           u"Die Verarbeitung des WorkItems '%1%' wird noch nicht unterstuetzt",
+                           workItemName);
 
                 resourceDesign = workItem->resourceFileName.Get(scopes);
                 if (resourceDesign.is_null())
@@ -404,10 +408,11 @@ void Document::buildEmbeddedFiles(DocumentVal& docDef)
                 variable.Set(StringC(u"@") + pieces[2]);
                 StringC const content = variable.Get(scopes);
                 if (content.is_null()) {
-                    SysLog.Error2NotRepeat(
-                        StringC(u"Field '%1%', specified under EmbeddedFiles, has no content and will be omitted"),
-                        StringC(u"Das unter EmbeddedFiles angegebene Feld '%1%' besitzt keinen Inhalt und wird uebersprungen"),
-                        pieces[2], StringC(), StringC(), StringC());
+                    SysLog.Error2NotRepeat(StringC(u"Field '%1%', specified under EmbeddedFiles, has no "
+                                                   u"content and will be omitted"),
+                                           StringC(u"Das unter EmbeddedFiles angegebene Feld '%1%' besitzt "
+                                                   u"keinen Inhalt und wird uebersprungen"),
+                                           pieces[2], StringC(), StringC(), StringC());
                     embeddedFiles.RemoveEntry(embeddedFiles.count() - 1);
                     continue;
                 }

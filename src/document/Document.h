@@ -86,7 +86,7 @@ class Document : public JFStatementList
     int32_t archive = 0;
     int32_t sourceCopy = 0;
     EnvelopeInfo envelopeInfo;
-    StringC docName; // DOCREF, else the document's number in the run
+    StringC docName;        // DOCREF, else the document's number in the run
     StringC resourceDesign; // design whose TransPromo resources apply to the work item being built
     StringC formFileName;
     StringC archiveText;

@@ -25,10 +25,12 @@ class DocumentLayoutI
     virtual void SetStatus(DocumentPart& part, WorkItem& workItem, StringC& form,
                            JFStatementListReferenceList& scopes, bool preprinted) = 0;
     virtual void ConvertPositions(DocumentPart& part, WorkItem& workItem, PositionsType& positions,
-                                  JFStatementList& document, StringC& form, JFStatementListReferenceList& scopes) = 0;
+                                  JFStatementList& document, StringC& form,
+                                  JFStatementListReferenceList& scopes) = 0;
     virtual void KillEmptySubForms(DocumentPart& part) = 0;
     virtual void setArchiveIndex(DocumentPart& part, JFStatementListReferenceList& scopes) = 0;
-    virtual void CalcPDFImportPages(DocumentPart& part, WorkItem& workItem, JFStatementListReferenceList& scopes) = 0;
+    virtual void CalcPDFImportPages(DocumentPart& part, WorkItem& workItem,
+                                    JFStatementListReferenceList& scopes) = 0;
     virtual void SetHeaderTrailerFields(DocumentPart& part, WorkItem& workItem,
                                         JFStatementListReferenceList& scopes) = 0;
     // Returns one material name per page in `materialNames` (empty when the page names none).

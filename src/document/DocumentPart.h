@@ -22,10 +22,10 @@ class DocPage
 class DocumentPart
 {
   public:
-    StringC name;                        // the work item's name as the work list gives it
-    Document* document = nullptr;        // the document the part belongs to; not owned
+    StringC name;                         // the work item's name as the work list gives it
+    Document* document = nullptr;         // the document the part belongs to; not owned
     JFStatementList* dataEntry = nullptr; // the DATABIND entry, or the document itself; not owned
-    WorkItem* workItem = nullptr;        // set by the layout's SetStatus; not owned
+    WorkItem* workItem = nullptr;         // set by the layout's SetStatus; not owned
     StringC aliasName;    // upper-cased ALIASNAME or LAYOUTELEMENT of the work item; empty when none
     StringC layout;       // upper-cased LAYOUT of the work item; empty when none
     StringC printer;      // PRINTER of the work item; empty when none

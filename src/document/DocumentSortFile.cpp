@@ -34,8 +34,9 @@ StringC newSortFileName()
 {
     DateTimeC const now = EventLogC::currentTime();
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "fovra.%ld.%04d%02d%02dT%02d%02d%02d.sort", static_cast<long>(getpid()),
-                  now.year, now.month, now.day, now.hour, now.minute, now.second);
+    std::snprintf(stamp, sizeof stamp, "fovra.%ld.%04d%02d%02dT%02d%02d%02d.sort",
+                  static_cast<long>(getpid()), now.year, now.month, now.day, now.hour, now.minute,
+                  now.second);
     return GlOutputInterface.temporaryPath + StringC::fromUtf8String(stamp);
 }
 
@@ -99,7 +100,8 @@ void ParkDocument(Document& document)
     if (!SortFile.is_open()) {
         DSL.Flush();
         if (!createSortFile())
-            endSortFile(u"error opening sort file '%1%'", u"Datei-Fehler beim Oeffnen der Sortier-Datei '%1%'");
+            endSortFile(u"error opening sort file '%1%'",
+                        u"Datei-Fehler beim Oeffnen der Sortier-Datei '%1%'");
     }
     if (SortFile.fail())
         endSortFile(u"error writing sort file '%1%'", u"Datei-Fehler beim Befuellen der Sortier-Datei '%1%'");
@@ -132,26 +134,29 @@ void ProcessDocumentSortList()
     SortFile.clear();
     SortFile.open(SortFileName.toStdUtf8String(), std::ios::in | std::ios::binary | std::ios::ate);
     if (!SortFile.is_open() || SortFile.fail())
-        endSortFile(u"error opening sort file '%1%'", u"Datei-Fehler beim Oeffnen der SorierDatei-Datei '%1%'");
+        endSortFile(u"error opening sort file '%1%'",
+                    u"Datei-Fehler beim Oeffnen der SorierDatei-Datei '%1%'");
 
     if (GlDocumentSorter.enabled != 0 && DSL.count() > 1) {
         SysLog.Log2(kGeneralKind, StringC(u"document sorting starts with '%1%' documents"),
                     StringC(u"Start der Dokument-Sortierung mit '%1%' Dokumenten"), StringC(DSL.count(), 10),
                     StringC(), StringC(), StringC());
         DSL.quickAsc(0, DSL.count() - 1, true);
-        SysLog.Log2(kGeneralKind, StringC(u"end of document sorting"), StringC(u"Ende der Dokument-Sortierung"),
-                    StringC(), StringC(), StringC(), StringC());
+        SysLog.Log2(kGeneralKind, StringC(u"end of document sorting"),
+                    StringC(u"Ende der Dokument-Sortierung"), StringC(), StringC(), StringC(), StringC());
     }
 
     for (int i = 0; i < DSL.count(); ++i) {
         DocumentSortLink const& link = DSL[i];
         SortFile.seekg(link.position);
         if (SortFile.fail())
-            endSortFile(u"error reading sort file '%1%'", u"Datei-Fehler beim Auslesen der SorierDatei-Datei '%1%'");
+            endSortFile(u"error reading sort file '%1%'",
+                        u"Datei-Fehler beim Auslesen der SorierDatei-Datei '%1%'");
         Document document;
         document.FromSerialized(SortFile);
         if (SortFile.fail())
-            endSortFile(u"error reading sort file '%1%'", u"Datei-Fehler beim Auslesen der SorierDatei-Datei '%1%'");
+            endSortFile(u"error reading sort file '%1%'",
+                        u"Datei-Fehler beim Auslesen der SorierDatei-Datei '%1%'");
         // A DOCREF of the DOCDEF replaces it later.
         if (document.docName.is_null())
             document.docName = StringC(link.arrival, 10);

@@ -33,7 +33,8 @@ class DocumentSortLink
 {
   public:
     explicit DocumentSortLink(int valueCount = 0)
-        : values(valueCount > 0 ? std::make_unique<DocumentSortValue[]>(static_cast<size_t>(valueCount)) : nullptr),
+        : values(valueCount > 0 ? std::make_unique<DocumentSortValue[]>(static_cast<size_t>(valueCount))
+                                : nullptr),
           valueCount(valueCount)
     {
     }

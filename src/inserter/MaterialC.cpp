@@ -139,7 +139,8 @@ void warnSameInsertionTray(MaterialC const& k, MaterialC const& m)
 void warnSameMaterialTray(MaterialC const& k, MaterialC const& m)
 {
     warnSameTray(u"materials  '%1%' und '%2%' ask for the same tray '%3%' and material '%1%' wins",
-                 u"Materialen '%1%' und '%2%' beanspruchen Tray '%3%', Material '%1%' setzt sich durch", k, m);
+                 u"Materialen '%1%' und '%2%' beanspruchen Tray '%3%', Material '%1%' setzt sich durch", k,
+                 m);
 }
 
 void inform(char16_t const* english, char16_t const* german, StringC const& name)
@@ -195,7 +196,8 @@ template <class Count> void absorbSameIds(ListT<MaterialC>& into, ListT<Material
             MaterialC& k = into[i];
             if (k.Tray.is_used() != withTray || k.MaterialID.is_null())
                 continue;
-            absorb(k, from, [&](MaterialC const& m) { return m.MaterialID == k.MaterialID; }, count);
+            absorb(
+                k, from, [&](MaterialC const& m) { return m.MaterialID == k.MaterialID; }, count);
         }
 }
 
@@ -257,8 +259,10 @@ void MaterialsC::condenseInsertions()
             m.Height = 99;
             m.FoldType = MaterialC::ISFOLDED;
             m.FoldLayers = 3;
-            inform(u"height of insertion '%1%' is undefined and will be fixed to 99mm and ISFOLDED with 3 Layers",
-                   u"Hoehe der Beilage '%1%' ist nicht definiert und wird festgesetzt auf 99mm und ISFOLDED mit 3 Lagen",
+            inform(u"height of insertion '%1%' is undefined and will be fixed to 99mm and ISFOLDED with 3 "
+                   u"Layers",
+                   u"Hoehe der Beilage '%1%' ist nicht definiert und wird festgesetzt auf 99mm und ISFOLDED "
+                   u"mit 3 Lagen",
                    name);
         }
         if (m.Thickness < kUndefined) {

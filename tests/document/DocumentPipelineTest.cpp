@@ -34,7 +34,10 @@ class DocumentPipelineTest : public TCIFixture
         CommandLineVars.FlushAll();
     }
 
-    void field(char16_t const* name, char16_t const* value) { document.AddVarAsFIELD(StringC(name), StringC(value)); }
+    void field(char16_t const* name, char16_t const* value)
+    {
+        document.AddVarAsFIELD(StringC(name), StringC(value));
+    }
     // Runs the document through the pipeline, which must not end the run.
     void run()
     {
@@ -57,7 +60,8 @@ TEST_F(DocumentPipelineTest, AnUnrecognisedDocumentIsDumpedAndEndsTheRun)
     std::filesystem::create_directory(directory.path("sc"));
     GlOutputInterface.sourceCopyPath = StringC::fromUtf8String(directory.path("sc/"));
     field(u"KIND", u"LETTER");
-    catcher.expectRunEnds([&] { document.ProcessSortedDataStream(); }, -24, "document recognition for document '1' failed in docrec");
+    catcher.expectRunEnds([&] { document.ProcessSortedDataStream(); }, -24,
+                          "document recognition for document '1' failed in docrec");
     std::string const dump = directory.path("sc/document_dump.ext");
     EXPECT_NE(ScratchDirectory::read(dump).find("LETTER"), std::string::npos);
     EXPECT_NE(catcher.log().find("the unknown document '1' was saved for analysis to '" + dump + "'"),
@@ -81,7 +85,8 @@ TEST_F(DocumentPipelineTest, RecognitionPassesOverADocDefWhoseOwnConditionFails)
 TEST_F(DocumentPipelineTest, ADocRecEntryWithoutItsDocDefEndsTheRun)
 {
     readMain("DOCREC {\nMISSING\n}\n");
-    catcher.expectRunEnds([&] { document.ProcessSortedDataStream(); }, -24, "recognized doc 'MISSING' for document '1' not found");
+    catcher.expectRunEnds([&] { document.ProcessSortedDataStream(); }, -24,
+                          "recognized doc 'MISSING' for document '1' not found");
 }
 
 TEST_F(DocumentPipelineTest, DataBindEntriesTimesOccurrences)
@@ -107,20 +112,36 @@ TEST_F(DocumentPipelineTest, LayoutElementsAreBuiltFirstAndLayoutsFromThemLast)
              "WORKITEM COMPOSED {\nLAYOUT L\n}\n"
              "WORKITEM ELEMENT {\nALIASNAME E\nFORMFILENAME e.xdp\n}\n"
              "WORKITEM SKIPPED {\nREC KIND=X\n}\n");
-    DocumentSteps.startGeneratingAlias = [](Document&, DocumentVal&) -> OutSelectionListType* { return nullptr; };
+    DocumentSteps.startGeneratingAlias = [](Document&, DocumentVal&) -> OutSelectionListType* {
+        return nullptr;
+    };
     run();
     EXPECT_THAT(layout.calls("SetStatus"),
                 ElementsAre("SetStatus ELEMENT form 'e.xdp'", "SetStatus PLAIN form 'doc.xdp'",
                             "SetStatus COMPOSED form 'doc.xdp'"));
     std::vector<std::string> const& log = layout.log;
     // The first pass builds pages; the second pass composes the LAYOUT work item from the aliases.
-    std::vector<std::string> const expected = {
-        "SetStatus ELEMENT form 'e.xdp'", "ConvertPositions", "KillEmptySubForms", "CalcPDFImportPages",
-        "SetHeaderTrailerFields", "BuildTables", "CalcPageBreaksWithWhiteSpace", "FillUpPDFImportPages",
-        "SetStatus PLAIN form 'doc.xdp'", "CalcPDFImportPages", "ConvertPositions", "KillEmptySubForms",
-        "SetHeaderTrailerFields", "BuildTables", "CalcPageBreaksWithWhiteSpace", "FillUpPDFImportPages",
-        "SetStatus COMPOSED form 'doc.xdp'", "CalcPDFImportPages", "SetHeaderTrailerFields", "CalcLayoutPages",
-        "FillUpPDFImportPages"};
+    std::vector<std::string> const expected = {"SetStatus ELEMENT form 'e.xdp'",
+                                               "ConvertPositions",
+                                               "KillEmptySubForms",
+                                               "CalcPDFImportPages",
+                                               "SetHeaderTrailerFields",
+                                               "BuildTables",
+                                               "CalcPageBreaksWithWhiteSpace",
+                                               "FillUpPDFImportPages",
+                                               "SetStatus PLAIN form 'doc.xdp'",
+                                               "CalcPDFImportPages",
+                                               "ConvertPositions",
+                                               "KillEmptySubForms",
+                                               "SetHeaderTrailerFields",
+                                               "BuildTables",
+                                               "CalcPageBreaksWithWhiteSpace",
+                                               "FillUpPDFImportPages",
+                                               "SetStatus COMPOSED form 'doc.xdp'",
+                                               "CalcPDFImportPages",
+                                               "SetHeaderTrailerFields",
+                                               "CalcLayoutPages",
+                                               "FillUpPDFImportPages"};
     EXPECT_EQ(log, expected);
     std::string const messages = catcher.log();
     EXPECT_NE(messages.find("workitem 'SKIPPED' for doc 'D' omitted"), std::string::npos);
@@ -133,7 +154,8 @@ TEST_F(DocumentPipelineTest, PreprintedPagesAreUsedByWorkItemsWithoutADesign)
              "WORKITEM PAGES {\nARCHIVE 1\n}\nWORKITEM DESIGNED {\nFORMFILENAME x.xdp\n}\n");
     document.preprintedPages.pages.AddNew();
     run();
-    EXPECT_THAT(layout.calls("SetStatus"), ElementsAre("SetStatus PAGES form '' preprinted", "SetStatus DESIGNED form 'x.xdp'"));
+    EXPECT_THAT(layout.calls("SetStatus"),
+                ElementsAre("SetStatus PAGES form '' preprinted", "SetStatus DESIGNED form 'x.xdp'"));
     EXPECT_THAT(layout.calls("CalcPreprintedPageBreaks"), ElementsAre("CalcPreprintedPageBreaks 1"));
     EXPECT_THAT(layout.calls("BuildTables"), ElementsAre("BuildTables"));
     // TASKARCHIVE is on by default: the archived part gets its archive index.
@@ -152,7 +174,8 @@ TEST_F(DocumentPipelineTest, StepsThatAreNotBuiltYetEndTheRunByName)
     Row const rows[] = {
         {"WORKLIST W\n}\nWORKITEM W {\n}\n", false, -110, "processing work item 'W' is not supported yet"},
         {"WORKLIST W\n}\n", true, -311, "workitem 'W' not found"},
-        {"POSITIONING {\nA B\n}\n}\n", true, -110, "the step 'POSITIONING' of document '1' is not supported yet"},
+        {"POSITIONING {\nA B\n}\n}\n", true, -110,
+         "the step 'POSITIONING' of document '1' is not supported yet"},
         {"SOURCECOPY 1\n}\n", true, -110, "the step 'SOURCECOPY' of document '1' is not supported yet"},
         {"WORKLISTVARIANT v\n}\n", true, -301, "error worklistvariant 'V' not found"},
         {"WORKLISTVARIANT v\n}\nWORKLISTVARIANT V {\nKIND=X (A)\n}\n", true, -302,
@@ -208,7 +231,8 @@ TEST_F(DocumentPipelineTest, EmbeddedFilesFromTheDocDef)
     EXPECT_EQ(narrow(document.embeddedFiles[1].description), "the invoice");
     EXPECT_EQ(narrow(document.embeddedFiles[2].description), "described");
     EXPECT_EQ(std::string(document.embeddedFiles[2].content.c_str()), "<x/>");
-    EXPECT_NE(catcher.log().find("Field 'EMPTY', specified under EmbeddedFiles, has no content and will be omitted"),
+    EXPECT_NE(catcher.log().find(
+                  "Field 'EMPTY', specified under EmbeddedFiles, has no content and will be omitted"),
               std::string::npos);
 }
 

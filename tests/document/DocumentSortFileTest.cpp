@@ -9,6 +9,7 @@
 
 #include "DocumentTesting.h"
 #include "FakeLayout.h"
+#include "app/CompleteProcessing.h"
 #include "config/DocumentSorter.h"
 #include "config/OutputInterfaceC.h"
 #include "document/Document.h"
@@ -138,7 +139,9 @@ TEST_F(DocumentSortFileTest, TheSortFileBelongsToTheRun)
     std::string const name = narrow(SortFileName);
     EXPECT_EQ(name.rfind(directory.path("tmp/fovra." + std::to_string(getpid()) + "."), 0), 0u) << name;
     EXPECT_EQ(name.substr(name.size() - 5), ".sort");
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::stat(name.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 
@@ -167,8 +170,8 @@ TEST_F(DocumentSortFileTest, AReplayedDocumentKeepsWhatTheReaderGaveIt)
     static std::string captured;
     DocumentSteps.finshDocument = [](Document& replayed, DocumentVal&) {
         DocPreprintedPage const& p = replayed.preprintedPages.pages[0];
-        captured = narrow(replayed.FindField(StringC(u"A"))) + "|" + std::to_string(replayed.groups.count()) + "|" +
-                   narrow(p.Label) + "|" + narrow(p.MaterialText) + "|" + narrow(p.EnvelopeText) + "|" +
+        captured = narrow(replayed.FindField(StringC(u"A"))) + "|" + std::to_string(replayed.groups.count()) +
+                   "|" + narrow(p.Label) + "|" + narrow(p.MaterialText) + "|" + narrow(p.EnvelopeText) + "|" +
                    std::to_string(replayed.envelopeInfo.Channel1Pages) + "|" + narrow(replayed.docName);
         seen = &replayed;
     };
@@ -182,8 +185,11 @@ TEST_F(DocumentSortFileTest, AFailedStreamEndsTheRun)
     readSorter("A\n");
     arrive({u"A", u"1"});
     SortFile.setstate(std::ios::failbit);
-    catcher.expectRunEnds([&] { arrive({u"A", u"2"}); }, -4,
-                          "error writing sort file '" + narrow(SortFileName) + "'");
+    catcher.expectRunEnds(
+        [&] {
+            arrive({u"A", u"2"});
+        },
+        -4, "error writing sort file '" + narrow(SortFileName) + "'");
     catcher.expectRunEnds([&] { ProcessDocumentSortList(); }, -4,
                           "error reading sort file '" + narrow(SortFileName) + "'");
 }
@@ -198,8 +204,30 @@ TEST_F(DocumentSortFileTest, ASortFileThatCannotBeCreatedEndsTheRun)
     } catch (RunEnded const& ended) {
         EXPECT_EQ(ended.code, -4);
         EXPECT_EQ(catcher.finalMessage(), "error opening sort file '" + narrow(SortFileName) + "'");
-        EXPECT_EQ(catcher.finalMessage().rfind("error opening sort file '" + directory.path("missing/fovra."), 0), 0u);
+        EXPECT_EQ(
+            catcher.finalMessage().rfind("error opening sort file '" + directory.path("missing/fovra."), 0),
+            0u);
     }
+}
+
+TEST_F(DocumentSortFileTest, CompletionReplaysAndRemovesTheFileWhichAFailureLeaves)
+{
+    readSorter("A\n");
+    arrive({u"A", u"b"});
+    arrive({u"A", u"a"});
+    std::string const name = narrow(SortFileName);
+    CompleteProcessing();
+    EXPECT_THAT(FakeCompletion::completed(), ElementsAre("2:0", "1:0"));
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_NE(catcher.log().find("2 documents completed"), std::string::npos);
+
+    ResetTCI();
+    readMain("DOCREC {\nD KIND=X\n}\nDOCDEF D {\n}\nDOCUMENTSORTER {\nENABLED 1\nSORTVARS {\nA\n}\n}\n");
+    arrive({u"A", u"c"});
+    std::string const kept = narrow(SortFileName);
+    catcher.expectRunEnds([] { CompleteProcessing(); }, -24,
+                          "document recognition for document '1' failed in docrec");
+    EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 } // namespace

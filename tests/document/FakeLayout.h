@@ -17,16 +17,17 @@ class FakeLayout : public DocumentLayoutI
     FakeLayout() { SetDocumentLayout(this); }
     ~FakeLayout() override { SetDocumentLayout(nullptr); }
 
-    void SetStatus(DocumentPart& part, WorkItem& workItem, StringC& form, JFStatementListReferenceList& scopes,
-                   bool preprinted) override
+    void SetStatus(DocumentPart& part, WorkItem& workItem, StringC& form,
+                   JFStatementListReferenceList& scopes, bool preprinted) override
     {
         part.workItem = &workItem;
         part.aliasName = workItem.aliasName.Get(scopes).to_upper();
         part.layout = workItem.layout.Get(scopes).to_upper();
         part.archive = workItem.archive.GetInt(scopes);
         StringC const entry = part.dataEntry->FindField(StringC(u"N"));
-        note("SetStatus " + part.name.toStdUtf8String() + (entry.is_used() ? " entry " + entry.toStdUtf8String() : "") +
-             " form '" + form.toStdUtf8String() + "'" + (preprinted ? " preprinted" : ""));
+        note("SetStatus " + part.name.toStdUtf8String() +
+             (entry.is_used() ? " entry " + entry.toStdUtf8String() : "") + " form '" +
+             form.toStdUtf8String() + "'" + (preprinted ? " preprinted" : ""));
     }
     void ConvertPositions(DocumentPart&, WorkItem&, PositionsType&, JFStatementList&, StringC&,
                           JFStatementListReferenceList&) override
@@ -86,7 +87,8 @@ class FakeCompletion
     {
         completed().clear();
         DocumentSteps.finshDocument = [](Document& document, DocumentVal&) {
-            completed().push_back(document.docName.toStdUtf8String() + ":" + std::to_string(document.parts.count()));
+            completed().push_back(document.docName.toStdUtf8String() + ":" +
+                                  std::to_string(document.parts.count()));
         };
     }
     ~FakeCompletion() { DocumentSteps.reset(); }

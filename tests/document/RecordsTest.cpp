@@ -85,7 +85,8 @@ TEST(EnvelopeRecord, RoundTripKeepsEveryWrittenMember)
     info.materials.insertions.AddNew().MaterialID = u"FLYER7";
 
     StringC const record = info.ToSerialized();
-    EXPECT_TRUE(record.startsWith(u"^EVI\n^F Channel1Sheets\n2\n^E\n^F Channel1Pages\n3\n^E\n^F Channel2Pages\n4\n^E\n"));
+    EXPECT_TRUE(record.startsWith(
+        u"^EVI\n^F Channel1Sheets\n2\n^E\n^F Channel1Pages\n3\n^E\n^F Channel2Pages\n4\n^E\n"));
     auto stream = afterOpeningLine(record);
     EnvelopeInfo back;
     back.FromSerialized(stream);
@@ -131,7 +132,8 @@ TEST(EnvelopeRecord, AssignmentCopiesDeeply)
 TEST(MaterialRecord, ANewMaterialAndAnEmptyLetter)
 {
     MaterialC material;
-    EXPECT_EQ(narrow(material.ToSerialized(StringC())), "^MATER\n^F Format\nA4\n^E\n^F Grammage\n80.0\n^E\n^MATERE\n");
+    EXPECT_EQ(narrow(material.ToSerialized(StringC())),
+              "^MATER\n^F Format\nA4\n^E\n^F Grammage\n80.0\n^E\n^MATERE\n");
     MaterialTypsC letter;
     letter.envelope.No = 0;
     EXPECT_EQ(narrow(letter.ToSerialized()), "^MATET\n^MATETE\n");
@@ -198,10 +200,10 @@ TEST(PaperType, TheTrayInFrontOfThePaperType)
     Row const rows[] = {
         {u"", u"2:A4-white", "2", "A4-white"},
         {u"9", u"3: A3 :rest", "3", "A3"},
-        {u"9", u" 3:A3", "9", " 3:A3"}, // a blank before the colon
-        {u"1", u"A4", "1", "A4"},                          // no colon
-        {u"1", u"x y:A4", "1", "x y:A4"},                  // a blank before the colon
-        {u"1", u"a:b\nc", "1", "a:b\nc"},                  // more than one line
+        {u"9", u" 3:A3", "9", " 3:A3"},                               // a blank before the colon
+        {u"1", u"A4", "1", "A4"},                                     // no colon
+        {u"1", u"x y:A4", "1", "x y:A4"},                             // a blank before the colon
+        {u"1", u"a:b\nc", "1", "a:b\nc"},                             // more than one line
         {u"1", u"<<x:1>>setpagedevice", "1", "<<x:1>>setpagedevice"}, // PostScript code
         {u"1", u"4:<< /A 1 >> setpagedevice", "4", "<< /A 1 >> setpagedevice"},
     };
@@ -241,7 +243,8 @@ TEST_F(PaperTypeListTest, IntegratingTwoPaperTypesForOneTray)
     EXPECT_EQ(narrow(list[0].Paper), "B");
     EXPECT_EQ(list[0].Count, 5);
     std::string const log = catcher.log();
-    std::string const message = "warning: there are two different paper types (A and B) defined for intray '1'";
+    std::string const message =
+        "warning: there are two different paper types (A and B) defined for intray '1'";
     ASSERT_NE(log.find(message), std::string::npos) << log;
     EXPECT_EQ(log.find(message, log.find(message) + 1), std::string::npos);
 }
@@ -341,10 +344,12 @@ TEST_F(MaterialsTest, CondensingInsertionsByIdAndTray)
     EXPECT_EQ(set[2].Weight, 5);
     EXPECT_EQ(set[2].FoldLayers, 1);
     std::string const log = catcher.log();
-    EXPECT_NE(log.find("insertions  'X' und '' ask for the same tray '2' and insertion 'X' wins"), std::string::npos);
+    EXPECT_NE(log.find("insertions  'X' und '' ask for the same tray '2' and insertion 'X' wins"),
+              std::string::npos);
     EXPECT_NE(log.find("insertion without tray and materialID found and killed"), std::string::npos);
     EXPECT_NE(log.find("width of insertion 'U' is undefined and will be fixed to 210mm"), std::string::npos);
-    EXPECT_NE(log.find("weight of insertion 'U' is undefined and will be fixed to 5 gram"), std::string::npos);
+    EXPECT_NE(log.find("weight of insertion 'U' is undefined and will be fixed to 5 gram"),
+              std::string::npos);
 }
 
 TEST_F(MaterialsTest, JoiningTakesTheLargerCount)
