@@ -1,0 +1,371 @@
+#include "inserter/MaterialC.h"
+
+#include <istream>
+
+#include "core/EventLogC.h"
+#include "statements/CaretRecordCodec.h"
+
+namespace {
+
+void appendOpening(StringC& out, char16_t const* tag, StringC const& name)
+{
+    out += tag;
+    if (name.is_used()) {
+        out += u' ';
+        caret::appendName(out, name);
+    }
+    out += u'\n';
+}
+
+void appendNumber(StringC& out, char16_t const* name, double value)
+{
+    caret::appendField(out, StringC(name), StringC(static_cast<float>(value)));
+}
+
+} // namespace
+
+// --- one material ---
+
+void MaterialC::appendSerialized(StringC& out, StringC const& name) const
+{
+    appendOpening(out, u"^MATER", name);
+    if (Description.is_used())
+        caret::appendField(out, StringC(u"Description"), Description);
+    if (MaterialID.is_used())
+        caret::appendField(out, StringC(u"MaterialID"), MaterialID);
+    if (No != 1)
+        caret::appendField(out, StringC(u"No"), No);
+    if (Tray.is_used())
+        caret::appendField(out, StringC(u"Tray"), Tray);
+    if (FoldType != 2)
+        caret::appendField(out, StringC(u"FoldType"), FoldType);
+    if (FoldLayers != 0)
+        caret::appendField(out, StringC(u"Folds"), FoldLayers);
+    if (Format != StringC(u"1"))
+        caret::appendField(out, StringC(u"Format"), Format);
+    if (Width > 0)
+        appendNumber(out, u"Width", Width);
+    if (Height > 0)
+        appendNumber(out, u"Height", Height);
+    if (Thickness > 0)
+        appendNumber(out, u"Thickness", Thickness);
+    if (Weight > 0.001)
+        caret::appendField(out, StringC(u"Weight"), StringC(Weight));
+    if (Grammage > 0.001f)
+        appendNumber(out, u"Grammage", Grammage);
+    if (Optional)
+        caret::appendField(out, StringC(u"Optional"), 1);
+    out += u"^MATERE\n";
+}
+
+StringC MaterialC::ToSerialized(StringC const& name) const
+{
+    StringC out;
+    appendSerialized(out, name);
+    return out;
+}
+
+void MaterialC::FromSerialized(std::istream& stream, BytestringC& lineBuffer)
+{
+    StringC line, field, value;
+    while (caret::nextLine(stream, lineBuffer, line)) {
+        if (line.startsWith(u"^MATER"))
+            return;
+        if (!line.startsWith(u"^F") || !caret::readField(stream, lineBuffer, line, field, value))
+            continue;
+        std::u16string_view const n = field.view();
+        if (n == u"Description")
+            Description = value;
+        else if (n == u"MaterialID")
+            MaterialID = value;
+        else if (n == u"No")
+            No = value.to_int();
+        else if (n == u"Tray")
+            Tray = value;
+        else if (n == u"FoldType")
+            FoldType = value.to_int();
+        else if (n == u"Folds")
+            FoldLayers = value.to_int();
+        else if (n == u"Format")
+            Format = value;
+        else if (n == u"Width")
+            Width = static_cast<float>(value.to_double());
+        else if (n == u"Height")
+            Height = static_cast<float>(value.to_double());
+        else if (n == u"Thickness")
+            Thickness = static_cast<float>(value.to_double());
+        else if (n == u"Weight")
+            Weight = value.to_double();
+        else if (n == u"Grammage")
+            Grammage = static_cast<float>(value.to_double());
+        else if (n == u"Optional")
+            Optional = value.to_int() != 0;
+    }
+}
+
+// --- a set ---
+
+namespace {
+
+// Values below this count as not defined.
+constexpr double kUndefined = 0.0001;
+
+// k takes what it lacks of m; the counts are the caller's.
+void mergeInto(MaterialC& k, MaterialC const& m)
+{
+    if (k.Format.is_null())
+        k.Format = m.Format;
+    if (k.Width < kUndefined)
+        k.Width = m.Width;
+    if (k.Height < kUndefined)
+        k.Height = m.Height;
+    if (k.Thickness < kUndefined)
+        k.Thickness = m.Thickness;
+    if (k.Weight < kUndefined)
+        k.Weight = m.Weight;
+}
+
+void warnSameTray(char16_t const* english, char16_t const* german, MaterialC const& k, MaterialC const& m)
+{
+    SysLog.Warn2NotRepeat(StringC(english), StringC(german), k.MaterialID, m.MaterialID, k.Tray, StringC());
+}
+
+void warnSameInsertionTray(MaterialC const& k, MaterialC const& m)
+{
+    warnSameTray(u"insertions  '%1%' und '%2%' ask for the same tray '%3%' and insertion '%1%' wins",
+                 u"Beilagen '%1%' und '%2%' beanspruchen Tray '%3%', Beilage '%1%' setzt sich durch", k, m);
+}
+
+void warnSameMaterialTray(MaterialC const& k, MaterialC const& m)
+{
+    warnSameTray(u"materials  '%1%' und '%2%' ask for the same tray '%3%' and material '%1%' wins",
+                 u"Materialen '%1%' und '%2%' beanspruchen Tray '%3%', Material '%1%' setzt sich durch", k,
+                 m);
+}
+
+void inform(char16_t const* english, char16_t const* german, StringC const& name)
+{
+    SysLog.Log2NotRepeat(StringC(english), StringC(german), name, StringC(), StringC(), StringC());
+}
+
+// The id, then "Tray" and the tray; "?" when the insertion has neither.
+StringC insertionName(MaterialC const& m)
+{
+    StringC name = m.MaterialID;
+    if (m.Tray.is_used()) {
+        if (name.is_used())
+            name += u' ';
+        name += u"Tray";
+        name += m.Tray;
+    }
+    return name.is_used() ? name : StringC(u"?");
+}
+
+// Merges into `k` every material of `from` (skipping `k` itself when it is in `from`) for which
+// `same` holds, combining the counts with `count`, and removes them from `from`.
+template <class Same, class Count>
+void absorb(MaterialC& k, ListT<MaterialC>& from, Same const& same, Count const& count)
+{
+    for (int i = 0; i < from.count();) {
+        MaterialC& m = from[i];
+        if (&m == &k || !same(m)) {
+            ++i;
+            continue;
+        }
+        mergeInto(k, m);
+        k.No = count(k.No, m.No);
+        from.RemoveEntry(i);
+    }
+}
+
+int sum(int a, int b)
+{
+    return a + b;
+}
+
+int larger(int a, int b)
+{
+    return a > b ? a : b;
+}
+
+// The same id (not empty), first for the materials with a tray, then for those without.
+template <class Count> void absorbSameIds(ListT<MaterialC>& into, ListT<MaterialC>& from, Count const& count)
+{
+    for (bool const withTray : {true, false})
+        for (int i = 0; i < into.count(); ++i) {
+            MaterialC& k = into[i];
+            if (k.Tray.is_used() != withTray || k.MaterialID.is_null())
+                continue;
+            absorb(
+                k, from, [&](MaterialC const& m) { return m.MaterialID == k.MaterialID; }, count);
+        }
+}
+
+// Materials asking for the tray of a material with a tray: merged when both or neither have an id,
+// else only their pieces count, with the warning.
+template <class Count, class Warn>
+void absorbSameTrays(ListT<MaterialC>& into, ListT<MaterialC>& from, Count const& count, Warn const& warn)
+{
+    for (int i = 0; i < into.count(); ++i) {
+        MaterialC& k = into[i];
+        if (k.Tray.is_null())
+            continue;
+        for (int j = 0; j < from.count();) {
+            MaterialC& m = from[j];
+            if (&m == &k || m.Tray != k.Tray) {
+                ++j;
+                continue;
+            }
+            if (k.MaterialID.is_used() == m.MaterialID.is_used()) {
+                mergeInto(k, m);
+            } else {
+                warn(k, m);
+            }
+            k.No = count(k.No, m.No);
+            from.RemoveEntry(j);
+        }
+    }
+}
+
+} // namespace
+
+void MaterialsC::condenseInsertions()
+{
+    absorbSameIds(*this, *this, sum);
+    absorbSameTrays(*this, *this, sum, warnSameInsertionTray);
+    for (int i = 0; i < count();) {
+        MaterialC const& m = (*this)[i];
+        if (m.No <= 0) {
+            RemoveEntry(i);
+        } else if (m.Tray.is_null() && m.MaterialID.is_null()) {
+            inform(u"insertion without tray and materialID found and killed",
+                   u"Beilage ohne Try und MatereialID gefunden und geloescht ", StringC());
+            RemoveEntry(i);
+        } else {
+            ++i;
+        }
+    }
+    for (int i = 0; i < count(); ++i) {
+        MaterialC& m = (*this)[i];
+        if (m.FoldLayers <= 0)
+            m.FoldLayers = 1;
+        StringC const name = insertionName(m);
+        if (m.Width < kUndefined) {
+            m.Width = 210;
+            inform(u"width of insertion '%1%' is undefined and will be fixed to 210mm",
+                   u"Breite der Beilage '%1%' ist nicht definiert und wird auf 210mm festgesetzt", name);
+        }
+        if (m.Height < kUndefined) {
+            m.Height = 99;
+            m.FoldType = MaterialC::ISFOLDED;
+            m.FoldLayers = 3;
+            inform(u"height of insertion '%1%' is undefined and will be fixed to 99mm and ISFOLDED with 3 "
+                   u"Layers",
+                   u"Hoehe der Beilage '%1%' ist nicht definiert und wird festgesetzt auf 99mm und ISFOLDED "
+                   u"mit 3 Lagen",
+                   name);
+        }
+        if (m.Thickness < kUndefined) {
+            m.Thickness = 0.1f;
+            inform(u"thickness of insertion '%1%' is undefined and will be fixed to 0.1mm",
+                   u"Dicke der Beilage '%1%' ist nicht definiert und wird auf 0.1mm festgesetzt", name);
+        }
+        if (m.Weight < kUndefined) {
+            m.Weight = 5;
+            inform(u"weight of insertion '%1%' is undefined and will be fixed to 5 gram",
+                   u"Gewicht der Beilage '%1%' ist nicht definiert und wird auf 5 Gramm festgesetzt", name);
+        }
+    }
+}
+
+void MaterialsC::join(MaterialsC const& other)
+{
+    ListT<MaterialC> working(other);
+    absorbSameIds(*this, working, larger);
+    absorbSameTrays(*this, working, larger, warnSameMaterialTray);
+    for (int i = 0; i < working.count(); ++i)
+        Add(working[i]);
+    condenseInsertions();
+}
+
+double MaterialsC::GetTotalWeight() const
+{
+    double total = 0;
+    for (int i = 0; i < count(); ++i)
+        total += (*this)[i].No * (*this)[i].Weight;
+    return total;
+}
+
+void MaterialsC::appendSerialized(StringC& out, StringC const& name) const
+{
+    appendOpening(out, u"^MATES", name);
+    for (int i = 0; i < count(); ++i)
+        (*this)[i].appendSerialized(out, StringC());
+    out += u"^MATESE\n";
+}
+
+StringC MaterialsC::ToSerialized(StringC const& name) const
+{
+    StringC out;
+    appendSerialized(out, name);
+    return out;
+}
+
+void MaterialsC::FromSerialized(std::istream& stream, BytestringC& lineBuffer)
+{
+    StringC line;
+    while (caret::nextLine(stream, lineBuffer, line)) {
+        if (line.startsWith(u"^MATESE"))
+            return;
+        if (line.startsWith(u"^MATER"))
+            AddNew().FromSerialized(stream, lineBuffer);
+    }
+}
+
+// --- a letter's make-up ---
+
+double MaterialTypsC::GetTotalWeight() const
+{
+    double total = sheets.GetTotalWeight() + insertions.GetTotalWeight();
+    if (envelope.MaterialID.is_used())
+        total += envelope.Weight;
+    return total;
+}
+
+void MaterialTypsC::appendSerialized(StringC& out) const
+{
+    out += u"^MATET\n";
+    if (envelope.MaterialID.is_used() || envelope.No > 0)
+        envelope.appendSerialized(out, StringC(u"E"));
+    if (sheets.count() > 0)
+        sheets.appendSerialized(out, StringC(u"S"));
+    if (insertions.count() > 0)
+        insertions.appendSerialized(out, StringC(u"I"));
+    out += u"^MATETE\n";
+}
+
+StringC MaterialTypsC::ToSerialized() const
+{
+    StringC out;
+    appendSerialized(out);
+    return out;
+}
+
+void MaterialTypsC::FromSerialized(std::istream& stream, BytestringC& lineBuffer)
+{
+    StringC line;
+    ListT<StringC> words;
+    while (caret::nextLine(stream, lineBuffer, line)) {
+        if (line.startsWith(u"^MATETE"))
+            return;
+        if (line.startsWith(u"^MATET"))
+            continue;
+        if (line.startsWith(u"^MATER")) {
+            envelope.FromSerialized(stream, lineBuffer);
+        } else if (line.startsWith(u"^MATES")) {
+            line.tokenizer(u' ', words, true);
+            bool const intoSheets = words.count() > 1 && words[1] == StringC(u"S");
+            (intoSheets ? sheets : insertions).FromSerialized(stream, lineBuffer);
+        }
+    }
+}
