@@ -144,12 +144,8 @@ void TextOutputDev::startPage(int /*pageNum*/, GfxState* state, XRef* xrefA)
 
 void TextOutputDev::endPage()
 {
-    if (!outputFunc || reportedOutput)
-        return;
-    // Writing a page in the layout modes is not part of this device yet; say so once instead of
-    // leaving the output silently empty.
-    error(errUnimplemented, -1, "Text page output is not supported yet");
-    reportedOutput = true;
+    if (outputFunc && text)
+        text->write(outputStream, outputFunc);
 }
 
 void TextOutputDev::restoreState(GfxState* state)

@@ -85,7 +85,6 @@ class TextOutputDev : public OutputDev
     // The document's cross-reference table while a page is drawn, for reading font descriptors.
     XRef* xref = nullptr;
     std::unique_ptr<TextFontStyleCache> fontStyles;
-    bool reportedOutput = false;
     std::u32string codePoints;
 };
 
