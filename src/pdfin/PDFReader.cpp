@@ -95,6 +95,9 @@ PDFReader::~PDFReader() = default;
 
 void PDFReader::initDefaultParameterValues()
 {
+    // The text pages share font records with the document's fonts: release them first.
+    impl_->text_pages.clear();
+    impl_->text_out.reset();
     impl_->document.reset();
     impl_->header_version.reset();
     open_ = 0;
@@ -396,9 +399,11 @@ bool PDFReader::closePDFDocPage(int page)
     if (page >= 1) {
         if (page > impl_->document->getNumPages())
             return fail("Wrong page number", -4);
+        releaseTextPage(page);
         return true;
     }
     if (page_ > 0) {
+        releaseTextPage(page_);
         page_ = 0;
         return true;
     }
