@@ -195,8 +195,10 @@ std::string cleanFontName(std::string name)
     return name;
 }
 
-bool fillInfo(PDFReaderTextInfoC& info, const std::string& text, const std::string& fontName, double fontSize,
-              const BBox& box, double rotation, bool block)
+} // namespace
+
+bool PDFReaderC::fillTextInfo(PDFReaderTextInfoC& info, const std::string& text, const std::string& fontName,
+                              double fontSize, double x1, double y1, double x2, double y2, double rotation, bool block)
 {
     info.flush();
     std::string bytes = text;
@@ -205,13 +207,11 @@ bool fillInfo(PDFReaderTextInfoC& info, const std::string& text, const std::stri
     info.text = fromReaderText(bytes);
     info.fontName = fromReaderText(cleanFontName(fontName));
     info.fontSize = fontSize;
-    info.box.set(box.x1, box.y1, box.x2, box.y2);
+    info.box.set(x1, y1, x2, y2);
     info.rotation = (rotation > 360 || rotation < 0) ? 0 : rotation;
     info.round();
     return info.text.length() > 0;
 }
-
-} // namespace
 
 int PDFReaderC::getBlocksNo()
 {
@@ -224,7 +224,7 @@ bool PDFReaderC::getBlockInfo(int block, PDFReaderTextInfoC& info)
     double size = 0, rotation = 0;
     BBox box;
     const std::string text = reader_->getBlockInfo(block, font, &size, &box, &rotation);
-    return fillInfo(info, text, font, size, box, rotation, true);
+    return fillTextInfo(info, text, font, size, box.x1, box.y1, box.x2, box.y2, rotation, true);
 }
 
 int PDFReaderC::getLinesNo()
@@ -238,7 +238,7 @@ bool PDFReaderC::getLineInfo(int line, PDFReaderTextInfoC& info)
     double size = 0, rotation = 0;
     BBox box;
     const std::string text = reader_->getLineInfo(line, font, &size, &box, &rotation);
-    return fillInfo(info, text, font, size, box, rotation, false);
+    return fillTextInfo(info, text, font, size, box.x1, box.y1, box.x2, box.y2, rotation, false);
 }
 
 int PDFReaderC::getLinesNoInBlock(int block)
@@ -252,7 +252,7 @@ bool PDFReaderC::getLineInfoFromBlock(int block, int line, PDFReaderTextInfoC& i
     double size = 0, rotation = 0;
     BBox box;
     const std::string text = reader_->getLineInfoFromBlock(block, line, font, &size, &box, &rotation);
-    return fillInfo(info, text, font, size, box, rotation, false);
+    return fillTextInfo(info, text, font, size, box.x1, box.y1, box.x2, box.y2, rotation, false);
 }
 
 bool PDFReaderC::getWindow(const PDFReaderBoxC& window, StringC& text, bool clip)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class PDFReader;
 
@@ -105,6 +106,12 @@ class PDFReaderC
     // The text inside the window; with clip a right or bottom edge beyond the page is cut back.
     bool getWindow(const PDFReaderBoxC& window, StringC& text, bool clip);
     bool getPageText(StringC& text);
+    // Fills a description from the core's answer (UTF-8 texts): carriage returns leave a block's
+    // text, the font name loses its subset tag and "-Identity-H"/"-Identity-V", a rotation
+    // outside 0..360 becomes 0, and the numbers are rounded. True when the text is not empty.
+    static bool fillTextInfo(PDFReaderTextInfoC& info, const std::string& text, const std::string& fontName,
+                             double fontSize, double x1, double y1, double x2, double y2, double rotation,
+                             bool block);
 
     // Half-up rounding to one, two and three decimals; negative values are cut toward zero.
     static double round1(double value);
