@@ -9,6 +9,7 @@
 #include "config/OutputInterfaceC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
+#include "pdfin/CalcPdfFunctions.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStartPoint.h"
 
@@ -43,4 +44,5 @@ void RegisterRunHooks()
     setCalcRunSettingsProvider(&runSettingsForCalc);
     setCalcStartPointSource(&runStartPoint);
     EventLogC::setFileReporterFunction(&reportRunFiles);
+    registerCalcPdfFunctions();
 }
