@@ -9,7 +9,6 @@
 #include "config/OutputInterfaceC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
-#include "pdfin/CalcPdfFunctions.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStartPoint.h"
 
@@ -44,5 +43,4 @@ void RegisterRunHooks()
     setCalcRunSettingsProvider(&runSettingsForCalc);
     setCalcStartPointSource(&runStartPoint);
     EventLogC::setFileReporterFunction(&reportRunFiles);
-    registerCalcPdfFunctions();
 }

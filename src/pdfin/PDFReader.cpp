@@ -24,9 +24,6 @@
 #include <fstream>
 #include <optional>
 
-// The kit's global parameter object must exist before the first document opens; it lives in this
-// file so that every program that uses the reader links it.
-GlobalParamsWrapper globalParamsWrapper;
 
 PDFReaderException::~PDFReaderException() = default;
 
@@ -88,6 +85,8 @@ std::string fileHead(const char* fileName)
 
 PDFReader::PDFReader() : impl_(std::make_unique<Impl>())
 {
+    // The kit's global parameter object must exist before the first document opens.
+    ensureGlobalParams();
     initDefaultParameterValues();
 }
 

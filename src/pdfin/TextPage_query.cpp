@@ -469,8 +469,9 @@ void TextPage::writeLinePrinter(void* stream, void (*outputFunc)(void*, const ch
 {
     std::vector<TextChar*> list = chars;
     const int rot = rotateChars(list);
+    std::stable_sort(list.begin(), list.end(), [](const TextChar* a, const TextChar* b) { return a->xMin < b->xMin; });
+    removeDuplicates(list, 0);
     std::stable_sort(list.begin(), list.end(), [](const TextChar* a, const TextChar* b) { return a->yMin < b->yMin; });
-    removeDuplicates(list, 1);
 
     const auto lowerLimit = [](const TextChar* ch) {
         return ch->yMax - linePrinterDescent * (ch->yMax - ch->yMin);

@@ -246,6 +246,35 @@ TEST_F(PDFReaderTextTest, FontConditionsOfLines)
     }
 }
 
+TEST(PDFReaderTextBoxes, WindowsRelativeToTheChosenBoxAreShiftedIntoTheRenderedOne)
+{
+    testpdf::TempDir dir;
+    Spec spec;
+    spec.pages = {{.entries = "/MediaBox [0 0 595 842] /TrimBox [20 30 575 812] /Resources << /Font << /F1 100 0 R >> >>",
+                   .content = show("F1", 72, 700, "Hello World")}};
+    spec.objects[100] = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
+    const std::string path = dir.write("trim.pdf", testpdf::build(spec));
+    // In the trim box the text starts 52 points from the left edge, its baseline 112 points down.
+    const double x1 = 15, x2 = 60, y1 = 100 * mmPerPoint, y2 = 118 * mmPerPoint;
+    PDFReader trimmed;
+    ASSERT_TRUE(trimmed.openPDF(path.c_str(), "pagebox={trim}"));
+    ASSERT_TRUE(trimmed.openPDFDocPage(1));
+    EXPECT_EQ(trimmed.getTextFromBBox(x1, y1, x2, y2, false), "Hello World");
+    PDFTextInfo request;
+    request.text = "World";
+    request.x1 = x1;
+    request.y1 = y1;
+    request.x2 = x2;
+    request.y2 = y2;
+    std::vector<BBox> boxes;
+    EXPECT_TRUE(trimmed.findTextInBBox(&request, boxes, true, true));
+    // The same window in the crop box misses the text.
+    PDFReader cropped;
+    ASSERT_TRUE(cropped.openPDF(path.c_str(), nullptr));
+    ASSERT_TRUE(cropped.openPDFDocPage(1));
+    EXPECT_EQ(cropped.getTextFromBBox(x1, y1, x2, y2, false), "");
+}
+
 TEST(PDFReaderTextNames, NumberSignEscapesAreDecoded)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {

@@ -175,6 +175,24 @@ TEST(TextQueryTest, RotatedPagesAreLaidOutInTheirOwnFrame)
     EXPECT_LT(x1 - x0, 12);
 }
 
+TEST(TextQueryTest, TheDeviceAsksItsCurrentPage)
+{
+    pdfin::TextOutputDev device(nullptr, TextOutputControl{}, false);
+    testpdf::TempDir dir;
+    textlayout::renderInto(dir.write("page.pdf", onePagePdf(show(50, 700, "two words"), courier, {courierObject})),
+                           device);
+    EXPECT_EQ(device.getPageTextImproved(), "two words\n");
+    EXPECT_EQ(*device.getText(0, 0, 595, 842), "two words");
+    EXPECT_EQ(device.makeWordList()->getLength(), 2);
+    const auto text = u32("words");
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    EXPECT_TRUE(device.findText(text.data(), 5, true, true, false, false, true, false, true, &x0, &y0, &x1, &y1));
+    EXPECT_TRUE(device.findCharRange(0, 1000, &x0, &y0, &x1, &y1));
+    EXPECT_DOUBLE_EQ(x0, 50);
+    device.takeText();
+    EXPECT_EQ(device.getPageTextImproved(), "") << "the fresh page has nothing yet";
+}
+
 std::string written(const std::string& content, TextOutputControl control)
 {
     std::string out;
