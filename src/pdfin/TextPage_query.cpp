@@ -392,11 +392,13 @@ std::unique_ptr<TextWordList> TextPage::makeWordList()
     PageLayout layout = layOutPage(*this, chars, true);
     if (!layout.columns)
         return std::make_unique<TextWordList>(std::move(words));
+    // The columns are dropped right after: their words move into the list instead of being copied
+    // (the same words, at a fraction of the cost on a hot path).
     for (const auto& column : *layout.columns)
         for (const auto& paragraph : column->paragraphs)
             for (const auto& line : paragraph->lines)
-                for (const auto& word : line->words)
-                    words.push_back(word->copy());
+                for (auto& word : line->words)
+                    words.push_back(std::move(word));
     if (control.mode == modeRawOrder)
         std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
             return TextWord::cmpCharPos(a.get(), b.get()) < 0;

@@ -242,3 +242,21 @@ TEST(TextColumnsTest, UnderlinesAndLinksAttachToWords)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextColumnsTest, PrimaryDirectionCountsTheStrongCharacters)
+{
+    const auto primaryLR = [](const std::u32string& text) {
+        CharSet set;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            set.add(10.0 * i, 0, 10.0 * i + 5, 10, 10, 0, text[i]);
+        return TextPage::checkPrimaryLR(set.list());
+    };
+    EXPECT_TRUE(primaryLR(U""));
+    EXPECT_TRUE(primaryLR(U"ab"));
+    EXPECT_TRUE(primaryLR(U"a\u05D0")) << "a tie counts as left to right";
+    EXPECT_FALSE(primaryLR(U"a\u05D0\u05D1 12 ..."));
+}
+
+} // namespace
