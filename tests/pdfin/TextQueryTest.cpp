@@ -6,6 +6,7 @@
 #include "pdfin/TextColumn.h"
 #include "pdfin/TextLayoutSupport.h"
 #include "pdfin/TextLine.h"
+#include "pdfin/TextLink.h"
 #include "pdfin/TextOutputDev.h"
 #include "pdfin/TextPage.h"
 #include "pdfin/TextWord.h"
@@ -191,6 +192,33 @@ TEST(TextQueryTest, TheDeviceAsksItsCurrentPage)
     EXPECT_DOUBLE_EQ(x0, 50);
     device.takeText();
     EXPECT_EQ(device.getPageTextImproved(), "") << "the fresh page has nothing yet";
+}
+
+TEST(TextQueryTest, LinksAttachInTheRotatedFrameAgainAndAgain)
+{
+    // Text running down the page under a link area: each query moves the link records into the
+    // frame of the text and back, so a second query finds them where the first did.
+    TextOutputControl control;
+    control.htmlExtras = 1;
+    testpdf::TempDir dir;
+    const std::string path = dir.write(
+        "link.pdf",
+        onePagePdf("BT /F1 10 Tf 0 -1 1 0 100 700 Tm (linked words) Tj ET", courier,
+                   {courierObject, {110, "<< /Type /Annot /Subtype /Link /Rect [80 600 130 710] /A << /S /URI "
+                                         "/URI (https://example.com/) >> >>"}},
+                   "/Annots [110 0 R]"));
+    const auto p = textlayout::capture(path, 1, control);
+    ASSERT_EQ(p->getLinks().size(), 1U);
+    const double linkXMin = p->getLinks().front()->xMin;
+    for (int round = 0; round < 2; ++round) {
+        const auto words = p->makeWordList();
+        ASSERT_EQ(words->getLength(), 2) << round;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(words->get(i)->getLinkURI(), nullptr) << round;
+            EXPECT_EQ(*words->get(i)->getLinkURI(), "https://example.com/");
+        }
+        EXPECT_DOUBLE_EQ(p->getLinks().front()->xMin, linkXMin);
+    }
 }
 
 std::string written(const std::string& content, TextOutputControl control)
