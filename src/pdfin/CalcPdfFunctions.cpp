@@ -131,13 +131,13 @@ void evalGetTextFromPdfPage(CalcCall& call)
     if (!pages || pages->Count() == 0 || page > pages->Count())
         return;
     const DocPreprintedPage& input = pages->pages[page - 1];
-    if (input.inputFileName.contains(u"(TIFF)"))
+    if (input.FileName.contains(u"(TIFF)"))
         return;
     const CalcPdfWindowReader reader = currentCalcPdfWindowReader();
     if (!reader)
         return;
     StringC text;
-    reader(pages->reader, input.inputFileName, input.pageNumber, left, top, left + width, top + height, text, clip);
+    reader(pages->reader, input.FileName, input.PageNo, left, top, left + width, top + height, text, clip);
     call.result() = text;
 }
 

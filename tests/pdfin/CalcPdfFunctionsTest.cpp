@@ -146,8 +146,8 @@ TEST_F(CalcPdfFunctionsTest, WindowsOfInputPages)
     const std::string content = "BT /F1 10 Tf 80 742 Td (Hello World) Tj 0 -12 Td (next line) Tj ET";
     const std::string path = dir.write("input.pdf", testpdf::build(pagesSpec(2, content)));
     DocPreprintedPage page;
-    page.inputFileName = wide(path);
-    page.pageNumber = 1;
+    page.FileName = wide(path);
+    page.PageNo = 1;
     doc.preprintedPages.pages.Add(page);
 
     EXPECT_TRUE(CalcFunctionTable::isAvailable(PN_GETTEXTFROMPDFPAGE));
@@ -170,9 +170,9 @@ TEST_F(CalcPdfFunctionsTest, WindowsOfInputPages)
     PDFReaderC reader;
     ASSERT_TRUE(reader.openPDF(wide(path), StringC()));
     doc.preprintedPages.reader = &reader;
-    doc.preprintedPages.pages[0].inputFileName = wide("not used.pdf");
+    doc.preprintedPages.pages[0].FileName = wide("not used.pdf");
     EXPECT_EQ(eval("GETTEXTFROMPDFPAGE('1', '1', '1', '2', '0.5')"), "Hello World");
-    doc.preprintedPages.pages[0].inputFileName = wide("scan.tif (TIFF)");
+    doc.preprintedPages.pages[0].FileName = wide("scan.tif (TIFF)");
     EXPECT_EQ(eval("GETTEXTFROMPDFPAGE('1', '1', '1', '2', '0.5')"), "");
     doc.preprintedPages.reader = nullptr;
 }
