@@ -52,7 +52,9 @@ constexpr IntMember kIntMembers[] = {
 
 void appendFloat(StringC& out, char16_t const* name, float value)
 {
-    caret::appendField(out, StringC(name), StringC(value));
+    caret::appendHeader(out, u"^F", StringC(name));
+    postproc::appendNumber(out, value);
+    out += u"\n^E\n";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "postproc/BVField.h"
 
+#include <charconv>
+#include <cmath>
 #include <istream>
 
 #include "core/BytestringC.h"
@@ -17,6 +19,23 @@ StringC& recordTextBuffer()
 {
     static StringC buffer(65000, true);
     return buffer;
+}
+
+void appendNumber(StringC& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += StringC(value);
+        return;
+    }
+    // The longest fixed text of a double with six decimals has 309 integer digits.
+    char text[400];
+    char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr;
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.')
+        *end++ = '0';
+    for (char const* c = text; c != end; ++c)
+        out += static_cast<char16_t>(*c);
 }
 
 } // namespace postproc

@@ -16,6 +16,9 @@ BytestringC& recordLineBuffer();
 // A text buffer for building records, reused between calls: it starts with room for 65,000 units and
 // keeps what it grew to.
 StringC& recordTextBuffer();
+// Appends the number as StringC writes it: six decimals, trailing zeros dropped, one digit kept after
+// the point ("210.0", "12.5"). Records write hundreds of numbers, so this skips the printf round trip.
+void appendNumber(StringC& out, double value);
 
 } // namespace postproc
 

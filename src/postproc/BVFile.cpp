@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/EventLogC.h"
+#include "postproc/BVField.h"
 #include "statements/CaretRecordCodec.h"
 
 namespace {
@@ -53,8 +54,7 @@ StringC BVFile::ToSerialized() const
 
 void BVFile::FromSerialized(std::istream& stream)
 {
-    BytestringC lineBuffer;
-    FromSerialized(stream, lineBuffer);
+    FromSerialized(stream, postproc::recordLineBuffer());
 }
 
 void BVFile::FromSerialized(std::istream& stream, BytestringC& lineBuffer)

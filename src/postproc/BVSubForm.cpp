@@ -23,13 +23,13 @@ void BVSubForm::appendSerialized(StringC& out)
     out += u"^S ";
     caret::appendName(out, Name);
     out += u' ';
-    out += StringC(Height);
+    postproc::appendNumber(out, Height);
     out += u' ';
-    out += StringC(Width);
+    postproc::appendNumber(out, Width);
     out += u' ';
     out += StringC(OffsetMode, 10);
     out += u' ';
-    out += StringC(Offset);
+    postproc::appendNumber(out, Offset);
     out += u'\n';
     if (TPC.is_used())
         caret::appendField(out, StringC(u"TPC"), TPC);

@@ -319,3 +319,18 @@ TEST(PageRecord, ReaderStopsQuietlyAtTheEndOfTheStream)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecordNumbers, WrittenAsStringCWritesThem)
+{
+    double const values[] = {0,     -0.0,   210,         12.5,     0.0011,   1e-7,     -3.25, 123456789.125,
+                             1e300, 0.1f,   215.899994f, 0.000005, 0.0000049, 2.5e-6,   99.99999951};
+    for (double value : values) {
+        StringC out(u"x");
+        postproc::appendNumber(out, value);
+        EXPECT_EQ(out, StringC(u"x") + StringC(value)) << value;
+    }
+}
+
+} // namespace
