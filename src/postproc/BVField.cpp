@@ -63,11 +63,8 @@ void BVField::FromSerialized(std::istream& stream, StringC const& line)
 
 void BVField::FromSerialized(std::istream& stream, StringC const& line, BytestringC& lineBuffer)
 {
-    StringC name, value;
-    if (!caret::readField(stream, lineBuffer, line, name, value))
-        return;
-    Name = std::move(name);
-    Value = std::move(value);
+    // Name and value are left as they are when the line has no name word.
+    caret::readField(stream, lineBuffer, line, Name, Value);
 }
 
 // --- a list of fields ---

@@ -65,11 +65,11 @@ void BVFile::FromSerialized(std::istream& stream, BytestringC& lineBuffer)
             return;
         if (!line.startsWith(u"^F") || !caret::readField(stream, lineBuffer, line, name, value))
             continue;
-        if (name == StringC(u"Comment"))
+        if (name.view() == u"Comment")
             Comment = value;
-        else if (name == StringC(u"Filename"))
+        else if (name.view() == u"Filename")
             Filename = value;
-        else if (name == StringC(u"Content"))
+        else if (name.view() == u"Content")
             Content.decodeBase64(value);
     }
 }

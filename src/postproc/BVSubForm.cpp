@@ -83,10 +83,10 @@ void BVSubForm::FromSerialized(std::istream& stream, StringC const& header, Byte
         } else if (line.startsWith(u"^F")) {
             if (!caret::readField(stream, lineBuffer, line, name, value))
                 continue;
-            if (name == StringC(u"TPC"))
+            if (name.view() == u"TPC")
                 TPC = value;
-            else if (name == StringC(u"TPOpt"))
-                TPOpt = value == StringC(u"1");
+            else if (name.view() == u"TPOpt")
+                TPOpt = value.view() == u"1";
         } else if (line.startsWith(u"^DD")) {
             Data = line.length() > 4 ? StringC(line.view().substr(4)) : StringC();
         } else if (line.startsWith(u"^DF") || line.startsWith(u"^DG")) {
@@ -162,7 +162,7 @@ void BVContentArea::FromSerialized(std::istream& stream, BytestringC& lineBuffer
         if (line.startsWith(u"^CAL"))
             continue;
         if (line.startsWith(u"^F")) {
-            if (caret::readField(stream, lineBuffer, line, name, value) && name == StringC(u"Name"))
+            if (caret::readField(stream, lineBuffer, line, name, value) && name.view() == u"Name")
                 Name = value;
         } else if (line.startsWith(u"^SL")) {
             SubForms.FromSerialized(stream, lineBuffer);
