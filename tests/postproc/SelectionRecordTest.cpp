@@ -6,6 +6,8 @@
 
 #include "RecordTesting.h"
 #include "core/BytestringC.h"
+#include "core/RunEndCatcher.h"
+#include "core/ScratchDirectory.h"
 #include "postproc/BVFile.h"
 #include "postproc/BVOutSelection.h"
 #include "statements/JFStatement.h"
@@ -69,9 +71,17 @@ TEST(AttachedFileRecord, EmptyAndContentInBase64Lines)
 
 TEST(AttachedFile, InvoiceMetadataThroughTheRegisteredService)
 {
+    ScratchDirectory directory;
+    RunEndCatcher catcher(directory);
+    catcher.logToFile();
     BVFile file;
     file.Filename = text("x.xml");
     EXPECT_FALSE(file.setZUGFeRDInfos()); // nothing registered: not an e-invoice
+    EXPECT_FALSE(file.setZUGFeRDInfos());
+    std::string const log = catcher.log();
+    size_t const first = log.find("e-invoice metadata is not available yet");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("e-invoice metadata is not available yet", first + 1), std::string::npos); // once per run
 
     bool invoice = true;
     registerInvoiceMetadataService([&invoice](StringC const& name, BytestringC const&) {
