@@ -2,10 +2,12 @@
 BUILD_DIR      ?= build
 ASAN_BUILD_DIR ?= build-asan
 BENCH_BUILD_DIR?= build-bench
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS   ?= 60
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 
-.PHONY: all setup build run test asan bench clean
+.PHONY: all setup build run test asan bench fuzz clean
 
 all: build
 
@@ -35,5 +37,14 @@ bench: setup
 	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
 	@for b in $(BENCH_BUILD_DIR)/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# Builds every harness of tests/fuzz with clang and libFuzzer and runs each for FUZZ_SECONDS on its
+# corpus; new inputs go to $(FUZZ_BUILD_DIR)/corpus, findings to $(FUZZ_BUILD_DIR)/findings.
+fuzz:
+	@scripts/setup --fuzz
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBREVANTIS_FUZZ=ON -DBREVANTIS_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzz_harnesses
+	scripts/run-fuzz $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(BENCH_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(BENCH_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -6,8 +6,11 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 set(brevantis_test_env "LC_ALL=C.UTF-8" "TZ=Europe/Berlin")
+string(REPLACE ";" "\\;" brevantis_test_env_escaped "${brevantis_test_env}")
 
 file(GLOB_RECURSE brevantis_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+# The fuzz harnesses are no GoogleTest binary: cmake/Fuzz.cmake builds and registers them.
+list(FILTER brevantis_test_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/fuzz/")
 set(brevantis_test_dirs "")
 foreach(test_source IN LISTS brevantis_test_sources)
   get_filename_component(test_dir ${test_source} DIRECTORY)
@@ -30,5 +33,8 @@ foreach(test_dir IN LISTS brevantis_test_dirs)
   add_dependencies(${test_name} brevantis)
   gtest_discover_tests(${test_name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${brevantis_test_env}")
+    # The discovered tests' properties pass through one more list expansion: keep the variables one list.
+    PROPERTIES ENVIRONMENT "${brevantis_test_env_escaped}")
 endforeach()
+
+include(${PROJECT_SOURCE_DIR}/cmake/Fuzz.cmake)

@@ -1,10 +1,18 @@
-// Writes src/kits/pdfkit/fonts/StandardFontsData.cpp: the metrics of the 14 standard PDF fonts,
-// taken from the metric-compatible faces of the URW base35 set (Debian fonts-urw-base35).
-// Widths, codes and glyph names come from each face's AFM file; the Unicode value of a glyph
-// comes from the Unicode cmap FreeType builds for the face's Type 1 file from its glyph names.
-// An encoded glyph of a symbol font without such a value gets U+F000 plus its code.
+// Writes src/kits/pdfkit/fonts/StandardFontsData.cpp: the metrics of the 14 standard PDF fonts.
+// Widths, codes and glyph names come from the AFM files of the metric-compatible faces of the
+// URW base35 set (Debian fonts-urw-base35), which the kit embeds where a document must carry its
+// fonts; the Unicode value of a glyph comes from the Unicode cmap FreeType builds for the face's
+// Type 1 file from its glyph names. An encoded glyph of a symbol font without such a value gets
+// U+F000 plus its code. The font-wide metrics readers expect of the standard fonts (ascender,
+// descender, cap and x height, bounding box, italic angle) come from Adobe's core 14 AFM files,
+// which may be copied freely with their read-me; Debian ships them inside libpdfbox2-java's jar:
 //
-//   gen_standard_fonts [urw-type1-dir] > src/kits/pdfkit/fonts/StandardFontsData.cpp
+//   unzip -j /usr/share/java/pdfbox2.jar 'org/apache/pdfbox/resources/afm/*' -d /tmp/core14-afm
+//   gen_standard_fonts /usr/share/fonts/type1/urw-base35 /tmp/core14-afm >
+//       src/kits/pdfkit/fonts/StandardFontsData.cpp
+//
+// Symbol and ZapfDingbats have no ascender, descender, cap or x height in Adobe's files: their
+// bounding box gives the first two, the URW faces the other two.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -127,16 +135,6 @@ int headerNumber(const Afm& afm, const char* key)
     return it == afm.header.end() ? 0 : static_cast<int>(std::stod(it->second));
 }
 
-const AfmGlyph* glyphNamed(const Afm& afm, const char* name)
-{
-    for (const auto& glyph : afm.glyphs) {
-        if (glyph.name == name) {
-            return &glyph;
-        }
-    }
-    return nullptr;
-}
-
 std::string identifier(const std::string& name)
 {
     std::string id = "k";
@@ -148,7 +146,7 @@ std::string identifier(const std::string& name)
     return id + "Glyphs";
 }
 
-void writeFace(const Face& face, const std::string& afm_dir, FT_Library library,
+void writeFace(const Face& face, const std::string& afm_dir, const std::string& adobe_dir, FT_Library library,
                std::ostringstream& glyph_tables, std::ostringstream& rows)
 {
     const Afm afm = readAfm(afm_dir + "/" + face.urw_name + ".afm");
@@ -182,21 +180,15 @@ void writeFace(const Face& face, const std::string& afm_dir, FT_Library library,
     }
     glyph_tables << "};\n\n";
 
-    // The URW AFM files leave Ascender and Descender at 0: take the extent of "d" and "p"
-    // then, and the bounding box for faces without letters.
-    std::istringstream bbox_text(afm.header.at("FontBBox"));
+    const Afm adobe = readAfm(adobe_dir + "/" + face.standard_name + ".afm");
+    std::istringstream bbox_text(adobe.header.at("FontBBox"));
     int bbox[4];
     bbox_text >> bbox[0] >> bbox[1] >> bbox[2] >> bbox[3];
-    int ascender = headerNumber(afm, "Ascender");
-    int descender = headerNumber(afm, "Descender");
-    if (ascender == 0) {
-        const AfmGlyph* d = glyphNamed(afm, "d");
-        ascender = d ? d->ury : bbox[3];
-    }
-    if (descender == 0) {
-        const AfmGlyph* p = glyphNamed(afm, "p");
-        descender = p ? p->lly : bbox[1];
-    }
+    const int ascender = adobe.header.count("Ascender") ? headerNumber(adobe, "Ascender") : bbox[3];
+    const int descender = adobe.header.count("Descender") ? headerNumber(adobe, "Descender") : bbox[1];
+    const int cap_height = headerNumber(adobe.header.count("CapHeight") ? adobe : afm, "CapHeight");
+    const int x_height = headerNumber(adobe.header.count("XHeight") ? adobe : afm, "XHeight");
+    const std::string italic_angle = adobe.header.count("ItalicAngle") ? adobe.header.at("ItalicAngle") : "0";
     const auto header = [&](const char* key) {
         const auto it = afm.header.find(key);
         return it == afm.header.end() ? std::string() : it->second;
@@ -204,11 +196,11 @@ void writeFace(const Face& face, const std::string& afm_dir, FT_Library library,
     const bool fixed = header("IsFixedPitch") == "true";
     rows << "    {.name = \"" << face.standard_name << "\", .urw_name = \"" << face.urw_name
          << "\", .ascender = " << ascender << ", .descender = " << descender
-         << ", .cap_height = " << headerNumber(afm, "CapHeight") << ", .x_height = " << headerNumber(afm, "XHeight")
-         << ", .italic_angle = " << headerNumber(afm, "ItalicAngle") << ", .bbox = {" << bbox[0] << ", " << bbox[1]
-         << ", " << bbox[2] << ", " << bbox[3] << "}, .fixed_pitch = " << (fixed ? "true" : "false")
-         << ", .symbolic = " << (symbolic ? "true" : "false") << ", .glyphs = " << identifier(face.standard_name)
-         << "},\n";
+         << ", .cap_height = " << cap_height << ", .x_height = " << x_height
+         << ", .italic_angle = " << italic_angle << ", .bbox = {" << bbox[0] << ", " << bbox[1] << ", "
+         << bbox[2] << ", " << bbox[3] << "}, .fixed_pitch = " << (fixed ? "true" : "false")
+         << ", .symbolic = " << (symbolic ? "true" : "false")
+         << ", .glyphs = " << identifier(face.standard_name) << "},\n";
 }
 
 } // namespace
@@ -216,22 +208,27 @@ void writeFace(const Face& face, const std::string& afm_dir, FT_Library library,
 int main(int argc, char** argv)
 {
     const std::string afm_dir = argc > 1 ? argv[1] : "/usr/share/fonts/type1/urw-base35";
+    const std::string adobe_dir = argc > 2 ? argv[2] : "/tmp/core14-afm";
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         return 1;
     }
     std::ostringstream glyph_tables, rows;
     for (const Face& face : kFaces) {
-        writeFace(face, afm_dir, library, glyph_tables, rows);
+        writeFace(face, afm_dir, adobe_dir, library, glyph_tables, rows);
     }
     FT_Done_FreeType(library);
-    std::cout << "// Generated by tools/gen_standard_fonts.cpp from the AFM and Type 1 files of the URW base35\n"
-                 "// faces (Debian fonts-urw-base35), which share the metrics of the 14 standard PDF fonts.\n"
-                 "// Do not edit; run the tool again instead.\n"
-                 "#include \"kits/pdfkit/fonts/StandardFonts.h\"\n\n"
-                 "namespace pdfkit::fonts {\n\nnamespace {\n\n"
-              << glyph_tables.str() << "} // namespace\n\nconst StandardFontData kStandardFontTable[] = {\n"
-              << rows.str() << "};\n\nconst std::span<const StandardFontData> kStandardFonts{kStandardFontTable};\n\n"
-              << "} // namespace pdfkit::fonts\n";
+    std::cout
+        << "// Generated by tools/gen_standard_fonts.cpp. Glyph widths, codes and names: the AFM and Type 1\n"
+           "// files of the URW base35 faces (Debian fonts-urw-base35), which share the widths of the 14\n"
+           "// standard PDF fonts. Ascender, descender, cap and x height, bounding box and italic angle:\n"
+           "// Adobe's core 14 AFM files (Copyright Adobe Systems; free to use, copy and distribute),\n"
+           "// as Debian's libpdfbox2-java ships them. Do not edit; run the tool again instead.\n"
+           "#include \"kits/pdfkit/fonts/StandardFonts.h\"\n\n"
+           "namespace pdfkit::fonts {\n\nnamespace {\n\n"
+        << glyph_tables.str() << "} // namespace\n\nconst StandardFontData kStandardFontTable[] = {\n"
+        << rows.str()
+        << "};\n\nconst std::span<const StandardFontData> kStandardFonts{kStandardFontTable};\n\n"
+        << "} // namespace pdfkit::fonts\n";
     return 0;
 }

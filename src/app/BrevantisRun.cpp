@@ -290,7 +290,7 @@ void initApplication()
     ProductInfo.ProductAndVersion = StringC(u"Brevantis ") + ProductInfo.VersionOfProduct;
     ProductInfo.VersionNumber = ProductInfo.VersionOfProduct;
     SysLog.setPlatformLanguage();
-    RunSettings.NoDocumentSort = 0;
+    DocumentRun.NoDocumentSort = 0;
     RunSettings.DebugPDF = 0;
     const StringC workingPath = GetCurrentWorkingPath();
     GlOutputInterface.outputPath = workingPath;

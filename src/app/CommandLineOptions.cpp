@@ -82,7 +82,7 @@ void estimatePci(CommandLineC&, StringC&)
 
 void noDocumentSort(CommandLineC&, StringC&)
 {
-    RunSettings.NoDocumentSort = 1;
+    DocumentRun.NoDocumentSort = 1;
 }
 
 void volFile(CommandLineC&, StringC&)

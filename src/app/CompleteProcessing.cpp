@@ -5,6 +5,7 @@
 #include "app/RunGlobals.h"
 #include "app/RunServices.h"
 #include "core/EventLogC.h"
+#include "document/DocumentSortFile.h"
 #include "outfiles/FileDescriptorListType.h"
 
 namespace {
@@ -30,6 +31,8 @@ void logDocumentCount(std::int32_t count)
 
 void CompleteProcessing()
 {
+    // The parked documents, in sort order, before the rest of the documents' completion.
+    ProcessDocumentSortList();
     if (RunServices.completeDocuments)
         RunServices.completeDocuments();
     logDocumentCount(DocumentRun.DocNumber);
@@ -38,4 +41,5 @@ void CompleteProcessing()
     FileDescriptorList.BuildHeaderAndTrailerPages();
     if (RunServices.sendOutFiles)
         RunServices.sendOutFiles();
+    RemoveDocumentSortFile();
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/BytestringC.h"
+#include "core/MalformedText.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ bool onlyBlanksAndLineFeeds(StringC const& text)
 
 JFFile::JFFile(StringC const& fileName) : JFFile(fileName, Settings{}) {}
 
-JFFile::JFFile(StringC const& fileName, Settings settings) : settings_(settings)
+JFFile::JFFile(StringC const& fileName, Settings settings) : settings_(settings), name_(fileName)
 {
     BytestringC name = fileName.to_local();
     open(name.c_str(), std::ios::in | std::ios::binary);
@@ -93,7 +94,10 @@ bool JFFile::readLine(BytestringC& bytes, StringC& line)
     if (fail())
         return false;
     ++lines_read_;
-    line.from_Bytestring(bytes);
+    bool replaced = false;
+    line.from_Bytestring(bytes, replaced);
+    if (replaced)
+        ReportMalformedUtf8(malformed_reported_, name_, lines_read_);
     line.killControlCharWithoutTab();
     return true;
 }

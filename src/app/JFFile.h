@@ -44,5 +44,7 @@ class JFFile : public std::ifstream
 
     Settings settings_;
     StringC pending_; // a command line read ahead while collecting a value; empty when none
+    StringC name_;
     int64_t lines_read_ = 0;
+    bool malformed_reported_ = false;
 };

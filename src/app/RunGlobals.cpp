@@ -6,12 +6,12 @@
 #include "config/PDFSettingsC.h"
 #include "config/TCIReader.h"
 #include "core/LineReaderC.h"
+#include "document/DocumentSortFile.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "text/XFE_FontEnquireC.h"
 
 ProductInfoC ProductInfo;
 RunSettingsC RunSettings;
-DocumentRunC DocumentRun;
 LineReaderC RDIIniFile;
 
 namespace {
@@ -30,6 +30,7 @@ void ResetRunGlobals()
     ProductInfo.reset();
     RunSettings.reset();
     DocumentRun.reset();
+    ResetDocumentSortFile();
     EstimatePCI = 0;
     CommandLineVars.FlushAll();
     JobData.FlushAll();
@@ -43,6 +44,6 @@ void ResetRunGlobals()
     PendingIniObjects.Flush();
     JobIDBegin = 0;
     JobIDEnd = 60000;
-    FontEnquire = XFE_FontEnquireC();
+    FontEnquire.reset();
     FileDescriptorList.reset();
 }

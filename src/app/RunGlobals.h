@@ -11,6 +11,7 @@
 #include "app/TicketingVarsConfigC.h"
 #include "core/DateTimeC.h"
 #include "core/StringC.h"
+#include "document/DocumentRun.h" // DocumentRun: the document counter and "-NDS"
 
 class LineReaderC;
 
@@ -46,7 +47,6 @@ struct RunSettingsC
     StringC EntgeltDBFileName{u"entgelt.db"};
 
     // --- switches ---
-    std::int32_t NoDocumentSort = 0;                // "-NDS": documents are processed at once, never parked
     std::int32_t DebugPDF = 0;                      // "-DBP", "-DEB": debug information in the PDF output
     TicketingVarsConfigC TicketingVarsConfig;       // "-XTF"
     TicketingVarsConfigC SeriesTicketingVarsConfig; // "-CSX"
@@ -63,17 +63,6 @@ struct RunSettingsC
 };
 
 extern RunSettingsC RunSettings;
-
-// Counters of the documents of the run.
-struct DocumentRunC
-{
-    // Documents processed since the last completion; the completion logs and clears it.
-    std::int32_t DocNumber = 0;
-
-    void reset() { *this = DocumentRunC(); }
-};
-
-extern DocumentRunC DocumentRun;
 
 // The reader of the SAP RDI settings file; the driver gives it the search paths and the "-ADV"
 // variables like every control-file reader.

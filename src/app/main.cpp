@@ -1,8 +1,10 @@
 // Entry point of the brevantis program: `brevantis [Options] InputFile TCIFile`. The run ends
 // through the event log, which writes the response file and ends the process with the exit code.
 #include "app/BrevantisRun.h"
+#include "app/RunServiceRegistry.h"
 
 int main(int argc, char** argv)
 {
+    registerRunServices();
     RunBrevantis(argc, argv);
 }

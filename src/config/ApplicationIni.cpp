@@ -2,8 +2,12 @@
 
 #include <climits>
 
+#include "config/BarcodeSettingsC.h"
+#include "config/CSVC.h"
+#include "config/IPDFC.h"
 #include "config/IniBlock.h"
 #include "config/PDFSettingsC.h"
+#include "config/ProductionSplitIni.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
@@ -12,6 +16,7 @@ LineReaderC APPIniFile;
 int JobIDBegin = 0;
 int JobIDEnd = 60000;
 ListT<PendingIniObjectC> PendingIniObjects;
+IniObjectBodyReader LocalesIniReader = nullptr;
 
 namespace {
 
@@ -62,9 +67,9 @@ struct BaseObject
 };
 
 constexpr BaseObject kBaseObjects[] = {
-    {u"JOBID", Read_JobID}, {u"PDF", Read_PDF},          {u"BARCODES", nullptr},     {u"IPDF", nullptr},
-    {u"LOCALES", nullptr},  {u"MATERIALS", nullptr},     {u"PAPERFORMATS", nullptr}, {u"CSV", nullptr},
-    {u"PRODUCTIONSPLIT", nullptr}};
+    {u"JOBID", Read_JobID}, {u"PDF", Read_PDF},          {u"BARCODES", Read_Barcodes}, {u"IPDF", Read_IPDF},
+    {u"LOCALES", nullptr},  {u"MATERIALS", nullptr},     {u"PAPERFORMATS", nullptr}, {u"CSV", Read_CSV},
+    {u"PRODUCTIONSPLIT", Read_ProductionSplit}};
 
 const BaseObject* findBaseObject(const StringC& name)
 {
@@ -99,6 +104,8 @@ void Read_JZ_INI(StringC& fileName)
                          APPIniFile.getPosition(), StringC(), StringC());
         if (object->read != nullptr)
             object->read(APPIniFile);
+        else if (name == "LOCALES" && LocalesIniReader != nullptr)
+            LocalesIniReader(APPIniFile);
         else
             keepPendingObject(APPIniFile, name);
     }

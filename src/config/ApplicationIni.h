@@ -14,8 +14,8 @@ extern int JobIDEnd;
 void Read_JZ_INI(StringC& fileName);
 void Read_JobID(LineReaderC& reader);
 
-// An object of the file whose reader is not part of this program yet (BARCODES, IPDF, LOCALES,
-// MATERIALS, PAPERFORMATS, CSV, PRODUCTIONSPLIT): its lines are kept for that reader.
+// An object of the file whose reader is not part of this program yet (LOCALES, MATERIALS,
+// PAPERFORMATS): its lines are kept for that reader.
 struct PendingIniObjectC
 {
     StringC name;     // upper-cased object name
@@ -23,6 +23,11 @@ struct PendingIniObjectC
     ListT<StringC> lines;
 };
 extern ListT<PendingIniObjectC> PendingIniObjects;
+
+// The reader of the LOCALES object's body, which the locale table (above this folder) registers at
+// start-up; while none is registered the object is kept like those not read yet.
+using IniObjectBodyReader = void (*)(LineReaderC& reader);
+extern IniObjectBodyReader LocalesIniReader;
 
 // Reports (as an error) each kept object of the name that the run needs but cannot read yet;
 // false when the file held no such object.

@@ -148,8 +148,11 @@ PDFFontPlacementC PDFSettingsC::fontPlacement(const PDFProfileC* profile, const 
     const PDFGFontEmbeddingSettingsC& embedding =
         profile != nullptr && profile->fontEmbedding.IsUsed() ? profile->fontEmbedding : fontEmbedding;
     PDFFontPlacementC placement;
-    placement.embed = embedding.IsFontStandard(fontName) ? embedding.IsStandardFontEmbeddingEnabled()
-                                                         : embedding.IsEmbeddingEnabled();
+    // Turning standard-font embedding on does not embed anything while embedding itself is off;
+    // turning it off keeps the standard fonts out even when embedding is on.
+    const bool standard_kept_out =
+        embedding.IsFontStandard(fontName) && !embedding.IsStandardFontEmbeddingEnabled();
+    placement.embed = embedding.IsEmbeddingEnabled() && !standard_kept_out;
     if (!placement.embed) {
         placement.encoding = profile != nullptr && profile->externalEncoding.is_used() ? profile->externalEncoding
                              : externalEncoding.is_used()                              ? externalEncoding

@@ -132,6 +132,8 @@ class BytestringC
     // --- encoding text into bytes (each replaces the content) ---
     // Strict UTF-8, tag 10; an unpaired surrogate throws std::range_error.
     BytestringC& encodeUTF8(const StringC& text, bool bom);
+    // UTF-8 of text from outside, tag 10: an unpaired surrogate is written as U+FFFD.
+    BytestringC& encodeUTF8Replacing(const StringC& text, bool bom);
     // Every unit by itself in one to three bytes, surrogates included; never fails. Tag 10.
     BytestringC&
     encodeUTF8_LegacyMethodByVarnelThatDoesNotThrowEvenIfInputStringIsNotValid(const StringC& text, bool bom);

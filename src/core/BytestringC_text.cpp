@@ -163,6 +163,18 @@ BytestringC& BytestringC::encodeUTF8(const StringC& text, bool bom)
     return *this;
 }
 
+BytestringC& BytestringC::encodeUTF8Replacing(const StringC& text, bool bom)
+{
+    const auto n = static_cast<size_t>(text.length());
+    const size_t size = textcodec::replacingUtf8Size(text.wc_str(), n);
+    const int markSize = bom ? 3 : 0;
+    auto* out = reinterpret_cast<unsigned char*>(resetTo(static_cast<int>(size) + markSize));
+    std::memcpy(out, textcodec::kUtf8Mark, static_cast<size_t>(markSize));
+    textcodec::encodeReplacingUtf8(text.wc_str(), n, out + markSize);
+    codePage_ = cpUTF8;
+    return *this;
+}
+
 BytestringC&
 BytestringC::encodeUTF8_LegacyMethodByVarnelThatDoesNotThrowEvenIfInputStringIsNotValid(const StringC& text,
                                                                                         bool bom)
@@ -264,7 +276,7 @@ BytestringC& BytestringC::fromUCS(const StringC& text)
     case cpOEM:
         return toOEMFromUCS(text);
     case cpUTF8:
-        return encodeUTF8(text, /*bom=*/false);
+        return encodeUTF8Replacing(text, /*bom=*/false);
     case cpUTF16:
         return encodeUTF16(text, /*bom=*/false);
     case cpUTF16BE:

@@ -188,7 +188,8 @@ private:
     void writeCurrentMessage();
     void writeToChannel(const StringC& line);
     void closeLogFile();
-    void writeXmlResponse(const StringC& message);
+    // False when the file could not be written.
+    bool writeXmlResponse(const StringC& message);
 
     ListT<StringC> remembered_;
     StringC program_name_;

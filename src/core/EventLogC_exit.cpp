@@ -140,30 +140,33 @@ void EventLogC::writeResponseFile(const StringC& message)
     else if (response_type_ == ResponseXML)
         fileName = response_file_name_;
 
-    OutputFileC file(localName(fileName));
-    if (!file.isOpen()) {
+    const auto panic = [&] {
         StringC report = decimal(exit_number_);
         report.append(message);
         report.append(u'\n');
         writeOem(report);
         std::fputs(responsePanic, stdout);
+    };
+    if (response_type_ == ResponseXML) {
+        // Opened once only: a FIFO or device at the name must see one writer, not a trial open.
+        if (!writeXmlResponse(message))
+            panic();
         return;
     }
-    if (response_type_ == ResponseJetForm) {
-        BytestringC bytes;
-        bytes.toLocalFromUCS(message);
-        const std::string number = std::to_string(exit_number_) + "\n";
-        file.write(number.data(), number.size());
-        file.write(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
-        file.commit();
+    OutputFileC file(localName(fileName));
+    if (!file.isOpen()) {
+        panic();
         return;
     }
-    // The XML document is written by the tree's own writer; the check above only made sure that
-    // the file can be created at all.
-    writeXmlResponse(message);
+    BytestringC bytes;
+    bytes.toLocalFromUCS(message);
+    const std::string number = std::to_string(exit_number_) + "\n";
+    file.write(number.data(), number.size());
+    file.write(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+    file.commit();
 }
 
-void EventLogC::writeXmlResponse(const StringC& message)
+bool EventLogC::writeXmlResponse(const StringC& message)
 {
     if (fileReporterFunction)
         fileReporterFunction(statistic);
@@ -210,6 +213,5 @@ void EventLogC::writeXmlResponse(const StringC& message)
     result->attributes.AddAsPointer(new XML_Attribut(u"priority", priorityName(priority_)));
     result->attributes.AddAsPointer(new XML_Attribut(StringC(u"returnCode"), decimal(exit_number_)));
 
-    // Errors while writing are not reported: the run is ending and has nobody left to tell.
-    response.writeFile(response_file_name_);
+    return response.writeFile(response_file_name_);
 }

@@ -234,13 +234,19 @@ void LineReaderC::finishFileAtEnd()
 LineReaderC::LineKind LineReaderC::readPhysicalLine(LineReaderFileC& file)
 {
     file.line.read_line(file);
-    line_.from_Bytestring(file.line);
+    bool replaced = false;
+    line_.from_Bytestring(file.line, replaced);
+    ++file.lines_read;
+    // A control file is the operator's: a line that is not what its code page says is not guessed at.
+    if (replaced)
+        SysLog.Exit2(-4, StringC(u"malformed UTF-8 sequence in line %1% of file '%2%'"),
+                     StringC(u"fehlerhafte UTF-8-Sequenz in Zeile %1% der Datei '%2%'"), decimal(file.lines_read),
+                     file.full_name, StringC(), StringC());
     line_.killControlChar();
     // Judged before trimming: an indented directive is content.
     const LineKind kind =
         line_.is_used() && (line_[0] == u'*' || line_[0] == u'#') ? LineKind::Comment : LineKind::Content;
     line_.trim();
-    ++file.lines_read;
     return kind;
 }
 

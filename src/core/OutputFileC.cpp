@@ -17,6 +17,39 @@ std::string temporaryNameFor(const std::string& target, int attempt)
     return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
 }
 
+// Links in a chain beyond this many are taken as a loop, as the kernel does.
+constexpr int maxLinksFollowed = 40;
+
+// The path at the end of the chain of symbolic links that starts at `path`; the path itself when
+// it is no link (or does not exist). A relative link is taken from the directory holding it. A
+// chain that loops ends where it stops, and opening or renaming there fails as it would anyway.
+std::string pathBehindLinks(std::string path)
+{
+    for (int hop = 0; hop < maxLinksFollowed; ++hop) {
+        struct stat info = {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= link.size())
+            return path;
+        link.resize(static_cast<std::size_t>(length));
+        if (link.empty() || link.front() == '/') {
+            path = link;
+        } else {
+            const std::size_t slash = path.find_last_of('/');
+            path = slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+        }
+    }
+    return path;
+}
+
+bool isWrittenInPlace(const std::string& path)
+{
+    struct stat info = {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 bool linkThenUnlink(const std::string& from, const std::string& to)
 {
     if (::link(from.c_str(), to.c_str()) != 0)
@@ -27,10 +60,16 @@ bool linkThenUnlink(const std::string& from, const std::string& to)
 
 } // namespace
 
-OutputFileC::OutputFileC(std::string target, unsigned mode) : target_(std::move(target))
+OutputFileC::OutputFileC(std::string target, unsigned mode)
+    : target_(std::move(target)), destination_(pathBehindLinks(target_))
 {
+    if (isWrittenInPlace(destination_)) {
+        direct_ = true;
+        fd_ = ::open(destination_.c_str(), O_WRONLY | O_CLOEXEC);
+        return;
+    }
     for (int attempt = 0; attempt < maxTemporaryNameAttempts; ++attempt) {
-        std::string candidate = temporaryNameFor(target_, attempt);
+        std::string candidate = temporaryNameFor(destination_, attempt);
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd_ >= 0) {
             temporary_ = std::move(candidate);
@@ -71,12 +110,16 @@ bool OutputFileC::commit(CommitMode mode)
         return false;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
+    if (direct_)
+        return closed && !failed_ && mode == CommitMode::Replace;
     if (failed_ || !closed) {
         discard();
         return false;
     }
-    const bool renamed = mode == CommitMode::Replace ? std::rename(temporary_.c_str(), target_.c_str()) == 0
-                                                     : renameKeepingExisting(temporary_, target_);
+    // A link at the target is an existing name; the file it names is what a replace renews.
+    const bool renamed = mode == CommitMode::Replace ? std::rename(temporary_.c_str(), destination_.c_str()) == 0
+                         : destination_ == target_ ? renameKeepingExisting(temporary_, target_)
+                                                   : false;
     if (!renamed) {
         discard();
         return false;

@@ -7,6 +7,13 @@
 // can therefore leave a half-written file under a final name, and a reader of the final name sees
 // either the old file or the complete new one.
 //
+// What the target is decides how it is written:
+// - a regular file, or nothing yet: the temporary file and the atomic rename described above;
+// - a symbolic link: the file the link names (followed to the end of the chain) is replaced as
+//   above, beside itself, and the link stays;
+// - a device, FIFO, socket or other file that is not a regular one: it is opened and written
+//   directly, as any program writing to it would; renaming over it would replace the node itself.
+//
 // Names are byte paths in the local code page, as the operating system takes them.
 #include <cstddef>
 #include <string>
@@ -40,8 +47,10 @@ class OutputFileC
     void fail() { failed_ = true; }
 
     // Closes the file and gives it the final name. False when any write failed, closing failed or
-    // the rename was refused (with KeepExisting: the final name exists); the temporary file is then
-    // removed. A second commit returns false.
+    // the rename was refused (with KeepExisting: the final name exists, as a link too); the
+    // temporary file is then removed. A target written directly is closed; with KeepExisting that
+    // commit fails, since the target existed (callers that must not touch an existing file check
+    // before they write). A second commit returns false.
     bool commit(CommitMode mode = CommitMode::Replace);
 
     // Renames `from` to `to` without ever replacing an existing `to`, atomically where the file
@@ -52,7 +61,9 @@ class OutputFileC
     void discard();
 
     std::string target_;
+    std::string destination_; // the file the rename replaces: the target, or what its link names
     std::string temporary_;
     int fd_ = -1;
     bool failed_ = false;
+    bool direct_ = false; // the target is written in place (a device, a FIFO, ...)
 };

@@ -247,6 +247,9 @@ class StringC
     // a UTF-8 byte-order mark and throws std::runtime_error "malformed UTF-8 sequence" on bytes that are
     // not well-formed UTF-8; the local and OEM readers fall back to Latin-1 instead.
     StringC& from_UTF8(BytestringC const& bytes);
+    // The reader of outside bytes: malformed UTF-8 becomes U+FFFD (one per ill-formed subpart) and
+    // `replaced` tells whether any was; it never throws.
+    StringC& from_UTF8(BytestringC const& bytes, bool& replaced);
     StringC& from_UTF16le(BytestringC const& bytes);
     StringC& from_UTF16be(BytestringC const& bytes);
     StringC& from_UTF16(BytestringC const& bytes);  // by byte-order mark, else the machine's order
@@ -257,6 +260,8 @@ class StringC
     StringC& from_local(BytestringC const& bytes);
     // By byte-order mark (which also sets the byte string's code page), else by its code page.
     StringC& from_Bytestring(BytestringC& bytes);
+    // The same, UTF-8 read by the replacing decoder above; what the other code pages read never fails.
+    StringC& from_Bytestring(BytestringC& bytes, bool& replaced);
 
 
     // --- Numbers, units, booleans, entities and tokens (defined in StringC_conversions.cpp) ---
@@ -340,6 +345,9 @@ class StringC
 
   private:
     friend class SubstringC;
+
+    // from_Bytestring: strict UTF-8 without `replaced`, the replacing decoder with it.
+    StringC& decodeBytestring(BytestringC& bytes, bool* replaced);
 
     static constexpr int32_t inlineCapacity = 3;
     // Growth beyond this many units gets a reserve and raises maxwaste.

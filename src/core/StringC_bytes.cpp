@@ -116,6 +116,26 @@ StringC& StringC::from_UTF8(BytestringC const& bytes)
     return *this;
 }
 
+StringC& StringC::from_UTF8(BytestringC const& bytes, bool& replaced)
+{
+    const int skip = bytes.length() > 2 && hasUtf8Mark(bytes) ? 3 : 0;
+    const unsigned char* source = bytesOf(bytes) + skip;
+    const auto n = static_cast<size_t>(bytes.length() - skip);
+    const long strict_units = textcodec::strictUtf8Units(source, n);
+    replaced = strict_units < 0;
+    const long units =
+        replaced ? static_cast<long>(textcodec::replacingUtf8Units(source, n)) : strict_units;
+    HeapArray previous(fitForAssign(units));
+    if (replaced)
+        textcodec::decodeReplacingUtf8(source, n, buffer_);
+    else
+        textcodec::decodeValidUtf8(source, n, buffer_);
+    length_ = static_cast<int32_t>(units);
+    buffer_[length_] = 0;
+    tokenPosition_ = -1;
+    return *this;
+}
+
 StringC& StringC::from_OEM_or_local(BytestringC const& bytes)
 {
     const unsigned char* source = bytesOf(bytes);
@@ -203,6 +223,18 @@ StringC& StringC::from_CodePage(BytestringC const& bytes)
 
 StringC& StringC::from_Bytestring(BytestringC& bytes)
 {
+    return decodeBytestring(bytes, nullptr);
+}
+
+StringC& StringC::from_Bytestring(BytestringC& bytes, bool& replaced)
+{
+    replaced = false;
+    return decodeBytestring(bytes, &replaced);
+}
+
+StringC& StringC::decodeBytestring(BytestringC& bytes, bool* replaced)
+{
+    const auto utf8 = [&]() -> StringC& { return replaced ? from_UTF8(bytes, *replaced) : from_UTF8(bytes); };
     if (bytes.length() > 2) {
         if (beginsWithMark(bytes, {0xFF, 0xFE})) {
             bytes.setCodePage(BytestringC::cpUTF16LE);
@@ -214,7 +246,7 @@ StringC& StringC::from_Bytestring(BytestringC& bytes)
         }
         if (hasUtf8Mark(bytes)) {
             bytes.setCodePage(BytestringC::cpUTF8);
-            return from_UTF8(bytes);
+            return utf8();
         }
     }
     switch (bytes.getCodePage()) {
@@ -222,7 +254,7 @@ StringC& StringC::from_Bytestring(BytestringC& bytes)
     case BytestringC::cpOEM:
         return from_OEM_or_local(bytes);
     case BytestringC::cpUTF8:
-        return from_UTF8(bytes);
+        return utf8();
     case BytestringC::cpUTF16:
         bytes.setCodePage(littleEndianPlatform() ? BytestringC::cpUTF16LE : BytestringC::cpUTF16BE);
         return littleEndianPlatform() ? from_UTF16le(bytes) : from_UTF16be(bytes);

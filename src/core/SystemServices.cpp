@@ -134,6 +134,11 @@ bool copyFile(const std::string& source, const std::string& target, OutputFileC:
     struct stat target_info = {};
     if (::stat(destination.c_str(), &target_info) == 0 && sameFile(source_info, target_info))
         return false;
+    // A device or FIFO at the target would be written in place: a copy that must keep an existing
+    // file stops before it writes.
+    struct stat existing = {};
+    if (mode == OutputFileC::CommitMode::KeepExisting && ::lstat(destination.c_str(), &existing) == 0)
+        return false;
     OutputFileC out(destination, source_info.st_mode & 0777);
     if (!out.isOpen())
         return false;

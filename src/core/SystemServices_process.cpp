@@ -172,7 +172,8 @@ int StartProgram(const StringC& command, const StringC& directory, StringC& outp
     const int status = runShell(systemservices::localPath(command_line), output_bytes);
     working_directory.restore();
     BytestringC local(output_bytes.data(), static_cast<int>(output_bytes.size()));
-    output.from_Bytestring(local);
+    bool replaced = false; // a program's output is taken as it comes
+    output.from_Bytestring(local, replaced);
     return status;
 }
 

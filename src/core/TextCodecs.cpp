@@ -95,7 +95,102 @@ bool isLowSurrogate(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+constexpr char16_t kReplacementCharacter = 0xFFFD;
+
+// The length of the maximal subpart at bytes[0] that no well-formed sequence completes (at least
+// one byte): a lead byte with the continuation bytes that were still acceptable after it.
+size_t illFormedLength(const unsigned char* bytes, size_t available)
+{
+    const unsigned char lead = bytes[0];
+    int length = 0;
+    unsigned char second_low = 0x80;
+    unsigned char second_high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        second_low = lead == 0xE0 ? 0xA0 : 0x80;
+        second_high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        second_low = lead == 0xF0 ? 0x90 : 0x80;
+        second_high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 1;
+    }
+    size_t taken = 1;
+    if (taken < available && bytes[1] >= second_low && bytes[1] <= second_high) {
+        ++taken;
+        while (taken < available && taken < static_cast<size_t>(length) && isContinuation(bytes[taken]))
+            ++taken;
+    }
+    return taken;
+}
+
+unsigned char* encodeUnit(char16_t unit, unsigned char* out)
+{
+    if (unit < 0x80) {
+        *out++ = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<unsigned char>(0xC0 | unit >> 6);
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    } else {
+        *out++ = static_cast<unsigned char>(0xE0 | unit >> 12);
+        *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    }
+    return out;
+}
+
 } // namespace
+
+size_t replacingUtf8Units(const unsigned char* bytes, size_t n)
+{
+    size_t units = 0;
+    size_t i = 0;
+    while (i < n) {
+        const size_t ascii = asciiPrefix(bytes + i, n - i);
+        units += ascii;
+        i += ascii;
+        if (i == n)
+            break;
+        const int length = sequenceLength(bytes + i, n - i);
+        if (length == 0) {
+            units += 1;
+            i += illFormedLength(bytes + i, n - i);
+        } else {
+            units += length == 4 ? 2 : 1;
+            i += static_cast<size_t>(length);
+        }
+    }
+    return units;
+}
+
+char16_t* decodeReplacingUtf8(const unsigned char* bytes, size_t n, char16_t* out)
+{
+    size_t i = 0;
+    while (i < n) {
+        // Each well-formed run goes through the fast decoder in one piece.
+        size_t run = i;
+        while (run < n) {
+            if (bytes[run] < 0x80) {
+                ++run;
+                continue;
+            }
+            const int length = sequenceLength(bytes + run, n - run);
+            if (length == 0)
+                break;
+            run += static_cast<size_t>(length);
+        }
+        out = decodeValidUtf8(bytes + i, run - i, out);
+        i = run;
+        if (i < n) {
+            *out++ = kReplacementCharacter;
+            i += illFormedLength(bytes + i, n - i);
+        }
+    }
+    return out;
+}
 
 long strictUtf8Units(const unsigned char* bytes, size_t n)
 {
@@ -208,6 +303,47 @@ unsigned char* encodeValidUtf8(const char16_t* units, size_t n, unsigned char* o
             *out++ = static_cast<unsigned char>(0xE0 | unit >> 12);
             *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
             *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return out;
+}
+
+size_t replacingUtf8Size(const char16_t* units, size_t n)
+{
+    size_t size = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t unit = units[i];
+        if (isHighSurrogate(unit) && i + 1 < n && isLowSurrogate(units[i + 1])) {
+            size += 4;
+            ++i;
+        } else {
+            // A surrogate standing alone takes the three bytes of U+FFFD.
+            size += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        }
+    }
+    return size;
+}
+
+unsigned char* encodeReplacingUtf8(const char16_t* units, size_t n, unsigned char* out)
+{
+    size_t i = 0;
+    while (i < n) {
+        // Each run without a lone surrogate goes through the strict encoder in one piece.
+        size_t run = i;
+        while (run < n) {
+            const char16_t unit = units[run];
+            if (isHighSurrogate(unit) && run + 1 < n && isLowSurrogate(units[run + 1]))
+                run += 2;
+            else if (isHighSurrogate(unit) || isLowSurrogate(unit))
+                break;
+            else
+                ++run;
+        }
+        out = encodeValidUtf8(units + i, run - i, out);
+        i = run;
+        if (i < n) {
+            out = encodeUnit(kReplacementCharacter, out);
+            ++i;
         }
     }
     return out;

@@ -20,12 +20,22 @@ long strictUtf8Units(const unsigned char* bytes, size_t n);
 // Decodes bytes that strictUtf8Units accepted; returns the end of the units written.
 char16_t* decodeValidUtf8(const unsigned char* bytes, size_t n, char16_t* out);
 
+// The replacing decoder reads text from outside: each maximal ill-formed subpart (a stray byte, or the
+// valid beginning of a sequence that breaks off) becomes one U+FFFD, as the Unicode standard
+// recommends; well-formed bytes decode as strictly.
+size_t replacingUtf8Units(const unsigned char* bytes, size_t n);
+char16_t* decodeReplacingUtf8(const unsigned char* bytes, size_t n, char16_t* out);
+
 // The number of bytes of the strict UTF-8 encoding of the units (a surrogate pair becomes one
 // four-byte sequence), or -1 when a surrogate stands unpaired.
 long strictUtf8Size(const char16_t* units, size_t n);
 
 // Encodes units that strictUtf8Size accepted; returns the end of the bytes written.
 unsigned char* encodeValidUtf8(const char16_t* units, size_t n, unsigned char* out);
+
+// The replacing encoding writes an unpaired surrogate as U+FFFD and everything else as strictly.
+size_t replacingUtf8Size(const char16_t* units, size_t n);
+unsigned char* encodeReplacingUtf8(const char16_t* units, size_t n, unsigned char* out);
 
 // The lenient encoding writes every unit by itself in one to three bytes, surrogates included.
 size_t lenientUtf8Size(const char16_t* units, size_t n);

@@ -91,11 +91,7 @@ void appendAttributeValue(std::u16string& out, const StringC& value)
 
 void encodeUtf8(BytestringC& out, const StringC& text)
 {
-    try {
-        out.encodeUTF8(text, false);
-    } catch (const std::range_error&) {
-        out.encodeUTF8_LegacyMethodByVarnelThatDoesNotThrowEvenIfInputStringIsNotValid(text, false);
-    }
+    out.encodeUTF8Replacing(text, false);
 }
 
 } // namespace xml_escape

@@ -16,9 +16,12 @@ struct TextField
 // Written when not empty, in this order. Label, material and envelope texts travel too: a page read
 // back from the sort file must still give its sheet its material and its letter its envelope text.
 constexpr TextField kTexts[] = {
-    {u"PaperType", &DocPreprintedPage::PaperType}, {u"Intray", &DocPreprintedPage::Intray},
-    {u"Outtray", &DocPreprintedPage::Outtray},     {u"Finishing", &DocPreprintedPage::Finishing},
-    {u"Label", &DocPreprintedPage::Label},         {u"MaterialText", &DocPreprintedPage::MaterialText},
+    {u"PaperType", &DocPreprintedPage::PaperType},
+    {u"Intray", &DocPreprintedPage::Intray},
+    {u"Outtray", &DocPreprintedPage::Outtray},
+    {u"Finishing", &DocPreprintedPage::Finishing},
+    {u"Label", &DocPreprintedPage::Label},
+    {u"MaterialText", &DocPreprintedPage::MaterialText},
     {u"EnvelopeText", &DocPreprintedPage::EnvelopeText},
 };
 

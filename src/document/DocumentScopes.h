@@ -7,3 +7,6 @@ inline constexpr char16_t const* xLOCALs = u"LOCAL";
 inline constexpr char16_t const* DGLOBALDOTs = u"$global";
 inline constexpr char16_t const* DRECORDDOTs = u"$record";
 inline constexpr char16_t const* DJOBs = u"$job";
+// The prefixes under which a work item's DATABIND entry is reached while the work item is built.
+inline constexpr char16_t const* WIDATABINDs = u"WIDATABIND";
+inline constexpr char16_t const* DWIDATABINDs = u"$widatabind";

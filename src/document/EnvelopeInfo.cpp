@@ -85,22 +85,24 @@ constexpr NumberField kTrailingNumbers[] = {
     {u"MaterialPos", &E::MaterialPos, -1},
 };
 
-template <std::size_t N> void appendNumbers(StringC& out, EnvelopeInfo const& info, NumberField const (&fields)[N])
+template <std::size_t N>
+void appendNumbers(StringC& out, EnvelopeInfo const& info, NumberField const (&fields)[N])
 {
     for (NumberField const& field : fields)
         if (info.*field.member != field.omitted)
             caret::appendField(out, StringC(field.name), info.*field.member);
 }
 
-template <std::size_t N> void appendTexts(StringC& out, EnvelopeInfo const& info, TextField const (&fields)[N])
+template <std::size_t N>
+void appendTexts(StringC& out, EnvelopeInfo const& info, TextField const (&fields)[N])
 {
     for (TextField const& field : fields)
         if ((info.*field.member).is_used())
             caret::appendField(out, StringC(field.name), info.*field.member);
 }
 
-template <std::size_t N> bool setNumber(EnvelopeInfo& info, StringC const& name, StringC const& value,
-                                        NumberField const (&fields)[N])
+template <std::size_t N>
+bool setNumber(EnvelopeInfo& info, StringC const& name, StringC const& value, NumberField const (&fields)[N])
 {
     for (NumberField const& field : fields)
         if (name == field.name) {
@@ -110,8 +112,8 @@ template <std::size_t N> bool setNumber(EnvelopeInfo& info, StringC const& name,
     return false;
 }
 
-template <std::size_t N> bool setText(EnvelopeInfo& info, StringC const& name, StringC const& value,
-                                      TextField const (&fields)[N])
+template <std::size_t N>
+bool setText(EnvelopeInfo& info, StringC const& name, StringC const& value, TextField const (&fields)[N])
 {
     for (TextField const& field : fields)
         if (name == field.name) {
@@ -127,6 +129,16 @@ EnvelopeInfo::EnvelopeInfo()
 {
     materials.envelope.No = 0;
     materials.envelope.FoldType = 0;
+}
+
+double EnvelopeInfo::JoinedWeight(EnvelopeInfo const& other) const
+{
+    MaterialsC insertions;
+    if (materials.insertions.count() > 0)
+        insertions.Add(materials.insertions[0]);
+    insertions.join(other.materials.insertions);
+    return materials.sheets.GetTotalWeight() + other.materials.sheets.GetTotalWeight() +
+           insertions.GetTotalWeight();
 }
 
 StringC EnvelopeInfo::ToSerialized() const

@@ -17,6 +17,11 @@ class EnvelopeInfo
     // A new letter's envelope is not counted (No 0) and is not folded (FoldType 0).
     EnvelopeInfo();
 
+    // The weight in grams of one letter made of this letter and `other`: both letters' sheets, and
+    // this letter's first insertion joined with all of the other's insertions. The envelope is not
+    // counted.
+    double JoinedWeight(EnvelopeInfo const& other) const;
+
     // "^EVI", the fields that differ from a new record, the materials when there are any, "^EVIE".
     StringC ToSerialized() const;
     // Reads after the opening line up to and including "^EVIE"; sets only what the record holds.

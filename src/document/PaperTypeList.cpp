@@ -101,9 +101,12 @@ void PaperTypeList::integrateType(PaperType const& type)
         if (entry.Paper.is_null()) {
             entry.Paper = type.Paper;
         } else if (type.Paper.is_used() && entry.Paper != type.Paper) {
-            SysLog.Error2(StringC(u"warning: there are two different paper types (%2% and %3%) defined for intray '%1%'"),
-                          StringC(u"Warnung: Fuer den Intray '%1%' sind zwei unterschiedliche Papertyps definiert (%2% und %3%)"),
-                          entry.Intray, entry.Paper, type.Paper, StringC());
+            SysLog.Error2(
+                StringC(
+                    u"warning: there are two different paper types (%2% and %3%) defined for intray '%1%'"),
+                StringC(u"Warnung: Fuer den Intray '%1%' sind zwei unterschiedliche Papertyps definiert (%2% "
+                        u"und %3%)"),
+                entry.Intray, entry.Paper, type.Paper, StringC());
             entry.Paper = type.Paper;
         }
         entry.Count += type.Count;

@@ -39,8 +39,8 @@ void MaterialC::appendSerialized(StringC& out, StringC const& name) const
         caret::appendField(out, StringC(u"Tray"), Tray);
     if (FoldType != 2)
         caret::appendField(out, StringC(u"FoldType"), FoldType);
-    if (Folds != 0)
-        caret::appendField(out, StringC(u"Folds"), Folds);
+    if (FoldLayers != 0)
+        caret::appendField(out, StringC(u"Folds"), FoldLayers);
     if (Format != StringC(u"1"))
         caret::appendField(out, StringC(u"Format"), Format);
     if (Width > 0)
@@ -85,7 +85,7 @@ void MaterialC::FromSerialized(std::istream& stream, BytestringC& lineBuffer)
         else if (n == u"FoldType")
             FoldType = value.to_int();
         else if (n == u"Folds")
-            Folds = value.to_int();
+            FoldLayers = value.to_int();
         else if (n == u"Format")
             Format = value;
         else if (n == u"Width")
@@ -104,6 +104,189 @@ void MaterialC::FromSerialized(std::istream& stream, BytestringC& lineBuffer)
 }
 
 // --- a set ---
+
+namespace {
+
+// Values below this count as not defined.
+constexpr double kUndefined = 0.0001;
+
+// k takes what it lacks of m; the counts are the caller's.
+void mergeInto(MaterialC& k, MaterialC const& m)
+{
+    if (k.Format.is_null())
+        k.Format = m.Format;
+    if (k.Width < kUndefined)
+        k.Width = m.Width;
+    if (k.Height < kUndefined)
+        k.Height = m.Height;
+    if (k.Thickness < kUndefined)
+        k.Thickness = m.Thickness;
+    if (k.Weight < kUndefined)
+        k.Weight = m.Weight;
+}
+
+void warnSameTray(char16_t const* english, char16_t const* german, MaterialC const& k, MaterialC const& m)
+{
+    SysLog.Warn2NotRepeat(StringC(english), StringC(german), k.MaterialID, m.MaterialID, k.Tray, StringC());
+}
+
+void warnSameInsertionTray(MaterialC const& k, MaterialC const& m)
+{
+    warnSameTray(u"insertions  '%1%' und '%2%' ask for the same tray '%3%' and insertion '%1%' wins",
+                 u"Beilagen '%1%' und '%2%' beanspruchen Tray '%3%', Beilage '%1%' setzt sich durch", k, m);
+}
+
+void warnSameMaterialTray(MaterialC const& k, MaterialC const& m)
+{
+    warnSameTray(u"materials  '%1%' und '%2%' ask for the same tray '%3%' and material '%1%' wins",
+                 u"Materialen '%1%' und '%2%' beanspruchen Tray '%3%', Material '%1%' setzt sich durch", k,
+                 m);
+}
+
+void inform(char16_t const* english, char16_t const* german, StringC const& name)
+{
+    SysLog.Log2NotRepeat(StringC(english), StringC(german), name, StringC(), StringC(), StringC());
+}
+
+// The id, then "Tray" and the tray; "?" when the insertion has neither.
+StringC insertionName(MaterialC const& m)
+{
+    StringC name = m.MaterialID;
+    if (m.Tray.is_used()) {
+        if (name.is_used())
+            name += u' ';
+        name += u"Tray";
+        name += m.Tray;
+    }
+    return name.is_used() ? name : StringC(u"?");
+}
+
+// Merges into `k` every material of `from` (skipping `k` itself when it is in `from`) for which
+// `same` holds, combining the counts with `count`, and removes them from `from`.
+template <class Same, class Count>
+void absorb(MaterialC& k, ListT<MaterialC>& from, Same const& same, Count const& count)
+{
+    for (int i = 0; i < from.count();) {
+        MaterialC& m = from[i];
+        if (&m == &k || !same(m)) {
+            ++i;
+            continue;
+        }
+        mergeInto(k, m);
+        k.No = count(k.No, m.No);
+        from.RemoveEntry(i);
+    }
+}
+
+int sum(int a, int b)
+{
+    return a + b;
+}
+
+int larger(int a, int b)
+{
+    return a > b ? a : b;
+}
+
+// The same id (not empty), first for the materials with a tray, then for those without.
+template <class Count> void absorbSameIds(ListT<MaterialC>& into, ListT<MaterialC>& from, Count const& count)
+{
+    for (bool const withTray : {true, false})
+        for (int i = 0; i < into.count(); ++i) {
+            MaterialC& k = into[i];
+            if (k.Tray.is_used() != withTray || k.MaterialID.is_null())
+                continue;
+            absorb(
+                k, from, [&](MaterialC const& m) { return m.MaterialID == k.MaterialID; }, count);
+        }
+}
+
+// Materials asking for the tray of a material with a tray: merged when both or neither have an id,
+// else only their pieces count, with the warning.
+template <class Count, class Warn>
+void absorbSameTrays(ListT<MaterialC>& into, ListT<MaterialC>& from, Count const& count, Warn const& warn)
+{
+    for (int i = 0; i < into.count(); ++i) {
+        MaterialC& k = into[i];
+        if (k.Tray.is_null())
+            continue;
+        for (int j = 0; j < from.count();) {
+            MaterialC& m = from[j];
+            if (&m == &k || m.Tray != k.Tray) {
+                ++j;
+                continue;
+            }
+            if (k.MaterialID.is_used() == m.MaterialID.is_used()) {
+                mergeInto(k, m);
+            } else {
+                warn(k, m);
+            }
+            k.No = count(k.No, m.No);
+            from.RemoveEntry(j);
+        }
+    }
+}
+
+} // namespace
+
+void MaterialsC::condenseInsertions()
+{
+    absorbSameIds(*this, *this, sum);
+    absorbSameTrays(*this, *this, sum, warnSameInsertionTray);
+    for (int i = 0; i < count();) {
+        MaterialC const& m = (*this)[i];
+        if (m.No <= 0) {
+            RemoveEntry(i);
+        } else if (m.Tray.is_null() && m.MaterialID.is_null()) {
+            inform(u"insertion without tray and materialID found and killed",
+                   u"Beilage ohne Try und MatereialID gefunden und geloescht ", StringC());
+            RemoveEntry(i);
+        } else {
+            ++i;
+        }
+    }
+    for (int i = 0; i < count(); ++i) {
+        MaterialC& m = (*this)[i];
+        if (m.FoldLayers <= 0)
+            m.FoldLayers = 1;
+        StringC const name = insertionName(m);
+        if (m.Width < kUndefined) {
+            m.Width = 210;
+            inform(u"width of insertion '%1%' is undefined and will be fixed to 210mm",
+                   u"Breite der Beilage '%1%' ist nicht definiert und wird auf 210mm festgesetzt", name);
+        }
+        if (m.Height < kUndefined) {
+            m.Height = 99;
+            m.FoldType = MaterialC::ISFOLDED;
+            m.FoldLayers = 3;
+            inform(u"height of insertion '%1%' is undefined and will be fixed to 99mm and ISFOLDED with 3 "
+                   u"Layers",
+                   u"Hoehe der Beilage '%1%' ist nicht definiert und wird festgesetzt auf 99mm und ISFOLDED "
+                   u"mit 3 Lagen",
+                   name);
+        }
+        if (m.Thickness < kUndefined) {
+            m.Thickness = 0.1f;
+            inform(u"thickness of insertion '%1%' is undefined and will be fixed to 0.1mm",
+                   u"Dicke der Beilage '%1%' ist nicht definiert und wird auf 0.1mm festgesetzt", name);
+        }
+        if (m.Weight < kUndefined) {
+            m.Weight = 5;
+            inform(u"weight of insertion '%1%' is undefined and will be fixed to 5 gram",
+                   u"Gewicht der Beilage '%1%' ist nicht definiert und wird auf 5 Gramm festgesetzt", name);
+        }
+    }
+}
+
+void MaterialsC::join(MaterialsC const& other)
+{
+    ListT<MaterialC> working(other);
+    absorbSameIds(*this, working, larger);
+    absorbSameTrays(*this, working, larger, warnSameMaterialTray);
+    for (int i = 0; i < working.count(); ++i)
+        Add(working[i]);
+    condenseInsertions();
+}
 
 double MaterialsC::GetTotalWeight() const
 {
@@ -231,93 +414,19 @@ MaterialC* MaterialsC::findOrCreate(StringC const& materialId)
     return &created;
 }
 
-namespace {
-
-// m's format and undefined sizes go to k; the counts are the caller's business.
-void mergeSizes(MaterialC& k, MaterialC const& m)
-{
-    if (!k.Format.is_used())
-        k.Format = m.Format;
-    if (k.Width < 0.0001f)
-        k.Width = m.Width;
-    if (k.Height < 0.0001f)
-        k.Height = m.Height;
-    if (k.Thickness < 0.0001f)
-        k.Thickness = m.Thickness;
-    if (k.Weight < 0.0001)
-        k.Weight = m.Weight;
-}
-
-// How a material is named in the messages: "FLYER7 Tray3", "Tray3", "FLYER7" or "?".
-StringC messageName(MaterialC const& material)
-{
-    StringC name = material.MaterialID;
-    if (material.Tray.is_used()) {
-        if (name.is_used())
-            name += u' ';
-        name += u"Tray";
-        name += material.Tray;
-    }
-    if (!name.is_used())
-        name = u"?";
-    return name;
-}
-
-void inform(char16_t const* english, char16_t const* german, StringC const& name)
-{
-    SysLog.Log2NotRepeat(StringC(english), StringC(german), name, StringC(), StringC(), StringC());
-}
-
-} // namespace
-
 void MaterialsC::condenseMaterials()
 {
-    // Merges into the material at k every other material that `same` pairs with it, adding the
-    // counts; k follows its material when an earlier one is removed.
-    auto absorb = [this](bool withTray, auto same) {
-        for (int k = 0; k < count(); ++k) {
-            if ((*this)[k].Tray.is_used() != withTray)
+    // Unlike insertions, ids are compared as they are: the materials without id share one id, which a
+    // material with a tray and no id takes over, and those without tray merge into the first of them.
+    for (bool const withTray : {true, false})
+        for (int i = 0; i < count(); ++i) {
+            MaterialC& k = (*this)[i];
+            if (k.Tray.is_used() != withTray)
                 continue;
-            for (int j = 0; j < count();) {
-                if (j == k || !same((*this)[k], (*this)[j])) {
-                    ++j;
-                    continue;
-                }
-                same.merge((*this)[k], (*this)[j]);
-                RemoveEntry(j);
-                if (j < k)
-                    --k;
-            }
+            absorb(
+                k, *this, [&](MaterialC const& m) { return m.MaterialID == k.MaterialID; }, sum);
         }
-    };
-    struct SameId
-    {
-        bool operator()(MaterialC const& k, MaterialC const& m) const { return k.MaterialID == m.MaterialID; }
-        void merge(MaterialC& k, MaterialC const& m) const
-        {
-            mergeSizes(k, m);
-            k.No += m.No;
-        }
-    };
-    struct SameTray
-    {
-        bool operator()(MaterialC const& k, MaterialC const& m) const { return k.Tray == m.Tray; }
-        void merge(MaterialC& k, MaterialC const& m) const
-        {
-            if (k.MaterialID.is_used() == m.MaterialID.is_used()) {
-                mergeSizes(k, m);
-            } else {
-                SysLog.Warn2NotRepeat(StringC(u"materials  '%1%' und '%2%' ask for the same tray '%3%' and material '%1%' wins"),
-                                      StringC(u"Materialen '%1%' und '%2%' beanspruchen Tray '%3%', Material '%1%' setzt sich durch"),
-                                      k.MaterialID, m.MaterialID, k.Tray, StringC());
-            }
-            k.No += m.No;
-        }
-    };
-    absorb(true, SameId());
-    absorb(false, SameId());
-    absorb(true, SameTray());
-
+    absorbSameTrays(*this, *this, sum, warnSameMaterialTray);
     for (int i = 0; i < count();) {
         if ((*this)[i].No <= 0)
             RemoveEntry(i);
@@ -325,31 +434,32 @@ void MaterialsC::condenseMaterials()
             ++i;
     }
     for (int i = 0; i < count(); ++i) {
-        MaterialC& material = (*this)[i];
-        if (material.Folds < 1)
-            material.Folds = 1;
-        if (material.Width < 0.0001f) {
-            material.Width = 210;
+        MaterialC& m = (*this)[i];
+        if (m.FoldLayers < 1)
+            m.FoldLayers = 1;
+        StringC const name = insertionName(m);
+        if (m.Width < kUndefined) {
+            m.Width = 210;
             inform(u"width of material '%1%' is undefined and will be fixed to 210mm",
-                   u"Breite des Materials '%1%' ist nicht definiert und wird auf 210mm festgesetzt", messageName(material));
+                   u"Breite des Materials '%1%' ist nicht definiert und wird auf 210mm festgesetzt", name);
         }
-        if (material.Height < 0.0001f) {
-            material.Height = 297;
-            material.FoldType = MaterialC::ISFOLDABLE;
-            material.Folds = 1;
+        if (m.Height < kUndefined) {
+            m.Height = 297;
+            m.FoldType = MaterialC::ISFOLDABLE;
+            m.FoldLayers = 1;
             inform(u"height of material '%1%' is undefined and will be fixed to 297mm and ISFOLDABLE",
                    u"Hoehe des Materials '%1%' ist nicht definiert und wird festgesetzt auf 297mm und ISFOLDABLE",
-                   messageName(material));
+                   name);
         }
-        if (material.Thickness < 0.0001f) {
-            material.Thickness = 0.1f;
+        if (m.Thickness < kUndefined) {
+            m.Thickness = 0.1f;
             inform(u"thickness of material '%1%' is undefined and will be fixed to 0.1mm",
-                   u"Dicke des Materials '%1%' ist nicht definiert und wird auf 0.1mm festgesetzt", messageName(material));
+                   u"Dicke des Materials '%1%' ist nicht definiert und wird auf 0.1mm festgesetzt", name);
         }
-        if (material.Weight < 0.0001) {
-            material.Weight = 5;
+        if (m.Weight < kUndefined) {
+            m.Weight = 5;
             inform(u"weight of material '%1%' is undefined and will be fixed to 5 gram",
-                   u"Gewicht des Materials '%1%' ist nicht definiert und wird auf 5 Gramm festgesetzt", messageName(material));
+                   u"Gewicht des Materials '%1%' ist nicht definiert und wird auf 5 Gramm festgesetzt", name);
         }
     }
 }

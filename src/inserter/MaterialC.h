@@ -16,8 +16,6 @@ enum MaterialTypeE : int32_t { SHEET = 0, INSERTION = 1, SHEETINSERTION = 2, ENV
 class MaterialC
 {
   public:
-    enum FoldTypeE : int32_t { DONOTFOLD = 0, ISFOLDED = 1, ISFOLDABLE = 2 };
-
     // Back to the values of a new material.
     void init() { *this = MaterialC(); }
 
@@ -36,8 +34,8 @@ class MaterialC
     bool operator!=(MaterialC const& other) const { return !(*this == other); }
 
     double GetTotalWeight() const { return No * Weight; }
-    int32_t GetTotalNoOfFoldLayers() const { return Folds * No < 0 ? 0 : Folds * No; }
-    double GetTotalThickness() const { return Folds * Thickness; }
+    int32_t GetTotalNoOfFoldLayers() const { return FoldLayers * No < 0 ? 0 : FoldLayers * No; }
+    double GetTotalThickness() const { return FoldLayers * Thickness; }
     int32_t GetTotalNo() const { return No; }
     // The key of the hash lists of materials.
     StringC const& GetHashName() const { return MaterialID; }
@@ -49,29 +47,28 @@ class MaterialC
     // Reads the lines after the opening line up to and including the first line beginning "^MATER".
     void FromSerialized(std::istream& stream, BytestringC& lineBuffer);
 
+    static constexpr int32_t DONOTFOLD = 0;
+    static constexpr int32_t ISFOLDED = 1;
+    static constexpr int32_t ISFOLDABLE = 2;
+
     StringC MaterialID;
-    StringC Name;
+    StringC Code; // a second identifier, upper-cased
     StringC Description;
-    int32_t No = 1;
+    int32_t No = 1; // pieces in the letter
     StringC Tray;
-    int32_t Type = 0;
-    int32_t FoldType = 2; // 0 not to be folded, 1 folded, 2 foldable
-    int32_t Folds = 0; // fold layers of the piece as it lies in the envelope (1 unfolded)
-    int32_t Position = 0;
+    bool FoldTypeDefined = false; // the description gave the fold type
+    int32_t FoldType = ISFOLDABLE;
+    int32_t FoldLayers = 0; // layers of the piece as it lies in the envelope; the record's "Folds"
+    bool SizeDefined = false; // the description gave the size or the format
     StringC Format{u"A4"};
     float Height = 0;    // millimetres
     float Width = 0;     // millimetres
     float Thickness = 0; // millimetres
-    double Weight = 0;   // grams
+    double Weight = 0;   // grams, one piece
     bool Optional = false;
-    bool Given = false;
-    float Grammage = 80.0f; // g/m²
-    int32_t Layers = 0;
-    StringC Code; // a second identifier, upper-cased
-    bool FoldTypeDefined = false; // the description gave the fold type
-    bool SizeDefined = false;     // the description gave the size or the format
     bool GrammageDefined = false; // the description gave the grammage
-    int32_t SheetsLayers = 0;     // of an envelope: the fold layers it can hold
+    float Grammage = 80.0f; // g/m²
+    int32_t SheetsLayers = 0; // of an envelope: the fold layers it can hold
 };
 
 // An owning, ordered set of materials.
@@ -91,6 +88,13 @@ class MaterialsC : public ListT<MaterialC>
     // Merges the materials of one id, then those of one tray, drops those without pieces and gives
     // sizes left undefined their defaults (with an information each).
     void condenseMaterials();
+
+    // Merges the insertions of one letter: the same id, then the same tray, into one entry each;
+    // drops empty entries and gives undefined sizes their defaults, each with a message.
+    void condenseInsertions();
+    // Joins the insertions of another letter that goes into the same envelope: a material both
+    // letters have counts with the larger number of pieces, the others are added; then condensed.
+    void join(MaterialsC const& other);
 
     // "^MATES" (with the name when not empty), each material's record without name, "^MATESE".
     StringC ToSerialized(StringC const& name) const;

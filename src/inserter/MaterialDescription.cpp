@@ -160,10 +160,10 @@ MaterialC& MaterialC::set(StringC const& description)
             break;
         case u'L':
             if (given)
-                Folds = value.to_int();
-            if (Folds < 1) {
+                FoldLayers = value.to_int();
+            if (FoldLayers < 1) {
                 warnOnce(u"fold layers of a material can't be less than 1", u"FoldLayers eines Materials kann nicht kleiner als 1 sein");
-                Folds = 1;
+                FoldLayers = 1;
             }
             break;
         case u'O': {
@@ -174,8 +174,8 @@ MaterialC& MaterialC::set(StringC const& description)
             } else {
                 warnOnce(u"fold type  '%1%' of a material is unknown", u"FoldType '%1%' eines Materials ist unbekannt", type);
             }
-            if (Folds < 1)
-                Folds = 1;
+            if (FoldLayers < 1)
+                FoldLayers = 1;
             break;
         }
         case u'P': {
@@ -246,8 +246,8 @@ StringC MaterialC::toString() const
         item(u"O:", StringC(u"isFolded"));
     else if (FoldType == ISFOLDABLE)
         item(u"O:", StringC(u"isFoldable"));
-    if (Folds > 1)
-        item(u"L:", StringC(Folds, 10));
+    if (FoldLayers > 1)
+        item(u"L:", StringC(FoldLayers, 10));
     if (Optional)
         item(u"P:", StringC(u"true"));
     if (Description.is_used())
@@ -260,7 +260,7 @@ StringC MaterialC::toString() const
 bool MaterialC::operator==(MaterialC const& other) const
 {
     return MaterialID == other.MaterialID && Code == other.Code && Description == other.Description &&
-           No == other.No && Tray == other.Tray && FoldType == other.FoldType && Folds == other.Folds &&
+           No == other.No && Tray == other.Tray && FoldType == other.FoldType && FoldLayers == other.FoldLayers &&
            Format == other.Format && Optional == other.Optional && SheetsLayers == other.SheetsLayers &&
            std::fabs(Width - other.Width) < 1 && std::fabs(Height - other.Height) < 1 &&
            std::fabs(Thickness - other.Thickness) < 1 && std::fabs(Weight - other.Weight) < 1 &&

@@ -11,7 +11,9 @@
 #include "pdfin/PDFReaderException.h"
 #include "pdfin/PDFReaderImpl.h"
 #include "pdfin/PDFReaderPasswords.h"
+#include "pdfin/XRefSizeGuard.h"
 
+#include <poppler/Error.h>
 #include <poppler/OutputDev.h>
 #include <poppler/PDFDoc.h>
 #include <poppler/Page.h>
@@ -221,6 +223,14 @@ bool PDFReader::parseOpenOptions(const char* options)
 
 bool PDFReader::createDocument(const char* source, int length)
 {
+    const auto impossible_size =
+        length == -1 ? pdfin::impossibleXRefSizeInFile(source)
+                     : pdfin::impossibleXRefSize(std::string_view(source, std::max(length, 0)));
+    if (impossible_size) {
+        error(errSyntaxError, -1, "Damaged file: /Size {0:ulld} is more objects than the file can hold",
+              static_cast<unsigned long long>(*impossible_size));
+        return fail("PDF is not open", -2);
+    }
     const std::optional<GooString> owner(std::in_place, impl_->owner_password);
     const std::optional<GooString> user(std::in_place, impl_->user_password);
     if (length == -1) {

@@ -1,6 +1,6 @@
 // The F family of the Calc language: numbers read and written through the number pictures of a
-// locale, computed in extended precision, carrying a unit (the picture letters U and u) from the
-// operands to the result.
+// locale, computed exactly in decimal (amounts must not pass through base 2), carrying a unit (the
+// picture letters U and u) from the operands to the result.
 #include "core/DecimalFloat.h"
 #include "statements/CalcArguments.h"
 #include "statements/CalcLocale.h"
@@ -32,18 +32,18 @@ StringC orDefaultPicture(StringC picture)
 }
 
 // An operand read through the picture: empty is 0, and so is a text the picture cannot read.
-long double readF(const ILocale& locale, const StringC& operand, const StringC& picture, StringC& unit)
+DecimalFloat readF(const ILocale& locale, const StringC& operand, const StringC& picture, StringC& unit)
 {
     if (operand.is_null())
-        return 0;
-    return locale.getNumberInput(operand, picture, unit, false).toLongDouble();
+        return DecimalFloat();
+    return locale.getNumberInput(operand, picture, unit, false);
 }
 
 // One call of the common F pattern, its arguments read left to right.
 struct FCall
 {
-    long double a = 0;
-    long double b = 0;
+    DecimalFloat a;
+    DecimalFloat b;
     const ILocale* locale = nullptr;
     StringC outputPicture;
     StringC unit;
@@ -69,7 +69,7 @@ FCall readFCall(CalcArguments& args)
     return call;
 }
 
-StringC written(const FCall& call, long double value)
+StringC written(const FCall& call, const DecimalFloat& value)
 {
     return call.locale->getNumberOutput(value, call.outputPicture, call.unit);
 }
@@ -86,8 +86,8 @@ StringC compareF(CalcArguments& args, Order order)
     const ILocale& locale = calcLocale(args.arg(2));
     StringC picture = orDefaultPicture(args.arg(3));
     StringC unit;
-    long double x = readF(locale, a, picture, unit);
-    long double y = readF(locale, b, picture, unit);
+    DecimalFloat x = readF(locale, a, picture, unit);
+    DecimalFloat y = readF(locale, b, picture, unit);
     switch (order) {
     case Order::equal: return truth(x == y);
     case Order::greater: return truth(x > y);
@@ -144,7 +144,7 @@ StringC multiplyF(CalcArguments& args)
 StringC divideF(CalcArguments& args)
 {
     FCall call = readFCall(args);
-    if (call.b == 0)
+    if (call.b == DecimalFloat())
         exitNumericDivisionError();
     return written(call, call.a / call.b);
 }
@@ -157,7 +157,7 @@ StringC roundF(CalcArguments& args)
     StringC inputPicture = orDefaultPicture(args.arg(kInputPictureArg));
     StringC unitA;
     DoubleFormatC rounding;
-    rounding.setValue(static_cast<double>(readF(locale, a, inputPicture, unitA)));
+    rounding.setValue(static_cast<double>(readF(locale, a, inputPicture, unitA).toLongDouble()));
     double rounded = rounding.Round(mode);
     StringC outputPicture = args.arg(kOutputPictureArg);
     StringC unit = args.count() == kWithUnitArgs ? args.arg(kUnitArg) : unitA;
@@ -188,7 +188,7 @@ StringC normalizeF(CalcArguments& args)
     const ILocale& locale = calcLocale(args.arg(1));
     StringC picture = orDefaultPicture(args.arg(2));
     StringC unit;
-    long double value = readF(locale, text, picture, unit);
+    long double value = readF(locale, text, picture, unit).toLongDouble();
     storeUnit(args, 3, unit);
     return plainNumber(value);
 }
@@ -233,7 +233,7 @@ StringC isNullF(CalcArguments& args)
     const ILocale& locale = calcLocale(args.arg(1));
     StringC picture = orDefaultPicture(args.arg(2));
     StringC unit;
-    return truth(readF(locale, a, picture, unit) != 0);
+    return truth(readF(locale, a, picture, unit) != DecimalFloat());
 }
 
 } // namespace calcfn

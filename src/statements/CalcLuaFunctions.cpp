@@ -17,7 +17,8 @@ constexpr char16_t const* kBadArgumentCount = u"LUACALL: bad number of arguments
 
 std::string utf8Of(StringC const& text)
 {
-    BytestringC bytes = text.to_UTF8(/*bom=*/false);
+    BytestringC bytes;
+    bytes.encodeUTF8Replacing(text, /*bom=*/false);
     return std::string(bytes.c_str(), static_cast<size_t>(bytes.length()));
 }
 
@@ -44,7 +45,8 @@ void evalLuaCall(CalcCall& call)
     for (int i = 1; i < call.count(); ++i)
         arguments.push_back(utf8Of(call.arg(i)));
     std::string result = luaService().call(name, arguments);
-    call.result().from_UTF8(BytestringC(result));
+    bool replaced = false;
+    call.result().from_UTF8(BytestringC(result), replaced);
 }
 
 } // namespace calc_lookup

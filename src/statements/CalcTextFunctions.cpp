@@ -109,13 +109,10 @@ void evalDecodeBase64(CalcCall& call)
     // Read by the code page's own reader: the table conversion alone knows only the numbered
     // single- and double-byte pages and would give nothing for UTF-8 or UTF-16.
     bytes.setCodePage(codePage);
-    try {
-        call.result().from_Bytestring(bytes);
-    } catch (std::exception const&) {
-        // Bytes that are not what the code page says (malformed UTF-8): one character per byte, as
-        // without a code page, since a Calc function has no failure of its own.
-        call.result().from_Latin1(bytes);
-    }
+    // Bytes that are not what the code page says (malformed UTF-8) read as U+FFFD, since a Calc
+    // function has no failure of its own.
+    bool replaced = false;
+    call.result().from_Bytestring(bytes, replaced);
 }
 
 void evalEmptys(CalcCall& call)

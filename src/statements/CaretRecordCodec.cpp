@@ -129,7 +129,8 @@ StringC readFieldValue(std::istream& stream, BytestringC& buffer)
     return value;
 }
 
-bool readField(std::istream& stream, BytestringC& buffer, StringC const& header, StringC& name, StringC& value)
+bool readField(std::istream& stream, BytestringC& buffer, StringC const& header, StringC& name,
+               StringC& value)
 {
     std::u16string_view rest = header.view();
     auto skip = [&](bool blanks) {

@@ -44,6 +44,7 @@ ListT<StringC>& headerWords(StringC const& line, ListT<StringC>& words);
 StringC readFieldValue(std::istream& stream, BytestringC& buffer);
 // Reads a field whose header line "^F name" has been read: the name is the header's second word
 // (runs of blanks count as one), unescaped. A header without a name reads nothing and gives false.
-bool readField(std::istream& stream, BytestringC& buffer, StringC const& header, StringC& name, StringC& value);
+bool readField(std::istream& stream, BytestringC& buffer, StringC const& header, StringC& name,
+               StringC& value);
 
 } // namespace caret

@@ -161,7 +161,7 @@ bool JFStatementListReferenceList::FieldEntryExists(StringC const& name) const
 
 StringC JFStatementListReferenceList::GetDocumentPrinter() const
 {
-    return document->printerName;
+    return document->printer;
 }
 
 int JFStatementListReferenceList::GetDocumentPartCount() const
@@ -186,12 +186,12 @@ DocPreprintedPageListType* JFStatementListReferenceList::GetPreprintedPages() co
 
 bool JFStatementListReferenceList::HasTransPromoResourceFileName() const
 {
-    return document->transPromoResourceFileName.is_used();
+    return document->resourceDesign.is_used();
 }
 
 StringC JFStatementListReferenceList::GetTransPromoResourceFileName() const
 {
-    return document->transPromoResourceFileName;
+    return document->resourceDesign;
 }
 
 StringC JFStatementListReferenceList::SerializeDocumentToJetForm() const

@@ -29,7 +29,8 @@ std::unique_ptr<ILuaService>& programWideService()
 StringC fromUtf8(std::string const& bytes)
 {
     StringC text;
-    text.from_UTF8(BytestringC(bytes));
+    bool replaced = false; // a script's text is taken as it comes
+    text.from_UTF8(BytestringC(bytes), replaced);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/BytestringC.h"
+#include "core/MalformedText.h"
 #include "core/SystemServices.h"
 #include "statements/CalcLookupFunctions.h"
 #include "statements/CalcRunSettings.h"
@@ -121,8 +122,14 @@ int SubTableListC::load(StringC const& path)
     // which then decides how every later line is read.
     BytestringC bytes;
     StringC line;
+    long long lineNumber = 0;
+    bool malformedReported = false;
     while (bytes.read_line(in)) {
-        line.from_Bytestring(bytes);
+        ++lineNumber;
+        bool replaced = false;
+        line.from_Bytestring(bytes, replaced);
+        if (replaced)
+            ReportMalformedUtf8(malformedReported, path, lineNumber);
         line.remove_all(u'\r');
         line.killControlCharWithoutTab();
         stripBlanks(line);

@@ -111,7 +111,7 @@ bool VarListC::WriteVarsToFile(StringC const& fileName) const
     if (fileName.is_null())
         return true; // nothing was asked to be written
     BytestringC content;
-    content.encodeUTF8(ToVarFileText(), /*bom=*/true);
+    content.encodeUTF8Replacing(ToVarFileText(), /*bom=*/true);
     BytestringC localName(fileName);
     OutputFileC out(std::string(localName.c_str(), static_cast<std::size_t>(localName.length())));
     if (!out.isOpen())

@@ -60,7 +60,7 @@ TEST_F(CommandLineOptionsTest, ValuesFollowTheNameOrAreTheNextArgument)
     // An option is never a value: -AIP stays empty and the next option acts.
     read({"-AIP", "-NDS"});
     EXPECT_EQ(narrow(GlOutputInterface.iniPath), "");
-    EXPECT_EQ(RunSettings.NoDocumentSort, 1);
+    EXPECT_EQ(DocumentRun.NoDocumentSort, 1);
     ResetRunGlobals();
     // Options without a value never take the next argument.
     CommandLineC vol = read({"-VOL", "x.pdf"});
@@ -138,7 +138,7 @@ TEST_F(CommandLineOptionsTest, GlobalVariablesTakeTheFirstTwoPiecesBetweenEqualS
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"NAME", "a"}, {"X", ""}, {"Y", ""}, {"TWICE", "1"}, {"TWICE", "2"}, {"AMP", "a&b"}};
     EXPECT_EQ(variables(), expected);
-    EXPECT_EQ(RunSettings.NoDocumentSort, 1);
+    EXPECT_EQ(DocumentRun.NoDocumentSort, 1);
 }
 
 TEST_F(CommandLineOptionsTest, TicketSwitchesAreEnabledAndWarnAboutUnknownLetters)

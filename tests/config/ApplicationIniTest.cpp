@@ -57,15 +57,15 @@ TEST_F(ApplicationIniTest, MissingFileEndsWithMinusFour)
 
 TEST_F(ApplicationIniTest, LaterObjectsAreKeptAndReportedOnlyWhenAsked)
 {
-    read("LOCALES {\nDE {\nDECIMAL ,\n}\n}\nBARCODES {\nX 1\n}\nJOBID {\nFROM 3\n}\n");
+    read("LOCALES {\nDE {\nDECIMAL ,\n}\n}\nPAPERFORMATS {\nX 1\n}\nJOBID {\nFROM 3\n}\n");
     EXPECT_EQ(JobIDBegin, 3);
     ASSERT_EQ(PendingIniObjects.count(), 2);
     EXPECT_EQ(utf8(PendingIniObjects[0].name), "LOCALES");
     EXPECT_EQ(PendingIniObjects[0].lines.count(), 3);
     EXPECT_EQ(log().find("not supported yet"), std::string::npos);
-    EXPECT_TRUE(ReportPendingIniObject(StringC(u"BARCODES")));
+    EXPECT_TRUE(ReportPendingIniObject(StringC(u"PAPERFORMATS")));
     EXPECT_FALSE(ReportPendingIniObject(StringC(u"CSV")));
-    EXPECT_NE(log().find("object 'BARCODES' of the APPLICATION INI file (line " + at(6) + ") is not supported yet"),
+    EXPECT_NE(log().find("object 'PAPERFORMATS' of the APPLICATION INI file (line " + at(6) + ") is not supported yet"),
               std::string::npos);
 }
 

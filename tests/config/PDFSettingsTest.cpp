@@ -120,25 +120,30 @@ TEST(BasicColorTest, AutomaticSpaceFollowsPrefixOrComponentCount)
 TEST_F(ApplicationIniTest, FontPlacementTakesProfileSettingsOverGlobalOnes)
 {
     read("PDF {\nFONTS {\nINITIALSUBSET U+0020-U+00FF\nEXTERNALENCODING winansi\n}\n"
-         "PROFILES {\nSUB {\nSUBSETTING 0\n}\nSTD {\nEMBEDSTANDARDFONTS 1\nINITIALSUBSET 7F\n}\n}\n}\n");
+         "PROFILES {\nSUB {\nSUBSETTING 0\n}\nSTD {\nEMBEDSTANDARDFONTS 1\nINITIALSUBSET 7F\n}\n"
+         "NONE {\nEMBEDDING 0\nEMBEDSTANDARDFONTS 1\nSUBSETTING 1\n}\n}\n}\n");
     struct Case
     {
         const char16_t* profile;
         const char16_t* font;
         bool embed;
         const char* encoding;
-        const char* options;
+        std::string options;
     };
     const Case cases[] = {
         {nullptr, u"Arial", true, "unicode", "subsetminsize=10 initialsubset={U+0020-U+00FF} "},
         {nullptr, u"Helvetica", false, "winansi", ""},
         {u"SUB", u"Arial", true, "unicode", ""},
         {u"STD", u"Helvetica", true, "unicode", "subsetminsize=10 initialsubset={U+0020-U+007F} "},
+        // Embedding off: nothing is embedded, standard fonts included, and nothing is subset.
+        {u"NONE", u"Helvetica", false, "winansi", ""},
+        {u"NONE", u"Arial", false, "winansi", ""},
     };
     for (const Case& c : cases) {
         const PDFProfileC* p = c.profile != nullptr ? &profile(c.profile) : nullptr;
         const PDFFontPlacementC placement = GlPDFSettings.fontPlacement(p, StringC(c.font));
         EXPECT_EQ(placement.embed, c.embed) << utf8(StringC(c.font));
+        EXPECT_EQ(placement.subsetting, c.embed && !c.options.empty()) << utf8(StringC(c.font));
         EXPECT_EQ(utf8(placement.encoding), c.encoding) << utf8(StringC(c.font));
         EXPECT_EQ(utf8(placement.subsetOptions), c.options) << utf8(StringC(c.font));
     }

@@ -117,6 +117,66 @@ TEST(ByteText, StrictUtf8Writing)
     EXPECT_THROW(StringC(u"\xD800x").to_UTF8(), std::range_error);
 }
 
+// Outside bytes: the reader never throws and says whether it replaced anything, with and without
+// a byte-order mark and through the code-page dispatch.
+TEST(ByteText, ReplacingUtf8Reading)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::u16string expected;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF"
+         "A\x92",
+         u"A\uFFFD", true},
+        {"\xEF\xBB\xBF"
+         "A\xC3\xA4",
+         u"A\xE4", false},
+        {"ab\xC3", u"ab\uFFFD", true},
+        {"", u"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        StringC s(u"old");
+        bool replaced = !c.replaced;
+        s.from_UTF8(BytestringC(c.bytes), replaced);
+        EXPECT_EQ(unitsOf(s), c.expected);
+        EXPECT_EQ(replaced, c.replaced);
+
+        BytestringC tagged(c.bytes);
+        tagged.setCodePage(BytestringC::cpUTF8);
+        replaced = !c.replaced;
+        StringC dispatched;
+        dispatched.from_Bytestring(tagged, replaced);
+        EXPECT_EQ(unitsOf(dispatched), c.expected);
+        EXPECT_EQ(replaced, c.replaced);
+    }
+    // Other code pages never replace.
+    BytestringC latin("\x92");
+    bool replaced = true;
+    StringC t;
+    t.from_Bytestring(latin, replaced);
+    EXPECT_FALSE(replaced);
+}
+
+TEST(ByteText, ReplacingUtf8Writing)
+{
+    BytestringC b("old");
+    b.encodeUTF8Replacing(StringC(u"a\xDC00\U0001F600"), true);
+    EXPECT_EQ(bytesOf(b), "\xEF\xBB\xBF"
+                          "a\xEF\xBF\xBD\xF0\x9F\x98\x80");
+    EXPECT_EQ(b.getCodePage(), BytestringC::cpUTF8);
+    // A byte string tagged UTF-8 takes outside text the same way.
+    BytestringC tagged;
+    tagged.setCodePage(BytestringC::cpUTF8);
+    tagged.fromUCS(StringC(u"\xD800"
+                           u"A"));
+    EXPECT_EQ(bytesOf(tagged), "\xEF\xBF\xBD"
+                               "A");
+}
+
 TEST(ByteText, LenientUtf8WritesEveryUnitAlone)
 {
     BytestringC b;

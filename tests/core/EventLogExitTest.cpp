@@ -3,6 +3,11 @@
 
 #include "core/RunElapsed.h"
 
+#include <sys/stat.h>
+
+#include <future>
+#include <iterator>
+
 namespace {
 
 using eventlog_test::EventLogTest;
@@ -137,6 +142,49 @@ TEST_F(EventLogTest, JetFormResponse)
         EXPECT_EQ(fileContent("jetform.rsp"), row.expected);
         EXPECT_EQ(SysLog.getResponseFileType(), EventLogC::ResponseJetForm);
     }
+}
+
+// A response file name that is a link keeps the link; the file it names gets the response.
+TEST_F(EventLogTest, ResponseFileThroughALink)
+{
+    for (const bool xml : {false, true}) {
+        SCOPED_TRACE(xml ? "XML" : "JetForm");
+        SysLog.reset();
+        std::filesystem::remove("answer");
+        std::filesystem::remove(xml ? "r.xml" : "jetform.rsp");
+        std::filesystem::create_symlink("answer", xml ? "r.xml" : "jetform.rsp");
+        if (xml) {
+            SysLog.setResponseFileTypeXML();
+            SysLog.setResponseFileName(StringC(u"r.xml"));
+        } else {
+            SysLog.setResponseFileTypeJetForm();
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(exitCodeOf([] { SysLog.Exit(-3, StringC(u"stopped"), none, none, none, none); }), -3);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(std::filesystem::is_symlink(xml ? "r.xml" : "jetform.rsp"));
+        const std::string content = fileContent("answer");
+        EXPECT_NE(content.find(xml ? "returnCode=\"-3\"" : "-3\nstopped"), std::string::npos) << content;
+    }
+}
+
+// A FIFO as the response file gets the whole response from one writer.
+TEST_F(EventLogTest, ResponseFileIntoAFifo)
+{
+    ASSERT_EQ(::mkfifo("r.xml", 0600), 0);
+    auto received = std::async(std::launch::async, [] {
+        std::ifstream in("r.xml", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    SysLog.setResponseFileTypeXML();
+    SysLog.setResponseFileName(StringC(u"r.xml"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(exitCodeOf([] { SysLog.Exit(-3, StringC(u"stopped"), none, none, none, none); }), -3);
+    testing::internal::GetCapturedStdout();
+    const std::string content = received.get();
+    EXPECT_EQ(content.rfind(declaration, 0), 0u) << content;
+    EXPECT_NE(content.find("returnCode=\"-3\""), std::string::npos) << content;
+    EXPECT_TRUE(std::filesystem::is_fifo("r.xml"));
 }
 
 TEST_F(EventLogTest, NoResponseFile)

@@ -297,4 +297,26 @@ TEST_F(LineReaderCodePageTest, TheReadersCodePageAppliesToIncludedFilesOnly)
         << "the main file is local (Latin-1 fallback)";
 }
 
+// A control file that is not what its code page says is not guessed at: the run ends with the
+// line reader's read error, naming the file and the line, and writes its response file.
+TEST_F(LineReaderCodePageTest, MalformedUtf8EndsTheRunNamingFileAndLine)
+{
+    std::filesystem::copy_file(BREVANTIS_SOURCE_DIR "/tests/fuzz/repro/control/bom-bad-utf8.tci",
+                               dir.path("bom.tci"));
+    ASSERT_TRUE(reader.open(text(dir.path("bom.tci")), true));
+    run.expectRunEnds([&] { reader.read_line(); }, -4,
+                      "malformed UTF-8 sequence in line 1 of file '" + fullName("bom.tci") + "'");
+
+    // Under the UTF-8 code page without a mark, in an included file, on a later line.
+    dir.write("main.ini", "first\n*include inc.ini\n");
+    dir.write("inc.ini", "fine \xC3\xA4\nbad \xE2\x82\n");
+    LineReaderCodePage = text("UTF-8");
+    ASSERT_TRUE(reader.open(text(dir.path("main.ini")), true));
+    EXPECT_EQ(utf8(reader.read_line()), "first");
+    EXPECT_EQ(utf8(reader.read_line()), "fine ä");
+    run.expectRunEnds([&] { reader.read_line(); }, -4,
+                      "malformed UTF-8 sequence in line 2 of file '" + fullName("inc.ini") + "'");
+    EXPECT_EQ(ScratchDirectory::read(dir.path("jetform.rsp")).substr(0, 3), "-4\n") << "the response file is written";
+}
+
 } // namespace

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <sys/stat.h>
+
 #include "ScratchDirectory.h"
 
 namespace {
@@ -84,6 +90,98 @@ TEST(OutputFileC, RenameKeepingExistingRefusesATakenName)
     EXPECT_EQ(ScratchDirectory::read(dir.path("b")), "B");
     EXPECT_TRUE(OutputFileC::renameKeepingExisting(dir.path("a"), dir.path("c")));
     EXPECT_EQ(dir.entries(), (Strings{"b", "c"}));
+}
+
+// Writes `content` through an OutputFileC to `target` and commits it.
+bool writeThrough(const std::string& target, const std::string& content,
+                  OutputFileC::CommitMode mode = OutputFileC::CommitMode::Replace)
+{
+    OutputFileC out(target);
+    return out.isOpen() && out.write(content.data(), content.size()) && out.commit(mode);
+}
+
+TEST(OutputFileC, ALinkAtTheTargetStaysAndTheFileItNamesIsReplaced)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* link_to;  // what out.pdf links to
+        const char* named;    // the file at the end of the chain
+        bool named_exists;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"real.pdf", "real.pdf", true, "a relative link"},
+        {"sub/real.pdf", "sub/real.pdf", true, "into another directory"},
+        {"hop", "real.pdf", true, "a chain of two links"},
+        {"sub/new.pdf", "sub/new.pdf", false, "a dangling link: the file it names is created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ScratchDirectory dir;
+        fs::create_directory(dir.path("sub"));
+        dir.write("real.pdf", "old");
+        dir.write("sub/real.pdf", "old");
+        fs::create_symlink("real.pdf", dir.path("hop"));
+        fs::create_symlink(c.link_to, dir.path("out.pdf"));
+        EXPECT_TRUE(writeThrough(dir.path("out.pdf"), "new"));
+        EXPECT_TRUE(fs::is_symlink(dir.path("out.pdf"))) << "the link stays a link";
+        EXPECT_EQ(fs::read_symlink(dir.path("out.pdf")).string(), c.link_to);
+        EXPECT_EQ(ScratchDirectory::read(dir.path(c.named)), "new");
+        EXPECT_FALSE(fs::is_symlink(dir.path(c.named)));
+        // No temporary file is left in either directory.
+        EXPECT_EQ(dir.entries(), (Strings{"hop", "out.pdf", "real.pdf", "sub"}));
+        EXPECT_EQ(ScratchDirectory::entriesOf(dir.path("sub")),
+                  c.named_exists ? Strings{"real.pdf"} : (Strings{"new.pdf", "real.pdf"}));
+    }
+    // A link is an existing name: a commit that keeps existing files leaves it and its file alone.
+    ScratchDirectory dir;
+    dir.write("real.pdf", "old");
+    fs::create_symlink("real.pdf", dir.path("out.pdf"));
+    fs::create_symlink("gone.pdf", dir.path("dangling.pdf"));
+    EXPECT_FALSE(writeThrough(dir.path("out.pdf"), "new", OutputFileC::CommitMode::KeepExisting));
+    EXPECT_FALSE(writeThrough(dir.path("dangling.pdf"), "new", OutputFileC::CommitMode::KeepExisting));
+    EXPECT_EQ(ScratchDirectory::read(dir.path("real.pdf")), "old");
+    EXPECT_EQ(dir.entries(), (Strings{"dangling.pdf", "out.pdf", "real.pdf"}));
+}
+
+TEST(OutputFileC, DevicesAreWrittenInPlace)
+{
+    struct stat before = {};
+    ASSERT_EQ(::stat("/dev/null", &before), 0);
+    EXPECT_TRUE(writeThrough("/dev/null", "discarded"));
+    EXPECT_FALSE(writeThrough("/dev/null", "x", OutputFileC::CommitMode::KeepExisting))
+        << "the device existed";
+    struct stat after = {};
+    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode)) << "the device node is still there";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // A device that refuses the bytes fails the commit and stays a device.
+    if (::access("/dev/full", W_OK) == 0) {
+        EXPECT_FALSE(writeThrough("/dev/full", "no room"));
+        struct stat full = {};
+        ASSERT_EQ(::stat("/dev/full", &full), 0);
+        EXPECT_TRUE(S_ISCHR(full.st_mode));
+    }
+}
+
+TEST(OutputFileC, AFifoIsWrittenInPlace)
+{
+    ScratchDirectory dir;
+    const std::string fifo = dir.path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The reader opens the FIFO as a consumer of the output would.
+    auto received = std::async(std::launch::async, [&] {
+        std::ifstream in(fifo, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    EXPECT_TRUE(writeThrough(fifo, "through the pipe"));
+    EXPECT_EQ(received.get(), "through the pipe");
+    struct stat info = {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(dir.entries(), Strings{"pipe"});
 }
 
 } // namespace

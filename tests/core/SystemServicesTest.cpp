@@ -148,6 +148,24 @@ TEST(FileCopy, CopiesIntoADirectoryAndReplacesAnExistingTarget)
     EXPECT_EQ(ScratchDirectory::read(dir.path("old.txt")), "new");
 }
 
+// As cp does: through a link into the file it names, into a device or FIFO in place.
+TEST(FileCopy, WritesThroughLinksAndIntoDevices)
+{
+    ScratchDirectory dir;
+    const std::string source = dir.write("in.txt", "new");
+    dir.write("real.txt", "old");
+    std::filesystem::create_symlink("real.txt", dir.path("link.txt"));
+    EXPECT_TRUE(FileCopy(text(source), text(dir.path("link.txt"))));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path("link.txt")));
+    EXPECT_EQ(ScratchDirectory::read(dir.path("real.txt")), "new");
+
+    EXPECT_TRUE(FileCopy(text(source), text("/dev/null")));
+    struct stat info = {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(dir.entries(), (Strings{"in.txt", "link.txt", "real.txt"}));
+}
+
 TEST(FileCopy, FailsWithoutLeavingAnything)
 {
     ScratchDirectory dir;

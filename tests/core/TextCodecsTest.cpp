@@ -91,6 +91,67 @@ TEST(TextCodecs, StrictUtf8EncodingRefusesUnpairedSurrogates)
         EXPECT_EQ(textcodec::strictUtf8Size(s.data(), s.size()), -1);
 }
 
+std::u16string decodeReplacing(const Bytes& b)
+{
+    const size_t n = textcodec::replacingUtf8Units(b.data(), b.size());
+    std::u16string out(n, u'#');
+    EXPECT_EQ(textcodec::decodeReplacingUtf8(b.data(), b.size(), out.data()), out.data() + n);
+    return out;
+}
+
+// Each maximal ill-formed subpart becomes one U+FFFD, as the Unicode standard recommends.
+TEST(TextCodecs, ReplacingUtf8Decoding)
+{
+    struct Case
+    {
+        Bytes in;
+        std::u16string expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{'a', 0xC3, 0xA4, 0xF0, 0x9F, 0x98, 0x80}, u"a\xE4\U0001F600", "well-formed text as strictly"},
+        {{'A', 0x92}, u"A\uFFFD", "a stray continuation byte"},
+        {{0x80, 0x80}, u"\uFFFD\uFFFD", "each stray byte by itself"},
+        {{0xC3}, u"\uFFFD", "cut off at the end"},
+        {{0xE2, 0x82, 'x'}, u"\uFFFDx", "a cut sequence is one replacement"},
+        {{0xF0, 0x9F, 0x98}, u"\uFFFD", "a cut four-byte sequence"},
+        {{0xC0, 0x80}, u"\uFFFD\uFFFD", "overlong: the lead begins no sequence"},
+        {{0xE0, 0x80, 0x80}, u"\uFFFD\uFFFD\uFFFD", "overlong three-byte form"},
+        {{0xED, 0xA0, 0x80}, u"\uFFFD\uFFFD\uFFFD", "an encoded surrogate"},
+        {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD\uFFFD\uFFFD\uFFFD", "above U+10FFFF"},
+        {{0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xC3, 0xA4},
+         u"\uFFFDabcdefgh\xE4",
+         "ASCII runs around the replacement"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(decodeReplacing(c.in), c.expected);
+    }
+}
+
+TEST(TextCodecs, ReplacingUtf8EncodingWritesLoneSurrogatesAsReplacement)
+{
+    struct Case
+    {
+        std::u16string in;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {u"a\xE4\U0001F600", {'a', 0xC3, 0xA4, 0xF0, 0x9F, 0x98, 0x80}},
+        {u"\xD800", {0xEF, 0xBF, 0xBD}},
+        {u"\xD800"
+         u"A",
+         {0xEF, 0xBF, 0xBD, 'A'}},
+        {u"x\xDC00\xD800", {'x', 0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD}},
+        {u"\xDC00\U0001F600", {0xEF, 0xBF, 0xBD, 0xF0, 0x9F, 0x98, 0x80}},
+    };
+    for (const auto& c : cases) {
+        Bytes out(textcodec::replacingUtf8Size(c.in.data(), c.in.size()));
+        EXPECT_EQ(textcodec::encodeReplacingUtf8(c.in.data(), c.in.size(), out.data()), out.data() + out.size());
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
 TEST(TextCodecs, LenientUtf8EncodesEveryUnitAlone)
 {
     const std::u16string s = u"A\u00E4\U0001F600";

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,22 @@ TEST(XML_Parser, ErrorItemCarriesTheParserMessage)
     EXPECT_EQ(reader.handle->current->type, cXML_Error);
     ASSERT_NE(reader.handle->current->message, nullptr);
     EXPECT_NE(std::string(reader.handle->current->message).find("Mismatched end tag"), std::string::npos);
+}
+
+// A document cut off inside an ENTITY declaration of its internal DTD subset ends with the
+// parser's error item. (The parser itself drops the doctype name on this path; nothing outside it
+// can free that: see tests/sanitizers/lsan.supp.)
+TEST(XML_Parser, DocumentCutOffInsideTheInternalSubsetIsAnError)
+{
+    std::ifstream in(BREVANTIS_SOURCE_DIR "/tests/fuzz/repro/xml/dtd-cut-in-entity.xml", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    Reader reader;
+    ASSERT_EQ(reader.openString(bytes), 1);
+    ASSERT_EQ(cXML_ReadBit_Tree(reader.handle), 1);
+    EXPECT_EQ(reader.handle->current->type, cXML_Error);
+    ASSERT_NE(reader.handle->current->message, nullptr);
+    EXPECT_EQ(cXML_ReadBit_Tree(reader.handle), 0) << "nothing is read after the error";
 }
 
 TEST(XML_Parser, RejectedStartGivesParsingError)

@@ -194,11 +194,11 @@ TEST(XML_Tree, Utf8OfPairsAndOfUnpairedSurrogates)
     XML_Bit pair(u"n", u"\U0001F600");
     pair.to_UTF8(out, 0);
     EXPECT_EQ(std::string(out.c_str(), out.length()), "<n>\xF0\x9F\x98\x80</n>\n");
-    // A broken text is written rather than lost.
+    // A broken text is written rather than lost, and the file stays well-formed UTF-8.
     const char16_t broken[] = {u'a', 0xD800, 0};
     XML_Bit unpaired(u"n", broken);
     unpaired.to_UTF8(out, 1);
-    EXPECT_EQ(std::string(out.c_str(), out.length()), " <n>a\xED\xA0\x80</n>\n");
+    EXPECT_EQ(std::string(out.c_str(), out.length()), " <n>a\xEF\xBF\xBD</n>\n");
 }
 
 // ---- files
@@ -253,6 +253,25 @@ TEST(XML_File, ReportsFailedWrites)
     EXPECT_FALSE(written);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "neither a half-written file nor a temporary one stays";
     EXPECT_TRUE(file.writeFile(dir.name("big.xml")));
+}
+
+// A document written to a link lands in the file the link names; one written to a device goes
+// into the device, which stays.
+TEST(XML_File, WritesThroughALinkAndIntoADevice)
+{
+    TempDir dir;
+    XML_File file;
+    file.kind = XML_KindElement;
+    file.name = StringC(u"r");
+    { std::ofstream(dir.path / "real.xml") << "old"; }
+    std::filesystem::create_symlink("real.xml", dir.path / "doc.xml");
+    ASSERT_TRUE(file.writeFile(dir.name("doc.xml")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "doc.xml"));
+    EXPECT_EQ(fileContent(dir.path / "real.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<r/>");
+
+    EXPECT_TRUE(file.writeFile(StringC(u"/dev/null")));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST(XML_File, StreamedWriting)

@@ -53,7 +53,7 @@ TEST_F(MaterialTest, DescriptionItems)
     EXPECT_NEAR(m.Height, 279.4, 0.001);
     EXPECT_FLOAT_EQ(m.Weight, 500);
     EXPECT_FLOAT_EQ(m.Grammage, 90);
-    EXPECT_EQ(m.Folds, 3);
+    EXPECT_EQ(m.FoldLayers, 3);
     EXPECT_EQ(m.FoldType, MaterialC::ISFOLDED);
     EXPECT_TRUE(m.Optional);
     EXPECT_EQ(m.SheetsLayers, 2);
@@ -130,7 +130,7 @@ TEST_F(MaterialTest, DescriptionWarnings)
         } else {
             EXPECT_EQ(added, "");
         }
-        EXPECT_EQ(material.Folds, c.folds);
+        EXPECT_EQ(material.FoldLayers, c.folds);
         EXPECT_EQ(material.FoldType, c.foldType);
         EXPECT_GE(material.Width, 0);
         EXPECT_GE(material.Weight, 0);
@@ -207,7 +207,7 @@ TEST_F(MaterialTest, MaterialRecords)
     EXPECT_EQ(utf8(back.Format), "A4");
     back.Format = full.Format;
     EXPECT_TRUE(back == full);
-    EXPECT_EQ(back.Folds, 2);
+    EXPECT_EQ(back.FoldLayers, 2);
 
     MaterialC emptyFormat;
     emptyFormat.Format = StringC();
@@ -254,12 +254,12 @@ TEST_F(MaterialTest, SetsAndTotals)
     EXPECT_EQ(utf8(a->MaterialID), "a"); // not upper-cased
     a->No = 2;
     a->Weight = 5;
-    a->Folds = 3;
+    a->FoldLayers = 3;
     a->Thickness = 0.1f;
     set.AddNew().MaterialID = text("a");
     set[1].No = 1;
     set[1].Weight = 4;
-    set[1].Folds = -1;
+    set[1].FoldLayers = -1;
     EXPECT_EQ(set.findMaterialID(text("a")), 0);
     EXPECT_EQ(set.findOrCreate(text("a")), &set[1]); // the last one
     EXPECT_EQ(set.GetTotalNo(), 3);
@@ -332,7 +332,7 @@ TEST_F(MaterialTest, CondensingSheets)
     EXPECT_FLOAT_EQ(sheets[0].Height, 297);
     EXPECT_FLOAT_EQ(sheets[1].Thickness, 0.1f);
     EXPECT_DOUBLE_EQ(sheets[1].Weight, 5);
-    EXPECT_EQ(sheets[1].Folds, 1);
+    EXPECT_EQ(sheets[1].FoldLayers, 1);
     std::string const messages = log();
     EXPECT_EQ(messages.find("ask for the same tray"), std::string::npos); // A and B both have ids
     EXPECT_NE(messages.find("width of material 'A Tray1' is undefined and will be fixed to 210mm"), std::string::npos);

@@ -174,7 +174,7 @@ TEST_F(CalcDocumentFunctionsTest, SheetsPairUpDuplexPagesAndSeparateTheRest)
 
 TEST_F(CalcDocumentFunctionsTest, PartsCountByPrinterAndNeverWithAnAliasName)
 {
-    doc.printerName = u"MAIN";
+    doc.printer = u"MAIN";
     addPart({1, 1});
     addPart({0}).printer = u"SIDE";
     addPart({0, 0}).aliasName = u"ALIAS";

@@ -62,6 +62,17 @@ TEST_F(CalcLocaleNumberFunctionsTest, ArithmeticThroughPictures)
     });
 }
 
+// Amounts stay exact: the sum of 0.1 and 0.2 reaches the locale as 0.3, not as the binary
+// neighbour of it.
+TEST_F(CalcLocaleNumberFunctionsTest, ResultsReachTheLocaleExactly)
+{
+    using namespace calcfn;
+    call(addF, {u"0,1", u"0,2"});
+    call(multiplyF, {u"2,675", u"1"});
+    call(divideF, {u"1", u"8"});
+    EXPECT_EQ(locales.german.exactOutputs, std::vector<std::u16string>({u"0.3", u"2.675", u"0.125"}));
+}
+
 TEST_F(CalcLocaleNumberFunctionsTest, EmptyPicturesStandForTheDefaults)
 {
     call(calcfn::addF, {u"1", u"2"});

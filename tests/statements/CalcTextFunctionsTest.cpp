@@ -1,5 +1,7 @@
 // The Calc text functions, one table of cases per behaviour; fields A = "abc" and E = "" exist.
+#include <fstream>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -178,7 +180,7 @@ TEST_F(CalcTextFunctionsTest, EncodedForms)
         {u"DECODEBASE64(' 5A== ')", u"\u00e4"},
         {u"DECODEBASE64('w6Q=', ' UTF-8 ')", u"\u00e4"},
         {u"DECODEBASE64('')", u""},
-        {u"DECODEBASE64('/w==', 'UTF-8')", u"\u00ff"},
+        {u"DECODEBASE64('/w==', 'UTF-8')", u"\ufffd"},
         {u"DECODEBASE64('5A==', 'ISO-8859-1')", u"\u00e4"},
         {u"HEXSTRINGS('1B 4A f')", u"\\x1b\\x4a\\x0f"},
         {u"HEXSTRINGS('zz0G1')", u"\\x01"},
@@ -281,6 +283,23 @@ TEST_F(CalcTextFunctionsTest, ClockTexts)
     EXPECT_EQ(start.size(), 14u);
     EXPECT_EQ(eval(u"STARTPOINTS('$YYYY$$MM$$DD$$HOUR$$MIN$$SEC$')"), start);
     EXPECT_EQ(eval(u"STARTPOINTS()").size(), full.size());
+}
+
+// Text holding an unpaired surrogate (here decoded from data) is written to UTF-8 with U+FFFD in
+// its place instead of ending the run.
+TEST_F(CalcTextFunctionsTest, ALoneSurrogateIsEncodedAsReplacementCharacter)
+{
+    std::ifstream in(BREVANTIS_SOURCE_DIR "/tests/fuzz/repro/calc/lone-surrogate.calc");
+    std::string line;
+    while (std::getline(in, line))
+        run(StringC::fromUtf8String(line).wc_str());
+    EXPECT_EQ(field(u"X"), u"\xD800"
+                           u"A");
+    EXPECT_EQ(field(u"Y"), u"77+9QQ==");
+    check({
+        {u"ENCODEBASE64(DECODEBASE64('ANw=', 'UTF-16LE'), 'UTF-8')", u"77+9"},
+        {u"DECODEBASE64('QZI=', 'UTF-8')", u"A\ufffd"},
+    });
 }
 
 } // namespace

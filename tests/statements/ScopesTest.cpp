@@ -185,7 +185,7 @@ TEST(ScopesTest, BracketVariablesAreReadThroughTheScopes)
 TEST(ScopesTest, DocumentAccessors)
 {
     Document doc;
-    doc.printerName = StringC(u"P1");
+    doc.printer = StringC(u"P1");
     doc.parts.AddNew().aliasName = StringC(u"COPY");
     JFStatementListReferenceList scopes(&doc);
     EXPECT_TRUE(scopes.HasDocument());
@@ -194,7 +194,7 @@ TEST(ScopesTest, DocumentAccessors)
     EXPECT_EQ(scopes.GetDocumentPartCount(), 1);
     EXPECT_EQ(units(scopes.GetDocumentPart(0)->aliasName), u"COPY");
     EXPECT_FALSE(scopes.HasTransPromoResourceFileName());
-    doc.transPromoResourceFileName = StringC(u"tp.xresource");
+    doc.resourceDesign = StringC(u"tp.xresource");
     EXPECT_EQ(units(scopes.GetTransPromoResourceFileName()), u"tp.xresource");
     EXPECT_EQ(scopes.GetPreprintedPages(), &doc.preprintedPages);
     EXPECT_FALSE(JFStatementListReferenceList().HasDocument());

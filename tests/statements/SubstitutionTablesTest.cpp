@@ -1,6 +1,7 @@
 // SUBSTITUTE over the TCI's objects and CONVERTVARSINFILE over table files written by the tests.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -199,6 +200,26 @@ TEST_F(SubstitutionTest, AByteOrderMarkDecidesTheEncodingOfTheWholeFile)
         {u"CONVERTVARSINFILE(TABLE, '\u00d6')", u"\u00c4"},
         {u"CONVERTVARSINFILE(TABLE, 'X')", u"\u00dc"},
     });
+}
+
+// A table after a UTF-8 mark whose bytes are not UTF-8: the bad sequence reads as U+FFFD and the
+// file is reported once, however many lines are bad.
+TEST_F(SubstitutionTest, MalformedUtf8ReadsAsReplacementReportedOncePerFile)
+{
+    std::ifstream in(BREVANTIS_SOURCE_DIR "/tests/fuzz/repro/subtable/bom-bad-utf8-table.sub", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    bytes += "other;x\xE2\x82\n";
+    std::string table = writeTable(directory / "bad.sub", bytes);
+    setField(u"TABLE", StringC::fromUtf8String(table).wc_str());
+    SysLog.setOutputChannel(StringC(u"OUT"));
+    ::testing::internal::CaptureStdout();
+    const std::u16string value = eval(u"CONVERTVARSINFILE(TABLE, '\uFFFD')");
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(value, u"value");
+    const std::string message = "malformed UTF-8 in line 1 of file '" + table + "'";
+    EXPECT_NE(log.find(message), std::string::npos) << log;
+    EXPECT_EQ(log.find("malformed UTF-8", log.find(message) + 1), std::string::npos) << "once per file";
 }
 
 TEST_F(SubstitutionTest, PlainNamesAreFoundInTheIniPathAndReReadWhenEdited)

@@ -86,6 +86,13 @@ class TestLocale final : public ILocale
         return out;
     }
 
+    StringC getNumberOutput(const DecimalFloat& value, const StringC& picture, const StringC& unit) const override
+    {
+        exactOutputs.emplace_back(value.toString().view());
+        return getNumberOutput(value.toLongDouble(), picture, unit);
+    }
+
+    StringC getDateTimeInput(const StringC& dateTime, const StringC&) const override { return dateTime; }
     StringC getDateTimeOutput(const StringC& dateTime, const StringC& picture, DateTimeE kind,
                               bool) const override
     {
@@ -106,7 +113,17 @@ class TestLocale final : public ILocale
         return written(date, picture, u"");
     }
 
+    const StringC& GetHashName() const override { return name_; }
+    char16_t GetNumberSymbolsDecimal() const override { return decimal_; }
+    char16_t GetNumberSymbolsGrouping() const override { return group_; }
+    char16_t GetNumberSymbolsMinus() const override { return u'-'; }
+    const StringC& GetCurrencySymbolsSymbol() const override { return name_; }
+    const StringC& GetCurrencySymbolsIsoname() const override { return name_; }
+    char16_t GetCurrencySymbolsDecimal() const override { return decimal_; }
+
     mutable std::vector<std::u16string> pictures;
+    // The exact values handed to the decimal form of getNumberOutput, as text.
+    mutable std::vector<std::u16string> exactOutputs;
     mutable int lastKind = -1;
 
   private:
@@ -133,6 +150,7 @@ class TestLocale final : public ILocale
     char16_t decimal_;
     char16_t group_;
     const char16_t* datePattern_;
+    StringC name_;
 };
 
 class TestLocales final : public ILocales
@@ -147,7 +165,12 @@ class TestLocales final : public ILocales
     TestLocales(const TestLocales&) = delete;
     TestLocales& operator=(const TestLocales&) = delete;
 
+    int GetLanguage() const override { return 0; }
     StringC GetDefaultLocale() const override { return StringC(u"de_DE"); }
+    void set(XML_Bit&) override {}
+    void read(ILineReader&) override {}
+    void setLanguageGER() override {}
+    void setLanguageENG() override {}
     const ILocale& findLocale(const StringC& name) const override
     {
         if (name.is_null() || name == u"ambient")

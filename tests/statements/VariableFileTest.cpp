@@ -2,6 +2,9 @@
 // that move values between the document and the files, and file occurrences of manual sets with
 // their existence cache.
 #include "CalcDocumentTesting.h"
+
+#include <filesystem>
+#include <fstream>
 #include "statements/FileOccurrenceListC.h"
 #include "statements/VarListC.h"
 
@@ -34,6 +37,37 @@ TEST_F(VariableFileTest, EmptyValuesAreLeftOutAndNoLineFeedEndsTheFile)
     vars.SetVar(StringC(u"C"), StringC(u"x\ny"));
     ASSERT_TRUE(vars.WriteVarsToFile(StringC::fromUtf8String(scratch.path("v.txt"))));
     EXPECT_EQ(content(scratch.path("v.txt")), kBom + "^field A\n1\n^field C\nx\ny");
+}
+
+// Values are text from outside: an unpaired surrogate is written as U+FFFD. A link at the file's
+// name stays a link, the file it names gets the variables.
+TEST_F(VariableFileTest, LoneSurrogatesAndLinks)
+{
+    VarListC vars;
+    vars.SetVar(StringC(u"S"), StringC(u"a\xDC00"));
+    std::filesystem::create_symlink("real.txt", scratch.path("v.txt"));
+    ASSERT_TRUE(vars.WriteVarsToFile(StringC::fromUtf8String(scratch.path("v.txt"))));
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.path("v.txt")));
+    EXPECT_EQ(content(scratch.path("real.txt")), kBom + "^field S\na\xEF\xBF\xBD");
+    EXPECT_TRUE(vars.WriteVarsToFile(StringC::fromUtf8String("/dev/null")));
+}
+
+// Malformed UTF-8 after a byte-order mark reads as U+FFFD; the file is reported once.
+TEST_F(VariableFileTest, MalformedUtf8ReadsAsReplacementReportedOncePerFile)
+{
+    std::string bytes = content(BREVANTIS_SOURCE_DIR "/tests/fuzz/repro/datafile/bom-bad-utf8-data.txt");
+    ASSERT_FALSE(bytes.empty());
+    bytes += "^field B\nx\xC3\n";
+    std::ofstream(scratch.path("bad.txt"), std::ios::binary) << bytes;
+    SysLog.setOutputChannel(StringC(u"OUT"));
+    ::testing::internal::CaptureStdout();
+    VarListC vars = readBack("bad.txt");
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(units(vars.GetVar(StringC(u"A"))), u"\uFFFD");
+    EXPECT_EQ(units(vars.GetVar(StringC(u"B"))), u"x\uFFFD");
+    const std::string message = "malformed UTF-8 in line 2 of file '" + scratch.path("bad.txt") + "'";
+    EXPECT_NE(log.find(message), std::string::npos) << log;
+    EXPECT_EQ(log.find("malformed UTF-8", log.find(message) + 1), std::string::npos) << "once per file";
 }
 
 TEST_F(VariableFileTest, ValuesReadBackAsWrittenUpToALineBeginningWithACaret)

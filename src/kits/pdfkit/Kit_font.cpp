@@ -299,7 +299,8 @@ void Kit::Impl::writeFontObjects()
 {
     FontState& state = fonts();
     for (const auto& [handle, use] : state.used) {
-        fonts::writeFont(doc->out, *state.loaded[static_cast<size_t>(handle)], use, compress, state.cid_sets);
+        fonts::writeFont(doc->out, *state.loaded[static_cast<size_t>(handle)], use, compress, state.cid_sets,
+                         doc->version_code < 16);
     }
     state.used.clear();
 }

@@ -221,8 +221,12 @@ void Kit::Impl::createAnnotation(double llx, double lly, double urx, double ury,
     }
     const int object = state.out.allocate();
     const bool link = equalsIgnoreCase(type, u"Link");
-    std::string annot = "<</Type/Annot/F 4/P " + pdfRef(ctx.object) + "/Rect[" + formatNumber(x0) + " " +
-                        formatNumber(y0) + " " + formatNumber(x1) + " " + formatNumber(y1) + "]";
+    // A note's icon keeps its size and direction whatever the view; archive validators want the
+    // NoZoom and NoRotate flags to say so, lest readers differ.
+    const bool note_in_archive = equalsIgnoreCase(type, u"Text") && state.standards.pdfa_part != 0;
+    std::string annot = std::string("<</Type/Annot/F ") + (note_in_archive ? "28" : "4") + "/P " +
+                        pdfRef(ctx.object) + "/Rect[" + formatNumber(x0) + " " + formatNumber(y0) + " " +
+                        formatNumber(x1) + " " + formatNumber(y1) + "]";
     auto contents = options.text(u"contents");
     if (link) {
         annot += "/Subtype/Link/Border[0 0 " + formatNumber(options.number(u"linewidth").value_or(1)) + "]";

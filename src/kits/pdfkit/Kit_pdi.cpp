@@ -194,55 +194,108 @@ void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, bool no_lzw, s
     compress_it = true;
 }
 
-bool fontsEmbedded(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen);
-
-bool fontEmbedded(QPDFObjectHandle font, std::set<QPDFObjGen>& seen)
+// Whether every font a page's resources use, in forms, patterns and Type 3 glyphs too, carries
+// its font program. An object met again is not checked again (many forms share one resource
+// dictionary); one that uses itself, directly or through others, would send the walk round for
+// ever and has no meaning: the page is refused, as is nesting deeper than any real file needs.
+class FontCheck
 {
-    if (font.getKey("/Subtype").isNameAndEquals("/Type3")) {
-        return fontsEmbedded(font.getKey("/Resources"), seen);
-    }
-    QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
-    if (font.getKey("/Subtype").isNameAndEquals("/Type0")) {
-        descriptor = font.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor");
-    }
-    return descriptor.isDictionary() &&
-           (descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") || descriptor.hasKey("/FontFile3"));
-}
+  public:
+    explicit FontCheck(std::string where) : where_(std::move(where)) {}
 
-// Whether every font the resources use, in forms, patterns and Type 3 glyphs too, carries
-// its font program. `seen` keeps a resource dictionary shared by many forms from being
-// visited again and breaks reference cycles.
-bool fontsEmbedded(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen)
-{
-    if (!resources.isDictionary() || (resources.isIndirect() && !seen.insert(resources.getObjGen()).second)) {
-        return true;
-    }
-    for (const char* category : {"/Font", "/XObject", "/Pattern"}) {
-        QPDFObjectHandle entries = resources.getKey(category);
-        if (!entries.isDictionary()) {
-            continue;
+    bool resourcesEmbedded(QPDFObjectHandle resources)
+    {
+        if (!resources.isDictionary()) {
+            return true;
         }
-        for (auto& [name, object] : entries.ditems()) {
-            QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
-            if (!dict.isDictionary()) {
-                continue;
+        return visit(resources, [&] {
+            for (const char* category : {"/Font", "/XObject", "/Pattern"}) {
+                QPDFObjectHandle entries = resources.getKey(category);
+                if (!entries.isDictionary()) {
+                    continue;
+                }
+                for (auto& [name, object] : entries.ditems()) {
+                    QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
+                    if (!dict.isDictionary()) {
+                        continue;
+                    }
+                    const bool font = std::string(category) == "/Font";
+                    const bool fine = visit(object, [&] {
+                        return font ? fontEmbedded(dict) : resourcesEmbedded(dict.getKey("/Resources"));
+                    });
+                    if (!fine) {
+                        return false;
+                    }
+                }
             }
-            const bool fine = std::string(category) == "/Font" ? fontEmbedded(dict, seen)
-                                                                : fontsEmbedded(dict.getKey("/Resources"), seen);
-            if (!fine) {
-                return false;
+            return true;
+        });
+    }
+
+  private:
+    // Forms, patterns and Type 3 fonts inside each other; each takes two steps of the walk, the
+    // object and its resources.
+    static constexpr int maxNesting = 100;
+
+    bool fontEmbedded(QPDFObjectHandle font)
+    {
+        if (font.getKey("/Subtype").isNameAndEquals("/Type3")) {
+            return resourcesEmbedded(font.getKey("/Resources"));
+        }
+        QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
+        if (font.getKey("/Subtype").isNameAndEquals("/Type0")) {
+            descriptor = font.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor");
+        }
+        return descriptor.isDictionary() &&
+               (descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") ||
+                descriptor.hasKey("/FontFile3"));
+    }
+
+    // Runs `check` on `object` unless it passed before; direct objects are counted in the depth.
+    template <typename Check> bool visit(QPDFObjectHandle object, const Check& check)
+    {
+        if (depth_ >= 2 * maxNesting) {
+            throw KitError(kErrPdi, where_ + " nests forms, patterns or Type 3 fonts more than " +
+                                        std::to_string(maxNesting) + " deep");
+        }
+        const bool indirect = object.isIndirect();
+        const QPDFObjGen id = indirect ? object.getObjGen() : QPDFObjGen();
+        if (indirect) {
+            if (passed_.count(id)) {
+                return true;
+            }
+            if (!open_.insert(id).second) {
+                throw KitError(kErrPdi,
+                               where_ + " holds a form, pattern or Type 3 font that uses itself (object " +
+                                   std::to_string(id.getObj()) + ")");
             }
         }
+        ++depth_;
+        const bool fine = check();
+        --depth_;
+        if (indirect) {
+            open_.erase(id);
+            if (fine) {
+                passed_.insert(id);
+            }
+        }
+        return fine;
     }
-    return true;
-}
 
-// Whether the page's content or a form inside it may hold an LZW-compressed inline image: it
-// has an image's "ID" and an LZW filter's name. A false alarm costs a needless conversion.
-bool mayHoldLzwInlineImage(QPDFObjectHandle page)
+    std::string where_;
+    std::set<QPDFObjGen> passed_;
+    std::set<QPDFObjGen> open_;
+    int depth_ = 0;
+};
+
+// Whether the page's content or a form inside it may hold an inline image (`lzw_only`: an
+// LZW-compressed one): it has an image's "ID" (and an LZW filter's name). A false alarm costs
+// a needless conversion.
+bool mayHoldInlineImage(QPDFObjectHandle page, bool lzw_only)
 {
-    const auto suspicious = [](std::string_view content) {
-        return content.find("/LZW") != std::string_view::npos && content.find("ID") != std::string_view::npos;
+    const auto suspicious = [lzw_only](std::string_view content) {
+        return (!lzw_only || content.find("/LZW") != std::string_view::npos) &&
+               content.find("ID") != std::string_view::npos;
     };
     // Content that cannot be decoded cannot be converted either: it is copied as it stands.
     const auto decodes = [&](const std::function<std::shared_ptr<Buffer>()>& read) {
@@ -294,16 +347,19 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
                        matrixText(page.form_matrix) + "]";
     try {
         QPDFObjectHandle resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
-        std::set<QPDFObjGen> seen;
-        if (state.standards.any() && !fontsEmbedded(resources, seen)) {
+        FontCheck fonts("Page " + std::to_string(page.index + 1) + " of PDF file '" + doc.filename + "'");
+        if (state.standards.any() && !fonts.resourcesEmbedded(resources)) {
             throw KitError(kErrStandard, "Page " + std::to_string(page.index + 1) + " of '" + doc.filename +
                                              "' uses a font that is not embedded; the document's standards need "
                                              "every font embedded");
         }
         // Archives forbid LZW in inline images as well. Such images become image objects first,
         // whose data the copier re-encodes; the page reads the same. The change is made to the
-        // source document in memory only.
-        if (state.standards.pdfa_part && mayHoldLzwInlineImage(source)) {
+        // source document in memory only. Where device colour gets default spaces, every inline
+        // image becomes an object: archive validators look for the defaults of image objects
+        // but not of inline images.
+        const bool inline_device_colour = !copyRules(impl).default_spaces.empty();
+        if (state.standards.pdfa_part && mayHoldInlineImage(source, !inline_device_colour)) {
             QPDFPageObjectHelper(source).externalizeInlineImages();
             resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
         }

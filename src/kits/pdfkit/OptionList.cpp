@@ -104,22 +104,40 @@ private:
             return;
         }
         // key[n]={...}: exactly n units of value, whatever they are.
-        const auto length = parseNumber(std::u16string_view(word).substr(open + 1, word.size() - open - 2));
-        if (!length || *length < 0 || *length != static_cast<double>(static_cast<size_t>(*length))) {
-            syntaxError("bad length prefix");
-        }
         if (text_.substr(pos_, 2) != u"={") {
             syntaxError("length-prefixed value must follow as '={'");
         }
         const size_t value_start = pos_ + 2;
-        const auto count = static_cast<size_t>(*length);
-        if (value_start + count >= text_.size() || text_[value_start + count] != u'}') {
+        const size_t count = prefixLength(std::u16string_view(word).substr(open + 1, word.size() - open - 2),
+                                          text_.size() - value_start);
+        if (text_[value_start + count] != u'}') {
             syntaxError("length-prefixed value does not end with '}' after its length");
         }
         tokens.push_back({TokenKind::Word, word.substr(0, open)});
         tokens.push_back({TokenKind::Equals, {}});
         tokens.push_back({TokenKind::Group, std::u16string(text_.substr(value_start, count))});
         pos_ = value_start + count + 1;
+    }
+
+    // The decimal digits of a length prefix as a count of units, which must leave room for the
+    // closing brace among the `available` units behind "={". Checked digit by digit, so no prefix
+    // can overflow or point outside the text.
+    static size_t prefixLength(std::u16string_view digits, size_t available)
+    {
+        if (digits.empty()) {
+            syntaxError("bad length prefix");
+        }
+        size_t count = 0;
+        for (const char16_t c : digits) {
+            if (c < u'0' || c > u'9') {
+                syntaxError("bad length prefix");
+            }
+            count = count * 10 + static_cast<size_t>(c - u'0');
+            if (count >= available) {
+                syntaxError("length-prefixed value does not end with '}' after its length");
+            }
+        }
+        return count;
     }
 
     std::u16string_view text_;

@@ -64,6 +64,9 @@ void rewriteWithQpdf(const std::string& in_path, const std::string& in_memory, c
         }
         writer->setCompressStreams(false);
         writer->setDecodeLevel(qpdf_dl_none);
+        // As the kit's own writer does: archives (PDF/A) want an end of line before every
+        // "endstream", which QPDF leaves out after data that does not end in one.
+        writer->setNewlineBeforeEndstream(true);
         if (settings.object_streams && settings.version_code >= 15) {
             writer->setObjectStreamMode(qpdf_o_generate);
         }

@@ -134,6 +134,30 @@ TEST(Font, StandardFontsHaveBuiltInMetrics)
     EXPECT_GT(kit.info_font(dingbats, u"unicode", u"code=0x21"), 0x2700);
 }
 
+// The font-wide metrics of the standard fonts are the ones readers have built in (Adobe's), not
+// the glyph extents of the faces embedded in their place: line heights depend on them.
+TEST(Font, StandardFontsHaveTheReadersVerticalMetrics)
+{
+    const struct
+    {
+        const char16_t* name;
+        double ascender, descender, cap_height, italic_angle;
+    } rows[] = {
+        {u"Helvetica", 718, -207, 718, 0},        {u"Helvetica-BoldOblique", 718, -207, 718, -12},
+        {u"Courier", 629, -157, 562, 0},          {u"Times-Bold", 683, -217, 676, 0},
+        {u"Times-Italic", 683, -217, 653, -15.5}, {u"ZapfDingbats", 820, -143, 691, 0},
+    };
+    Kit kit;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(pdfkit::toUtf8(row.name));
+        const int font = kit.load_font(row.name, u"unicode", u"embedding=false");
+        EXPECT_EQ(kit.info_font(font, u"ascender", u""), row.ascender);
+        EXPECT_EQ(kit.info_font(font, u"descender", u""), row.descender);
+        EXPECT_EQ(kit.info_font(font, u"capheight", u""), row.cap_height);
+        EXPECT_EQ(kit.info_font(font, u"italicangle", u""), row.italic_angle);
+    }
+}
+
 TEST(Font, RegisteredFilesLoadByTheirName)
 {
     Kit kit;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -625,8 +627,18 @@ TEST(ImagePng, SixteenBitsBecomeEightBeforePdf15)
     EXPECT_TRUE(pdfcheck::near(pixel(pdfcheck::render(pdf, 1, 300), 50, 5), Rgb{0xC0, 0xC0, 0xC0}, 0));
 }
 
-void writeGif(const std::string& path)
+// Two frames of the quadrant picture; an interlaced file stores the rows in its four passes.
+void writeGif(const std::string& path, bool interlaced = false)
 {
+    std::vector<int> rows;
+    for (const auto& [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+        for (int y = interlaced ? first : 0; y < kH; y += interlaced ? step : 1) {
+            rows.push_back(y);
+        }
+        if (!interlaced) {
+            break;
+        }
+    }
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     GifColorType first[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
@@ -635,8 +647,8 @@ void writeGif(const std::string& path)
     EGifPutScreenDesc(gif, kW, kH, 2, 0, global);
     for (int frame = 0; frame < 2; ++frame) {
         ColorMapObject* local = frame == 1 ? GifMakeMapObject(4, second) : nullptr;
-        EGifPutImageDesc(gif, 0, 0, kW, kH, false, local);
-        for (int y = 0; y < kH; ++y) {
+        EGifPutImageDesc(gif, 0, 0, kW, kH, interlaced, local);
+        for (const int y : rows) {
             std::vector<GifPixelType> row(kW);
             for (int x = 0; x < kW; ++x) {
                 row[x] = static_cast<GifPixelType>((x >= kW / 2 ? 1 : 0) + (y >= kH / 2 ? 2 : 0));
@@ -692,6 +704,7 @@ TEST(ImageGifBmp, FramesAsPagesAndBitmapsFromTheBottom)
 {
     pdfcheck::TempDir dir;
     writeGif(dir.file("two.gif"));
+    writeGif(dir.file("interlaced.gif"), true);
     pdfcheck::writeFile(dir.file("rgb.bmp"), bmp(24));
     const std::string pdf = dir.file("gifbmp.pdf");
     Kit kit;
@@ -701,7 +714,8 @@ TEST(ImageGifBmp, FramesAsPagesAndBitmapsFromTheBottom)
     const std::vector<int> images = {kit.load_image(u"gif", u16(dir.file("two.gif")), u""),
                                      kit.load_image(u"auto", u16(dir.file("two.gif")), u"page=2"),
                                      kit.load_image(u"bmp", u16(dir.file("rgb.bmp")), u""),
-                                     kit.load_image(u"auto", u"pvf/image/palette", u"")};
+                                     kit.load_image(u"auto", u"pvf/image/palette", u""),
+                                     kit.load_image(u"gif", u16(dir.file("interlaced.gif")), u"")};
     kit.delete_pvf(u"pvf/image/palette"); // the kit keeps what it needs
     EXPECT_EQ(kit.load_image(u"gif", u16(dir.file("two.gif")), u"page=3 errorpolicy=return"), -1);
     EXPECT_NEAR(kit.info_image(images[2], u"resx", u""), 72, 0.01);
@@ -714,7 +728,7 @@ TEST(ImageGifBmp, FramesAsPagesAndBitmapsFromTheBottom)
     kit.begin_page_ext(kW, kH, u"");
     kit.fit_image(images[1], 0, 0, u"");
     kit.end_page_ext(u"");
-    placeEach(kit, {images[2], images[3]});
+    placeEach(kit, {images[2], images[3], images[4]});
     kit.end_document(u"");
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf));
     expectQuadrants(pdf, 1, 72, 0, "GIF frame 1");
@@ -722,6 +736,7 @@ TEST(ImageGifBmp, FramesAsPagesAndBitmapsFromTheBottom)
     EXPECT_TRUE(pdfcheck::near(pixel(second, 50, 28), Rgb{0, 0, 0}, 0)) << "frame 2 has its own colour map";
     expectQuadrants(pdf, 3, 72, 0, "24-bit BMP");
     expectQuadrants(pdf, 4, 72, 0, "8-bit BMP");
+    expectQuadrants(pdf, 5, 72, 0, "interlaced GIF");
 }
 
 // --- fitting, colour profiles, info mode, JPEG 2000 -----------------------------------------------
@@ -878,6 +893,32 @@ TEST(ImageErrors, DamagedAndUnknownFiles)
     }
     EXPECT_EQ(kit.load_image(u"tiff", u16(dir.file("missing.tif")), u"errorpolicy=return"), -1);
     EXPECT_EQ(kit.get_apiname(), u"load_image");
+    kit.begin_page_ext(10, 10, u"");
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+}
+
+// Files whose headers claim far more pixels than their data can fill, and a GIF frame whose
+// compressed data ends at once: each is refused with the image error, at once and before any
+// raster is claimed; no unwritten raster reaches a page. A GIF cut inside its frame data too.
+TEST(ImageErrors, HostileHeadersAndCutFramesAreRefused)
+{
+    pdfcheck::TempDir dir;
+    writeGif(dir.file("a.gif"));
+    std::string cut = pdfcheck::readFile(dir.file("a.gif"));
+    cut.resize(cut.size() / 3); // inside the first frame's data
+    pdfcheck::writeFile(dir.file("cut.gif"), cut);
+    const std::string repro = BREVANTIS_SOURCE_DIR "/tests/fuzz/repro/image/";
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u"", u""), 1);
+    for (const std::string& file : {repro + "gif-huge-frame.gif", repro + "bmp-rle4-huge.bmp",
+                                    repro + "gif-truncated-lzw.gif", dir.file("cut.gif")}) {
+        SCOPED_TRACE(file);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(kit.load_image(u"auto", u16(file), u"errorpolicy=return"), -1);
+        EXPECT_EQ(kit.get_errnum(), 1160) << pdfkit::toUtf8(kit.get_errmsg());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
     kit.begin_page_ext(10, 10, u"");
     kit.end_page_ext(u"");
     kit.end_document(u"");

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace {
 
 using pdfkit::OptionList;
@@ -92,11 +96,37 @@ TEST(OptionList, RefusesBrokenSyntax)
         {u"contents[2]={abc}", "length does not end at the brace"},
         {u"contents[x]={abc}", "length is no number"},
         {u"contents[3] {abc}", "length-prefixed value without '='"},
+        {u"a[1e30]={x}", "length out of every range"},
+        {u"a[18446744073709551568]={x}", "length that would wrap the position"},
+        {u"a[99999999999999999999999999]={x}", "length beyond any integer"},
+        {u"a[-1]={x}", "negative length"},
+        {u"a[1.0]={x}", "length is no integer"},
+        {u"a[]={x}", "empty length"},
+        {u"a[1]={", "nothing behind the opening brace"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         try {
             OptionList::parse(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (const pdfkit::KitError& error) {
+            EXPECT_EQ(error.get_errnum(), pdfkit::kErrOptionSyntax);
+        }
+    }
+}
+
+// Saved texts that once made the parser loop for ever or cast an out-of-range number: each is
+// refused at once.
+TEST(OptionList, RefusesHostileLengthPrefixes)
+{
+    for (const char* name : {"optlist-prefix-wraps.txt", "optlist-prefix-1e30.txt"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(BREVANTIS_SOURCE_DIR "/tests/fuzz/repro/optlist/") + name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        const std::u16string text(bytes.begin(), bytes.end()); // one character per byte
+        try {
+            OptionList::parse(text);
             ADD_FAILURE() << "parsed";
         } catch (const pdfkit::KitError& error) {
             EXPECT_EQ(error.get_errnum(), pdfkit::kErrOptionSyntax);

@@ -1,10 +1,13 @@
 #include "PdfCheck.h"
+#include "Preflight.h"
 
 #define POINTERHOLDER_TRANSITION 4
 #include <lcms2.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,6 +37,12 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
+    // Each PDF/A-1 file a test leaves behind also goes through the outside validator.
+    try {
+        preflightPdfaOneFiles(path_);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "Preflight could not run over " << path_ << ": " << error.what();
+    }
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

@@ -7,7 +7,8 @@
 
 namespace pdfcheck {
 
-// A directory for one test's files, removed with everything in it at the end.
+// A directory for one test's files, removed with everything in it at the end; the PDF/A-1
+// files in it go through the outside validator first (Preflight.h).
 class TempDir {
 public:
     TempDir();

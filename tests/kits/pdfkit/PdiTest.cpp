@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 
@@ -272,6 +273,23 @@ TEST(PdiPlace, AnnotationsComeAlongOnPagesNotInTemplates)
     EXPECT_DOUBLE_EQ(rect.urx, 10 + 150);
     EXPECT_EQ(link.getKey("/A").getKey("/URI").getStringValue(), "https://example.org/");
     EXPECT_EQ(link.getKey("/P").getObjGen(), first_page.getObjGen());
+}
+
+// A trailer claiming 30 million objects with a wrong startxref: the import's reader keeps only
+// the objects it finds, so the damaged file opens at once and its one page is placed.
+TEST(PdiDocument, ImpossibleObjectCountCostsNothing)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u"", u""), 1);
+    const int doc = kit.open_pdi_document(
+        pdfkit::fromUtf8(BREVANTIS_SOURCE_DIR "/tests/fuzz/repro/pdf_import/xref-size-30m.pdf"), u"");
+    const int page = kit.open_pdi_page(doc, 1, u"");
+    kit.begin_page_ext(100, 100, u"");
+    kit.fit_pdi_page(page, 0, 0, u"");
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST(PdiDocument, ProtectedDocumentsNeedTheMasterPassword)

@@ -2,6 +2,7 @@
 // structural checker of each claimed standard's must-haves; what a standard forbids is
 // refused with the kit's error; and the checker itself finds the faults it is there for.
 #include "PdfCheck.h"
+#include "Preflight.h"
 #include "StandardCheck.h"
 
 #include "kits/pdfkit/Kit.h"
@@ -34,6 +35,7 @@ using pdfkit::Kit;
 using pdfkit::KitError;
 
 constexpr int kErrStandard = pdfkit::kErrStandard;
+constexpr int kErrPdi = 1170; // the import error: a page that cannot be taken over
 
 std::u16string u16(const std::string& text)
 {
@@ -1445,3 +1447,145 @@ TEST(Standards, ImportedAnnotationsAnArchiveCannotHoldAreRefused)
 }
 
 } // namespace
+
+// A form whose own direct resources name the form again: the standards' font check meets it
+// again on its own path and refuses the page with the import error, at once; without standards
+// the page is only copied, which a cycle of objects does not disturb.
+TEST(Standards, FormUsingItselfIsRefusedByTheFontCheck)
+{
+    const std::string fixture = BREVANTIS_SOURCE_DIR "/tests/fuzz/repro/pdf_import/form-self-resources.pdf";
+    pdfcheck::TempDir dir;
+    for (const char* options : {"pdfa=PDF/A-2b", "pdfa=PDF/A-1b", ""}) {
+        SCOPED_TRACE(options);
+        const std::string path = dir.file("self.pdf");
+        Kit kit;
+        ASSERT_EQ(kit.begin_document(u16(path), u16(options)), 1);
+        const int page = kit.open_pdi_page(kit.open_pdi_document(u16(fixture), u""), 1, u"");
+        ASSERT_GE(page, 0);
+        kit.begin_page_ext(100, 100, u"");
+        if (*options) {
+            EXPECT_EQ(errnumOf(kit, [&] { kit.fit_pdi_page(page, 0, 0, u""); }), kErrPdi);
+        } else {
+            kit.fit_pdi_page(page, 0, 0, u"");
+        }
+        kit.end_page_ext(u"");
+        kit.end_document(u"");
+    }
+}
+
+// Forms nested deeper than any real page needs, each a different object: refused by the same walk.
+TEST(Standards, FormsNestedBeyondReasonAreRefused)
+{
+    pdfcheck::TempDir dir;
+    const std::string deep = dir.file("deep.pdf");
+    {
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle inner = QPDFObjectHandle::newNull();
+        for (int level = 0; level < 150; ++level) {
+            QPDFObjectHandle form = pdf.newStream("/Fx Do");
+            form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+            form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+            form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 10 10]"));
+            QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+            if (!inner.isNull()) {
+                xobjects.replaceKey("/Fx", inner);
+            }
+            form.getDict().replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+            form.getDict().getKey("/Resources").replaceKey("/XObject", xobjects);
+            inner = form;
+        }
+        QPDFObjectHandle page =
+            pdf.makeIndirectObject(QPDFObjectHandle::parse("<</Type/Page/MediaBox[0 0 10 10]>>"));
+        page.replaceKey("/Resources", QPDFObjectHandle::parse("<<>>"));
+        page.getKey("/Resources").replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+        page.getKey("/Resources").getKey("/XObject").replaceKey("/Fx", inner);
+        page.replaceKey("/Contents", pdf.newStream("/Fx Do"));
+        QPDFPageDocumentHelper(pdf).addPage(page, false);
+        QPDFWriter writer(pdf, deep.c_str());
+        writer.write();
+    }
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u16(dir.file("out.pdf")), u"pdfa=PDF/A-2b"), 1);
+    const int page = kit.open_pdi_page(kit.open_pdi_document(u16(deep), u""), 1, u"");
+    kit.begin_page_ext(10, 10, u"");
+    EXPECT_EQ(errnumOf(kit, [&] { kit.fit_pdi_page(page, 0, 0, u""); }), kErrPdi);
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+}
+
+namespace {
+
+// The font program streams (FontFile3) of a file.
+std::vector<QPDFObjectHandle> fontFile3Streams(QPDF& pdf)
+{
+    std::vector<QPDFObjectHandle> streams;
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/FontDescriptor") &&
+            object.getKey("/FontFile3").isStream()) {
+            streams.push_back(object.getKey("/FontFile3"));
+        }
+    }
+    return streams;
+}
+
+} // namespace
+
+// Files before PDF 1.6 know no OpenType font files: their CFF fonts go in as the bare CFF
+// program, which the outside PDF/A-1b validator accepts and refuses in its OpenType wrapper.
+TEST(Standards, CffFontProgramsAreBareBeforePdfOneSix)
+{
+    pdfcheck::TempDir dir;
+    const struct
+    {
+        const char* options;
+        const char* subtype;
+    } rows[] = {
+        {"pdfa=PDF/A-1b:2005", "/CIDFontType0C"},
+        {"compatibility=1.5", "/CIDFontType0C"},
+        {"pdfa=PDF/A-2b", "/OpenType"},
+    };
+    int written = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options);
+        const std::string path = dir.file("fonts" + std::to_string(++written) + ".pdf");
+        Kit kit;
+        ASSERT_EQ(kit.begin_document(u16(path), u16(row.options)), 1);
+        kit.begin_page_ext(200, 200, u"");
+        kit.setfont(kit.load_font(u"Helvetica", u"unicode", u"embedding=true"), 12);
+        kit.set_text_pos(20, 100);
+        kit.show(u"Grüße");
+        kit.end_page_ext(u"");
+        kit.end_document(u"");
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        auto streams = fontFile3Streams(pdf);
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_TRUE(streams[0].getDict().getKey("/Subtype").isNameAndEquals(row.subtype));
+        const auto data = streams[0].getStreamData();
+        const std::string head(reinterpret_cast<const char*>(data->getBuffer()), 4);
+        // A CFF header starts with major version 1; an OpenType file with its 'OTTO' tag.
+        EXPECT_EQ(head[0] == 1 && head[1] == 0, std::string(row.subtype) == "/CIDFontType0C");
+    }
+
+    // The archive with its font program put back into the OpenType wrapper: the validator sees it.
+    const std::string good = dir.file("fonts1.pdf");
+    const std::string spoilt = dir.file("spoilt.pdf");
+    {
+        QPDF pdf;
+        pdf.processFile(good.c_str());
+        QPDFObjectHandle stream = fontFile3Streams(pdf).at(0);
+        const std::string otf =
+            pdfcheck::readFile("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+        stream.replaceStreamData(otf, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
+        QPDFWriter writer(pdf, spoilt.c_str());
+        writer.write();
+    }
+    const auto findings = pdfcheck::preflightA1b({good, spoilt}, dir.path());
+    EXPECT_TRUE(findings.at(good).empty()) << ::testing::PrintToString(findings.at(good));
+    const auto& problems = findings.at(spoilt);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& problem) {
+        return problem.find("/OpenType in /FontFile3") != std::string::npos;
+    })) << ::testing::PrintToString(problems);
+}

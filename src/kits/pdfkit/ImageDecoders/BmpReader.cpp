@@ -3,6 +3,7 @@
 // the soft mask. Rows are stored from the bottom unless the height is negative.
 #include "kits/pdfkit/ImageDecoders/ImageDecoders.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -106,16 +107,16 @@ std::string readPalette(const Reader& r, const Header& h)
     return palette;
 }
 
-// Run-length coded 8 or 4-bit rows into one index byte per pixel, rows from the bottom.
-std::string decodeRle(const Reader& r, const Header& h)
+// Run-length coded 8 or 4-bit rows into one index byte per pixel in `out`, rows from the top.
+void decodeRle(const Reader& r, const Header& h, std::string& out)
 {
     const size_t w = static_cast<size_t>(h.width), ht = static_cast<size_t>(h.height);
-    std::string out(w * ht, '\0');
+    out.assign(w * ht, '\0');
     const bool four = h.compression == kRle4;
     size_t at = h.data_at, x = 0, y = 0;
     auto put = [&](uint32_t index) {
         if (x < w && y < ht) {
-            out[y * w + x] = static_cast<char>(index);
+            out[(ht - 1 - y) * w + x] = static_cast<char>(index);
         }
         ++x;
     };
@@ -144,7 +145,6 @@ std::string decodeRle(const Reader& r, const Header& h)
             at += bytes + (bytes & 1);
         }
     }
-    return out;
 }
 
 // A masked channel scaled to 8 bits.
@@ -196,12 +196,8 @@ void readIndexed(const Reader& r, const Header& h, ImageData& image)
 {
     const size_t w = static_cast<size_t>(h.width), ht = static_cast<size_t>(h.height);
     if (h.compression == kRle8 || h.compression == kRle4) {
-        const std::string bottom_up = decodeRle(r, h);
         image.bits = 8;
-        image.data.resize(w * ht);
-        for (size_t y = 0; y < ht; ++y) {
-            image.data.replace((ht - 1 - y) * w, w, bottom_up, y * w, w);
-        }
+        decodeRle(r, h, image.data);
         return;
     }
     const size_t stride = (w * h.bits + 31) / 32 * 4;
@@ -240,6 +236,17 @@ ImageData readBmp(std::string_view bytes, const ImageRequest& request)
     if (h.compression != kRle8 && h.compression != kRle4 &&
         (h.data_at > bytes.size() || stride * static_cast<uint64_t>(h.height) > bytes.size() - h.data_at)) {
         imageError("BMP pixel data ends early");
+    }
+    // Each two bytes of run-length data write at most a run of 255 pixels or end one row; an
+    // image larger than that is a damaged or hostile header, refused before its raster exists.
+    if (h.compression == kRle8 || h.compression == kRle4) {
+        const uint64_t data = h.data_at < bytes.size() ? bytes.size() - h.data_at : 0;
+        const uint64_t per_command = std::max<uint64_t>(255, static_cast<uint64_t>(h.width));
+        if (static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) > (data / 2 + 1) * per_command) {
+            imageError("BMP image of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+                       " pixels is larger than its " + std::to_string(data) +
+                       " bytes of run-length data can fill");
+        }
     }
     const bool indexed = h.bits == 1 || h.bits == 4 || h.bits == 8;
     const bool rle_fits = (h.compression == kRle8 && h.bits == 8) || (h.compression == kRle4 && h.bits == 4);

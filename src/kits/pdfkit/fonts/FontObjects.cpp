@@ -4,6 +4,7 @@
 // encoding), each with a ToUnicode map so that the text extracts as it was shown.
 #include "kits/pdfkit/fonts/FontState.h"
 
+#include "kits/pdfkit/KitError.h"
 #include "kits/pdfkit/KitText.h"
 #include "kits/pdfkit/PdfOutput.h"
 #include "kits/pdfkit/fonts/Encodings.h"
@@ -180,6 +181,29 @@ Type1Program type1Program(const std::string& file)
     return program;
 }
 
+// The 'CFF ' table of an OpenType font: the bare font program that files before PDF 1.6, which
+// know no OpenType font files, embed.
+std::string cffTable(const std::string& sfnt)
+{
+    const auto u16 = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(sfnt[at])) << 8 |
+               static_cast<unsigned char>(sfnt[at + 1]);
+    };
+    const auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+    if (sfnt.size() >= 12) {
+        const size_t tables = u16(4);
+        for (size_t i = 0; i < tables && 12 + 16 * i + 16 <= sfnt.size(); ++i) {
+            const size_t record = 12 + 16 * i;
+            const size_t offset = u32(record + 8), length = u32(record + 12);
+            if (sfnt.compare(record, 4, "CFF ") == 0 && offset <= sfnt.size() &&
+                length <= sfnt.size() - offset) {
+                return sfnt.substr(offset, length);
+            }
+        }
+    }
+    throw KitError(kErrFontFormat, "OpenType font has no CFF table to embed");
+}
+
 // The CIDSet of a subset: bit N, from the most significant bit of the first byte on, says
 // that CID N (here its glyph) is in the font program.
 std::string cidSet(const std::set<unsigned>& glyphs)
@@ -191,7 +215,8 @@ std::string cidSet(const std::set<unsigned>& glyphs)
     return bits;
 }
 
-void writeCidFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress, bool cid_set)
+void writeCidFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress, bool cid_set,
+                  bool bare_cff)
 {
     std::set<unsigned> glyphs;
     for (const auto& [glyph, unicode] : use.codes) {
@@ -218,9 +243,13 @@ void writeCidFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, in
             }
             program = subsetFont(*font.file, font.face_index, all);
         }
+        std::string file_dict = truetype ? "/Length1 " + std::to_string(program.size()) : "/Subtype/OpenType";
+        if (!truetype && bare_cff) {
+            program = cffTable(program);
+            file_dict = "/Subtype/CIDFontType0C";
+        }
         const int file = out.allocate();
-        out.writeStream(file, truetype ? "/Length1 " + std::to_string(program.size()) : "/Subtype/OpenType", program,
-                        compress);
+        out.writeStream(file, file_dict, program, compress);
         file_entry = (truetype ? "/FontFile2 " : "/FontFile3 ") + pdfRef(file);
         if (font.subset && cid_set) {
             std::set<unsigned> present = glyphs;
@@ -333,10 +362,11 @@ std::u32string codePointsOf(std::u16string_view text)
     return out;
 }
 
-void writeFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress, bool cid_set)
+void writeFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress, bool cid_set,
+               bool bare_cff)
 {
     if (font.cid) {
-        writeCidFont(out, font, use, compress, cid_set);
+        writeCidFont(out, font, use, compress, cid_set, bare_cff);
     } else {
         writeSimpleFont(out, font, use, compress);
     }

@@ -67,8 +67,10 @@ struct FontState {
 // The code points of a UTF-16 text; a lone surrogate stays as it is (no font shows it).
 std::u32string codePointsOf(std::u16string_view text);
 
-// Writes the font objects of one used font; `cid_set`: a subset CID font lists its CIDs.
-void writeFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress, bool cid_set);
+// Writes the font objects of one used font; `cid_set`: a subset CID font lists its CIDs;
+// `bare_cff`: a CFF font program goes in without its OpenType wrapper (files before PDF 1.6).
+void writeFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress, bool cid_set,
+               bool bare_cff);
 
 } // namespace fonts
 } // namespace pdfkit

@@ -17,7 +17,8 @@ struct StandardGlyph {
 struct StandardFontData {
     const char* name;     // "Helvetica-Bold"
     const char* urw_name; // PostScript name of the metric-compatible URW face
-    int ascender, descender, cap_height, x_height, italic_angle;
+    int ascender, descender, cap_height, x_height;
+    double italic_angle; // degrees, counter-clockwise from the vertical
     int bbox[4];
     bool fixed_pitch;
     bool symbolic; // Symbol and ZapfDingbats: own built-in encoding

@@ -1,0 +1,53 @@
+#include "app/RunServiceRegistry.h"
+
+#include "app/RunServices.h"
+#include "core/ListT.h"
+#include "core/StringC.h"
+#include "text/ILocales.h"
+#include "text/XFE_FontEnquireC.h"
+#include "text/locales/LocalesSetup.h"
+
+namespace {
+
+// The "-ARP" folders as the font registry looks files up in them: the name is appended as it is.
+ListT<StringC> fontSearchPaths;
+
+void setFontPaths(const ListT<StringC>& paths)
+{
+    fontSearchPaths.Flush();
+    for (int i = 0; i < paths.count(); ++i) {
+        StringC folder = paths[i];
+        if (!folder.is_null() && !folder.endsWith(StringC(u"/")))
+            folder += u"/";
+        fontSearchPaths.Add(folder);
+    }
+}
+
+void loadFontIniFile(const StringC& name)
+{
+    StartFontRegistry(fontSearchPaths, name);
+}
+
+ILocales* createLocales()
+{
+    InstallLocales();
+    return pGlLocales;
+}
+
+void setLocalesLanguage(bool german)
+{
+    if (german)
+        pGlLocales->setLanguageGER();
+    else
+        pGlLocales->setLanguageENG();
+}
+
+} // namespace
+
+void registerRunServices()
+{
+    RunServices.createLocales = createLocales;
+    RunServices.setLocalesLanguage = setLocalesLanguage;
+    RunServices.setFontPaths = setFontPaths;
+    RunServices.loadFontIniFile = loadFontIniFile;
+}

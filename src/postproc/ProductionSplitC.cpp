@@ -1,0 +1,3 @@
+#include "postproc/ProductionSplitC.h"
+
+ProductionSplitC GlProductionSplit;

@@ -1,0 +1,30 @@
+#pragma once
+// Application ini tests of the barcode, PDF input, CSV and production split settings: every
+// program-wide settings object at its defaults before and after each test.
+#include <string>
+
+#include "ApplicationIniTesting.h"
+#include "config/BarcodeSettingsC.h"
+#include "config/CSVC.h"
+#include "config/IPDFC.h"
+#include "postproc/ProductionSplitC.h"
+
+class IniSettingsTest : public ApplicationIniTest
+{
+  protected:
+    IniSettingsTest() { resetSettings(); }
+    ~IniSettingsTest() override { resetSettings(); }
+
+    static void resetSettings()
+    {
+        GlBarcodeSettings.reset();
+        GlIPDF.reset();
+        GlCSV.reset();
+        GlProductionSplit.reset();
+    }
+    // The fixture file of one installation's settings.
+    static std::string settingsFile()
+    {
+        return ScratchDirectory::read(std::string(BREVANTIS_TEST_DATA) + "/ini/settings.ini");
+    }
+};
