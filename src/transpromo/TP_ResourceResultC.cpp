@@ -1,7 +1,5 @@
 #include "transpromo/TP_ResourceResultC.h"
 
-#include <stdexcept>
-
 #include "core/BytestringC.h"
 
 namespace transpromo {
@@ -22,13 +20,10 @@ StringC textOfBase64Word(std::u16string_view word)
         return text;
     BytestringC bytes;
     bytes.decodeBase64(StringC(word));
-    try {
-        text.from_UTF8(bytes);
-    } catch (std::runtime_error const&) {
-        // A damaged word decodes to bytes that are no UTF-8; they are kept one unit per byte rather
-        // than losing the record that holds them.
-        text.from_Latin1(bytes);
-    }
+    // A damaged word may decode to bytes that are no UTF-8: they become U+FFFD instead of ending the
+    // reading of the document.
+    bool replaced = false;
+    text.from_UTF8(bytes, replaced);
     return text;
 }
 

@@ -70,6 +70,11 @@ TEST(TransPromoRecord, ResultWordsOfAnyLengthAndMissingWords)
     EXPECT_EQ(back.contentText, text(big.c_str()));
     EXPECT_EQ(back.placeName, text("p"));
 
+    // A word that decodes to no UTF-8 is read, not refused.
+    TP_ResourceResultC damaged = readResult(StringC(u"^RF 1 //// cA=="));
+    EXPECT_TRUE(damaged.contentText.contains(u'\uFFFD'));
+    EXPECT_EQ(damaged.placeName, text("p"));
+
     TP_ResourceResultC shortLine = readResult(StringC(u"^RF 4"));
     EXPECT_EQ(shortLine.resourceIndex, 4);
     EXPECT_FALSE(shortLine.contentText.is_used());
