@@ -369,3 +369,130 @@ void MaterialTypsC::FromSerialized(std::istream& stream, BytestringC& lineBuffer
         }
     }
 }
+
+// --- counting and condensing sets ---
+
+int32_t MaterialsC::GetTotalNo() const
+{
+    int32_t total = 0;
+    for (int i = 0; i < count(); ++i)
+        total += (*this)[i].GetTotalNo();
+    return total;
+}
+
+double MaterialsC::GetTotalThickness() const
+{
+    double total = 0;
+    for (int i = 0; i < count(); ++i)
+        total += (*this)[i].GetTotalThickness();
+    return total;
+}
+
+int32_t MaterialsC::GetTotalNoOfFoldLayers() const
+{
+    int32_t total = 0;
+    for (int i = 0; i < count(); ++i)
+        total += (*this)[i].GetTotalNoOfFoldLayers();
+    return total;
+}
+
+int MaterialsC::findMaterialID(StringC const& materialId) const
+{
+    for (int i = 0; i < count(); ++i)
+        if ((*this)[i].MaterialID == materialId)
+            return i;
+    return -1;
+}
+
+MaterialC* MaterialsC::findOrCreate(StringC const& materialId)
+{
+    for (int i = count() - 1; i >= 0; --i)
+        if ((*this)[i].MaterialID == materialId)
+            return &(*this)[i];
+    MaterialC& created = AddNew();
+    created.MaterialID = materialId;
+    return &created;
+}
+
+void MaterialsC::condenseMaterials()
+{
+    // Unlike insertions, ids are compared as they are: the materials without id share one id, which a
+    // material with a tray and no id takes over, and those without tray merge into the first of them.
+    for (bool const withTray : {true, false})
+        for (int i = 0; i < count(); ++i) {
+            MaterialC& k = (*this)[i];
+            if (k.Tray.is_used() != withTray)
+                continue;
+            absorb(
+                k, *this, [&](MaterialC const& m) { return m.MaterialID == k.MaterialID; }, sum);
+        }
+    absorbSameTrays(*this, *this, sum, warnSameMaterialTray);
+    for (int i = 0; i < count();) {
+        if ((*this)[i].No <= 0)
+            RemoveEntry(i);
+        else
+            ++i;
+    }
+    for (int i = 0; i < count(); ++i) {
+        MaterialC& m = (*this)[i];
+        if (m.FoldLayers < 1)
+            m.FoldLayers = 1;
+        StringC const name = insertionName(m);
+        if (m.Width < kUndefined) {
+            m.Width = 210;
+            inform(u"width of material '%1%' is undefined and will be fixed to 210mm",
+                   u"Breite des Materials '%1%' ist nicht definiert und wird auf 210mm festgesetzt", name);
+        }
+        if (m.Height < kUndefined) {
+            m.Height = 297;
+            m.FoldType = MaterialC::ISFOLDABLE;
+            m.FoldLayers = 1;
+            inform(u"height of material '%1%' is undefined and will be fixed to 297mm and ISFOLDABLE",
+                   u"Hoehe des Materials '%1%' ist nicht definiert und wird festgesetzt auf 297mm und ISFOLDABLE",
+                   name);
+        }
+        if (m.Thickness < kUndefined) {
+            m.Thickness = 0.1f;
+            inform(u"thickness of material '%1%' is undefined and will be fixed to 0.1mm",
+                   u"Dicke des Materials '%1%' ist nicht definiert und wird auf 0.1mm festgesetzt", name);
+        }
+        if (m.Weight < kUndefined) {
+            m.Weight = 5;
+            inform(u"weight of material '%1%' is undefined and will be fixed to 5 gram",
+                   u"Gewicht des Materials '%1%' ist nicht definiert und wird auf 5 Gramm festgesetzt", name);
+        }
+    }
+}
+
+// --- a letter's make-up: comparison and totals ---
+
+bool MaterialTypsC::operator==(MaterialTypsC const& other) const
+{
+    auto sameSets = [](MaterialsC const& a, MaterialsC const& b) {
+        if (a.count() != b.count())
+            return false;
+        for (int i = 0; i < a.count(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    };
+    return sameSets(sheets, other.sheets) && sameSets(insertions, other.insertions) && envelope == other.envelope;
+}
+
+double MaterialTypsC::GetTotalThickness() const
+{
+    double total = sheets.GetTotalThickness() + insertions.GetTotalThickness();
+    if (envelope.MaterialID.is_used())
+        total += envelope.Thickness;
+    return total;
+}
+
+int32_t MaterialTypsC::GetTotalNoOfFoldLayers() const
+{
+    return sheets.GetTotalNoOfFoldLayers() + insertions.GetTotalNoOfFoldLayers();
+}
+
+int32_t MaterialTypsC::GetTotalNo() const
+{
+    return sheets.GetTotalNo() + insertions.GetTotalNo();
+}

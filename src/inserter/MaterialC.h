@@ -1,8 +1,8 @@
 #pragma once
 // The materials of a letter: one material (a sheet, an insertion or the envelope), a set of them, and
-// the letter's make-up of envelope, sheets and insertions, with their caret-tag records. The material
-// description language and the configured materials that complete a material come with the
-// inserter's material registry.
+// the letter's make-up of envelope, sheets and insertions, with their caret-tag records and the
+// material description language ("M:FLYER7 T:3 D:210x99 O:isFolded L:3 W:5g"). Completion from the
+// configured materials comes with the inserter's material registry.
 #include <cstdint>
 #include <iosfwd>
 
@@ -16,6 +16,30 @@ enum MaterialTypeE : int32_t { SHEET = 0, INSERTION = 1, SHEETINSERTION = 2, ENV
 class MaterialC
 {
   public:
+    // Back to the values of a new material.
+    void init() { *this = MaterialC(); }
+
+    // Applies a material description: blank-separated items of a command letter, ':' and a value;
+    // "0" and "1" alone set the count. Fields the description does not name keep their values.
+    // Unknown characters and out-of-range values are warned about and skipped.
+    MaterialC& set(StringC const& description);
+    // The material as a description; empty when it has neither material id nor tray.
+    StringC toString() const;
+    // Width, height and thickness in millimetres: "210.0mmx297.0mmx0.1mm".
+    StringC GetDimension() const;
+
+    // Ids, counts, fold state, format, flags and sheet layers equal; sizes and weight within 1,
+    // grammage within 0.001. The "defined" flags are not compared.
+    bool operator==(MaterialC const& other) const;
+    bool operator!=(MaterialC const& other) const { return !(*this == other); }
+
+    double GetTotalWeight() const { return No * Weight; }
+    int32_t GetTotalNoOfFoldLayers() const { return FoldLayers * No < 0 ? 0 : FoldLayers * No; }
+    double GetTotalThickness() const { return FoldLayers * Thickness; }
+    int32_t GetTotalNo() const { return No; }
+    // The key of the hash lists of materials.
+    StringC const& GetHashName() const { return MaterialID; }
+
     // The record of the material: "^MATER" (with the name when not empty), the fields that differ
     // from a new material, "^MATERE".
     StringC ToSerialized(StringC const& name) const;
@@ -28,23 +52,23 @@ class MaterialC
     static constexpr int32_t ISFOLDABLE = 2;
 
     StringC MaterialID;
-    StringC Code;
+    StringC Code; // a second identifier, upper-cased
     StringC Description;
     int32_t No = 1; // pieces in the letter
     StringC Tray;
-    bool FoldTypeDefined = false;
+    bool FoldTypeDefined = false; // the description gave the fold type
     int32_t FoldType = ISFOLDABLE;
     int32_t FoldLayers = 0; // layers of the piece as it lies in the envelope; the record's "Folds"
-    bool SizeDefined = false;
+    bool SizeDefined = false; // the description gave the size or the format
     StringC Format{u"A4"};
     float Height = 0;    // millimetres
     float Width = 0;     // millimetres
     float Thickness = 0; // millimetres
     double Weight = 0;   // grams, one piece
     bool Optional = false;
-    bool GrammageDefined = false;
+    bool GrammageDefined = false; // the description gave the grammage
     float Grammage = 80.0f; // g/m²
-    int32_t SheetsLayers = 0;
+    int32_t SheetsLayers = 0; // of an envelope: the fold layers it can hold
 };
 
 // An owning, ordered set of materials.
@@ -53,6 +77,17 @@ class MaterialsC : public ListT<MaterialC>
   public:
     // The sum of No × Weight over the materials, in grams.
     double GetTotalWeight() const;
+    int32_t GetTotalNo() const;
+    double GetTotalThickness() const;
+    int32_t GetTotalNoOfFoldLayers() const;
+
+    // The position of the first material with exactly that id, -1 when none.
+    int findMaterialID(StringC const& materialId) const;
+    // The last material with exactly that id; a new material with the id is appended when none.
+    MaterialC* findOrCreate(StringC const& materialId);
+    // Merges the materials of one id, then those of one tray, drops those without pieces and gives
+    // sizes left undefined their defaults (with an information each).
+    void condenseMaterials();
 
     // Merges the insertions of one letter: the same id, then the same tray, into one entry each;
     // drops empty entries and gives undefined sizes their defaults, each with a message.
@@ -72,8 +107,19 @@ class MaterialsC : public ListT<MaterialC>
 class MaterialTypsC
 {
   public:
+    // The envelope of a new letter make-up counts no piece.
+    MaterialTypsC() { envelope.No = 0; }
+
+    // Same envelope, and the same sheets and insertions position by position.
+    bool operator==(MaterialTypsC const& other) const;
+
     // The sheets' and insertions' weights, and the envelope's when it has a material id.
     double GetTotalWeight() const;
+    // The sheets' and insertions' thickness, and the envelope's when it has a material id.
+    double GetTotalThickness() const;
+    // Of the sheets and insertions; the envelope does not count.
+    int32_t GetTotalNoOfFoldLayers() const;
+    int32_t GetTotalNo() const;
 
     // "^MATET", the envelope "E" (when it has an id or No above 0), the sheets "S" and insertions
     // "I" (each when not empty), "^MATETE".
