@@ -1,26 +1,16 @@
 // The caret-tag records of statements, statement lists, position lists and groups: the line format
 // in which documents are parked in the sort file and the document store and read back later in the
 // same run. A record opens with a tag line ("^F", "^G", "^L", "^P", "^R" and a name) and closes
-// with the tag plus "E" ("^E" for a statement). Records nest to any depth.
-//
-// Two things are escaped so that every value and name reads back as it was written, while all
-// other text is written unchanged:
-// - a value line that begins with "^" gets one more "^" in front; otherwise a line such as "^EUR 12"
-//   would end the value early, and "^F..." or "^G..." lines would be dropped;
-// - a name holding a blank or a "%" is written with "%20" for each blank and "%25" for each "%";
-//   otherwise the reader, which takes the name as the header's second blank-separated word, would
-//   cut it at the first blank.
-// The reader undoes both; a line of an unescaped record is read as before.
+// with the tag plus "E" ("^E" for a statement). Records nest to any depth. Values and names are
+// escaped by the rules all caret-tag records share (CaretRecordCodec.h).
 #include <istream>
 
 #include "core/BytestringC.h"
+#include "statements/CaretRecordCodec.h"
 #include "statements/GroupsType.h"
 #include "statements/JFStatementList.h"
 
 namespace {
-
-constexpr char16_t kCaret = u'^';
-constexpr char16_t kNameEscape = u'%';
 
 // Lines that end a statement-list body: its own end tag and the end tags of the blocks of bare
 // statement records in the output selection and output document records.
@@ -29,62 +19,10 @@ constexpr char16_t const* kListEndTags[] = {
     u"^ESSDFE", u"^HDAE", u"^TDAE",  u"^IDAE",  u"^DRFE",
 };
 
-// --- writing ---
-
-void appendName(StringC& out, StringC const& name)
-{
-    if (!name.contains(u' ') && !name.contains(kNameEscape)) {
-        out += name;
-        return;
-    }
-    for (char16_t c : name.view()) {
-        if (c == u' ')
-            out += u"%20";
-        else if (c == kNameEscape)
-            out += u"%25";
-        else
-            out += c;
-    }
-}
-
-void appendHeader(StringC& out, char16_t const* tag, StringC const& name)
-{
-    out += tag;
-    out += u' ';
-    appendName(out, name);
-    out += u'\n';
-}
-
-void appendValueLines(StringC& out, StringC const& value)
-{
-    std::u16string_view rest = value.view();
-    for (;;) {
-        size_t end = rest.find(u'\n');
-        std::u16string_view line = rest.substr(0, end);
-        if (!line.empty() && line.front() == kCaret)
-            out += kCaret;
-        out.append(line.data(), static_cast<int>(line.size()));
-        out += u'\n';
-        if (end == std::u16string_view::npos)
-            return;
-        rest.remove_prefix(end + 1);
-    }
-}
-
-// --- reading ---
-
-// The next line of the stream into `line`; false at the end of the stream (or when it fails). A
-// last line without a line feed is not used: it is the cut-off end of a file being written.
-bool nextLine(std::istream& stream, BytestringC& buffer, StringC& line)
-{
-    if (!stream.good())
-        return false;
-    buffer.read_line(stream);
-    if (!stream.good())
-        return false;
-    line.from_UTF8(buffer);
-    return true;
-}
+using caret::appendHeader;
+using caret::appendValueLines;
+using caret::nextLine;
+using caret::unescapedName;
 
 bool startsWithAnyOf(StringC const& line, auto const& tags)
 {
@@ -92,21 +30,6 @@ bool startsWithAnyOf(StringC const& line, auto const& tags)
         if (line.startsWith(tag))
             return true;
     return false;
-}
-
-StringC unescapedName(std::u16string_view word)
-{
-    StringC name;
-    for (size_t i = 0; i < word.size(); ++i) {
-        if (word[i] == kNameEscape && i + 2 < word.size() && word[i + 1] == u'2' &&
-            (word[i + 2] == u'0' || word[i + 2] == u'5')) {
-            name += word[i + 2] == u'0' ? u' ' : kNameEscape;
-            i += 2;
-        } else {
-            name += word[i];
-        }
-    }
-    return name;
 }
 
 // The name of a header line: its second blank-separated word, unescaped and upper-cased; empty when

@@ -1,0 +1,63 @@
+#pragma once
+// The postage record of a letter (its franking data for the postal service provider) and the result
+// record of a letter-postage evaluation. The postage parts fill and read the working values through
+// the output document; only Enabled and the named texts travel in the caret-tag record.
+#include <cstdint>
+#include <iosfwd>
+
+#include "core/StringC.h"
+
+class BytestringC;
+
+class DPDVInfo
+{
+  public:
+    // "^DVI", "Enabled" when set, each named text that is not empty, "^DVIE".
+    StringC ToSerialized() const;
+    // Reads after the opening line up to and including "^DVIE"; sets only what the record holds.
+    void FromSerialized(std::istream& stream);
+    void FromSerialized(std::istream& stream, BytestringC& lineBuffer);
+
+    bool Enabled = false;
+    StringC PSP;
+    StringC Mandant;
+    StringC Buchungstext;
+    StringC Sendungsart;
+    StringC PLZ;
+    StringC LKZ;
+    StringC DVBearbeitungstag;
+    StringC Einlieferungstag;
+    StringC Aktion;
+    StringC workTexts[16]; // postage working values
+    StringC FensterDesign;
+    StringC workTexts2[2];
+    StringC IndividualData;
+    StringC PremiumAdressID;
+    void const* reference = nullptr; // not owned
+    StringC outputTexts[2];          // copied into the output document
+    int16_t outputShort = 0;         // copied into the output document
+    StringC workText3;
+    int64_t workLong = 0;
+    int32_t workNumber = 0;
+    StringC outputTexts2[2]; // copied into the output document
+    int32_t workPair[2] = {-1, 0};
+    int32_t workNumber2 = 0;
+    StringC workText4;
+    int64_t workLong2 = 0;
+    bool workFlag = false;
+    int32_t workPair2[2] = {0, 0};
+};
+
+// The result of a letter-postage evaluation; its last member is the postage amount.
+class DPDVInfoReturnC
+{
+  public:
+    void init() { *this = DPDVInfoReturnC(); }
+    void flush() { init(); }
+
+    StringC text;
+    int32_t numbers[3] = {0, 0, 0};
+    StringC texts[3];
+    int32_t further[2] = {0, 0};
+    double amount = 0;
+};

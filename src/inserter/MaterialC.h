@@ -1,0 +1,130 @@
+#pragma once
+// The materials of a letter: one material (a sheet, an insertion or the envelope), a set of them, and
+// the letter's make-up of envelope, sheets and insertions, with their caret-tag records and the
+// material description language ("M:FLYER7 T:3 D:210x99 O:isFolded L:3 W:5g"). Completion from the
+// configured materials comes with the inserter's material registry.
+#include <cstdint>
+#include <iosfwd>
+
+#include "core/ListT.h"
+#include "core/StringC.h"
+
+class BytestringC;
+
+enum MaterialTypeE : int32_t { SHEET = 0, INSERTION = 1, SHEETINSERTION = 2, ENVELOPE = 3 };
+
+class MaterialC
+{
+  public:
+    enum FoldTypeE : int32_t { DONOTFOLD = 0, ISFOLDED = 1, ISFOLDABLE = 2 };
+
+    // Back to the values of a new material.
+    void init() { *this = MaterialC(); }
+
+    // Applies a material description: blank-separated items of a command letter, ':' and a value;
+    // "0" and "1" alone set the count. Fields the description does not name keep their values.
+    // Unknown characters and out-of-range values are warned about and skipped.
+    MaterialC& set(StringC const& description);
+    // The material as a description; empty when it has neither material id nor tray.
+    StringC toString() const;
+    // Width, height and thickness in millimetres: "210.0mmx297.0mmx0.1mm".
+    StringC GetDimension() const;
+
+    // Ids, counts, fold state, format, flags and sheet layers equal; sizes and weight within 1,
+    // grammage within 0.001. The "defined" flags are not compared.
+    bool operator==(MaterialC const& other) const;
+    bool operator!=(MaterialC const& other) const { return !(*this == other); }
+
+    double GetTotalWeight() const { return No * Weight; }
+    int32_t GetTotalNoOfFoldLayers() const { return Folds * No < 0 ? 0 : Folds * No; }
+    double GetTotalThickness() const { return Folds * Thickness; }
+    int32_t GetTotalNo() const { return No; }
+    // The key of the hash lists of materials.
+    StringC const& GetHashName() const { return MaterialID; }
+
+    // The record of the material: "^MATER" (with the name when not empty), the fields that differ
+    // from a new material, "^MATERE".
+    StringC ToSerialized(StringC const& name) const;
+    void appendSerialized(StringC& out, StringC const& name) const;
+    // Reads the lines after the opening line up to and including the first line beginning "^MATER".
+    void FromSerialized(std::istream& stream, BytestringC& lineBuffer);
+
+    StringC MaterialID;
+    StringC Name;
+    StringC Description;
+    int32_t No = 1;
+    StringC Tray;
+    int32_t Type = 0;
+    int32_t FoldType = 2; // 0 not to be folded, 1 folded, 2 foldable
+    int32_t Folds = 0; // fold layers of the piece as it lies in the envelope (1 unfolded)
+    int32_t Position = 0;
+    StringC Format{u"A4"};
+    float Height = 0;    // millimetres
+    float Width = 0;     // millimetres
+    float Thickness = 0; // millimetres
+    double Weight = 0;   // grams
+    bool Optional = false;
+    bool Given = false;
+    float Grammage = 80.0f; // g/m²
+    int32_t Layers = 0;
+    StringC Code; // a second identifier, upper-cased
+    bool FoldTypeDefined = false; // the description gave the fold type
+    bool SizeDefined = false;     // the description gave the size or the format
+    bool GrammageDefined = false; // the description gave the grammage
+    int32_t SheetsLayers = 0;     // of an envelope: the fold layers it can hold
+};
+
+// An owning, ordered set of materials.
+class MaterialsC : public ListT<MaterialC>
+{
+  public:
+    // The sum of No × Weight over the materials, in grams.
+    double GetTotalWeight() const;
+    int32_t GetTotalNo() const;
+    double GetTotalThickness() const;
+    int32_t GetTotalNoOfFoldLayers() const;
+
+    // The position of the first material with exactly that id, -1 when none.
+    int findMaterialID(StringC const& materialId) const;
+    // The last material with exactly that id; a new material with the id is appended when none.
+    MaterialC* findOrCreate(StringC const& materialId);
+    // Merges the materials of one id, then those of one tray, drops those without pieces and gives
+    // sizes left undefined their defaults (with an information each).
+    void condenseMaterials();
+
+    // "^MATES" (with the name when not empty), each material's record without name, "^MATESE".
+    StringC ToSerialized(StringC const& name) const;
+    void appendSerialized(StringC& out, StringC const& name) const;
+    // Reads up to and including "^MATESE", appending the materials to those already there.
+    void FromSerialized(std::istream& stream, BytestringC& lineBuffer);
+};
+
+// A letter's make-up: its envelope, the sheets it is printed on and its insertions.
+class MaterialTypsC
+{
+  public:
+    // The envelope of a new letter make-up counts no piece.
+    MaterialTypsC() { envelope.No = 0; }
+
+    // Same envelope, and the same sheets and insertions position by position.
+    bool operator==(MaterialTypsC const& other) const;
+
+    // The sheets' and insertions' weights, and the envelope's when it has a material id.
+    double GetTotalWeight() const;
+    // The sheets' and insertions' thickness, and the envelope's when it has a material id.
+    double GetTotalThickness() const;
+    // Of the sheets and insertions; the envelope does not count.
+    int32_t GetTotalNoOfFoldLayers() const;
+    int32_t GetTotalNo() const;
+
+    // "^MATET", the envelope "E" (when it has an id or No above 0), the sheets "S" and insertions
+    // "I" (each when not empty), "^MATETE".
+    StringC ToSerialized() const;
+    void appendSerialized(StringC& out) const;
+    // Reads the lines after the opening line up to and including "^MATETE".
+    void FromSerialized(std::istream& stream, BytestringC& lineBuffer);
+
+    MaterialC envelope;
+    MaterialsC sheets;
+    MaterialsC insertions;
+};

@@ -1,0 +1,268 @@
+// The material description language: reading a description into a material (set), writing one
+// (toString), and the comparison of materials.
+#include <cmath>
+#include <vector>
+
+#include "core/EventLogC.h"
+#include "inserter/MaterialC.h"
+
+namespace {
+
+constexpr char16_t kNoBreakSpace = u'\u00A0';
+
+bool isCommandLetter(char16_t c)
+{
+    return std::u16string_view(u"CDFGILMNOPSTW").find(c) != std::u16string_view::npos;
+}
+
+bool isItemEnd(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// A text value as the description spells it: entities resolved, no-break spaces back to blanks.
+StringC textValue(StringC value, bool upperCase)
+{
+    value.resolveEntitys();
+    value.replace_all(kNoBreakSpace, u' ');
+    if (upperCase)
+        value.to_upper();
+    return value;
+}
+
+void warnOnce(char16_t const* english, char16_t const* german, StringC const& argument = StringC())
+{
+    SysLog.Warn2NotRepeat(StringC(english), StringC(german), argument, StringC(), StringC(), StringC());
+}
+
+// A text value as a description writes it: one word that reads back as the same text.
+StringC escaped(StringC const& value)
+{
+    StringC out;
+    for (char16_t c : value.view()) {
+        if (c == u' ' || c == u'\t')
+            out += kNoBreakSpace;
+        else if (c == u':')
+            out += u'#';
+        else if (c == u'\r')
+            continue;
+        else if (c < 32 && c != u'\n')
+            out += u' ';
+        else
+            out += c;
+    }
+    return out;
+}
+
+struct Item
+{
+    char16_t command;
+    StringC value;
+};
+
+} // namespace
+
+MaterialC& MaterialC::set(StringC const& description)
+{
+    std::u16string_view const text = description.view();
+    std::vector<Item> items;
+    size_t i = 0;
+    while (i < text.size()) {
+        char16_t const c = text[i];
+        if (isItemEnd(c)) {
+            ++i;
+        } else if (isCommandLetter(c) && i + 1 < text.size() && text[i + 1] == u':') {
+            size_t end = i + 2;
+            while (end < text.size() && !isItemEnd(text[end]))
+                ++end;
+            items.push_back({c, StringC(text.substr(i + 2, end - i - 2))});
+            i = end;
+        } else if (c == u'0' || c == u'1') {
+            items.push_back({u'N', StringC(c)});
+            ++i;
+        } else {
+            SysLog.Warn2(StringC(u"unknown material or insertion command '%1%' in command '%2%'"),
+                         StringC(u"unbekanntes Material- oder Insertion-Kommando '%1%' im Kommando '%2%'"),
+                         StringC(c), description, StringC(), StringC());
+            ++i;
+        }
+    }
+
+    for (Item& item : items) {
+        StringC& value = item.value.trim();
+        bool const given = value.is_used();
+        switch (item.command) {
+        case u'M':
+            if (given)
+                MaterialID = textValue(value, true);
+            break;
+        case u'C':
+            if (given)
+                Code = textValue(value, true);
+            break;
+        case u'I':
+            if (given)
+                Description = textValue(value, false);
+            break;
+        case u'T':
+            if (given)
+                Tray = textValue(value, false);
+            break;
+        case u'N':
+            No = value.to_int();
+            break;
+        case u'F':
+            if (given) {
+                SizeDefined = true;
+                Format = textValue(value, true);
+            }
+            break;
+        case u'D':
+            if (given) {
+                SizeDefined = true;
+                std::vector<StringC> const pieces = value.split(StringC(u"x"));
+                float* const sides[] = {&Width, &Height, &Thickness};
+                for (size_t k = 0; k < pieces.size() && k < 3; ++k)
+                    if (pieces[k].is_used())
+                        *sides[k] = pieces[k].convert2mm(StringC::MeasureMillimetre);
+            }
+            if (Width < 0) {
+                warnOnce(u"width of a material can't be less than 0", u"Breite eines Materials kann nicht kleine als 0 sein");
+                Width = 0;
+            }
+            if (Height < 0) {
+                warnOnce(u"height of a material can't be less than 0", u"Hoehe eines Materials kann nicht kleine als 0 sein");
+                Height = 0;
+            }
+            if (Thickness < 0) {
+                warnOnce(u"thickness of a material can't be less than 0", u"Dicke eines Materials kann nicht kleine als 0 sein");
+                Thickness = 0;
+            }
+            break;
+        case u'W':
+            if (given)
+                Weight = value.convert2gram(StringC::WeightGram);
+            if (Weight < 0) {
+                warnOnce(u"weight of a material can't be less than 0", u"Gewicht eines Materials kann nicht kleine als 0 sein");
+                Weight = 0;
+            }
+            break;
+        case u'G':
+            if (given) {
+                Grammage = value.to_float();
+                GrammageDefined = true;
+            }
+            if (Grammage < 0) {
+                warnOnce(u"grammage of a material can't be less than 0", u"Grammatur eines Materials kann nicht kleine als 0 sein");
+                Grammage = 0;
+                GrammageDefined = false;
+            }
+            break;
+        case u'L':
+            if (given)
+                Folds = value.to_int();
+            if (Folds < 1) {
+                warnOnce(u"fold layers of a material can't be less than 1", u"FoldLayers eines Materials kann nicht kleiner als 1 sein");
+                Folds = 1;
+            }
+            break;
+        case u'O': {
+            StringC const type = StringC(value).to_upper();
+            if (type == StringC(u"DONOTFOLD") || type == StringC(u"ISFOLDED") || type == StringC(u"ISFOLDABLE")) {
+                FoldType = type == StringC(u"DONOTFOLD") ? DONOTFOLD : type == StringC(u"ISFOLDED") ? ISFOLDED : ISFOLDABLE;
+                FoldTypeDefined = true;
+            } else {
+                warnOnce(u"fold type  '%1%' of a material is unknown", u"FoldType '%1%' eines Materials ist unbekannt", type);
+            }
+            if (Folds < 1)
+                Folds = 1;
+            break;
+        }
+        case u'P': {
+            StringC const flag = StringC(value).to_upper();
+            Optional = flag == StringC(u"1") || flag == StringC(u"TRUE") || flag == StringC(u"X") || flag == StringC(u"YES");
+            break;
+        }
+        case u'S':
+            if (given)
+                SheetsLayers = value.to_int();
+            if (SheetsLayers < 0) {
+                warnOnce(u"SheetsLayers of a material can't be less than 0", u"SheetsLayers eines Materials kann nicht kleiner als 0 sein");
+                SheetsLayers = 0;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return *this;
+}
+
+StringC MaterialC::GetDimension() const
+{
+    StringC out(Width);
+    out += u"mmx";
+    out += StringC(Height);
+    out += u"mmx";
+    out += StringC(Thickness);
+    out += u"mm";
+    return out;
+}
+
+StringC MaterialC::toString() const
+{
+    StringC out;
+    if (!MaterialID.is_used() && !Tray.is_used())
+        return out;
+    auto item = [&out](char16_t const* command, StringC const& value) {
+        if (out.is_used())
+            out += u' ';
+        out += command;
+        out += value;
+    };
+    if (MaterialID.is_used())
+        item(u"M:", escaped(MaterialID));
+    if (Code.is_used())
+        item(u"C:", escaped(Code));
+    if (Tray.is_used())
+        item(u"T:", escaped(Tray));
+    if (No > 1)
+        item(u"N:", StringC(No, 10));
+    if (Format.is_used())
+        item(u"F:", escaped(Format));
+    item(u"D:", GetDimension());
+    double const weight = std::floor(Weight * 100 + 0.5) / 100;
+    if (weight > 0.0001) {
+        StringC text(static_cast<float>(weight));
+        text += u"gram";
+        item(u"W:", text);
+    }
+    long const grammage = std::lround(std::floor(static_cast<double>(Grammage) + 0.5));
+    if (grammage != 80 && (grammage != 0 || Weight <= 0.1))
+        item(u"G:", StringC(static_cast<long long>(grammage), 10));
+    if (FoldType == DONOTFOLD)
+        item(u"O:", StringC(u"doNotFold"));
+    else if (FoldType == ISFOLDED)
+        item(u"O:", StringC(u"isFolded"));
+    else if (FoldType == ISFOLDABLE)
+        item(u"O:", StringC(u"isFoldable"));
+    if (Folds > 1)
+        item(u"L:", StringC(Folds, 10));
+    if (Optional)
+        item(u"P:", StringC(u"true"));
+    if (Description.is_used())
+        item(u"I:", escaped(Description));
+    if (SheetsLayers > 0)
+        item(u"S:", StringC(SheetsLayers, 10));
+    return out;
+}
+
+bool MaterialC::operator==(MaterialC const& other) const
+{
+    return MaterialID == other.MaterialID && Code == other.Code && Description == other.Description &&
+           No == other.No && Tray == other.Tray && FoldType == other.FoldType && Folds == other.Folds &&
+           Format == other.Format && Optional == other.Optional && SheetsLayers == other.SheetsLayers &&
+           std::fabs(Width - other.Width) < 1 && std::fabs(Height - other.Height) < 1 &&
+           std::fabs(Thickness - other.Thickness) < 1 && std::fabs(Weight - other.Weight) < 1 &&
+           std::fabs(Grammage - other.Grammage) < 0.001f;
+}

@@ -1,0 +1,10 @@
+#include "inserter/MaterialTypsListC.h"
+
+int MaterialTypsListC::findOrCreate(MaterialTypsC const& materials)
+{
+    for (int i = count() - 1; i >= 0; --i)
+        if ((*this)[i] == materials)
+            return i;
+    Add(materials);
+    return count() - 1;
+}

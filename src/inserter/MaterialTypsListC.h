@@ -1,0 +1,12 @@
+#pragma once
+// The distinct letter make-ups met in a run; an index into the list identifies a make-up, since
+// entries are never removed.
+#include "core/ListT.h"
+#include "inserter/MaterialC.h"
+
+class MaterialTypsListC : public ListT<MaterialTypsC>
+{
+  public:
+    // The index of the last equal make-up; a copy is appended when there is none.
+    int findOrCreate(MaterialTypsC const& materials);
+};

@@ -1,0 +1,149 @@
+#include "statements/CaretRecordCodec.h"
+
+#include <istream>
+
+#include "core/BytestringC.h"
+
+namespace caret {
+
+namespace {
+
+constexpr char16_t kCaret = u'^';
+constexpr char16_t kNameEscape = u'%';
+
+} // namespace
+
+void appendName(StringC& out, StringC const& name)
+{
+    if (!name.contains(u' ') && !name.contains(kNameEscape)) {
+        out += name;
+        return;
+    }
+    for (char16_t c : name.view()) {
+        if (c == u' ')
+            out += u"%20";
+        else if (c == kNameEscape)
+            out += u"%25";
+        else
+            out += c;
+    }
+}
+
+void appendHeader(StringC& out, char16_t const* tag, StringC const& name)
+{
+    out += tag;
+    out += u' ';
+    appendName(out, name);
+    out += u'\n';
+}
+
+void appendValueLines(StringC& out, StringC const& value)
+{
+    std::u16string_view rest = value.view();
+    for (;;) {
+        size_t end = rest.find(u'\n');
+        std::u16string_view line = rest.substr(0, end);
+        if (!line.empty() && line.front() == kCaret)
+            out += kCaret;
+        out.append(line.data(), static_cast<int>(line.size()));
+        out += u'\n';
+        if (end == std::u16string_view::npos)
+            return;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+void appendField(StringC& out, StringC const& name, StringC const& value)
+{
+    appendHeader(out, u"^F", name);
+    appendValueLines(out, value);
+    out += u"^E\n";
+}
+
+void appendField(StringC& out, StringC const& name, int value)
+{
+    appendField(out, name, StringC(value, 10));
+}
+
+bool nextLine(std::istream& stream, BytestringC& buffer, StringC& line)
+{
+    if (!stream.good())
+        return false;
+    buffer.read_line(stream);
+    if (!stream.good())
+        return false;
+    line.from_UTF8(buffer);
+    return true;
+}
+
+StringC unescapedName(std::u16string_view word)
+{
+    StringC name;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (word[i] == kNameEscape && i + 2 < word.size() && word[i + 1] == u'2' &&
+            (word[i + 2] == u'0' || word[i + 2] == u'5')) {
+            name += word[i + 2] == u'0' ? u' ' : kNameEscape;
+            i += 2;
+        } else {
+            name += word[i];
+        }
+    }
+    return name;
+}
+
+ListT<StringC>& headerWords(StringC const& line, ListT<StringC>& words)
+{
+    words.Flush();
+    std::u16string_view rest = line.view();
+    size_t blank = rest.find(u' ');
+    if (blank == std::u16string_view::npos)
+        return words;
+    rest.remove_prefix(blank + 1);
+    for (;;) {
+        size_t end = rest.find(u' ');
+        words.Add(unescapedName(rest.substr(0, end)));
+        if (end == std::u16string_view::npos)
+            return words;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+StringC readFieldValue(std::istream& stream, BytestringC& buffer)
+{
+    StringC value;
+    bool first = true;
+    StringC line;
+    while (nextLine(stream, buffer, line)) {
+        if (line.startsWith(u"^E"))
+            break;
+        if (line.startsWith(u"^DF") || line.startsWith(u"^DG"))
+            continue;
+        if (!first)
+            value += u'\n';
+        if (line.startsWith(u"^^"))
+            value.append(line.wc_str() + 1, line.length() - 1);
+        else
+            value += line;
+        first = false;
+    }
+    return value;
+}
+
+bool readField(std::istream& stream, BytestringC& buffer, StringC const& header, StringC& name, StringC& value)
+{
+    std::u16string_view rest = header.view();
+    auto skip = [&](bool blanks) {
+        while (!rest.empty() && (rest.front() == u' ') == blanks)
+            rest.remove_prefix(1);
+    };
+    skip(true);
+    skip(false); // the tag
+    skip(true);
+    if (rest.empty())
+        return false;
+    name = unescapedName(rest.substr(0, rest.find(u' ')));
+    value = readFieldValue(stream, buffer);
+    return true;
+}
+
+} // namespace caret
