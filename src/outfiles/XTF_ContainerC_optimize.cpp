@@ -1,0 +1,320 @@
+// Optimisation and deduction of ticket trees.
+//
+// optimize makes a tree shorter: a value that the children of a container share moves up into the
+// container and is removed from the children that hold it. Every property is hoisted by the same
+// rule (hoistProperty): all children must give the property, the value counted most often wins (ties
+// broken by the list's quicksort, not stably), and it moves when at least two children hold it or
+// when it is the only child's. The properties differ only in what "give", "value", "hoist" and
+// "clear" mean, which each Property below spells out.
+//
+// getDeductedContainer is the reverse view: what one element inherits from its ancestors,
+// overridden level by level by what each gives itself.
+#include "outfiles/XTF_ContainerC.h"
+
+#include "outfiles/XTF_FilePageCountersC.h"
+#include "outfiles/XTF_VarCountersC.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using Container = XTF_ContainerC;
+
+// The counted value of one child, or false when the child does not give the property.
+// hoistInto gives the parent the winning value; clear removes it from a child that holds it.
+struct HrefProperty {
+    bool valueOf(const Container& child, XTF_VarC& value) const
+    {
+        if (child.href.is_null())
+            return false;
+        value = XTF_VarC();
+        value.value = child.href;
+        return true;
+    }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const { parent.href = winner.value; }
+    void clear(Container& child) const { child.href = StringC(); }
+};
+
+struct TextAttributeProperty {
+    int index;
+    bool valueOf(const Container& child, XTF_VarC& value) const
+    {
+        const XTF_VarC& attribute = child.attributes.textAttribute(index);
+        if (!attribute.is_used())
+            return false;
+        value = attribute;
+        return true;
+    }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const
+    {
+        parent.attributes.textAttribute(index) = winner;
+    }
+    void clear(Container& child) const { child.attributes.textAttribute(index).clear(); }
+};
+
+struct DuplexProperty {
+    bool valueOf(const Container& child, XTF_VarC& value) const
+    {
+        if (child.attributes.duplex == XTF_DuplexNotSet)
+            return false;
+        value = XTF_VarC();
+        value.value = StringC(static_cast<int>(child.attributes.duplex), 10);
+        return true;
+    }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const
+    {
+        parent.attributes.duplex = winner.value.to_int();
+    }
+    void clear(Container& child) const { child.attributes.duplex = XTF_DuplexNotSet; }
+};
+
+struct EnvelopeProperty {
+    bool valueOf(const Container& child, XTF_VarC& value) const
+    {
+        if (!child.envelope.is_used())
+            return false;
+        value = child.envelope;
+        return true;
+    }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const { parent.envelope = winner; }
+    void clear(Container& child) const { child.envelope.clear(); }
+};
+
+struct InsertionsProperty {
+    bool valueOf(const Container& child, XTF_VarC& value) const
+    {
+        if (child.insertions.count() == 0 && !child.insertionsPresent)
+            return false;
+        value = XTF_VarC();
+        value.value = child.insertions.toString();
+        value.present = child.insertionsPresent;
+        return true;
+    }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const
+    {
+        parent.insertions.fromString(winner.value);
+        parent.insertionsPresent = winner.present;
+    }
+    void clear(Container& child) const
+    {
+        child.insertions.Flush();
+        child.insertionsPresent = false;
+    }
+};
+
+// One variable of one set type; the name is upper case, as the upper-casing look-up needs it.
+struct VariableProperty {
+    const StringC& type;
+    const StringC& name;
+    bool valueOf(const Container& child, XTF_VarC& value) const
+    {
+        const XTF_VarC* variable = child.varSets.findVar(type, name);
+        if (variable == nullptr)
+            return false;
+        value = *variable;
+        return true;
+    }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const
+    {
+        parent.varSets.setVar(type, winner.name, winner.value);
+    }
+    void clear(Container& child) const { child.varSets.killVar(type, name); }
+};
+
+// The value that moves up, when one does: the most frequent value, if at least two children hold it
+// or it is the only child's.
+const XTF_VarCounterC* winnerOf(XTF_VarCountersC& counters, int children)
+{
+    const ListT<XTF_VarCounterC>& entries = counters.entries();
+    if (entries.count() == 0)
+        return nullptr;
+    if (entries.count() > 1) {
+        // Without a repeated value nothing can move, whichever entry the sort would put first:
+        // several entries of count 1 never reach the number of children.
+        int highest = 0;
+        for (int i = 0; i < entries.count(); ++i)
+            highest = std::max(highest, entries[i].count);
+        if (highest <= 1)
+            return nullptr;
+        counters.sortByCount();
+    }
+    const XTF_VarCounterC& first = entries[0];
+    return first.count > 1 || first.count == children ? &first : nullptr;
+}
+
+template <class Property> void hoistProperty(Container& parent, XTF_VarCountersC& counters, const Property& property)
+{
+    counters.Flush();
+    XTF_VarC value;
+    const int children = parent.containers.count();
+    for (int i = 0; i < children; ++i) {
+        if (!property.valueOf(parent.containers[i], value))
+            return;
+        counters.count(value);
+    }
+    const XTF_VarCounterC* counted = winnerOf(counters, children);
+    if (counted == nullptr)
+        return;
+    const XTF_VarC winner = *counted;
+    property.hoistInto(parent, winner);
+    for (int i = 0; i < children; ++i) {
+        Container& child = parent.containers[i];
+        if (property.valueOf(child, value) && value == winner)
+            property.clear(child);
+    }
+}
+
+// The variable set types of the children and, per type, the upper-cased names of their variables,
+// each in the order of first occurrence.
+struct VariableNames {
+    StringC type;
+    std::vector<StringC> names;
+    std::unordered_set<std::u16string> seen;
+};
+
+std::vector<VariableNames> gatherVariables(const Container& parent)
+{
+    std::vector<VariableNames> gathered;
+    for (int c = 0; c < parent.containers.count(); ++c) {
+        const XTF_VarsListC& sets = parent.containers[c].varSets;
+        for (int s = 0; s < sets.count(); ++s) {
+            const XTF_VarsC& set = sets[s];
+            auto entry = std::find_if(gathered.begin(), gathered.end(),
+                                      [&](const VariableNames& names) { return names.type == set.type; });
+            if (entry == gathered.end()) {
+                gathered.push_back(VariableNames{set.type, {}, {}});
+                entry = gathered.end() - 1;
+            }
+            for (int v = 0; v < set.count(); ++v) {
+                StringC upper(set[v].name);
+                upper.to_upper();
+                if (entry->seen.insert(std::u16string(upper.view())).second)
+                    entry->names.push_back(upper);
+            }
+        }
+    }
+    return gathered;
+}
+
+bool hoistsProductionAttributes(Container::TypeE type)
+{
+    return type == Container::group || type == Container::job || type == Container::doc ||
+           type == Container::channel;
+}
+
+bool hoistsEnvelopeAndInsertions(Container::TypeE type)
+{
+    return type == Container::group || type == Container::job;
+}
+
+} // namespace
+
+void XTF_ContainerC::optimize()
+{
+    if (containers.count() == 0)
+        return;
+    for (int i = 0; i < containers.count(); ++i) {
+        containers[i].parent = this;
+        containers[i].optimize();
+    }
+    hoistSharedValues();
+}
+
+void XTF_ContainerC::hoistSharedValues()
+{
+    XTF_VarCountersC counters;
+    hoistProperty(*this, counters, HrefProperty{});
+    if (hoistsProductionAttributes(type)) {
+        for (int i = 0; i < XTF_SheetPageAttributesC::kTextAttributeCount; ++i)
+            hoistProperty(*this, counters, TextAttributeProperty{i});
+        hoistProperty(*this, counters, DuplexProperty{});
+    }
+    if (hoistsEnvelopeAndInsertions(type)) {
+        hoistProperty(*this, counters, EnvelopeProperty{});
+        hoistProperty(*this, counters, InsertionsProperty{});
+    }
+    for (const VariableNames& set : gatherVariables(*this))
+        for (const StringC& variable : set.names)
+            hoistProperty(*this, counters, VariableProperty{set.type, variable});
+}
+
+// ---- deduction
+
+XTF_FilePageCounterC& XTF_FilePageCountersC::findOrCreate(const StringC& href)
+{
+    if (count() > 0 && (*this)[0].href == href)
+        return (*this)[0];
+    if (XTF_FilePageCounterC* found = Find(href))
+        return *found;
+    return (*this)[AddAsPointer(std::make_unique<XTF_FilePageCounterC>(href))];
+}
+
+namespace {
+
+void deducePageRange(const Container& element, Container& result, XTF_FilePageCountersC& counters)
+{
+    XTF_FilePageCounterC& file = counters.findOrCreate(result.href);
+    if (element.from == 0) {
+        if (element.type == Container::page)
+            ++file.position;
+        return;
+    }
+    if (element.from > 0)
+        result.from = element.from;
+    const int32_t first = result.from;
+    if (element.to >= 0 && element.to >= first)
+        result.to = element.to;
+    else if (result.to < first)
+        result.to = first;
+    file.position = first - 1;
+}
+
+void mergeVariables(const Container& element, Container& result)
+{
+    for (int s = 0; s < element.varSets.count(); ++s) {
+        const XTF_VarsC& set = element.varSets[s];
+        const int target = result.varSets.find(set.type);
+        if (target < 0) {
+            result.varSets.Add(set);
+            continue;
+        }
+        for (int v = 0; v < set.count(); ++v)
+            result.varSets[target].setVar(set[v].name, set[v].value);
+    }
+}
+
+} // namespace
+
+int XTF_ContainerC::getDeductedContainer(XTF_ContainerC& result, XTF_FilePageCountersC& counters,
+                                         bool withVariables, bool withName) const
+{
+    if (parent == nullptr) {
+        result.copyWithoutChilds(*this);
+        return 0;
+    }
+    parent->getDeductedContainer(result, counters, withVariables, /*withName=*/false);
+    result.type = type;
+    if (withName && name.is_used())
+        result.name = name;
+    if (envelope.is_used())
+        result.envelope = envelope;
+    if (insertions.count() > 0 || insertionsPresent) {
+        result.insertions = insertions;
+        result.insertionsPresent = insertionsPresent;
+    }
+    for (int i = 0; i < XTF_SheetPageAttributesC::kTextAttributeCount; ++i)
+        if (attributes.textAttribute(i).is_used())
+            result.attributes.textAttribute(i) = attributes.textAttribute(i);
+    if (attributes.duplex != XTF_DuplexNotSet)
+        result.attributes.duplex = attributes.duplex;
+    if (href.is_used())
+        result.href = href;
+    deducePageRange(*this, result, counters);
+    if (withVariables)
+        mergeVariables(*this, result);
+    return 0;
+}

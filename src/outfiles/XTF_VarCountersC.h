@@ -1,0 +1,47 @@
+#pragma once
+// The counting list of the ticket optimiser: one entry per distinct value, with the number of
+// children that hold it.
+//
+// Values are counted by equality of XTF_VarC (same name and value; for an empty value also the
+// same `present`), which is an equivalence, so at most one entry matches a value. The entry is found
+// through a hash of that key rather than by scanning the list, since a job of n documents with
+// distinct values would otherwise cost n² comparisons. The index points at the entries themselves,
+// which the list holds by pointer, so sorting the list does not disturb it.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "core/ListT.h"
+#include "outfiles/XTF_VarC.h"
+
+// One distinct value and how often it was counted; entries sort by `count`.
+class XTF_VarCounterC : public XTF_VarC
+{
+  public:
+    bool operator<(const XTF_VarCounterC& other) const { return count < other.count; }
+
+    int32_t count = 0;
+};
+
+class XTF_VarCountersC
+{
+  public:
+    XTF_VarCountersC() = default;
+    XTF_VarCountersC(const XTF_VarCountersC&) = delete;
+    XTF_VarCountersC& operator=(const XTF_VarCountersC&) = delete;
+
+    // Raises the count of the entry equal to `var`, or appends an entry of `var` with count 1.
+    void count(const XTF_VarC& var);
+    // The entries: in the order first counted, or by count after sortByCount.
+    const ListT<XTF_VarCounterC>& entries() const { return entries_; }
+    // Sorts the entries by count, highest first, with the list's quicksort (not stable).
+    void sortByCount();
+    // Forgets every entry.
+    void Flush();
+
+  private:
+    static std::u16string keyOf(const XTF_VarC& var);
+
+    ListT<XTF_VarCounterC> entries_;
+    std::unordered_map<std::u16string, XTF_VarCounterC*> index_;
+};
