@@ -206,7 +206,7 @@ const XTF_VarC& XTF_SheetPageAttributesC::textAttribute(int index) const
 
 std::u16string XTF_VarCountersC::keyOf(const XTF_VarC& var)
 {
-    // The name's length, the name, the value, then the flag that matters only for an empty value:
+    // The name's length, the name, the flag that matters only for an empty value, then the value:
     // equal keys exactly when the values are equal under XTF_VarC::operator==.
     const auto name_length = static_cast<std::uint32_t>(var.name.length());
     std::u16string key;
@@ -214,9 +214,8 @@ std::u16string XTF_VarCountersC::keyOf(const XTF_VarC& var)
     key.push_back(static_cast<char16_t>(name_length >> 16));
     key.push_back(static_cast<char16_t>(name_length & 0xFFFF));
     key.append(var.name.view());
+    key.push_back(var.value.is_null() && var.present ? u'1' : u'0');
     key.append(var.value.view());
-    if (var.value.is_null())
-        key.push_back(var.present ? u'1' : u'0');
     return key;
 }
 
