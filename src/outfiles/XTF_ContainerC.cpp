@@ -14,10 +14,8 @@ const char16_t* XTF_TypeName(XTF_ContainerC::TypeE type)
     return typeNames.at(static_cast<std::size_t>(type));
 }
 
-XTF_ContainerC::XTF_ContainerC()
-{
-    init();
-}
+// The members' own initial values are the initial state init() restores.
+XTF_ContainerC::XTF_ContainerC() = default;
 
 XTF_ContainerC::~XTF_ContainerC() = default;
 
@@ -38,11 +36,13 @@ XTF_ContainerC& XTF_ContainerC::operator=(const XTF_ContainerC& other)
 
 void XTF_ContainerC::init()
 {
-    name = XTF_VarC();
-    envelope = XTF_VarC();
+    name.clear();
+    envelope.clear();
     insertions.Flush();
     insertionsPresent = false;
-    attributes = XTF_SheetPageAttributesC();
+    for (int i = 0; i < XTF_SheetPageAttributesC::kTextAttributeCount; ++i)
+        attributes.textAttribute(i).clear();
+    attributes.duplex = XTF_DuplexNotSet;
     href = StringC();
     from = 0;
     to = 0;

@@ -15,8 +15,11 @@
 #include "outfiles/XTF_VarCountersC.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -24,16 +27,18 @@ namespace {
 
 using Container = XTF_ContainerC;
 
-// The counted value of one child, or false when the child does not give the property.
-// hoistInto gives the parent the winning value; clear removes it from a child that holds it.
+// What each property means. valueOf gives a child's value, or null when the child does not give the
+// property; a value stored as such is handed out in place, one that must be made is made in
+// `scratch`. hoistInto gives the parent the winning value; clear removes it from a child.
 struct HrefProperty {
-    bool valueOf(const Container& child, XTF_VarC& value) const
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC& scratch) const
     {
         if (child.href.is_null())
-            return false;
-        value = XTF_VarC();
-        value.value = child.href;
-        return true;
+            return nullptr;
+        scratch.name = StringC();
+        scratch.present = false;
+        scratch.value = child.href;
+        return &scratch;
     }
     void hoistInto(Container& parent, const XTF_VarC& winner) const { parent.href = winner.value; }
     void clear(Container& child) const { child.href = StringC(); }
@@ -41,13 +46,10 @@ struct HrefProperty {
 
 struct TextAttributeProperty {
     int index;
-    bool valueOf(const Container& child, XTF_VarC& value) const
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC&) const
     {
         const XTF_VarC& attribute = child.attributes.textAttribute(index);
-        if (!attribute.is_used())
-            return false;
-        value = attribute;
-        return true;
+        return attribute.is_used() ? &attribute : nullptr;
     }
     void hoistInto(Container& parent, const XTF_VarC& winner) const
     {
@@ -57,13 +59,14 @@ struct TextAttributeProperty {
 };
 
 struct DuplexProperty {
-    bool valueOf(const Container& child, XTF_VarC& value) const
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC& scratch) const
     {
         if (child.attributes.duplex == XTF_DuplexNotSet)
-            return false;
-        value = XTF_VarC();
-        value.value = StringC(static_cast<int>(child.attributes.duplex), 10);
-        return true;
+            return nullptr;
+        scratch.name = StringC();
+        scratch.present = false;
+        scratch.value.set(static_cast<int>(child.attributes.duplex), 10);
+        return &scratch;
     }
     void hoistInto(Container& parent, const XTF_VarC& winner) const
     {
@@ -73,26 +76,23 @@ struct DuplexProperty {
 };
 
 struct EnvelopeProperty {
-    bool valueOf(const Container& child, XTF_VarC& value) const
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC&) const
     {
-        if (!child.envelope.is_used())
-            return false;
-        value = child.envelope;
-        return true;
+        return child.envelope.is_used() ? &child.envelope : nullptr;
     }
     void hoistInto(Container& parent, const XTF_VarC& winner) const { parent.envelope = winner; }
     void clear(Container& child) const { child.envelope.clear(); }
 };
 
 struct InsertionsProperty {
-    bool valueOf(const Container& child, XTF_VarC& value) const
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC& scratch) const
     {
         if (child.insertions.count() == 0 && !child.insertionsPresent)
-            return false;
-        value = XTF_VarC();
-        value.value = child.insertions.toString();
-        value.present = child.insertionsPresent;
-        return true;
+            return nullptr;
+        scratch.name = StringC();
+        scratch.value = child.insertions.toString();
+        scratch.present = child.insertionsPresent;
+        return &scratch;
     }
     void hoistInto(Container& parent, const XTF_VarC& winner) const
     {
@@ -110,20 +110,61 @@ struct InsertionsProperty {
 struct VariableProperty {
     const StringC& type;
     const StringC& name;
-    bool valueOf(const Container& child, XTF_VarC& value) const
-    {
-        const XTF_VarC* variable = child.varSets.findVar(type, name);
-        if (variable == nullptr)
-            return false;
-        value = *variable;
-        return true;
-    }
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC&) const { return child.varSets.findVar(type, name); }
     void hoistInto(Container& parent, const XTF_VarC& winner) const
     {
         parent.varSets.setVar(type, winner.name, winner.value);
     }
     void clear(Container& child) const { child.varSets.killVar(type, name); }
 };
+
+// Up to this many children are compared pair by pair; more are found through a hash table.
+constexpr int kPairwiseChildren = 8;
+
+// Whether every child gives the property; `repeated` tells whether two of them give equal values.
+// Only then can a value move among several children, so the counting list is made only then: a job
+// of documents with distinct values costs no copy of them.
+template <class Property> bool allChildrenGive(const Container& parent, const Property& property, bool& repeated)
+{
+    const int children = parent.containers.count();
+    XTF_VarC scratch;
+    XTF_VarC other;
+    repeated = false;
+    if (children <= kPairwiseChildren) {
+        for (int i = 0; i < children; ++i) {
+            const XTF_VarC* value = property.valueOf(parent.containers[i], scratch);
+            if (value == nullptr)
+                return false;
+            for (int j = 0; j < i && !repeated; ++j)
+                repeated = *property.valueOf(parent.containers[j], other) == *value;
+        }
+        return true;
+    }
+    std::size_t slotCount = 2 * kPairwiseChildren;
+    while (slotCount < 2 * static_cast<std::size_t>(children))
+        slotCount *= 2;
+    const std::size_t mask = slotCount - 1;
+    std::vector<int32_t> slots(slotCount, -1);
+    std::vector<std::size_t> hashes(static_cast<std::size_t>(children));
+    for (int i = 0; i < children; ++i) {
+        const XTF_VarC* value = property.valueOf(parent.containers[i], scratch);
+        if (value == nullptr)
+            return false;
+        if (repeated)
+            continue; // only whether the others give the property still matters
+        const std::size_t hash = XTF_VarCountersC::hashOf(*value);
+        hashes[static_cast<std::size_t>(i)] = hash;
+        std::size_t slot = hash & mask;
+        for (; slots[slot] >= 0 && !repeated; slot = (slot + 1) & mask) {
+            const int j = slots[slot];
+            repeated = hashes[static_cast<std::size_t>(j)] == hash &&
+                       *property.valueOf(parent.containers[j], other) == *value;
+        }
+        if (!repeated)
+            slots[slot] = i;
+    }
+    return true;
+}
 
 // The value that moves up, when one does: the most frequent value, if at least two children hold it
 // or it is the only child's.
@@ -132,30 +173,24 @@ const XTF_VarCounterC* winnerOf(XTF_VarCountersC& counters, int children)
     const ListT<XTF_VarCounterC>& entries = counters.entries();
     if (entries.count() == 0)
         return nullptr;
-    if (entries.count() > 1) {
-        // Without a repeated value nothing can move, whichever entry the sort would put first:
-        // several entries of count 1 never reach the number of children.
-        int highest = 0;
-        for (int i = 0; i < entries.count(); ++i)
-            highest = std::max(highest, entries[i].count);
-        if (highest <= 1)
-            return nullptr;
+    if (entries.count() > 1)
         counters.sortByCount();
-    }
     const XTF_VarCounterC& first = entries[0];
     return first.count > 1 || first.count == children ? &first : nullptr;
 }
 
 template <class Property> void hoistProperty(Container& parent, XTF_VarCountersC& counters, const Property& property)
 {
-    counters.Flush();
-    XTF_VarC value;
     const int children = parent.containers.count();
-    for (int i = 0; i < children; ++i) {
-        if (!property.valueOf(parent.containers[i], value))
-            return;
-        counters.count(value);
-    }
+    bool repeated = false;
+    if (!allChildrenGive(parent, property, repeated))
+        return;
+    if (children > 1 && !repeated)
+        return; // several values, each held once: none moves
+    counters.Flush();
+    XTF_VarC scratch;
+    for (int i = 0; i < children; ++i)
+        counters.count(*property.valueOf(parent.containers[i], scratch));
     const XTF_VarCounterC* counted = winnerOf(counters, children);
     if (counted == nullptr)
         return;
@@ -163,18 +198,32 @@ template <class Property> void hoistProperty(Container& parent, XTF_VarCountersC
     property.hoistInto(parent, winner);
     for (int i = 0; i < children; ++i) {
         Container& child = parent.containers[i];
-        if (property.valueOf(child, value) && value == winner)
+        const XTF_VarC* value = property.valueOf(child, scratch);
+        if (value != nullptr && *value == winner)
             property.clear(child);
     }
 }
 
 // The variable set types of the children and, per type, the upper-cased names of their variables,
 // each in the order of first occurrence.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+};
+
 struct VariableNames {
     StringC type;
     std::vector<StringC> names;
-    std::unordered_set<std::u16string> seen;
+    std::unordered_set<std::u16string, TextHash, std::equal_to<>> seen;
 };
+
+bool isUpperCase(const StringC& name)
+{
+    for (int i = 0; i < name.length(); ++i)
+        if (name[i] != StringC::to_upper(name[i]))
+            return false;
+    return true;
+}
 
 std::vector<VariableNames> gatherVariables(const Container& parent)
 {
@@ -190,10 +239,18 @@ std::vector<VariableNames> gatherVariables(const Container& parent)
                 entry = gathered.end() - 1;
             }
             for (int v = 0; v < set.count(); ++v) {
-                StringC upper(set[v].name);
-                upper.to_upper();
-                if (entry->seen.insert(std::u16string(upper.view())).second)
-                    entry->names.push_back(upper);
+                // Most names are stored upper case already; those need no copy to be looked up.
+                const StringC& name = set[v].name;
+                StringC upper;
+                if (!isUpperCase(name)) {
+                    upper = name;
+                    upper.to_upper();
+                }
+                const StringC& key = upper.is_used() ? upper : name;
+                if (entry->seen.find(key.view()) != entry->seen.end())
+                    continue;
+                entry->seen.emplace(key.view());
+                entry->names.push_back(key);
             }
         }
     }

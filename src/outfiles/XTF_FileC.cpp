@@ -298,8 +298,10 @@ XTF_ReadResult XTF_FileC::readContainer(bool recursive, XTF_ContainerC* parent)
     if (current() == nullptr && !readNext())
         return XTF_ReadResult::none();
 
-    // Find the container tag. Text before it is skipped and an end tag is the end signal; any other
-    // item starts a skip over everything up to the next container tag.
+    // Find the container tag. Text, comments and processing instructions before it are skipped and
+    // an end tag is the end signal; an element that is no container starts a skip over everything up
+    // to the next container tag. A comment must not start that skip: the end tag after it would be
+    // skipped too, and the next document read into the one that has ended.
     bool skipping = false;
     while (true) {
         const cXML_Bit& item = *current();
@@ -314,7 +316,7 @@ XTF_ReadResult XTF_FileC::readContainer(bool recursive, XTF_ContainerC* parent)
                 releaseCurrentItem();
                 return XTF_ReadResult::endSignal();
             }
-            skipping = item.type != cXML_PCData;
+            skipping = isTag(item);
         }
         if (!readNext())
             return XTF_ReadResult::none();

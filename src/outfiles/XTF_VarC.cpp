@@ -4,7 +4,10 @@
 #include "core/XML_Bit.h"
 #include "outfiles/XTF_VarCountersC.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <string_view>
 #include <cstdint>
 #include <memory>
 
@@ -69,11 +72,26 @@ XTF_VarC& XTF_VarsC::addVar(const StringC& name, const StringC& value)
     return added;
 }
 
+namespace {
+
+// Whether `stored` equals `name` upper-cased, without making the upper-cased copy: the case
+// conversion works unit by unit.
+bool equalsUpperCased(const StringC& stored, const StringC& name)
+{
+    if (stored.length() != name.length())
+        return false;
+    for (int i = 0; i < name.length(); ++i)
+        if (stored[i] != StringC::to_upper(name[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
 int XTF_VarsC::find(const StringC& name) const
 {
-    const StringC upper = upperCased(name);
     for (int i = 0; i < count(); ++i)
-        if ((*this)[i].name == upper)
+        if (equalsUpperCased((*this)[i].name, name))
             return i;
     return -1;
 }
@@ -204,26 +222,65 @@ const XTF_VarC& XTF_SheetPageAttributesC::textAttribute(int index) const
 
 // ---- XTF_VarCountersC
 
-std::u16string XTF_VarCountersC::keyOf(const XTF_VarC& var)
+namespace {
+
+// The table is rebuilt twice as large when entries would fill more than half its slots.
+constexpr std::size_t kInitialSlots = 16;
+
+// Spreads the name's hash before the value's is mixed in (the golden-ratio constant).
+constexpr std::size_t kHashMultiplier = 0x9E3779B97F4A7C15ull;
+
+std::size_t hashOfText(const StringC& text)
 {
-    // The name's length, the name, the flag that matters only for an empty value, then the value:
-    // equal keys exactly when the values are equal under XTF_VarC::operator==.
-    const auto name_length = static_cast<std::uint32_t>(var.name.length());
-    std::u16string key;
-    key.reserve(static_cast<std::size_t>(var.name.length() + var.value.length() + 3));
-    key.push_back(static_cast<char16_t>(name_length >> 16));
-    key.push_back(static_cast<char16_t>(name_length & 0xFFFF));
-    key.append(var.name.view());
-    key.push_back(var.value.is_null() && var.present ? u'1' : u'0');
-    key.append(var.value.view());
-    return key;
+    return std::hash<std::u16string_view>{}(text.view());
+}
+
+} // namespace
+
+std::size_t XTF_VarCountersC::hashOf(const XTF_VarC& var)
+{
+    // `present` takes part only for an empty value, as in XTF_VarC::operator==.
+    std::size_t hash = hashOfText(var.name) * kHashMultiplier;
+    hash ^= hashOfText(var.value) + (var.value.is_null() && var.present ? 1 : 0);
+    return hash;
+}
+
+std::size_t XTF_VarCountersC::slotOf(const XTF_VarC& var, std::size_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const int32_t index = slots_[slot];
+        if (index < 0)
+            return slot;
+        if (hashes_[static_cast<std::size_t>(index)] == hash && entries_[index] == var)
+            return slot;
+    }
+}
+
+void XTF_VarCountersC::rebuildIndex(std::size_t slots)
+{
+    slots_.assign(slots, -1);
+    hashes_.resize(static_cast<std::size_t>(entries_.count()));
+    const std::size_t mask = slots - 1;
+    for (int i = 0; i < entries_.count(); ++i) {
+        const std::size_t hash = hashOf(entries_[i]);
+        hashes_[static_cast<std::size_t>(i)] = hash;
+        std::size_t slot = hash & mask;
+        while (slots_[slot] >= 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = i;
+    }
 }
 
 void XTF_VarCountersC::count(const XTF_VarC& var)
 {
-    auto [slot, added] = index_.try_emplace(keyOf(var), nullptr);
-    if (!added) {
-        ++slot->second->count;
+    const auto entries = static_cast<std::size_t>(entries_.count());
+    if (slots_.empty() || 2 * (entries + 1) > slots_.size())
+        rebuildIndex(std::max(kInitialSlots, 2 * slots_.size()));
+    const std::size_t hash = hashOf(var);
+    const std::size_t slot = slotOf(var, hash);
+    if (slots_[slot] >= 0) {
+        ++entries_[slots_[slot]].count;
         return;
     }
     XTF_VarCounterC& entry = entries_.AddNew();
@@ -231,16 +288,20 @@ void XTF_VarCountersC::count(const XTF_VarC& var)
     entry.name = var.name;
     entry.present = var.present;
     entry.count = 1;
-    slot->second = &entry;
+    slots_[slot] = static_cast<int32_t>(entries);
+    hashes_.push_back(hash);
 }
 
 void XTF_VarCountersC::sortByCount()
 {
     entries_.quickAsc(0, entries_.count() - 1, /*ascending=*/false);
+    slots_.clear();
+    hashes_.clear();
 }
 
 void XTF_VarCountersC::Flush()
 {
-    index_.clear();
+    slots_.clear();
+    hashes_.clear();
     entries_.Flush();
 }

@@ -4,12 +4,13 @@
 //
 // Values are counted by equality of XTF_VarC (same name and value; for an empty value also the
 // same `present`), which is an equivalence, so at most one entry matches a value. The entry is found
-// through a hash of that key rather than by scanning the list, since a job of n documents with
-// distinct values would otherwise cost n² comparisons. The index points at the entries themselves,
-// which the list holds by pointer, so sorting the list does not disturb it.
+// through an open-addressing table of entry indexes by a hash of that key rather than by scanning
+// the list, since a job of n documents with distinct values would otherwise cost n² comparisons;
+// the table holds no copies of the texts. Sorting reorders the entries, so it drops the table, which
+// the next count rebuilds.
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "core/ListT.h"
 #include "outfiles/XTF_VarC.h"
@@ -39,9 +40,16 @@ class XTF_VarCountersC
     // Forgets every entry.
     void Flush();
 
+    // The hash of a value's key: equal values under XTF_VarC::operator== hash alike.
+    static std::size_t hashOf(const XTF_VarC& var);
+
   private:
-    static std::u16string keyOf(const XTF_VarC& var);
+    // The slot of `var` in the table: the slot holding its entry, or the empty slot it goes to.
+    std::size_t slotOf(const XTF_VarC& var, std::size_t hash) const;
+    void rebuildIndex(std::size_t slots);
 
     ListT<XTF_VarCounterC> entries_;
-    std::unordered_map<std::u16string, XTF_VarCounterC*> index_;
+    // Entry index per slot, -1 for an empty slot; the slot count is a power of two.
+    std::vector<int32_t> slots_;
+    std::vector<std::size_t> hashes_; // per entry
 };

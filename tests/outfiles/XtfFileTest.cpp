@@ -71,6 +71,23 @@ TEST_F(XtfFileTest, ReadsOneContainerAtATimeAndSignalsEachEndTag)
     EXPECT_FALSE(after.isEndSignal());
 }
 
+TEST_F(XtfFileTest, CommentsBeforeAnEndTagLeaveTheEndSignal)
+{
+    XTF_FileC file;
+    open(file, "<job><doc name=\"D1\"><channel/><!-- c --><?pi x?><![CDATA[x]]></doc><!-- c --><doc name=\"D2\"/>"
+               "</job>");
+    file.readContainer(false, nullptr);
+    Container* doc1 = file.readContainer(false, &file.root).container();
+    ASSERT_NE(doc1, nullptr);
+    ASSERT_NE(file.readContainer(true, doc1).container(), nullptr);
+    file.releaseCurrentItem();
+    EXPECT_TRUE(file.readContainer(true, doc1).isEndSignal());
+    Container* doc2 = file.readContainer(false, &file.root).container();
+    ASSERT_NE(doc2, nullptr);
+    EXPECT_EQ(doc2->parent, &file.root);
+    EXPECT_EQ(utf8(doc2->name.value), "D2");
+}
+
 TEST_F(XtfFileTest, WithoutParentAContainerGoesBelowTheDeepestLastOne)
 {
     XTF_FileC file;
