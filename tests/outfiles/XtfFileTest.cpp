@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "XtfTesting.h"
 
@@ -386,6 +389,32 @@ TEST_F(XtfFileTest, AnOpenedOutputIsOnlyNamedByAFinishedWrite)
     ASSERT_TRUE(file.openFile(text(directory_.path("never.xtf")), error, false));
     file.closeFile();
     EXPECT_FALSE(std::filesystem::exists(directory_.path("never.xtf")));
+    EXPECT_EQ(directory_.entries(), (std::vector<std::string>{"run.log"}));
+}
+
+TEST_F(XtfFileTest, AFailedWriteAnswersFalseAndLeavesNoTicket)
+{
+    XTF_FileC file;
+    file.root.type = Container::job;
+    for (int i = 0; i < 100; ++i)
+        file.root.addContainer(text("document number " + std::to_string(i)), Container::doc);
+    const std::string path = directory_.path("full.xtf");
+    StringC error;
+    ASSERT_TRUE(file.openFile(text(path), error, false));
+
+    // A file size limit makes the writes fail part way, as a full disk would.
+    rlimit previous_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous_limit;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = file.writeContainer();
+    setrlimit(RLIMIT_FSIZE, &previous_limit);
+    std::signal(SIGXFSZ, previous_handler);
+
+    EXPECT_FALSE(written);
+    file.closeFile();
     EXPECT_EQ(directory_.entries(), (std::vector<std::string>{"run.log"}));
 }
 
