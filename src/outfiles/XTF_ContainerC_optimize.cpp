@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -121,24 +122,22 @@ struct VariableProperty {
 // Up to this many children are compared pair by pair; more are found through a hash table.
 constexpr int kPairwiseChildren = 8;
 
-// Whether every child gives the property; `repeated` tells whether two of them give equal values.
-// Only then can a value move among several children, so the counting list is made only then: a job
-// of documents with distinct values costs no copy of them.
-template <class Property> bool allChildrenGive(const Container& parent, const Property& property, bool& repeated)
+// Whether two children give equal values; every child gives the property. Only then can a value
+// move among several children, so the counting list is made only then: a job of documents with
+// distinct values costs no copy of them.
+template <class Property> bool valuesRepeat(const Container& parent, const Property& property)
 {
     const int children = parent.containers.count();
     XTF_VarC scratch;
     XTF_VarC other;
-    repeated = false;
     if (children <= kPairwiseChildren) {
-        for (int i = 0; i < children; ++i) {
-            const XTF_VarC* value = property.valueOf(parent.containers[i], scratch);
-            if (value == nullptr)
-                return false;
-            for (int j = 0; j < i && !repeated; ++j)
-                repeated = *property.valueOf(parent.containers[j], other) == *value;
+        for (int i = 1; i < children; ++i) {
+            const XTF_VarC& value = *property.valueOf(parent.containers[i], scratch);
+            for (int j = 0; j < i; ++j)
+                if (*property.valueOf(parent.containers[j], other) == value)
+                    return true;
         }
-        return true;
+        return false;
     }
     std::size_t slotCount = 2 * kPairwiseChildren;
     while (slotCount < 2 * static_cast<std::size_t>(children))
@@ -147,22 +146,26 @@ template <class Property> bool allChildrenGive(const Container& parent, const Pr
     std::vector<int32_t> slots(slotCount, -1);
     std::vector<std::size_t> hashes(static_cast<std::size_t>(children));
     for (int i = 0; i < children; ++i) {
-        const XTF_VarC* value = property.valueOf(parent.containers[i], scratch);
-        if (value == nullptr)
-            return false;
-        if (repeated)
-            continue; // only whether the others give the property still matters
-        const std::size_t hash = XTF_VarCountersC::hashOf(*value);
+        const XTF_VarC& value = *property.valueOf(parent.containers[i], scratch);
+        const std::size_t hash = XTF_VarCountersC::hashOf(value);
         hashes[static_cast<std::size_t>(i)] = hash;
         std::size_t slot = hash & mask;
-        for (; slots[slot] >= 0 && !repeated; slot = (slot + 1) & mask) {
+        for (; slots[slot] >= 0; slot = (slot + 1) & mask) {
             const int j = slots[slot];
-            repeated = hashes[static_cast<std::size_t>(j)] == hash &&
-                       *property.valueOf(parent.containers[j], other) == *value;
+            if (hashes[static_cast<std::size_t>(j)] == hash && *property.valueOf(parent.containers[j], other) == value)
+                return true;
         }
-        if (!repeated)
-            slots[slot] = i;
+        slots[slot] = i;
     }
+    return false;
+}
+
+template <class Property> bool allChildrenGive(const Container& parent, const Property& property)
+{
+    XTF_VarC scratch;
+    for (int i = 0; i < parent.containers.count(); ++i)
+        if (property.valueOf(parent.containers[i], scratch) == nullptr)
+            return false;
     return true;
 }
 
@@ -182,10 +185,9 @@ const XTF_VarCounterC* winnerOf(XTF_VarCountersC& counters, int children)
 template <class Property> void hoistProperty(Container& parent, XTF_VarCountersC& counters, const Property& property)
 {
     const int children = parent.containers.count();
-    bool repeated = false;
-    if (!allChildrenGive(parent, property, repeated))
+    if (!allChildrenGive(parent, property))
         return;
-    if (children > 1 && !repeated)
+    if (children > 1 && !valuesRepeat(parent, property))
         return; // several values, each held once: none moves
     counters.Flush();
     XTF_VarC scratch;
@@ -228,16 +230,17 @@ bool isUpperCase(const StringC& name)
 std::vector<VariableNames> gatherVariables(const Container& parent)
 {
     std::vector<VariableNames> gathered;
+    std::unordered_map<std::u16string, std::size_t, TextHash, std::equal_to<>> typeIndex;
     for (int c = 0; c < parent.containers.count(); ++c) {
         const XTF_VarsListC& sets = parent.containers[c].varSets;
         for (int s = 0; s < sets.count(); ++s) {
             const XTF_VarsC& set = sets[s];
-            auto entry = std::find_if(gathered.begin(), gathered.end(),
-                                      [&](const VariableNames& names) { return names.type == set.type; });
-            if (entry == gathered.end()) {
+            auto found = typeIndex.find(set.type.view());
+            if (found == typeIndex.end()) {
+                found = typeIndex.emplace(std::u16string(set.type.view()), gathered.size()).first;
                 gathered.push_back(VariableNames{set.type, {}, {}});
-                entry = gathered.end() - 1;
             }
+            VariableNames* entry = &gathered[found->second];
             for (int v = 0; v < set.count(); ++v) {
                 // Most names are stored upper case already; those need no copy to be looked up.
                 const StringC& name = set[v].name;

@@ -81,6 +81,27 @@ TEST_F(XtfOptimizeTest, ASharedValueMovesUpWhenTwoChildrenOrTheOnlyChildHoldIt)
     }
 }
 
+TEST_F(XtfOptimizeTest, ManyChildrenAreCountedAlike)
+{
+    // Beyond a few children repeated values are found through a hash table.
+    std::string distinct = "<channel>";
+    std::string expectedDistinct = "<channel>\n";
+    for (int i = 0; i < 20; ++i) {
+        distinct += "<sheet paperType=\"P" + std::to_string(i) + "\"/>";
+        expectedDistinct += " <sheet paperType=\"P" + std::to_string(i) + "\"/>\n";
+    }
+    EXPECT_EQ(optimized(distinct + "</channel>"), expectedDistinct + "</channel>\n");
+
+    std::string repeated = "<channel>";
+    std::string expectedRepeated = "<channel paperType=\"A4\">\n";
+    for (int i = 0; i < 20; ++i) {
+        const bool shared = i == 3 || i == 17;
+        repeated += shared ? "<sheet paperType=\"A4\"/>" : "<sheet paperType=\"P" + std::to_string(i) + "\"/>";
+        expectedRepeated += shared ? " <sheet/>\n" : " <sheet paperType=\"P" + std::to_string(i) + "\"/>\n";
+    }
+    EXPECT_EQ(optimized(repeated + "</channel>"), expectedRepeated + "</channel>\n");
+}
+
 TEST_F(XtfOptimizeTest, VariablesMoveByTypeAndUpperCasedName)
 {
     const struct
