@@ -1,0 +1,380 @@
+// Optimisation and deduction of ticket trees.
+//
+// optimize makes a tree shorter: a value that the children of a container share moves up into the
+// container and is removed from the children that hold it. Every property is hoisted by the same
+// rule (hoistProperty): all children must give the property, the value counted most often wins (ties
+// broken by the list's quicksort, not stably), and it moves when at least two children hold it or
+// when it is the only child's. The properties differ only in what "give", "value", "hoist" and
+// "clear" mean, which each Property below spells out.
+//
+// getDeductedContainer is the reverse view: what one element inherits from its ancestors,
+// overridden level by level by what each gives itself.
+#include "outfiles/XTF_ContainerC.h"
+
+#include "outfiles/XTF_FilePageCountersC.h"
+#include "outfiles/XTF_VarCountersC.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using Container = XTF_ContainerC;
+
+// What each property means. valueOf gives a child's value, or null when the child does not give the
+// property; a value stored as such is handed out in place, one that must be made is made in
+// `scratch`. hoistInto gives the parent the winning value; clear removes it from a child.
+struct HrefProperty {
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC& scratch) const
+    {
+        if (child.href.is_null())
+            return nullptr;
+        scratch.name = StringC();
+        scratch.present = false;
+        scratch.value = child.href;
+        return &scratch;
+    }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const { parent.href = winner.value; }
+    void clear(Container& child) const { child.href = StringC(); }
+};
+
+struct TextAttributeProperty {
+    int index;
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC&) const
+    {
+        const XTF_VarC& attribute = child.attributes.textAttribute(index);
+        return attribute.is_used() ? &attribute : nullptr;
+    }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const
+    {
+        parent.attributes.textAttribute(index) = winner;
+    }
+    void clear(Container& child) const { child.attributes.textAttribute(index).clear(); }
+};
+
+struct DuplexProperty {
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC& scratch) const
+    {
+        if (child.attributes.duplex == XTF_DuplexNotSet)
+            return nullptr;
+        scratch.name = StringC();
+        scratch.present = false;
+        scratch.value.set(static_cast<int>(child.attributes.duplex), 10);
+        return &scratch;
+    }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const
+    {
+        parent.attributes.duplex = winner.value.to_int();
+    }
+    void clear(Container& child) const { child.attributes.duplex = XTF_DuplexNotSet; }
+};
+
+struct EnvelopeProperty {
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC&) const
+    {
+        return child.envelope.is_used() ? &child.envelope : nullptr;
+    }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const { parent.envelope = winner; }
+    void clear(Container& child) const { child.envelope.clear(); }
+};
+
+struct InsertionsProperty {
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC& scratch) const
+    {
+        if (child.insertions.count() == 0 && !child.insertionsPresent)
+            return nullptr;
+        scratch.name = StringC();
+        scratch.value = child.insertions.toString();
+        scratch.present = child.insertionsPresent;
+        return &scratch;
+    }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const
+    {
+        parent.insertions.fromString(winner.value);
+        parent.insertionsPresent = winner.present;
+    }
+    void clear(Container& child) const
+    {
+        child.insertions.Flush();
+        child.insertionsPresent = false;
+    }
+};
+
+// One variable of one set type; the name is upper case, as the upper-casing look-up needs it.
+struct VariableProperty {
+    const StringC& type;
+    const StringC& name;
+    const XTF_VarC* valueOf(const Container& child, XTF_VarC&) const { return child.varSets.findVar(type, name); }
+    void hoistInto(Container& parent, const XTF_VarC& winner) const
+    {
+        parent.varSets.setVar(type, winner.name, winner.value);
+    }
+    void clear(Container& child) const { child.varSets.killVar(type, name); }
+};
+
+// Up to this many children are compared pair by pair; more are found through a hash table.
+constexpr int kPairwiseChildren = 8;
+
+// Whether two children give equal values; every child gives the property. Only then can a value
+// move among several children, so the counting list is made only then: a job of documents with
+// distinct values costs no copy of them.
+template <class Property> bool valuesRepeat(const Container& parent, const Property& property)
+{
+    const int children = parent.containers.count();
+    XTF_VarC scratch;
+    XTF_VarC other;
+    if (children <= kPairwiseChildren) {
+        for (int i = 1; i < children; ++i) {
+            const XTF_VarC& value = *property.valueOf(parent.containers[i], scratch);
+            for (int j = 0; j < i; ++j)
+                if (*property.valueOf(parent.containers[j], other) == value)
+                    return true;
+        }
+        return false;
+    }
+    std::size_t slotCount = 2 * kPairwiseChildren;
+    while (slotCount < 2 * static_cast<std::size_t>(children))
+        slotCount *= 2;
+    const std::size_t mask = slotCount - 1;
+    std::vector<int32_t> slots(slotCount, -1);
+    std::vector<std::size_t> hashes(static_cast<std::size_t>(children));
+    for (int i = 0; i < children; ++i) {
+        const XTF_VarC& value = *property.valueOf(parent.containers[i], scratch);
+        const std::size_t hash = XTF_VarCountersC::hashOf(value);
+        hashes[static_cast<std::size_t>(i)] = hash;
+        std::size_t slot = hash & mask;
+        for (; slots[slot] >= 0; slot = (slot + 1) & mask) {
+            const int j = slots[slot];
+            if (hashes[static_cast<std::size_t>(j)] == hash && *property.valueOf(parent.containers[j], other) == value)
+                return true;
+        }
+        slots[slot] = i;
+    }
+    return false;
+}
+
+template <class Property> bool allChildrenGive(const Container& parent, const Property& property)
+{
+    XTF_VarC scratch;
+    for (int i = 0; i < parent.containers.count(); ++i)
+        if (property.valueOf(parent.containers[i], scratch) == nullptr)
+            return false;
+    return true;
+}
+
+// The value that moves up, when one does: the most frequent value, if at least two children hold it
+// or it is the only child's.
+const XTF_VarCounterC* winnerOf(XTF_VarCountersC& counters, int children)
+{
+    const ListT<XTF_VarCounterC>& entries = counters.entries();
+    if (entries.count() == 0)
+        return nullptr;
+    if (entries.count() > 1)
+        counters.sortByCount();
+    const XTF_VarCounterC& first = entries[0];
+    return first.count > 1 || first.count == children ? &first : nullptr;
+}
+
+template <class Property> void hoistProperty(Container& parent, XTF_VarCountersC& counters, const Property& property)
+{
+    const int children = parent.containers.count();
+    if (!allChildrenGive(parent, property))
+        return;
+    if (children > 1 && !valuesRepeat(parent, property))
+        return; // several values, each held once: none moves
+    counters.Flush();
+    XTF_VarC scratch;
+    for (int i = 0; i < children; ++i)
+        counters.count(*property.valueOf(parent.containers[i], scratch));
+    const XTF_VarCounterC* counted = winnerOf(counters, children);
+    if (counted == nullptr)
+        return;
+    const XTF_VarC winner = *counted;
+    property.hoistInto(parent, winner);
+    for (int i = 0; i < children; ++i) {
+        Container& child = parent.containers[i];
+        const XTF_VarC* value = property.valueOf(child, scratch);
+        if (value != nullptr && *value == winner)
+            property.clear(child);
+    }
+}
+
+// The variable set types of the children and, per type, the upper-cased names of their variables,
+// each in the order of first occurrence.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+};
+
+struct VariableNames {
+    StringC type;
+    std::vector<StringC> names;
+    std::unordered_set<std::u16string, TextHash, std::equal_to<>> seen;
+};
+
+bool isUpperCase(const StringC& name)
+{
+    for (int i = 0; i < name.length(); ++i)
+        if (name[i] != StringC::to_upper(name[i]))
+            return false;
+    return true;
+}
+
+std::vector<VariableNames> gatherVariables(const Container& parent)
+{
+    std::vector<VariableNames> gathered;
+    std::unordered_map<std::u16string, std::size_t, TextHash, std::equal_to<>> typeIndex;
+    for (int c = 0; c < parent.containers.count(); ++c) {
+        const XTF_VarsListC& sets = parent.containers[c].varSets;
+        for (int s = 0; s < sets.count(); ++s) {
+            const XTF_VarsC& set = sets[s];
+            auto found = typeIndex.find(set.type.view());
+            if (found == typeIndex.end()) {
+                found = typeIndex.emplace(std::u16string(set.type.view()), gathered.size()).first;
+                gathered.push_back(VariableNames{set.type, {}, {}});
+            }
+            VariableNames* entry = &gathered[found->second];
+            for (int v = 0; v < set.count(); ++v) {
+                // Most names are stored upper case already; those need no copy to be looked up.
+                const StringC& name = set[v].name;
+                StringC upper;
+                if (!isUpperCase(name)) {
+                    upper = name;
+                    upper.to_upper();
+                }
+                const StringC& key = upper.is_used() ? upper : name;
+                if (entry->seen.find(key.view()) != entry->seen.end())
+                    continue;
+                entry->seen.emplace(key.view());
+                entry->names.push_back(key);
+            }
+        }
+    }
+    return gathered;
+}
+
+bool hoistsProductionAttributes(Container::TypeE type)
+{
+    return type == Container::group || type == Container::job || type == Container::doc ||
+           type == Container::channel;
+}
+
+bool hoistsEnvelopeAndInsertions(Container::TypeE type)
+{
+    return type == Container::group || type == Container::job;
+}
+
+} // namespace
+
+void XTF_ContainerC::optimize()
+{
+    if (containers.count() == 0)
+        return;
+    for (int i = 0; i < containers.count(); ++i) {
+        containers[i].parent = this;
+        containers[i].optimize();
+    }
+    hoistSharedValues();
+}
+
+void XTF_ContainerC::hoistSharedValues()
+{
+    XTF_VarCountersC counters;
+    hoistProperty(*this, counters, HrefProperty{});
+    if (hoistsProductionAttributes(type)) {
+        for (int i = 0; i < XTF_SheetPageAttributesC::kTextAttributeCount; ++i)
+            hoistProperty(*this, counters, TextAttributeProperty{i});
+        hoistProperty(*this, counters, DuplexProperty{});
+    }
+    if (hoistsEnvelopeAndInsertions(type)) {
+        hoistProperty(*this, counters, EnvelopeProperty{});
+        hoistProperty(*this, counters, InsertionsProperty{});
+    }
+    for (const VariableNames& set : gatherVariables(*this))
+        for (const StringC& variable : set.names)
+            hoistProperty(*this, counters, VariableProperty{set.type, variable});
+}
+
+// ---- deduction
+
+XTF_FilePageCounterC& XTF_FilePageCountersC::findOrCreate(const StringC& href)
+{
+    if (count() > 0 && (*this)[0].href == href)
+        return (*this)[0];
+    if (XTF_FilePageCounterC* found = Find(href))
+        return *found;
+    return (*this)[AddAsPointer(std::make_unique<XTF_FilePageCounterC>(href))];
+}
+
+namespace {
+
+void deducePageRange(const Container& element, Container& result, XTF_FilePageCountersC& counters)
+{
+    XTF_FilePageCounterC& file = counters.findOrCreate(result.href);
+    if (element.from == 0) {
+        if (element.type == Container::page)
+            ++file.position;
+        return;
+    }
+    if (element.from > 0)
+        result.from = element.from;
+    const int32_t first = result.from;
+    if (element.to >= 0 && element.to >= first)
+        result.to = element.to;
+    else if (result.to < first)
+        result.to = first;
+    file.position = first - 1;
+}
+
+void mergeVariables(const Container& element, Container& result)
+{
+    for (int s = 0; s < element.varSets.count(); ++s) {
+        const XTF_VarsC& set = element.varSets[s];
+        const int target = result.varSets.find(set.type);
+        if (target < 0) {
+            result.varSets.Add(set);
+            continue;
+        }
+        for (int v = 0; v < set.count(); ++v)
+            result.varSets[target].setVar(set[v].name, set[v].value);
+    }
+}
+
+} // namespace
+
+int XTF_ContainerC::getDeductedContainer(XTF_ContainerC& result, XTF_FilePageCountersC& counters,
+                                         bool withVariables, bool withName) const
+{
+    if (parent == nullptr) {
+        result.copyWithoutChilds(*this);
+        return 0;
+    }
+    parent->getDeductedContainer(result, counters, withVariables, /*withName=*/false);
+    result.type = type;
+    if (withName && name.is_used())
+        result.name = name;
+    if (envelope.is_used())
+        result.envelope = envelope;
+    if (insertions.count() > 0 || insertionsPresent) {
+        result.insertions = insertions;
+        result.insertionsPresent = insertionsPresent;
+    }
+    for (int i = 0; i < XTF_SheetPageAttributesC::kTextAttributeCount; ++i)
+        if (attributes.textAttribute(i).is_used())
+            result.attributes.textAttribute(i) = attributes.textAttribute(i);
+    if (attributes.duplex != XTF_DuplexNotSet)
+        result.attributes.duplex = attributes.duplex;
+    if (href.is_used())
+        result.href = href;
+    deducePageRange(*this, result, counters);
+    if (withVariables)
+        mergeVariables(*this, result);
+    return 0;
+}
