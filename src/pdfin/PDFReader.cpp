@@ -95,6 +95,7 @@ PDFReader::~PDFReader() = default;
 
 void PDFReader::initDefaultParameterValues()
 {
+    impl_->releaseQueryState();
     impl_->document.reset();
     impl_->header_version.reset();
     open_ = 0;
@@ -396,6 +397,7 @@ bool PDFReader::closePDFDocPage(int page)
     if (page >= 1) {
         if (page > impl_->document->getNumPages())
             return fail("Wrong page number", -4);
+        releasePageDPart(page);
         return true;
     }
     if (page_ > 0) {

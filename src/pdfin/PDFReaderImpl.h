@@ -1,12 +1,16 @@
 #pragma once
 // The kit-side state of the reader core, shared by the core's source files only.
+#include "pdfin/DPartRoot.h"
 #include "pdfin/PDFReader.h"
 
+#include <poppler/Object.h>
 #include <poppler/PDFDoc.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct PDFReader::Impl
 {
@@ -19,4 +23,19 @@ struct PDFReader::Impl
 
     // The kit's page object; throws PDFReaderException when the page tree does not yield it.
     Page& page(int number);
+
+    // What the queries build once per document; everything below goes before the document does.
+    // The font table and its duplicate guards (Type 3 fonts, embedded font programs, names of
+    // fonts without a program), and the form objects on the current path of the font walk.
+    std::vector<std::array<std::string, 4>> fonts;
+    std::vector<Ref> type3_fonts;
+    std::vector<Ref> embedded_programs;
+    std::vector<std::string> non_embedded_names;
+    std::vector<Ref> visited;
+    // The document-part root and one slot per page for the pages' own nodes.
+    std::unique_ptr<DPartRoot> dpart_root;
+    std::vector<std::unique_ptr<DPartNode>> page_dparts;
+
+    // Forgets all of the above.
+    void releaseQueryState();
 };
