@@ -11,6 +11,7 @@
 #include "pdfin/PDFReader.h"
 #include "pdfin/PDFReaderAnnotationC.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,7 +38,7 @@ StringC fromUtf8(const std::string& bytes)
         std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
                                            : lead >= 0xF0 && lead <= 0xF4   ? 4
                                                                             : 0;
-        char32_t c = length ? static_cast<char32_t>(lead & (0xFF >> (length + 1))) : 0;
+        char32_t c = length == 1 ? lead : length ? static_cast<char32_t>(lead & (0xFF >> (length + 1))) : 0;
         bool ok = length > 0 && i + length <= bytes.size();
         for (std::size_t k = 1; ok && k < length; ++k) {
             const auto byte = static_cast<unsigned char>(bytes[i + k]);
