@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -68,6 +70,60 @@ template <class T> void appendGrowing(std::vector<T>& table, T value)
 bool contains(const std::vector<Ref>& refs, Ref ref)
 {
     return std::find(refs.begin(), refs.end(), ref) != refs.end();
+}
+
+// A number for a font dictionary written directly into a font resource dictionary that has no
+// reference either: taken from the entries' keys and simple values, so that the same direct
+// font met again gets the same number.
+int hashOfDirectFont(const Dict& font)
+{
+    std::uint32_t hash = 2166136261u;
+    const auto mix = [&hash](std::string_view bytes) {
+        for (const char c : bytes) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 16777619u;
+        }
+    };
+    for (int i = 0; i < font.getLength(); ++i) {
+        mix(font.getKey(i));
+        const Object& value = font.getValNF(i);
+        if (value.isName())
+            mix(value.getName());
+        else if (value.isString())
+            mix(value.getString()->toStr());
+        else if (value.isInt())
+            mix(std::to_string(value.getInt()));
+        else if (value.isRef())
+            mix(std::to_string(value.getRef().num) + " " + std::to_string(value.getRef().gen));
+    }
+    return static_cast<int>(hash & 0x7FFFFFFF);
+}
+
+// The kit's fonts of a font resource dictionary, in its order; a font the kit cannot read is
+// left out. A font given directly, without a reference of its own, is identified as the kit's
+// renderer identifies it: by its place in a referenced font dictionary (generation numbers above
+// the five digits real objects have), else by a hash of its entries.
+std::vector<std::unique_ptr<GfxFont>> kitFonts(XRef* xref, const Ref* fontDictRef, const Dict& fontDict)
+{
+    std::vector<std::unique_ptr<GfxFont>> fonts;
+    for (int i = 0; i < fontDict.getLength(); ++i) {
+        const Object& unresolved = fontDict.getValNF(i);
+        Object font = unresolved.fetch(xref);
+        if (!font.isDict())
+            continue;
+        Ref id;
+        if (unresolved.isRef()) {
+            id = unresolved.getRef();
+        } else if (fontDictRef) {
+            id = {i, 100000 + fontDictRef->num};
+        } else {
+            id = {hashOfDirectFont(*font.getDict()), 100000};
+        }
+        auto made = GfxFont::makeFont(xref, fontDict.getKey(i), id, font.getDict());
+        if (made && made->isOk())
+            fonts.push_back(std::move(made));
+    }
+    return fonts;
 }
 
 } // namespace
@@ -141,22 +197,16 @@ void PDFReader::checkResources(Dict* resources, int withFonts)
 void PDFReader::checkFonts(Dict* resources)
 {
     const Object& unresolved = resources->lookupNF("Font");
-    std::unique_ptr<GfxFontDict> fonts;
     XRef* xref = impl_->document->getXRef();
     if (unresolved.isRef()) {
         Ref ref = unresolved.getRef();
         const Object dict = unresolved.fetch(xref);
         if (!dict.isDict())
             return;
-        fonts = std::make_unique<GfxFontDict>(xref, &ref, dict.getDict());
+        for (const auto& font : kitFonts(xref, &ref, *dict.getDict()))
+            checkFont(font.get());
     } else if (unresolved.isDict()) {
-        fonts = std::make_unique<GfxFontDict>(xref, nullptr, unresolved.getDict());
-    } else {
-        return;
-    }
-    for (int i = 0; i < fonts->getNumFonts(); ++i) {
-        // The kit leaves a slot empty for a font it could not read.
-        if (const auto& font = fonts->getFont(i))
+        for (const auto& font : kitFonts(xref, nullptr, *unresolved.getDict()))
             checkFont(font.get());
     }
 }
