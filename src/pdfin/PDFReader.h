@@ -161,6 +161,7 @@ class PDFReader
     double pageDimension(Dimension dimension);
     bool releasePage(int page);
 
+    const std::vector<Object>& pageAnnotations();
     bool annotationDictionary(int n, Object& out);
     bool embeddedFileNumberIsValid(int n);
     void releasePageDPart(int page);

@@ -1,18 +1,16 @@
 // The annotations of the selected page, the XMP metadata streams of the document and of the
 // selected page, and the document's embedded files.
 //
-// Annotations are counted as the kit's annotation list of the page counts them (the kit builds
-// that list once per page and keeps it with the page), but their fields
-// are read from each annotation's own dictionary: the kit's file-specification class prefers
-// other entries than the reader does (/UF before /F), and the reader's rules are raw-dictionary
-// rules. Attachment and embedded-file names are data: they are handed out, never used as paths.
+// Annotations and their fields are read from the page's own dictionaries: the kit's
+// file-specification class prefers other entries than the reader does (/UF before /F), and the
+// reader's rules are raw-dictionary rules. Attachment and embedded-file names are data: they are
+// handed out, never used as paths.
 #include "pdfin/PDFReader.h"
 
 #include "pdfin/PDFReaderException.h"
 #include "pdfin/PDFReaderImpl.h"
 #include "pdfin/TextEncoding.h"
 
-#include <poppler/Annot.h>
 #include <poppler/Catalog.h>
 #include <poppler/Error.h>
 #include <poppler/Page.h>
@@ -184,10 +182,94 @@ void readAttachment(const Dict& annotation, std::string& name, std::string& byte
 
 } // namespace
 
+// ---- the pages' own dictionaries -----------------------------------------------------------
+
+namespace {
+
+// Page trees deeper than this are not followed; the page tree of a real file has a few levels.
+constexpr int maxPageTreeDepth = 64;
+
+// Appends the references of the pages below a page-tree node, in order, as the kit numbers them:
+// a kid with /Kids is a node of the tree, any other dictionary a page. A node met before ends the
+// walk of that branch, so a tree that leads back up cannot loop.
+bool collectPageRefs(XRef& xref, const Object& node, int depth, std::unordered_set<long long>& seen,
+                     std::vector<Ref>& out)
+{
+    if (depth > maxPageTreeDepth)
+        return false;
+    const Object kids = node.dictLookup("Kids");
+    if (!kids.isArray())
+        return false;
+    for (int i = 0; i < kids.arrayGetLength(); ++i) {
+        const Object& unresolved = kids.arrayGetNF(i);
+        if (!unresolved.isRef() || !seen.insert(referenceKey(unresolved.getRef())).second)
+            return false;
+        const Object kid = unresolved.fetch(&xref);
+        if (!kid.isDict())
+            continue;
+        if (kid.isDict("Page") || !kid.getDict()->hasKey("Kids"))
+            out.push_back(unresolved.getRef());
+        else if (!collectPageRefs(xref, kid, depth + 1, seen, out))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Object PDFReader::Impl::pageDictionary(int number)
+{
+    if (!page_refs_read) {
+        page_refs_read = true;
+        XRef& xref = *document->getXRef();
+        const Object catalog = xref.getCatalog();
+        const Object pages = catalog.isDict() ? catalog.dictLookup("Pages") : Object();
+        std::unordered_set<long long> seen;
+        if (!pages.isDict() || !collectPageRefs(xref, pages, 0, seen, page_refs) ||
+            static_cast<int>(page_refs.size()) != document->getNumPages())
+            page_refs.clear();
+        page_refs.shrink_to_fit();
+    }
+    // A page tree that this walk does not read as the kit does is left to the kit.
+    const Ref ref = page_refs.empty() ? page(number).getRef() : page_refs[static_cast<std::size_t>(number - 1)];
+    return document->getXRef()->fetch(ref);
+}
+
 // ---- annotations ----------------------------------------------------------------------------
 
+// The annotations of a page are the entries of its /Annots array that are dictionaries with a
+// rectangle of four numbers, in array order. The kit's own annotation classes are not used: they
+// keep every page's annotations for the document's life and search the page tree once per
+// annotation, which grows with the page count on the long files of the page-stream input.
+const std::vector<Object>& PDFReader::pageAnnotations()
+{
+    if (impl_->annotations_page == page_)
+        return impl_->annotations;
+    impl_->annotations.clear();
+    impl_->annotations_page = 0;
+    const Object page = impl_->pageDictionary(page_);
+    const Object array = page.isDict() ? page.dictLookup("Annots") : Object();
+    if (array.isArray()) {
+        for (int i = 0; i < array.arrayGetLength(); ++i) {
+            Object annotation = array.arrayGet(i);
+            if (!annotation.isDict())
+                continue;
+            const Object rectangle = annotation.dictLookup("Rect");
+            if (!rectangle.isArray() || rectangle.arrayGetLength() != 4)
+                continue;
+            bool numbers = true;
+            for (int k = 0; k < 4; ++k)
+                numbers = numbers && rectangle.arrayGet(k).isNum();
+            if (numbers)
+                impl_->annotations.push_back(std::move(annotation));
+        }
+    }
+    impl_->annotations_page = page_;
+    return impl_->annotations;
+}
+
 // The dictionary of annotation n of the selected page, after the checks every annotation query
-// makes. The kit builds a page's annotation list once and keeps it with its page object.
+// makes.
 bool PDFReader::annotationDictionary(int n, Object& out)
 {
     if (!open_)
@@ -195,18 +277,16 @@ bool PDFReader::annotationDictionary(int n, Object& out)
     if (!pageIsSelected())
         return fail("Wrong page number", -4);
     try {
-        const auto& list = impl_->page(page_).getAnnots()->getAnnots();
+        const auto& list = pageAnnotations();
         if (n > static_cast<int>(list.size()))
             return fail("Wrong annotation number", -5);
         if (n < 1)
             return fail("Wrong annotation number; first annotation has number 1", -5);
-        out = list[static_cast<std::size_t>(n - 1)]->getAnnotObj().copy();
+        out = list[static_cast<std::size_t>(n - 1)].copy();
     } catch (const PDFReaderException& exception) {
         failWithException(exception);
         return false;
     }
-    if (!out.isDict())
-        return fail("Can not read annotation subtype", -13);
     return true;
 }
 
@@ -218,7 +298,7 @@ int PDFReader::getAnnotationsNo()
     if (!pageIsSelected())
         return fail("Wrong page number", -4), -1;
     try {
-        return static_cast<int>(impl_->page(page_).getAnnots()->getAnnots().size());
+        return static_cast<int>(pageAnnotations().size());
     } catch (const PDFReaderException& exception) {
         failWithException(exception);
         return -1;
@@ -306,14 +386,15 @@ std::string PDFReader::getPageMetadata()
     if (!pageIsSelected())
         return fail("Wrong page number", -4), std::string();
     try {
-        Stream* metadata = impl_->page(page_).getMetadata();
-        if (!metadata)
+        const Object page = impl_->pageDictionary(page_);
+        Object metadata = page.isDict() ? page.dictLookup("Metadata") : Object();
+        if (!metadata.isStream())
             return fail("No MetaData stream", -12), std::string();
-        const Object subtype = metadata->getDict() ? metadata->getDict()->lookup("Subtype") : Object();
+        const Object subtype = metadata.streamGetDict()->lookup("Subtype");
         if (!subtype.isName("XML"))
             error(errSyntaxWarning, -1, "Unknown Metadata type: '{0:s}'", subtype.isName() ? subtype.getName() : "???");
         std::string bytes;
-        readStream(*metadata, bytes);
+        readStream(*metadata.getStream(), bytes);
         return bytes;
     } catch (const PDFReaderException& exception) {
         failWithException(exception);

@@ -24,6 +24,11 @@ DPartNode::Reference referenceOf(const Object& unresolved)
 
 void PDFReader::Impl::releaseQueryState()
 {
+    annotations.clear();
+    annotations_page = 0;
+    page_refs.clear();
+    page_refs.shrink_to_fit();
+    page_refs_read = false;
     page_dparts.clear();
     dpart_root.reset();
     fonts.clear();
@@ -88,8 +93,7 @@ DPartNode* PDFReader::getPageDPart()
     if (slot)
         return slot.get();
     try {
-        const Ref ref = impl_->page(page_).getRef();
-        const Object page = impl_->document->getXRef()->fetch(ref);
+        const Object page = impl_->pageDictionary(page_);
         const Object part = page.isDict() ? page.dictLookup("DPart") : Object();
         if (!part.isDict())
             return fail("Current page has no DPart", -15), nullptr;
