@@ -3,6 +3,7 @@
 #include "pdfin/PDFReaderC.h"
 
 #include "core/BytestringC.h"
+#include "kits/pdfkit/Kit.h"
 #include "pdfin/PDFReaderAnnotationC.h"
 #include "pdfin/TestPdf.h"
 
@@ -249,6 +250,83 @@ TEST_F(PDFReaderCVariablesTest, EmbeddedFilesKeepEveryByte)
     EXPECT_EQ(std::string(content.c_str(), static_cast<std::size_t>(content.length())), std::string("\0\1\0", 3));
     EXPECT_EQ(reader.getEmbeddedFileContent(2).length(), 0);
     EXPECT_EQ(utf8(reader.getErrorMessage()), "Wrong embedded file number");
+}
+
+} // namespace
+
+namespace {
+
+std::u16string u16(const std::string& utf8Text)
+{
+    StringC text;
+    text.from_UTF8(BytestringC(utf8Text));
+    return std::u16string(text.view());
+}
+
+std::string xmpOf(const std::string& descriptions)
+{
+    return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+           "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n" +
+           descriptions + "</rdf:RDF>\n</x:xmpmeta>\n";
+}
+
+TEST(PDFReaderCKitDocument, VariablesAnnotationsAndAttachmentsWrittenByTheKit)
+{
+    testpdf::TempDir dir;
+    const std::string path = (dir.path() / "kit.pdf").string();
+    const std::string invoice("%PDF-1.4\n\0\1binary", 17);
+    {
+        pdfkit::Kit kit;
+        ASSERT_EQ(kit.begin_document(u16(path), u"pdfa=PDF/A-3b"), 1);
+        const std::string doc_xmp = xmpOf(
+            description("xmlns:kvDoc=\"http://ns.example.com/kvDoc/\"", "<kvDoc:Customer>M\xC3\xBCller &amp; Sohn</kvDoc:Customer>") +
+            description("xmlns:kvJob=\"http://ns.example.com/kvJob/\"", "<kvJob:Run>42</kvJob:Run>"));
+        kit.create_pvf(u"pvf/doc.xmp", doc_xmp.data(), doc_xmp.size(), u"");
+        const std::string page_xmp =
+            xmpOf(description(kvPage, "<kvPage:Invoice_No>4711</kvPage:Invoice_No>"));
+        kit.create_pvf(u"pvf/page.xmp", page_xmp.data(), page_xmp.size(), u"");
+        kit.create_pvf(u"pvf/invoice.pdf", invoice.data(), invoice.size(), u"");
+        const int asset = kit.load_asset(u"Attachment", u"pvf/invoice.pdf",
+                                         u"mimetype=application/pdf description={The invoice} documentattachment=true");
+        const int font = kit.load_font(u"Helvetica", u"winansi", u"embedding=true");
+        kit.begin_page_ext(200, 200, u"metadata={filename=pvf/page.xmp}");
+        kit.setfont(font, 10);
+        kit.set_text_pos(10, 100);
+        kit.show(u"Page one");
+        kit.create_annotation(10, 10, 30, 30, u"Text", u"title={Variables} contents={name=Smith\nStreet=Main}");
+        kit.create_annotation(40, 10, 60, 30, u"Text", u"title={Note} contents={Call back}");
+        kit.create_annotation(70, 10, 90, 30, u"FileAttachment",
+                              u16("attachment {" + std::to_string(asset) + "} contents={Attached}"));
+        kit.end_page_ext(u"");
+        kit.end_document(u"metadata={filename=pvf/doc.xmp}");
+    }
+    PDFReaderC reader;
+    PDFReaderAnnotationsC list;
+    ASSERT_TRUE(reader.openPDF(StringC(path), StringC()));
+    EXPECT_EQ(reader.getDocMetadataDocVars(list), 1);
+    EXPECT_EQ(pairs(list), (Pairs{{"CUSTOMER", "M\xC3\xBCller & Sohn"}}));
+    EXPECT_EQ(reader.getDocMetadataJobVars(list), 1);
+    EXPECT_EQ(pairs(list), (Pairs{{"RUN", "42"}}));
+    EXPECT_EQ(reader.getDocMetadataPDFAIDVars(list), 2) << utf8(reader.getDocMetadata());
+    EXPECT_EQ(pairs(list), (Pairs{{"PART", "3"}, {"CONFORMANCE", "B"}}));
+    EXPECT_EQ(reader.getDocMetadataArchiveVars(list), 0);
+    const std::string raw = utf8(reader.getDocMetadata());
+    EXPECT_EQ(raw.rfind("<x:xmpmeta", 0), 0u) << raw;
+    EXPECT_EQ(raw.find("xpacket"), std::string::npos) << raw;
+
+    ASSERT_TRUE(reader.openPDFDocPage(1));
+    EXPECT_EQ(reader.getPageMetadataPageVars(list), 1);
+    EXPECT_EQ(pairs(list), (Pairs{{"INVOICE_NO", "4711"}}));
+    EXPECT_EQ(reader.getTextAnnotations(list), 3);
+    EXPECT_EQ(pairs(list), (Pairs{{"NAME", "Smith"}, {"STREET", "Main"}, {"Note", "Call back"}}));
+    EXPECT_EQ(reader.getFileAttachmentAnnotations(list), 1);
+    EXPECT_EQ(pairs(list), (Pairs{{"invoice.pdf", "Attached"}}));
+    EXPECT_EQ(std::string(list[0].data.c_str(), static_cast<std::size_t>(list[0].data.length())), invoice);
+
+    EXPECT_EQ(reader.getNumEmbeddedFiles(), 1);
+    EXPECT_EQ(utf8(reader.getEmbeddedFileName(1)), "invoice.pdf");
+    const BytestringC content = reader.getEmbeddedFileContent(1);
+    EXPECT_EQ(std::string(content.c_str(), static_cast<std::size_t>(content.length())), invoice);
 }
 
 } // namespace
