@@ -108,12 +108,30 @@ void readVariables(const cXML_Bit& description, std::u16string_view prefix, PDFR
     }
 }
 
+// XMP packets never declare entities. A packet from an input file that does is not parsed: the
+// XML layer expands internal entities without limit, and a few nested declarations can make a
+// small packet expand beyond any memory. Zero bytes are skipped in the search, so that packets
+// in UTF-16 and UTF-32 are found as well.
+bool declaresEntities(const std::string& xmp)
+{
+    static constexpr std::string_view declaration = "<!ENTITY";
+    if (xmp.find('\0') == std::string::npos)
+        return xmp.find(declaration) != std::string::npos;
+    std::string narrow;
+    narrow.reserve(xmp.size());
+    for (const char c : xmp) {
+        if (c != '\0')
+            narrow += c;
+    }
+    return narrow.find(declaration) != std::string::npos;
+}
+
 // The variables of one namespace prefix ("kvPage") in an XMP packet. Reading stops at the first
 // parse error; what was read before it stays.
 int metadataVariables(const std::string& xmp, std::u16string_view prefix, PDFReaderAnnotationsC& list)
 {
     list.Flush();
-    if (xmp.empty())
+    if (xmp.empty() || declaresEntities(xmp))
         return 0;
     const std::u16string declaration = u"xmlns:" + std::u16string(prefix);
     const std::u16string element_prefix = std::u16string(prefix) + u":";

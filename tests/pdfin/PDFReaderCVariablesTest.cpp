@@ -50,6 +50,19 @@ std::string description(const std::string& attributes, const std::string& childr
     return "<rdf:Description rdf:about=\"\" " + attributes + ">" + children + "</rdf:Description>\n";
 }
 
+// A packet whose one entity expands to ten to the ninth power letters.
+std::string laughs()
+{
+    std::string dtd = "<!DOCTYPE x:xmpmeta [<!ENTITY e0 \"aaaaaaaaaa\">";
+    for (int level = 1; level < 9; ++level) {
+        dtd += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int k = 0; k < 10; ++k)
+            dtd += "&e" + std::to_string(level - 1) + ";";
+        dtd += "\">";
+    }
+    return dtd + "]>" + packet("<rdf:Description rdf:about=\"\" xmlns:kvPage=\"k\"><kvPage:A>&e8;</kvPage:A></rdf:Description>");
+}
+
 constexpr const char* kvPage = "xmlns:kvPage=\"http://example.com/kvPage/\"";
 
 class PDFReaderCVariablesTest : public ::testing::Test
@@ -98,6 +111,7 @@ TEST_F(PDFReaderCVariablesTest, PageVariablesFromMetadata)
         {"a parse error keeps what came before",
          packet(description(kvPage, "<kvPage:A>1</kvPage:A>")) + "<x:xmpmeta><broken", {{"A", "1"}}},
         {"not XML", "<x:xmpmeta><kvPage:A>1</x:xmpmeta>", {}},
+        {"entity declarations are not expanded", laughs(), {}},
     };
     Spec spec;
     spec.pages.clear();
