@@ -11,9 +11,9 @@
 #include "pdfin/PDFReaderAnnotationC.h"
 #include "pdfin/PDFReaderC.h"
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,7 +70,8 @@ int writeDocument(const std::string& path, int pages)
         kit.create_annotation(10, 10, 30, 30, u"Text",
                               u16("title={Variables} contents={NAME=Smith " + std::to_string(page) +
                                   "\nStreet=Main\nsecond line}"));
-        kit.create_annotation(40, 10, 60, 30, u"Text", u16("contents={ORDER=" + std::to_string(page * 3) + "}"));
+        kit.create_annotation(40, 10, 60, 30, u"Text",
+                              u16("contents={ORDER=" + std::to_string(page * 3) + "}"));
         kit.end_page_ext(u"");
     }
     kit.end_document(u"");
@@ -109,8 +110,9 @@ int readDocument(const std::string& path, int pages)
         pairs += metadata + annotations;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("  (%d pages: %ld pairs, %.1f us/page inside the reading loop, resident %.1f MB at the end)\n", pages,
-                pairs, 1e6 * seconds / pages, residentMb());
+    std::printf(
+        "  (%d pages: %ld pairs, %.1f us/page inside the reading loop, resident %.1f MB at the end)\n", pages,
+        pairs, 1e6 * seconds / pages, residentMb());
     return 0;
 }
 
@@ -173,9 +175,11 @@ int main(int argc, char** argv)
             all = again;
     }
     const ChildRun part = runMeasured({self, "--read", pdf, std::to_string(quarter)});
-    std::printf("  page variables + text annotations: %.1f us/page wall, %.1f us/page cpu (goal: at most 200)%s\n",
-                1e6 * all.seconds / pages, 1e6 * all.cpuSeconds / pages, all.status == 0 ? "" : "   (FAILED)");
-    std::printf("  peak RSS: %.1f MB at %d pages, %.1f MB at %d pages\n", part.peakMb, quarter, all.peakMb, pages);
+    std::printf(
+        "  page variables + text annotations: %.1f us/page wall, %.1f us/page cpu (goal: at most 200)%s\n",
+        1e6 * all.seconds / pages, 1e6 * all.cpuSeconds / pages, all.status == 0 ? "" : "   (FAILED)");
+    std::printf("  peak RSS: %.1f MB at %d pages, %.1f MB at %d pages\n", part.peakMb, quarter, all.peakMb,
+                pages);
     std::remove(pdf.c_str());
     return all.status == 0 && part.status == 0 ? 0 : 1;
 }

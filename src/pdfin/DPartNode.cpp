@@ -66,8 +66,8 @@ std::string valueText(const Object& value)
 }
 
 // Walks one dictionary level of /DPM. `path` holds the references of the dictionaries above.
-void flatten(const Dict& dict, const std::string& prefix, const std::string& separator, std::vector<Reference>& path,
-             std::vector<DPMProperty>& out)
+void flatten(const Dict& dict, const std::string& prefix, const std::string& separator,
+             std::vector<Reference>& path, std::vector<DPMProperty>& out)
 {
     for (int i = 0; i < dict.getLength(); ++i) {
         const Reference reference = referenceOf(dict.getValNF(i));

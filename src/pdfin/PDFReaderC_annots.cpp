@@ -35,9 +35,11 @@ StringC fromUtf8(const std::string& bytes)
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                           : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                            : 0;
+        std::size_t length = lead < 0x80                    ? 1
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
         char32_t c = length == 1 ? lead : length ? static_cast<char32_t>(lead & (0xFF >> (length + 1))) : 0;
         bool ok = length > 0 && i + length <= bytes.size();
         for (std::size_t k = 1; ok && k < length; ++k) {

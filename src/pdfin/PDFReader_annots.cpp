@@ -231,7 +231,8 @@ Object PDFReader::Impl::pageDictionary(int number)
         page_refs.shrink_to_fit();
     }
     // A page tree that this walk does not read as the kit does is left to the kit.
-    const Ref ref = page_refs.empty() ? page(number).getRef() : page_refs[static_cast<std::size_t>(number - 1)];
+    const Ref ref =
+        page_refs.empty() ? page(number).getRef() : page_refs[static_cast<std::size_t>(number - 1)];
     return document->getXRef()->fetch(ref);
 }
 
@@ -392,7 +393,8 @@ std::string PDFReader::getPageMetadata()
             return fail("No MetaData stream", -12), std::string();
         const Object subtype = metadata.streamGetDict()->lookup("Subtype");
         if (!subtype.isName("XML"))
-            error(errSyntaxWarning, -1, "Unknown Metadata type: '{0:s}'", subtype.isName() ? subtype.getName() : "???");
+            error(errSyntaxWarning, -1, "Unknown Metadata type: '{0:s}'",
+                  subtype.isName() ? subtype.getName() : "???");
         std::string bytes;
         readStream(*metadata.getStream(), bytes);
         return bytes;

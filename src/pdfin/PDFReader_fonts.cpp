@@ -26,9 +26,10 @@ constexpr std::size_t tableGrowth = 64;
 constexpr std::size_t maxFormDepth = 100;
 
 constexpr std::array<std::string_view, 14> standardFontNames = {
-    "Helvetica",    "Helvetica-Bold",      "Helvetica-BoldOblique", "Helvetica-Oblique", "Courier",
-    "Courier-Bold", "Courier-BoldOblique", "Courier-Oblique",       "Times-Roman",       "Times-Bold",
-    "Times-BoldItalic", "Times-Italic",    "Symbol",                "ZapfDingbats"};
+    "Helvetica",   "Helvetica-Bold", "Helvetica-BoldOblique", "Helvetica-Oblique",
+    "Courier",     "Courier-Bold",   "Courier-BoldOblique",   "Courier-Oblique",
+    "Times-Roman", "Times-Bold",     "Times-BoldItalic",      "Times-Italic",
+    "Symbol",      "ZapfDingbats"};
 
 const char* fontTypeText(GfxFontType type)
 {

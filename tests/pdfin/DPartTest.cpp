@@ -40,19 +40,24 @@ Spec partsSpec()
 {
     Spec spec;
     spec.catalog = "/DPartRoot 100 0 R";
-    spec.objects[100] = "<< /Type /DPartRoot /DPartRootNode 101 0 R /RecordLevel 1 /NodeNameList [/Doc /Pa#20ge 5] >>";
-    spec.objects[101] = "<< /Type /DPart /Parent 100 0 R /DParts [[102 0 R 103 0 R] [104 0 R] 7] /DPM 106 0 R "
-                        "/Start 4 0 R /End 6 0 R >>";
-    spec.objects[102] = "<< /Type /DPart /Parent 101 0 R /Start 4 0 R /End 4 0 R /DPM << /kv_page << /N (1) >> >> >>";
+    spec.objects[100] =
+        "<< /Type /DPartRoot /DPartRootNode 101 0 R /RecordLevel 1 /NodeNameList [/Doc /Pa#20ge 5] >>";
+    spec.objects[101] =
+        "<< /Type /DPart /Parent 100 0 R /DParts [[102 0 R 103 0 R] [104 0 R] 7] /DPM 106 0 R "
+        "/Start 4 0 R /End 6 0 R >>";
+    spec.objects[102] =
+        "<< /Type /DPart /Parent 101 0 R /Start 4 0 R /End 4 0 R /DPM << /kv_page << /N (1) >> >> >>";
     spec.objects[103] = "<< /Type /DPart /Parent 101 0 R /Start 5 0 R /End 100 0 R >>";
     // A part that lists its own parent and itself as children.
     spec.objects[104] = "<< /Type /DPart /Parent 101 0 R /DParts [[101 0 R 104 0 R]] >>";
     spec.objects[105] = "<< /Loop 105 0 R /Job (J) >>";
-    spec.objects[106] = "<< /kv_doc << /Name (x) /Addr << /Zip (y) >> /Count 3 >> /kv_run 105 0 R /Again 106 0 R >>";
-    spec.pages = {{.entries = "/MediaBox [0 0 100 100] /DPart 102 0 R", .content = ""},
-                  {.entries = "/MediaBox [0 0 100 100] /DPart 103 0 R", .content = ""},
-                  {.entries = "/MediaBox [0 0 100 100]", .content = ""},
-                  {.entries = "/MediaBox [0 0 100 100] /DPart << /Parent 101 0 R /Start 7 0 R >>", .content = ""}};
+    spec.objects[106] =
+        "<< /kv_doc << /Name (x) /Addr << /Zip (y) >> /Count 3 >> /kv_run 105 0 R /Again 106 0 R >>";
+    spec.pages = {
+        {.entries = "/MediaBox [0 0 100 100] /DPart 102 0 R", .content = ""},
+        {.entries = "/MediaBox [0 0 100 100] /DPart 103 0 R", .content = ""},
+        {.entries = "/MediaBox [0 0 100 100]", .content = ""},
+        {.entries = "/MediaBox [0 0 100 100] /DPart << /Parent 101 0 R /Start 7 0 R >>", .content = ""}};
     return spec;
 }
 

@@ -14,7 +14,8 @@ using testpdf::Spec;
 
 std::string stream(const std::string& data, const std::string& entries = "")
 {
-    return "<< /Length " + std::to_string(data.size()) + " " + entries + " >>\nstream\n" + data + "\nendstream";
+    return "<< /Length " + std::to_string(data.size()) + " " + entries + " >>\nstream\n" + data +
+           "\nendstream";
 }
 
 // 1000 bytes with zero bytes among them.
@@ -33,7 +34,8 @@ class PDFReaderAnnotsTest : public ::testing::Test
   protected:
     void open(const Spec& spec)
     {
-        ASSERT_TRUE(reader.openPDF(dir.write("t.pdf", testpdf::build(spec)).c_str(), "")) << reader.getErrorMessage();
+        ASSERT_TRUE(reader.openPDF(dir.write("t.pdf", testpdf::build(spec)).c_str(), ""))
+            << reader.getErrorMessage();
     }
 
     void expectError(const char* text, int code)
@@ -49,15 +51,17 @@ class PDFReaderAnnotsTest : public ::testing::Test
 Spec annotatedPage()
 {
     Spec spec;
-    spec.pages = {{.entries = "/MediaBox [0 0 200 200] /Annots [100 0 R 101 0 R 102 0 R 103 0 R 105 0 R]", .content = ""},
+    spec.pages = {{.entries = "/MediaBox [0 0 200 200] /Annots [100 0 R 101 0 R 102 0 R 103 0 R 105 0 R]",
+                   .content = ""},
                   {.entries = "/MediaBox [0 0 200 200]", .content = ""}};
     // The title in UTF-16BE with its byte order mark: "Grüße".
     spec.objects[100] = std::string("<< /Type /Annot /Subtype /Text ") + rect +
                         " /T <FEFF0047007200FC00DF0065> /Contents (name=Smith) >>";
     spec.objects[101] = std::string("<< /Type /Annot /Subtype /Text ") + rect + " /Contents (no title) >>";
     spec.objects[102] = std::string("<< /Type /Annot /Subtype /Link ") + rect + " >>";
-    spec.objects[103] = std::string("<< /Type /Annot /Subtype /FileAttachment ") + rect +
-                        " /FS << /Type /Filespec /F (docs/2023/invoice.pdf) /UF (other.pdf) /EF << /F 104 0 R >> >> >>";
+    spec.objects[103] =
+        std::string("<< /Type /Annot /Subtype /FileAttachment ") + rect +
+        " /FS << /Type /Filespec /F (docs/2023/invoice.pdf) /UF (other.pdf) /EF << /F 104 0 R >> >> >>";
     spec.objects[104] = stream(binaryFile(), "/Type /EmbeddedFile");
     // The name is found under /DOS, so the bytes are looked for under /DOS, not /F.
     spec.objects[105] = std::string("<< /Type /Annot /Subtype /FileAttachment ") + rect +
@@ -77,7 +81,8 @@ TEST_F(PDFReaderAnnotsTest, FieldsOfTheSelectedPagesAnnotations)
     EXPECT_EQ(reader.getAnnotationsNo(), 5);
     expectError("OK", 0);
     EXPECT_EQ(reader.getAnnotationSubtype(1), "Text");
-    EXPECT_EQ(reader.getAnnotationTitle(1), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(reader.getAnnotationTitle(1), "Gr\xC3\xBC\xC3\x9F"
+                                            "e");
     EXPECT_EQ(reader.getAnnotationContent(1), "name=Smith");
 
     EXPECT_EQ(reader.getAnnotationTitle(2), "");
@@ -234,7 +239,8 @@ TEST_F(PDFReaderAnnotsTest, EmbeddedFilesOfTheNameTree)
     EXPECT_EQ(reader.getNumEmbeddedFiles(), 3);
     EXPECT_EQ(reader.getEmbeddedFileName(1), "b.txt");
     EXPECT_EQ(reader.getEmbeddedFileName(2), "a.bin");
-    EXPECT_EQ(reader.getEmbeddedFileName(3), "\xC3\x9C" "bersicht");
+    EXPECT_EQ(reader.getEmbeddedFileName(3), "\xC3\x9C"
+                                             "bersicht");
     EXPECT_EQ(reader.getEmbeddedFileContent(1), "bee");
     EXPECT_EQ(reader.getEmbeddedFileContent(2), binaryFile());
     EXPECT_EQ(reader.getEmbeddedFileContent(3), "");

@@ -20,7 +20,8 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 std::string stream(const std::string& data, const std::string& entries = "")
 {
-    return "<< /Length " + std::to_string(data.size()) + " " + entries + " >>\nstream\n" + data + "\nendstream";
+    return "<< /Length " + std::to_string(data.size()) + " " + entries + " >>\nstream\n" + data +
+           "\nendstream";
 }
 
 std::string utf8(const StringC& text)
@@ -60,7 +61,9 @@ std::string laughs()
             dtd += "&e" + std::to_string(level - 1) + ";";
         dtd += "\">";
     }
-    return dtd + "]>" + packet("<rdf:Description rdf:about=\"\" xmlns:kvPage=\"k\"><kvPage:A>&e8;</kvPage:A></rdf:Description>");
+    return dtd + "]>" +
+           packet("<rdf:Description rdf:about=\"\" "
+                  "xmlns:kvPage=\"k\"><kvPage:A>&e8;</kvPage:A></rdf:Description>");
 }
 
 constexpr const char* kvPage = "xmlns:kvPage=\"http://example.com/kvPage/\"";
@@ -88,28 +91,39 @@ struct MetadataCase
 TEST_F(PDFReaderCVariablesTest, PageVariablesFromMetadata)
 {
     const std::vector<MetadataCase> cases = {
-        {"element", packet(description(kvPage, "<kvPage:Invoice_No>4711</kvPage:Invoice_No>")),
+        {"element",
+         packet(description(kvPage, "<kvPage:Invoice_No>4711</kvPage:Invoice_No>")),
          {{"INVOICE_NO", "4711"}}},
         {"attributes are not read",
          packet(description(std::string(kvPage) + " kvPage:Invoice_No=\"4711\"", "")) +
              packet("<rdf:Description rdf:about=\"\" " + std::string(kvPage) + " kvPage:A=\"1\"/>"),
          {}},
         {"only direct text counts",
-         packet(description(kvPage, "<kvPage:Note>a<b>x</b>c<![CDATA[<d>]]></kvPage:Note>")), {{"NOTE", "ac<d>"}}},
+         packet(description(kvPage, "<kvPage:Note>a<b>x</b>c<![CDATA[<d>]]></kvPage:Note>")),
+         {{"NOTE", "ac<d>"}}},
         {"empty-element tags are skipped",
-         packet(description(kvPage, "<kvPage:Gone/><kvPage:Empty></kvPage:Empty>")), {{"EMPTY", ""}}},
+         packet(description(kvPage, "<kvPage:Gone/><kvPage:Empty></kvPage:Empty>")),
+         {{"EMPTY", ""}}},
         {"only descriptions that declare the prefix",
          packet(description("xmlns:kvPage2=\"x\"", "<kvPage:A>1</kvPage:A>") +
                 description(kvPage, "<kvPage:B>2</kvPage:B><kvPageX:C xmlns:kvPageX=\"y\">3</kvPageX:C>")),
          {{"B", "2"}}},
-        {"entity references are resolved", packet(description(kvPage, "<kvPage:A>x &amp;lt; y</kvPage:A>")),
+        {"entity references are resolved",
+         packet(description(kvPage, "<kvPage:A>x &amp;lt; y</kvPage:A>")),
          {{"A", "x < y"}}},
-        {"UTF-8 text", packet(description(kvPage, "<kvPage:Stra\xC3\x9F" "e>M\xC3\xBCller</kvPage:Stra\xC3\x9F" "e>")),
-         {{"STRA\xC3\x9F" "E", "M\xC3\xBCller"}}},
+        {"UTF-8 text",
+         packet(description(kvPage, "<kvPage:Stra\xC3\x9F"
+                                    "e>M\xC3\xBCller</kvPage:Stra\xC3\x9F"
+                                    "e>")),
+         {{"STRA\xC3\x9F"
+           "E",
+           "M\xC3\xBCller"}}},
         {"an x:xmpmeta element is needed",
-         "<rdf:RDF xmlns:rdf=\"r\">" + description(kvPage, "<kvPage:A>1</kvPage:A>") + "</rdf:RDF>", {}},
+         "<rdf:RDF xmlns:rdf=\"r\">" + description(kvPage, "<kvPage:A>1</kvPage:A>") + "</rdf:RDF>",
+         {}},
         {"a parse error keeps what came before",
-         packet(description(kvPage, "<kvPage:A>1</kvPage:A>")) + "<x:xmpmeta><broken", {{"A", "1"}}},
+         packet(description(kvPage, "<kvPage:A>1</kvPage:A>")) + "<x:xmpmeta><broken",
+         {{"A", "1"}}},
         {"not XML", "<x:xmpmeta><kvPage:A>1</x:xmpmeta>", {}},
         {"entity declarations are not expanded", laughs(), {}},
     };
@@ -118,14 +132,16 @@ TEST_F(PDFReaderCVariablesTest, PageVariablesFromMetadata)
     int number = 100;
     for (const MetadataCase& c : cases) {
         spec.objects[number] = stream(c.xmp, "/Type /Metadata /Subtype /XML");
-        spec.pages.push_back({.entries = "/MediaBox [0 0 100 100] /Metadata " + std::to_string(number++) + " 0 R",
-                              .content = ""});
+        spec.pages.push_back(
+            {.entries = "/MediaBox [0 0 100 100] /Metadata " + std::to_string(number++) + " 0 R",
+             .content = ""});
     }
     spec.pages.push_back({.entries = "/MediaBox [0 0 100 100]", .content = ""});
     open(spec);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         ASSERT_TRUE(reader.openPDFDocPage(static_cast<int>(i + 1)));
-        EXPECT_EQ(reader.getPageMetadataPageVars(list), static_cast<int>(cases[i].expected.size())) << cases[i].what;
+        EXPECT_EQ(reader.getPageMetadataPageVars(list), static_cast<int>(cases[i].expected.size()))
+            << cases[i].what;
         EXPECT_EQ(pairs(list), cases[i].expected) << cases[i].what;
         EXPECT_EQ(reader.getPageMetadataArchiveVars(list), 0) << cases[i].what;
     }
@@ -139,12 +155,13 @@ TEST_F(PDFReaderCVariablesTest, DocumentVariablesByPrefix)
 {
     Spec spec;
     spec.catalog = "/Metadata 100 0 R";
-    spec.objects[100] = stream(
-        packet(description("xmlns:kvDoc=\"d\" xmlns:kvJob=\"j\"", "<kvDoc:Customer>42</kvDoc:Customer><kvJob:Run>7</kvJob:Run>") +
-               description("xmlns:kvDocArc=\"a\"", "<kvDocArc:Box>B1</kvDocArc:Box>") +
-               description("xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"",
-                           "<pdfaid:part>2</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>")),
-        "/Type /Metadata /Subtype /XML");
+    spec.objects[100] =
+        stream(packet(description("xmlns:kvDoc=\"d\" xmlns:kvJob=\"j\"",
+                                  "<kvDoc:Customer>42</kvDoc:Customer><kvJob:Run>7</kvJob:Run>") +
+                      description("xmlns:kvDocArc=\"a\"", "<kvDocArc:Box>B1</kvDocArc:Box>") +
+                      description("xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"",
+                                  "<pdfaid:part>2</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>")),
+               "/Type /Metadata /Subtype /XML");
     open(spec);
     EXPECT_EQ(reader.getDocMetadataDocVars(list), 1);
     EXPECT_EQ(pairs(list), (Pairs{{"CUSTOMER", "42"}}));
@@ -161,8 +178,8 @@ TEST_F(PDFReaderCVariablesTest, RawMetadataWithoutPacketWrapper)
     const std::string body = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n <a/>\n</x:xmpmeta>";
     Spec spec;
     spec.catalog = "/Metadata 100 0 R";
-    spec.objects[100] = stream("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n\n" + body +
-                                   "\n   \n<?xpacket end=\"w\"?>",
+    spec.objects[100] = stream("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n\n" +
+                                   body + "\n   \n<?xpacket end=\"w\"?>",
                                "/Type /Metadata /Subtype /XML");
     spec.objects[101] =
         stream("<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>  <a/>  <?xpacket end='r'?>\n");
@@ -203,8 +220,9 @@ TEST_F(PDFReaderCVariablesTest, VariablesFromTextAnnotations)
     int number = 100;
     for (const Case& c : cases) {
         spec.objects[number] = std::string("<< /Type /Annot /Rect [0 0 10 10] ") + c.annotation + " >>";
-        spec.pages.push_back({.entries = "/MediaBox [0 0 100 100] /Annots [" + std::to_string(number++) + " 0 R]",
-                              .content = ""});
+        spec.pages.push_back(
+            {.entries = "/MediaBox [0 0 100 100] /Annots [" + std::to_string(number++) + " 0 R]",
+             .content = ""});
     }
     // Pairs of several annotations follow each other; a line without an equals sign continues
     // only a pair of its own annotation.
@@ -214,7 +232,8 @@ TEST_F(PDFReaderCVariablesTest, VariablesFromTextAnnotations)
     open(spec);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         ASSERT_TRUE(reader.openPDFDocPage(static_cast<int>(i + 1)));
-        EXPECT_EQ(reader.getTextAnnotations(list), static_cast<int>(cases[i].expected.size())) << cases[i].annotation;
+        EXPECT_EQ(reader.getTextAnnotations(list), static_cast<int>(cases[i].expected.size()))
+            << cases[i].annotation;
         EXPECT_EQ(pairs(list), cases[i].expected) << cases[i].annotation;
     }
     ASSERT_TRUE(reader.openPDFDocPage(static_cast<int>(cases.size() + 1)));
@@ -232,9 +251,11 @@ TEST_F(PDFReaderCVariablesTest, FileAttachmentsAndTheirNames)
     const auto attachment = [](const std::string& fileSpec, const std::string& contents) {
         return "<< /Subtype /FileAttachment /Rect [0 0 10 10] /FS " + fileSpec + contents + " >>";
     };
-    spec.objects[100] = attachment("<< /Type /Filespec /F (dir/a.txt) /EF << /F 110 0 R >> >>", " /Contents (First)");
+    spec.objects[100] =
+        attachment("<< /Type /Filespec /F (dir/a.txt) /EF << /F 110 0 R >> >>", " /Contents (First)");
     spec.objects[101] = attachment("<< /Type /Filespec /F () /EF << /F 110 0 R >> >>", "");
-    spec.objects[102] = attachment("<< /Type /Filespec /F () /EF << /F 110 0 R >> >>", " /Contents (Described)");
+    spec.objects[102] =
+        attachment("<< /Type /Filespec /F () /EF << /F 110 0 R >> >>", " /Contents (Described)");
     spec.objects[103] = attachment("<< /Type /Filespec /F (none.txt) >>", "");
     spec.objects[110] = stream(std::string("a\0b", 3));
     spec.pages = {{.entries = "/MediaBox [0 0 100 100] /Annots [100 0 R 101 0 R 102 0 R]", .content = ""},
@@ -242,7 +263,8 @@ TEST_F(PDFReaderCVariablesTest, FileAttachmentsAndTheirNames)
     open(spec);
     ASSERT_TRUE(reader.openPDFDocPage(1));
     EXPECT_EQ(reader.getFileAttachmentAnnotations(list), 3);
-    EXPECT_EQ(pairs(list), (Pairs{{"a.txt", "First"}, {"FileAttachment_2.content", ""}, {"Described", "Described"}}));
+    EXPECT_EQ(pairs(list),
+              (Pairs{{"a.txt", "First"}, {"FileAttachment_2.content", ""}, {"Described", "Described"}}));
     for (int i = 0; i < list.count(); ++i)
         EXPECT_EQ(std::string(list[i].data.c_str(), static_cast<std::size_t>(list[i].data.length())),
                   std::string("a\0b", 3));
@@ -261,7 +283,8 @@ TEST_F(PDFReaderCVariablesTest, EmbeddedFilesKeepEveryByte)
     EXPECT_EQ(reader.getNumEmbeddedFiles(), 1);
     EXPECT_EQ(utf8(reader.getEmbeddedFileName(1)), "\xC3\xA4.bin");
     const BytestringC content = reader.getEmbeddedFileContent(1);
-    EXPECT_EQ(std::string(content.c_str(), static_cast<std::size_t>(content.length())), std::string("\0\1\0", 3));
+    EXPECT_EQ(std::string(content.c_str(), static_cast<std::size_t>(content.length())),
+              std::string("\0\1\0", 3));
     EXPECT_EQ(reader.getEmbeddedFileContent(2).length(), 0);
     EXPECT_EQ(utf8(reader.getErrorMessage()), "Wrong embedded file number");
 }
@@ -292,22 +315,25 @@ TEST(PDFReaderCKitDocument, VariablesAnnotationsAndAttachmentsWrittenByTheKit)
     {
         pdfkit::Kit kit;
         ASSERT_EQ(kit.begin_document(u16(path), u"pdfa=PDF/A-3b"), 1);
-        const std::string doc_xmp = xmpOf(
-            description("xmlns:kvDoc=\"http://ns.example.com/kvDoc/\"", "<kvDoc:Customer>M\xC3\xBCller &amp; Sohn</kvDoc:Customer>") +
-            description("xmlns:kvJob=\"http://ns.example.com/kvJob/\"", "<kvJob:Run>42</kvJob:Run>"));
+        const std::string doc_xmp =
+            xmpOf(description("xmlns:kvDoc=\"http://ns.example.com/kvDoc/\"",
+                              "<kvDoc:Customer>M\xC3\xBCller &amp; Sohn</kvDoc:Customer>") +
+                  description("xmlns:kvJob=\"http://ns.example.com/kvJob/\"", "<kvJob:Run>42</kvJob:Run>"));
         kit.create_pvf(u"pvf/doc.xmp", doc_xmp.data(), doc_xmp.size(), u"");
         const std::string page_xmp =
             xmpOf(description(kvPage, "<kvPage:Invoice_No>4711</kvPage:Invoice_No>"));
         kit.create_pvf(u"pvf/page.xmp", page_xmp.data(), page_xmp.size(), u"");
         kit.create_pvf(u"pvf/invoice.pdf", invoice.data(), invoice.size(), u"");
-        const int asset = kit.load_asset(u"Attachment", u"pvf/invoice.pdf",
-                                         u"mimetype=application/pdf description={The invoice} documentattachment=true");
+        const int asset =
+            kit.load_asset(u"Attachment", u"pvf/invoice.pdf",
+                           u"mimetype=application/pdf description={The invoice} documentattachment=true");
         const int font = kit.load_font(u"Helvetica", u"winansi", u"embedding=true");
         kit.begin_page_ext(200, 200, u"metadata={filename=pvf/page.xmp}");
         kit.setfont(font, 10);
         kit.set_text_pos(10, 100);
         kit.show(u"Page one");
-        kit.create_annotation(10, 10, 30, 30, u"Text", u"title={Variables} contents={name=Smith\nStreet=Main}");
+        kit.create_annotation(10, 10, 30, 30, u"Text",
+                              u"title={Variables} contents={name=Smith\nStreet=Main}");
         kit.create_annotation(40, 10, 60, 30, u"Text", u"title={Note} contents={Call back}");
         kit.create_annotation(70, 10, 90, 30, u"FileAttachment",
                               u16("attachment {" + std::to_string(asset) + "} contents={Attached}"));

@@ -18,7 +18,8 @@ using Entry = std::array<std::string, 4>;
 
 std::string stream(const std::string& data, const std::string& entries = "")
 {
-    return "<< /Length " + std::to_string(data.size()) + " " + entries + " >>\nstream\n" + data + "\nendstream";
+    return "<< /Length " + std::to_string(data.size()) + " " + entries + " >>\nstream\n" + data +
+           "\nendstream";
 }
 
 std::vector<Entry> table(PDFReader& reader)
@@ -43,28 +44,35 @@ TEST(PDFReaderFonts, EntriesAndDuplicates)
     spec.objects[101] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     spec.objects[102] = "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /FirstChar 32 /LastChar 32 "
                         "/Widths [250] /FontDescriptor 107 0 R >>";
-    spec.objects[103] = "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Times-Roman /FontDescriptor 108 0 R >>";
+    spec.objects[103] =
+        "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Times-Roman /FontDescriptor 108 0 R >>";
     // A Type 3 font without a name, as object 12.
-    spec.objects[12] = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [0.001 0 0 0.001 0 0] "
-                       "/CharProcs << >> /Encoding << /Differences [] >> /FirstChar 0 /LastChar 0 /Widths [0] >>";
+    spec.objects[12] =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << >> /Encoding << /Differences [] >> /FirstChar 0 /LastChar 0 /Widths [0] >>";
     // The same name as F2, another type: no entry of its own.
     spec.objects[104] = "<< /Type /Font /Subtype /Type1 /BaseFont /Arial >>";
     // Another dictionary on the same embedded program as F3: no entry of its own.
-    spec.objects[105] = "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Times-Roman /FontDescriptor 109 0 R >>";
+    spec.objects[105] =
+        "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Times-Roman /FontDescriptor 109 0 R >>";
     spec.objects[106] = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier-Bold >>";
     spec.objects[107] = "<< /Type /FontDescriptor /FontName /Arial /Flags 32 /FontBBox [0 0 1000 1000] "
                         "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >>";
-    spec.objects[108] = "<< /Type /FontDescriptor /FontName /ABCDEF+Times-Roman /Flags 34 /FontBBox [0 0 1000 1000] "
-                        "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile 110 0 R >>";
-    spec.objects[109] = "<< /Type /FontDescriptor /FontName /ABCDEF+Times-Roman /Flags 34 /FontBBox [0 0 1000 1000] "
-                        "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile 110 0 R >>";
+    spec.objects[108] =
+        "<< /Type /FontDescriptor /FontName /ABCDEF+Times-Roman /Flags 34 /FontBBox [0 0 1000 1000] "
+        "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile 110 0 R >>";
+    spec.objects[109] =
+        "<< /Type /FontDescriptor /FontName /ABCDEF+Times-Roman /Flags 34 /FontBBox [0 0 1000 1000] "
+        "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile 110 0 R >>";
     spec.objects[110] = stream("not a real font program", "/Length1 23 /Length2 0 /Length3 0");
-    spec.objects[120] = stream("", "/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /Font << /G 121 0 R >> "
-                                   "/XObject << /Self 120 0 R >> >>");
+    spec.objects[120] =
+        stream("", "/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /Font << /G 121 0 R >> "
+                   "/XObject << /Self 120 0 R >> >>");
     spec.objects[121] = "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>";
     spec.objects[130] = "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] /AP << /N 131 0 R >> >>";
-    spec.objects[131] = stream("", "/Type /XObject /Subtype /Form /BBox [0 0 1 1] "
-                                   "/Resources << /Font << /A << /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >> >> >>");
+    spec.objects[131] = stream(
+        "", "/Type /XObject /Subtype /Form /BBox [0 0 1 1] "
+            "/Resources << /Font << /A << /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >> >> >>");
 
     testpdf::TempDir dir;
     PDFReader reader;
@@ -100,8 +108,8 @@ TEST(PDFReaderFonts, EntriesAndDuplicates)
 
 TEST(PDFReaderFonts, StandardNames)
 {
-    for (const char* name : {"Helvetica", "Helvetica-BoldOblique", "Courier-Oblique", "Times-BoldItalic", "Symbol",
-                             "ZapfDingbats"})
+    for (const char* name : {"Helvetica", "Helvetica-BoldOblique", "Courier-Oblique", "Times-BoldItalic",
+                             "Symbol", "ZapfDingbats"})
         EXPECT_TRUE(PDFReader::isStandard(name)) << name;
     for (const char* name : {"helvetica", "Arial", "Times-Roman,Bold", "ABCDEF+Helvetica", ""})
         EXPECT_FALSE(PDFReader::isStandard(name)) << name;
