@@ -104,6 +104,9 @@ int readDocument(const std::string& path, int pages)
         if (!reader.openPDFDocPage(page))
             return 1;
         const int metadata = reader.getPageMetadataPageVars(list);
+        // The variables must be those of this page.
+        if (metadata < 1 || list[0].value != StringC(std::to_string(100000 + page - 1)))
+            return 3;
         const int annotations = reader.getTextAnnotations(list);
         if (metadata != 3 || annotations != 3)
             return 2;

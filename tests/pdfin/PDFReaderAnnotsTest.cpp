@@ -262,3 +262,39 @@ TEST_F(PDFReaderAnnotsTest, EmbeddedFilesOfTheNameTree)
 }
 
 } // namespace
+
+namespace {
+
+// Page entries are read through the document's own page tree: a tree of two levels numbers its
+// pages as the kit does.
+TEST(PDFReaderPageTree, PagesBelowAnIntermediateNode)
+{
+    Spec spec;
+    spec.pages.clear();
+    for (int page = 0; page < 3; ++page) {
+        spec.objects[100 + page] = stream("page " + std::to_string(page + 1));
+        spec.pages.push_back(
+            {.entries = "/MediaBox [0 0 100 100] /Metadata " + std::to_string(100 + page) + " 0 R",
+             .content = ""});
+    }
+    spec.objects[110] = "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 >>";
+    std::string bytes = testpdf::build(spec);
+    // The root node is rewritten in place, padded to its old length so that the offsets hold.
+    const std::string flat = "<< /Type /Pages /Kids [4 0 R 5 0 R 6 0 R ] /Count 3 >>";
+    std::string nested = "<< /Type /Pages /Kids [110 0 R 6 0 R] /Count 3 >>";
+    nested.resize(flat.size(), ' ');
+    const auto at = bytes.find(flat);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, flat.size(), nested);
+
+    testpdf::TempDir dir;
+    PDFReader reader;
+    ASSERT_TRUE(reader.openPDF(dir.write("tree.pdf", bytes).c_str(), ""));
+    ASSERT_EQ(reader.getPDFDocPageNo(), 3);
+    for (const int page : {3, 1, 2}) {
+        ASSERT_TRUE(reader.openPDFDocPage(page));
+        EXPECT_EQ(reader.getPageMetadata(), "page " + std::to_string(page));
+    }
+}
+
+} // namespace
