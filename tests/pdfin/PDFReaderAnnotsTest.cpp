@@ -272,7 +272,7 @@ TEST(PDFReaderPageTree, PagesBelowAnIntermediateNode)
     Spec spec;
     spec.pages.clear();
     for (int page = 0; page < 3; ++page) {
-        spec.objects[100 + page] = stream("page " + std::to_string(page + 1));
+        spec.objects[100 + page] = stream("page " + std::to_string(page + 1), "/Subtype /XML");
         spec.pages.push_back(
             {.entries = "/MediaBox [0 0 100 100] /Metadata " + std::to_string(100 + page) + " 0 R",
              .content = ""});

@@ -183,7 +183,7 @@ TEST_F(PDFReaderCVariablesTest, RawMetadataWithoutPacketWrapper)
                                "/Type /Metadata /Subtype /XML");
     spec.objects[101] =
         stream("<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>  <a/>  <?xpacket end='r'?>\n");
-    spec.objects[102] = stream("\n<a>\xFF</a>");
+    spec.objects[102] = stream("\n<a>\xFF</a>", "/Subtype /XML");
     spec.pages = {{.entries = "/MediaBox [0 0 100 100] /Metadata 101 0 R", .content = ""},
                   {.entries = "/MediaBox [0 0 100 100] /Metadata 102 0 R", .content = ""}};
     open(spec);
