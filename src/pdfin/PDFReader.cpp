@@ -401,6 +401,7 @@ bool PDFReader::closePDFDocPage(int page)
         return true;
     }
     if (page_ > 0) {
+        releasePageDPart(page_);
         page_ = 0;
         return true;
     }
