@@ -97,6 +97,7 @@ void PDFReader::initDefaultParameterValues()
     // The text pages share font records with the document's fonts: release them first.
     impl_->text_pages.clear();
     impl_->text_out.reset();
+    impl_->releaseQueryState();
     impl_->document.reset();
     impl_->header_version.reset();
     open_ = 0;
@@ -399,10 +400,12 @@ bool PDFReader::closePDFDocPage(int page)
         if (page > impl_->document->getNumPages())
             return fail("Wrong page number", -4);
         releaseTextPage(page);
+        releasePageDPart(page);
         return true;
     }
     if (page_ > 0) {
         releaseTextPage(page_);
+        releasePageDPart(page_);
         page_ = 0;
         return true;
     }

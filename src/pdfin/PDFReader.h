@@ -10,9 +10,11 @@
 // starts by setting "OK" and 0, and by forgetting the kit message captured before, so that a kit
 // message always explains the operation that caused it. The getters of the message and code do
 // not reset them, and closePDF leaves them as they were.
+#include "pdfin/AnnotatedFile.h"
 #include "pdfin/SignatureInfo.h"
 
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@
 
 class Dict;
 class GooString;
+class DPartNode;
+class DPartRoot;
+class GfxFont;
+class Object;
 class PDFReaderException;
 
 namespace pdfin {
@@ -168,6 +174,39 @@ class PDFReader
     void printDocInfo(const char* text);
     void printAllDocInfo();
 
+    // ---- annotations of the selected page, metadata streams, embedded files -----------------
+    // Annotations and embedded files are numbered from 1. The fields are read from each
+    // annotation's own dictionary on every call; embedded files are looked up anew each time.
+    int getAnnotationsNo();
+    std::string getAnnotationSubtype(int n);
+    std::string getAnnotationTitle(int n);
+    std::string getAnnotationContent(int n);
+    pdfin::AnnotatedFile getAnnotatedFile(int n);
+    // The XMP streams as stored in the document (decoded, not converted).
+    std::string getDocMetadata();
+    std::string getPageMetadata();
+    int getNumEmbeddedFiles();
+    std::string getEmbeddedFileName(int n);
+    std::string getEmbeddedFileContent(int n);
+
+    // ---- fonts the pages use ----------------------------------------------------------------
+    // One entry per font: name, "standard" or "non-standard", "true" or "false" for an embedded
+    // program, and the kit's font type name. Built on the first call and kept until closePDF;
+    // the table stays owned by the reader.
+    bool checkFontEmbdedding(const std::array<std::string, 4>** entries, int* count);
+    void checkResources(Dict* resources, int withFonts);
+    void checkFonts(Dict* resources);
+    int checkFont(GfxFont* font);
+    static bool isStandard(const std::string& name);
+
+    // ---- document parts (PDF/VT) --------------------------------------------------------------
+    // The objects stay owned by the reader and live until closePDF; a page's node also goes with
+    // closePDFDocPage of that page and with clearPageDPartsCache.
+    DPartRoot* getRootDPart();
+    DPartNode* getFirstDPart();
+    DPartNode* getPageDPart();
+    void clearPageDPartsCache();
+
   private:
     struct Impl;
     enum class Dimension { width, height };
@@ -197,6 +236,10 @@ class PDFReader
     void releaseTextPage(int page);
     // Shifts a window in millimetres from the chosen bleed, trim or art box into the rendered box.
     void shiftWindowToRenderedBox(double& x1, double& y1, double& x2, double& y2);
+    const std::vector<Object>& pageAnnotations();
+    bool annotationDictionary(int n, Object& out);
+    bool embeddedFileNumberIsValid(int n);
+    void releasePageDPart(int page);
 
     std::string createInfoString(const Dict& info, const char* key);
     std::string createInfoDate(const Dict& info, const char* key);

@@ -12,7 +12,11 @@
 #include <memory>
 #include <string>
 
+class BytestringC;
+class DPartNode;
+class DPartRoot;
 class PDFReader;
+class PDFReaderAnnotationsC;
 
 // A window or box on a page in millimetres from the top-left corner of the rendered page box,
 // y growing downward.
@@ -112,6 +116,29 @@ class PDFReaderC
     static bool fillTextInfo(PDFReaderTextInfoC& info, const std::string& text, const std::string& fontName,
                              double fontSize, double x1, double y1, double x2, double y2, double rotation,
                              bool block);
+    // ---- variables, annotations, metadata and embedded files ------------------------------
+    // Each fills `list` anew and answers the number of pairs in it. Metadata variables are the
+    // child elements of the XMP descriptions that declare the prefix (kvPage, kvArc, kvDocArc,
+    // kvDoc, kvJob, pdfaid), named without the prefix and upper-cased.
+    int getTextAnnotations(PDFReaderAnnotationsC& list);
+    int getFileAttachmentAnnotations(PDFReaderAnnotationsC& list);
+    int getPageMetadataPageVars(PDFReaderAnnotationsC& list);
+    int getPageMetadataArchiveVars(PDFReaderAnnotationsC& list);
+    int getDocMetadataArchiveVars(PDFReaderAnnotationsC& list);
+    int getDocMetadataDocVars(PDFReaderAnnotationsC& list);
+    int getDocMetadataJobVars(PDFReaderAnnotationsC& list);
+    int getDocMetadataPDFAIDVars(PDFReaderAnnotationsC& list);
+    // The XMP metadata without its packet wrapper.
+    StringC getDocMetadata();
+    StringC getPageMetadata();
+    int getNumEmbeddedFiles();
+    StringC getEmbeddedFileName(int n);
+    BytestringC getEmbeddedFileContent(int n);
+
+    // ---- document parts (PDF/VT); owned by the reader, valid until closePDF ---------------
+    DPartRoot* getRootDPart();
+    DPartNode* getFirstDPart();
+    DPartNode* getPageDPart();
 
     // Half-up rounding to one, two and three decimals; negative values are cut toward zero.
     static double round1(double value);

@@ -1,13 +1,16 @@
 #pragma once
 // The kit-side state of the reader core, shared by the core's source files only.
+#include "pdfin/DPartRoot.h"
 #include "pdfin/PDFReader.h"
 
 #include "pdfin/TextColumn.h"
 #include "pdfin/TextOutputDev.h"
 #include "pdfin/TextPage.h"
 
+#include <poppler/Object.h>
 #include <poppler/PDFDoc.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,4 +37,32 @@ struct PDFReader::Impl
 
     // The kit's page object; throws PDFReaderException when the page tree does not yield it.
     Page& page(int number);
+
+    // The page's own dictionary (nothing inherited from the page tree), read through the index
+    // of page references, so that queries of page entries do not make the kit load and keep a
+    // page object per page. Throws PDFReaderException when the page tree does not yield it.
+    Object pageDictionary(int number);
+
+    // What the queries build once per document; everything below goes before the document does.
+    // The references of the pages in page order, built on first use; empty until then and when
+    // the page tree could not be read in full.
+    std::vector<Ref> page_refs;
+    bool page_refs_read = false;
+    // The font table and its duplicate guards (Type 3 fonts, embedded font programs, names of
+    // fonts without a program), and the form objects on the current path of the font walk.
+    std::vector<std::array<std::string, 4>> fonts;
+    std::vector<Ref> type3_fonts;
+    std::vector<Ref> embedded_programs;
+    std::vector<std::string> non_embedded_names;
+    std::vector<Ref> visited;
+    // The annotation dictionaries of one page, read when an annotation query first asks for
+    // that page; the document does not change while it is open.
+    int annotations_page = 0;
+    std::vector<Object> annotations;
+    // The document-part root and one slot per page for the pages' own nodes.
+    std::unique_ptr<DPartRoot> dpart_root;
+    std::vector<std::unique_ptr<DPartNode>> page_dparts;
+
+    // Forgets all of the above.
+    void releaseQueryState();
 };
