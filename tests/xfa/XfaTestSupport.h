@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace xfa_test {
@@ -45,29 +51,32 @@ class Xdp
     std::unique_ptr<XML_File> file_;
 };
 
-// Each test starts with an empty log memory and writes its lines to standard output.
+// Each test starts with an empty log memory and writes its log to a file of its own.
 class LoggedTest : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
+        char pattern[] = "/tmp/brevantis_xfa_log_XXXXXX";
+        const int fd = mkstemp(pattern);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        path_ = pattern;
         SysLog.reset();
-        SysLog.setOutputChannel(StringC(u"STDOUT"));
-        testing::internal::CaptureStdout();
-        capturing_ = true;
+        SysLog.setOutputChannel(StringC::fromUtf8String(path_));
     }
     void TearDown() override
     {
-        if (capturing_)
-            testing::internal::GetCapturedStdout();
         SysLog.reset();
+        std::remove(path_.c_str());
     }
-    // What the log has written so far (capturing goes on).
-    std::string logged()
+    // What the log has written so far.
+    std::string logged() const
     {
-        captured_ += testing::internal::GetCapturedStdout();
-        testing::internal::CaptureStdout();
-        return captured_;
+        std::ifstream in(path_, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
     }
     static int occurrences(const std::string& text, const std::string& part)
     {
@@ -78,8 +87,7 @@ class LoggedTest : public ::testing::Test
     }
 
   private:
-    bool capturing_ = false;
-    std::string captured_;
+    std::string path_;
 };
 
 } // namespace xfa_test

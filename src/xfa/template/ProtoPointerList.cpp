@@ -21,8 +21,8 @@ void ProtoPointerList::truncate(int cells)
 void ProtoPointerList::noteCopied(long long elements)
 {
     copied_ += elements;
-    if (copied_ > kMaxCopiedElements)
+    if (copied_ > copyLimit)
         SysLog.Exit2(-3000, StringC(u"Design '%1%': its prototype references copy more than %2% elements"),
                      StringC(u"Design '%1%': die Prototyp-Verweise kopieren mehr als %2% Elemente"), designName,
-                     StringC(static_cast<long long>(kMaxCopiedElements), 10), StringC(), StringC());
+                     StringC(copyLimit, 10), StringC(), StringC());
 }

@@ -30,6 +30,8 @@ class ProtoPointerList
     long long copiedElements() const { return copied_; }
 
     bool isXDP = true;
+    // The limit of copied elements; tests lower it.
+    long long copyLimit = kMaxCopiedElements;
     // The design being read, named when its prototype copies pass the limit.
     StringC designName;
 
