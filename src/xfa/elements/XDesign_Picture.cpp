@@ -3,13 +3,10 @@
 #include "core/XML_Bit.h"
 #include "xfa/template/ProtoUse.h"
 
-void XDesign_Picture::set(XML_Bit& element, ProtoPointerList& stack)
+void XDesign_Picture::set(XML_Bit& element, ProtoPointerList& /*stack*/)
 {
-    tidyElement(element);
-    const StringC& use = element.attributes.Find(u"use");
-    if (use.length() > 0)
-        dissolveUse(use, stack);
     id = element.attributes.Find(u"id");
+    pattern = element.text;
 }
 
 void XDesign_Picture::dissolveUse(const StringC& use, ProtoPointerList& stack)
