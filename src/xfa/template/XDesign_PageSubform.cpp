@@ -14,7 +14,7 @@ XDesign_PageSubform::XDesign_PageSubform()
 
 XDesign_PageSubform::XDesign_PageSubform(const XDesign_PageSubform& other)
     : place(other.place), id(other.id), refName(other.refName), name(other.name), locale(other.locale),
-      no(other.no), numbered(other.numbered), allowMacro(other.allowMacro),
+      no(other.no), numbered(other.numbered), allowMacro(other.allowMacro), fieldOccurrences(other.fieldOccurrences),
       border(std::make_unique<XDesign_Border>(*other.border)), protos(other.protos), margin(other.margin),
       para(std::make_unique<XDesign_Para>(*other.para)), keep(other.keep), extras(other.extras),
       contentAreas(other.contentAreas), descs(other.descs), children(other.children), isSubform(other.isSubform),
@@ -36,6 +36,7 @@ XDesign_PageSubform& XDesign_PageSubform::operator=(const XDesign_PageSubform& o
     no = copy.no;
     numbered = copy.numbered;
     allowMacro = copy.allowMacro;
+    fieldOccurrences.swap(copy.fieldOccurrences);
     border.swap(copy.border);
     protos.swap(copy.protos);
     std::swap(margin, copy.margin);

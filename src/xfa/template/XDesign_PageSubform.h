@@ -3,9 +3,11 @@
 // its children, all owned and copied deeply with it. The template's child-list reader fills
 // `children`; this class reads its head, its "proto" children and its keep, margin, extras, desc
 // and content-area children.
+#include "core/HashListT.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "xfa/template/XDesign_Child.h"
+#include "xfa/template/XDesign_FieldOccurrence.h"
 #include "xfa/template/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_Place.h"
 
@@ -47,6 +49,8 @@ class XDesign_PageSubform
     int no = 0;
     int numbered = 1;
     int allowMacro = 0;
+    // The positions of the data fields below this element, by field name.
+    HashListT<StringC, XDesign_FieldOccurrence> fieldOccurrences;
     std::unique_ptr<XDesign_Border> border;
     ListT<XDesign_Proto> protos;
     XDesign_Margin margin;

@@ -137,18 +137,26 @@ const CopyCase kCopyCases[] = {
     {"pageSet", [](XDesign_Child& c) { fillContainer(new XDesign_PageSet(), c); },
      [](XDesign_Child& c) { changeContainer(c.getAsPageSet()); },
      [](const XDesign_Child& c) { checkContainer(c.getAsPageSet()); }},
+    // The copy of a page area or subform finds the same fields in its occurrence table.
     {"pageSubform",
      [](XDesign_Child& c) {
          auto* element = new XDesign_PageSubform();
          XDesign_Proto& store = element->protos.AddNew();
          store.TextList.AddNew().id = u"t";
          element->margin.topInset = 4;
+         for (const char16_t* field : {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k", u"l", u"m", u"n"}) {
+             auto occurrence = std::make_unique<XDesign_FieldOccurrence>();
+             occurrence->name = field;
+             occurrence->occurrences.AddNew() = 2;
+             element->fieldOccurrences.AddAsPointer(std::move(occurrence));
+         }
          fillContainer(element, c);
      },
      [](XDesign_Child& c) {
          XDesign_PageSubform* element = c.getAsPageSubform();
          element->protos[0].TextList[0].id = u"changed";
          element->margin.topInset = 9;
+         element->fieldOccurrences.Find(StringC(u"m"))->occurrences[0] = 7;
          changeContainer(element);
      },
      [](const XDesign_Child& c) {
@@ -156,6 +164,10 @@ const CopyCase kCopyCases[] = {
          checkContainer(element);
          EXPECT_NE(element->protos[0].FindText(StringC(u"t")), nullptr);
          EXPECT_FLOAT_EQ(element->margin.topInset, 4);
+         ASSERT_EQ(element->fieldOccurrences.count(), 14);
+         for (const char16_t* field : {u"a", u"h", u"n"})
+             ASSERT_NE(element->fieldOccurrences.Find(StringC(field)), nullptr);
+         EXPECT_EQ(element->fieldOccurrences.Find(StringC(u"m"))->occurrences[0], 2);
      }},
     {"contentArea",
      [](XDesign_Child& c) {
