@@ -1,0 +1,22 @@
+#include "xfa/elements/XDesign_Button.h"
+
+#include "core/XML_Bit.h"
+#include "xfa/template/ProtoUse.h"
+
+void XDesign_Button::set(XML_Bit& element, ProtoPointerList& stack)
+{
+    tidyElement(element);
+    const StringC& use = element.attributes.Find(u"use");
+    if (use.length() > 0)
+        dissolveUse(use, stack);
+    id = element.attributes.Find(u"id");
+}
+
+void XDesign_Button::dissolveUse(const StringC& use, ProtoPointerList& stack)
+{
+    if (const XDesign_Button* prototype =
+            findPrototype(use, stack, &XDesign_Proto::FindButton, XDESIGN_MISSING("button", "Button"))) {
+        *this = *prototype;
+        id.flush();
+    }
+}

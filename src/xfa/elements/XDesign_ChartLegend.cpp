@@ -1,0 +1,24 @@
+#include "xfa/elements/XDesign_ChartLegend.h"
+
+#include "core/XML_Bit.h"
+#include "xfa/template/ProtoUse.h"
+
+void XDesign_ChartLegend::set(XML_Bit& element, ProtoPointerList& stack, const StringC& locale_in_force)
+{
+    tidyElement(element);
+    const StringC& use = element.attributes.Find(u"use");
+    if (use.length() > 0)
+        dissolveUse(use, stack);
+    id = element.attributes.Find(u"id");
+    const StringC& own = element.attributes.Find(u"locale");
+    locale = own.length() > 0 ? own : locale_in_force;
+}
+
+void XDesign_ChartLegend::dissolveUse(const StringC& use, ProtoPointerList& stack)
+{
+    if (const XDesign_ChartLegend* prototype =
+            findPrototype(use, stack, &XDesign_Proto::FindChartLegend, XDESIGN_MISSING("legend", "Legend"))) {
+        *this = *prototype;
+        id.flush();
+    }
+}

@@ -1,0 +1,22 @@
+#include "xfa/elements/XDesign_DateTimeEdit.h"
+
+#include "core/XML_Bit.h"
+#include "xfa/template/ProtoUse.h"
+
+void XDesign_DateTimeEdit::set(XML_Bit& element, ProtoPointerList& stack)
+{
+    tidyElement(element);
+    const StringC& use = element.attributes.Find(u"use");
+    if (use.length() > 0)
+        dissolveUse(use, stack);
+    id = element.attributes.Find(u"id");
+}
+
+void XDesign_DateTimeEdit::dissolveUse(const StringC& use, ProtoPointerList& stack)
+{
+    if (const XDesign_DateTimeEdit* prototype =
+            findPrototype(use, stack, &XDesign_Proto::FindDateTimeEdit, XDESIGN_MISSING("dateTimeEdit", "DateTimeEdit"))) {
+        *this = *prototype;
+        id.flush();
+    }
+}

@@ -1,0 +1,22 @@
+#include "xfa/elements/XDesign_ImageEdit.h"
+
+#include "core/XML_Bit.h"
+#include "xfa/template/ProtoUse.h"
+
+void XDesign_ImageEdit::set(XML_Bit& element, ProtoPointerList& stack)
+{
+    tidyElement(element);
+    const StringC& use = element.attributes.Find(u"use");
+    if (use.length() > 0)
+        dissolveUse(use, stack);
+    id = element.attributes.Find(u"id");
+}
+
+void XDesign_ImageEdit::dissolveUse(const StringC& use, ProtoPointerList& stack)
+{
+    if (const XDesign_ImageEdit* prototype =
+            findPrototype(use, stack, &XDesign_Proto::FindImageEdit, XDESIGN_MISSING("imageEdit", "ImageEdit"))) {
+        *this = *prototype;
+        id.flush();
+    }
+}

@@ -1,0 +1,50 @@
+#include "xfa/template/XDesign_ExclGroup.h"
+
+#include "xfa/elements/XDesign_Extras.h"
+#include "xfa/template/ContainerParts.h"
+
+XDesign_ExclGroup::XDesign_ExclGroup() = default;
+XDesign_ExclGroup::XDesign_ExclGroup(const XDesign_ExclGroup& other) = default;
+XDesign_ExclGroup& XDesign_ExclGroup::operator=(const XDesign_ExclGroup& other) = default;
+XDesign_ExclGroup::~XDesign_ExclGroup() = default;
+
+XDesign_ExclGroup::XDesign_ExclGroup(XML_Bit& element, ProtoPointerList& stack, const StringC& locale)
+{
+    set(element, stack, locale);
+}
+
+void XDesign_ExclGroup::set(XML_Bit& element, ProtoPointerList& stack, const StringC& locale_in_force)
+{
+    readContainerHead(*this, element, stack, locale_in_force);
+    for (int i = 0; i < element.children.count(); ++i) {
+        XML_Bit& child = element.children[i];
+        if (child.kind != XML_KindElement)
+            continue;
+        if (child.name == u"extras")
+            readExtrasChild(extras, child, stack);
+        else if (child.name == u"desc")
+            readDescChild(descs, child, stack);
+    }
+}
+
+void XDesign_ExclGroup::dissolveUse(const StringC& use, ProtoPointerList& stack)
+{
+    takeOverPrototype(*this, findPrototype(use, stack, &XDesign_Proto::FindExclGroup,
+                                           XDESIGN_MISSING("exclGroup", "ExclGroup")));
+}
+
+void XDesign_ExclGroup::buildRefNames(const StringC& parentRefName)
+{
+    refName = xdesignRefName(parentRefName, name, no);
+    buildChildRefNames(children, refName);
+}
+
+bool XDesign_ExclGroup::existsTranspromoDefinitions() const
+{
+    return anyChildTranspromo(children);
+}
+
+long long XDesign_ExclGroup::countElements() const
+{
+    return 1 + countChildElements(children);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The template element "subformSet": a set of subforms. It holds its children through tagged children and
+// copies them deeply with itself; reading its child list belongs to the template's child-list
+// reader, which fills `children`.
+#include "core/ListT.h"
+#include "core/StringC.h"
+#include "xfa/template/XDesign_Child.h"
+
+class XML_Bit;
+class ProtoPointerList;
+class XDesign_Extras;
+
+class XDesign_SubformSet
+{
+  public:
+    XDesign_SubformSet();
+    XDesign_SubformSet(XML_Bit& element, ProtoPointerList& stack, const StringC& locale);
+    XDesign_SubformSet(const XDesign_SubformSet& other);
+    XDesign_SubformSet& operator=(const XDesign_SubformSet& other);
+    ~XDesign_SubformSet();
+
+    // Reads "use", id, name and locale, extras children.
+    void set(XML_Bit& element, ProtoPointerList& stack, const StringC& locale);
+    void dissolveUse(const StringC& use, ProtoPointerList& stack);
+
+    void buildRefNames(const StringC& parentRefName);
+    bool existsTranspromoDefinitions() const;
+    long long countElements() const;
+
+    StringC id;
+    StringC name;
+    StringC refName;
+    StringC locale;
+    int no = 0;
+    XDesign_ChildList children;
+    ListT<XDesign_Extras> extras;
+};
