@@ -1,0 +1,1 @@
+#include "app/BXPDF_RecognitionC.h"

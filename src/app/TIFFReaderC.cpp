@@ -1,0 +1,3 @@
+#include "app/TIFFReaderC.h"
+
+TIFFReaderC::TIFFReaderC() : pages(4) {}
