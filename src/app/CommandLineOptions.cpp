@@ -125,29 +125,15 @@ void workingPath(CommandLineC&, StringC& value)
     GlOutputInterface.archivePath = path;
 }
 
-void outputPath(CommandLineC&, StringC& value)
+// Options whose value is kept as it is in one setting of the run or path of the output interface.
+template <StringC RunSettingsC::*setting> void runSetting(CommandLineC&, StringC& value)
 {
-    GlOutputInterface.outputPath = value;
+    RunSettings.*setting = value;
 }
 
-void iniPath(CommandLineC&, StringC& value)
+template <StringC OutputInterfaceC::*path> void outputInterfacePath(CommandLineC&, StringC& value)
 {
-    GlOutputInterface.iniPath = value;
-}
-
-void archivePath(CommandLineC&, StringC& value)
-{
-    GlOutputInterface.archivePath = value;
-}
-
-void sourceCopyPath(CommandLineC&, StringC& value)
-{
-    GlOutputInterface.sourceCopyPath = value;
-}
-
-void temporaryPath(CommandLineC&, StringC& value)
-{
-    GlOutputInterface.temporaryPath = value;
+    GlOutputInterface.*path = value;
 }
 
 void designPath(CommandLineC&, StringC& value)
@@ -177,36 +163,6 @@ void globalVariable(CommandLineC&, StringC& value)
     StringC text = pieces.count() > 1 ? pieces[1] : StringC();
     text.resolveEntitys();
     CommandLineVars.AddVarAsGLOBAL(name, text);
-}
-
-void applicationIni(CommandLineC&, StringC& value)
-{
-    RunSettings.BrevantisINIS = value;
-}
-
-void fontIni(CommandLineC&, StringC& value)
-{
-    RunSettings.FontsINIS = value;
-}
-
-void rdiIni(CommandLineC&, StringC& value)
-{
-    RunSettings.RDIINIs = value;
-}
-
-void postageIni(CommandLineC&, StringC& value)
-{
-    RunSettings.DPDVINIs = value;
-}
-
-void postageStore(CommandLineC&, StringC& value)
-{
-    RunSettings.EntgeltDBFileName = value;
-}
-
-void postalServiceIni(CommandLineC&, StringC& value)
-{
-    RunSettings.PSPINIs = value;
 }
 
 void startPoint(CommandLineC&, StringC& value)
@@ -277,21 +233,6 @@ void seriesTicket(CommandLineC&, StringC& value)
     ticketSwitches(RunSettings.SeriesTicketingVarsConfig, value);
 }
 
-void debugHRef(CommandLineC&, StringC& value)
-{
-    RunSettings.FixDebugHRef = value;
-}
-
-void insertionSet(CommandLineC&, StringC& value)
-{
-    RunSettings.InsertionSetFileName = value;
-}
-
-void productionType(CommandLineC&, StringC& value)
-{
-    RunSettings.StandardProductionType = value;
-}
-
 // In the order in which an argument is compared with them; the first equal name acts.
 constexpr std::array kOptions = {
     OptionRow{u"-?", Value::None, &help},
@@ -307,32 +248,32 @@ constexpr std::array kOptions = {
     OptionRow{u"-LMT", Value::Text, &messageKinds},
     OptionRow{u"-AIC", Value::Text, &controlFileCodePage},
     OptionRow{u"-AWP", Value::Path, &workingPath},
-    OptionRow{u"-AOP", Value::Path, &outputPath},
-    OptionRow{u"-AIP", Value::Path, &iniPath},
-    OptionRow{u"-AAP", Value::Path, &archivePath},
-    OptionRow{u"-ASP", Value::Path, &sourceCopyPath},
-    OptionRow{u"-ATP", Value::Path, &temporaryPath},
+    OptionRow{u"-AOP", Value::Path, &outputInterfacePath<&OutputInterfaceC::outputPath>},
+    OptionRow{u"-AIP", Value::Path, &outputInterfacePath<&OutputInterfaceC::iniPath>},
+    OptionRow{u"-AAP", Value::Path, &outputInterfacePath<&OutputInterfaceC::archivePath>},
+    OptionRow{u"-ASP", Value::Path, &outputInterfacePath<&OutputInterfaceC::sourceCopyPath>},
+    OptionRow{u"-ATP", Value::Path, &outputInterfacePath<&OutputInterfaceC::temporaryPath>},
     OptionRow{u"-AFP", Value::Path, &designPath},
     OptionRow{u"-ARP", Value::Path, &fontPath},
     OptionRow{u"-AGP", Value::Path, &designPath},
     OptionRow{u"-ALP", Value::Path, &designPath},
     OptionRow{u"-ALL", Value::Text, &logChannel},
     OptionRow{u"-ADV", Value::Text, &globalVariable},
-    OptionRow{u"-IAP", Value::Text, &applicationIni},
-    OptionRow{u"-IFO", Value::Text, &fontIni},
-    OptionRow{u"-IRD", Value::Text, &rdiIni},
-    OptionRow{u"-IDP", Value::Text, &postageIni},
-    OptionRow{u"-IED", Value::Text, &postageStore},
-    OptionRow{u"-IPS", Value::Text, &postalServiceIni},
+    OptionRow{u"-IAP", Value::Text, &runSetting<&RunSettingsC::BrevantisINIS>},
+    OptionRow{u"-IFO", Value::Text, &runSetting<&RunSettingsC::FontsINIS>},
+    OptionRow{u"-IRD", Value::Text, &runSetting<&RunSettingsC::RDIINIs>},
+    OptionRow{u"-IDP", Value::Text, &runSetting<&RunSettingsC::DPDVINIs>},
+    OptionRow{u"-IED", Value::Text, &runSetting<&RunSettingsC::EntgeltDBFileName>},
+    OptionRow{u"-IPS", Value::Text, &runSetting<&RunSettingsC::PSPINIs>},
     OptionRow{u"-SFT", Value::Text, &startPoint},
     OptionRow{u"-SSP", Value::Text, &startPoint},
     OptionRow{u"-RSP", Value::Text, &responseFileType},
     OptionRow{u"-FTR", Value::Text, &responseFileKinds},
     OptionRow{u"-XTF", Value::Text, &xtfTicket},
     OptionRow{u"-CSX", Value::Text, &seriesTicket},
-    OptionRow{u"-FDH", Value::Text, &debugHRef},
-    OptionRow{u"-ISF", Value::Text, &insertionSet},
-    OptionRow{u"-SPT", Value::Text, &productionType},
+    OptionRow{u"-FDH", Value::Text, &runSetting<&RunSettingsC::FixDebugHRef>},
+    OptionRow{u"-ISF", Value::Text, &runSetting<&RunSettingsC::InsertionSetFileName>},
+    OptionRow{u"-SPT", Value::Text, &runSetting<&RunSettingsC::StandardProductionType>},
 };
 
 const OptionRow* findOption(const StringC& argument)

@@ -227,6 +227,76 @@ void absorbSameTrays(ListT<MaterialC>& into, ListT<MaterialC>& from, Count const
     }
 }
 
+// What a piece whose sizes were left undefined is given instead, and the messages that say so,
+// each in English and German.
+struct StandardSizes
+{
+    float height;
+    int32_t foldType;
+    int32_t foldLayers;
+    char16_t const* widthEnglish;
+    char16_t const* widthGerman;
+    char16_t const* heightEnglish;
+    char16_t const* heightGerman;
+    char16_t const* thicknessEnglish;
+    char16_t const* thicknessGerman;
+    char16_t const* weightEnglish;
+    char16_t const* weightGerman;
+};
+
+constexpr StandardSizes kInsertionSizes{
+    99,
+    MaterialC::ISFOLDED,
+    3,
+    u"width of insertion '%1%' is undefined and will be fixed to 210mm",
+    u"Breite der Beilage '%1%' ist nicht definiert und wird auf 210mm festgesetzt",
+    u"height of insertion '%1%' is undefined and will be fixed to 99mm and ISFOLDED with 3 Layers",
+    u"Hoehe der Beilage '%1%' ist nicht definiert und wird festgesetzt auf 99mm und ISFOLDED mit 3 Lagen",
+    u"thickness of insertion '%1%' is undefined and will be fixed to 0.1mm",
+    u"Dicke der Beilage '%1%' ist nicht definiert und wird auf 0.1mm festgesetzt",
+    u"weight of insertion '%1%' is undefined and will be fixed to 5 gram",
+    u"Gewicht der Beilage '%1%' ist nicht definiert und wird auf 5 Gramm festgesetzt",
+};
+
+constexpr StandardSizes kMaterialSizes{
+    297,
+    MaterialC::ISFOLDABLE,
+    1,
+    u"width of material '%1%' is undefined and will be fixed to 210mm",
+    u"Breite des Materials '%1%' ist nicht definiert und wird auf 210mm festgesetzt",
+    u"height of material '%1%' is undefined and will be fixed to 297mm and ISFOLDABLE",
+    u"Hoehe des Materials '%1%' ist nicht definiert und wird festgesetzt auf 297mm und ISFOLDABLE",
+    u"thickness of material '%1%' is undefined and will be fixed to 0.1mm",
+    u"Dicke des Materials '%1%' ist nicht definiert und wird auf 0.1mm festgesetzt",
+    u"weight of material '%1%' is undefined and will be fixed to 5 gram",
+    u"Gewicht des Materials '%1%' ist nicht definiert und wird auf 5 Gramm festgesetzt",
+};
+
+// Gives each size of m that was left undefined its standard value (a width of 210mm, a thickness
+// of 0.1mm, a weight of 5 gram, the height and folding of `sizes`) and says so.
+void fixUndefinedSizes(MaterialC& m, StandardSizes const& sizes)
+{
+    StringC const name = insertionName(m);
+    if (m.Width < kUndefined) {
+        m.Width = 210;
+        inform(sizes.widthEnglish, sizes.widthGerman, name);
+    }
+    if (m.Height < kUndefined) {
+        m.Height = sizes.height;
+        m.FoldType = sizes.foldType;
+        m.FoldLayers = sizes.foldLayers;
+        inform(sizes.heightEnglish, sizes.heightGerman, name);
+    }
+    if (m.Thickness < kUndefined) {
+        m.Thickness = 0.1f;
+        inform(sizes.thicknessEnglish, sizes.thicknessGerman, name);
+    }
+    if (m.Weight < kUndefined) {
+        m.Weight = 5;
+        inform(sizes.weightEnglish, sizes.weightGerman, name);
+    }
+}
+
 } // namespace
 
 void MaterialsC::condenseInsertions()
@@ -249,32 +319,7 @@ void MaterialsC::condenseInsertions()
         MaterialC& m = (*this)[i];
         if (m.FoldLayers <= 0)
             m.FoldLayers = 1;
-        StringC const name = insertionName(m);
-        if (m.Width < kUndefined) {
-            m.Width = 210;
-            inform(u"width of insertion '%1%' is undefined and will be fixed to 210mm",
-                   u"Breite der Beilage '%1%' ist nicht definiert und wird auf 210mm festgesetzt", name);
-        }
-        if (m.Height < kUndefined) {
-            m.Height = 99;
-            m.FoldType = MaterialC::ISFOLDED;
-            m.FoldLayers = 3;
-            inform(u"height of insertion '%1%' is undefined and will be fixed to 99mm and ISFOLDED with 3 "
-                   u"Layers",
-                   u"Hoehe der Beilage '%1%' ist nicht definiert und wird festgesetzt auf 99mm und ISFOLDED "
-                   u"mit 3 Lagen",
-                   name);
-        }
-        if (m.Thickness < kUndefined) {
-            m.Thickness = 0.1f;
-            inform(u"thickness of insertion '%1%' is undefined and will be fixed to 0.1mm",
-                   u"Dicke der Beilage '%1%' ist nicht definiert und wird auf 0.1mm festgesetzt", name);
-        }
-        if (m.Weight < kUndefined) {
-            m.Weight = 5;
-            inform(u"weight of insertion '%1%' is undefined and will be fixed to 5 gram",
-                   u"Gewicht der Beilage '%1%' ist nicht definiert und wird auf 5 Gramm festgesetzt", name);
-        }
+        fixUndefinedSizes(m, kInsertionSizes);
     }
 }
 
@@ -437,30 +482,7 @@ void MaterialsC::condenseMaterials()
         MaterialC& m = (*this)[i];
         if (m.FoldLayers < 1)
             m.FoldLayers = 1;
-        StringC const name = insertionName(m);
-        if (m.Width < kUndefined) {
-            m.Width = 210;
-            inform(u"width of material '%1%' is undefined and will be fixed to 210mm",
-                   u"Breite des Materials '%1%' ist nicht definiert und wird auf 210mm festgesetzt", name);
-        }
-        if (m.Height < kUndefined) {
-            m.Height = 297;
-            m.FoldType = MaterialC::ISFOLDABLE;
-            m.FoldLayers = 1;
-            inform(u"height of material '%1%' is undefined and will be fixed to 297mm and ISFOLDABLE",
-                   u"Hoehe des Materials '%1%' ist nicht definiert und wird festgesetzt auf 297mm und ISFOLDABLE",
-                   name);
-        }
-        if (m.Thickness < kUndefined) {
-            m.Thickness = 0.1f;
-            inform(u"thickness of material '%1%' is undefined and will be fixed to 0.1mm",
-                   u"Dicke des Materials '%1%' ist nicht definiert und wird auf 0.1mm festgesetzt", name);
-        }
-        if (m.Weight < kUndefined) {
-            m.Weight = 5;
-            inform(u"weight of material '%1%' is undefined and will be fixed to 5 gram",
-                   u"Gewicht des Materials '%1%' ist nicht definiert und wird auf 5 Gramm festgesetzt", name);
-        }
+        fixUndefinedSizes(m, kMaterialSizes);
     }
 }
 

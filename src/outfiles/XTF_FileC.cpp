@@ -100,6 +100,36 @@ template <class Visit> void forEachAttribute(const cXML_Bit& tag, Visit&& visit)
     }
 }
 
+// The current item of an element reader when it is a tag, else nullptr; a tag of another name than
+// `name` ends the run.
+const cXML_Bit* expectedTag(const cXML_Bit* tag, std::u16string_view name)
+{
+    if (tag == nullptr || !isTag(*tag))
+        return nullptr;
+    if (nameOf(*tag) != name)
+        unexpectedTag(*tag);
+    return tag;
+}
+
+// Reads the items `nextItem` gives (nullptr at the end of input) up to the end tag of their
+// element: every child element must be named `child` and its tag goes to `take`; text, comments
+// and processing instructions between them are passed over.
+template <class NextItem, class Take>
+void forEachChildTag(NextItem&& nextItem, std::u16string_view child, Take&& take)
+{
+    while (const cXML_Bit* item = nextItem()) {
+        if (item->type == cXML_Error)
+            xmlError(item->message);
+        if (item->type == cXML_End)
+            return;
+        if (!isTag(*item))
+            continue;
+        if (nameOf(*item) != child)
+            unexpectedTag(*item);
+        take(*item);
+    }
+}
+
 // The value of the last attribute of this name (an element carries each name once), or empty.
 StringC attributeOf(const cXML_Bit& tag, std::u16string_view wanted)
 {
@@ -413,27 +443,14 @@ void XTF_FileC::readLeafContent(const char16_t* leaf, StringC* text)
 
 void XTF_FileC::readVarSets(XTF_ContainerC& container)
 {
-    const cXML_Bit* tag = current();
-    if (tag == nullptr || !isTag(*tag))
+    const cXML_Bit* tag = expectedTag(current(), u"varSet");
+    if (tag == nullptr)
         return;
-    if (nameOf(*tag) != u"varSet")
-        unexpectedTag(*tag);
     XTF_VarsC set;
     set.type = attributeOf(*tag, u"type");
-    if (tag->type == cXML_Start) {
-        while (readNext()) {
-            const cXML_Bit& item = *current();
-            if (item.type == cXML_Error)
-                xmlError(item.message);
-            if (item.type == cXML_End)
-                break;
-            if (!isTag(item))
-                continue;
-            if (nameOf(item) != u"var")
-                unexpectedTag(item);
-            readVariable(item, set);
-        }
-    }
+    if (tag->type == cXML_Start)
+        forEachChildTag([this] { return readNext() ? current() : nullptr; }, u"var",
+                        [&](const cXML_Bit& item) { readVariable(item, set); });
     if (set.count() == 0)
         return;
     const int existing = container.varSets.find(set.type);
@@ -460,11 +477,9 @@ void XTF_FileC::readVariable(const cXML_Bit& tag, XTF_VarsC& set)
 
 void XTF_FileC::readEnvelope(XTF_ContainerC& container)
 {
-    const cXML_Bit* tag = current();
-    if (tag == nullptr || !isTag(*tag))
+    const cXML_Bit* tag = expectedTag(current(), u"envelope");
+    if (tag == nullptr)
         return;
-    if (nameOf(*tag) != u"envelope")
-        unexpectedTag(*tag);
     forEachAttribute(*tag, [&](std::u16string_view name, const StringC& value) {
         if (name == u"material")
             container.envelope.value = value;
@@ -477,27 +492,14 @@ void XTF_FileC::readEnvelope(XTF_ContainerC& container)
 
 void XTF_FileC::readInsertionSets(XTF_ContainerC& container)
 {
-    const cXML_Bit* tag = current();
-    if (tag == nullptr || !isTag(*tag))
+    const cXML_Bit* tag = expectedTag(current(), u"insertionSet");
+    if (tag == nullptr)
         return;
-    if (nameOf(*tag) != u"insertionSet")
-        unexpectedTag(*tag);
     container.insertions.Flush();
     container.insertionsPresent = false;
-    if (tag->type == cXML_Start) {
-        while (readNext()) {
-            const cXML_Bit& item = *current();
-            if (item.type == cXML_Error)
-                xmlError(item.message);
-            if (item.type == cXML_End)
-                break;
-            if (!isTag(item))
-                continue;
-            if (nameOf(item) != u"insertion")
-                unexpectedTag(item);
-            readInsertion(item, container);
-        }
-    }
+    if (tag->type == cXML_Start)
+        forEachChildTag([this] { return readNext() ? current() : nullptr; }, u"insertion",
+                        [&](const cXML_Bit& item) { readInsertion(item, container); });
     if (container.insertions.count() == 0)
         container.insertionsPresent = true;
 }
@@ -513,29 +515,18 @@ void XTF_FileC::readInsertion(const cXML_Bit& tag, XTF_ContainerC& container)
 
 void XTF_FileC::readMaterialSet()
 {
-    const cXML_Bit* tag = current();
-    if (tag == nullptr || !isTag(*tag))
+    const cXML_Bit* tag = expectedTag(current(), u"materialSet");
+    if (tag == nullptr)
         return;
-    if (nameOf(*tag) != u"materialSet")
-        unexpectedTag(*tag);
     if (tag->type != cXML_Start)
         return;
-    while (readNext()) {
-        const cXML_Bit& item = *current();
-        if (item.type == cXML_Error)
-            xmlError(item.message);
-        if (item.type == cXML_End)
-            break;
-        if (!isTag(item))
-            continue;
-        if (nameOf(item) != u"material")
-            unexpectedTag(item);
+    forEachChildTag([this] { return readNext() ? current() : nullptr; }, u"material", [&](const cXML_Bit& item) {
         const StringC value = attributeOf(item, u"value");
         if (item.type == cXML_Start)
             readLeafContent(u"material", nullptr);
         if (value.is_used())
             addMaterial(value);
-    }
+    });
 }
 
 void XTF_FileC::addMaterial(const StringC& description)

@@ -1,5 +1,6 @@
 // Envelope sort systems: the definitions of ENVELOPESORTSYSTEM objects and the envelope sort system
 // block of a work item, read directly from a line reader as the WORKITEM reader hands it over.
+#include "TCITestText.h"
 #include "TCITesting.h"
 
 #include <functional>
@@ -35,19 +36,6 @@ class EnvelopeSortSystemTest : public TCIFixture
 
     static constexpr const char* kFile = "block.tci";
 };
-
-std::string fixture(const std::string& name)
-{
-    return ScratchDirectory::read(std::string(BREVANTIS_TEST_DATA) + "/tci/" + name);
-}
-
-std::string values(const ListT<FieldOrValue>& list)
-{
-    std::string joined;
-    for (int i = 0; i < list.count(); ++i)
-        joined += (i > 0 ? "|" : "") + narrow(list[i].GetValue());
-    return joined;
-}
 
 // --- definitions ----------------------------------------------------------------------------------
 
@@ -93,64 +81,33 @@ TEST_F(EnvelopeSortSystemTest, ADefinitionKeepsItsValuesAsWritten)
     struct Row
     {
         const char* line;
-        std::function<const FieldOrValue&(const EnvelopeSortSystemTypeDef&)> setting;
+        FieldOrValue EnvelopeSortSystemTypeDef::*setting;
         const char* value;
     };
     using D = EnvelopeSortSystemTypeDef;
-    const Row rows[] = {{"ISOMRDESIGNONBACKPAGE 1 x", [](const D& d) -> auto& {return d.isOMRDesignOnBackPage;
-}
-, "1"
-} // namespace
-, {"USEMULTIFEED 1", [](const D& d) -> auto& {return d.useMultiFeed;
-}
-, "1"
-}
-, {"NOTRAYS 4", [](const D& d) -> auto& {return d.noTrays;
-}
-, "4"
-}
-, {"NODIVERTBINS 7", [](const D& d) -> auto& {return d.noDivertBins;
-}
-, "7"
-}
-, {"CLOSEATLASTSHEET 1", [](const D& d) -> auto& {return d.closeAtLastSheet;
-}
-, "1"
-}
-, {"INDOCCOUNTER 5/10", [](const D& d) -> auto& {return d.inDocCounter;
-}
-, "5/10"
-}
-, {"indocumentcounter  2 - 3 ", [](const D& d) -> auto& {return d.inDocCounter;
-}
-, "2 - 3"
-}
-, {"CHANNELCOUNTER 1:9", [](const D& d) -> auto& {return d.inChannelCounter;
-}
-, "1:9"
-}
-, {"MATCHCODESONLYONCLOSE 0", [](const D& d) -> auto& {return d.matchCodesOnlyOnClose;
-}
-, "0"
-}
-, {"FEATURESONLYONCLOSE X", [](const D& d) -> auto& {return d.featuresOnlyOnClose;
-}
-, "X"
-}
-,
-}
-;
-for (const Row& row : rows) {
-    SCOPED_TRACE(row.line);
+    const Row rows[] = {
+        {"ISOMRDESIGNONBACKPAGE 1 x", &D::isOMRDesignOnBackPage, "1"},
+        {"USEMULTIFEED 1", &D::useMultiFeed, "1"},
+        {"NOTRAYS 4", &D::noTrays, "4"},
+        {"NODIVERTBINS 7", &D::noDivertBins, "7"},
+        {"CLOSEATLASTSHEET 1", &D::closeAtLastSheet, "1"},
+        {"INDOCCOUNTER 5/10", &D::inDocCounter, "5/10"},
+        {"indocumentcounter  2 - 3 ", &D::inDocCounter, "2 - 3"},
+        {"CHANNELCOUNTER 1:9", &D::inChannelCounter, "1:9"},
+        {"MATCHCODESONLYONCLOSE 0", &D::matchCodesOnlyOnClose, "0"},
+        {"FEATURESONLYONCLOSE X", &D::featuresOnlyOnClose, "X"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        ResetTCI();
+        readMain(std::string("ENVELOPESORTSYSTEM E {\n") + row.line + "\n}\n");
+        EXPECT_EQ(narrow((GlEnvelopeSortSystemTypeDefList[0].*row.setting).GetValue()), row.value);
+    }
     ResetTCI();
-    readMain(std::string("ENVELOPESORTSYSTEM E {\n") + row.line + "\n}\n");
-    EXPECT_EQ(narrow(row.setting(GlEnvelopeSortSystemTypeDefList[0]).GetValue()), row.value);
-}
-ResetTCI();
-readMain("ESS E {\nWIRESULTFIELDS a,b\nSHEETCALC\nX = '1'\n}\nRESULTFIELDS c\n}\n");
-EXPECT_EQ(values(GlEnvelopeSortSystemTypeDefList[0].wiResultFields), "a,b");
-EXPECT_EQ(values(GlEnvelopeSortSystemTypeDefList[0].resultFields), "c");
-EXPECT_EQ(GlEnvelopeSortSystemTypeDefList[0].sheetCalc.count(), 1);
+    readMain("ESS E {\nWIRESULTFIELDS a,b\nSHEETCALC\nX = '1'\n}\nRESULTFIELDS c\n}\n");
+    EXPECT_EQ(values(GlEnvelopeSortSystemTypeDefList[0].wiResultFields), "a,b");
+    EXPECT_EQ(values(GlEnvelopeSortSystemTypeDefList[0].resultFields), "c");
+    EXPECT_EQ(GlEnvelopeSortSystemTypeDefList[0].sheetCalc.count(), 1);
 }
 
 TEST_F(EnvelopeSortSystemTest, DefinitionFailures)
@@ -220,7 +177,7 @@ TEST_F(EnvelopeSortSystemTest, EachKeywordPairSetsItsSetting)
                         {"FENSTERDESIGN Window.xdp x", [](const E& e) -> auto& {return e.windowDesign;
 }
 , "Window.xdp"
-}
+} // namespace
 , {"WINDOWDESIGN Window.xdp", [](const E& e) -> auto& {return e.windowDesign;
 }
 , "Window.xdp"

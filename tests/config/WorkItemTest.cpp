@@ -1,8 +1,7 @@
 // Work items: the model and its defaults, the WORKITEM reader with its keywords and messages, the
 // POSITIONS list and the page logic, read from TCI files as a job writes them.
+#include "TCITestText.h"
 #include "TCITesting.h"
-
-#include <functional>
 
 #include "config/WorkItem.h"
 #include "config/WorkItemPositions.h"
@@ -23,19 +22,6 @@ class WorkItemTest : public TCIFixture
         return GlWorkItemList[0];
     }
 };
-
-std::string fixture(const std::string& name)
-{
-    return ScratchDirectory::read(std::string(BREVANTIS_TEST_DATA) + "/tci/" + name);
-}
-
-std::string values(const ListT<FieldOrValue>& list)
-{
-    std::string joined;
-    for (int i = 0; i < list.count(); ++i)
-        joined += (i > 0 ? "|" : "") + narrow(list[i].GetValue());
-    return joined;
-}
 
 std::string names(const ListT<StringC>& list)
 {
@@ -197,174 +183,56 @@ TEST_F(WorkItemTest, EachSettingKeywordTakesItsValueForm)
     struct Row
     {
         const char* line;
-        std::function<const FieldOrValue&(const WorkItem&)> setting;
+        FieldOrValue WorkItem::*setting;
         const char* value;
     };
     using W = WorkItem;
-    const Row rows[] = {{"FORMFILENAME Form.xdp x", [](const W& w) -> auto& {return w.formFileName;
-}
-, "Form.xdp"
-} // namespace
-, {"MDFFILENAME Form.mdf", [](const W& w) -> auto& {return w.formFileName;
-}
-, "Form.mdf"
-}
-, {"TPCONTRIBUTIONFILENAME c.x", [](const W& w) -> auto& {return w.contributionFileName;
-}
-, "c.x"
-}
-, {"CONTRIBUTIONFILENAME c.y", [](const W& w) -> auto& {return w.contributionFileName;
-}
-, "c.y"
-}
-, {"TPRESOURCEFILENAME r.x", [](const W& w) -> auto& {return w.resourceFileName;
-}
-, "r.x"
-}
-, {"RESOURCEFILENAME r.y", [](const W& w) -> auto& {return w.resourceFileName;
-}
-, "r.y"
-}
-, {"ALIASNAME Alias", [](const W& w) -> auto& {return w.aliasName;
-}
-, "Alias"
-}
-, {"LAYOUTELEMENT Element", [](const W& w) -> auto& {return w.aliasName;
-}
-, "Element"
-}
-, {"LAYOUT Lay", [](const W& w) -> auto& {return w.layout;
-}
-, "Lay"
-}
-, {"OCCURANCE 3", [](const W& w) -> auto& {return w.occurrence;
-}
-, "3"
-}
-, {"DATABIND item/Name", [](const W& w) -> auto& {return w.dataBind;
-}
-, "ITEM/NAME"
-}
-, {"PDFPROFILE PdfA", [](const W& w) -> auto& {return w.pdfProfile;
-}
-, "PdfA"
-}
-, {"ARCPDFPROFILE Arc", [](const W& w) -> auto& {return w.archivePdfProfile;
-}
-, "Arc"
-}
-, {"ARCHIVEPDFPROFILE Arc2", [](const W& w) -> auto& {return w.archivePdfProfile;
-}
-, "Arc2"
-}
-, {"copy 2", [](const W& w) -> auto& {return w.copies;
-}
-, "2"
-}
-, {"PRINTER lp1", [](const W& w) -> auto& {return w.printer;
-}
-, "lp1"
-}
-, {"CENTRAL 1", [](const W& w) -> auto& {return w.central;
-}
-, "1"
-}
-, {"PRINT yes", [](const W& w) -> auto& {return w.print;
-}
-, "yes"
-}
-, {"ARCHIVE 1", [](const W& w) -> auto& {return w.archive;
-}
-, "1"
-}
-, {"ARCHIVETEXT  Archived  copy ", [](const W& w) -> auto& {return w.archiveText;
-}
-, "Archived  copy"
-}
-, {"COUNTRY de", [](const W& w) -> auto& {return w.country;
-}
-, "de"
-}
-, {"CURRENCY eur", [](const W& w) -> auto& {return w.currency;
-}
-, "eur"
-}
-, {"FORM f1", [](const W& w) -> auto& {return w.form;
-}
-, "f1"
-}
-, {"COMPANY c1", [](const W& w) -> auto& {return w.company;
-}
-, "c1"
-}
-, {"CENTRALJOBNAME Central", [](const W& w) -> auto& {return w.centralJobName;
-}
-, "Central"
-}
-, {"DECENTRALJOBNAME Local", [](const W& w) -> auto& {return w.decentralJobName;
-}
-, "Local"
-}
-, {"COMPELLEDDUPLEXFILL 1", [](const W& w) -> auto& {return w.compelledDuplexFill;
-}
-, "1"
-}
-, {"DUPLEXFILLPAGE Empty", [](const W& w) -> auto& {return w.duplexFillPage;
-}
-, "Empty"
-}
-, {"PAGEREVERSER 1", [](const W& w) -> auto& {return w.pageReverser;
-}
-, "1"
-}
-, {"SUPPRESSENVELOPEMARKS 1", [](const W& w) -> auto& {return w.suppressEnvelopeMarks;
-}
-, "1"
-}
-, {"CONTINUATIONTEXTPAGE Page  %1% ", [](const W& w) -> auto& {return w.continuationTextPage;
-}
-, "Page  %1%"
-}
-, {"CONTINUATIONTEXTBACKPAGE Back x", [](const W& w) -> auto& {return w.continuationTextBackPage;
-}
-, "Back x"
-}
-, {"JOINBEFORE yes", [](const W& w) -> auto& {return w.joinBefore;
-}
-, "YES"
-}
-, {"DONOTCOUNTPAGES true", [](const W& w) -> auto& {return w.doNotCountPages;
-}
-, "TRUE"
-}
-, {"PDFIMPORTDOCUMENTS a.pdf b.pdf", [](const W& w) -> auto& {return w.pdfImportDocuments;
-}
-, "a.pdf b.pdf"
-}
-, {"PDFIMPORTTYPE 2 x", [](const W& w) -> auto& {return w.pdfImportType;
-}
-, "2 x"
-}
-, {"COPYTEXT Copy", [](const W& w) -> auto& {return w.copyText;
-}
-, " Copy"
-}
-, {"copytext for the Customer", [](const W& w) -> auto& {return w.copyText;
-}
-, " for the Customer"
-}
-, {"COPY 1\nCOPY 4", [](const W& w) -> auto& {return w.copies;
-}
-, "4"
-}
-, // the last line wins
-}
-;
-for (const Row& row : rows) {
-    SCOPED_TRACE(row.line);
-    const WorkItem& item = readItem(std::string(row.line) + "\n");
-    EXPECT_EQ(narrow(row.setting(item).GetValue()), row.value);
-}
+    const Row rows[] = {
+        {"FORMFILENAME Form.xdp x", &W::formFileName, "Form.xdp"},
+        {"MDFFILENAME Form.mdf", &W::formFileName, "Form.mdf"},
+        {"TPCONTRIBUTIONFILENAME c.x", &W::contributionFileName, "c.x"},
+        {"CONTRIBUTIONFILENAME c.y", &W::contributionFileName, "c.y"},
+        {"TPRESOURCEFILENAME r.x", &W::resourceFileName, "r.x"},
+        {"RESOURCEFILENAME r.y", &W::resourceFileName, "r.y"},
+        {"ALIASNAME Alias", &W::aliasName, "Alias"},
+        {"LAYOUTELEMENT Element", &W::aliasName, "Element"},
+        {"LAYOUT Lay", &W::layout, "Lay"},
+        {"OCCURANCE 3", &W::occurrence, "3"},
+        {"DATABIND item/Name", &W::dataBind, "ITEM/NAME"},
+        {"PDFPROFILE PdfA", &W::pdfProfile, "PdfA"},
+        {"ARCPDFPROFILE Arc", &W::archivePdfProfile, "Arc"},
+        {"ARCHIVEPDFPROFILE Arc2", &W::archivePdfProfile, "Arc2"},
+        {"copy 2", &W::copies, "2"},
+        {"PRINTER lp1", &W::printer, "lp1"},
+        {"CENTRAL 1", &W::central, "1"},
+        {"PRINT yes", &W::print, "yes"},
+        {"ARCHIVE 1", &W::archive, "1"},
+        {"ARCHIVETEXT  Archived  copy ", &W::archiveText, "Archived  copy"},
+        {"COUNTRY de", &W::country, "de"},
+        {"CURRENCY eur", &W::currency, "eur"},
+        {"FORM f1", &W::form, "f1"},
+        {"COMPANY c1", &W::company, "c1"},
+        {"CENTRALJOBNAME Central", &W::centralJobName, "Central"},
+        {"DECENTRALJOBNAME Local", &W::decentralJobName, "Local"},
+        {"COMPELLEDDUPLEXFILL 1", &W::compelledDuplexFill, "1"},
+        {"DUPLEXFILLPAGE Empty", &W::duplexFillPage, "Empty"},
+        {"PAGEREVERSER 1", &W::pageReverser, "1"},
+        {"SUPPRESSENVELOPEMARKS 1", &W::suppressEnvelopeMarks, "1"},
+        {"CONTINUATIONTEXTPAGE Page  %1% ", &W::continuationTextPage, "Page  %1%"},
+        {"CONTINUATIONTEXTBACKPAGE Back x", &W::continuationTextBackPage, "Back x"},
+        {"JOINBEFORE yes", &W::joinBefore, "YES"},
+        {"DONOTCOUNTPAGES true", &W::doNotCountPages, "TRUE"},
+        {"PDFIMPORTDOCUMENTS a.pdf b.pdf", &W::pdfImportDocuments, "a.pdf b.pdf"},
+        {"PDFIMPORTTYPE 2 x", &W::pdfImportType, "2 x"},
+        {"COPYTEXT Copy", &W::copyText, " Copy"},
+        {"copytext for the Customer", &W::copyText, " for the Customer"},
+        {"COPY 1\nCOPY 4", &W::copies, "4"}, // the last line wins
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const WorkItem& item = readItem(std::string(row.line) + "\n");
+        EXPECT_EQ(narrow((item.*row.setting).GetValue()), row.value);
+    }
 }
 
 TEST_F(WorkItemTest, NamesAndListsTakeTheWordOnly)
