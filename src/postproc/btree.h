@@ -8,10 +8,14 @@
 // (each node's subtrees differ in height by at most one), so every search, insertion and removal
 // visits O(log n) nodes. A node's value never moves while it is in the tree, except that removing a
 // node with two children moves its predecessor's value into it; references into the tree are for
-// trees that only grow until they are emptied as a whole.
+// trees that only grow until they are emptied as a whole. Nodes are carved from chunks that the tree
+// owns, so interning a text costs the copy of the text and no allocation of a node of its own.
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 template <class T> class btree
 {
@@ -38,12 +42,10 @@ template <class T> class btree
     {
         _item* node = root_;
         while (node != nullptr) {
-            if (value < node->value)
-                node = node->left;
-            else if (node->value < value)
-                node = node->right;
-            else
+            int const order = compareValues(value, node->value);
+            if (order == 0)
                 return node;
+            node = order < 0 ? node->left : node->right;
         }
         return nullptr;
     }
@@ -51,11 +53,28 @@ template <class T> class btree
     // The node holding `value`, a new one with a copy of it when the tree has none.
     _item* intern(T const& value)
     {
-        if (_item* node = find(value))
-            return node;
-        _item* added = nullptr;
-        root_ = insertBelow(root_, value, added);
+        // The links walked from the root; balancing bounds the height far below this.
+        _item** path[kMaxHeight];
+        int depth = 0;
+        _item** link = &root_;
+        while (*link != nullptr) {
+            int const order = compareValues(value, (*link)->value);
+            if (order == 0)
+                return *link;
+            path[depth++] = link;
+            link = order < 0 ? &(*link)->left : &(*link)->right;
+        }
+        _item* added = newItem(value);
+        *link = added;
         ++count_;
+        // Back up the path; once a subtree keeps its height, nothing above it changes.
+        while (depth > 0) {
+            _item** at = path[--depth];
+            int const before = (*at)->height;
+            *at = rebalance(*at);
+            if ((*at)->height == before)
+                break;
+        }
         return added;
     }
 
@@ -66,9 +85,10 @@ template <class T> class btree
         _item* node = *subtree;
         if (node == nullptr)
             throw std::runtime_error("Element not found.");
-        if (value < node->value) {
+        int const order = compareValues(value, node->value);
+        if (order < 0) {
             _remove(value, &node->left);
-        } else if (node->value < value) {
+        } else if (order > 0) {
             _remove(value, &node->right);
         } else {
             if (node->left != nullptr && node->right != nullptr) {
@@ -76,7 +96,7 @@ template <class T> class btree
                 node->value = takeGreatest(&node->left);
             } else {
                 *subtree = node->right != nullptr ? node->right : node->left;
-                delete node;
+                deleteItem(node);
                 --count_;
                 return;
             }
@@ -98,18 +118,33 @@ template <class T> class btree
                 node = left;
             } else {
                 _item* right = node->right;
-                delete node;
+                node->~_item();
                 node = right;
             }
         }
         root_ = nullptr;
         count_ = 0;
+        chunks_.clear();
+        chunkUsed_ = kChunkItems;
+        free_ = nullptr;
     }
 
     // Height of the tree (0 when empty); for tests and statistics.
     int height() const { return heightOf(root_); }
 
   private:
+    // An AVL tree of n nodes is at most about 1.44 log2(n) high: 64 levels hold any count.
+    static constexpr int kMaxHeight = 64;
+
+    // One comparison per node visited: a three-way one where the type offers a view, else by <.
+    static int compareValues(T const& a, T const& b)
+    {
+        if constexpr (requires { a.view().compare(b.view()); })
+            return a.view().compare(b.view());
+        else
+            return a < b ? -1 : (b < a ? 1 : 0);
+    }
+
     static int heightOf(_item const* node) { return node == nullptr ? 0 : node->height; }
     static void update(_item* node) { node->height = 1 + std::max(heightOf(node->left), heightOf(node->right)); }
 
@@ -148,20 +183,6 @@ template <class T> class btree
         return node;
     }
 
-    // Recursion depth is the tree's height, which balancing keeps near log2 of the count.
-    static _item* insertBelow(_item* node, T const& value, _item*& added)
-    {
-        if (node == nullptr) {
-            added = new _item(value);
-            return added;
-        }
-        if (value < node->value)
-            node->left = insertBelow(node->left, value, added);
-        else
-            node->right = insertBelow(node->right, value, added);
-        return rebalance(node);
-    }
-
     // Unlinks the node of the greatest value of a non-empty subtree (its left subtree takes its
     // place), deletes it and returns its value.
     T takeGreatest(_item** subtree)
@@ -174,11 +195,48 @@ template <class T> class btree
         }
         *subtree = node->left;
         T value = std::move(node->value);
-        delete node;
+        deleteItem(node);
         --count_;
         return value;
     }
 
+    // --- node storage ---
+    // Nodes per chunk: large enough that chunk allocations are rare, small enough for a tiny tree.
+    static constexpr int kChunkItems = 256;
+    struct alignas(_item) Slot
+    {
+        unsigned char bytes[sizeof(_item)];
+    };
+    // A slot whose node was removed, until a new node takes it.
+    struct FreeSlot
+    {
+        FreeSlot* next;
+    };
+
+    _item* newItem(T const& value)
+    {
+        void* memory;
+        if (free_ != nullptr) {
+            memory = free_;
+            free_ = free_->next;
+        } else {
+            if (chunkUsed_ == kChunkItems) {
+                chunks_.push_back(std::unique_ptr<Slot[]>(new Slot[kChunkItems]));
+                chunkUsed_ = 0;
+            }
+            memory = &chunks_.back()[chunkUsed_++];
+        }
+        return new (memory) _item(value);
+    }
+    void deleteItem(_item* node)
+    {
+        node->~_item();
+        free_ = new (static_cast<void*>(node)) FreeSlot{free_};
+    }
+
     _item* root_ = nullptr;
     int count_ = 0;
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    int chunkUsed_ = kChunkItems;
+    FreeSlot* free_ = nullptr;
 };
