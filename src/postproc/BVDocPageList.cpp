@@ -3,6 +3,7 @@
 // page reversal, duplex reduction, and the resolution of "front#rear" page names.
 #include "postproc/BVDocPageList.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -130,10 +131,12 @@ void BVDocPageList::Pagereverser()
 
     // Reversal pass: each sheet (a page and the rear page directly behind it) goes in front of the
     // sheets taken before it. The pages change places as they are; none is copied.
+    // Taken from the back, so that no pointer moves, and turned round.
     std::vector<std::unique_ptr<BVDocPage>> taken;
     taken.reserve(static_cast<size_t>(count()));
     while (count() > 0)
-        taken.push_back(MoveAsPointer(0));
+        taken.push_back(MoveAsPointer(count() - 1));
+    std::reverse(taken.begin(), taken.end());
     std::vector<std::unique_ptr<BVDocPage>> reversed;
     reversed.reserve(taken.size());
     size_t j = 0;
