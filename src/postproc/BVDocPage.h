@@ -30,6 +30,11 @@ class BVDocPage
     void FromSerialized(std::istream& stream);
     void FromSerialized(std::istream& stream, BytestringC& lineBuffer);
 
+    // A PageName "front#rear" becomes the name of the side the page is (FrontPage); the TransPromo
+    // results that name the front page in the fifth field of their descriptor name the rear page
+    // there instead. A name without '#' changes nothing.
+    void CorrectPageNameForFrontAndRearPages();
+
     StringC MDFFileName;
     StringC PageName{u"1"};
     StringC Design;

@@ -48,6 +48,13 @@ class BVFieldList : public ListT<BVField>
     static constexpr int kGrowthStep = 20;
     BVFieldList() : ListT<BVField>(kInitialCapacity, kGrowthStep) {}
 
+    // The value of the last field of that name (compared exactly), empty when there is none.
+    StringC Find(StringC const& name) const;
+    // Sets the value of the first field of that name, or appends a new field: a list that holds a
+    // name twice answers Find with the later field while set changes the earlier one.
+    void set(StringC const& name, StringC const& value);
+    void set(char16_t const* name, StringC const& value);
+
     // "^L", the field records, "^LE"; written also when the list is empty.
     StringC ToSerialized() const;
     void appendSerialized(StringC& out) const;

@@ -1,0 +1,52 @@
+#pragma once
+// The finished output document: everything the post-processor needs to assign a business document
+// to output files, work out its postage, print inserter marks and write its pages, without the
+// input, work items or templates that produced it. It owns all it holds; destroying it destroys its
+// lists, selections, pages and records.
+//
+// Parked documents travel through the document store as the caret-tag block "^DOC" .. "^DOCE"
+// (ToSerialized, FromSerialized). What the block does not carry (the working values of the postage
+// record among them) comes back with its defaults.
+#include <iosfwd>
+
+#include "core/StringC.h"
+#include "document/DPDVInfo.h"
+#include "document/EnvelopeInfo.h"
+#include "document/InfoVarList.h"
+#include "postproc/BVField.h"
+#include "postproc/BVOutSelectionListType.h"
+#include "statements/JFStatementList.h"
+
+class BVDocument
+{
+  public:
+    BVDocument() = default;
+
+    // The whole "^DOC" block. Trims Qualifier and names ArchivInfo "ArchivInfo" in the document
+    // itself, and tidies the name of DocRefFields when it is written; changes nothing else. Builds
+    // the block in a buffer kept for the run, so it is not reentrant.
+    StringC ToSerialized();
+    // Reads one block from the stream's position (at the "^DOC" line or before it) up to "^DOCE" or
+    // the end of the stream into this freshly constructed document. Reports nothing: lines of an
+    // unknown kind are skipped and a block cut short gives what was read.
+    void FromSerialized(std::istream& stream);
+
+    // Moves the fields of Globals into a new page-global list and makes every page of every
+    // selection name that list in its GDDP; nothing happens when Globals is empty.
+    void CopyGlobalsToRefPageGlobals();
+    // Adds `offset` to every page's GDDP entries that are 0 or greater (negative ones name nothing).
+    void ShiftPageGlobalsReference(int offset);
+
+    BVFieldList Globals;
+    BVFieldLists PageGlobals;
+    BVOutSelectionListType OutSelections;
+    ::EnvelopeInfo EnvelopeInfo;
+    ::DPDVInfo DPDVInfo;
+    InfoVarList ArchivInfo;
+    StringC Qualifier;
+    bool IsExtraSimplex = false;
+    StringC DocRef;
+    JFStatementList DocRefFields;
+    StringC SortKey;
+    StringC JoinKey;
+};
