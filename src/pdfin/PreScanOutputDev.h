@@ -42,6 +42,9 @@ class PreScanOutputDev : public OutputDev
     bool interpretType3Chars() override { return true; }
 
     void startPage(int pageNum, GfxState* state, XRef* xref) override;
+    // The interpreter announces its whole initial state at the start of a page and of some
+    // groups; only the content's own colour-space operators count as use.
+    void updateAll(GfxState*) override {}
     void endPage() override {}
 
     void updateFillColorSpace(GfxState* state) override;
