@@ -29,6 +29,7 @@ class Object;
 class PDFReaderException;
 
 namespace pdfin {
+struct PageStats;
 class TextLine;
 class TextPage;
 class TextParagraph;
@@ -41,6 +42,16 @@ struct BBox
     double y1 = -1.0;
     double x2 = -1.0;
     double y2 = -1.0;
+};
+
+// One image object of the document and the distinct resolutions (dots per inch) at which its
+// pages place it, in the order met.
+struct ImageResInfo
+{
+    int objNum = 0;
+    int objGen = 0;
+    std::vector<int> resolutions;
+    int count = 0;
 };
 
 // A text block or line of a page as the reader describes it, and the request of a text search.
@@ -207,6 +218,37 @@ class PDFReader
     DPartNode* getPageDPart();
     void clearPageDPartsCache();
 
+    // ---- page statistics and page properties (PDFReader_stats.cpp) ---------------------------
+    // Page queries answer 1 or 0 for the selected page, -1 when no document is open or no page
+    // is selected. Each page is examined once by the statistics device and its answers kept in
+    // a property byte and a colour-space word; document queries examine the pages not examined
+    // yet, in order, stop as soon as the answer is known, and leave the last page examined
+    // selected (see getSelectedPage).
+    int isPageEmpty();
+    int hasTransparenciesPage();
+    int hasShadingPatternsPage();
+    int isBlackAndWhitePage();
+    int hasTransparenciesDoc();
+    int hasShadingPatternsDoc();
+    int isBlackAndWhiteDoc();
+    // The names of the colour-space families used, in the fixed family order; the list stays
+    // owned by the reader.
+    bool checkPageColorSpaces(const std::vector<std::string>** names, int* count);
+    bool checkDocColorSpaces(const std::vector<std::string>** names, int* count);
+    bool getPageColorSpaces(int page, const std::vector<std::string>** names, int* count);
+    // One record per image object of the document; the array stays owned by the reader.
+    bool checkImagesResolution(const ImageResInfo** images, int* count);
+    // Store the statistics device's findings for a page: the property byte, the colour-space
+    // word, and the result of the black-and-white check device.
+    void setPageProperties(int page);
+    void setPageColorSpaces(int page);
+    void setColorImagePageProperties(int page);
+    static int propertyBitSet(unsigned char byte, char bit);
+    // The selected page's property byte as eight "1"/"0", highest bit first, on standard output.
+    void printPageProperties();
+    // The selected page, 0 when none.
+    int getSelectedPage() const { return page_; }
+
   private:
     struct Impl;
     enum class Dimension { width, height };
@@ -240,6 +282,13 @@ class PDFReader
     bool annotationDictionary(int n, Object& out);
     bool embeddedFileNumberIsValid(int n);
     void releasePageDPart(int page);
+    // Statistics: the per-document state, the examination of one page, the selection of a page
+    // by a document scan.
+    pdfin::PageStats& pageStats();
+    bool preScanPage(int page, bool again);
+    int pageProperty(int bit, const char* traceText);
+    void selectScannedPage(int page);
+    template <typename PageQuery> int scanDocument(int& counter, PageQuery query);
 
     std::string createInfoString(const Dict& info, const char* key);
     std::string createInfoDate(const Dict& info, const char* key);

@@ -11,12 +11,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 class BytestringC;
 class DPartNode;
 class DPartRoot;
 class PDFReader;
 class PDFReaderAnnotationsC;
+class PDFReaderFontsC;
+class PDFReaderImageResolutionsC;
+class PDFReaderListC;
 
 // A window or box on a page in millimetres from the top-left corner of the rendered page box,
 // y growing downward.
@@ -140,12 +144,37 @@ class PDFReaderC
     DPartNode* getFirstDPart();
     DPartNode* getPageDPart();
 
+    // ---- fonts, colour spaces, images and page properties ------------------------------------
+    // Each fills its list anew. getFonts stops at the first font that is neither a standard
+    // font nor embedded and answers true, that font ending the list; getFontsMoreInfo lists
+    // every font and answers whether some font that is not embedded is a standard font (first)
+    // and whether some is not (second).
+    bool getFonts(PDFReaderFontsC& fonts);
+    std::pair<bool, bool> getFontsMoreInfo(PDFReaderFontsC& fonts);
+    bool getDocColorSpaces(PDFReaderListC& names);
+    bool getPageColorSpaces(PDFReaderListC& names);
+    bool getImagesResolution(PDFReaderImageResolutionsC& images);
+    // Properties of the selected page and of the document. False also when the core cannot
+    // answer (no file, no page); getErrorMessage then tells why. The document questions leave
+    // the core on the last page they examined, and that page becomes the selected page.
+    bool isPageEmpty();
+    bool hasDocTransparencies();
+    bool hasPageTransparencies();
+    bool hasDocShadingPatterns();
+    bool hasPageShadingPatterns();
+    bool isDocBlackAndWhite();
+    bool isPageBlackAndWhite();
+
     // Half-up rounding to one, two and three decimals; negative values are cut toward zero.
     static double round1(double value);
     static double round2(double value);
     static double round3(double value);
 
   private:
+    // Takes over the page the core selected during a document scan.
+    void followCorePage();
+    bool fontWalk(PDFReaderFontsC& fonts, bool stopAtUnembedded, bool* standardMissing, bool* otherMissing);
+
     std::unique_ptr<PDFReader> reader_;
     StringC file_name_;
     // The selected page, 1-based; 0 when none is selected.

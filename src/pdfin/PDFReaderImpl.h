@@ -63,6 +63,10 @@ struct PDFReader::Impl
     std::unique_ptr<DPartRoot> dpart_root;
     std::vector<std::unique_ptr<DPartNode>> page_dparts;
 
+    // The page statistics of the document (devices, property bytes, counters), made by the first
+    // statistics query. Shared only so that this header needs no complete type.
+    std::shared_ptr<pdfin::PageStats> stats;
+
     // Forgets all of the above.
     void releaseQueryState();
 };

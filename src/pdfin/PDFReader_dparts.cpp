@@ -24,6 +24,8 @@ DPartNode::Reference referenceOf(const Object& unresolved)
 
 void PDFReader::Impl::releaseQueryState()
 {
+    // The check device refers to the document: it goes first.
+    stats.reset();
     annotations.clear();
     annotations_page = 0;
     page_refs.clear();
