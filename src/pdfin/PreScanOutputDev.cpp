@@ -235,6 +235,19 @@ bool PreScanOutputDev::radialShadedFill(GfxState* state, GfxRadialShading* shadi
     return true;
 }
 
+// Mesh shadings count as shadings too; left to the default they would be drawn as plain fills.
+bool PreScanOutputDev::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading_)
+{
+    shading(state, shading_->getColorSpace());
+    return true;
+}
+
+bool PreScanOutputDev::patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading_)
+{
+    shading(state, shading_->getColorSpace());
+    return true;
+}
+
 void PreScanOutputDev::beginStringOp(GfxState* state)
 {
     const int mode = state->getRender();

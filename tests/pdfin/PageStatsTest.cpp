@@ -26,11 +26,11 @@ std::string stream(const std::string& data, const std::string& entries = "")
 }
 
 // Resources every test page may use: a standard font, a half-transparent state, an axial shading
-// in colour, an indexed colour space over RGB, image objects 110 (grey 150 x 1), 111 (RGB 1 x 1),
+// and a free-form triangle mesh in colour, an indexed colour space over RGB, image objects 110 (grey 150 x 1), 111 (RGB 1 x 1),
 // 112 (an image mask 1 x 1) and 113 (grey with a soft mask).
 const std::string resources =
     "/Resources << /Font << /F1 100 0 R >> /ExtGState << /GS1 << /ca 0.5 >> >> "
-    "/Shading << /Sh1 101 0 R >> /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <000000FF0000>] >> "
+    "/Shading << /Sh1 101 0 R /Sh2 102 0 R >> /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <000000FF0000>] >> "
     "/XObject << /Im1 110 0 R /Im2 111 0 R /Mk 112 0 R /Sm 113 0 R >> >>";
 
 std::string rgbImage(unsigned char r, unsigned char g, unsigned char b)
@@ -48,6 +48,10 @@ Spec document(const std::vector<std::string>& contents, const std::string& image
     spec.objects[100] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
     spec.objects[101] = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
                         "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    // One triangle: flag, x, y and RGB per vertex, a byte each.
+    spec.objects[102] = stream(std::string("\0\0\0\xFF\0\0" "\0\xFF\0\0\xFF\0" "\0\0\xFF\0\0\xFF", 18),
+                               "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                               "/BitsPerFlag 8 /Decode [0 200 0 200 0 1 0 1 0 1]");
     spec.objects[110] = stream(std::string(150, '\x80'), "/Type /XObject /Subtype /Image /Width 150 /Height 1 "
                                                          "/ColorSpace /DeviceGray /BitsPerComponent 8");
     spec.objects[111] = image2;
@@ -93,6 +97,7 @@ TEST(PageStats, PagePropertiesFromDrawing)
         {"0 0 1 RG 0 0 m 10 10 l S", 0, 0, 0, 0},
         {"/GS1 gs 0 0 10 10 re f", 0, 1, 0, 1},
         {"/Sh1 sh", 0, 0, 1, 1},
+        {"/Sh2 sh", 0, 0, 1, 1},
         {"q " + fullPage + "/Sm Do Q", 0, 1, 0, 1},
     };
     std::vector<std::string> contents;
