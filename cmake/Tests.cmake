@@ -6,7 +6,6 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 set(brevantis_test_env "LC_ALL=C.UTF-8" "TZ=Europe/Berlin")
-string(REPLACE ";" "\\;" brevantis_test_env_escaped "${brevantis_test_env}")
 
 file(GLOB_RECURSE brevantis_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
 # The fuzz harnesses are no GoogleTest binary: cmake/Fuzz.cmake builds and registers them.
@@ -31,10 +30,10 @@ foreach(test_dir IN LISTS brevantis_test_dirs)
     BREVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${test_name} PRIVATE brevantis_lib GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${test_name} brevantis)
-  gtest_discover_tests(${test_name}
-    DISCOVERY_TIMEOUT 60
-    # The discovered tests' properties pass through one more list expansion: keep the variables one list.
-    PROPERTIES ENVIRONMENT "${brevantis_test_env_escaped}")
+  # Discovered tests lose all but the first variable of a list-valued ENVIRONMENT property, so the
+  # binaries are started through env(1) with the whole test environment instead.
+  set_target_properties(${test_name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${brevantis_test_env}")
+  gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 60)
 endforeach()
 
 include(${PROJECT_SOURCE_DIR}/cmake/Fuzz.cmake)

@@ -3,6 +3,7 @@
 #include "app/RunServices.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "pdfin/CalcPdfFunctions.h"
 #include "text/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
 #include "text/locales/LocalesSetup.h"
@@ -46,6 +47,7 @@ void setLocalesLanguage(bool german)
 
 void registerRunServices()
 {
+    registerCalcPdfFunctions();
     RunServices.createLocales = createLocales;
     RunServices.setLocalesLanguage = setLocalesLanguage;
     RunServices.setFontPaths = setFontPaths;

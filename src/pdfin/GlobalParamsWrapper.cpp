@@ -19,3 +19,8 @@ GlobalParamsWrapper::~GlobalParamsWrapper()
     if (created_here_)
         globalParams.reset();
 }
+
+void ensureGlobalParams()
+{
+    static GlobalParamsWrapper kitParameters;
+}

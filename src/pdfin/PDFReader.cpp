@@ -24,9 +24,6 @@
 #include <fstream>
 #include <optional>
 
-// The kit's global parameter object must exist before the first document opens; it lives in this
-// file so that every program that uses the reader links it.
-GlobalParamsWrapper globalParamsWrapper;
 
 PDFReaderException::~PDFReaderException() = default;
 
@@ -88,6 +85,8 @@ std::string fileHead(const char* fileName)
 
 PDFReader::PDFReader() : impl_(std::make_unique<Impl>())
 {
+    // The kit's global parameter object must exist before the first document opens.
+    ensureGlobalParams();
     initDefaultParameterValues();
 }
 
@@ -95,6 +94,9 @@ PDFReader::~PDFReader() = default;
 
 void PDFReader::initDefaultParameterValues()
 {
+    // The text pages share font records with the document's fonts: release them first.
+    impl_->text_pages.clear();
+    impl_->text_out.reset();
     impl_->document.reset();
     impl_->header_version.reset();
     open_ = 0;
@@ -396,9 +398,11 @@ bool PDFReader::closePDFDocPage(int page)
     if (page >= 1) {
         if (page > impl_->document->getNumPages())
             return fail("Wrong page number", -4);
+        releaseTextPage(page);
         return true;
     }
     if (page_ > 0) {
+        releaseTextPage(page_);
         page_ = 0;
         return true;
     }

@@ -12,13 +12,21 @@
 // not reset them, and closePDF leaves them as they were.
 #include "pdfin/SignatureInfo.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class Dict;
+class GooString;
 class PDFReaderException;
+
+namespace pdfin {
+class TextLine;
+class TextPage;
+class TextParagraph;
+} // namespace pdfin
 
 // A box of four values in the order x1, y1, x2, y2; -1 while unset.
 struct BBox
@@ -27,6 +35,26 @@ struct BBox
     double y1 = -1.0;
     double x2 = -1.0;
     double y2 = -1.0;
+};
+
+// A text block or line of a page as the reader describes it, and the request of a text search.
+struct PDFTextInfo
+{
+    // The font name as the PDF stores it, with the number-sign escapes of names decoded.
+    std::string fontName;
+    double fontSize = -1.0;
+    // Request only: 1 bold (italic), 0 not, -1 either.
+    std::int32_t bold = -1;
+    std::int32_t italic = -1;
+    // Box in millimetres from the top-left corner of the rendered page box, y down.
+    double x1 = -1.0;
+    double y1 = -1.0;
+    double x2 = -1.0;
+    double y2 = -1.0;
+    // Rotation of the text in degrees.
+    double rotation = -1.0;
+    // The text in UTF-8, or the text to search for in Latin-1.
+    std::string text;
 };
 
 class PDFReader
@@ -98,6 +126,44 @@ class PDFReader
     // "NoAnnots", "NoForms", "NoAccessible", "NoAssemble", "NoHiResPrint").
     bool getDocPermissions(const char* name);
 
+    // ---- text of the selected page (PDFReader_text.cpp) -------------------------------------
+    // The page is laid out once and kept until it is released. Blocks are the paragraphs of the
+    // page's columns in order, lines are numbered across blocks; both count from 1.
+    void initTextOut();
+    int getBlocksNo();
+    int getLinesNoInBlock(int block);
+    int getLinesNo();
+    // The laid-out paragraph or line, or null for a number out of range or a page not laid out.
+    pdfin::TextParagraph* getBlock(int block);
+    pdfin::TextLine* getLine(int line);
+    pdfin::TextLine* getLineFromBlock(int block, int line);
+    PDFTextInfo getBlockInfo(int block);
+    PDFTextInfo getLineInfo(int line);
+    PDFTextInfo getLineInfoFromBlock(int block, int line);
+    // The same, the text as the result and the other fields into the outputs.
+    std::string getBlockInfo(int block, std::string& fontName, double* fontSize, BBox* box, double* rotation);
+    std::string getLineInfo(int line, std::string& fontName, double* fontSize, BBox* box, double* rotation);
+    std::string getLineInfoFromBlock(int block, int line, std::string& fontName, double* fontSize, BBox* box,
+                                     double* rotation);
+    // The text inside a window in millimetres.
+    std::string getTextFromBBox(double x1, double y1, double x2, double y2, bool clipToPage);
+    std::string getPageTextImproved();
+    // Appends the boxes (millimetres) of the whole-word matches of the request's text inside its
+    // window, in lines whose font meets the request; continues after the page's last match.
+    bool findTextInBBox(const PDFTextInfo* request, std::vector<BBox>& boxes, bool firstOnly, bool caseSensitive);
+    // Whether the line's font meets the request's name (without subset tag and style suffix),
+    // size, weight and style.
+    bool checkFontInfo(const PDFTextInfo* request, const pdfin::TextLine* line);
+    // One character code per byte.
+    static std::u32string toUnicode(const char* text);
+    // Lays out page 1 with a fresh device and discards the result.
+    void testTextOutputDevice();
+    static void copyGStringToString(const GooString* from, std::string& to);
+    // Appends the name with each "#" and the hexadecimal digits after it replaced by their byte.
+    static void convertPDFNameToDocTextEncoding(std::string_view name, std::string& out);
+    // Releases every laid-out page.
+    void clearTextPageCache();
+
     // Diagnostic output into "AllDocInfo.txt" in the working directory.
     void printDocInfo(const char* text);
     void printAllDocInfo();
@@ -121,6 +187,16 @@ class PDFReader
     void readOtherBox(int page);
     double pageDimension(Dimension dimension);
     bool releasePage(int page);
+
+    // The checks every text query starts with and the selected page's layout; null after a
+    // failure, whose message is set.
+    pdfin::TextPage* layOutSelectedPage();
+    pdfin::TextPage* cachedTextPage() const;
+    bool fillTextInfo(PDFTextInfo& info, const pdfin::TextParagraph* block, const pdfin::TextLine* line,
+                      bool checkValues);
+    void releaseTextPage(int page);
+    // Shifts a window in millimetres from the chosen bleed, trim or art box into the rendered box.
+    void shiftWindowToRenderedBox(double& x1, double& y1, double& x2, double& y2);
 
     std::string createInfoString(const Dict& info, const char* key);
     std::string createInfoDate(const Dict& info, const char* key);

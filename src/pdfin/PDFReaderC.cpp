@@ -3,7 +3,12 @@
 #include "core/BytestringC.h"
 #include "pdfin/PDFReader.h"
 
+#include <string_view>
+
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,8 +91,7 @@ StringC PDFReaderC::getErrorMessage()
     return StringC(message);
 }
 
-// The number is stored before the core answers, so a page the core refused still counts as
-// selected when the same number is asked for again.
+// Only a page the core accepted counts as selected.
 bool PDFReaderC::openPDFDocPage(int page)
 {
     if (page_ > 0 && page_ == page)
@@ -96,8 +100,10 @@ bool PDFReaderC::openPDFDocPage(int page)
         reader_->closePDFDocPage(0);
         page_ = 0;
     }
+    if (!reader_->openPDFDocPage(page))
+        return false;
     page_ = page;
-    return reader_->openPDFDocPage(page);
+    return true;
 }
 
 bool PDFReaderC::closePDFDocPage()
@@ -137,4 +143,128 @@ double PDFReaderC::round2(double value)
 double PDFReaderC::round3(double value)
 {
     return roundScaled(value, 1000.0);
+}
+
+// ---- text of the selected page --------------------------------------------------------------
+
+void PDFReaderBoxC::round()
+{
+    x1 = PDFReaderC::round3(x1);
+    y1 = PDFReaderC::round3(y1);
+    x2 = PDFReaderC::round3(x2);
+    y2 = PDFReaderC::round3(y2);
+}
+
+void PDFReaderTextInfoC::init()
+{
+    fontName = StringC();
+    fontSize = 0;
+    box.init();
+    rotation = 0;
+    text = StringC();
+}
+
+void PDFReaderTextInfoC::round()
+{
+    fontSize = PDFReaderC::round3(fontSize);
+    box.round();
+    rotation = PDFReaderC::round1(rotation);
+}
+
+namespace {
+
+// The base name of a font: the token after a subset tag's '+' (cut at a second '+'), without the
+// encoding suffixes "-Identity-H" and "-Identity-V".
+std::string cleanFontName(std::string name)
+{
+    if (name.find('+') != std::string::npos) {
+        std::vector<std::string> tokens;
+        std::size_t start = 0;
+        while (start <= name.size()) {
+            const std::size_t plus = std::min(name.find('+', start), name.size());
+            if (plus > start)
+                tokens.push_back(name.substr(start, plus - start));
+            start = plus + 1;
+        }
+        name = tokens.size() >= 2 ? tokens[1] : std::string();
+    }
+    for (const std::string_view suffix : {std::string_view("-Identity-H"), std::string_view("-Identity-V")}) {
+        for (std::size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix))
+            name.erase(at, suffix.size());
+    }
+    return name;
+}
+
+} // namespace
+
+bool PDFReaderC::fillTextInfo(PDFReaderTextInfoC& info, const std::string& text, const std::string& fontName,
+                              double fontSize, double x1, double y1, double x2, double y2, double rotation, bool block)
+{
+    info.flush();
+    std::string bytes = text;
+    if (block)
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+    info.text = fromReaderText(bytes);
+    info.fontName = fromReaderText(cleanFontName(fontName));
+    info.fontSize = fontSize;
+    info.box.set(x1, y1, x2, y2);
+    info.rotation = (rotation > 360 || rotation < 0) ? 0 : rotation;
+    info.round();
+    return info.text.length() > 0;
+}
+
+int PDFReaderC::getBlocksNo()
+{
+    return reader_->getBlocksNo();
+}
+
+bool PDFReaderC::getBlockInfo(int block, PDFReaderTextInfoC& info)
+{
+    std::string font;
+    double size = 0, rotation = 0;
+    BBox box;
+    const std::string text = reader_->getBlockInfo(block, font, &size, &box, &rotation);
+    return fillTextInfo(info, text, font, size, box.x1, box.y1, box.x2, box.y2, rotation, true);
+}
+
+int PDFReaderC::getLinesNo()
+{
+    return reader_->getLinesNo();
+}
+
+bool PDFReaderC::getLineInfo(int line, PDFReaderTextInfoC& info)
+{
+    std::string font;
+    double size = 0, rotation = 0;
+    BBox box;
+    const std::string text = reader_->getLineInfo(line, font, &size, &box, &rotation);
+    return fillTextInfo(info, text, font, size, box.x1, box.y1, box.x2, box.y2, rotation, false);
+}
+
+int PDFReaderC::getLinesNoInBlock(int block)
+{
+    return reader_->getLinesNoInBlock(block);
+}
+
+bool PDFReaderC::getLineInfoFromBlock(int block, int line, PDFReaderTextInfoC& info)
+{
+    std::string font;
+    double size = 0, rotation = 0;
+    BBox box;
+    const std::string text = reader_->getLineInfoFromBlock(block, line, font, &size, &box, &rotation);
+    return fillTextInfo(info, text, font, size, box.x1, box.y1, box.x2, box.y2, rotation, false);
+}
+
+bool PDFReaderC::getWindow(const PDFReaderBoxC& window, StringC& text, bool clip)
+{
+    text = StringC();
+    text = fromReaderText(reader_->getTextFromBBox(window.x1, window.y1, window.x2, window.y2, clip));
+    return text.length() > 0;
+}
+
+bool PDFReaderC::getPageText(StringC& text)
+{
+    text = StringC();
+    text = fromReaderText(reader_->getPageTextImproved());
+    return text.length() > 0;
 }

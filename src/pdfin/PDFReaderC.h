@@ -10,8 +10,52 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class PDFReader;
+
+// A window or box on a page in millimetres from the top-left corner of the rendered page box,
+// y growing downward.
+class PDFReaderBoxC
+{
+  public:
+    PDFReaderBoxC() = default;
+    PDFReaderBoxC(double x1A, double y1A, double x2A, double y2A) : x1(x1A), y1(y1A), x2(x2A), y2(y2A) {}
+    void flush() { init(); }
+    void init() { x1 = y1 = x2 = y2 = 0; }
+    void set(double x1A, double y1A, double x2A, double y2A)
+    {
+        x1 = x1A;
+        y1 = y1A;
+        x2 = x2A;
+        y2 = y2A;
+    }
+    // Each edge to three decimals.
+    void round();
+
+    double x1 = 0; // left
+    double y1 = 0; // top
+    double x2 = 0; // right
+    double y2 = 0; // bottom
+};
+
+// One text block or line of a page: font (without subset tag and encoding suffix), size in
+// points, box, rotation in degrees (0..360) and text.
+class PDFReaderTextInfoC
+{
+  public:
+    PDFReaderTextInfoC() = default;
+    void flush() { init(); }
+    void init();
+    // Font size and box to three decimals, rotation to one.
+    void round();
+
+    StringC fontName;
+    double fontSize = 0;
+    PDFReaderBoxC box;
+    double rotation = 0;
+    StringC text;
+};
 
 class PDFReaderC
 {
@@ -49,6 +93,25 @@ class PDFReaderC
     // document has none.
     StringC getDocInfo(const StringC& key);
     const StringC& getFileName() const { return file_name_; }
+
+    // ---- text of the selected page ----------------------------------------------------------
+    // Blocks are the paragraphs of the page's text layout; blocks and lines count from 1. The
+    // info queries answer whether the text is not empty.
+    int getBlocksNo();
+    bool getBlockInfo(int block, PDFReaderTextInfoC& info);
+    int getLinesNo();
+    bool getLineInfo(int line, PDFReaderTextInfoC& info);
+    int getLinesNoInBlock(int block);
+    bool getLineInfoFromBlock(int block, int line, PDFReaderTextInfoC& info);
+    // The text inside the window; with clip a right or bottom edge beyond the page is cut back.
+    bool getWindow(const PDFReaderBoxC& window, StringC& text, bool clip);
+    bool getPageText(StringC& text);
+    // Fills a description from the core's answer (UTF-8 texts): carriage returns leave a block's
+    // text, the font name loses its subset tag and "-Identity-H"/"-Identity-V", a rotation
+    // outside 0..360 becomes 0, and the numbers are rounded. True when the text is not empty.
+    static bool fillTextInfo(PDFReaderTextInfoC& info, const std::string& text, const std::string& fontName,
+                             double fontSize, double x1, double y1, double x2, double y2, double rotation,
+                             bool block);
 
     // Half-up rounding to one, two and three decimals; negative values are cut toward zero.
     static double round1(double value);

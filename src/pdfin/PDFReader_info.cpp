@@ -4,6 +4,8 @@
 // the reader reads from a document goes through.
 #include "pdfin/PDFReader.h"
 
+#include "pdfin/GlobalParamsWrapper.h"
+
 #include "pdfin/PDFReaderImpl.h"
 
 #include <poppler/Catalog.h>
@@ -297,6 +299,7 @@ void printInfoDate(std::string& out, const Dict& info, const InfoDateLine& line)
 
 void PDFReader::convertPDFTextStringToDocTextEncoding(std::string_view in, std::string& out)
 {
+    ensureGlobalParams();
     const UnicodeMap& map = *globalParams->getTextEncoding();
     if (in.starts_with(utf16Mark))
         appendUtf16(in.substr(utf16Mark.size()), map, out);

@@ -4,6 +4,8 @@
 #include "pdfin/PDFReader.h"
 #include "pdfin/TextFontInfo.h"
 #include "pdfin/TextPage.h"
+#include "pdfin/TextWord.h"
+#include "pdfin/TextWordList.h"
 
 #include <poppler/Annot.h>
 #include <poppler/Error.h>
@@ -135,6 +137,34 @@ void TextOutputDev::enableHTMLExtras(bool on)
     control.htmlExtras = on ? 1 : 0;
 }
 
+std::optional<std::string> TextOutputDev::getText(double xMin, double yMin, double xMax, double yMax)
+{
+    return text ? text->getText(xMin, yMin, xMax, yMax) : std::nullopt;
+}
+
+std::string TextOutputDev::getPageTextImproved()
+{
+    return text ? text->getPageTextImproved() : std::string();
+}
+
+bool TextOutputDev::findText(const char32_t* s, int len, bool startAtTop, bool stopAtBottom, bool startAtLast,
+                             bool stopAtLast, bool caseSensitive, bool backward, bool wholeWord, double* xMin,
+                             double* yMin, double* xMax, double* yMax)
+{
+    return text && text->findText(s, len, startAtTop, stopAtBottom, startAtLast, stopAtLast, caseSensitive, backward,
+                                  wholeWord, xMin, yMin, xMax, yMax);
+}
+
+bool TextOutputDev::findCharRange(int pos, int length, double* xMin, double* yMin, double* xMax, double* yMax) const
+{
+    return text && text->findCharRange(pos, length, xMin, yMin, xMax, yMax);
+}
+
+std::unique_ptr<TextWordList> TextOutputDev::makeWordList()
+{
+    return text ? text->makeWordList() : std::make_unique<TextWordList>(std::vector<std::unique_ptr<TextWord>>());
+}
+
 void TextOutputDev::startPage(int /*pageNum*/, GfxState* state, XRef* xrefA)
 {
     xref = xrefA;
@@ -144,12 +174,8 @@ void TextOutputDev::startPage(int /*pageNum*/, GfxState* state, XRef* xrefA)
 
 void TextOutputDev::endPage()
 {
-    if (!outputFunc || reportedOutput)
-        return;
-    // Writing a page in the layout modes is not part of this device yet; say so once instead of
-    // leaving the output silently empty.
-    error(errUnimplemented, -1, "Text page output is not supported yet");
-    reportedOutput = true;
+    if (outputFunc && text)
+        text->write(outputStream, outputFunc);
 }
 
 void TextOutputDev::restoreState(GfxState* state)

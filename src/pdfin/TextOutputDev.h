@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 class OutputFileC;
@@ -20,6 +21,7 @@ namespace pdfin {
 
 class TextFontStyleCache;
 class TextPage;
+class TextWordList;
 
 // Receives the bytes of the page output.
 using TextOutputFunc = void (*)(void* stream, const char* text, int len);
@@ -45,6 +47,15 @@ class TextOutputDev : public OutputDev
     TextPage* getCurrentPage() const { return text.get(); }
     // Pages made from now on detect underlines and links, or do not.
     void enableHTMLExtras(bool on);
+
+    // ---- queries on the current page (see TextPage); empty answers without a page ----------
+    std::optional<std::string> getText(double xMin, double yMin, double xMax, double yMax);
+    std::string getPageTextImproved();
+    bool findText(const char32_t* s, int len, bool startAtTop, bool stopAtBottom, bool startAtLast, bool stopAtLast,
+                  bool caseSensitive, bool backward, bool wholeWord, double* xMin, double* yMin, double* xMax,
+                  double* yMax);
+    bool findCharRange(int pos, int length, double* xMin, double* yMin, double* xMax, double* yMax) const;
+    std::unique_ptr<TextWordList> makeWordList();
 
     // ---- what the device answers the interpreter --------------------------------------------
     bool upsideDown() override { return true; }
@@ -85,7 +96,6 @@ class TextOutputDev : public OutputDev
     // The document's cross-reference table while a page is drawn, for reading font descriptors.
     XRef* xref = nullptr;
     std::unique_ptr<TextFontStyleCache> fontStyles;
-    bool reportedOutput = false;
     std::u32string codePoints;
 };
 

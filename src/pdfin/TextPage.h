@@ -22,6 +22,7 @@
 #include <vector>
 
 class GfxState;
+class UnicodeMap;
 class XRef;
 
 namespace pdfin {
@@ -31,9 +32,11 @@ class TextChar;
 class TextColumn;
 class TextFontInfo;
 class TextFontStyleCache;
+class TextLine;
 class TextLink;
 class TextUnderlineSeg;
 class TextWord;
+class TextWordList;
 
 using TextColumnList = std::vector<std::unique_ptr<TextColumn>>;
 
@@ -116,6 +119,49 @@ class TextPage
     static void insertClippedChars(std::vector<TextChar*> clipped, TextBlock* tree);
     static TextBlock* findClippedCharLeaf(const TextChar* ch, TextBlock* tree);
 
+    // ---- columns, paragraphs and lines (TextPage_columns.cpp) --------------------------------
+    // The page's characters as they are (no rotation) laid out into columns, with underlines and
+    // links attached when asked for; empty when no character has rotation 0. The caller owns the
+    // list and must release it before the page.
+    std::unique_ptr<TextColumnList> makeColumns();
+    std::unique_ptr<TextColumnList> buildColumns(TextBlock* tree) const;
+    void buildColumns2(TextBlock* tree, TextColumnList& columns) const;
+    std::unique_ptr<TextColumn> buildColumn(TextBlock* block) const;
+    void buildLines(TextBlock* block, std::vector<std::unique_ptr<TextLine>>& lines) const;
+    std::unique_ptr<TextLine> buildLine(TextBlock* block) const;
+    static void getLineChars(const TextBlock* block, std::vector<TextChar*>& lineChars);
+    static double computeWordSpacingThreshold(const std::vector<TextChar*>& lineChars, int rot);
+    static double getLineIndent(const TextLine& line, const TextBlock& block);
+    static double getLineSpacing(const TextLine& line0, const TextLine& line1);
+    static double getAverageLineSpacing(const std::vector<std::unique_ptr<TextLine>>& lines);
+    // Physical cell positions and widths of lines and columns; answers the number of rows.
+    int assignPhysLayoutPositions(TextColumnList& columns) const;
+    void assignLinePhysPositions(TextColumnList& columns) const;
+    int assignColumnPhysPositions(TextColumnList& columns) const;
+    static void computeLinePhysWidth(TextLine& line, const UnicodeMap& map);
+    // Marks underlined words and attaches link areas (records in the frame of the words).
+    void generateUnderlinesAndLinks(TextColumnList& columns) const;
+
+    // ---- queries (TextPage_query.cpp) -------------------------------------------------------
+    // The text of the characters whose centre lies strictly inside the box, in physical layout;
+    // none without a text encoding.
+    std::optional<std::string> getText(double xMinA, double yMinA, double xMaxA, double yMaxA);
+    // The whole page in physical layout; empty without a text encoding.
+    std::string getPageTextImproved();
+    bool findText(const char32_t* s, int len, bool startAtTop, bool stopAtBottom, bool startAtLast,
+                  bool stopAtLast, bool caseSensitive, bool backward, bool wholeWord, double* xMinA,
+                  double* yMinA, double* xMaxA, double* yMaxA);
+    // The line holding the match (owned by the page's search columns), or null.
+    TextLine* findTextAndLine(const char32_t* s, int len, bool startAtTop, bool stopAtBottom, bool startAtLast,
+                              bool stopAtLast, bool caseSensitive, bool backward, bool wholeWord,
+                              double* xMinA, double* yMinA, double* xMaxA, double* yMaxA);
+    bool findCharRange(int pos, int length, double* xMinA, double* yMinA, double* xMaxA, double* yMaxA) const;
+    std::unique_ptr<TextWordList> makeWordList();
+    // True when the list has at least as many left-to-right as right-to-left characters.
+    static bool checkPrimaryLR(const std::vector<TextChar*>& list);
+    // Writes the page in the configured mode through the output function.
+    void write(void* stream, void (*outputFunc)(void* stream, const char* text, int len));
+
     // A column list that the reader core keeps with the page; the page never fills or frees it.
     TextColumnList* parkedColumns = nullptr;
 
@@ -131,6 +177,8 @@ class TextPage
 
     bool isTableMode() const { return control.mode == modeTable; }
     void analyseSplit(SplitFrame& frame, SplitWork& work) const;
+    void writeLinePrinter(void* stream, void (*outputFunc)(void*, const char*, int), const UnicodeMap& map);
+    void writeRawOrder(void* stream, void (*outputFunc)(void*, const char*, int), const UnicodeMap& map) const;
 
     TextOutputControl control;
     double pageWidth = 0;

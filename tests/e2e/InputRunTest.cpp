@@ -155,7 +155,7 @@ TEST(InputRun, StartingUpWithTheSampleFilesTakesLittleTime)
     // machine even processor time is inflated several times over (page faults and cache misses of
     // the dynamic loader), so the figure would say nothing about the program.
     double load = 0;
-    if (getloadavg(&load, 1) == 1 && load > std::thread::hardware_concurrency())
+    if (getloadavg(&load, 1) == 1 && load > std::thread::hardware_concurrency() / 2.0)
         GTEST_SKIP() << "machine oversubscribed (load " << load << "): start-up time not measurable";
     constexpr long kStartUpBudgetMilliseconds = 50;
     constexpr int kRuns = 10;

@@ -71,7 +71,7 @@ TEST_F(PDFReaderCTest, PageSizesInMillimetres)
     EXPECT_EQ(ascii(reader.getErrorMessage()), "Wrong page number");
 }
 
-TEST_F(PDFReaderCTest, RefusedPageStaysSelected)
+TEST_F(PDFReaderCTest, RefusedPageIsNotSelected)
 {
     ASSERT_TRUE(reader.openPDF(write("one.pdf", Spec{}), StringC()));
     EXPECT_FALSE(reader.openPDFDocPage(5));
@@ -82,8 +82,9 @@ TEST_F(PDFReaderCTest, RefusedPageStaysSelected)
 
     EXPECT_FALSE(reader.openPDFDocPage(7));
     EXPECT_EQ(reader.getPageDimW(), 0.0) << "the page queries report the core's page error";
-    EXPECT_TRUE(reader.openPDFDocPage(7)) << "the refused number counts as selected";
+    EXPECT_FALSE(reader.openPDFDocPage(7)) << "a refused number is asked of the core again";
     EXPECT_EQ(ascii(reader.getErrorMessage()), "Wrong page number");
+    EXPECT_EQ(reader.getPageDimW(), 0.0);
 }
 
 TEST_F(PDFReaderCTest, FailedOpenKeepsTheStoredNameAndTellsTheKitReason)

@@ -400,15 +400,18 @@ TEST(TextOutputDevice, TakeTextLeavesAnEmptyPageAndFilesAreMadeOrReported)
                            failing);
     EXPECT_EQ(failing.getCurrentPage(), nullptr);
 
-    // Writing pages is not there yet: the device says so instead of writing nothing silently.
+    // A device with an output function writes each page as it ends, here the physical layout of
+    // one line followed by the form feed of the page break.
     std::string written;
+    TextOutputControl physical;
+    physical.mode = pdfin::modePhysLayout;
     pdfin::TextOutputDev writer(
         [](void* stream, const char* bytes, int len) { static_cast<std::string*>(stream)->append(bytes, len); },
-        &written, TextOutputControl{});
-    pdfin::clearKitError();
-    writer.endPage();
-    getErrorMessageIntern(&message);
-    EXPECT_EQ(std::string(message), "Text page output is not supported yet");
+        &written, physical);
+    textlayout::renderInto(dir.write("written.pdf", onePagePdf("BT /F1 10 Tf 100 700 Td (Hello) Tj ET", helvetica,
+                                                                {helveticaObject})),
+                           writer);
+    EXPECT_EQ(written, "Hello\n\f");
 
     // Appending keeps what the file held; the file gets its name when the device goes.
     const std::string path = dir.write("out.txt", "before\n");
