@@ -22,6 +22,7 @@ class KitCallRecorderI;
 class PDFlibAdapter;
 class PDFProfileC;
 class RDFFieldList;
+class BasicColorC;
 
 // A file attached to the page being written or to the document: the kit's asset handle, the name
 // of its virtual file ("pvf/filecontent/" + name) and, for an e-invoice, the description blocks
@@ -80,6 +81,21 @@ class PDFFileC
     // in-memory result (Base64 into `result`, or written to the file name). Nothing when closed.
     void ClosePDFFile(BytestringC& result, JFStatementList& statements);
     static void AddProfileInformationToOptionsListForBeginDocument(const PDFProfileC& profile, StringC& options);
+
+    // --- drawing on the page or in the template being defined; the kit hears only of changes ---
+    void set_color(const BasicColorC& color, int type); // type: FillStrokeTypeE
+    void undefine_color(int type);
+    void setlinewidth(float width);
+    void setlinecap(int cap);
+    // Templates are not nested: begin and end alternate.
+    int begin_template(double width, double height);
+    void end_template();
+    void setfont(int font, float size);
+    // Shows the text at the current text position, symbol-font codes mapped to their characters.
+    int showText(const StringC& text);
+    // A frame in the colour with its label in a small font (debug PDF output).
+    void drawDebugInformations(float x, float y, float width, float height, float red, float green, float blue,
+                               const StringC& label);
 
     // The document-part metadata of a sheet, page, document or archive part, built in the kit's
     // object containers; the handle of the outer container (for "dpm=") or a negative one.
