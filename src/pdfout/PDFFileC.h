@@ -23,6 +23,8 @@ class PDFlibAdapter;
 class PDFProfileC;
 class RDFFieldList;
 class BasicColorC;
+class BVDocPage;
+class BVFiles;
 
 // A file attached to the page being written or to the document: the kit's asset handle, the name
 // of its virtual file ("pvf/filecontent/" + name) and, for an e-invoice, the description blocks
@@ -81,6 +83,14 @@ class PDFFileC
     // in-memory result (Base64 into `result`, or written to the file name). Nothing when closed.
     void ClosePDFFile(BytestringC& result, JFStatementList& statements);
     static void AddProfileInformationToOptionsListForBeginDocument(const PDFProfileC& profile, StringC& options);
+
+    // --- pages ---
+    // Writes one side of an output page (see PDFFileC_page.cpp); `ticket_fields` is emptied.
+    void PrintPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& page_name, StringC& design, bool back_page,
+                   BVFiles& files, bool archive_index, bool do_archive, int duplex, bool document_associated_files,
+                   int insert_position);
+    void begin_page_ext(double width, double height, const StringC& options);
+    void end_page(const StringC& options);
 
     // --- drawing on the page or in the template being defined; the kit hears only of changes ---
     void set_color(const BasicColorC& color, int type); // type: FillStrokeTypeE
@@ -147,4 +157,7 @@ class PDFFileC
     StringC beginDocumentOptions(PDFProfileC& profile, JFStatementList& statements, bool archive);
     void closeDocument(BytestringC& result, JFStatementList& statements);
     int buildDPM(RDFFieldList& fields, const char16_t* key, int archive);
+    void printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& page_name, StringC& design, bool back_page,
+                   BVFiles& files, bool archive_index, bool do_archive, int duplex, bool document_associated_files,
+                   int insert_position);
 };
