@@ -12,6 +12,7 @@
 #include "pdfout/PDFlibAdapter.h"
 #include "statements/JFStatementList.h"
 #include "text/BasicColorC.h"
+#include "text/XFE_FontEnquireC.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,20 @@ TEST_F(PDFFileDrawing, DebugFrameWithItsLabel)
     EXPECT_NEAR(pos.at(0), 10.2, 1e-6);
     EXPECT_NEAR(pos.at(1), 69.0, 1e-6);
     close();
+}
+
+TEST_F(PDFFileDrawing, DebugFrameWithoutAnyEmbeddableFontHasNoLabel)
+{
+    StringC standard(u"PDFA2B");
+    profile.pdfa = PDFStandardCode(standard);
+    profile.analyseVersion();
+    FontEnquire.reset(); // no fonts of the font ini file to fall back on
+    open();
+    file.drawDebugInformations(10, 20, 100, 50, 0.25f, 0.5f, 1.0f, StringC(u"Area"));
+    EXPECT_EQ(recorder.count("stroke"), 1);
+    EXPECT_EQ(recorder.count("show"), 0);
+    EXPECT_EQ(recorder.count("save"), recorder.count("restore"));
+    EXPECT_EQ(u8(recorder.of("load_font").at(0).texts.at(0)), "Tahoma");
 }
 
 } // namespace

@@ -231,6 +231,22 @@ TEST_F(PDFFileOpenClose, LinearizedFileNamesItsTemporaryDirectory)
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(path, &report)) << report;
 }
 
+TEST_F(PDFFileOpenClose, PDFAProfileWithoutOutputIntentUsesSRGB)
+{
+    StringC standard(u"PDFA2B");
+    profile.pdfa = PDFStandardCode(standard);
+    ASSERT_NE(profile.pdfa, 0);
+    profile.analyseVersion();
+    open("a.pdf");
+    const std::vector<KitCallC> loads = recorder.of("load_iccprofile");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(u8(loads[0].texts.at(0)), "sRGB");
+    EXPECT_EQ(u8(loads[0].texts.at(1)).rfind("usage=outputintent", 0), 0u);
+    writePageAndClose();
+    std::string report;
+    EXPECT_TRUE(pdfcheck::qpdfCheckClean(path, &report)) << report;
+}
+
 TEST_F(PDFFileOpenClose, ProfileOptionOrder)
 {
     PDFProfileC vt;
