@@ -317,7 +317,7 @@ void PDFFileC::closeDocument(BytestringC& result, JFStatementList& statements)
             StringC xmp = doc.toStringHeader();
             xmp += document_xmp;
             xmp += doc.toStringTrailer();
-            const std::string bytes = xmp.toStdUtf8String();
+            const std::string bytes = XMPPacketBytes(xmp);
             kit.create_pvf(kMetadataPvf, bytes.data(), bytes.size(), u"");
             packet = true;
             options += u" metadata {filename pvf/metadata/doc.xmp compress=false} ";

@@ -242,7 +242,7 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
         packet += ticket_text;
         packet += archive_text;
         packet += doc.toStringTrailer();
-        const std::string bytes = packet.toStdUtf8String();
+        const std::string bytes = XMPPacketBytes(packet);
         kit.create_pvf(kPageMetadataPvf, bytes.data(), bytes.size(), u"");
         if (profile->pdfa != 0 || profile->pdfx != 0 || !profile->compressXMP)
             options += u" metadata {filename pvf/metadata/page.xmp} ";

@@ -5,6 +5,8 @@
 #include "core/ListT.h"
 #include "core/StringC.h"
 
+#include <string>
+
 class InfoVarList;
 class JFStatementList;
 
@@ -106,6 +108,9 @@ class RDFElementC
     StringC label_;
     StringC zfVersion_;
 };
+
+// The packet text as UTF-8 for the kit (an unpaired surrogate becomes U+FFFD).
+std::string XMPPacketBytes(const StringC& packet);
 
 class XMPDocC
 {
