@@ -14,6 +14,7 @@
 #include "app/JobData.h"
 #include "app/RunGlobals.h"
 #include "app/RunServices.h"
+#include "pdfout/PDFFileC.h"
 #include "config/ApplicationIni.h"
 #include "config/CommonSettings.h"
 #include "config/OutputInterfaceC.h"
@@ -206,6 +207,8 @@ class BrevantisRun
             // A run without its fonts cannot lay out a single page: it ends here.
             SysLog.Exit(failure.getErrnum(), failure.getErrmsg(), StringC(), StringC(), StringC(), StringC());
         }
+        PDFOutputRun.debugPDF = RunSettings.DebugPDF != 0;
+        PDFOutputRun.productAndVersion = ProductInfo.ProductAndVersion;
         if (RunSettings.DebugPDF != 0) {
             GlPDFSettings.ignoreNonExistingImages = true;
             FontEnquire.SetIgnoreNonExistingResources(true);

@@ -9,6 +9,7 @@
 #include "document/DocumentSortFile.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "text/XFE_FontEnquireC.h"
+#include "pdfout/PDFFileC.h"
 
 ProductInfoC ProductInfo;
 RunSettingsC RunSettings;
@@ -46,4 +47,5 @@ void ResetRunGlobals()
     JobIDEnd = 60000;
     FontEnquire.reset();
     FileDescriptorList.reset();
+    PDFOutputRun.reset();
 }

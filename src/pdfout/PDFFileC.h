@@ -16,8 +16,36 @@
 
 #include <memory>
 
+class BytestringC;
+class JFStatementList;
+class KitCallRecorderI;
 class PDFlibAdapter;
 class PDFProfileC;
+class RDFFieldList;
+class BasicColorC;
+class BVDocPage;
+class BVFiles;
+
+// A file attached to the page being written or to the document: the kit's asset handle, the name
+// of its virtual file ("pvf/filecontent/" + name) and, for an e-invoice, the description blocks
+// that go into the document metadata.
+class PDFAssociatedFileC
+{
+  public:
+    StringC file_name;
+    int asset_handle = -1;
+    StringC invoice_description;
+};
+
+// What the output files read of the run: set by the driver from its options and product texts.
+struct PDFOutputRunC
+{
+    bool debugPDF = false;    // "-DBP": debug information in the PDF output, no open mode
+    StringC productAndVersion; // the creator of the documents
+
+    void reset() { *this = PDFOutputRunC(); }
+};
+extern PDFOutputRunC PDFOutputRun;
 
 // A barcode font of the file: its kind, six dimensions and the kit font handle.
 class PDFBarcodeFontC
@@ -46,6 +74,46 @@ class PDFFileC
     PDFFileC& operator=(const PDFFileC&) = delete;
 
     bool isOpen() const { return adapter != nullptr; }
+
+    // Opens the file for writing in the profile; the profile's field-or-value settings are resolved
+    // against `statements`. Does nothing when the file is open. A failed begin of document throws
+    // EventLogExceptionC -9000 and leaves the file closed; a failed output intent ends the run (-9001).
+    void OpenPDFFile(const StringC& file_name, PDFProfileC& profile, JFStatementList& statements, bool archive);
+    // Finishes and closes the file: root document part, document metadata, associated files, the
+    // in-memory result (Base64 into `result`, or written to the file name). Nothing when closed.
+    void ClosePDFFile(BytestringC& result, JFStatementList& statements);
+    static void AddProfileInformationToOptionsListForBeginDocument(const PDFProfileC& profile, StringC& options);
+
+    // --- pages ---
+    // Writes one side of an output page (see PDFFileC_page.cpp); `ticket_fields` is emptied.
+    void PrintPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& page_name, StringC& design, bool back_page,
+                   BVFiles& files, bool archive_index, bool do_archive, int duplex, bool document_associated_files,
+                   int insert_position);
+    void begin_page_ext(double width, double height, const StringC& options);
+    void end_page(const StringC& options);
+
+    // --- drawing on the page or in the template being defined; the kit hears only of changes ---
+    void set_color(const BasicColorC& color, int type); // type: FillStrokeTypeE
+    void undefine_color(int type);
+    void setlinewidth(float width);
+    void setlinecap(int cap);
+    // Templates are not nested: begin and end alternate.
+    int begin_template(double width, double height);
+    void end_template();
+    void setfont(int font, float size);
+    // Shows the text at the current text position, symbol-font codes mapped to their characters.
+    int showText(const StringC& text);
+    // A frame in the colour with its label in a small font (debug PDF output).
+    void drawDebugInformations(float x, float y, float width, float height, float red, float green, float blue,
+                               const StringC& label);
+
+    // The document-part metadata of a sheet, page, document or archive part, built in the kit's
+    // object containers; the handle of the outer container (for "dpm=") or a negative one.
+    int getDPMSheet(RDFFieldList& fields);
+    int getDPMPage(RDFFieldList& fields);
+    int getDPMDocument(RDFFieldList& fields);
+    int getDPMArchiv(RDFFieldList& fields, bool archive);
+
     // The kit instance of the open file; std::logic_error when the file is not open.
     PDFlibAdapter& getAdapter() const;
     // The line state of the drawing context: the page, or the template being defined.
@@ -79,7 +147,17 @@ class PDFFileC
     bool base64_result = false;
     bool static_parts_as_templates = true;
     bool optimize_or_linearize = false;
-    PDFFileSlotC associated_files; // the output document's files attached to the page or document
+    ListT<PDFAssociatedFileC> associated_files; // attached to the page until it ends, else to the document
     int current_font = -1;
     bool symbol_font = false;
+    // Sees every kit call of the file's kit instance (tests); set before opening.
+    KitCallRecorderI* kit_recorder = nullptr;
+
+  private:
+    StringC beginDocumentOptions(PDFProfileC& profile, JFStatementList& statements, bool archive);
+    void closeDocument(BytestringC& result, JFStatementList& statements);
+    int buildDPM(RDFFieldList& fields, const char16_t* key, int archive);
+    void printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& page_name, StringC& design, bool back_page,
+                   BVFiles& files, bool archive_index, bool do_archive, int duplex, bool document_associated_files,
+                   int insert_position);
 };

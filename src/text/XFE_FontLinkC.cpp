@@ -52,7 +52,7 @@ bool onWithoutWords(int flags, const LineBitsC& line) { return (flags & line.on)
 void drawLine(PDFFileC& file, float width, float x1, float x2, float height)
 {
     PDFlibAdapter& kit = file.getAdapter();
-    file.currentState().setlinewidth(kit, width);
+    file.setlinewidth(width);
     kit.moveto(x1, height);
     kit.lineto(x2, height);
     kit.stroke();
@@ -134,12 +134,8 @@ void XFE_FontLinkC::apply(PDFFileC& file) const
         handle = loadInto(file, entry);
         loaded.setPDFlibID(fontIndex, handle);
     }
-    PDFlibAdapter& kit = file.getAdapter();
-    kit.setfont(handle, size);
-    file.current_font = handle;
-    file.symbol_font = entry.symbolFont;
-    PDFFileColorC colour(color);
-    file.currentState().colors.set_color(kit, colour, file, FST_FILLSTROKE);
+    file.setfont(handle, size);
+    file.set_color(color, FST_FILLSTROKE);
 }
 
 // The first use of the font in the file: register its files with the file's kit instance and load

@@ -1,0 +1,120 @@
+#pragma once
+// XMP/RDF metadata text: one schema's description blocks (RDFElementC), the packet envelope
+// (XMPDocC), the name/value lists handed to the writer and the text cleaning of names and values.
+// The writer makes text only; callers join the pieces into a packet.
+#include "core/ListT.h"
+#include "core/StringC.h"
+
+#include <string>
+
+class InfoVarList;
+class JFStatementList;
+
+// Removes the code units XML cannot carry: U+0000 to U+001F but tab, line feed and carriage return,
+// U+007F to U+0084 and U+0086 to U+009F.
+void RDFTextRemoveRestrictedChar(StringC& text);
+// For names: trims, drops & < > " ' / line feed, carriage return, @ and =, then the restricted set.
+void RDFTextRemoveAll(StringC& text);
+// For values: trims, escapes & < > " ' / @ as character references, then the restricted set.
+void RDFTextReplaceAll(StringC& text);
+
+class RDFField
+{
+  public:
+    RDFField(char16_t const* name, char16_t const* value) : Name(name), Value(value) {}
+    RDFField(char16_t const* name, StringC const& value) : Name(name), Value(value) {}
+    RDFField(StringC const& name, char16_t const* value) : Name(name), Value(value) {}
+    RDFField(StringC const& name, StringC const& value) : Name(name), Value(value) {}
+
+    StringC Name;
+    StringC Value;
+    StringC Description;
+    StringC ValueType;
+};
+
+class RDFFieldList
+{
+  public:
+    static constexpr int kGrowthStep = 20;
+    RDFFieldList() : fields_(kGrowthStep) {}
+
+    // Appends the field and takes it over.
+    void AddAsPointer(RDFField* field) { fields_.AddAsPointer(field); }
+    RDFField& operator[](int i) { return fields_[i]; }
+    RDFField const& operator[](int i) const { return fields_[i]; }
+    int Size() const { return fields_.count(); }
+    void Flush() { fields_.Flush(); }
+
+  private:
+    ListT<RDFField> fields_;
+};
+
+// The key object of the names already written in one block.
+class RDFDoubleEntryTesterC
+{
+  public:
+    explicit RDFDoubleEntryTesterC(StringC const& name) : Name(name) {}
+    StringC const& GetHashName() const { return Name; }
+    StringC Name;
+};
+
+// Where the e-invoice version of the run comes from; the e-invoice maker registers its source at
+// start-up. Without one the version is "1.0", the version the maker settles on when none was set.
+using RDFZFVersionSource = StringC (*)();
+void RDFSetZFVersionSource(RDFZFVersionSource source);
+
+// The host of the system's own namespace URIs; the schema paths follow it.
+inline constexpr char16_t const* kRDFNamespaceHost = u"http://www.brevantis.de";
+
+class RDFElementC
+{
+  public:
+    RDFElementC();
+
+    // Stores the three texts trimmed. An empty prefix or URI clears all three and answers false;
+    // a URI ending in neither "/" nor "#" gets a "/".
+    bool setNameSpace(StringC const& prefix, StringC const& uri, StringC const& label);
+    // Sets the built-in schema of this prefix ("kvDoc", "kvDocArc", "kvPage", "kvArc", "kvJob",
+    // "kvRFID"); false for any other prefix.
+    bool setKnownNameSpace(char16_t const* prefix);
+
+    StringC toStringAIIM_PDFAID(StringC const& part, StringC const& conformance) const;
+    StringC toString(StringC tool, StringC creator, StringC title, StringC description, StringC keywords,
+                     StringC producer) const;
+    StringC DocIDtoString(StringC id) const;
+    StringC varsToString(JFStatementList const& statements, int indent) const;
+
+    StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList const& list);
+    StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(RDFFieldList const& list);
+    StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
+        JFStatementList const& list);
+
+    StringC const& prefix() const { return prefix_; }
+    StringC const& nameSpaceURI() const { return uri_; }
+    StringC const& schemaLabel() const { return label_; }
+    StringC const& zfVersion() const { return zfVersion_; }
+
+  private:
+    void ensureSchema();
+    void appendContainerStart(StringC& out) const;
+    void appendProperty(StringC& out, StringC const& name, StringC const* valueType,
+                        StringC const* description) const;
+    void appendContainerEnd(StringC& out) const;
+    void appendValueBlockStart(StringC& out) const;
+    void appendValueLine(StringC& out, int indent, StringC const& elementName, StringC value) const;
+
+    StringC prefix_;
+    StringC uri_;
+    StringC label_;
+    StringC zfVersion_;
+};
+
+// The packet text as UTF-8 for the kit (an unpaired surrogate becomes U+FFFD).
+std::string XMPPacketBytes(const StringC& packet);
+
+class XMPDocC
+{
+  public:
+    StringC toStringHeader() const;
+    StringC toStringTrailer() const;
+};

@@ -1,0 +1,296 @@
+// XMP/RDF metadata text: cleaning of names and values, the schema blocks, the packet envelope, and
+// packets that the XML reader takes back.
+#include "core/BytestringC.h"
+#include "core/XML_File.h"
+#include "document/InfoVarList.h"
+#include "pdfout/RDFElementC.h"
+#include "statements/JFStatementList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string u8(StringC const& text) { return text.toStdUtf8String(); }
+
+// The packet around the blocks parses as XML.
+void expectXml(StringC const& blocks)
+{
+    XMPDocC doc;
+    StringC packet = doc.toStringHeader();
+    packet.append(blocks);
+    packet.append(doc.toStringTrailer());
+    XML_File file;
+    StringC error;
+    EXPECT_EQ(file.readString(BytestringC(packet.toStdUtf8String()), error), 1)
+        << u8(error) << "\n" << u8(packet);
+}
+
+size_t occurrences(std::string const& text, std::string const& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(RDFText, ValuesAreTrimmedEscapedAndCleaned)
+{
+    struct Case
+    {
+        char16_t const* in;
+        char const* out;
+    } const cases[] = {
+        {u"a<b&c/d@e", "a&lt;b&amp;c&#x2F;d&#x40;e"},
+        {u"\"q\" 'a' >", "&quot;q&quot; &apos;a&apos; &gt;"},
+        {u"\tin\tside\t", "in\tside"},
+        {u"  two\nlines\n", "two\nlines"},
+        {u"bell\u0007 c1\u0085\u0086\u009f\u007f end", "bell c1\u0085 end"},
+        {u"&amp;", "&amp;amp;"},
+        {u"", ""},
+    };
+    for (auto const& c : cases) {
+        StringC text(c.in);
+        RDFTextReplaceAll(text);
+        EXPECT_EQ(u8(text), c.out) << u8(StringC(c.in));
+    }
+}
+
+TEST(RDFText, NamesLoseMarkupCharacters)
+{
+    struct Case
+    {
+        char16_t const* in;
+        char const* out;
+    } const cases[] = {
+        {u" a/b=c ", "abc"},
+        {u"x&<>\"'@y", "xy"},
+        {u"with blank", "with blank"},
+        {u"line\r\nend", "lineend"},
+        {u"tab\tkept\u0001", "tab\tkept"},
+    };
+    for (auto const& c : cases) {
+        StringC text(c.in);
+        RDFTextRemoveAll(text);
+        EXPECT_EQ(u8(text), c.out);
+    }
+}
+
+TEST(RDFElement, NameSpaceRules)
+{
+    RDFElementC element;
+    EXPECT_TRUE(element.setNameSpace(u" kvX ", u" http://h/x# ", u" label "));
+    EXPECT_EQ(u8(element.prefix()), "kvX");
+    EXPECT_EQ(u8(element.nameSpaceURI()), "http://h/x#");
+    EXPECT_EQ(u8(element.schemaLabel()), "label");
+    EXPECT_TRUE(element.setNameSpace(u"kvX", u"http://h/x/1.0", u""));
+    EXPECT_EQ(u8(element.nameSpaceURI()), "http://h/x/1.0/");
+    EXPECT_FALSE(element.setNameSpace(u"kvX", u"  ", u"label"));
+    EXPECT_TRUE(element.prefix().is_null());
+    EXPECT_TRUE(element.schemaLabel().is_null());
+    EXPECT_FALSE(element.setNameSpace(u"", u"http://h/", u"label"));
+
+    EXPECT_TRUE(element.setKnownNameSpace(u"kvJob"));
+    EXPECT_EQ(u8(element.nameSpaceURI()), "http://www.brevantis.de/kvDoc/job/1.0/");
+    EXPECT_EQ(u8(element.schemaLabel()), "job conclusion and description by Kestrovane");
+    EXPECT_FALSE(element.setKnownNameSpace(u"kvNone"));
+    EXPECT_TRUE(element.toStringAIIM_PDFAID(u"1", u"B").is_null());
+}
+
+StringC zfSource() { return StringC(u"2.3"); }
+
+TEST(RDFElement, EInvoiceVersionComesFromTheRegisteredSource)
+{
+    EXPECT_EQ(u8(RDFElementC().zfVersion()), "1.0");
+    RDFSetZFVersionSource(&zfSource);
+    EXPECT_EQ(u8(RDFElementC().zfVersion()), "2.3");
+    RDFSetZFVersionSource(nullptr);
+}
+
+TEST(RDFElement, DocumentInformationBlocks)
+{
+    RDFElementC element;
+    std::string const all = u8(element.toString(u"Brevantis 1.0", u"Me & you", u"T<i>tle", u"Desc", u"k1, k2",
+                                                u"Brevantis pdfkit"));
+    EXPECT_EQ(all.find(" <rdf:Description rdf:about='' xmlns:pdf='http://ns.adobe.com/pdf/1.3/'>\n"
+                       "  <pdf:Keywords>k1, k2</pdf:Keywords>\n"
+                       "  <pdf:Producer>Brevantis pdfkit</pdf:Producer>\n"
+                       " </rdf:Description>\n"
+                       " <rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
+                       "  <xmp:CreatorTool>Brevantis 1.0</xmp:CreatorTool>\n"
+                       "  <xmp:CreateDate>"),
+              0u);
+    EXPECT_NE(all.find("</xmp:CreateDate>\n"
+                       " </rdf:Description>\n"
+                       " <rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>\n"
+                       "  <dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Desc</rdf:li></rdf:Alt></dc:description>\n"
+                       "  <dc:title><rdf:Alt><rdf:li xml:lang='x-default'>T&lt;i&gt;tle</rdf:li></rdf:Alt></dc:title>\n"
+                       "  <dc:creator><rdf:Seq><rdf:li>Me &amp; you</rdf:li></rdf:Seq></dc:creator>\n"
+                       " </rdf:Description>\n"),
+              std::string::npos);
+    expectXml(element.toString(u"Brevantis 1.0", u"Me & you", u"T<i>tle", u"Desc", u"k1, k2", u"Brevantis pdfkit"));
+
+    std::string const none = u8(element.toString(u"", u"", u"", u"", u"", u""));
+    EXPECT_EQ(occurrences(none, "<rdf:Description"), 1u);
+    EXPECT_EQ(occurrences(none, "<xmp:CreateDate>"), 1u);
+    EXPECT_EQ(none.find("CreatorTool"), std::string::npos);
+
+    // Keywords alone: the pdf block and an empty dc block.
+    std::string const keywords = u8(element.toString(u"", u"", u"", u"", u"k", u""));
+    EXPECT_NE(keywords.find("xmlns:dc='http://purl.org/dc/elements/1.1/'>\n </rdf:Description>\n"), std::string::npos);
+}
+
+TEST(RDFElement, Identifiers)
+{
+    RDFElementC element;
+    EXPECT_TRUE(element.DocIDtoString(u"  ").is_null());
+    EXPECT_EQ(u8(element.DocIDtoString(u"uuid:1/2")),
+              " <rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>\n"
+              "  <dc:identifier>uuid:1&#x2F;2</dc:identifier>\n"
+              " </rdf:Description>\n"
+              " <rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
+              "  <xmp:Identifier><rdf:Bag><rdf:li>uuid:1&#x2F;2</rdf:li></rdf:Bag></xmp:Identifier>\n"
+              " </rdf:Description>\n");
+}
+
+TEST(RDFElement, EnvelopeLines)
+{
+    XMPDocC doc;
+    EXPECT_EQ(u8(doc.toStringHeader()),
+              "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='XMP toolkit 3.0.1-30, framework 1.6'>\n"
+              "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' xmlns:iX='http://ns.adobe.com/iX/1.0/'>\n");
+    EXPECT_EQ(u8(doc.toStringTrailer()), "</rdf:RDF>\n</x:xmpmeta>\n");
+}
+
+TEST(RDFElement, InfoVariablesContainerLineForLine)
+{
+    InfoVarList list;
+    list.Add(InfoVar(u"Name", u"Smith & Co"));
+    list.Add(InfoVar(u"Name", u"second"));
+    list.Add(InfoVar(u"Empty", u""));
+    RDFElementC element; // no schema yet: the default one
+    EXPECT_EQ(u8(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list)),
+              " <rdf:Description rdf:about=\"\" xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\" "
+              "xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\" >\n"
+              "  <pdfaExtension:schemas>\n"
+              "   <rdf:Bag>\n"
+              "    <rdf:li rdf:parseType=\"Resource\">\n"
+              "     <pdfaSchema:schema>single document description by Kestrovane</pdfaSchema:schema>\n"
+              "     <pdfaSchema:namespaceURI>http://www.brevantis.de/kvDoc/content/1.0/</pdfaSchema:namespaceURI>\n"
+              "     <pdfaSchema:prefix>kvDoc</pdfaSchema:prefix>\n"
+              "     <pdfaSchema:property>\n"
+              "      <rdf:Seq>\n"
+              "       <rdf:li rdf:parseType=\"Resource\">\n"
+              "        <pdfaProperty:name>Name</pdfaProperty:name>\n"
+              "        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
+              "        <pdfaProperty:category>external</pdfaProperty:category>\n"
+              "        <pdfaProperty:description>unknown</pdfaProperty:description>\n"
+              "       </rdf:li>\n"
+              "       <rdf:li rdf:parseType=\"Resource\">\n"
+              "        <pdfaProperty:name>Empty</pdfaProperty:name>\n"
+              "        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
+              "        <pdfaProperty:category>external</pdfaProperty:category>\n"
+              "        <pdfaProperty:description>unknown</pdfaProperty:description>\n"
+              "       </rdf:li>\n"
+              "      </rdf:Seq>\n"
+              "     </pdfaSchema:property>\n"
+              "     <pdfaSchema:valueType><rdf:Seq/></pdfaSchema:valueType>\n"
+              "    </rdf:li>\n"
+              "   </rdf:Bag>\n"
+              "  </pdfaExtension:schemas>\n"
+              " </rdf:Description>\n"
+              "\n"
+              " <rdf:Description rdf:about='' xmlns:kvDoc='http://www.brevantis.de/kvDoc/content/1.0/'>\n"
+              "  <kvDoc:Name>Smith &amp; Co</kvDoc:Name>\n"
+              "  <kvDoc:Empty></kvDoc:Empty>\n"
+              " </rdf:Description>\n");
+    EXPECT_TRUE(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList())
+                    .is_null());
+}
+
+TEST(RDFElement, NamesThatAreNoXmlNamesStillGiveXml)
+{
+    InfoVarList list;
+    list.Add(InfoVar(u"with blank", u"1"));
+    list.Add(InfoVar(u"a/b=c", u"2"));
+    list.Add(InfoVar(u"9lives:x", u"3"));
+    list.Add(InfoVar(u"R&D <dept>", u"4"));
+    RDFElementC element;
+    element.setKnownNameSpace(u"kvPage");
+    StringC const text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
+    std::string const out = u8(text);
+    EXPECT_NE(out.find("  <kvPage:with_blank>1</kvPage:with_blank>\n"), std::string::npos);
+    EXPECT_NE(out.find("  <kvPage:abc>2</kvPage:abc>\n"), std::string::npos);
+    EXPECT_NE(out.find("  <kvPage:_lives_x>3</kvPage:_lives_x>\n"), std::string::npos);
+    EXPECT_NE(out.find("  <kvPage:RD_dept>4</kvPage:RD_dept>\n"), std::string::npos);
+    // The schema declares the names as given, escaped.
+    EXPECT_NE(out.find("<pdfaProperty:name>a/b=c</pdfaProperty:name>"), std::string::npos);
+    EXPECT_NE(out.find("<pdfaProperty:name>R&amp;D &lt;dept&gt;</pdfaProperty:name>"), std::string::npos);
+    expectXml(text);
+}
+
+TEST(RDFElement, FieldListTypesDescriptionsAndEmptyValues)
+{
+    RDFFieldList list;
+    list.AddAsPointer(new RDFField(u"Empty", u""));
+    list.AddAsPointer(new RDFField(u"Empty", u"later"));
+    auto* typed = new RDFField(u"Count", StringC(u"7"));
+    typed->ValueType = u"Integer";
+    typed->Description = u"pages";
+    list.AddAsPointer(typed);
+    ASSERT_EQ(list.Size(), 3);
+    RDFElementC element;
+    element.setKnownNameSpace(u"kvArc");
+    StringC const text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
+    std::string const out = u8(text);
+    EXPECT_NE(out.find("        <pdfaProperty:name>Count</pdfaProperty:name>\n"
+                       "        <pdfaProperty:valueType>Integer</pdfaProperty:valueType>\n"
+                       "        <pdfaProperty:category>external</pdfaProperty:category>\n"
+                       "        <pdfaProperty:description>pages</pdfaProperty:description>\n"),
+              std::string::npos);
+    EXPECT_EQ(occurrences(out, "<pdfaProperty:name>Empty</pdfaProperty:name>"), 1u);
+    // The empty field neither writes a line nor takes the name.
+    EXPECT_NE(out.find(" <rdf:Description rdf:about='' xmlns:kvArc='http://www.brevantis.de/kvArc/content/1.0/'>\n"
+                       "  <kvArc:Empty>later</kvArc:Empty>\n"
+                       "  <kvArc:Count>7</kvArc:Count>\n"
+                       " </rdf:Description>\n"),
+              std::string::npos);
+    expectXml(text);
+    list.Flush();
+    EXPECT_EQ(list.Size(), 0);
+}
+
+TEST(RDFElement, StatementsWithNestedPositions)
+{
+    JFStatementList statements;
+    statements.AddVarAsFIELD(u"Customer", u"A/B");
+    statements.AddVarAsFIELD(u"Customer", u"again");
+    JFStatementList& position = statements.positions.AddNew(u"Item <1>");
+    position.AddVarAsFIELD(u"Amount", u"12");
+    JFStatementList& inner = position.positions.AddNew(u"Sub");
+    inner.AddVarAsFIELD(u"Customer", u"inner");
+
+    RDFElementC element;
+    EXPECT_EQ(u8(element.varsToString(statements, 2)),
+              "  <:Customer>A&#x2F;B</:Customer>\n"
+              "  <kvDoc:Positions><rdf:Seq>\n"
+              "   <rdf:li><rdf:Description><rdf:value>Item &lt;1&gt;</rdf:value>\n"
+              "    <:Amount>12</:Amount>\n"
+              "    <kvDoc:Positions><rdf:Seq>\n"
+              "     <rdf:li><rdf:Description><rdf:value>Sub</rdf:value>\n"
+              "      <:Customer>inner</:Customer>\n"
+              "      </rdf:Description></rdf:li>\n"
+              "    </rdf:Seq></kvDoc:Positions>\n"
+              "    </rdf:Description></rdf:li>\n"
+              "  </rdf:Seq></kvDoc:Positions>\n");
+
+    StringC const text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(statements);
+    std::string const out = u8(text);
+    EXPECT_EQ(occurrences(out, "<pdfaProperty:name>"), 1u); // statements only, not positions
+    EXPECT_NE(out.find("  <kvDoc:Customer>A&#x2F;B</kvDoc:Customer>\n"), std::string::npos);
+    EXPECT_NE(out.find("      <kvDoc:Customer>inner</kvDoc:Customer>\n"), std::string::npos);
+    expectXml(text);
+}
+
+} // namespace
