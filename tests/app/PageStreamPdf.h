@@ -11,6 +11,13 @@ namespace pagestream {
 
 struct TestPage
 {
+    TestPage() = default;
+    // A page with these annotations only.
+    TestPage(std::vector<std::pair<std::string, std::string>> pageAnnotations)
+        : annotations(std::move(pageAnnotations))
+    {
+    }
+
     std::vector<std::pair<std::string, std::string>> annotations; // name, value
     std::vector<std::string> lines;                                 // text, from the top
     double width = 595;                                             // points
