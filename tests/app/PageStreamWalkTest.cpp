@@ -14,6 +14,8 @@
 #include "config/TCIReader.h"
 #include "document/Document.h"
 #include "document/DocumentSteps.h"
+#include "pdfin/CalcPdfFunctions.h"
+#include "statements/CalcPdfWindowHook.h"
 
 namespace {
 
@@ -42,19 +44,29 @@ class PageWalkTest : public AppFixture
         CloseAllBrevantisFiles();
         DocRefRecConter = 0;
         completed().clear();
-        StringC tci = StringC::fromUtf8String(
-            write("walk.tci", "DOCREC {\nALL KIND=A\n}\nDOCDEF ALL {\n}\n"));
-        Read_TCI(tci);
+        registerCalcPdfFunctions();
+        previousWindowReader_ = currentCalcPdfWindowReader();
+        registerPageStreamInput();
+        readTci("");
         CommandLineVars.AddVarAsFIELD(StringC(u"KIND"), StringC(u"A"));
         DocumentSteps.finshDocument = &recordDocument;
     }
     ~PageWalkTest() override
     {
         DocumentSteps.reset();
+        setCalcPdfWindowReader(previousWindowReader_);
         CloseAllBrevantisFiles();
         ResetTCI();
         GlIPDF.reset();
         DocRefRecConter = 0;
+    }
+
+    // Every document is recognised as ALL; `more` adds objects.
+    void readTci(const std::string& more)
+    {
+        ResetTCI();
+        StringC tci = StringC::fromUtf8String(write("walk.tci", "DOCREC {\nALL KIND=A\n}\nDOCDEF ALL {\n}\n" + more));
+        Read_TCI(tci);
     }
 
     std::vector<std::string> walk(const std::vector<TestPage>& pages)
@@ -68,6 +80,8 @@ class PageWalkTest : public AppFixture
         }
         return completed();
     }
+
+    CalcPdfWindowReader previousWindowReader_ = nullptr;
 };
 
 TEST_F(PageWalkTest, DocstartAndDocstopCutTheStream)
@@ -121,6 +135,21 @@ TEST_F(PageWalkTest, WithoutDocstartTheRecognitionNeedsADocument)
     StringC name(u"in.pdf");
     catcher.expectRunEnds([&] { ProcessBrevantisFile(name); }, -27001,
                           "there is no IPDFDoc in IPDFRecognition for Input Page '1'");
+}
+
+TEST_F(PageWalkTest, PagesWithoutDocstartAreCutByTheRecognition)
+{
+    // A page whose top reads "S" starts a document; the recognition reads it through the window
+    // text of the input page.
+    readTci(std::string("IPDFRECOGNITION {\n  DOCS D\n}\n"
+                          "IPDFDOC D {\n  PAGES START\n  DEFAULTPAGE BODY\n}\n"
+                          "IPDFPAGE START {\n  REC {\n    ISEQUALS(GETTEXTFROMPDFPAGE('1', '0', '0', '8', '2'), 'S')\n"
+                          "  }\n  ENDOFFORM BEFORE\n}\n"
+                          "IPDFPAGE BODY {\n  CALC {\n    LOCAL.NOTE = CONCATS('body')\n  }\n}\n"));
+    std::vector<TestPage> pages(5);
+    for (int start : {0, 2})
+        pages[static_cast<size_t>(start)].lines = {"S"};
+    EXPECT_EQ(walk(pages), (std::vector<std::string>{"1:1-2/2/2", "2:3-5/3/3"}));
 }
 
 TEST_F(PageWalkTest, ASelectionThatSuppressesReadingIsOneDocument)
