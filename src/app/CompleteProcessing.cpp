@@ -4,6 +4,7 @@
 
 #include "app/RunGlobals.h"
 #include "app/RunServices.h"
+#include "app/xStream_File.h"
 #include "core/EventLogC.h"
 #include "document/DocumentSortFile.h"
 #include "outfiles/FileDescriptorListType.h"
@@ -33,6 +34,7 @@ void CompleteProcessing()
 {
     // The parked documents, in sort order, before the rest of the documents' completion.
     ProcessDocumentSortList();
+    CloseAllBrevantisFiles();
     if (RunServices.completeDocuments)
         RunServices.completeDocuments();
     logDocumentCount(DocumentRun.DocNumber);

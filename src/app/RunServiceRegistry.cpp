@@ -1,6 +1,7 @@
 #include "app/RunServiceRegistry.h"
 
 #include "app/RunServices.h"
+#include "app/xStream_File.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "pdfin/CalcPdfFunctions.h"
@@ -48,6 +49,8 @@ void setLocalesLanguage(bool german)
 void registerRunServices()
 {
     registerCalcPdfFunctions();
+    // After the PDF functions: the page-stream input replaces their default window reader.
+    registerPageStreamInput();
     RunServices.createLocales = createLocales;
     RunServices.setLocalesLanguage = setLocalesLanguage;
     RunServices.setFontPaths = setFontPaths;

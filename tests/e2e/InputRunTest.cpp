@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "E2EJob.h"
+#include "app/PageStreamPdf.h"
 
 namespace {
+
+// The process's exit status keeps the low byte of the code; the response file has it whole.
+constexpr int kIpdfExit = static_cast<signed char>(-27001 & 0xFF);
 
 // A job folder with the smallest configuration a run reads.
 class ConfiguredJob : public E2EJob
@@ -91,14 +95,15 @@ TEST(InputRun, InputsThatEndTheRun)
     ConfiguredJob job;
     job.write("ps.pdf", "%!PS-Adobe-3.0\n%%Pages: 1\n");
     job.write("in.pdf", "%PDF-1.7\n");
+    pagestream::writePdf(job.path("plain.pdf"), {{}});
     job.write("post.tci", "COMMONSETTINGS {\n  POSTALSERVICE 1\n}\n");
     const Case cases[] = {
         {{"ps.pdf"}, -4, "-4\nthe input file has an unknown format", "PostScript"},
         {{"missing.pdf"}, -4, "-4\nerror opening input file 'missing.pdf'", "no such input"},
-        {{"in.pdf"},
-         -110,
-         "-110\ninput file 'in.pdf' of kind 'PDF' is not supported yet",
-         "the page-stream reader is not built yet"},
+        {{"plain.pdf"},
+         kIpdfExit,
+         "-27001\nthere is no IPDFDoc in IPDFRecognition for Input Page '1'",
+         "a PDF whose pages start no document and no IPDF recognition"},
         {{"in.pdf", "none.tci"}, -4, "-4\nerror opening TCI file 'none.tci'", "no such TCI file"},
         {{"-IAP", "none.ini", "in.pdf"},
          -4,
@@ -119,7 +124,7 @@ TEST(InputRun, InputsThatEndTheRun)
     }
 }
 
-TEST(InputRun, TheSampleJobEndsAtTheInputDispatch)
+TEST(InputRun, TheSampleJobEndsAtTheFirstDocumentsCompletion)
 {
     E2EJob job;
     std::filesystem::create_directories(job.path("run"));
@@ -129,10 +134,11 @@ TEST(InputRun, TheSampleJobEndsAtTheInputDispatch)
     ASSERT_TRUE(job.exists("run/brevantis.log")) << end.output;
     EXPECT_EQ(end.code, -110);
     const std::vector<std::string> log = job.logLines("run/brevantis.log");
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
               (std::vector<std::string>{"processing input file '" + pdf + "' as PDF",
-                                        "input file '" + pdf + "' of kind 'PDF' is not supported yet",
+                                        "doc 'INVOICE' was recognized for document 'INV-1001'",
+                                        "the step 'document completion' of document 'INV-1001' is not supported yet",
                                         "operation canceled, an error has occurred"}));
     EXPECT_EQ(job.maskedResponse("run/brevantis.response"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -140,9 +146,8 @@ TEST(InputRun, TheSampleJobEndsAtTheInputDispatch)
               " <logFiles>\n"
               "  <file href=\"brevantis.log\" type=\"text\"/>\n"
               " </logFiles>\n"
-              " <result returnCode=\"-110\" priority=\"fatal\" locale=\"en_US\">input file &apos;" +
-                  pdf +
-                  "&apos; of kind &apos;PDF&apos; is not supported yet</result>\n"
+              " <result returnCode=\"-110\" priority=\"fatal\" locale=\"en_US\">the step &apos;document "
+              "completion&apos; of document &apos;INV-1001&apos; is not supported yet</result>\n"
                   "</response>\n");
 }
 
