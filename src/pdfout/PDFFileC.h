@@ -18,6 +18,7 @@
 
 class BytestringC;
 class JFStatementList;
+class XDesign_Color;
 class KitCallRecorderI;
 class PDFlibAdapter;
 class PDFProfileC;
@@ -94,6 +95,7 @@ class PDFFileC
 
     // --- drawing on the page or in the template being defined; the kit hears only of changes ---
     void set_color(const BasicColorC& color, int type); // type: FillStrokeTypeE
+    void set_color(const XDesign_Color& color, int type);
     void undefine_color(int type);
     void setlinewidth(float width);
     void setlinecap(int cap);

@@ -3,10 +3,12 @@
 #include "config/PDFProfileC.h"
 #include "core/EventLogC.h"
 #include "pdfout/PDFFileC.h"
+
 #include "pdfout/PDFFileColorsC.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "text/XFE_FontC.h"
 #include "text/XFE_FontEnquireC.h"
+#include "xfa/elements/XDesign_Color.h"
 
 #include <string>
 
@@ -15,6 +17,8 @@ void PDFFileC::set_color(const BasicColorC& color, int type)
     PDFFileColorC colour(color);
     currentState().colors.set_color(getAdapter(), colour, *this, static_cast<FillStrokeTypeE>(type));
 }
+
+void PDFFileC::set_color(const XDesign_Color& color, int type) { set_color(color.color, type); }
 
 void PDFFileC::undefine_color(int type) { currentState().colors.undefine_color(type); }
 

@@ -13,6 +13,7 @@
 #include "statements/JFStatementList.h"
 #include "text/BasicColorC.h"
 #include "text/XFE_FontEnquireC.h"
+#include "xfa/elements/XDesign_Color.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,18 @@ class PDFFileDrawing : public ::testing::Test
     KitRecorder recorder;
     PDFFileC file;
 };
+
+TEST_F(PDFFileDrawing, TemplateColourElementsDrawTheirColour)
+{
+    open();
+    XDesign_Color element;
+    element.color.set(StringC(u"RGB(0,0,255)"), ColorSpaceRGB);
+    BasicColorC blue;
+    blue.set(StringC(u"RGB(0,0,255)"), ColorSpaceRGB);
+    file.set_color(element, FST_STROKE);
+    file.set_color(blue, FST_STROKE);
+    EXPECT_EQ(recorder.count("setcolor"), 1) << "the element's colour is the file's current colour";
+}
 
 TEST_F(PDFFileDrawing, TemplatesStartWithAnEmptyState)
 {
