@@ -18,7 +18,12 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include <sys/stat.h>
 
 static_assert(sizeof(Char) == sizeof(char16_t), "RXP must be used with 16-bit characters");
 
@@ -37,6 +42,146 @@ constexpr int highestKnownItemType = 12;
 // recursively, and a document of a few hundred kilobytes could otherwise nest deep enough to
 // overflow the stack; real documents stay far below.
 constexpr std::size_t maxElementDepth = 1000;
+
+// Limits on entity expansion. The parser expands internal entities without any limit of its own,
+// so a few hundred bytes of nested entities (each naming the one before ten times) would expand to
+// gigabytes. Two checks keep reading in bounded time and memory:
+// - once the DTD has been read, every internal general entity is measured: expanded, it must stay
+//   within maxEntityLength characters and its references must not nest deeper than
+//   maxEntityNesting; this refuses the nested-entity attack before any of it is expanded;
+// - while the document is read, the characters of text and attribute values handed out are
+//   counted: they may exceed the document's own length by expansionFactor times that length (at
+//   least expansionFloor, at most expansionCap characters), which bounds the repetition of
+//   entities that are each within the limit.
+// Real documents use a handful of short entities and stay far below both.
+constexpr std::int64_t maxEntityLength = 1 << 16;
+constexpr int maxEntityNesting = 16;
+constexpr std::int64_t expansionFactor = 64;
+constexpr std::int64_t expansionFloor = std::int64_t{1} << 20;
+constexpr std::int64_t expansionCap = std::int64_t{1} << 28;
+
+constexpr const char* expansionTooLarge = "Entity expansion too large";
+constexpr const char* entitiesTooDeep = "Entity references nested too deeply";
+
+std::u16string_view textView(const Char* text)
+{
+    std::size_t length = 0;
+    while (text[length] != 0)
+        ++length;
+    return {reinterpret_cast<const char16_t*>(text), length};
+}
+
+// Measures the expanded length of internal entities. The text of an entity holds its general
+// entity references as written ("&name;") and its character references already replaced, except
+// for "&#38;" and "&#60;" forms kept for the markup characters; each of those counts as one.
+class EntityMeasure {
+public:
+    explicit EntityMeasure(Dtd dtd)
+    {
+        for (Entity entity = dtd->entities; entity != nullptr; entity = entity->next)
+            if (entity->name != nullptr)
+                byName_.emplace(textView(entity->name), entity);
+    }
+
+    // Null when every entity is within the limits, otherwise the message.
+    const char* check(Dtd dtd)
+    {
+        for (Entity entity = dtd->entities; entity != nullptr && refusal_ == nullptr; entity = entity->next)
+            if (entity->type == ET_internal && entity->text != nullptr)
+                measure(entity, 1);
+        return refusal_;
+    }
+
+private:
+    struct Measured {
+        std::int64_t length = 0; // characters, expanded
+        int height = 1;          // 1 for an entity without references, else one more than its deepest
+    };
+
+    // `depth` is the number of entities open around this one, so the recursion itself stays within
+    // maxEntityNesting even along a chain that is measured from its start.
+    Measured measure(Entity entity, int depth)
+    {
+        if (const auto known = measured_.find(entity); known != measured_.end())
+            return known->second;
+        Measured result;
+        if (depth > maxEntityNesting) {
+            refusal_ = entitiesTooDeep;
+            return result;
+        }
+        // A recursive entity is the parser's own error once it is used; it adds nothing here.
+        if (!open_.insert(entity).second)
+            return result;
+        const std::u16string_view text = textView(entity->text);
+        std::size_t i = 0;
+        while (i < text.size() && refusal_ == nullptr) {
+            if (text[i] != u'&') {
+                ++result.length;
+                ++i;
+                continue;
+            }
+            const std::size_t end = text.find(u';', i + 1);
+            if (end == std::u16string_view::npos) {
+                result.length += static_cast<std::int64_t>(text.size() - i);
+                break;
+            }
+            const auto named = text[i + 1] == u'#' ? byName_.end() : byName_.find(text.substr(i + 1, end - i - 1));
+            if (named != byName_.end() && named->second->type == ET_internal && named->second->text != nullptr) {
+                const Measured inner = measure(named->second, depth + 1);
+                result.length += inner.length;
+                result.height = std::max(result.height, inner.height + 1);
+            } else {
+                ++result.length; // a character, a predefined entity or one read as empty
+            }
+            i = end + 1;
+            if (result.length > maxEntityLength)
+                refusal_ = expansionTooLarge;
+        }
+        if (result.length > maxEntityLength && refusal_ == nullptr)
+            refusal_ = expansionTooLarge;
+        if (result.height > maxEntityNesting && refusal_ == nullptr)
+            refusal_ = entitiesTooDeep;
+        open_.erase(entity);
+        measured_[entity] = result;
+        return result;
+    }
+
+    std::unordered_map<std::u16string_view, Entity> byName_;
+    std::unordered_map<Entity, Measured> measured_;
+    std::unordered_set<Entity> open_;
+    const char* refusal_ = nullptr;
+};
+
+std::int64_t textLength(const Char* text)
+{
+    return text == nullptr ? 0 : static_cast<std::int64_t>(textView(text).size());
+}
+
+// Null when the item keeps reading within the expansion limits, otherwise the message.
+const char* expansionRefusal(cXML_ReadHandle* handle, const xbit* parserItem)
+{
+    Parser parser = handle->parser;
+    if (!handle->entitiesChecked && parser->dtd != nullptr && parser->dtd->entities != nullptr) {
+        handle->entitiesChecked = true;
+        if (const char* refusal = EntityMeasure(parser->dtd).check(parser->dtd))
+            return refusal;
+    }
+    switch (parserItem->type) {
+    case XBIT_pcdata:
+    case XBIT_cdsect:
+        handle->expandedText += textLength(parserItem->S1);
+        break;
+    case XBIT_start:
+    case XBIT_empty:
+        for (Attribute a = parserItem->attributes; a != nullptr; a = a->next)
+            handle->expandedText += textLength(a->value);
+        break;
+    default:
+        return nullptr;
+    }
+    const std::int64_t allowance = std::min(std::max(expansionFloor, expansionFactor * handle->inputSize), expansionCap);
+    return handle->expandedText > handle->inputSize + allowance ? expansionTooLarge : nullptr;
+}
 
 char16_t* copyText(const Char* text)
 {
@@ -185,29 +330,44 @@ void discardOpenElements(std::vector<OpenElement>& open)
     open.clear();
 }
 
+// Reads the next item as a child of `parent`. An item beyond the expansion limits is replaced by an
+// error item, and the parser stops as after an error of its own: later reads see the end.
+cXML_Bit* readItem(cXML_ReadHandle* handle, cXML_Bit* parent)
+{
+    XBit bit = ReadXBit(handle->parser);
+    const char* refusal = bit->type == XBIT_error ? nullptr : expansionRefusal(handle, bit);
+    cXML_Bit* item = refusal ? errorItem(refusal, bit->byte_offset) : CreateXML_BitFromXBit(bit, parent);
+    FreeXBit(bit);
+    if (refusal)
+        handle->parser->state = PS_error;
+    return item;
+}
+
 // Reads the next top-level item with its whole content. The tree is built here from single
 // items rather than by the parser's own tree reader, which recurses once per nesting level.
-cXML_Bit* readTree(Parser parser)
+cXML_Bit* readTree(cXML_ReadHandle* handle)
 {
-    XBit bit = ReadXBit(parser);
-    cXML_Bit* first = CreateXML_BitFromXBit(bit, nullptr);
-    FreeXBit(bit);
+    cXML_Bit* first = readItem(handle, nullptr);
     if (first->type != cXML_Start)
         return first;
     std::vector<OpenElement> open;
     open.push_back({first, {}});
     while (true) {
-        bit = ReadXBit(parser);
-        const XBitType type = bit->type;
-        if (type == XBIT_error || type == XBIT_eof) {
-            cXML_Bit* failure = type == XBIT_error ? CreateXML_BitFromXBit(bit, nullptr)
-                                                   : errorItem("EOF in element", bit->byte_offset);
-            FreeXBit(bit);
+        cXML_Bit* child = readItem(handle, open.back().item);
+        const int type = child->type;
+        if (type == cXML_Error || type == cXML_EOF) {
+            cXML_Bit* failure = child;
+            if (type == cXML_EOF) {
+                failure = errorItem("EOF in element", child->byteOffset);
+                cXML_FreeBit(child);
+            } else {
+                failure->parent = nullptr;
+            }
             discardOpenElements(open);
             return failure;
         }
-        if (type == XBIT_end) {
-            FreeXBit(bit);
+        if (type == cXML_End) {
+            cXML_FreeBit(child);
             attachChildren(open.back());
             cXML_Bit* element = open.back().item;
             open.pop_back();
@@ -215,16 +375,14 @@ cXML_Bit* readTree(Parser parser)
                 return element;
             continue;
         }
-        cXML_Bit* child = CreateXML_BitFromXBit(bit, open.back().item);
-        FreeXBit(bit);
         open.back().children.push_back(child);
-        if (type != XBIT_start)
+        if (type != cXML_Start)
             continue;
         if (open.size() >= maxElementDepth) {
             const int offset = child->byteOffset;
             discardOpenElements(open);
             // The parser stops here as after an error of its own: later reads see the end.
-            parser->state = PS_error;
+            handle->parser->state = PS_error;
             return errorItem("Elements nested too deeply", offset);
         }
         open.push_back({child, {}});
@@ -259,6 +417,9 @@ int cXML_OpenEstablishment(const char* fileName, cXML_ReadHandle*& handle)
     FILE16* input = file ? MakeFILE16FromFILE(file, "r") : nullptr;
     if (input)
         SetCloseUnderlying(input, 1);
+    struct stat status {};
+    if (file && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode))
+        handle->inputSize = status.st_size;
     // The entity keeps a copy of the system identifier, which names the file in messages.
     const std::string systemId = cXML_SystemIdOfFileName(fileName);
     Entity entity = input ? NewExternalEntity(nullptr, nullptr, systemId.c_str(), nullptr, nullptr) : nullptr;
@@ -279,6 +440,7 @@ int cXML_OpenEstablishmentFromString(const char* bytes, int length, cXML_ReadHan
         return 0;
     handle = new cXML_ReadHandle;
     init_parser();
+    handle->inputSize = length;
     Entity entity = NewExternalEntity(nullptr, nullptr, internalInputName, nullptr, nullptr);
     // The buffer is read in place: it must outlive the handle.
     FILE16* input = MakeFILE16FromString(const_cast<char*>(bytes), length, "r");
@@ -296,7 +458,7 @@ int cXML_ReadBit_Tree(cXML_ReadHandle* handle)
 {
     if (handle == nullptr || handle->parser == nullptr)
         return 0;
-    cXML_Bit* item = readTree(handle->parser);
+    cXML_Bit* item = readTree(handle);
     replaceCurrent(handle, item);
     return item->type == cXML_EOF ? 0 : 1;
 }
@@ -305,9 +467,7 @@ int cXML_ReadBit(cXML_ReadHandle* handle)
 {
     if (handle == nullptr || handle->parser == nullptr)
         return 0;
-    XBit bit = ReadXBit(handle->parser);
-    cXML_Bit* item = CreateXML_BitFromXBit(bit, nullptr);
-    FreeXBit(bit);
+    cXML_Bit* item = readItem(handle, nullptr);
     replaceCurrent(handle, item);
     return item->type == cXML_EOF ? 0 : 1;
 }

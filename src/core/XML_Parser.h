@@ -56,10 +56,18 @@ struct cXML_Bit {
 
 // The reading handle: the parser (null until opened), the current item (null until the first
 // read) and the error text (null unless opening failed).
+//
+// Entity expansion is bounded: a document whose internal entities nest too deeply or expand too
+// far, or whose text produced by entities exceeds a fixed multiple of its own length, ends reading
+// with an error item (see XML_Parser.cpp), so that a small hostile document ("billion laughs")
+// cannot exhaust memory.
 struct cXML_ReadHandle {
     parser_state* parser = nullptr;
     cXML_Bit* current = nullptr;
     char* errorText = nullptr;
+    std::int64_t inputSize = 0;     // bytes of the document, which set the expansion budget
+    std::int64_t expandedText = 0;  // characters produced from entities and attribute values so far
+    bool entitiesChecked = false;   // the internal entities of the DTD have been measured
 };
 
 // All return 1 for success and 0 for failure.

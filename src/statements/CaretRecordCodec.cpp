@@ -1,6 +1,10 @@
 #include "statements/CaretRecordCodec.h"
 
+#include <algorithm>
+#include <cstring>
 #include <istream>
+#include <limits>
+#include <string>
 
 #include "core/BytestringC.h"
 
@@ -69,9 +73,19 @@ bool nextLine(std::istream& stream, BytestringC& buffer, StringC& line)
 {
     if (!stream.good())
         return false;
-    buffer.read_line(stream);
+    // The line is read whole, however long: a Base64 word or a value line may be longer than the
+    // block of the byte string's own line reader, which would go on with the rest as a new line.
+    // The bytes stay in this reused string, so reading does not allocate once lines are known.
+    thread_local std::string bytes;
+    std::getline(stream, bytes);
     if (!stream.good())
         return false;
+    // As the byte string's line reader: a NUL byte ends the line and carriage returns are dropped.
+    bytes.resize(std::strlen(bytes.c_str()));
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    buffer.set(bytes.data(), static_cast<int>(bytes.size()));
     line.from_UTF8(buffer);
     return true;
 }
