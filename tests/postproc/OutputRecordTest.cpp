@@ -44,6 +44,18 @@ TEST(FieldRecord, ValuesRoundTripUnchanged)
     EXPECT_EQ(utf8(out), "^DF N\na\n\nb\n^E\n");
 }
 
+TEST(FieldRecord, LinesOfAnyLengthReadBackWhole)
+{
+    // Long values (Base64 payloads, joined texts) must not be cut where a line reader has a limit.
+    const std::string longLine = std::string(600000, 'v') + "\xC3\xA4";
+    BVField field(text("Long"), text((longLine + "\nsecond").c_str()));
+    StringC out;
+    field.ToSerialized(out);
+    BVField back = readField(utf8(out));
+    EXPECT_EQ(back.Value.length(), field.Value.length());
+    EXPECT_EQ(back.Value, field.Value);
+}
+
 TEST(FieldRecord, HandWrittenRecordsReadAsBefore)
 {
     struct Case
