@@ -15,6 +15,7 @@
 #include "postproc/StringR.h"
 #include "postproc/btree.h"
 
+class BVDocument;
 class DPDVInfo;
 class DecimalFloat;
 
@@ -74,6 +75,11 @@ class DocBrevantisInfo
     int setMaterial(MaterialTypsC const& materials);
     int getMaterialIndex() const { return Material; }
 
+    // Postage simulation of a letter franked through the franking service ("DPAG").
+    void PreCalulateDPDVFrei(BVDocument* document);
+    // Choice of a postal service provider, handing back to the franking service on "DPAG".
+    void PreCalulatePostalServiceProvider(BVDocument* document);
+
     uint32_t ProductFamily = 0;
     bool DPDVEnabled = false;
     bool IsExtraSimplex = false;
@@ -117,3 +123,5 @@ class DocBrevantisInfoCont
 
 // The distinct material make-ups of the run; DocBrevantisInfo::Material indexes it.
 extern MaterialTypsListC MTMM;
+// The franking service's provider name.
+extern StringC const DPAGSs;
