@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 #include <limits>
 #include <string>
 
@@ -249,4 +250,30 @@ void DocBrevantisInfo::PreCalulatePostalServiceProvider(BVDocument* document)
         postage.PSP = DPAGSs;
         PreCalulateDPDVFrei(document);
     }
+}
+
+INSS_MaterialTrayProductionDaySetC* MTPD = nullptr;
+
+void DocBrevantisInfo::calculateMaterialTypeSet()
+{
+    if (InsertionSetID < 0 || getProductionType().is_null())
+        return;
+    if (MTPD == nullptr)
+        throw std::runtime_error("inserter tray sets: not supported yet");
+    ListT<INSS_MaterialTrayC> const trays = MTPD->getMaterialTraySet(InsertionSetID);
+    MaterialTypsC materials = getMaterial();
+    std::vector<int> taken;
+    for (int i = 0; i < materials.insertions.count(); ++i) {
+        MaterialC& insertion = materials.insertions[i];
+        for (int t = 0; t < trays.count(); ++t) {
+            int const tray = trays[t].Tray;
+            if (trays[t].MaterialID == insertion.MaterialID &&
+                std::find(taken.begin(), taken.end(), tray) == taken.end()) {
+                insertion.Tray = StringC::fromUtf8String(std::to_string(tray));
+                taken.push_back(tray);
+                break;
+            }
+        }
+    }
+    Material = MTMM.findOrCreate(materials);
 }

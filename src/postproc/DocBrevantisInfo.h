@@ -79,6 +79,8 @@ class DocBrevantisInfo
     void PreCalulateDPDVFrei(BVDocument* document);
     // Choice of a postal service provider, handing back to the franking service on "DPAG".
     void PreCalulatePostalServiceProvider(BVDocument* document);
+    // Gives each insertion the first free tray of the record's tray set that holds its material.
+    void calculateMaterialTypeSet();
 
     uint32_t ProductFamily = 0;
     bool DPDVEnabled = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/DPDVInfo.h"
@@ -225,6 +226,65 @@ TEST_F(ParkedRecordCalculation, MissingComponentsAreNotSupportedYet)
     EXPECT_THROW(record().PreCalulateDPDVFrei(&document_), std::runtime_error);
     document_.DPDVInfo.PSP = text("PIN");
     EXPECT_THROW(record().PreCalulatePostalServiceProvider(&document_), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+class FixedTrays : public INSS_MaterialTrayProductionDaySetC
+{
+  public:
+    ListT<INSS_MaterialTrayC> getMaterialTraySet(int id) override
+    {
+        askedFor = id;
+        ListT<INSS_MaterialTrayC> trays;
+        for (auto const& [material, tray] : {std::pair{"FLYER", 3}, std::pair{"OTHER", 4}, std::pair{"FLYER", 5}}) {
+            INSS_MaterialTrayC& entry = trays.AddNew();
+            entry.MaterialID = text(material);
+            entry.Tray = tray;
+        }
+        return trays;
+    }
+    int askedFor = -1;
+};
+
+TEST(ParkedRecordTrays, InsertionsTakeTheFirstFreeTrayOfTheirMaterial)
+{
+    FixedTrays trays;
+    MTPD = &trays;
+    MTMM.Flush();
+    DocBrevantisInfoCont container;
+    DocBrevantisInfo& r = container.AddDocBrevantisInfo(DPDVInfo(), StringC(), StringC(), StringC());
+    MaterialTypsC letter;
+    for (char const* id : {"FLYER", "FLYER", "FLYER", "CARD"}) {
+        MaterialC& insertion = letter.insertions.AddNew();
+        insertion.MaterialID = text(id);
+        insertion.Tray = text("9");
+    }
+    r.setMaterial(letter);
+
+    r.setInsertionSetID(7);
+    r.calculateMaterialTypeSet(); // no production type: left alone
+    EXPECT_EQ(r.getMaterialIndex(), 0);
+    EXPECT_EQ(trays.askedFor, -1);
+
+    r.setProductionType(text("STANDARD"));
+    r.calculateMaterialTypeSet();
+    EXPECT_EQ(trays.askedFor, 7);
+    EXPECT_EQ(r.getMaterialIndex(), 1);
+    MaterialsC const& placed = r.getMaterial().insertions;
+    ASSERT_EQ(placed.count(), 4);
+    EXPECT_EQ(placed[0].Tray, text("3"));
+    EXPECT_EQ(placed[1].Tray, text("5"));
+    EXPECT_EQ(placed[2].Tray, text("9"));
+    EXPECT_EQ(placed[3].Tray, text("9"));
+    EXPECT_EQ(MTMM[0].insertions[0].Tray, text("9")); // the earlier make-up is unchanged
+
+    MTPD = nullptr;
+    MTMM.Flush();
+    container.RemoveAllDocBrevantisInfos();
+    SMM.reset();
 }
 
 } // namespace
