@@ -1,0 +1,196 @@
+#include "postproc/BrevantisDocumentManager.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <istream>
+#include <stdexcept>
+#include <streambuf>
+
+#include "config/OutputInterfaceC.h"
+#include "core/BytestringC.h"
+#include "core/DateTimeC.h"
+#include "core/EventLogC.h"
+#include "postproc/BVDocument.h"
+
+BrevantisDocumentManager BVDocManager;
+
+namespace {
+
+constexpr int kStoreExitCode = -4;
+constexpr size_t kReadBufferSize = 16 * 1024;
+
+// Reads the file from one offset on with pread, through a buffer the store file lends; the
+// descriptor's own offset is never moved.
+class PositionedReadBuffer : public std::streambuf
+{
+  public:
+    PositionedReadBuffer(int fd, off_t position, std::vector<char>& buffer)
+        : fd_(fd), next_(position), buffer_(buffer)
+    {
+        setg(buffer_.data(), buffer_.data(), buffer_.data());
+    }
+
+  protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        ssize_t got;
+        do
+            got = ::pread(fd_, buffer_.data(), buffer_.size(), next_);
+        while (got < 0 && errno == EINTR);
+        if (got <= 0)
+            return traits_type::eof();
+        next_ += got;
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    int fd_;
+    off_t next_;
+    std::vector<char>& buffer_;
+};
+
+// "docstore.<pid>.<yyyymmddThhmmss>.<number>.dsort" in the temporary path, else the working directory.
+StringC newStoreFileName(int number)
+{
+    DateTimeC const now = EventLogC::currentTime();
+    char name[96];
+    std::snprintf(name, sizeof name, "docstore.%ld.%04d%02d%02dT%02d%02d%02d.%d.dsort",
+                  static_cast<long>(::getpid()), now.year, now.month, now.day, now.hour, now.minute,
+                  now.second, number);
+    return GlOutputInterface.temporaryPath + StringC::fromUtf8String(name);
+}
+
+} // namespace
+
+BVSortFile::BVSortFile(int number) : number_(number) {}
+
+BVSortFile::~BVSortFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void BVSortFile::fail(char16_t const* english, char16_t const* german) const
+{
+    SysLog.Exit2(kStoreExitCode, StringC(english), StringC(german), fileName_, StringC(), StringC(), StringC());
+}
+
+void BVSortFile::create()
+{
+    fileName_ = newStoreFileName(number_);
+    std::string const path = fileName_.toStdUtf8String();
+    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0)
+        fail(u"error opening DocSort file '%1%'", u"Datei-Fehler beim Oeffnen der DocSort-Datei '%1%'");
+}
+
+int BVSortFile::openFileForWrite()
+{
+    if (fd_ < 0)
+        create();
+    readMode_ = false;
+    return 1;
+}
+
+int BVSortFile::openFileForRead()
+{
+    if (fd_ < 0)
+        create();
+    readMode_ = true;
+    return 1;
+}
+
+bool BVSortFile::isSpaceEnough(int64_t size)
+{
+    if (fd_ < 0)
+        openFileForWrite();
+    return size >= 0;
+}
+
+std::streamoff BVSortFile::write(BytestringC const& bytes)
+{
+    if (fd_ < 0 || readMode_)
+        openFileForWrite();
+    off_t const position = ::lseek(fd_, 0, SEEK_END);
+    if (position < 0)
+        fail(u"error opening DocSort file '%1%'", u"Datei-Fehler beim Befuellen der DocSort-Datei '%1%'");
+    char const* data = bytes.c_str();
+    size_t left = static_cast<size_t>(bytes.length());
+    while (left > 0) {
+        ssize_t const written = ::write(fd_, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            fail(u"error opening DocSort file '%1%'", u"Datei-Fehler beim Befuellen der DocSort-Datei '%1%'");
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return position;
+}
+
+std::unique_ptr<BVDocument> BVSortFile::read(std::streamoff position)
+{
+    if (fd_ < 0 || !readMode_)
+        openFileForRead();
+    if (readBuffer_.empty())
+        readBuffer_.resize(kReadBufferSize);
+    auto document = std::make_unique<BVDocument>();
+    PositionedReadBuffer buffer(fd_, position, readBuffer_);
+    std::istream stream(&buffer);
+    document->FromSerialized(stream);
+    return document;
+}
+
+void BVSortFile::removeFile()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(fileName_.toStdUtf8String().c_str());
+    }
+    readMode_ = false;
+}
+
+int BVSortFileList::getSortFile(int64_t size)
+{
+    if (count() == 0)
+        AddAsPointer(std::make_unique<BVSortFile>(0));
+    if ((*this)[count() - 1].isSpaceEnough(size))
+        return count() - 1;
+    int const index = count();
+    AddAsPointer(std::make_unique<BVSortFile>(index));
+    return index;
+}
+
+DocSoreID BrevantisDocumentManager::putDocument(std::unique_ptr<BVDocument> document)
+{
+    DocSoreID id;
+    BytestringC bytes;
+    bytes.encodeUTF8(document->ToSerialized(), false);
+    int const container = files_.getSortFile(bytes.length());
+    id.SetContainer(container);
+    id.SetPos(files_[container].write(bytes));
+    document.reset();
+    return id;
+}
+
+std::unique_ptr<BVDocument> BrevantisDocumentManager::getDocument(DocSoreID const& id)
+{
+    if (id.GetContainer() < 0 || id.GetContainer() >= files_.count() || id.GetPos() < 0)
+        throw std::invalid_argument("document store: the document was not parked in this run");
+    return files_[id.GetContainer()].read(id.GetPos());
+}
+
+void BrevantisDocumentManager::removeStoreFiles()
+{
+    for (int i = 0; i < files_.count(); ++i)
+        files_[i].removeFile();
+    files_.Flush();
+}

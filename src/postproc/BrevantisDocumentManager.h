@@ -1,0 +1,106 @@
+#pragma once
+// The document store: the post-processor parks finished output documents here until the end of the
+// job and reloads them by their position as often as it needs.
+//
+// Parking writes the document's "^DOC" record as UTF-8 with one write at the end of the store file
+// and frees the document; what the caller keeps is a DocSoreID (file index and byte position).
+// Records are only ever appended and are read only from the position their write returned.
+//
+// A store file belongs to one run: its name holds the process id, the time it was created and its
+// number, it is created exclusively with mode 0600 in the temporary path (-ATP), else in the working
+// directory, and it keeps one read-write descriptor for the whole run. removeStoreFiles deletes the
+// files at the end of a successful run; after a failure they stay for analysis.
+#include <cstdint>
+#include <ios>
+#include <memory>
+#include <vector>
+
+#include "core/ListT.h"
+#include "core/StringC.h"
+
+class BVDocument;
+class BytestringC;
+
+// Where one parked document lies: the index of the store file and the byte offset of its record.
+class DocSoreID
+{
+  public:
+    int GetContainer() const { return container_; }
+    void SetContainer(int container) { container_ = container; }
+    std::streamoff GetPos() const { return position_; }
+    void SetPos(std::streamoff position) { position_ = position; }
+
+  private:
+    int32_t container_ = -1; // -1: not parked
+    std::streamoff position_ = 0;
+};
+
+// One store file. Nothing is created until the first record is to be written.
+class BVSortFile
+{
+  public:
+    explicit BVSortFile(int number);
+    // Closes the descriptor; the file itself stays (see removeFile).
+    ~BVSortFile();
+    BVSortFile(BVSortFile const&) = delete;
+    BVSortFile& operator=(BVSortFile const&) = delete;
+
+    // Whether the file takes a record of `size` bytes; creates the file when it has none yet.
+    bool isSpaceEnough(int64_t size);
+    // Appends the bytes with one write and returns the offset at which they begin.
+    std::streamoff write(BytestringC const& bytes);
+    // A new document read from the record at `position`.
+    std::unique_ptr<BVDocument> read(std::streamoff position);
+    // Both return 1 when the file is ready in the mode asked for; otherwise the run ends (-4).
+    int openFileForWrite();
+    int openFileForRead();
+
+    // The full name, empty before the file is created.
+    StringC const& fileName() const { return fileName_; }
+    // Closes the descriptor and deletes the file, when there is one.
+    void removeFile();
+
+  private:
+    [[noreturn]] void fail(char16_t const* english, char16_t const* german) const;
+    // Creates the file for this run only: an existing file of the name is never opened.
+    void create();
+
+    int number_;
+    StringC fileName_;
+    int fd_ = -1;
+    bool readMode_ = false;
+    std::vector<char> readBuffer_;
+};
+
+// The store's files; destroying the list destroys its files (not the files on disk).
+class BVSortFileList : public ListT<BVSortFile>
+{
+  public:
+    static constexpr int kGrowthStep = 5;
+    BVSortFileList() : ListT<BVSortFile>(kGrowthStep) {}
+
+    // The index of the file that is to take a record of `size` bytes, appending a new file when the
+    // last one has no room (and when there is none).
+    int getSortFile(int64_t size);
+};
+
+class BrevantisDocumentManager
+{
+  public:
+    // Parks the document and destroys it.
+    DocSoreID putDocument(std::unique_ptr<BVDocument> document);
+    // A new document read back from a position that putDocument returned in this run.
+    std::unique_ptr<BVDocument> getDocument(DocSoreID const& id);
+
+    // Deletes every store file of the run; called at the end of a successful run.
+    void removeStoreFiles();
+    // Back to an empty store, deleting its files. For tests.
+    void reset() { removeStoreFiles(); }
+
+    BVSortFileList const& files() const { return files_; }
+
+  private:
+    BVSortFileList files_;
+};
+
+extern BrevantisDocumentManager BVDocManager;

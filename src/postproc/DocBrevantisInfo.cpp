@@ -1,0 +1,279 @@
+#include "postproc/DocBrevantisInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+#include <limits>
+#include <string>
+
+#include "core/DecimalFloat.h"
+#include "document/DPDVInfo.h"
+#include "postproc/BVDocument.h"
+#include "postproc/PostageInterfaces.h"
+#include "postproc/StringMemoryManager.h"
+
+MaterialTypsListC MTMM;
+
+DocBrevantisInfo::DocBrevantisInfo(btree<StringC>& pool, DPDVInfo const& postage, StringC const& qualifier,
+                                   StringC const& sortKey, StringC const& joinKey)
+    : StringPool(&pool)
+{
+    set(postage, qualifier, sortKey, joinKey);
+}
+
+void DocBrevantisInfo::set(DPDVInfo const& postage, StringC const& qualifier, StringC const& sortKey,
+                           StringC const& joinKey)
+{
+    DPDVEnabled = postage.Enabled;
+    if (!postage.Sendungsart.is_null())
+        setSendungsart(postage.Sendungsart);
+    if (!postage.PLZ.is_null())
+        setPLZ(postage.PLZ);
+    if (!sortKey.is_null())
+        setSortKey(sortKey);
+    if (!joinKey.is_null())
+        setJoinKey(joinKey + StringC(u"\u00B0") + qualifier);
+}
+
+StringC DocBrevantisInfo::getPLZ(int digits) const
+{
+    std::string text = std::to_string(PLZ);
+    if (digits > 0 && text.size() < static_cast<size_t>(digits))
+        text.insert(0, static_cast<size_t>(digits) - text.size(), '0');
+    return StringC::fromUtf8String(text);
+}
+
+void DocBrevantisInfo::setSortKey(StringC const& value)
+{
+    if (!value.is_null())
+        SortKey = SMM.storeUtf8(value);
+}
+
+void DocBrevantisInfo::setJoinKey(StringC const& value)
+{
+    if (!value.is_null())
+        JoinKey = SMM.storeUtf8(value);
+}
+
+DecimalFloat DocBrevantisInfo::getPreis() const
+{
+    int64_t const cents = Preis;
+    uint64_t const magnitude = static_cast<uint64_t>(cents < 0 ? -cents : cents);
+    std::string text = std::to_string(magnitude / 100) + "." + std::to_string(magnitude % 100 / 10) +
+                       std::to_string(magnitude % 10);
+    if (cents < 0)
+        text.insert(0, "-");
+    return DecimalFloat(StringC::fromUtf8String(text));
+}
+
+void DocBrevantisInfo::setPreis(DecimalFloat const& amount)
+{
+    // The exact decimal text of amount × 100; its integral part is the truncation toward zero.
+    std::string const text = (amount * DecimalFloat(100.0L)).toString().toStdUtf8String();
+    bool const negative = !text.empty() && text[0] == '-';
+    int64_t cents = 0;
+    bool overflow = false;
+    for (size_t i = negative ? 1 : 0; i < text.size() && text[i] != '.'; ++i) {
+        if (text[i] < '0' || text[i] > '9') { // inf or nan: no amount in cents
+            overflow = text[i] == 'i';
+            cents = 0;
+            break;
+        }
+        cents = cents * 10 + (text[i] - '0');
+        if (cents > std::numeric_limits<int32_t>::max()) {
+            overflow = true;
+            break;
+        }
+    }
+    if (overflow)
+        cents = std::numeric_limits<int32_t>::max();
+    Preis = static_cast<int32_t>(negative ? -cents : cents);
+}
+
+void DocBrevantisInfo::setNoSheets(unsigned short channel1, unsigned short channel2)
+{
+    unsigned const capped = channel1 > 4095 ? 4095u : channel1;
+    NoSheets = static_cast<uint16_t>((capped << 4) | (channel2 & 0x0Fu));
+}
+
+MaterialTypsC const& DocBrevantisInfo::getMaterial() const
+{
+    static MaterialTypsC const none;
+    if (Material < 0 || Material >= MTMM.count())
+        return none;
+    return MTMM[Material];
+}
+
+int DocBrevantisInfo::setMaterial(MaterialTypsC const& materials)
+{
+    Material = MTMM.findOrCreate(materials);
+    return Material;
+}
+
+DocBrevantisInfo& DocBrevantisInfoCont::AddDocBrevantisInfo(DPDVInfo const& postage, StringC const& qualifier,
+                                                            StringC const& sortKey, StringC const& joinKey)
+{
+    return records_.emplace_back(pool_, postage, qualifier, sortKey, joinKey);
+}
+
+// ---- pre-calculations
+
+
+StringC const DPAGSs(u"DPAG");
+dp_dvfrei* dpf = nullptr;
+PSP_PostalServiceManagerC* GlPostalServiceManager = nullptr;
+
+namespace {
+
+bool beginsWith(StringC const& text, char16_t const* prefix)
+{
+    return text.view().starts_with(prefix);
+}
+
+bool holds(StringC const& text, char16_t const* word)
+{
+    return text.view().find(word) != std::u16string_view::npos;
+}
+
+} // namespace
+
+void DocBrevantisInfo::PreCalulateDPDVFrei(BVDocument* document)
+{
+    if (!DPDVEnabled || document->DPDVInfo.PSP != DPAGSs || getSendungsart().is_null())
+        return;
+    if (dpf == nullptr)
+        throw std::runtime_error("postage simulation of the franking service: not supported yet");
+    ::DPDVInfo const& postage = document->DPDVInfo;
+    dp_SendungsInfo shipment;
+    shipment.Mandant = postage.Mandant;
+    shipment.Sendungsart = getSendungsart();
+    shipment.PLZ = postage.PLZ;
+    shipment.LKZ = postage.LKZ;
+    shipment.DVBearbeitungstag = postage.DVBearbeitungstag;
+    shipment.Einlieferungstag = postage.Einlieferungstag;
+    shipment.Aktion = postage.Aktion;
+    shipment.Qualifier = document->Qualifier;
+    shipment.DocName = document->DocRef;
+    shipment.IsExtraSimplex = document->IsExtraSimplex;
+    shipment.Buchungstext = postage.Buchungstext;
+    shipment.Material = Material;
+    shipment.PremiumAdressID = postage.PremiumAdressID;
+    shipment.PossibleEnvelope = document->EnvelopeInfo.PossibleEnvelope;
+
+    dp_SendungsFreimachungsInfo const result = dpf->SimuliereSendung(shipment, document->EnvelopeInfo.materials);
+    setUniqueProcessName(result.SendungsplanNr);
+    setVPID(result.SendungsplanNr);
+    setPreis(result.Preis);
+    MandantPos = result.MandantPos;
+    ProduktCashPos = result.ProduktCashPos;
+    ProdSeparationPos = result.ProdSeparationPos;
+    int32_t const channel1 = std::clamp(document->EnvelopeInfo.Channel1Sheets, 0, 127);
+    NoSheets = static_cast<uint16_t>((channel1 << 4) | (document->EnvelopeInfo.Channel2Sheets & 0x0F));
+
+    if (!result.Inland && (shipment.Sendungsart == StringC(u"BRIEF") || shipment.Sendungsart == StringC(u"POSTKARTE"))) {
+        unsigned const zone = result.EU ? 0 : result.Europa ? 1 : result.Transportweg == StringC(u"LUFT") ? 2 : 3;
+        StringC const& product = result.ProduktName;
+        unsigned const format = holds(product, u"POSTKARTE")   ? 0
+                                : holds(product, u"AEROGRAMM") ? 1
+                                : holds(product, u"STANDARD")  ? 2
+                                : holds(product, u"KOMPAKT")   ? 3
+                                : holds(product, u"MAXI")      ? 4
+                                                               : 7;
+        double const grams = std::floor(result.Gewicht);
+        unsigned const weight = grams >= 2047 ? 2047u : grams <= 0 ? 0u : static_cast<unsigned>(grams);
+        PLZ = zone * 16384 + format * 2048 + weight;
+    }
+
+    StringC const& type = result.Sendungsart;
+    if (result.ProduktName.is_null())
+        ProductFamily = 0;
+    else if (result.Inland)
+        ProductFamily = beginsWith(type, u"BRIEF")        ? 1
+                        : beginsWith(type, u"INFOBRIEF")  ? 2
+                        : beginsWith(type, u"DIALOGPOST") ? 4
+                        : beginsWith(type, u"INFOPOST")   ? 3
+                                                          : 6;
+    else
+        ProductFamily = beginsWith(type, u"BRIEF") ? 5 : 6;
+}
+
+void DocBrevantisInfo::PreCalulatePostalServiceProvider(BVDocument* document)
+{
+    ::DPDVInfo& postage = document->DPDVInfo;
+    if (!DPDVEnabled || postage.PSP.is_null() || getSendungsart().is_null())
+        return;
+    StringC candidate = postage.PSP;
+    if (candidate != DPAGSs) {
+        if (GlPostalServiceManager == nullptr)
+            throw std::runtime_error("postal service providers: not supported yet");
+        PSP_LetterInfoC letter;
+        letter.Mandant = postage.Mandant;
+        letter.Qualifier = document->Qualifier;
+        letter.Sendungsart = getSendungsart();
+        letter.PLZ = postage.PLZ;
+        letter.LKZ = postage.LKZ;
+        letter.IsExtraSimplex = document->IsExtraSimplex;
+        letter.PossibleEnvelope = document->EnvelopeInfo.PossibleEnvelope;
+        ListT<StringC> reached;
+        while (candidate.is_used() && candidate != DPAGSs) {
+            // A fallback chain that comes back to a provider already asked ends the search.
+            for (int i = 0; i < reached.count(); ++i) {
+                if (reached[i] == candidate) {
+                    StringC chain;
+                    for (int j = 0; j < reached.count(); ++j)
+                        chain += reached[j] + StringC(u" -> ");
+                    chain += candidate;
+                    document->Globals.Add(BVField(StringC(u"PSP_ERRORTEXT"),
+                                                  StringC(u"fallback providers lead in a circle: ") + chain));
+                    return;
+                }
+            }
+            reached.Add(candidate);
+            letter.ProviderName = candidate;
+            PSP_LetterPaymentInfoC payment;
+            GlPostalServiceManager->preCalculateLetter(letter, payment, document->EnvelopeInfo.materials);
+            if (payment.ErrorText.is_used())
+                document->Globals.Add(BVField(StringC(u"PSP_ERRORTEXT"), payment.ErrorText));
+            if (payment.AcceptingProvider.is_used()) {
+                ProdSeparationPos = payment.ProviderIndex;
+                ProduktCashPos = payment.ProductIndex;
+                setUniqueProcessName(StringC(u"PSP") + StringC::fromUtf8String(std::to_string(payment.ShippingID)));
+                ProductFamily = 11;
+                return;
+            }
+            candidate = payment.FallbackProvider;
+        }
+    }
+    if (candidate == DPAGSs) {
+        postage.PSP = DPAGSs;
+        PreCalulateDPDVFrei(document);
+    }
+}
+
+INSS_MaterialTrayProductionDaySetC* MTPD = nullptr;
+
+void DocBrevantisInfo::calculateMaterialTypeSet()
+{
+    if (InsertionSetID < 0 || getProductionType().is_null())
+        return;
+    if (MTPD == nullptr)
+        throw std::runtime_error("inserter tray sets: not supported yet");
+    ListT<INSS_MaterialTrayC> const trays = MTPD->getMaterialTraySet(InsertionSetID);
+    MaterialTypsC materials = getMaterial();
+    std::vector<int> taken;
+    for (int i = 0; i < materials.insertions.count(); ++i) {
+        MaterialC& insertion = materials.insertions[i];
+        for (int t = 0; t < trays.count(); ++t) {
+            int const tray = trays[t].Tray;
+            if (trays[t].MaterialID == insertion.MaterialID &&
+                std::find(taken.begin(), taken.end(), tray) == taken.end()) {
+                insertion.Tray = StringC::fromUtf8String(std::to_string(tray));
+                taken.push_back(tray);
+                break;
+            }
+        }
+    }
+    Material = MTMM.findOrCreate(materials);
+}

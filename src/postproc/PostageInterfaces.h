@@ -1,0 +1,114 @@
+#pragma once
+// What the parked-document records ask of the postage simulation of the franking service and of
+// the postal service providers. The postage and provider components implement these interfaces and
+// install themselves in `dpf` and `GlPostalServiceManager`; until one is installed, a calculation
+// that needs it ends with a "not supported yet" error.
+#include <cstdint>
+
+#include "core/DecimalFloat.h"
+#include "core/ListT.h"
+#include "core/StringC.h"
+
+class MaterialTypsC;
+
+// The shipment a document makes, as the postage simulation takes it.
+class dp_SendungsInfo
+{
+  public:
+    StringC Mandant;
+    StringC Sendungsart; // the product search may normalise it
+    StringC PLZ;
+    StringC LKZ;
+    StringC DVBearbeitungstag;
+    StringC Einlieferungstag;
+    StringC Aktion;
+    StringC Qualifier;
+    StringC Reserved; // empty
+    StringC DocName;
+    bool IsExtraSimplex = false;
+    StringC Buchungstext;
+    int Material = -1;
+    StringC PremiumAdressID;
+    ListT<StringC> PossibleEnvelope;
+};
+
+// The result of simulating a shipment.
+class dp_SendungsFreimachungsInfo
+{
+  public:
+    StringC SendungsplanNr;
+    DecimalFloat Preis; // euros, exact
+    int MandantPos = -1;
+    int ProduktCashPos = -1;
+    int ProdSeparationPos = -1;
+    bool Inland = true;
+    bool EU = false;
+    bool Europa = false;
+    StringC Transportweg;
+    StringC ProduktName; // empty when no product was found
+    StringC Sendungsart; // after the product search
+    double Gewicht = 0;  // grams
+};
+
+class dp_dvfrei
+{
+  public:
+    virtual ~dp_dvfrei() = default;
+    virtual dp_SendungsFreimachungsInfo SimuliereSendung(dp_SendungsInfo& shipment, MaterialTypsC materials) = 0;
+};
+
+class PSP_LetterInfoC
+{
+  public:
+    StringC Mandant;
+    StringC ProviderName;
+    StringC Qualifier;
+    StringC Sendungsart;
+    StringC PLZ;
+    StringC LKZ;
+    bool IsExtraSimplex = false;
+    ListT<StringC> PossibleEnvelope;
+};
+
+class PSP_LetterPaymentInfoC
+{
+  public:
+    StringC ErrorText;
+    StringC AcceptingProvider; // non-empty when a provider took the letter
+    int ProviderIndex = -1;
+    int ProductIndex = -1;
+    int64_t ShippingID = 0;
+    StringC FallbackProvider; // when not accepted: where the letter goes next, empty for nowhere
+};
+
+class PSP_PostalServiceManagerC
+{
+  public:
+    virtual ~PSP_PostalServiceManagerC() = default;
+    virtual void preCalculateLetter(PSP_LetterInfoC& letter, PSP_LetterPaymentInfoC& payment,
+                                    MaterialTypsC const& materials) = 0;
+};
+
+// Installed by the postage and provider components (and by tests); null until then.
+extern dp_dvfrei* dpf;
+extern PSP_PostalServiceManagerC* GlPostalServiceManager;
+
+// One tray of an inserter tray set: the material it holds and its number.
+class INSS_MaterialTrayC
+{
+  public:
+    StringC MaterialID;
+    int Tray = 0;
+};
+
+// The inserter tray sets per production day, as the inserter component keeps them.
+class INSS_MaterialTrayProductionDaySetC
+{
+  public:
+    virtual ~INSS_MaterialTrayProductionDaySetC() = default;
+    // The trays of the tray set `id`, in order.
+    virtual ListT<INSS_MaterialTrayC> getMaterialTraySet(int id) = 0;
+};
+
+// Installed by the inserter component (and by tests); null until then.
+extern INSS_MaterialTrayProductionDaySetC* MTPD;

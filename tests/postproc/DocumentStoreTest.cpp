@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "RecordTesting.h"
+#include "config/OutputInterfaceC.h"
+#include "core/DateTimeC.h"
+#include "core/RunEndCatcher.h"
+#include "core/ScratchDirectory.h"
+#include "postproc/BVDocument.h"
+#include "postproc/BrevantisDocumentManager.h"
+
+namespace {
+
+StringC text(char const* utf8)
+{
+    return StringC::fromUtf8String(utf8);
+}
+
+// A document with pages, fields and texts outside Latin-1; `tag` makes documents differ.
+std::unique_ptr<BVDocument> makeDocument(char const* tag)
+{
+    auto document = std::make_unique<BVDocument>();
+    document->DocRef = text(tag);
+    document->Qualifier = text("RECHNUNG");
+    document->JoinKey = text("ΚΛΕΙΔΙ 鍵");
+    document->Globals.Add(BVField(text("CUSTOMER"), text("Παπαδόπουλος 山田")));
+    BVOutSelection& selection = document->OutSelections.AddNew();
+    selection.Channel = 1;
+    selection.Printer = text("PRINTER1");
+    for (int p = 0; p < 2; ++p) {
+        BVDocPage& page = selection.AddNew();
+        page.Design = text("INVOICE");
+        page.Fields.Add(BVField(text("PAGE"), StringC(p + 1, 10)));
+    }
+    document->DPDVInfo.PSP = text("DPAG");
+    return document;
+}
+
+std::string serialized(char const* tag)
+{
+    return utf8(makeDocument(tag)->ToSerialized());
+}
+
+DateTimeC fixedTime()
+{
+    DateTimeC time;
+    time.year = 2026;
+    time.month = 12;
+    time.day = 14;
+    time.hour = 9;
+    time.minute = 5;
+    time.second = 7;
+    return time;
+}
+
+// Each test works in a scratch directory given as the temporary path, over an empty store.
+class DocumentStore : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        BVDocManager.reset();
+        previous_path_ = GlOutputInterface.temporaryPath;
+        GlOutputInterface.temporaryPath = text(directory_.path().c_str());
+    }
+    void TearDown() override
+    {
+        BVDocManager.reset();
+        GlOutputInterface.temporaryPath = previous_path_;
+    }
+    std::string storeFile() const { return utf8(BVDocManager.files()[0].fileName()); }
+    std::uintmax_t storeSize() const { return std::filesystem::file_size(storeFile()); }
+
+    ScratchDirectory directory_;
+    StringC previous_path_;
+};
+
+TEST_F(DocumentStore, RecordsFollowOneAnotherAndReadBackUnchanged)
+{
+    EXPECT_EQ(BVDocManager.files().count(), 0);
+    DocSoreID const first = BVDocManager.putDocument(makeDocument("A-1"));
+    DocSoreID const second = BVDocManager.putDocument(makeDocument("B-2"));
+
+    ASSERT_EQ(BVDocManager.files().count(), 1);
+    EXPECT_EQ(first.GetContainer(), 0);
+    EXPECT_EQ(second.GetContainer(), 0);
+    EXPECT_EQ(first.GetPos(), 0);
+    EXPECT_EQ(second.GetPos(), static_cast<std::streamoff>(serialized("A-1").size()));
+
+    // One file of this run, in the temporary path, for the owner only, holding exactly the records.
+    std::string const name = storeFile();
+    EXPECT_EQ(name.rfind(directory_.path(), 0), 0u);
+    EXPECT_NE(name.find("." + std::to_string(::getpid()) + "."), std::string::npos);
+    struct stat status{};
+    ASSERT_EQ(::lstat(name.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(ScratchDirectory::read(name), serialized("A-1") + serialized("B-2"));
+
+    // Read in any order, and twice: separate documents with equal content.
+    auto b = BVDocManager.getDocument(second);
+    auto a = BVDocManager.getDocument(first);
+    auto again = BVDocManager.getDocument(first);
+    EXPECT_NE(a.get(), again.get());
+    EXPECT_EQ(utf8(a->ToSerialized()), serialized("A-1"));
+    EXPECT_EQ(utf8(again->ToSerialized()), serialized("A-1"));
+    EXPECT_EQ(utf8(b->ToSerialized()), serialized("B-2"));
+    EXPECT_EQ(a->Globals.Find(text("CUSTOMER")), text("Παπαδόπουλος 山田"));
+}
+
+TEST_F(DocumentStore, ParkingAfterReadingAppendsAndOldRecordsStayReadable)
+{
+    DocSoreID const first = BVDocManager.putDocument(makeDocument("A-1"));
+    DocSoreID const second = BVDocManager.putDocument(makeDocument("B-2"));
+    auto joined = BVDocManager.getDocument(first);
+    joined->DocRef = text("A-1+B-2");
+    std::string const joined_record = utf8(joined->ToSerialized());
+
+    auto const size_before = storeSize();
+    DocSoreID const again = BVDocManager.putDocument(std::move(joined));
+    EXPECT_EQ(again.GetPos(), static_cast<std::streamoff>(size_before));
+    EXPECT_EQ(storeSize(), size_before + joined_record.size());
+
+    EXPECT_EQ(utf8(BVDocManager.getDocument(again)->ToSerialized()), joined_record);
+    EXPECT_EQ(utf8(BVDocManager.getDocument(first)->ToSerialized()), serialized("A-1"));
+    EXPECT_EQ(utf8(BVDocManager.getDocument(second)->ToSerialized()), serialized("B-2"));
+    EXPECT_EQ(BVDocManager.files().count(), 1);
+}
+
+TEST_F(DocumentStore, FilesExistOnlyWhileTheRunParksAndAreRemovedAtItsEnd)
+{
+    BVDocManager.removeStoreFiles(); // nothing parked: nothing to remove, nothing created
+    EXPECT_TRUE(std::filesystem::is_empty(directory_.path()));
+
+    BVDocManager.putDocument(makeDocument("A-1"));
+    std::string const name = storeFile();
+    EXPECT_TRUE(std::filesystem::exists(name));
+    BVDocManager.removeStoreFiles();
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_EQ(BVDocManager.files().count(), 0);
+}
+
+TEST_F(DocumentStore, RefusesIdentifiersItNeverGave)
+{
+    EXPECT_THROW(BVDocManager.getDocument(DocSoreID()), std::invalid_argument);
+    DocSoreID id = BVDocManager.putDocument(makeDocument("A-1"));
+    id.SetContainer(1);
+    EXPECT_THROW(BVDocManager.getDocument(id), std::invalid_argument);
+}
+
+// A file that is in the way (a parallel run's, or a planted link) is never opened, truncated or
+// followed: the run ends with -4 naming the file, and the file stays as it was.
+TEST_F(DocumentStore, NeverTakesOverAnExistingFile)
+{
+    ScratchDirectory run_directory;
+    RunEndCatcher catcher(run_directory);
+    EventLogC::ClockFunction const previous_clock = EventLogC::setClockFunction(&fixedTime);
+    std::string const name = directory_.path() + "docstore." + std::to_string(::getpid()) +
+                             ".20261214T090507.0.dsort";
+    std::string const target = directory_.write("target", "keep me");
+    std::filesystem::create_symlink(target, name);
+
+    catcher.expectRunEnds([] { BVDocManager.putDocument(makeDocument("A-1")); }, -4,
+                          "error opening DocSort file '" + name + "'");
+    EventLogC::setClockFunction(previous_clock);
+    EXPECT_EQ(ScratchDirectory::read(target), "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(name));
+}
+
+TEST_F(DocumentStore, EndsTheRunWhenTheFileCannotBeCreated)
+{
+    ScratchDirectory run_directory;
+    RunEndCatcher catcher(run_directory);
+    EventLogC::ClockFunction const previous_clock = EventLogC::setClockFunction(&fixedTime);
+    GlOutputInterface.temporaryPath = text((directory_.path() + "missing/").c_str());
+    std::string const name = directory_.path() + "missing/docstore." + std::to_string(::getpid()) +
+                             ".20261214T090507.0.dsort";
+    catcher.expectRunEnds([] { BVDocManager.putDocument(makeDocument("A-1")); }, -4,
+                          "error opening DocSort file '" + name + "'");
+    EventLogC::setClockFunction(previous_clock);
+}
+
+} // namespace
