@@ -8,6 +8,7 @@
 #include "core/EventLogC.h"
 #include "document/DocumentSortFile.h"
 #include "outfiles/FileDescriptorListType.h"
+#include "postproc/BrevantisDocumentManager.h"
 
 namespace {
 
@@ -44,4 +45,5 @@ void CompleteProcessing()
     if (RunServices.sendOutFiles)
         RunServices.sendOutFiles();
     RemoveDocumentSortFile();
+    BVDocManager.removeStoreFiles();
 }
