@@ -2,12 +2,15 @@
 
 #include "app/RunServices.h"
 #include "app/xStream_File.h"
+#include "config/ApplicationIni.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "pdfin/CalcPdfFunctions.h"
+#include "postproc/ProductionSplitIni.h"
 #include "text/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
 #include "text/locales/LocalesSetup.h"
+#include "xfa/charts/BarcodeSettingsC.h"
 
 namespace {
 
@@ -49,6 +52,8 @@ void setLocalesLanguage(bool german)
 void registerRunServices()
 {
     registerCalcPdfFunctions();
+    BarcodesIniReader = Read_Barcodes;
+    ProductionSplitIniReader = Read_ProductionSplit;
     // After the PDF functions: the page-stream input replaces their default window reader.
     registerPageStreamInput();
     RunServices.createLocales = createLocales;

@@ -2,12 +2,10 @@
 
 #include <climits>
 
-#include "config/BarcodeSettingsC.h"
 #include "config/CSVC.h"
 #include "config/IPDFC.h"
 #include "config/IniBlock.h"
 #include "config/PDFSettingsC.h"
-#include "config/ProductionSplitIni.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
@@ -17,6 +15,8 @@ int JobIDBegin = 0;
 int JobIDEnd = 60000;
 ListT<PendingIniObjectC> PendingIniObjects;
 IniObjectBodyReader LocalesIniReader = nullptr;
+IniObjectBodyReader BarcodesIniReader = nullptr;
+IniObjectBodyReader ProductionSplitIniReader = nullptr;
 
 namespace {
 
@@ -67,9 +67,29 @@ struct BaseObject
 };
 
 constexpr BaseObject kBaseObjects[] = {
-    {u"JOBID", Read_JobID}, {u"PDF", Read_PDF},          {u"BARCODES", Read_Barcodes}, {u"IPDF", Read_IPDF},
-    {u"LOCALES", nullptr},  {u"MATERIALS", nullptr},     {u"PAPERFORMATS", nullptr}, {u"CSV", Read_CSV},
-    {u"PRODUCTIONSPLIT", Read_ProductionSplit}};
+    {u"JOBID", Read_JobID}, {u"PDF", Read_PDF},      {u"BARCODES", nullptr},     {u"IPDF", Read_IPDF},
+    {u"LOCALES", nullptr},  {u"MATERIALS", nullptr}, {u"PAPERFORMATS", nullptr}, {u"CSV", Read_CSV},
+    {u"PRODUCTIONSPLIT", nullptr}};
+
+// Objects whose readers live above this folder and are registered at start-up.
+struct RegisteredObject
+{
+    const char16_t* name;
+    IniObjectBodyReader* read;
+};
+
+constexpr RegisteredObject kRegisteredObjects[] = {{u"LOCALES", &LocalesIniReader},
+                                                   {u"BARCODES", &BarcodesIniReader},
+                                                   {u"PRODUCTIONSPLIT", &ProductionSplitIniReader}};
+
+IniObjectBodyReader registeredReader(const StringC& name)
+{
+    for (const RegisteredObject& object : kRegisteredObjects) {
+        if (name == object.name)
+            return *object.read;
+    }
+    return nullptr;
+}
 
 const BaseObject* findBaseObject(const StringC& name)
 {
@@ -104,8 +124,8 @@ void Read_JZ_INI(StringC& fileName)
                          APPIniFile.getPosition(), StringC(), StringC());
         if (object->read != nullptr)
             object->read(APPIniFile);
-        else if (name == "LOCALES" && LocalesIniReader != nullptr)
-            LocalesIniReader(APPIniFile);
+        else if (IniObjectBodyReader read = registeredReader(name))
+            read(APPIniFile);
         else
             keepPendingObject(APPIniFile, name);
     }

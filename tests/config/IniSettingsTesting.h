@@ -4,16 +4,29 @@
 #include <string>
 
 #include "ApplicationIniTesting.h"
-#include "config/BarcodeSettingsC.h"
+#include "config/ApplicationIni.h"
 #include "config/CSVC.h"
 #include "config/IPDFC.h"
 #include "postproc/ProductionSplitC.h"
+#include "postproc/ProductionSplitIni.h"
+#include "xfa/charts/BarcodeSettingsC.h"
 
 class IniSettingsTest : public ApplicationIniTest
 {
   protected:
-    IniSettingsTest() { resetSettings(); }
-    ~IniSettingsTest() override { resetSettings(); }
+    // The program registers the readers of these objects at start-up; so do these tests.
+    IniSettingsTest()
+    {
+        resetSettings();
+        BarcodesIniReader = Read_Barcodes;
+        ProductionSplitIniReader = Read_ProductionSplit;
+    }
+    ~IniSettingsTest() override
+    {
+        resetSettings();
+        BarcodesIniReader = nullptr;
+        ProductionSplitIniReader = nullptr;
+    }
 
     static void resetSettings()
     {

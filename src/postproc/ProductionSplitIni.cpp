@@ -1,4 +1,4 @@
-#include "config/ProductionSplitIni.h"
+#include "postproc/ProductionSplitIni.h"
 
 #include <algorithm>
 

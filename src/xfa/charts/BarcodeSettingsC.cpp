@@ -1,4 +1,4 @@
-#include "config/BarcodeSettingsC.h"
+#include "xfa/charts/BarcodeSettingsC.h"
 
 #include <memory>
 
