@@ -10,6 +10,15 @@ set(brevantis_test_env "LC_ALL=C.UTF-8" "TZ=Europe/Berlin")
 file(GLOB_RECURSE brevantis_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
 # The fuzz harnesses are no GoogleTest binary: cmake/Fuzz.cmake builds and registers them.
 list(FILTER brevantis_test_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/fuzz/")
+
+# The read-back helpers of written PDF files (qpdf's check, content operators, the structure checks
+# of the PDF standards, the PDF/A-1b validator) are compiled once for every binary that writes PDFs.
+set(brevantis_pdfcheck_sources ${PROJECT_SOURCE_DIR}/tests/kits/pdfkit/PdfCheck.cpp
+    ${PROJECT_SOURCE_DIR}/tests/kits/pdfkit/Preflight.cpp ${PROJECT_SOURCE_DIR}/tests/kits/pdfkit/StandardCheck.cpp)
+add_library(brevantis_pdfcheck STATIC ${brevantis_pdfcheck_sources})
+target_compile_options(brevantis_pdfcheck PRIVATE ${brevantis_warnings})
+target_include_directories(brevantis_pdfcheck PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(brevantis_pdfcheck PUBLIC brevantis_lib GTest::gtest)
 set(brevantis_test_dirs "")
 foreach(test_source IN LISTS brevantis_test_sources)
   get_filename_component(test_dir ${test_source} DIRECTORY)
@@ -21,6 +30,7 @@ foreach(test_dir IN LISTS brevantis_test_dirs)
   file(RELATIVE_PATH test_rel ${PROJECT_SOURCE_DIR}/tests ${test_dir})
   string(REPLACE "/" "_" test_name "test_${test_rel}")
   file(GLOB test_dir_sources CONFIGURE_DEPENDS ${test_dir}/*.cpp)
+  list(REMOVE_ITEM test_dir_sources ${brevantis_pdfcheck_sources})
   add_executable(${test_name} ${test_dir_sources})
   target_compile_options(${test_name} PRIVATE ${brevantis_warnings})
   target_include_directories(${test_name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -28,7 +38,8 @@ foreach(test_dir IN LISTS brevantis_test_dirs)
     BREVANTIS_BINARY="$<TARGET_FILE:brevantis>"
     BREVANTIS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     BREVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(${test_name} PRIVATE brevantis_lib GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${test_name} PRIVATE brevantis_pdfcheck brevantis_lib GTest::gtest GTest::gmock
+                        GTest::gtest_main)
   add_dependencies(${test_name} brevantis)
   # Discovered tests lose all but the first variable of a list-valued ENVIRONMENT property, so the
   # binaries are started through env(1) with the whole test environment instead.
