@@ -39,12 +39,10 @@ ILocales* createLocales()
     return pGlLocales;
 }
 
-void setLocalesLanguage(bool german)
+// The locale table follows the event log's language, which is what the driver hands over.
+void setLocalesLanguage(bool /*german*/)
 {
-    if (german)
-        pGlLocales->setLanguageGER();
-    else
-        pGlLocales->setLanguageENG();
+    SetLocalesLanguage();
 }
 
 } // namespace
