@@ -11,8 +11,13 @@
 #include "core/DecimalFloat.h"
 #include "document/DPDVInfo.h"
 #include "postproc/BVDocument.h"
+#include "postproc/InsertionTraySets.h"
 #include "postproc/PostageInterfaces.h"
+#include "postproc/ProductionSeparations.h"
+#include "postproc/ProductionSplitC.h"
+#include "postproc/SeparationProductionTypes.h"
 #include "postproc/StringMemoryManager.h"
+#include "statements/CalcStartPoint.h"
 
 MaterialTypsListC MTMM;
 
@@ -252,24 +257,55 @@ void DocBrevantisInfo::PreCalulatePostalServiceProvider(BVDocument* document)
     }
 }
 
-INSS_MaterialTrayProductionDaySetC* MTPD = nullptr;
+void DocBrevantisInfo::calculateInsertions()
+{
+    StringC const& productionType = getProductionType();
+    if (productionType.is_null())
+        return;
+    MaterialTypsC materials = getMaterial();
+    // A provider's letter holds the provider's index where others hold their production
+    // separation: it belongs to no separation here, and keeps its provider index.
+    int const separation = ProductFamily == 11 ? -1 : ProdSeparationPos;
+    if (separation >= GlProduktionsSeparations.count())
+        throw std::logic_error("production separation " + std::to_string(separation) + " does not exist");
+
+    StringC key = productionType;
+    if (separation >= 0)
+        key += StringC(u"_") + StringC(GlProduktionsSeparations[separation].Kind, 10);
+    if (materials.insertions.count() > 0) {
+        MaterialsC insertions = materials.insertions;
+        InsertionSetID = MTPD.set(insertions, key, CalcStartPoint(), GlProductionSplit.maxInsertionStations, false);
+        usedMTIDs.set(InsertionSetID);
+    }
+    JobQualifierID = MTPD.JobQualifierIDs.FindOrCreate(InsertionSetID, materials.envelope.MaterialID, productionType);
+
+    int newSeparation = separation;
+    if (separation >= 0) {
+        // Copies: FindOrCreate may append, and the list then no longer holds the entry in place.
+        ProduktionsSeparationC const old = GlProduktionsSeparations[separation];
+        newSeparation = GlProduktionsSeparations.FindOrCreate(0, old.Mandant, old.Produkt, old.Name, JobQualifierID);
+        ProdSeparationPos = newSeparation;
+    }
+    SeparationProductionTypeSet.AddSendungWithInsertion(productionType, separation, JobQualifierID, newSeparation);
+}
 
 void DocBrevantisInfo::calculateMaterialTypeSet()
 {
     if (InsertionSetID < 0 || getProductionType().is_null())
         return;
-    if (MTPD == nullptr)
-        throw std::runtime_error("inserter tray sets: not supported yet");
-    ListT<INSS_MaterialTrayC> const trays = MTPD->getMaterialTraySet(InsertionSetID);
+    INSS_MaterialTraySetC const* set = MTPD.getMaterialTraySet(static_cast<unsigned>(InsertionSetID));
+    if (set == nullptr) // an id that addresses no tray set: nothing to assign
+        return;
+    ListT<INSS_MaterialTrayC> const& trays = set->trays;
     MaterialTypsC materials = getMaterial();
     std::vector<int> taken;
     for (int i = 0; i < materials.insertions.count(); ++i) {
         MaterialC& insertion = materials.insertions[i];
         for (int t = 0; t < trays.count(); ++t) {
             int const tray = trays[t].Tray;
-            if (trays[t].MaterialID == insertion.MaterialID &&
+            if (trays[t].Material.MaterialID == insertion.MaterialID &&
                 std::find(taken.begin(), taken.end(), tray) == taken.end()) {
-                insertion.Tray = StringC::fromUtf8String(std::to_string(tray));
+                insertion.Tray = StringC(tray, 10);
                 taken.push_back(tray);
                 break;
             }

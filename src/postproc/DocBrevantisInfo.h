@@ -79,6 +79,9 @@ class DocBrevantisInfo
     void PreCalulateDPDVFrei(BVDocument* document);
     // Choice of a postal service provider, handing back to the franking service on "DPAG".
     void PreCalulatePostalServiceProvider(BVDocument* document);
+    // The inserter tray set, job qualifier and production separation of a document with a
+    // production type; registers the document with its production type's groups.
+    void calculateInsertions();
     // Gives each insertion the first free tray of the record's tray set that holds its material.
     void calculateMaterialTypeSet();
 

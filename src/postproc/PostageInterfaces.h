@@ -92,23 +92,3 @@ class PSP_PostalServiceManagerC
 // Installed by the postage and provider components (and by tests); null until then.
 extern dp_dvfrei* dpf;
 extern PSP_PostalServiceManagerC* GlPostalServiceManager;
-
-// One tray of an inserter tray set: the material it holds and its number.
-class INSS_MaterialTrayC
-{
-  public:
-    StringC MaterialID;
-    int Tray = 0;
-};
-
-// The inserter tray sets per production day, as the inserter component keeps them.
-class INSS_MaterialTrayProductionDaySetC
-{
-  public:
-    virtual ~INSS_MaterialTrayProductionDaySetC() = default;
-    // The trays of the tray set `id`, in order.
-    virtual ListT<INSS_MaterialTrayC> getMaterialTraySet(int id) = 0;
-};
-
-// Installed by the inserter component (and by tests); null until then.
-extern INSS_MaterialTrayProductionDaySetC* MTPD;

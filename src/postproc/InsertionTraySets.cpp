@@ -1,0 +1,208 @@
+#include "postproc/InsertionTraySets.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "core/EventLogC.h"
+
+INSS_MaterialTrayProductionDaySetC MTPD;
+
+INSS_ExceptionC::INSS_ExceptionC(int code, StringC const& english, StringC const& german, StringC const& p1,
+                                 StringC const& p2, StringC const& p3, StringC const& p4)
+    : Code(code), English(EventLogC::substitute(english, p1, p2, p3, p4)),
+      German(EventLogC::substitute(german, p1, p2, p3, p4))
+{
+}
+
+namespace {
+
+constexpr int kSetsPerDay = 65536;
+constexpr int kMaxDays = 32768; // day index × 65,536 stays a positive int
+
+// Makes every entry one piece: entries without pieces go, an entry of n pieces gets n − 1 copies
+// of one piece each at the end of the list. Returns the number of pieces. A letter with more pieces
+// than trays cannot be fed whatever its make-up, so it is left as it is: a count from the data must
+// not make the list grow without bound.
+int64_t expand(MaterialsC& insertions, int maxTrays, bool condense)
+{
+    if (condense) {
+        insertions.condenseInsertions();
+        return insertions.count();
+    }
+    int64_t pieces = 0;
+    for (int i = 0; i < insertions.count(); ++i)
+        if (insertions[i].No > 0)
+            pieces += insertions[i].No;
+    if (pieces > maxTrays)
+        return pieces;
+    for (int i = 0; i < insertions.count();) {
+        MaterialC& entry = insertions[i];
+        if (entry.No <= 0) {
+            insertions.RemoveEntry(i);
+            continue;
+        }
+        int const copies = entry.No - 1;
+        entry.No = 1;
+        for (int c = 0; c < copies; ++c)
+            insertions.Add(insertions[i]);
+        ++i;
+    }
+    return pieces;
+}
+
+[[noreturn]] void tooManyInsertions(int64_t pieces, int maxTrays)
+{
+    throw INSS_ExceptionC(-5701, u"Number of required insertions of '%1%' exceeds the number of possible insertions '%2%'",
+                          u"Anzahl der geforderten Beilagen von '%1%' ueberschreitet die Anzahl der moeglichen Beilagen '%2%'",
+                          StringC(static_cast<long long>(pieces), 10), StringC(maxTrays, 10), StringC(), StringC());
+}
+
+// The first tray of the material whose position no earlier piece of the letter has claimed; -1
+// when there is none. Each tray holds one material, so one claim flag per position serves all.
+int firstFreeTray(ListT<INSS_MaterialTrayC> const& trays, std::vector<bool> const& claimed, StringC const& id)
+{
+    for (int t = 0; t < trays.count(); ++t)
+        if (!claimed[static_cast<size_t>(t)] && trays[t].Material.MaterialID == id)
+            return t;
+    return -1;
+}
+
+} // namespace
+
+bool INSS_MaterialTraySetC::checkReceptivity(MaterialsC& insertions, int maxTrays, bool condense) const
+{
+    int64_t const pieces = expand(insertions, maxTrays, condense);
+    if (pieces > maxTrays)
+        return false;
+    if (pieces == 0)
+        return trays.count() <= maxTrays;
+    std::vector<bool> claimed(static_cast<size_t>(trays.count()), false);
+    int missing = 0;
+    for (int i = 0; i < insertions.count(); ++i) {
+        int const t = firstFreeTray(trays, claimed, insertions[i].MaterialID);
+        if (t < 0)
+            ++missing;
+        else
+            claimed[static_cast<size_t>(t)] = true;
+    }
+    return missing + trays.count() <= maxTrays;
+}
+
+void INSS_MaterialTraySetC::reception(MaterialsC& insertions, int maxTrays, bool condense)
+{
+    int64_t const pieces = expand(insertions, maxTrays, condense);
+    if (pieces > maxTrays)
+        tooManyInsertions(pieces, maxTrays);
+    if (pieces == 0) {
+        ++Counter;
+        return;
+    }
+    std::vector<bool> claimed(static_cast<size_t>(trays.count()), false);
+    std::vector<int> candidates;
+    for (int i = 0; i < insertions.count(); ++i) {
+        MaterialC const& piece = insertions[i];
+        candidates.clear();
+        for (int t = 0; t < trays.count(); ++t)
+            if (!claimed[static_cast<size_t>(t)] && trays[t].Material.MaterialID == piece.MaterialID)
+                candidates.push_back(t);
+        int chosen;
+        if (!candidates.empty()) {
+            // Spread the pieces over the trays of one material.
+            chosen = candidates[static_cast<size_t>(std::rand()) % candidates.size()];
+        } else {
+            if (trays.count() >= maxTrays)
+                tooManyInsertions(pieces, maxTrays);
+            INSS_MaterialTrayC& tray = trays.AddNew();
+            tray.Material = piece;
+            tray.Material.No = 1;
+            tray.Material.Tray = StringC();
+            chosen = trays.count() - 1;
+            claimed.push_back(false);
+        }
+        claimed[static_cast<size_t>(chosen)] = true;
+        trays[chosen].Counter += piece.No;
+    }
+    ++Counter;
+}
+
+int INSS_MaterialTrayProductionDayC::set(MaterialsC& insertions, int maxTrays, bool condense)
+{
+    for (int s = 0; s < sets.count(); ++s) {
+        if (sets[s].checkReceptivity(insertions, maxTrays, condense)) {
+            sets[s].reception(insertions, maxTrays, condense);
+            return s;
+        }
+    }
+    if (sets.count() >= kSetsPerDay)
+        throw std::length_error("a production day holds at most 65536 tray sets");
+    INSS_MaterialTraySetC& opened = sets.AddNew();
+    opened.reception(insertions, maxTrays, condense);
+    return sets.count() - 1;
+}
+
+int INSS_MaterialTrayProductionDaySetC::set(MaterialsC& insertions, StringC const& productionKey,
+                                            DateTimeC const& date, int maxTrays, bool condense)
+{
+    DateTimeC day = date;
+    if (!day.isUsed())
+        day.Now();
+    int index = -1;
+    for (int d = 0; d < days.count(); ++d) {
+        DateTimeC const& other = days[d].ProductionDay;
+        if (days[d].ProductionType == productionKey && other.day == day.day && other.month == day.month &&
+            other.year == day.year) {
+            index = d;
+            break;
+        }
+    }
+    if (index < 0) {
+        if (days.count() >= kMaxDays)
+            throw std::length_error("the inserter tray store holds at most 32768 production days");
+        INSS_MaterialTrayProductionDayC& opened = days.AddNew();
+        opened.ProductionType = productionKey;
+        opened.ProductionDay = day;
+        index = days.count() - 1;
+    }
+    int const setIndex = days[index].set(insertions, maxTrays, condense);
+    return index * kSetsPerDay + setIndex;
+}
+
+INSS_MaterialTraySetC* INSS_MaterialTrayProductionDaySetC::getMaterialTraySet(unsigned id)
+{
+    unsigned const day = id >> 16;
+    unsigned const set = id & 0xFFFFu;
+    if (day >= static_cast<unsigned>(days.count()))
+        return nullptr;
+    ListT<INSS_MaterialTraySetC>& sets = days[static_cast<int>(day)].sets;
+    if (set >= static_cast<unsigned>(sets.count()))
+        return nullptr;
+    return &sets[static_cast<int>(set)];
+}
+
+int INSS_JobQualifierIDC::getNextJobQualifierID()
+{
+    if (static_cast<unsigned>(LastJobQualifierID) >= 99999u)
+        LastJobQualifierID = 1;
+    else
+        ++LastJobQualifierID;
+    return LastJobQualifierID;
+}
+
+int INSS_JobQualifierIDC::FindOrCreate(int insertionSetId, StringC const& envelopeMaterialId,
+                                       StringC const& productionType)
+{
+    for (int i = 0; i < entries.count(); ++i) {
+        Entry const& entry = entries[i];
+        if (entry.InsertionSetID == insertionSetId && entry.EnvelopeMaterialID == envelopeMaterialId &&
+            entry.ProductionType == productionType)
+            return entry.ID;
+    }
+    Entry& entry = entries.AddNew();
+    entry.ID = getNextJobQualifierID();
+    entry.InsertionSetID = insertionSetId;
+    entry.EnvelopeMaterialID = envelopeMaterialId;
+    entry.ProductionType = productionType;
+    return entry.ID;
+}
