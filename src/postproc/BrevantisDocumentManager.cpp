@@ -21,7 +21,11 @@ BrevantisDocumentManager BVDocManager;
 namespace {
 
 constexpr int kStoreExitCode = -4;
-constexpr size_t kReadBufferSize = 16 * 1024;
+// Most records are a few kilobytes: one read of this size usually takes a whole record, and the
+// reader asks for more when it does not.
+constexpr size_t kReadBufferSize = 4 * 1024;
+// Records are written in pieces of this size; a larger record is written on its own.
+constexpr size_t kWriteBufferSize = 256 * 1024;
 
 // Reads the file from one offset on with pread, through a buffer the store file lends; the
 // descriptor's own offset is never moved.
@@ -73,8 +77,10 @@ BVSortFile::BVSortFile(int number) : number_(number) {}
 
 BVSortFile::~BVSortFile()
 {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        writeAll(writeBuffer_.data(), writeBuffer_.size()); // nothing is left to report a failure to
         ::close(fd_);
+    }
 }
 
 void BVSortFile::fail(char16_t const* english, char16_t const* german) const
@@ -114,23 +120,46 @@ bool BVSortFile::isSpaceEnough(int64_t size)
     return size >= 0;
 }
 
+bool BVSortFile::writeAll(char const* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t const written = ::write(fd_, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+        written_ += written;
+    }
+    return true;
+}
+
+void BVSortFile::flush()
+{
+    if (writeBuffer_.empty())
+        return;
+    bool const complete = writeAll(writeBuffer_.data(), writeBuffer_.size());
+    writeBuffer_.clear();
+    if (!complete)
+        fail(u"error opening DocSort file '%1%'", u"Datei-Fehler beim Befuellen der DocSort-Datei '%1%'");
+}
+
 std::streamoff BVSortFile::write(BytestringC const& bytes)
 {
     if (fd_ < 0 || readMode_)
         openFileForWrite();
-    off_t const position = ::lseek(fd_, 0, SEEK_END);
-    if (position < 0)
-        fail(u"error opening DocSort file '%1%'", u"Datei-Fehler beim Befuellen der DocSort-Datei '%1%'");
-    char const* data = bytes.c_str();
-    size_t left = static_cast<size_t>(bytes.length());
-    while (left > 0) {
-        ssize_t const written = ::write(fd_, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
+    size_t const size = static_cast<size_t>(bytes.length());
+    std::streamoff const position = written_ + static_cast<std::streamoff>(writeBuffer_.size());
+    if (writeBuffer_.size() + size > kWriteBufferSize)
+        flush();
+    if (size >= kWriteBufferSize) {
+        if (!writeAll(bytes.c_str(), size))
             fail(u"error opening DocSort file '%1%'", u"Datei-Fehler beim Befuellen der DocSort-Datei '%1%'");
-        data += written;
-        left -= static_cast<size_t>(written);
+    } else {
+        if (writeBuffer_.capacity() < kWriteBufferSize)
+            writeBuffer_.reserve(kWriteBufferSize);
+        writeBuffer_.insert(writeBuffer_.end(), bytes.c_str(), bytes.c_str() + size);
     }
     return position;
 }
@@ -139,6 +168,7 @@ std::unique_ptr<BVDocument> BVSortFile::read(std::streamoff position)
 {
     if (fd_ < 0 || !readMode_)
         openFileForRead();
+    flush();
     if (readBuffer_.empty())
         readBuffer_.resize(kReadBufferSize);
     auto document = std::make_unique<BVDocument>();
@@ -156,6 +186,9 @@ void BVSortFile::removeFile()
         ::unlink(fileName_.toStdUtf8String().c_str());
     }
     readMode_ = false;
+    writeBuffer_.clear();
+    writeBuffer_.shrink_to_fit();
+    written_ = 0;
 }
 
 int BVSortFileList::getSortFile(int64_t size)
@@ -186,6 +219,12 @@ std::unique_ptr<BVDocument> BrevantisDocumentManager::getDocument(DocSoreID cons
     if (id.GetContainer() < 0 || id.GetContainer() >= files_.count() || id.GetPos() < 0)
         throw std::invalid_argument("document store: the document was not parked in this run");
     return files_[id.GetContainer()].read(id.GetPos());
+}
+
+void BrevantisDocumentManager::flush()
+{
+    for (int i = 0; i < files_.count(); ++i)
+        files_[i].flush();
 }
 
 void BrevantisDocumentManager::removeStoreFiles()

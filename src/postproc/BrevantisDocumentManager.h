@@ -40,15 +40,19 @@ class BVSortFile
 {
   public:
     explicit BVSortFile(int number);
-    // Closes the descriptor; the file itself stays (see removeFile).
+    // Writes what is still buffered and closes the descriptor; the file itself stays (see
+    // removeFile), so a run that ends in an error leaves it complete for analysis.
     ~BVSortFile();
     BVSortFile(BVSortFile const&) = delete;
     BVSortFile& operator=(BVSortFile const&) = delete;
 
     // Whether the file takes a record of `size` bytes; creates the file when it has none yet.
     bool isSpaceEnough(int64_t size);
-    // Appends the bytes with one write and returns the offset at which they begin.
+    // Appends the bytes and returns the offset at which they begin. Records are collected in a
+    // buffer and written in large pieces; a read, flush or the end of the object writes them.
     std::streamoff write(BytestringC const& bytes);
+    // Writes the buffered records; the run ends (-4) when the file does not take them.
+    void flush();
     // A new document read from the record at `position`.
     std::unique_ptr<BVDocument> read(std::streamoff position);
     // Both return 1 when the file is ready in the mode asked for; otherwise the run ends (-4).
@@ -62,6 +66,8 @@ class BVSortFile
 
   private:
     [[noreturn]] void fail(char16_t const* english, char16_t const* german) const;
+    // Writes all bytes; false when the file does not take them.
+    bool writeAll(char const* data, size_t size);
     // Creates the file for this run only: an existing file of the name is never opened.
     void create();
 
@@ -69,6 +75,8 @@ class BVSortFile
     StringC fileName_;
     int fd_ = -1;
     bool readMode_ = false;
+    int64_t written_ = 0; // bytes in the file; the file is this run's alone, so its end
+    std::vector<char> writeBuffer_;
     std::vector<char> readBuffer_;
 };
 
@@ -92,6 +100,8 @@ class BrevantisDocumentManager
     // A new document read back from a position that putDocument returned in this run.
     std::unique_ptr<BVDocument> getDocument(DocSoreID const& id);
 
+    // Writes the records still buffered into the store files.
+    void flush();
     // Deletes every store file of the run; called at the end of a successful run.
     void removeStoreFiles();
     // Back to an empty store, deleting its files. For tests.

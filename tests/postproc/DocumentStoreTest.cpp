@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RecordTesting.h"
 #include "config/OutputInterfaceC.h"
+#include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/RunEndCatcher.h"
 #include "core/ScratchDirectory.h"
@@ -72,7 +77,12 @@ class DocumentStore : public ::testing::Test
         BVDocManager.reset();
         GlOutputInterface.temporaryPath = previous_path_;
     }
-    std::string storeFile() const { return utf8(BVDocManager.files()[0].fileName()); }
+    // The file as the store sees it: with the records it still holds in its buffer written.
+    std::string storeFile() const
+    {
+        BVDocManager.flush();
+        return utf8(BVDocManager.files()[0].fileName());
+    }
     std::uintmax_t storeSize() const { return std::filesystem::file_size(storeFile()); }
 
     ScratchDirectory directory_;
@@ -181,6 +191,68 @@ TEST_F(DocumentStore, EndsTheRunWhenTheFileCannotBeCreated)
     catcher.expectRunEnds([] { BVDocManager.putDocument(makeDocument("A-1")); }, -4,
                           "error opening DocSort file '" + name + "'");
     EventLogC::setClockFunction(previous_clock);
+}
+
+// Records are collected and written in large pieces: positions, reads and the file agree across
+// the pieces, with records larger than a piece among them.
+TEST_F(DocumentStore, BufferedRecordsReadBackAcrossPiecesOfTheFile)
+{
+    std::vector<DocSoreID> ids;
+    std::string expected;
+    for (int d = 0; d < 300; ++d) {
+        auto document = makeDocument(("D-" + std::to_string(d)).c_str());
+        if (d % 100 == 7) // a record of about 400 KB
+            document->Globals.Add(BVField(text("LARGE"), StringC(std::string(400000, static_cast<char>('a' + d % 26)))));
+        std::string const record = utf8(document->ToSerialized());
+        ids.push_back(BVDocManager.putDocument(std::move(document)));
+        EXPECT_EQ(ids.back().GetPos(), static_cast<std::streamoff>(expected.size()));
+        expected += record;
+    }
+    for (int d : {299, 0, 107, 108, 7, 150, 207}) {
+        auto back = BVDocManager.getDocument(ids[static_cast<size_t>(d)]);
+        EXPECT_EQ(back->DocRef, text(("D-" + std::to_string(d)).c_str()));
+        EXPECT_EQ(back->Globals.Find(text("LARGE")).length(), d % 100 == 7 ? 400000 : 0);
+    }
+    EXPECT_EQ(ScratchDirectory::read(storeFile()), expected);
+}
+
+// A store file object that goes away (the run ends, also after an error) leaves its file complete.
+TEST_F(DocumentStore, AFileLeftBehindHoldsEveryRecord)
+{
+    std::string name;
+    {
+        BVSortFile file(3);
+        BytestringC bytes;
+        bytes.encodeUTF8(text("^DOC A Q\n^DOCE\n"), false);
+        EXPECT_EQ(file.write(bytes), 0);
+        EXPECT_EQ(file.write(bytes), bytes.length());
+        name = utf8(file.fileName());
+    }
+    EXPECT_EQ(ScratchDirectory::read(name), "^DOC A Q\n^DOCE\n^DOC A Q\n^DOCE\n");
+}
+
+// A file that does not take the records (here: beyond the process's file size limit) ends the run.
+TEST_F(DocumentStore, EndsTheRunWhenTheFileDoesNotTakeTheRecords)
+{
+    ScratchDirectory run_directory;
+    RunEndCatcher catcher(run_directory);
+    BVDocManager.putDocument(makeDocument("A-1"));
+    std::string const name = storeFile();
+
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 1000;
+    auto const previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    catcher.expectRunEnds(
+        [] {
+            BVDocManager.putDocument(makeDocument("B-2"));
+            BVDocManager.flush();
+        },
+        -4, "error opening DocSort file '" + name + "'");
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previous_handler);
 }
 
 } // namespace
