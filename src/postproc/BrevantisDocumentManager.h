@@ -22,6 +22,8 @@ class BVDocument;
 class BytestringC;
 
 // Where one parked document lies: the index of the store file and the byte offset of its record.
+// Packed to 12 bytes: a record of every parked document holds one.
+#pragma pack(push, 4)
 class DocSoreID
 {
   public:
@@ -34,6 +36,8 @@ class DocSoreID
     int32_t container_ = -1; // -1: not parked
     std::streamoff position_ = 0;
 };
+#pragma pack(pop)
+static_assert(sizeof(DocSoreID) == 12);
 
 // One store file. Nothing is created until the first record is to be written.
 class BVSortFile

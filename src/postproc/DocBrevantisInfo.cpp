@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 #include <limits>
+#include <memory>
+#include <type_traits>
 #include <string>
 
 #include "core/DecimalFloat.h"
@@ -117,10 +119,39 @@ int DocBrevantisInfo::setMaterial(MaterialTypsC const& materials)
     return Material;
 }
 
+// Records own nothing (texts and keys live in the pools), so a block is freed without visiting them.
+static_assert(std::is_trivially_destructible_v<DocBrevantisInfo>);
+// Pointers and 32-bit fields without padding: a million records in about 100 MB.
+static_assert(sizeof(void*) != 8 || sizeof(DocBrevantisInfo) == 104);
+
 DocBrevantisInfo& DocBrevantisInfoCont::AddDocBrevantisInfo(DPDVInfo const& postage, StringC const& qualifier,
                                                             StringC const& sortKey, StringC const& joinKey)
 {
-    return records_.emplace_back(pool_, postage, qualifier, sortKey, joinKey);
+    if (count_ == std::numeric_limits<unsigned>::max())
+        throw std::length_error("too many parked documents");
+    if (count_ == blocks_.size() * kBlockRecords) {
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(std::allocator<DocBrevantisInfo>().allocate(kBlockRecords));
+    }
+    DocBrevantisInfo* slot = blocks_[count_ / kBlockRecords] + count_ % kBlockRecords;
+    std::construct_at(slot, pool_, postage, qualifier, sortKey, joinKey);
+    ++count_;
+    return *slot;
+}
+
+DocBrevantisInfo& DocBrevantisInfoCont::GetDocBrevantisInfo(unsigned index)
+{
+    if (index >= count_)
+        throw std::out_of_range("no parked-document record " + std::to_string(index));
+    return blocks_[index / kBlockRecords][index % kBlockRecords];
+}
+
+void DocBrevantisInfoCont::RemoveAllDocBrevantisInfos()
+{
+    for (DocBrevantisInfo* block : blocks_)
+        std::allocator<DocBrevantisInfo>().deallocate(block, kBlockRecords);
+    blocks_.clear();
+    count_ = 0;
 }
 
 // ---- pre-calculations

@@ -7,7 +7,7 @@
 // Texts are references into the container's pool of distinct strings; the keys are UTF-8 byte
 // strings in the run-wide key memory SMM, valid until the post-processor flushes it.
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 #include "core/StringC.h"
 #include "inserter/MaterialTypsListC.h"
@@ -85,44 +85,55 @@ class DocBrevantisInfo
     // Gives each insertion the first free tray of the record's tray set that holds its material.
     void calculateMaterialTypeSet();
 
-    uint32_t ProductFamily = 0;
-    bool DPDVEnabled = false;
-    bool IsExtraSimplex = false;
-    DocSoreID StoreID;
+    // Laid out for size, not in the order of meaning: a job keeps one record per parked document.
     btree<StringC>* StringPool;
     StringR Sendungsart;
     StringR UniqueProcessName;
     StringR VPID;
-    uint32_t PLZ = 0;
+    StringR ProductionType;
     char const* SortKey = nullptr;
     char const* JoinKey = nullptr;
-    int32_t Preis = 0;
-    uint16_t NoSheets = 0;
+    DocSoreID StoreID;
+    uint32_t PLZ = 0;
+    int32_t Preis = 0; // cents
     int32_t MandantPos = -1;
     int32_t ProduktCashPos = -1;
     int32_t Material = -1;
     int32_t ProdSeparationPos = -1;
-    StringR ProductionType;
     int32_t InsertionSetID = -1;
     int32_t JobQualifierID = -1;
+    uint16_t NoSheets = 0;
+    uint32_t ProductFamily : 8 = 0; // the family codes run from 0 to 11
+    bool DPDVEnabled : 1 = false;
+    bool IsExtraSimplex : 1 = false;
 };
 
 // The records of the parked documents in order of arrival. Records never move, so references to
-// them stay valid while more are added.
+// them stay valid while more are added: they live in blocks of a few thousand, and a full block is
+// never reallocated.
 class DocBrevantisInfoCont
 {
   public:
+    DocBrevantisInfoCont() = default;
+    DocBrevantisInfoCont(DocBrevantisInfoCont const&) = delete;
+    DocBrevantisInfoCont& operator=(DocBrevantisInfoCont const&) = delete;
+    ~DocBrevantisInfoCont() { RemoveAllDocBrevantisInfos(); }
+
     DocBrevantisInfo& AddDocBrevantisInfo(DPDVInfo const& postage, StringC const& qualifier, StringC const& sortKey,
                                           StringC const& joinKey);
-    unsigned GetDocBrevantisInfoCount() const { return static_cast<unsigned>(records_.size()); }
-    DocBrevantisInfo& GetDocBrevantisInfo(unsigned index) { return records_.at(index); }
+    unsigned GetDocBrevantisInfoCount() const { return count_; }
+    // Throws std::out_of_range for an index not below the count.
+    DocBrevantisInfo& GetDocBrevantisInfo(unsigned index);
     // Removes every record; the pool keeps its strings.
-    void RemoveAllDocBrevantisInfos() { records_.clear(); }
+    void RemoveAllDocBrevantisInfos();
 
     btree<StringC>& stringPool() { return pool_; }
 
   private:
-    std::deque<DocBrevantisInfo> records_;
+    static constexpr unsigned kBlockRecords = 4096;
+
+    std::vector<DocBrevantisInfo*> blocks_; // each of kBlockRecords records, the last one filled up to count_
+    unsigned count_ = 0;
     btree<StringC> pool_;
 };
 
