@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "core/DecimalFloat.h"
@@ -89,6 +90,8 @@ TEST_F(ParkedRecord, RecordsStayInPlaceAndShareTheirTexts)
     EXPECT_EQ(container_.GetDocBrevantisInfoCount(), 5001u);
     EXPECT_EQ(&container_.GetDocBrevantisInfo(0), &first);
     EXPECT_EQ(&container_.GetDocBrevantisInfo(4000).getProductionType(), &first.getProductionType());
+    EXPECT_EQ(container_.GetDocBrevantisInfo(5000).getProductionType(), text("STANDARD"));
+    EXPECT_THROW(container_.GetDocBrevantisInfo(5001), std::out_of_range);
     EXPECT_EQ(first.getSendungsart(), text("INFOPOST"));
     EXPECT_EQ(first.getVPID(), StringC());
     first.setVPID(text("4711"));
@@ -97,6 +100,8 @@ TEST_F(ParkedRecord, RecordsStayInPlaceAndShareTheirTexts)
     EXPECT_EQ(first.getUniqueProcessName(), text("PSP12"));
     container_.RemoveAllDocBrevantisInfos();
     EXPECT_EQ(container_.GetDocBrevantisInfoCount(), 0u);
+    EXPECT_THROW(container_.GetDocBrevantisInfo(0), std::out_of_range);
+    EXPECT_EQ(add("Q", "", "").getSendungsart(), text("INFOPOST")); // the pool kept its texts
 }
 
 TEST_F(ParkedRecord, PostcodeText)
