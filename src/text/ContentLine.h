@@ -127,4 +127,14 @@ class ContentLine
     float marginRight = 0;
     bool hardBreak = false;
     ListT<ContentSpan> spans{kSpanGrowth};
+
+  private:
+    // Where the tab span at index k moves the pen: its stop position and its width.
+    struct TabPlacement
+    {
+        float stop;
+        float width;
+    };
+    TabPlacement placeTab(int k, float x, float textEnd, float lastStop, const ContentTabStops& tabStops,
+                          char16_t decimalSeparator);
 };
