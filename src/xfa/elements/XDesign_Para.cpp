@@ -1,10 +1,12 @@
 #include "xfa/elements/XDesign_Para.h"
 
 #include "core/XML_Bit.h"
+#include "text/ContentStyle.h"
 #include "xfa/elements/XDesign_StyleText.h"
 #include "xfa/template/ProtoUse.h"
 
 #include <array>
+#include <memory>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -229,4 +231,23 @@ void XDesign_Para::setFromHTMLAttribute(XML_AttributList& attributes)
             readBorderStyle(value);
         }
     }
+}
+
+ContentParaStyle XDesign_Para::getContentStyle() const
+{
+    ContentParaStyle style;
+    style.id = id;
+    style.lineHeight = lineHeight;
+    style.spaceAbove = spaceAbove;
+    style.spaceBelow = spaceBelow;
+    style.marginLeft = marginLeft;
+    style.marginRight = marginRight;
+    style.textIndent = textIndent;
+    style.hangingIndent = hangingIndent;
+    style.hAlign = hAlign;
+    style.vAlign = vAlign;
+    style.tabStops = tabStops.getContentTabStops();
+    for (int i = 0; i < borders.count(); ++i)
+        style.borders.push_back(std::make_shared<const XDesign_Border>(borders[i]));
+    return style;
 }

@@ -11,6 +11,7 @@
 class XML_Bit;
 class XML_AttributList;
 class ProtoPointerList;
+struct ContentParaStyle;
 
 enum XDesign_HAlign : int {
     XDesign_HAlignLeft = 0,
@@ -38,6 +39,9 @@ class XDesign_Para
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
     // Applies the paragraph attributes and style declarations of one XHTML element.
     void setFromHTMLAttribute(XML_AttributList& attributes);
+    // The style the text layout lays a paragraph out with: the numbers, the tab stops with their
+    // interval, and the borders, which the layout only carries along.
+    ContentParaStyle getContentStyle() const;
 
     StringC id;
     // Lengths in points.

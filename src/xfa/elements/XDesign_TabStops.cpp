@@ -4,6 +4,7 @@
 #include "core/EventLogC.h"
 #include "core/StringC.h"
 #include "core/XML_AttributList.h"
+#include "text/ContentStyle.h"
 #include "xfa/elements/XDesign_StyleText.h"
 
 #include <array>
@@ -120,4 +121,14 @@ void XDesign_TabStops::readStopList(const StringC& words)
         stop.alignment = alignment;
         stop.position = position;
     }
+}
+
+ContentTabStops XDesign_TabStops::getContentTabStops() const
+{
+    ContentTabStops result;
+    result.stops.clear();
+    for (int i = 0; i < stops.count(); ++i)
+        result.stops.push_back({.alignment = stops[i].alignment, .position = stops[i].position});
+    result.defaultInterval = interval;
+    return result;
 }

@@ -7,6 +7,7 @@
 
 class StringC;
 class XML_AttributList;
+class ContentTabStops;
 
 enum XDesign_TabAlign : int {
     XDesign_TabLeft = 0,
@@ -42,6 +43,8 @@ class XDesign_TabStops
 
     // The TABINTERVAL setting in points, or 36 with a once-per-run warning when it is 0.001 or less.
     static float settingInterval();
+    // The same stops and interval as the text layout takes them.
+    ContentTabStops getContentTabStops() const;
 
     ListT<XDesign_TabStop> stops;
     float interval = kDefaultInterval;
