@@ -67,45 +67,39 @@ ContentSpan& ContentLine::AppendSpan(const ContentFont& font, const StringC& lin
 void ContentLine::setFromTabString(const ContentFont& font, StringC& text, const StringC& link)
 {
     text.killControlCharWithoutTabNL();
-    if (!text.contains(u'\t')) {
-        AppendSpan(font, text, link);
-        return;
-    }
-    StringC collected;
-    for (int i = 0; i < text.length(); ++i) {
-        if (text[i] != u'\t') {
-            collected.append(text[i]);
-            continue;
-        }
-        if (collected.is_used()) {
-            AppendSpan(font, collected, link);
-            collected.flush();
-        }
+    int start = 0;
+    for (int tab = text.find(u'\t'); tab >= 0; tab = text.find(u'\t', start)) {
+        if (tab > start)
+            AppendSpan(font, StringC(text.view().substr(static_cast<size_t>(start), static_cast<size_t>(tab - start))), link);
         AppendSpan(font, link);
+        start = tab + 1;
     }
-    if (collected.is_used())
-        AppendSpan(font, collected, link);
+    if (start == 0)
+        AppendSpan(font, text, link);
+    else if (start < text.length())
+        AppendSpan(font, StringC(text.view().substr(static_cast<size_t>(start))), link);
 }
 
 void ContentLine::setWithOutInlineFromString(const ContentFont& font, const StringC& text)
 {
     const StringC no_link;
-    StringC piece;
-    for (int i = 0; i < text.length(); ++i) {
-        const char16_t c = text[i];
-        if (!isSeparator(c)) {
-            piece.append(c);
+    const std::u16string_view units = text.view();
+    size_t start = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (!isSeparator(units[i]))
             continue;
-        }
-        if (piece.is_used()) {
+        if (i > start) {
+            StringC piece(units.substr(start, i - start));
             setFromTabString(font, piece, no_link);
-            piece.flush();
         }
-        StringC separator(c);
+        StringC separator(units[i]);
         setFromTabString(font, separator, no_link);
+        start = i + 1;
     }
-    if (piece.is_used())
+    if (start < units.size()) {
+        StringC piece(units.substr(start));
         setFromTabString(font, piece, no_link);
+    }
 }
 
 void ContentLine::setFromString(const ContentParaStyle&, const ContentFont& font, const StringC& text,
