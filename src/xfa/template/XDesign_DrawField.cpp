@@ -1,15 +1,97 @@
 #include "xfa/template/XDesign_DrawField.h"
 
+#include "config/PDFSettingsC.h"
+#include "core/XML_Bit.h"
+#include "text/ILocale.h"
+#include "text/ILocales.h"
+#include "xfa/charts/BarcodeSettingsC.h"
 #include "xfa/elements/XDesign_Border.h"
 #include "xfa/elements/XDesign_Caption.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
+#include "xfa/elements/XDesign_Format.h"
 #include "xfa/elements/XDesign_Para.h"
+#include "xfa/elements/XDesign_ScalarItems.h"
+#include "xfa/elements/XDesign_StyleText.h"
 #include "xfa/elements/XDesign_UI.h"
 #include "xfa/elements/XDesign_Value.h"
 #include "xfa/template/ContainerParts.h"
+#include "xfa/template/XDesign_StaticContentCache.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string_view>
 
 namespace {
+
+// Lengths and line heights count as set above these, in points.
+constexpr float kSetWidth = 0.0001f;
+constexpr float kSetLineHeight = 0.00001f;
+
+// How far a legacy label is moved per rotation, in points: the box the old designer drew around a
+// turned label was wider than its text by this margin on each side.
+constexpr double kLabelInset = 3.6;
+constexpr double kLabelInsetTwice = 7.2;
+
+struct Keyword {
+    std::u16string_view word;
+    int code;
+};
+
+constexpr std::array<Keyword, 3> kPresences{{{u"visible", 0}, {u"invisible", 1}, {u"hidden", 2}}};
+constexpr std::array<Keyword, 3> kAccesses{{{u"open", 0}, {u"protected", 1}, {u"readOnly", 2}}};
+
+template <std::size_t N>
+void applyKeyword(const std::array<Keyword, N>& table, const StringC& word, int& member)
+{
+    for (const Keyword& row : table)
+        if (word.view() == row.word) {
+            member = row.code;
+            return;
+        }
+}
+
+struct KindMapping {
+    int from;
+    int to;
+};
+
+// Value kinds and the render kinds they give; the scalar kinds leave the render kind.
+constexpr std::array<KindMapping, 7> kValueKinds{{
+    {XDesign_ValueNone, XDesign_KindPlain},
+    {XDesign_ValueArc, XDesign_KindArcDraw},
+    {XDesign_ValueExData, XDesign_KindRichTextDraw},
+    {XDesign_ValueImage, XDesign_KindImageDraw},
+    {XDesign_ValueLine, XDesign_KindLineDraw},
+    {XDesign_ValueRectangle, XDesign_KindRectangleDraw},
+    {XDesign_ValueText, XDesign_KindTextDraw},
+}};
+
+// Widget kinds and the field kinds they give.
+constexpr std::array<KindMapping, 11> kWidgetKinds{{
+    {XDesign_UIButton, XDesign_KindButtonField},
+    {XDesign_UICheckButton, XDesign_KindCheckButtonField},
+    {XDesign_UIChoiceList, XDesign_KindChoiceListField},
+    {XDesign_UIDateTimeEdit, XDesign_KindDateTimeField},
+    {XDesign_UINumericEdit, XDesign_KindNumericField},
+    {XDesign_UIPasswordEdit, XDesign_KindPasswordField},
+    {XDesign_UITextEdit, XDesign_KindTextField},
+    {XDesign_UIImageEdit, XDesign_KindImageField},
+    {XDesign_UIBarcode, XDesign_KindBarcodeField},
+    {XDesign_UIChart, XDesign_KindChartField},
+    {XDesign_UITransPromoArea, XDesign_KindTransPromoArea},
+}};
+
+template <std::size_t N>
+void applyMapping(const std::array<KindMapping, N>& table, int from, int& kind)
+{
+    for (const KindMapping& row : table)
+        if (row.from == from) {
+            kind = row.to;
+            return;
+        }
+}
 
 template <class T>
 std::unique_ptr<T> deepCopy(const std::unique_ptr<T>& source)
@@ -20,87 +102,343 @@ std::unique_ptr<T> deepCopy(const std::unique_ptr<T>& source)
 } // namespace
 
 XDesign_DrawField::XDesign_DrawField()
-    : font(std::make_unique<XDesign_Font>()), para(std::make_unique<XDesign_Para>()),
-      border(std::make_unique<XDesign_Border>()), caption(std::make_unique<XDesign_Caption>()),
-      value(std::make_unique<XDesign_Value>()), ui(std::make_unique<XDesign_UI>())
+    : value(std::make_unique<XDesign_Value>()), caption(std::make_unique<XDesign_Caption>()),
+      font(std::make_unique<XDesign_Font>()), border(std::make_unique<XDesign_Border>()),
+      para(std::make_unique<XDesign_Para>()), ui(std::make_unique<XDesign_UI>()),
+      format(std::make_unique<XDesign_Format>())
 {
 }
 
+XDesign_DrawField::XDesign_DrawField(XML_Bit& element, ProtoPointerList& stack, bool isDataField,
+                                     const StringC& locale_in_force)
+    : XDesign_DrawField()
+{
+    set(element, stack, isDataField, locale_in_force, 0, 0);
+}
+
 XDesign_DrawField::XDesign_DrawField(const XDesign_DrawField& other)
-    : place(other.place), id(other.id), name(other.name), refName(other.refName), locale(other.locale),
-      no(other.no), isField(other.isField), transpromoArea(other.transpromoArea), font(deepCopy(other.font)),
-      para(deepCopy(other.para)), margin(other.margin), keep(other.keep), border(deepCopy(other.border)),
-      caption(deepCopy(other.caption)), value(deepCopy(other.value)), ui(deepCopy(other.ui)),
-      extras(other.extras), descs(other.descs), containedFields(other.containedFields)
+    : place(other.place), kind(other.kind), refName(other.refName), name(other.name), no(other.no),
+      text(other.text), id(other.id), decimalPoint(other.decimalPoint), locale(other.locale),
+      dynamic(other.dynamic), isXDP(other.isXDP), empty(other.empty), value(deepCopy(other.value)),
+      caption(deepCopy(other.caption)), font(deepCopy(other.font)), margin(other.margin),
+      border(deepCopy(other.border)), para(deepCopy(other.para)), ui(deepCopy(other.ui)),
+      format(deepCopy(other.format)), keep(other.keep), containedFields(other.containedFields),
+      extras(other.extras), descs(other.descs), opacity(other.opacity), presence(other.presence),
+      access(other.access)
 {
 }
 
 XDesign_DrawField& XDesign_DrawField::operator=(const XDesign_DrawField& other)
 {
-    if (this != &other) {
-        XDesign_DrawField copy(other);
-        std::swap(place, copy.place);
-        std::swap(id, copy.id);
-        std::swap(name, copy.name);
-        std::swap(refName, copy.refName);
-        std::swap(locale, copy.locale);
-        no = copy.no;
-        isField = copy.isField;
-        transpromoArea = copy.transpromoArea;
-        font.swap(copy.font);
-        para.swap(copy.para);
-        std::swap(margin, copy.margin);
-        std::swap(keep, copy.keep);
-        border.swap(copy.border);
-        caption.swap(copy.caption);
-        value.swap(copy.value);
-        ui.swap(copy.ui);
-        extras.swap(copy.extras);
-        descs.swap(copy.descs);
-        containedFields.swap(copy.containedFields);
-    }
+    if (this == &other)
+        return *this;
+    XDesign_DrawField copy(other);
+    place = copy.place;
+    kind = copy.kind;
+    std::swap(refName, copy.refName);
+    std::swap(name, copy.name);
+    no = copy.no;
+    std::swap(text, copy.text);
+    std::swap(id, copy.id);
+    decimalPoint = copy.decimalPoint;
+    std::swap(locale, copy.locale);
+    dynamic = copy.dynamic;
+    isXDP = copy.isXDP;
+    empty = copy.empty;
+    value.swap(copy.value);
+    caption.swap(copy.caption);
+    font.swap(copy.font);
+    std::swap(margin, copy.margin);
+    border.swap(copy.border);
+    para.swap(copy.para);
+    ui.swap(copy.ui);
+    format.swap(copy.format);
+    std::swap(keep, copy.keep);
+    containedFields.swap(copy.containedFields);
+    extras.swap(copy.extras);
+    descs.swap(copy.descs);
+    opacity = copy.opacity;
+    presence = copy.presence;
+    access = copy.access;
+    // The cache belongs to what this object drew before: a copy of another element starts without one.
+    contentCache.reset();
     return *this;
 }
 
 XDesign_DrawField::~XDesign_DrawField() = default;
 
-XDesign_DrawField::XDesign_DrawField(XML_Bit& element, ProtoPointerList& stack, const StringC& locale, bool field)
-    : XDesign_DrawField()
+void XDesign_DrawField::init()
 {
-    set(element, stack, locale, field);
+    kind = XDesign_KindPlain;
+    no = 0;
+    dynamic = false;
+    empty = false;
+    isXDP = true;
+    decimalPoint = u'.';
+    contentCache.reset();
+    opacity = 1.0f;
+    presence = 0;
 }
 
-void XDesign_DrawField::set(XML_Bit& element, ProtoPointerList& stack, const StringC& locale_in_force, bool field)
+// Reading runs as its steps: attributes, children, captions, then the values derived from them,
+// each derivation working on the results of those before it.
+void XDesign_DrawField::set(XML_Bit& element, ProtoPointerList& stack, bool isDataField,
+                            const StringC& locale_in_force, float dx, float dy)
 {
-    readContainerHead(*this, element, stack, locale_in_force);
-    isField = field;
-    place.setPlace(element.attributes);
+    readAttributes(element, stack, isDataField, locale_in_force, dx, dy);
+    StringC uiText;
+    readChildren(element, stack, locale_in_force, uiText);
+    readCaptions(element, stack);
+    applyLegacyLineSpacing();
+    deriveKindAndText();
+    if (uiText.length() > 0)
+        text = uiText;
+    if (isDataField)
+        mapFieldKind();
+    castBarcodeByName();
+    applyLegacyProtection();
+    if (ui->kind == XDesign_UIBarcode && font->typeface == u"Courier New")
+        font->typeface = u"Courier";
+    applyLegacyBoundaries();
+    deriveDynamic(isDataField);
+    if (kind == XDesign_KindTransPromoArea)
+        dynamic = true;
+    if (font->typeface == u"*NoPrint*")
+        presence = 1;
+    deriveEmpty();
+}
+
+void XDesign_DrawField::readAttributes(XML_Bit& element, ProtoPointerList& stack, bool isDataField,
+                                       const StringC& locale_in_force, float dx, float dy)
+{
+    element.KillFillTextBits(false);
+    element.KillPI(false);
+    const XML_AttributList& a = element.attributes;
+    if (const StringC& use = a.Find(u"use"); use.length() > 0)
+        dissolveUse(use, stack);
+    isXDP = stack.isXDP;
+    id = a.Find(u"id");
+    name = a.Find(u"name");
+    name.to_upper();
+    if (isDataField) {
+        XDesign_ContainedField& own = containedFields.AddNew();
+        own.name = name;
+        own.index = -1;
+    }
+    place.setPlace(a);
+    place.x += dx;
+    place.y += dy;
+    const StringC& own_locale = a.Find(u"locale");
+    locale = own_locale.length() > 0 ? own_locale : locale_in_force;
+    // The table exists from the program's start; only the template classes used alone (tests)
+    // run without it, and keep the default symbol.
+    if (pGlLocales != nullptr)
+        decimalPoint = pGlLocales->findLocale(locale).GetNumberSymbolsDecimal();
+    applyKeyword(kPresences, a.Find(u"presence"), presence);
+    // An element placed before its parent's origin is not shown.
+    if (place.x < 0 || place.y < 0)
+        presence = 1;
+    applyKeyword(kAccesses, a.Find(u"access"), access);
+    if (const StringC& percent = a.Find(u"opacity"); percent.length() > 0) {
+        const double fraction = percent.to_double() / 100.0;
+        opacity = fraction < 0 ? 0.0f : fraction > 1 ? 1.0f : static_cast<float>(fraction);
+    }
+}
+
+void XDesign_DrawField::readChildren(XML_Bit& element, ProtoPointerList& stack, const StringC& locale_in_force,
+                                     StringC& uiText)
+{
     for (int i = 0; i < element.children.count(); ++i) {
         XML_Bit& child = element.children[i];
         if (child.kind != XML_KindElement)
             continue;
-        const StringC& n = child.name;
-        if (n == u"font")
-            font->set(child, stack);
-        else if (n == u"margin")
-            margin.set(child, stack);
-        else if (n == u"keep")
-            keep.set(child, stack);
-        else if (n == u"value")
-            value->set(child, stack, locale);
-        else if (n == u"para")
-            para->set(child, stack);
-        else if (n == u"border")
+        const StringC& tag = child.name;
+        if (tag == u"border") {
             border->set(child, stack);
-        else if (n == u"caption")
-            caption->set(child, stack, locale);
-        else if (n == u"ui")
-            ui->set(child, stack, locale);
-        else if (n == u"extras")
-            readExtrasChild(extras, child, stack);
-        else if (n == u"desc")
+            warnNotSupportedYet(u"borders of draws and fields are not supported yet; they are not drawn",
+                                u"Rahmen von Draws und Fields werden noch nicht unterstützt; sie werden nicht "
+                                u"gezeichnet");
+        } else if (tag == u"font") {
+            font->set(child, stack);
+        } else if (tag == u"margin") {
+            margin.set(child, stack);
+        } else if (tag == u"para" || tag == u"align") {
+            para->set(child, stack);
+        } else if (tag == u"value") {
+            value->set(child, stack, locale);
+        } else if (tag == u"format") {
+            format->set(child, stack);
+        } else if (tag == u"ui") {
+            // The ui gets the container's locale, not the element's own.
+            ui->set(child, stack, uiText, locale_in_force);
+        } else if (tag == u"keep") {
+            keep.set(child, stack);
+        } else if (tag == u"desc") {
             readDescChild(descs, child, stack);
+        } else if (tag == u"extras") {
+            readExtrasChild(extras, child, stack);
+        }
     }
+}
+
+// A caption starts from the element's final font, also from a "font" child that follows it.
+void XDesign_DrawField::readCaptions(XML_Bit& element, ProtoPointerList& stack)
+{
+    for (int i = 0; i < element.children.count(); ++i) {
+        XML_Bit& child = element.children[i];
+        if (child.kind != XML_KindElement || child.name != u"caption")
+            continue;
+        caption->font = *font;
+        caption->set(child, stack, locale);
+    }
+}
+
+// Legacy designs keep the line spacing of a text in the "LineSpacingPoints" extras item of the
+// text edit; the text edit keeps no extras of its own yet, so such a design falls back to the
+// font's line height (0 here).
+void XDesign_DrawField::applyLegacyLineSpacing()
+{
+    if (isXDP || para->lineHeight >= kSetLineHeight)
+        return;
+    para->lineHeight = 0;
+}
+
+void XDesign_DrawField::deriveKindAndText()
+{
+    applyMapping(kValueKinds, value->kind, kind);
+    correctLegacyLabelPosition();
+    if (kind == XDesign_KindTextDraw) {
+        text = value->getText()->get();
+    } else if (kind == XDesign_KindRichTextDraw) {
+        // The rich text stays unread: the element keeps the text it has.
+        warnNotSupportedYet(u"rich text (exData) values of draws and fields are not supported yet; they are not "
+                            u"drawn",
+                            u"Formatierter Text (exData) als Wert von Draws und Fields wird noch nicht "
+                            u"unterstützt; er wird nicht gezeichnet");
+    } else {
+        text = value->getAsString();
+    }
+}
+
+// The legacy designer placed turned labels by a box larger than their text.
+void XDesign_DrawField::correctLegacyLabelPosition()
+{
+    if (!GlPDFSettings.xftCorrectLabelPosition || isXDP)
+        return;
+    if (kind != XDesign_KindTextDraw && kind != XDesign_KindRichTextDraw)
+        return;
+    auto less = [](float& member, double amount) { member = static_cast<float>(member - amount); };
+    if (place.rotate == 90) {
+        less(place.y, kLabelInset);
+        less(place.w, kLabelInset);
+        less(place.h, kLabelInsetTwice);
+    } else if (place.rotate == 180) {
+        less(place.x, kLabelInsetTwice);
+        less(place.y, kLabelInset);
+        less(place.w, kLabelInsetTwice);
+        less(place.h, kLabelInset);
+    } else if (place.rotate == 270) {
+        less(place.x, kLabelInsetTwice);
+        less(place.w, kLabelInset);
+        less(place.h, kLabelInsetTwice);
+    }
+}
+
+void XDesign_DrawField::mapFieldKind()
+{
+    if (kind == XDesign_KindRichTextDraw)
+        kind = XDesign_KindRichTextField;
+    else if (kind == XDesign_KindImageDraw)
+        kind = XDesign_KindImageField;
+    else if (kind == XDesign_KindTextDraw)
+        kind = XDesign_KindTextField;
+    applyMapping(kWidgetKinds, ui->kind, kind);
+    if (kind == XDesign_KindChartField)
+        warnNotSupportedYet(u"chart fields are not supported yet; they are not drawn",
+                            u"Diagrammfelder werden noch nicht unterstützt; sie werden nicht gezeichnet");
+    else if (kind == XDesign_KindTransPromoArea)
+        warnNotSupportedYet(u"TransPromo areas of templates are not supported yet; they stay empty",
+                            u"TransPromo-Bereiche in Templates werden noch nicht unterstützt; sie bleiben leer");
+}
+
+// A name carrying the cast tag asks for a configured barcode; barcode definitions of fields are
+// not held yet, so the element keeps its name and kind.
+void XDesign_DrawField::castBarcodeByName()
+{
+    const StringC& start = GlBarcodeSettings.startCastTag;
+    if (start.length() == 0 || !name.contains(start))
+        return;
+    warnNotSupportedYet(u"barcode casts in field names are not supported yet; such fields keep their name and kind",
+                        u"Barcode-Casts in Feldnamen werden noch nicht unterstützt; solche Felder behalten Namen "
+                        u"und Art");
+}
+
+// A protected barcode or image field of a legacy design is drawn as static content.
+void XDesign_DrawField::applyLegacyProtection()
+{
+    if (isXDP || access != 1)
+        return;
+    if (kind == XDesign_KindBarcodeField)
+        kind = XDesign_KindBarcodeDraw;
+    else if (kind == XDesign_KindImageField)
+        kind = XDesign_KindImageDraw;
+    else
+        return;
+    containedFields.Flush();
+    dynamic = false;
+}
+
+// Legacy designs gave fixed widths to texts that grow with their content: such a box grows from its
+// alignment point instead, at least as wide as it was.
+void XDesign_DrawField::applyLegacyBoundaries()
+{
+    if (isXDP || !GlPDFSettings.xftIgnoreBoundaries || !(place.w > kSetWidth) ||
+        place.anchorType != XDesign_AnchorTopLeft)
+        return;
+    const bool textField = kind == XDesign_KindTextField || kind == XDesign_KindRichTextField;
+    const bool turnedText = (kind == XDesign_KindTextDraw || kind == XDesign_KindRichTextDraw) && place.rotate != 0;
+    if (!textField && !turnedText)
+        return;
+    const double width = place.w;
+    const double radians = static_cast<double>(place.rotate) * std::numbers::pi / 180.0;
+    double share = 0;
+    switch (para->hAlign) {
+    case XDesign_HAlignLeft:
+        break;
+    case XDesign_HAlignCenter:
+        share = 0.5;
+        place.anchorType = XDesign_AnchorTopCenter;
+        break;
+    case XDesign_HAlignRight:
+        share = 1.0;
+        place.anchorType = XDesign_AnchorTopRight;
+        break;
+    default:
+        return;
+    }
+    place.minW = static_cast<float>(width);
+    place.w = 0;
+    place.x = static_cast<float>(place.x + std::cos(radians) * width * share);
+    place.y = static_cast<float>(place.y - std::sin(radians) * width * share);
+}
+
+void XDesign_DrawField::deriveDynamic(bool isDataField)
+{
+    // The rich text and the barcode's link option are not held yet: the plain text decides.
+    if (dynamic || text.length() == 0)
+        return;
+    const StringC& stepIn = GlPDFSettings.stepIn;
+    if (!isDataField && GlPDFSettings.textsAllowFieldSubstitutions && stepIn.length() > 0 && text.contains(stepIn))
+        dynamic = true;
+    else if (text.contains(u"\\link"))
+        dynamic = true;
+}
+
+// Borders are not drawn yet, so neither the element's nor the text edit's counts as something to draw.
+void XDesign_DrawField::deriveEmpty()
+{
+    if (text.length() == 0)
+        empty = true;
 }
 
 void XDesign_DrawField::dissolveUse(const StringC& use, ProtoPointerList& stack)

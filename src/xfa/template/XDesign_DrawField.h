@@ -1,7 +1,10 @@
 #pragma once
-// A "draw" or a "field" of a template: its box and its property elements, all owned and copied
-// deeply with it. The reading of the rendering's own properties (border, para, caption, ui) and
-// the drawing come with the rendering.
+// A "draw" (static content of a template) or "field" (content filled from document data): its
+// box, name, value, ui, caption, font, para, margin, border, format and the values derived once
+// while it is read: the render kind, the plain-text value, the decimal symbol of its locale and
+// the flags `dynamic` and `empty`. Drawing a page only reads these members and parses nothing.
+//
+// The element owns everything it holds; copies are deep and start without a content cache.
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "xfa/template/XDesign_KeepMargin.h"
@@ -19,48 +22,114 @@ class XDesign_Border;
 class XDesign_Caption;
 class XDesign_Value;
 class XDesign_UI;
+class XDesign_Format;
+class XDesign_StaticContentCache;
 
-// A field a draw or field refers to, by name and index.
+// The render kind of a draw or field: the key by which the drawing dispatches. "Field" means an
+// element read as filled from document data. 7 and 8 are not used.
+enum XDesign_DrawFieldKind : int {
+    XDesign_KindPlain = 0,
+    XDesign_KindTextDraw = 1,
+    XDesign_KindRichTextDraw = 2,
+    XDesign_KindRectangleDraw = 3,
+    XDesign_KindLineDraw = 4,
+    XDesign_KindArcDraw = 5,
+    XDesign_KindImageDraw = 6,
+    XDesign_KindBarcodeDraw = 9,
+    XDesign_KindBarcodeField = 10,
+    XDesign_KindCheckButtonField = 11,
+    XDesign_KindChoiceListField = 12,
+    XDesign_KindDateTimeField = 13,
+    XDesign_KindNumericField = 14,
+    XDesign_KindPasswordField = 15,
+    XDesign_KindTextField = 16,
+    XDesign_KindRichTextField = 17,
+    XDesign_KindImageField = 18,
+    XDesign_KindButtonField = 19,
+    XDesign_KindChartField = 20,
+    XDesign_KindTransPromoArea = 21,
+};
+
+// A data field an element shows, by name and index (-1: none).
 struct XDesign_ContainedField {
     StringC name;
-    int index = 0;
+    int index = -1;
 };
 
 class XDesign_DrawField
 {
   public:
     XDesign_DrawField();
-    XDesign_DrawField(XML_Bit& element, ProtoPointerList& stack, const StringC& locale, bool field);
+    // The defaults, then set(element, stack, isDataField, locale, 0, 0).
+    XDesign_DrawField(XML_Bit& element, ProtoPointerList& stack, bool isDataField, const StringC& locale);
     XDesign_DrawField(const XDesign_DrawField& other);
     XDesign_DrawField& operator=(const XDesign_DrawField& other);
     ~XDesign_DrawField();
 
-    // Reads "use", id, name, locale, the box and the property children.
-    void set(XML_Bit& element, ProtoPointerList& stack, const StringC& locale, bool field);
+    // Reads a "draw" or "field" element over the values the object has. `isDataField` tells a
+    // field filled from document data; `locale` is the enclosing container's, used when the
+    // element has none of its own and handed to the ui; dx and dy move the box.
+    void set(XML_Bit& element, ProtoPointerList& stack, bool isDataField, const StringC& locale, float dx,
+             float dy);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
+    // Kind, number, flags, decimal symbol, opacity and presence back to their defaults; the
+    // content cache is released.
+    void init();
 
     void buildRefNames(const StringC& parentRefName);
-    bool existsTranspromoDefinitions() const { return transpromoArea; }
+    bool existsTranspromoDefinitions() const { return kind == XDesign_KindTransPromoArea; }
     long long countElements() const { return 1; }
 
     XDesign_Place place;
-    StringC id;
-    StringC name;
+    int kind = XDesign_KindPlain;
     StringC refName;
-    StringC locale;
+    // The "name" attribute in upper case.
+    StringC name;
     int no = 0;
-    bool isField = false;
-    // Whether the element is a TransPromo area.
-    bool transpromoArea = false;
-    std::unique_ptr<XDesign_Font> font;
-    std::unique_ptr<XDesign_Para> para;
-    XDesign_Margin margin;
-    XDesign_Keep keep;
-    std::unique_ptr<XDesign_Border> border;
-    std::unique_ptr<XDesign_Caption> caption;
+    // The value as plain text.
+    StringC text;
+    StringC id;
+    char16_t decimalPoint = u'.';
+    StringC locale;
+    // The text is resolved per document: field references, the inline link command, a
+    // TransPromo area.
+    bool dynamic = false;
+    bool isXDP = true;
+    // Nothing to draw.
+    bool empty = false;
     std::unique_ptr<XDesign_Value> value;
+    std::unique_ptr<XDesign_Caption> caption;
+    std::unique_ptr<XDesign_Font> font;
+    XDesign_Margin margin;
+    std::unique_ptr<XDesign_Border> border;
+    std::unique_ptr<XDesign_Para> para;
     std::unique_ptr<XDesign_UI> ui;
-    ListT<XDesign_Extras> extras;
-    ListT<XDesign_Desc> descs;
-    ListT<XDesign_ContainedField> containedFields;
+    std::unique_ptr<XDesign_Format> format;
+    XDesign_Keep keep;
+    ListT<XDesign_ContainedField> containedFields{4};
+    ListT<XDesign_Extras> extras{4};
+    ListT<XDesign_Desc> descs{4};
+    // 0 transparent to 1 opaque.
+    float opacity = 1.0f;
+    // 0 visible, 1 invisible, 2 hidden.
+    int presence = 0;
+    // 0 open, 1 protected, 2 readOnly.
+    int access = 0;
+    // Made by the drawing on first use of a static text or image, reused for the rest of the run.
+    std::unique_ptr<XDesign_StaticContentCache> contentCache;
+
+  private:
+    void readAttributes(XML_Bit& element, ProtoPointerList& stack, bool isDataField, const StringC& locale,
+                        float dx, float dy);
+    void readChildren(XML_Bit& element, ProtoPointerList& stack, const StringC& locale, StringC& uiText);
+    void readCaptions(XML_Bit& element, ProtoPointerList& stack);
+    void applyLegacyLineSpacing();
+    void deriveKindAndText();
+    void correctLegacyLabelPosition();
+    void mapFieldKind();
+    void castBarcodeByName();
+    void applyLegacyProtection();
+    void applyLegacyBoundaries();
+    void deriveDynamic(bool isDataField);
+    void deriveEmpty();
 };

@@ -80,7 +80,7 @@ TEST(Child, ReferenceNamesRunThroughNestedContainers)
     EXPECT_EQ(areaElement->children[0].getAsDrawField()->refName, StringC(u"|form[0]|body[0]|box[0]|amount[2]"));
 
     EXPECT_FALSE(body.existsTranspromoDefinitions());
-    areaElement->children[0].getAsDrawField()->transpromoArea = true;
+    areaElement->children[0].getAsDrawField()->kind = XDesign_KindTransPromoArea;
     EXPECT_TRUE(body.existsTranspromoDefinitions()) << "a container answers for its children";
 }
 

@@ -76,7 +76,7 @@ TEST_F(Proto, PassesDecideWhatAPrototypeCanName)
         <text id="late">l</text>
         <extras id="x" name="n"><integer name="i">7</integer></extras>
         <caption id="cap"/>
-        <ui id="u"/>
+        <ui id="u"><chart/></ui>
       </proto></subform>)");
     ProtoPointerList stack;
     XDesign_PageSubform subform(xdp.root(), stack, StringC(u"en_US"));
@@ -102,9 +102,9 @@ TEST_F(Proto, PassesDecideWhatAPrototypeCanName)
     EXPECT_EQ(xfa_test::LoggedTest::occurrences(logged(), "text protype 'late' not found"), 1);
     EXPECT_EQ(store.FindText(StringC(u"early"))->value, StringC(u"e"));
 
-    // The store's locale reaches a caption; a ui gets the locale handed to the store.
+    // The store's locale reaches a caption; a ui hands the locale given to the store to its chart.
     EXPECT_EQ(store.FindCaption(StringC(u"cap"))->locale, StringC(u"fr_FR"));
-    EXPECT_EQ(store.FindUI(StringC(u"u"))->locale, StringC(u"de_DE"));
+    EXPECT_EQ(store.FindUI(StringC(u"u"))->chart.locale, StringC(u"de_DE"));
 }
 
 TEST_F(Proto, UseDropsItsFirstUnitAndSearchesTheNewestStoreFirst)

@@ -1,0 +1,55 @@
+#pragma once
+// A rich text: the text of a field, a draw or a caption as paragraphs of lines of spans, built from
+// plain text, laid out in a place and drawn onto a PDF page. The object owns its paragraphs; nothing
+// is shared between two rich texts.
+//
+// The road of a text: build (setFromString), trim space runs, realize end characters, lay out
+// (calculateDimensionAndLineBreaks), draw each paragraph (ContentParagraph::apply) from the top of
+// the text down. Measuring runs the same steps without drawing, so measured and drawn heights agree.
+#include "core/ListT.h"
+#include "core/StringC.h"
+#include "text/ContentParagraph.h"
+#include "text/ContentStyle.h"
+
+class XDesign_Border;
+
+class ContentParagraphs
+{
+  public:
+    // Paragraphs are added five at a time.
+    static constexpr int kParagraphGrowth = 5;
+
+    ContentParagraphs() = default;
+    ContentParagraphs(const ContentParagraphs&) = delete;
+    ContentParagraphs& operator=(const ContentParagraphs&) = delete;
+
+    // The paragraphs' texts joined by U+2029.
+    StringC getAsString() const;
+    // The border of the last paragraph that has one; null when none has.
+    const XDesign_Border* getBorder() const;
+    // Lines, over all paragraphs, that hold at least one span.
+    int printableLines() const;
+
+    // --- building ---
+    // Appends the text as a paragraph in the style and font, split at its end characters. A text
+    // that starts as XHTML would be read as rich text; that reader is not there yet, so such a text
+    // is set as plain text with a warning. Returns 0 (1 only for a text read as XHTML).
+    int setFromString(const ContentParaStyle& style, const ContentFont& font, const StringC& text,
+                      bool inlineCommands);
+    // Splits paragraphs at paragraph-end spans (LF, NEL, U+2029), then every paragraph's lines.
+    void realizeEndCharacters();
+
+    // --- layout ---
+    void resolveTabs();
+    void trimSpaceRun();
+    // Lays out the whole text in the place, fixes a growable size of the place within its limits and
+    // clears them, and hides lines from the end when the text is higher than the place (warning
+    // named after the object, once per run and text).
+    void calculateDimensionAndLineBreaks(ContentPlace& place, TextRenderingTypeE type, const StringC& objectName,
+                                         char16_t decimalSeparator, bool expandToMaxWidth);
+
+    ListT<ContentParagraph> paragraphs{kParagraphGrowth};
+    float totalHeight = 0;
+    float maxWidth = 0;
+    TextRenderingTypeE renderingType = RenderingQolm;
+};

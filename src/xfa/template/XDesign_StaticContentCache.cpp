@@ -1,0 +1,3 @@
+#include "xfa/template/XDesign_StaticContentCache.h"
+
+XDesign_StaticContentCache::~XDesign_StaticContentCache() = default;
