@@ -348,6 +348,37 @@ TEST_F(RichTextBuilders, SplitPartsKeepStyleFontAndLineFields)
     EXPECT_TRUE(paragraph.lines[1].hardBreak);
 }
 
+TEST_F(RichTextBuilders, TemplateContentLineByLine)
+{
+    ContentTemplateContent content;
+    ContentTemplateParagraph& first = content.paragraphs.emplace_back();
+    first.font = font(u"Sans", 12);
+    first.para.hAlign = 1;
+    first.tabStops.add(ContentTabStop::Center, 50);
+    ContentRun& run = first.runs.emplace_back();
+    run.font = mono(8);
+    run.text = u"x\n\ny";
+    run.link = u"https://x.example/";
+    ContentRun& more = first.runs.emplace_back();
+    more.text = u"z\n";
+    more.tabCount = 0;
+    content.paragraphs.emplace_back(); // no runs
+
+    ContentParagraphs text;
+    text.setFromString(ContentParaStyle(), mono(), StringC(u"kept"), false);
+    text = content;
+    EXPECT_EQ(shapeOf(text), (Shape{{{"kept"}}, {{"x"}, {""}, {"y", "z"}, {""}}, {}}));
+    const ContentParagraph& built = text.paragraphs[1];
+    EXPECT_EQ(built.font.GetSize(), 12);
+    EXPECT_EQ(built.para.hAlign, 1);
+    ASSERT_EQ(built.tabStops.stops.size(), 1u);
+    const std::vector<bool> hard = {true, true, true, false};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(built.lines[i].hardBreak, hard[i]) << i;
+    EXPECT_EQ(built.lines[1].SpanAt(0).font.GetSize(), 8) << "every piece keeps its run's properties";
+    EXPECT_EQ(utf8(built.lines[1].SpanAt(0).link), "https://x.example/");
+}
+
 TEST_F(RichTextBuilders, TextsNotReadAsRichTextOrCommands)
 {
     struct Case
