@@ -195,6 +195,53 @@ TEST(RichTextModel, SpanTextOperations)
     EXPECT_EQ(utf8(span.volume), "\u2028x ");
 }
 
+TEST(RichTextModel, TrimmingLines)
+{
+    // A span written "~text" keeps its blanks (spaceRun); "<tab>" is a tab span.
+    const auto lineOf = [](std::vector<std::string> spans) {
+        auto line = std::make_unique<ContentLine>();
+        for (const std::string& text : spans) {
+            if (text == "<tab>") {
+                tabSpan(*line, 1);
+                continue;
+            }
+            ContentSpan& span = line->spans.AddNew();
+            span.spaceRun = text[0] == '~';
+            span.volume = StringC::fromUtf8String(span.spaceRun ? text.substr(1) : text);
+        }
+        return line;
+    };
+    struct Case
+    {
+        std::vector<std::string> spans;
+        std::vector<std::string> spaceRun;
+        std::vector<std::string> both;  // trimLine, ADOBE6
+        std::vector<std::string> ends;  // trimLine, QOLM
+    };
+    const Case cases[] = {
+        {{" a  b ", "<tab>", "  "}, {"a b"}, {"a  b"}, {"a  b ", "<tab>", ""}},
+        {{" ", "  a", "<tab>", " "}, {"a"}, {"a"}, {"", "  a", "<tab>", ""}},
+        {{"~  a  ", "~ "}, {"  a  ", " "}, {"a"}, {"a  ", ""}},
+        {{"<tab>", " x "}, {"<tab>", " x"}, {"<tab>", " x"}, {"<tab>", " x"}},
+        {{"  "}, {""}, {""}, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spans[0]);
+        auto line = lineOf(c.spans);
+        line->trimSpaceRun();
+        EXPECT_EQ(shapeOf(*line), c.spaceRun);
+        line = lineOf(c.spans);
+        line->trimLine(ContentLine::TrimBoth, RenderingAdobe6);
+        EXPECT_EQ(shapeOf(*line), c.both);
+        line = lineOf(c.spans);
+        line->trimLine(ContentLine::TrimBoth, RenderingQolm);
+        EXPECT_EQ(shapeOf(*line), c.ends);
+    }
+    auto line = lineOf({"  a ", " "});
+    line->trimLine(ContentLine::TrimTrailing, RenderingFovra52);
+    EXPECT_EQ(shapeOf(*line), (std::vector<std::string>{"  a"})) << "the first line of a paragraph keeps its indent";
+}
+
 // --- builders ---------------------------------------------------------------------------------
 
 class RichTextBuilders : public richtext::RichTextTest
