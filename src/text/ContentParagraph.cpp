@@ -80,6 +80,32 @@ void ContentParagraph::setFromString(const ContentParaStyle& style, const Conten
     realizeEndCharacters();
 }
 
+ContentParagraph& ContentParagraph::operator=(const ContentTemplateParagraph& source)
+{
+    font = source.font.link;
+    para = source.para;
+    tabStops = source.tabStops;
+    for (const ContentRun& run : source.runs) {
+        const std::u16string_view text = run.text.view();
+        size_t start = 0;
+        for (bool first = true;; first = false) {
+            if (!first) {
+                lines[lines.count() - 1].hardBreak = true;
+                lines.AddNew();
+            } else if (lines.count() == 0) {
+                lines.AddNew();
+            }
+            const size_t end = text.find(u'\n', start);
+            const size_t length = (end == std::u16string_view::npos ? text.size() : end) - start;
+            lines[lines.count() - 1].AppendSpan(run, StringC(text.substr(start, length)));
+            if (end == std::u16string_view::npos)
+                break;
+            start = end + 1;
+        }
+    }
+    return *this;
+}
+
 void ContentParagraph::realizeEndCharacters()
 {
     for (int k = 0; k < lines.count(); ++k) {

@@ -34,6 +34,9 @@ class ContentParagraph
     // --- building ---
     // Fills an empty paragraph from plain text in the style and font; cleans the caller's string.
     void setFromString(const ContentParaStyle& style, const ContentFont& font, StringC& text, bool inlineCommands);
+    // Fills an empty paragraph from template rich text: every LF of a run starts a new line, and the
+    // line it ends gets a hard break.
+    ContentParagraph& operator=(const ContentTemplateParagraph& source);
     // Splits lines at line-end spans (U+2028, VT).
     void realizeEndCharacters();
 

@@ -110,6 +110,13 @@ int ContentParagraphs::setFromString(const ContentParaStyle& style, const Conten
     return 0;
 }
 
+ContentParagraphs& ContentParagraphs::operator=(const ContentTemplateContent& content)
+{
+    for (const ContentTemplateParagraph& paragraph : content.paragraphs)
+        paragraphs.AddNew() = paragraph;
+    return *this;
+}
+
 void ContentParagraphs::realizeEndCharacters()
 {
     for (int p = 0; p < paragraphs.count(); ++p) {

@@ -36,6 +36,8 @@ class ContentParagraphs
     // is set as plain text with a warning. Returns 0 (1 only for a text read as XHTML).
     int setFromString(const ContentParaStyle& style, const ContentFont& font, const StringC& text,
                       bool inlineCommands);
+    // Appends one paragraph per paragraph of the template content; what the text holds stays.
+    ContentParagraphs& operator=(const ContentTemplateContent& content);
     // Splits paragraphs at paragraph-end spans (LF, NEL, U+2029), then every paragraph's lines.
     void realizeEndCharacters();
 

@@ -96,6 +96,22 @@ struct ContentRun
     StringC link;
 };
 
+// One paragraph of template rich text: its font, its style, the tab stops its own style attributes
+// produced, and its runs in order.
+struct ContentTemplateParagraph
+{
+    ContentFont font;
+    ContentParaStyle para;
+    ContentTabStops tabStops;
+    std::vector<ContentRun> runs;
+};
+
+// The rich-text content of a template value or caption, paragraph by paragraph.
+struct ContentTemplateContent
+{
+    std::vector<ContentTemplateParagraph> paragraphs;
+};
+
 // The place a text is laid out in (the box of a field, draw or caption), in points. A value below
 // 0.0001 is not set; a width or height below 0.0001 grows with the text. Layout fixes a growable
 // size and clears the limits.

@@ -195,6 +195,53 @@ TEST(RichTextModel, SpanTextOperations)
     EXPECT_EQ(utf8(span.volume), "\u2028x ");
 }
 
+TEST(RichTextModel, TrimmingLines)
+{
+    // A span written "~text" keeps its blanks (spaceRun); "<tab>" is a tab span.
+    const auto lineOf = [](std::vector<std::string> spans) {
+        auto line = std::make_unique<ContentLine>();
+        for (const std::string& text : spans) {
+            if (text == "<tab>") {
+                tabSpan(*line, 1);
+                continue;
+            }
+            ContentSpan& span = line->spans.AddNew();
+            span.spaceRun = text[0] == '~';
+            span.volume = StringC::fromUtf8String(span.spaceRun ? text.substr(1) : text);
+        }
+        return line;
+    };
+    struct Case
+    {
+        std::vector<std::string> spans;
+        std::vector<std::string> spaceRun;
+        std::vector<std::string> both;  // trimLine, ADOBE6
+        std::vector<std::string> ends;  // trimLine, QOLM
+    };
+    const Case cases[] = {
+        {{" a  b ", "<tab>", "  "}, {"a b"}, {"a  b"}, {"a  b ", "<tab>", ""}},
+        {{" ", "  a", "<tab>", " "}, {"a"}, {"a"}, {"", "  a", "<tab>", ""}},
+        {{"~  a  ", "~ "}, {"  a  ", " "}, {"a"}, {"a  ", ""}},
+        {{"<tab>", " x "}, {"<tab>", " x"}, {"<tab>", " x"}, {"<tab>", " x"}},
+        {{"  "}, {""}, {""}, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spans[0]);
+        auto line = lineOf(c.spans);
+        line->trimSpaceRun();
+        EXPECT_EQ(shapeOf(*line), c.spaceRun);
+        line = lineOf(c.spans);
+        line->trimLine(ContentLine::TrimBoth, RenderingAdobe6);
+        EXPECT_EQ(shapeOf(*line), c.both);
+        line = lineOf(c.spans);
+        line->trimLine(ContentLine::TrimBoth, RenderingQolm);
+        EXPECT_EQ(shapeOf(*line), c.ends);
+    }
+    auto line = lineOf({"  a ", " "});
+    line->trimLine(ContentLine::TrimTrailing, RenderingFovra52);
+    EXPECT_EQ(shapeOf(*line), (std::vector<std::string>{"  a"})) << "the first line of a paragraph keeps its indent";
+}
+
 // --- builders ---------------------------------------------------------------------------------
 
 class RichTextBuilders : public richtext::RichTextTest
@@ -346,6 +393,37 @@ TEST_F(RichTextBuilders, SplitPartsKeepStyleFontAndLineFields)
     EXPECT_EQ(shapeOf(paragraph), (Lines{{"a"}, {"rest", "b"}}));
     EXPECT_EQ(paragraph.lines[1].indentLeft, 7);
     EXPECT_TRUE(paragraph.lines[1].hardBreak);
+}
+
+TEST_F(RichTextBuilders, TemplateContentLineByLine)
+{
+    ContentTemplateContent content;
+    ContentTemplateParagraph& first = content.paragraphs.emplace_back();
+    first.font = font(u"Sans", 12);
+    first.para.hAlign = 1;
+    first.tabStops.add(ContentTabStop::Center, 50);
+    ContentRun& run = first.runs.emplace_back();
+    run.font = mono(8);
+    run.text = u"x\n\ny";
+    run.link = u"https://x.example/";
+    ContentRun& more = first.runs.emplace_back();
+    more.text = u"z\n";
+    more.tabCount = 0;
+    content.paragraphs.emplace_back(); // no runs
+
+    ContentParagraphs text;
+    text.setFromString(ContentParaStyle(), mono(), StringC(u"kept"), false);
+    text = content;
+    EXPECT_EQ(shapeOf(text), (Shape{{{"kept"}}, {{"x"}, {""}, {"y", "z"}, {""}}, {}}));
+    const ContentParagraph& built = text.paragraphs[1];
+    EXPECT_EQ(built.font.GetSize(), 12);
+    EXPECT_EQ(built.para.hAlign, 1);
+    ASSERT_EQ(built.tabStops.stops.size(), 1u);
+    const std::vector<bool> hard = {true, true, true, false};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(built.lines[i].hardBreak, hard[i]) << i;
+    EXPECT_EQ(built.lines[1].SpanAt(0).font.GetSize(), 8) << "every piece keeps its run's properties";
+    EXPECT_EQ(utf8(built.lines[1].SpanAt(0).link), "https://x.example/");
 }
 
 TEST_F(RichTextBuilders, TextsNotReadAsRichTextOrCommands)
