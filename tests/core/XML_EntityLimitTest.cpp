@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchDirectory.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -120,8 +122,8 @@ TEST(XML_Entities, RecursiveEntityIsTheParsersError)
 
 TEST(XML_Entities, FilesAndTheItemReaderAreBoundedToo)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "brevantis_laughs.xml";
-    std::ofstream(path, std::ios::binary) << nestedLaughs("<r>&j;</r>");
+    const ScratchDirectory scratch;
+    const std::filesystem::path path = scratch.write("laughs.xml", nestedLaughs("<r>&j;</r>"));
     XML_File file;
     StringC error;
     EXPECT_EQ(file.readFile(StringC(path.string()), error), 0);
@@ -156,7 +158,6 @@ TEST(XML_Entities, FilesAndTheItemReaderAreBoundedToo)
     EXPECT_EQ(errors, 1);
     EXPECT_LT(items, 100000);
     cXML_CloseEstablishment(handle);
-    std::filesystem::remove(path);
 }
 
 } // namespace
