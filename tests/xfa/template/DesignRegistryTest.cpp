@@ -141,6 +141,20 @@ TEST_F(DesignRegistry, AnXdpWinsByTableOrderAndLaterLookUpsAnswerFromMemory)
         << "read once";
 }
 
+TEST_F(DesignRegistry, ALoadedDesignAndItsSubformsAnswerWithoutItsFile)
+{
+    write("invoice.xdp", xdpText(kFormBody));
+    ASSERT_EQ(find("invoice"), 0) << error();
+    std::filesystem::remove(path("invoice.xdp"));
+    for (int i = 0; i < 10000; ++i) {
+        StringC design(u"invoice");
+        StringC subform(u"body");
+        ASSERT_EQ(GlXDesign_FormFileList.FindAndLoadFile(design, error_), 0);
+        ASSERT_NE(GlXDesign_FormFileList.getSubform(design, subform, false), XDesign_EmptySubform());
+    }
+    EXPECT_EQ(GlXDesign_FormFileList.count(), 1);
+}
+
 TEST_F(DesignRegistry, NamesFindTheirFilesByTheExtensionTableAndTheFirstLine)
 {
     struct Case {
