@@ -20,6 +20,8 @@ class XDesign_Area
     XDesign_Area& operator=(const XDesign_Area& other);
     ~XDesign_Area();
 
+    void init() { no = 0; }
+
     // Reads "use", id, name and locale, the box, extras and desc children.
     void set(XML_Bit& element, ProtoPointerList& stack, const StringC& locale);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);

@@ -18,6 +18,8 @@ class XDesign_SubformSet
     XDesign_SubformSet& operator=(const XDesign_SubformSet& other);
     ~XDesign_SubformSet();
 
+    void init() { no = 0; }
+
     // Reads "use", id, name and locale, extras children.
     void set(XML_Bit& element, ProtoPointerList& stack, const StringC& locale);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
