@@ -3,6 +3,7 @@
 // data kept inside the search list; the xfa instruction, locale sets and document variables of an
 // XDP package; pages and subforms by name, page and subform references and the control files'
 // sub-form resolver.
+#include "app/RunServiceRegistry.h"
 #include "config/DesignSubformResolver.h"
 #include "config/OutputInterfaceC.h"
 #include "config/Position.h"
@@ -491,7 +492,9 @@ TEST_F(DesignRegistry, PositionsFindADesignSubformAndItsHeightThroughTheResolver
     DesignSubformRef before;
     EXPECT_FALSE(before.set(StringC(u"main"), StringC(u"body"), true, error)) << "no resolver yet";
 
-    RegisterDesignSubformResolver(&XDesignSubformResolver());
+    // The program registers the registry's resolver with its run services.
+    registerRunServices();
+    ASSERT_EQ(RegisteredDesignSubformResolver(), &XDesignSubformResolver());
     DesignSubformRef body;
     ASSERT_TRUE(body.set(StringC(u"main"), StringC(u"body"), true, error)) << error.toStdUtf8String();
     EXPECT_NEAR(body.height(), 56.69, 0.01);
