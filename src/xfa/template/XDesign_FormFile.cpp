@@ -40,19 +40,6 @@ void appendFirstPageOfFileName(StringC& name)
         name += u"|1";
 }
 
-// Splits "design|part|..." into the design and the trimmed part.
-void splitDesignName(const StringC& name, StringC& design, StringC& part)
-{
-    const int bar = name.find(u'|');
-    design = StringC(name.view().substr(0, static_cast<std::size_t>(bar)));
-    std::u16string_view rest = name.view().substr(static_cast<std::size_t>(bar) + 1);
-    const std::size_t next = rest.find(u'|');
-    if (next != std::u16string_view::npos)
-        rest = rest.substr(0, next);
-    part = StringC(rest);
-    part.trim();
-}
-
 const XML_Bit* firstTopLevelNode(const XML_Bit& document)
 {
     return document.children.count() > 0 ? &document.children[0] : nullptr;
@@ -69,6 +56,16 @@ XML_Bit* firstElementNamed(XML_Bit& parent, const char16_t* name)
 }
 
 } // namespace
+
+void XDesign_SplitDesignName(const StringC& name, StringC& design, StringC& part)
+{
+    const int bar = name.find(u'|');
+    design = StringC(name.view().substr(0, static_cast<std::size_t>(bar)));
+    std::u16string_view rest = name.view().substr(static_cast<std::size_t>(bar) + 1);
+    rest = rest.substr(0, rest.find(u'|'));
+    part = StringC(rest);
+    part.trim();
+}
 
 XDesign_FormFile::XDesign_FormFile() = default;
 XDesign_FormFile::XDesign_FormFile(const StringC& designPath) : path(designPath) {}
@@ -196,7 +193,7 @@ XDesign_PageSubform* XDesign_FormFile::getPage(StringC& name, XDesign_NameOrigin
         name.reset_last_token();
         StringC design;
         StringC page;
-        splitDesignName(name, design, page);
+        XDesign_SplitDesignName(name, design, page);
         StringC errorText;
         const int index = GlXDesign_FormFileList.FindAndLoadFile(design, errorText, origin);
         if (index < 0)
@@ -224,7 +221,7 @@ XDesign_PageSubform* XDesign_FormFile::getSubform(StringC& name, bool tolerant, 
         name.reset_last_token();
         StringC design;
         StringC subform;
-        splitDesignName(name, design, subform);
+        XDesign_SplitDesignName(name, design, subform);
         StringC errorText;
         const int index = GlXDesign_FormFileList.FindAndLoadFile(design, errorText, origin);
         if (index < 0) {

@@ -30,6 +30,10 @@ class XDesign_DocumentVariable
     StringC value;
 };
 
+// Splits "design|part|..." into the design name before the first '|' and the trimmed part after it,
+// up to the next '|'. `name` holds a '|'.
+void XDesign_SplitDesignName(const StringC& name, StringC& design, StringC& part);
+
 // The prefix of every document variable's name.
 extern const StringC DOCVARs;
 

@@ -264,12 +264,9 @@ XDesign_PageSubform* XDesign_FormFileList::getPage(StringC& designName, StringC&
     pageName.reset_last_token();
     StringC errorText;
     if (pageName.contains(u'|')) {
-        const int bar = pageName.find(u'|');
-        StringC design(pageName.view().substr(0, static_cast<std::size_t>(bar)));
-        std::u16string_view rest = pageName.view().substr(static_cast<std::size_t>(bar) + 1);
-        rest = rest.substr(0, rest.find(u'|'));
-        StringC page(rest);
-        page.trim();
+        StringC design;
+        StringC page;
+        XDesign_SplitDesignName(pageName, design, page);
         const int index = FindAndLoadFile(design, errorText, origin);
         if (index < 0)
             SysLog.Exit2(kPageOrSubformUnknown, StringC(u"error determining page '%1%' '%2%'"),
@@ -294,12 +291,7 @@ XDesign_PageSubform* XDesign_FormFileList::getSubform(StringC& designName, Strin
     const bool named_design = subformName.contains(u'|');
     if (named_design) {
         subformName.reset_last_token();
-        const int bar = subformName.find(u'|');
-        design = StringC(subformName.view().substr(0, static_cast<std::size_t>(bar)));
-        std::u16string_view rest = subformName.view().substr(static_cast<std::size_t>(bar) + 1);
-        rest = rest.substr(0, rest.find(u'|'));
-        subform = StringC(rest);
-        subform.trim();
+        XDesign_SplitDesignName(subformName, design, subform);
     }
     const int index = FindAndLoadFile(design, errorText, origin);
     if (index < 0) {
