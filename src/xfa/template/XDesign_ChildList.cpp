@@ -115,7 +115,8 @@ bool isProtectedImageField(const XML_Bit& field)
     return false;
 }
 
-void readInto(XDesign_Child& child, ChildKind kind, XML_Bit& element, ProtoPointerList& stack, const StringC& locale)
+void readInto(XDesign_Child& child, ChildKind kind, XML_Bit& element, ProtoPointerList& stack,
+              const StringC& locale)
 {
     switch (kind) {
     case ChildKind::Area:

@@ -11,7 +11,10 @@ class XDesign_FieldOccurrence
 {
   public:
     XDesign_FieldOccurrence() = default;
-    XDesign_FieldOccurrence(const StringC& fieldName, int number) : name(fieldName) { occurrences.AddNew() = number; }
+    XDesign_FieldOccurrence(const StringC& fieldName, int number) : name(fieldName)
+    {
+        occurrences.AddNew() = number;
+    }
 
     const StringC& GetHashName() const { return name; }
 
@@ -33,7 +36,10 @@ class XDesign_FieldSubForm
 {
   public:
     XDesign_FieldSubForm() = default;
-    XDesign_FieldSubForm(const StringC& field, const StringC& subform) : fieldName(field), subformName(subform) {}
+    XDesign_FieldSubForm(const StringC& field, const StringC& subform)
+        : fieldName(field), subformName(subform)
+    {
+    }
 
     const StringC& GetHashName() const { return fieldName; }
 

@@ -22,15 +22,18 @@ namespace {
 constexpr int kUnreadableDesign = -3000;
 constexpr int kPageOrSubformUnknown = -3303;
 
-StringC inRunLanguage(const char16_t* english, const char16_t* german, const StringC& a1, const StringC& a2 = StringC())
+StringC inRunLanguage(const char16_t* english, const char16_t* german, const StringC& a1,
+                      const StringC& a2 = StringC())
 {
-    return EventLogC::substitute(StringC(SysLog.isLanguageGER() ? german : english), a1, a2, StringC(), StringC());
+    return EventLogC::substitute(StringC(SysLog.isLanguageGER() ? german : english), a1, a2, StringC(),
+                                 StringC());
 }
 
 StringC notSupportedYet(const StringC& designPath, const char16_t* kind)
 {
     return inRunLanguage(u"design file '%1%' of kind '%2%' is not supported yet",
-                         u"Der Design-File '%1%' vom Typ '%2%' wird noch nicht unterstuetzt", designPath, StringC(kind));
+                         u"Der Design-File '%1%' vom Typ '%2%' wird noch nicht unterstuetzt", designPath,
+                         StringC(kind));
 }
 
 // A name with a point and no '|' is a design's file name: its first page is meant.
@@ -99,9 +102,10 @@ bool XDesign_FormFile::Read_XDP(const StringC& designPath, const StringC& design
     path = designPath;
     XML_File file;
     if (file.readFile(designPath, errorText) != 1)
-        SysLog.Exit2(kUnreadableDesign, StringC(u"XDP %1%"), StringC(u"XDP %1%"), errorText, StringC(), StringC(),
-                     StringC());
-    if (const XML_Bit* first = firstTopLevelNode(file); first && first->kind == XML_KindPI && first->name == u"xfa")
+        SysLog.Exit2(kUnreadableDesign, StringC(u"XDP %1%"), StringC(u"XDP %1%"), errorText, StringC(),
+                     StringC(), StringC());
+    if (const XML_Bit* first = firstTopLevelNode(file);
+        first && first->kind == XML_KindPI && first->name == u"xfa")
         readXfaInstruction(first->text, /*withApiVersion=*/true);
     file.KillPI(false);
 
@@ -132,11 +136,12 @@ bool XDesign_FormFile::Read_XDP(const StringC& designPath, const StringC& design
     // The TransPromo registry that would link the contribution file does not exist yet: the design
     // is used without TransPromo, as when its contribution file cannot be found.
     if (xfaTemplate.existsTranspromoDefinitions())
-        SysLog.Error2(StringC(u"TransPromo areas of design file '%1%' are not supported yet; the design is used "
-                              u"without them"),
-                      StringC(u"TransPromo-Bereiche des Design-Files '%1%' werden noch nicht unterstuetzt; das Design "
-                              u"wird ohne sie verwendet"),
-                      designPath, StringC(), StringC(), StringC());
+        SysLog.Error2(
+            StringC(u"TransPromo areas of design file '%1%' are not supported yet; the design is used "
+                    u"without them"),
+            StringC(u"TransPromo-Bereiche des Design-Files '%1%' werden noch nicht unterstuetzt; das Design "
+                    u"wird ohne sie verwendet"),
+            designPath, StringC(), StringC(), StringC());
     collectDocumentVariables();
     (void)designName;
     return true;
@@ -198,8 +203,8 @@ XDesign_PageSubform* XDesign_FormFile::getPage(StringC& name, XDesign_NameOrigin
         const int index = GlXDesign_FormFileList.FindAndLoadFile(design, errorText, origin);
         if (index < 0)
             SysLog.Exit2(kPageOrSubformUnknown, StringC(u"error determining page '%1%' '%2%'"),
-                         StringC(u"Fehler bei der Bestimmung der Seite '%1%' '%2%'"), name, errorText, StringC(),
-                         StringC());
+                         StringC(u"Fehler bei der Bestimmung der Seite '%1%' '%2%'"), name, errorText,
+                         StringC(), StringC());
         return GlXDesign_FormFileList[index].getPage(page, origin);
     }
     name.to_upper();
@@ -209,9 +214,11 @@ XDesign_PageSubform* XDesign_FormFile::getPage(StringC& name, XDesign_NameOrigin
         return link->get();
     if (XDesign_PageSubformLink* link = pageLinks.Find(name))
         return link->get();
-    SysLog.Exit2(kPageOrSubformUnknown, StringC(u"error determining page - page '%1%' isn't part of design file '%2%'"),
-                 StringC(u"Fehler bei der Bestimmung der Seite - Seite '%1%' ist nicht Bestandteil des Designs '%2%'"),
-                 name, path, StringC(), StringC());
+    SysLog.Exit2(
+        kPageOrSubformUnknown,
+        StringC(u"error determining page - page '%1%' isn't part of design file '%2%'"),
+        StringC(u"Fehler bei der Bestimmung der Seite - Seite '%1%' ist nicht Bestandteil des Designs '%2%'"),
+        name, path, StringC(), StringC());
 }
 
 XDesign_PageSubform* XDesign_FormFile::getSubform(StringC& name, bool tolerant, XDesign_NameOrigin origin)
@@ -228,8 +235,8 @@ XDesign_PageSubform* XDesign_FormFile::getSubform(StringC& name, bool tolerant, 
             if (tolerant)
                 return XDesign_EmptySubform();
             SysLog.Exit2(kPageOrSubformUnknown, StringC(u"error determining subform '%1%' '%2%'"),
-                         StringC(u"Fehler bei der Bestimmung des SubForms '%1%' '%2%'"), name, errorText, StringC(),
-                         StringC());
+                         StringC(u"Fehler bei der Bestimmung des SubForms '%1%' '%2%'"), name, errorText,
+                         StringC(), StringC());
         }
         // Tolerance covers a design that cannot be found, never a subform the named design lacks.
         return GlXDesign_FormFileList[index].getSubform(subform, /*tolerant=*/false, origin);
@@ -241,7 +248,8 @@ XDesign_PageSubform* XDesign_FormFile::getSubform(StringC& name, bool tolerant, 
         return XDesign_EmptySubform();
     SysLog.Exit2(kPageOrSubformUnknown,
                  StringC(u"error determining subform - subform '%1%' isn't part of design file '%2%'"),
-                 StringC(u"Fehler bei der Bestimmung des Subforms - Subform '%1%' ist nicht Bestandteil des Designs '%2%'"),
+                 StringC(u"Fehler bei der Bestimmung des Subforms - Subform '%1%' ist nicht Bestandteil des "
+                         u"Designs '%2%'"),
                  name, path, StringC(), StringC());
 }
 

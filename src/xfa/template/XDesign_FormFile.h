@@ -17,7 +17,12 @@ class XDesign_PageSubform;
 enum class XDesign_NameOrigin { Operator, DocumentData };
 
 // The kind of a design, set by its reader.
-enum XDesign_FormFileKind : int { XDesign_KindXFT = 0, XDesign_KindXDP = 1, XDesign_KindPDF = 2, XDesign_KindImage = 3 };
+enum XDesign_FormFileKind : int {
+    XDesign_KindXFT = 0,
+    XDesign_KindXDP = 1,
+    XDesign_KindPDF = 2,
+    XDesign_KindImage = 3
+};
 
 // A name/value variable of a design; the output copies them into the fields of every page printed
 // on the design.
@@ -25,7 +30,9 @@ class XDesign_DocumentVariable
 {
   public:
     XDesign_DocumentVariable() = default;
-    XDesign_DocumentVariable(const StringC& variable, const StringC& content) : name(variable), value(content) {}
+    XDesign_DocumentVariable(const StringC& variable, const StringC& content) : name(variable), value(content)
+    {
+    }
     StringC name;
     StringC value;
 };

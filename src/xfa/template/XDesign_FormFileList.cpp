@@ -24,7 +24,8 @@ constexpr unsigned kDesignMessages = 32;
 // The sniffed first line only decides between two short ASCII prefixes; reading more is not needed.
 constexpr std::size_t kSniffBytes = 64;
 
-struct DesignExtension {
+struct DesignExtension
+{
     std::u16string_view extension;
     std::u16string_view tag;
 };
@@ -32,14 +33,14 @@ struct DesignExtension {
 // The only endings a design is recognised by, in the order they are tried: an XDP design wins over a
 // PDF or an image of the same name.
 constexpr std::array<DesignExtension, 32> kExtensions = {{
-    {u".xdp", u"XDP"},           {u".XDP", u"XDP"},           {u".xft", u"XFT"},   {u".XFT", u"XFT"},
-    {u".pdf", u"PDF"},           {u".PDF", u"PDF"},           {u".bmp", u"IMAGE"}, {u".BMP", u"IMAGE"},
-    {u".gif", u"IMAGE"},         {u".GIF", u"IMAGE"},         {u".png", u"IMAGE"}, {u".PNG", u"IMAGE"},
-    {u".tif", u"IMAGE"},         {u".TIF", u"IMAGE"},         {u".tiff", u"IMAGE"}, {u".TIFF", u"IMAGE"},
-    {u".jpg", u"IMAGE"},         {u".JPG", u"IMAGE"},         {u".jpeg", u"IMAGE"}, {u".JPEG", u"IMAGE"},
-    {u".jpeg2000", u"IMAGE"},    {u".JPEG2000", u"IMAGE"},    {u".jp2", u"IMAGE"}, {u".JP2", u"IMAGE"},
-    {u".jpx", u"IMAGE"},         {u".JPX", u"IMAGE"},         {u".jpc", u"IMAGE"}, {u".JPC", u"IMAGE"},
-    {u".j2c", u"IMAGE"},         {u".J2C", u"IMAGE"},         {u".j2k", u"IMAGE"}, {u".J2K", u"IMAGE"},
+    {u".xdp", u"XDP"},        {u".XDP", u"XDP"},        {u".xft", u"XFT"},    {u".XFT", u"XFT"},
+    {u".pdf", u"PDF"},        {u".PDF", u"PDF"},        {u".bmp", u"IMAGE"},  {u".BMP", u"IMAGE"},
+    {u".gif", u"IMAGE"},      {u".GIF", u"IMAGE"},      {u".png", u"IMAGE"},  {u".PNG", u"IMAGE"},
+    {u".tif", u"IMAGE"},      {u".TIF", u"IMAGE"},      {u".tiff", u"IMAGE"}, {u".TIFF", u"IMAGE"},
+    {u".jpg", u"IMAGE"},      {u".JPG", u"IMAGE"},      {u".jpeg", u"IMAGE"}, {u".JPEG", u"IMAGE"},
+    {u".jpeg2000", u"IMAGE"}, {u".JPEG2000", u"IMAGE"}, {u".jp2", u"IMAGE"},  {u".JP2", u"IMAGE"},
+    {u".jpx", u"IMAGE"},      {u".JPX", u"IMAGE"},      {u".jpc", u"IMAGE"},  {u".JPC", u"IMAGE"},
+    {u".j2c", u"IMAGE"},      {u".J2C", u"IMAGE"},      {u".j2k", u"IMAGE"},  {u".J2K", u"IMAGE"},
 }};
 
 const DesignExtension* extensionRow(const StringC& extension)
@@ -106,7 +107,8 @@ StringC sniffedTag(const StringC& path)
     std::ifstream in(path.to_local().c_str(), std::ios::binary);
     if (!in)
         SysLog.Exit2(kFileError, StringC(u"error opening input file '%1%'"),
-                     StringC(u"Datei-Fehler beim Oeffnen der Input-Datei '%1%'"), path, StringC(), StringC(), StringC());
+                     StringC(u"Datei-Fehler beim Oeffnen der Input-Datei '%1%'"), path, StringC(), StringC(),
+                     StringC());
     std::string line;
     char byte = 0;
     while (line.size() < kSniffBytes && in.get(byte) && byte != '\n' && byte != '\r')
@@ -174,9 +176,10 @@ int XDesign_FormFileList::FindAndLoadFile(StringC& name, StringC& errorText, XDe
     const StringC workingName = withoutMdf(name);
     if (origin == XDesign_NameOrigin::DocumentData && leavesSearchPaths(workingName)) {
         errorText = EventLogC::substitute(
-            inRunLanguage(StringC(u"design file name '%1%' from document data is outside the design search paths"),
-                          StringC(u"Der Design-Dateiname '%1%' aus den Dokumentdaten liegt ausserhalb der "
-                                  u"Design-Suchpfade")),
+            inRunLanguage(
+                StringC(u"design file name '%1%' from document data is outside the design search paths"),
+                StringC(u"Der Design-Dateiname '%1%' aus den Dokumentdaten liegt ausserhalb der "
+                        u"Design-Suchpfade")),
             name, StringC(), StringC(), StringC());
         return -1;
     }
@@ -189,8 +192,8 @@ int XDesign_FormFileList::FindAndLoadFile(StringC& name, StringC& errorText, XDe
     return loadFromDisk(name, workingName, extension, errorText);
 }
 
-int XDesign_FormFileList::loadFromDisk(const StringC& name, const StringC& workingName, const StringC& extension,
-                                       StringC& errorText)
+int XDesign_FormFileList::loadFromDisk(const StringC& name, const StringC& workingName,
+                                       const StringC& extension, StringC& errorText)
 {
     const ListT<StringC>& entries = GlOutputInterface.searchPaths;
     const bool hasDirectory = workingName.contains(u'/');
@@ -203,9 +206,10 @@ int XDesign_FormFileList::loadFromDisk(const StringC& name, const StringC& worki
                 continue;
             const DesignExtension* row = extensionRow(extension);
             if (row == nullptr) {
-                errorText = inRunLanguage(
-                    joined(u"unable to determine file type of design file '", candidate, u"'"),
-                    joined(u"Es konnte der File-Typ des Design-Files '", candidate, u"' nicht ermittelt werden"));
+                errorText =
+                    inRunLanguage(joined(u"unable to determine file type of design file '", candidate, u"'"),
+                                  joined(u"Es konnte der File-Typ des Design-Files '", candidate,
+                                         u"' nicht ermittelt werden"));
                 return -1;
             }
             return readDesign(candidate, StringC(row->tag), name, errorText);
@@ -219,8 +223,9 @@ int XDesign_FormFileList::loadFromDisk(const StringC& name, const StringC& worki
         if (FileExists(candidate))
             return readDesign(candidate, StringC(u"UNKNOWN"), name, errorText);
     }
-    errorText = inRunLanguage(joined(u"can not find a design file for file name '", name, u"'"),
-                              joined(u"Es konnte kein Design-File fuer den Filenamen '", name, u"' gefunden werden"));
+    errorText =
+        inRunLanguage(joined(u"can not find a design file for file name '", name, u"'"),
+                      joined(u"Es konnte kein Design-File fuer den Filenamen '", name, u"' gefunden werden"));
     return -1;
 }
 
@@ -233,8 +238,8 @@ int XDesign_FormFileList::readDesign(const StringC& found, const StringC& foundT
     }
     const int index = list_.AddAsPointer(std::make_unique<XDesign_FormFile>(found));
     XDesign_FormFile& design = list_[index];
-    SysLog.Log2(kDesignMessages, StringC(u"loading design file '%1%'"), StringC(u"Lade den Design-File '%1%'"), found,
-                StringC(), StringC(), StringC());
+    SysLog.Log2(kDesignMessages, StringC(u"loading design file '%1%'"),
+                StringC(u"Lade den Design-File '%1%'"), found, StringC(), StringC(), StringC());
     const StringC tag = foundTag == u"UNKNOWN" ? sniffedTag(found) : foundTag;
     bool read = false;
     // A run that ends inside a reader leaves the entry unusable too, for callers that go on.
@@ -259,7 +264,8 @@ int XDesign_FormFileList::readDesign(const StringC& found, const StringC& foundT
     return -1;
 }
 
-XDesign_PageSubform* XDesign_FormFileList::getPage(StringC& designName, StringC& pageName, XDesign_NameOrigin origin)
+XDesign_PageSubform* XDesign_FormFileList::getPage(StringC& designName, StringC& pageName,
+                                                   XDesign_NameOrigin origin)
 {
     pageName.reset_last_token();
     StringC errorText;
@@ -270,20 +276,20 @@ XDesign_PageSubform* XDesign_FormFileList::getPage(StringC& designName, StringC&
         const int index = FindAndLoadFile(design, errorText, origin);
         if (index < 0)
             SysLog.Exit2(kPageOrSubformUnknown, StringC(u"error determining page '%1%' '%2%'"),
-                         StringC(u"Fehler bei der Bestimmung der Seite '%1%' '%2%'"), pageName, errorText, StringC(),
-                         StringC());
+                         StringC(u"Fehler bei der Bestimmung der Seite '%1%' '%2%'"), pageName, errorText,
+                         StringC(), StringC());
         return list_[index].getPage(page, origin);
     }
     const int index = FindAndLoadFile(designName, errorText, origin);
     if (index < 0)
         SysLog.Exit2(kPageOrSubformUnknown, StringC(u"error determining page '%1%' in file '%2%' '%3%'"),
-                     StringC(u"Fehler bei der Bestimmung der Seite '%1%' im File '%2%' '%3%'"), pageName, designName,
-                     errorText, StringC());
+                     StringC(u"Fehler bei der Bestimmung der Seite '%1%' im File '%2%' '%3%'"), pageName,
+                     designName, errorText, StringC());
     return list_[index].getPage(pageName, origin);
 }
 
-XDesign_PageSubform* XDesign_FormFileList::getSubform(StringC& designName, StringC& subformName, bool tolerant,
-                                                      XDesign_NameOrigin origin)
+XDesign_PageSubform* XDesign_FormFileList::getSubform(StringC& designName, StringC& subformName,
+                                                      bool tolerant, XDesign_NameOrigin origin)
 {
     StringC errorText;
     StringC design = designName;
@@ -298,8 +304,8 @@ XDesign_PageSubform* XDesign_FormFileList::getSubform(StringC& designName, Strin
         if (tolerant)
             return XDesign_EmptySubform();
         SysLog.Exit2(kPageOrSubformUnknown, StringC(u"error determining subform '%1%' '%2%'"),
-                     StringC(u"Fehler bei der Bestimmung des SubForms '%1%' '%2%'"), subformName, errorText, StringC(),
-                     StringC());
+                     StringC(u"Fehler bei der Bestimmung des SubForms '%1%' '%2%'"), subformName, errorText,
+                     StringC(), StringC());
     }
     return named_design ? list_[index].getSubform(subform, tolerant, origin)
                         : list_[index].getSubform(subformName, tolerant, origin);

@@ -26,7 +26,8 @@ class XDesign_FormFileList
 
     // The index of the design `name` denotes, loading it on first use, or -1 with the reason in
     // `errorText` (in the run's language). The name is not changed.
-    int FindAndLoadFile(StringC& name, StringC& errorText, XDesign_NameOrigin origin = XDesign_NameOrigin::Operator);
+    int FindAndLoadFile(StringC& name, StringC& errorText,
+                        XDesign_NameOrigin origin = XDesign_NameOrigin::Operator);
     // The page `pageName` of the design `designName` ("design|page" names its own design); the run
     // ends with -3303 when the design or the page cannot be found.
     XDesign_PageSubform* getPage(StringC& designName, StringC& pageName,
@@ -46,7 +47,8 @@ class XDesign_FormFileList
     static constexpr int kGrowthStep = 10;
 
     int findRegistered(const StringC& workingName, bool hasExtension) const;
-    int loadFromDisk(const StringC& name, const StringC& workingName, const StringC& extension, StringC& errorText);
+    int loadFromDisk(const StringC& name, const StringC& workingName, const StringC& extension,
+                     StringC& errorText);
     int readDesign(const StringC& found, const StringC& tag, const StringC& name, StringC& errorText);
 
     HashListT<StringC, XDesign_FormFile> list_;

@@ -29,7 +29,12 @@ class XDesign_Occur
 };
 
 // The words of "match" and "nullType", by code.
-enum XDesign_BindMatch : int { XDesign_MatchOnce = 0, XDesign_MatchNone, XDesign_MatchGlobal, XDesign_MatchDataRef };
+enum XDesign_BindMatch : int {
+    XDesign_MatchOnce = 0,
+    XDesign_MatchNone,
+    XDesign_MatchGlobal,
+    XDesign_MatchDataRef
+};
 enum XDesign_BindNullType : int {
     XDesign_NullDelegate = 0,
     XDesign_NullXsi,

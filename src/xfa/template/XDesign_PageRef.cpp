@@ -13,7 +13,8 @@ namespace {
 constexpr int kPageOrSubformUnknown = -3303;
 constexpr int kUnresolvedReference = -3307;
 
-struct RefTexts {
+struct RefTexts
+{
     XDesign_PageSubformLinkList XDesign_FormFile::*links;
     const char16_t* indexRefusedEnglish;
     const char16_t* indexRefusedGerman;
@@ -70,8 +71,8 @@ bool isLoadedDesign(int index)
     return index >= 0 && index < GlXDesign_FormFileList.count();
 }
 
-void setByIndex(const RefTexts& texts, int index, const StringC& name, bool quiet, int& designIndex, int& linkIndex,
-                bool& pdfDesign)
+void setByIndex(const RefTexts& texts, int index, const StringC& name, bool quiet, int& designIndex,
+                int& linkIndex, bool& pdfDesign)
 {
     designIndex = index;
     if (!isLoadedDesign(index)) {
@@ -93,7 +94,8 @@ void setByIndex(const RefTexts& texts, int index, const StringC& name, bool quie
 }
 
 void setByNames(const RefTexts& texts, const StringC& designName, const StringC& name, bool quiet,
-                StringC& errorText, XDesign_NameOrigin origin, int& designIndex, int& linkIndex, bool& pdfDesign)
+                StringC& errorText, XDesign_NameOrigin origin, int& designIndex, int& linkIndex,
+                bool& pdfDesign)
 {
     StringC design(designName);
     StringC key(name);
@@ -159,10 +161,11 @@ void XDesign_SubFormRef::set(int index, const StringC& subformName, bool quiet)
     setByIndex(kSubformTexts, index, subformName, quiet, designIndex, subformIndex, pdfDesign);
 }
 
-void XDesign_SubFormRef::set(const StringC& designName, const StringC& subformName, bool quiet, StringC& errorText,
-                             XDesign_NameOrigin origin)
+void XDesign_SubFormRef::set(const StringC& designName, const StringC& subformName, bool quiet,
+                             StringC& errorText, XDesign_NameOrigin origin)
 {
-    setByNames(kSubformTexts, designName, subformName, quiet, errorText, origin, designIndex, subformIndex, pdfDesign);
+    setByNames(kSubformTexts, designName, subformName, quiet, errorText, origin, designIndex, subformIndex,
+               pdfDesign);
 }
 
 XDesign_PageSubform* XDesign_SubFormRef::getRef() const

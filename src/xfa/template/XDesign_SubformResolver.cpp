@@ -20,8 +20,8 @@ class RegistryResolver final : public DesignSubformResolver
         if (reference.designIndex < 0) {
             if (!tolerant)
                 SysLog.Exit2(kPageOrSubformUnknown, StringC(u"error determining subform or page '%1%' '%2%'"),
-                             StringC(u"Fehler bei der Bestimmung des SubForms oder der Seite '%1%' '%2%'"), name,
-                             error, StringC(), StringC());
+                             StringC(u"Fehler bei der Bestimmung des SubForms oder der Seite '%1%' '%2%'"),
+                             name, error, StringC(), StringC());
             return std::nullopt;
         }
         if (!reference.isGood())

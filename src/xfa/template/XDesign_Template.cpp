@@ -8,7 +8,8 @@
 XDesign_Template::XDesign_Template() = default;
 XDesign_Template::~XDesign_Template() = default;
 
-void XDesign_Template::set(XML_Bit& element, bool isXDP, const StringC& defaultLocale, const StringC& designName)
+void XDesign_Template::set(XML_Bit& element, bool isXDP, const StringC& defaultLocale,
+                           const StringC& designName)
 {
     tidyElement(element);
     name = element.attributes.Find(u"name");

@@ -22,7 +22,8 @@ class XDesign_Template
     void init() { number = 0; }
     // Reads the "template" element of an XDP design (`isXDP`) or a legacy design. `designName`
     // names the design when its prototype references copy too much.
-    void set(XML_Bit& element, bool isXDP, const StringC& defaultLocale, const StringC& designName = StringC());
+    void set(XML_Bit& element, bool isXDP, const StringC& defaultLocale,
+             const StringC& designName = StringC());
 
     void buildRefNames(const StringC& prefix);
     void ungroupAreas() { children.ungroupAreas(); }

@@ -53,7 +53,8 @@ TEST_F(ContentArea, WithoutUseItHoldsExactlyItsOwnAttributes)
 
 TEST_F(ContentArea, UseTakesTheNewestStoresFirstPrototypeAndReadsItsOwnAttributesOverIt)
 {
-    const char* older = R"(<proto><contentArea id="ca1" name="proto" x="1in" w="5cm"/><contentArea id="ca1" x="9in"/></proto>)";
+    const char* older =
+        R"(<proto><contentArea id="ca1" name="proto" x="1in" w="5cm"/><contentArea id="ca1" x="9in"/></proto>)";
     const char* newer = R"(<proto><contentArea id="other"/></proto>)";
     const char* newest = R"(<proto><contentArea id="ca1" x="2in"/></proto>)";
 
@@ -89,10 +90,10 @@ TEST_F(ContentArea, AMissingPrototypeIsReportedOncePerKeyAndOnlyWhenFrmIsAdmitte
 
 TEST_F(ContentArea, ExtrasChildrenAndThePrototypesExtrasMergeIntoOne)
 {
-    XDesign_ContentArea area =
-        read(R"(<contentArea use="#p"><extras><text name="a">own</text></extras><extras><text name="a">later</text>
+    XDesign_ContentArea area = read(
+        R"(<contentArea use="#p"><extras><text name="a">own</text></extras><extras><text name="a">later</text>
              <text name="b">2</text></extras></contentArea>)",
-             {R"(<proto><contentArea id="p"><extras><text name="c">3</text></extras></contentArea></proto>)"});
+        {R"(<proto><contentArea id="p"><extras><text name="c">3</text></extras></contentArea></proto>)"});
     ASSERT_EQ(area.extras.count(), 1);
     EXPECT_EQ(area.extras[0].FindText(StringC(u"a"), false)->value, StringC(u"later"));
     EXPECT_NE(area.extras[0].FindText(StringC(u"b"), false), nullptr);

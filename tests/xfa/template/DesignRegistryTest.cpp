@@ -44,7 +44,10 @@ class RecordingLocales : public ILocales
         events.push_back("set " + localeSet.attributes.Find(u"id").toStdUtf8String());
     }
     void read(ILineReader&) override {}
-    const ILocale& findLocale(const StringC&) const override { throw std::logic_error("no locales in this test"); }
+    const ILocale& findLocale(const StringC&) const override
+    {
+        throw std::logic_error("no locales in this test");
+    }
     void setLanguageGER() override {}
     void setLanguageENG() override {}
 
@@ -56,7 +59,8 @@ std::string xdpText(const std::string& templateBody, const std::string& beforeTe
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + instruction +
            "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">\n" + beforeTemplate +
-           "<template xmlns=\"http://www.xfa.org/schema/xfa-template/2.8/\">" + templateBody + "</template></xdp:xdp>\n";
+           "<template xmlns=\"http://www.xfa.org/schema/xfa-template/2.8/\">" + templateBody +
+           "</template></xdp:xdp>\n";
 }
 
 // A design with two pages and a few subforms.
@@ -158,7 +162,8 @@ TEST_F(DesignRegistry, ALoadedDesignAndItsSubformsAnswerWithoutItsFile)
 
 TEST_F(DesignRegistry, NamesFindTheirFilesByTheExtensionTableAndTheFirstLine)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<std::pair<std::string, std::string>> files;
         std::string name;
         std::string found; // the design's file, when it loads
@@ -167,15 +172,23 @@ TEST_F(DesignRegistry, NamesFindTheirFilesByTheExtensionTableAndTheFirstLine)
     const std::string xdp = xdpText(kFormBody);
     const Case cases[] = {
         {{{"invoice.xdp", xdp}}, "invoice.MDF", "invoice.xdp", ""},
-        {{{"invoice.Mdf", xdp}}, "invoice.Mdf", "", "unable to determine file type of design file '@invoice.Mdf'"},
+        {{{"invoice.Mdf", xdp}},
+         "invoice.Mdf",
+         "",
+         "unable to determine file type of design file '@invoice.Mdf'"},
         {{{"invoice.Xdp", xdp}}, "invoice", "", "can not find a design file for file name 'invoice'"},
-        {{{"logo", "%PDF-1.4"}, {"logo.png", "png"}}, "logo", "",
+        {{{"logo", "%PDF-1.4"}, {"logo.png", "png"}},
+         "logo",
+         "",
          "design file '@logo.png' of kind 'IMAGE' is not supported yet"},
         {{{"logo", "%PDF-1.4\nrest"}}, "logo", "", "design file '@logo' of kind 'PDF' is not supported yet"},
         {{{"logo", xdp}}, "logo", "logo", ""},
         {{{"logo", "<?xml\n<xfa/>"}}, "logo", "", "design file '@logo' of kind 'IMAGE' is not supported yet"},
         {{{"form.xft", "<xfa/>"}}, "form", "", "design file '@form.xft' of kind 'XFT' is not supported yet"},
-        {{{"scan.TIF", "II*"}}, "scan.TIF", "", "design file '@scan.TIF' of kind 'IMAGE' is not supported yet"},
+        {{{"scan.TIF", "II*"}},
+         "scan.TIF",
+         "",
+         "design file '@scan.TIF' of kind 'IMAGE' is not supported yet"},
         {{{"scan.tiff", "II*"}}, "scan", "", "design file '@scan.tiff' of kind 'IMAGE' is not supported yet"},
         {{{"pic.J2K", "x"}}, "pic", "", "design file '@pic.J2K' of kind 'IMAGE' is not supported yet"},
         {{}, "", "", "design file name is empty"},
@@ -214,7 +227,8 @@ TEST_F(DesignRegistry, TheSearchListIsTriedInOrderAndANameWithADirectoryOnlyAsPa
     const int letter = find("letter");
     ASSERT_EQ(letter, 0) << error();
     EXPECT_EQ(designPath(letter), path("second/letter.xdp"));
-    EXPECT_NE(catcher_.log().find("loading design file '" + path("second/letter.xdp") + "'"), std::string::npos);
+    EXPECT_NE(catcher_.log().find("loading design file '" + path("second/letter.xdp") + "'"),
+              std::string::npos);
 
     EXPECT_EQ(find("sub/inner"), -1) << "never joined to a search list entry";
     EXPECT_EQ(error(), "can not find a design file for file name 'sub/inner'");
@@ -249,11 +263,12 @@ TEST_F(DesignRegistry, DesignNamesFromDocumentDataStayInsideTheSearchList)
 {
     const std::string folder = std::filesystem::path(dir_.path()).parent_path().filename().string();
     write("letter.xdp", xdpText(kFormBody));
-    for (const std::string& name : {"../" + folder + "/letter", std::string("/etc/passwd"), std::string("a/../../x"),
-                                   std::string("..\\x"), std::string("..")}) {
+    for (const std::string& name : {"../" + folder + "/letter", std::string("/etc/passwd"),
+                                    std::string("a/../../x"), std::string("..\\x"), std::string("..")}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(find(name, XDesign_NameOrigin::DocumentData), -1);
-        EXPECT_EQ(error(), "design file name '" + name + "' from document data is outside the design search paths");
+        EXPECT_EQ(error(),
+                  "design file name '" + name + "' from document data is outside the design search paths");
     }
     EXPECT_EQ(GlXDesign_FormFileList.count(), 0);
     EXPECT_EQ(find("letter", XDesign_NameOrigin::DocumentData), 0);
@@ -262,7 +277,8 @@ TEST_F(DesignRegistry, DesignNamesFromDocumentDataStayInsideTheSearchList)
 
     SysLog.setLanguageGER();
     EXPECT_EQ(find("/x", XDesign_NameOrigin::DocumentData), -1);
-    EXPECT_EQ(error(), "Der Design-Dateiname '/x' aus den Dokumentdaten liegt ausserhalb der Design-Suchpfade");
+    EXPECT_EQ(error(),
+              "Der Design-Dateiname '/x' aus den Dokumentdaten liegt ausserhalb der Design-Suchpfade");
 }
 
 TEST_F(DesignRegistry, AnXdpFileThatCannotBeParsedEndsTheRun)
@@ -294,11 +310,12 @@ TEST_F(DesignRegistry, AnXdpPackageWithoutItsPartsIsNoDesign)
 
 TEST_F(DesignRegistry, TheXdpReaderTakesTheInstructionLocaleSetsAndDocumentVariables)
 {
-    write("letter.xdp",
-          xdpText(R"(<subform name="form1"><desc><text name="cust.no">4711</text><text name="empty.one"></text>
+    write(
+        "letter.xdp",
+        xdpText(R"(<subform name="form1"><desc><text name="cust.no">4711</text><text name="empty.one"></text>
                      <text name="Region">Nord</text></desc></subform>)",
-                  R"(<localeSet id="one"/><config/><localeSet id="two"/>)",
-                  R"(<?xfa generator="Designer 6.5" APIVersion="2.8.9"?>)"));
+                R"(<localeSet id="one"/><config/><localeSet id="two"/>)",
+                R"(<?xfa generator="Designer 6.5" APIVersion="2.8.9"?>)"));
     ASSERT_EQ(find("letter"), 0) << error();
     const XDesign_FormFile& design = GlXDesign_FormFileList[0];
     EXPECT_EQ(locales_.events, (std::vector<std::string>{"set one", "set two", "default"}))
@@ -326,7 +343,8 @@ TEST_F(DesignRegistry, PagesAreFoundByConvertedUpperCaseNames)
     write("main.xdp", xdpText(kFormBody));
     write("other.xdp", xdpText(R"(<subform name="o"><pageSet><pageArea name="P1"/></pageSet></subform>)"));
     StringC design(u"main");
-    struct Case {
+    struct Case
+    {
         const char16_t* page;
         const char* file;
         int pageIndex; // among the design's page links
@@ -354,14 +372,15 @@ TEST_F(DesignRegistry, PagesAreFoundByConvertedUpperCaseNames)
                   },
                   -3303),
               "error determining page - page 'NOPE' isn't part of design file '" + path("main.xdp") + "'");
-    EXPECT_EQ(endOf(
-                  [&] {
-                      StringC missing(u"missing");
-                      StringC page(u"p");
-                      GlXDesign_FormFileList.getPage(missing, page);
-                  },
-                  -3303),
-              "error determining page 'p' in file 'missing' 'can not find a design file for file name 'missing''");
+    EXPECT_EQ(
+        endOf(
+            [&] {
+                StringC missing(u"missing");
+                StringC page(u"p");
+                GlXDesign_FormFileList.getPage(missing, page);
+            },
+            -3303),
+        "error determining page 'p' in file 'missing' 'can not find a design file for file name 'missing''");
 }
 
 TEST_F(DesignRegistry, SubformsAreFoundOrTheEmptySubformWhenTolerant)
@@ -386,7 +405,8 @@ TEST_F(DesignRegistry, SubformsAreFoundOrTheEmptySubformWhenTolerant)
                       GlXDesign_FormFileList.getSubform(design, name, false);
                   },
                   -3303),
-              "error determining subform - subform 'MISSING' isn't part of design file '" + path("main.xdp") + "'");
+              "error determining subform - subform 'MISSING' isn't part of design file '" + path("main.xdp") +
+                  "'");
     EXPECT_EQ(endOf(
                   [&] {
                       StringC name(u"nofile|x");
@@ -404,7 +424,8 @@ TEST_F(DesignRegistry, SubformsAreFoundOrTheEmptySubformWhenTolerant)
                       GlXDesign_FormFileList[0].getSubform(name, true);
                   },
                   -3303),
-              "error determining subform - subform 'NOTHERE' isn't part of design file '" + path("main.xdp") + "'");
+              "error determining subform - subform 'NOTHERE' isn't part of design file '" + path("main.xdp") +
+                  "'");
 }
 
 TEST_F(DesignRegistry, FieldsAreFiledUnderTheFirstSubformThatHoldsThem)
@@ -429,8 +450,10 @@ TEST_F(DesignRegistry, FieldsAreFiledUnderTheFirstSubformThatHoldsThem)
 TEST(JetFormPageNames, BecomeDollarAndTheirNumber)
 {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"JFMAIN", u"$1"},      {u"jfmain", u"$1"},        {u"JFMAIN2", u"$2"}, {u"JFMAIN_PAGE12X", u"$12"},
-        {u"JFMAIN0", u"$1"},     {u"Seite1", u"SEITE1"},    {u"JFMAI", u"JFMAI"}, {u"JFMAIN99999999999999999999", u"$9999999999"},
+        {u"JFMAIN", u"$1"},   {u"jfmain", u"$1"},
+        {u"JFMAIN2", u"$2"},  {u"JFMAIN_PAGE12X", u"$12"},
+        {u"JFMAIN0", u"$1"},  {u"Seite1", u"SEITE1"},
+        {u"JFMAI", u"JFMAI"}, {u"JFMAIN99999999999999999999", u"$9999999999"},
     };
     for (const auto& [name, key] : cases)
         EXPECT_EQ(ConvertJetFormPageName(StringC(name)), StringC(key)) << StringC(name).toStdUtf8String();
@@ -468,7 +491,8 @@ TEST_F(DesignRegistry, PageAndSubformReferencesResolveByNamesAndIndexes)
     EXPECT_EQ(subform.getRef()->name, StringC(u"body"));
     SysLog.setLanguageGER();
     subform.set(StringC(u"main"), StringC(u"gone"), true, error);
-    EXPECT_EQ(error.toStdUtf8String(), "Das SubForm oder die Seite mit dem Namen 'GONE' ist nicht Bestandteil des Designs 'main'");
+    EXPECT_EQ(error.toStdUtf8String(),
+              "Das SubForm oder die Seite mit dem Namen 'GONE' ist nicht Bestandteil des Designs 'main'");
     SysLog.setLanguageENG();
 
     // A refused index leaves nothing to reach.
@@ -505,8 +529,9 @@ TEST_F(DesignRegistry, PositionsFindADesignSubformAndItsHeightThroughTheResolver
     EXPECT_FALSE(gone.set(StringC(u"main"), StringC(u"gone"), true, error));
     EXPECT_EQ(error.toStdUtf8String(), "SubForm or Page 'gone' isn't part of design file 'main'");
     EXPECT_FALSE(gone.set(StringC(u"nodesign"), StringC(u"body"), true, error));
-    EXPECT_EQ(endOf([&] { gone.set(StringC(u"nodesign"), StringC(u"body"), false, error); }, -3303),
-              "error determining subform or page 'BODY' 'can not find a design file for file name 'nodesign''");
+    EXPECT_EQ(
+        endOf([&] { gone.set(StringC(u"nodesign"), StringC(u"body"), false, error); }, -3303),
+        "error determining subform or page 'BODY' 'can not find a design file for file name 'nodesign''");
 
     // A position name that no POSITION object carries becomes the design's sub-form.
     HashListT<StringC, Position> positions;

@@ -41,7 +41,8 @@ std::vector<std::string> enumerated(const XDesign_ChildList& children)
 
 // Reads a template root from XDP text, as the design reader does, with the walks up to field
 // occurrence.
-struct ReadTemplate {
+struct ReadTemplate
+{
     explicit ReadTemplate(const std::string& text, bool isXDP = true) : xdp(text)
     {
         root.set(xdp.root(), isXDP, StringC(u"de_DE"));
@@ -66,26 +67,35 @@ TEST_F(TemplateTree, SiblingsOfOneNameAreNumberedInOrder)
 
 TEST_F(TemplateTree, ChildElementsOverrideTheChildrenOfAPrototypeByNameAndNumber)
 {
-    struct Case {
+    struct Case
+    {
         const char* own;
         std::vector<std::string> names;
         int firstType;
         const char* why;
     };
     const Case cases[] = {
-        {R"(<field name="a" y="2in"/>)", {"a[0]", "b[0]"}, XDesign_ChildDrawField,
+        {R"(<field name="a" y="2in"/>)",
+         {"a[0]", "b[0]"},
+         XDesign_ChildDrawField,
          "the prototype's a is read over by the own a and stays first; b follows"},
-        {R"(<subform name="a"/>)", {"a[0]", "b[0]"}, XDesign_ChildPageSubform,
+        {R"(<subform name="a"/>)",
+         {"a[0]", "b[0]"},
+         XDesign_ChildPageSubform,
          "a child of another kind replaces the prototype's a with a new element"},
-        {R"(<field name="c"/>)", {"c[0]", "a[0]", "b[0]"}, XDesign_ChildDrawField,
+        {R"(<field name="c"/>)",
+         {"c[0]", "a[0]", "b[0]"},
+         XDesign_ChildDrawField,
          "children nobody overrides follow the own ones"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         ReadTemplate t(std::string(R"(<template><subform name="form1"><proto>
             <subform id="base"><field name="a" x="1in"/><field name="b"/></subform></proto>
-            <subform name="user" use="#base">)") + c.own + "</subform></subform></template>");
-        const XDesign_PageSubform* user = t.root.children[0].getAsPageSubform()->children[0].getAsPageSubform();
+            <subform name="user" use="#base">)") +
+                       c.own + "</subform></subform></template>");
+        const XDesign_PageSubform* user =
+            t.root.children[0].getAsPageSubform()->children[0].getAsPageSubform();
         ASSERT_NE(user, nullptr);
         EXPECT_EQ(enumerated(user->children), c.names);
         EXPECT_EQ(user->children[0].getType(), c.firstType);
@@ -120,7 +130,8 @@ TEST_F(TemplateTree, AreasDissolveIntoTheirParentsAndAddUpTheirOffsets)
         <area name="empty"/>
         <field name="after"/></subform></template>)");
     const XDesign_PageSubform* form = t.root.children[0].getAsPageSubform();
-    EXPECT_EQ(enumerated(form->children), (std::vector<std::string>{"before[0]", "f[0]", "s[0]", "d[0]", "after[0]"}));
+    EXPECT_EQ(enumerated(form->children),
+              (std::vector<std::string>{"before[0]", "f[0]", "s[0]", "d[0]", "after[0]"}));
     EXPECT_FLOAT_EQ(form->children[1].getAsDrawField()->place.x, 16);
     EXPECT_FLOAT_EQ(form->children[1].getAsDrawField()->place.y, 1);
     EXPECT_FLOAT_EQ(form->children[2].getAsPageSubform()->place.x, 17);
@@ -131,7 +142,8 @@ TEST_F(TemplateTree, AreasDissolveIntoTheirParentsAndAddUpTheirOffsets)
 
 TEST_F(TemplateTree, ProtectedImageFieldsOfLegacyDesignsAreDraws)
 {
-    struct Case {
+    struct Case
+    {
         bool isXDP;
         const char* access;
         bool isField;
@@ -139,8 +151,8 @@ TEST_F(TemplateTree, ProtectedImageFieldsOfLegacyDesignsAreDraws)
     const Case cases[] = {{false, "protected", false}, {true, "protected", true}, {false, "readOnly", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.isXDP ? "XDP " : "XFT ") + c.access);
-        ReadTemplate t(std::string(R"(<template><subform name="form1"><field name="logo" access=")") + c.access +
-                           R"("><value><image/></value></field></subform></template>)",
+        ReadTemplate t(std::string(R"(<template><subform name="form1"><field name="logo" access=")") +
+                           c.access + R"("><value><image/></value></field></subform></template>)",
                        c.isXDP);
         const XDesign_PageSubform* form = t.root.children[0].getAsPageSubform();
         EXPECT_EQ(form->children[0].getAsDrawField()->isField, c.isField);
@@ -150,7 +162,8 @@ TEST_F(TemplateTree, ProtectedImageFieldsOfLegacyDesignsAreDraws)
 
 TEST_F(TemplateTree, TheRootReadsOneDescOneExtrasAndItsLocale)
 {
-    ReadTemplate t(R"(<template name="t" xmlns="urn:x"><desc><text name="a">1</text><text name="b">2</text></desc>
+    ReadTemplate t(
+        R"(<template name="t" xmlns="urn:x"><desc><text name="a">1</text><text name="b">2</text></desc>
         <desc><text name="a">3</text></desc><extras><text name="e">x</text></extras><extras/>
         <subform name="form1" locale="fr_FR"><subform name="inner"/></subform><subform name="form2"/></template>)");
     EXPECT_EQ(t.root.name, StringC(u"t"));
@@ -168,7 +181,8 @@ TEST_F(TemplateTree, TheRootReadsOneDescOneExtrasAndItsLocale)
 
 TEST_F(TemplateTree, AMediumReadsItsSidesInInchesUnlessAUnitIsGiven)
 {
-    struct Case {
+    struct Case
+    {
         const char* attributes;
         float shortSide;
         float longSide;
@@ -196,7 +210,8 @@ TEST_F(TemplateTree, AMediumReadsItsSidesInInchesUnlessAUnitIsGiven)
 
 TEST_F(TemplateTree, APageAreaTakesItsSizeFromItsMedium)
 {
-    struct Case {
+    struct Case
+    {
         const char* element;
         float w;
         float h;
@@ -224,7 +239,8 @@ TEST_F(TemplateTree, APageAreaTakesItsSizeFromItsMedium)
 
 TEST_F(TemplateTree, EnumeratedAttributesAreComparedExactly)
 {
-    struct Case {
+    struct Case
+    {
         const char* attributes;
         int presence;
         int layout;
@@ -232,9 +248,12 @@ TEST_F(TemplateTree, EnumeratedAttributesAreComparedExactly)
         int numbered;
     };
     const Case cases[] = {
-        {R"(presence="hidden" layout="tb" allowMacro="0" numbered="3")", XDesign_Hidden, XDesign_LayoutTb, false, 3},
-        {R"(presence="inactive" layout="TB" allowMacro="false")", XDesign_Visible, XDesign_LayoutPosition, true, 1},
-        {R"(presence="invisible" layout="row" allowMacro="1" numbered="")", XDesign_Invisible, XDesign_LayoutRow, true, 1},
+        {R"(presence="hidden" layout="tb" allowMacro="0" numbered="3")", XDesign_Hidden, XDesign_LayoutTb,
+         false, 3},
+        {R"(presence="inactive" layout="TB" allowMacro="false")", XDesign_Visible, XDesign_LayoutPosition,
+         true, 1},
+        {R"(presence="invisible" layout="row" allowMacro="1" numbered="")", XDesign_Invisible,
+         XDesign_LayoutRow, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -372,7 +391,8 @@ TEST_F(TemplateTree, TheSecondOfTwoSiblingAreasIsNumberedOne)
 
 TEST_F(TemplateTree, OccurAndBindReadTheirNumbersAndWords)
 {
-    struct OccurCase {
+    struct OccurCase
+    {
         const char* attributes;
         int min;
         int max;
@@ -387,15 +407,17 @@ TEST_F(TemplateTree, OccurAndBindReadTheirNumbersAndWords)
         EXPECT_EQ(occur.min, c.min);
         EXPECT_EQ(occur.max, c.max);
     }
-    struct BindCase {
+    struct BindCase
+    {
         const char* attributes;
         int match;
         int nullType;
     };
-    for (const BindCase& c : {BindCase{R"(match="Once" nullType="exclude")", XDesign_MatchOnce, XDesign_NullExclude},
-                              BindCase{R"(match="global")", XDesign_MatchGlobal, XDesign_NullDelegate},
-                              BindCase{R"(match="dataRef" nullType="empty" ref="$.a")", XDesign_MatchDataRef,
-                                       XDesign_NullEmpty}}) {
+    for (const BindCase& c :
+         {BindCase{R"(match="Once" nullType="exclude")", XDesign_MatchOnce, XDesign_NullExclude},
+          BindCase{R"(match="global")", XDesign_MatchGlobal, XDesign_NullDelegate},
+          BindCase{R"(match="dataRef" nullType="empty" ref="$.a")", XDesign_MatchDataRef,
+                   XDesign_NullEmpty}}) {
         SCOPED_TRACE(c.attributes);
         Xdp xdp(std::string("<bind ") + c.attributes + R"(><picture use="#p">num{9}</picture></bind>)");
         XDesign_Bind bind;
