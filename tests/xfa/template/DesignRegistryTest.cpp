@@ -341,7 +341,10 @@ TEST_F(DesignRegistry, TheXdpReaderTakesTheInstructionLocaleSetsAndDocumentVaria
 TEST_F(DesignRegistry, PagesAreFoundByConvertedUpperCaseNames)
 {
     write("main.xdp", xdpText(kFormBody));
-    write("other.xdp", xdpText(R"(<subform name="o"><pageSet><pageArea name="P1"/></pageSet></subform>)"));
+    write(
+        "other.xdp",
+        xdpText(
+            R"(<subform name="o"><pageSet><pageArea name="P1"/><pageArea name="jfmain"/></pageSet></subform>)"));
     StringC design(u"main");
     struct Case
     {
@@ -355,6 +358,8 @@ TEST_F(DesignRegistry, PagesAreFoundByConvertedUpperCaseNames)
         // The legacy page JFMAIN3 is filed as $3 and found before the page area named 3.
         {u"3", "main.xdp", 1, u"3"},
         {u"other| P1 ", "other.xdp", 0, u"other| P1 "},
+        // A name with a point names a design file and means its page 1.
+        {u"other.xdp", "other.xdp", 1, u"other.xdp|1"},
     };
     for (const Case& c : cases) {
         StringC page(c.page);
@@ -426,6 +431,23 @@ TEST_F(DesignRegistry, SubformsAreFoundOrTheEmptySubformWhenTolerant)
                   -3303),
               "error determining subform - subform 'NOTHERE' isn't part of design file '" + path("main.xdp") +
                   "'");
+}
+
+TEST_F(DesignRegistry, TheEmptyDesignFindsOnlySubformsOfNamedDesigns)
+{
+    write("main.xdp", xdpText(kFormBody));
+    StringC named(u"main|body");
+    XDesign_PageSubform* body = EmptyFormFile.getSubform(named, false);
+    EXPECT_EQ(body->name, StringC(u"body"));
+    StringC plain(u"body");
+    EXPECT_EQ(EmptyFormFile.getSubform(plain, true), XDesign_EmptySubform());
+    EXPECT_EQ(endOf(
+                  [&] {
+                      StringC name(u"body");
+                      EmptyFormFile.getSubform(name, false);
+                  },
+                  -3303),
+              "error determining subform - subform 'BODY' isn't part of design file ''");
 }
 
 TEST_F(DesignRegistry, FieldsAreFiledUnderTheFirstSubformThatHoldsThem)
