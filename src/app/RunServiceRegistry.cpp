@@ -3,6 +3,7 @@
 #include "app/RunServices.h"
 #include "app/xStream_File.h"
 #include "config/ApplicationIni.h"
+#include "config/DesignSubformResolver.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "pdfin/CalcPdfFunctions.h"
@@ -11,6 +12,7 @@
 #include "text/XFE_FontEnquireC.h"
 #include "text/locales/LocalesSetup.h"
 #include "xfa/charts/BarcodeSettingsC.h"
+#include "xfa/template/XDesign_SubformResolver.h"
 
 namespace {
 
@@ -58,4 +60,6 @@ void registerRunServices()
     RunServices.setLocalesLanguage = setLocalesLanguage;
     RunServices.setFontPaths = setFontPaths;
     RunServices.loadFontIniFile = loadFontIniFile;
+    // Positions that name a design sub-form find it, and its height, in the loaded designs.
+    RegisterDesignSubformResolver(&XDesignSubformResolver());
 }

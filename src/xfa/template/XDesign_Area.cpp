@@ -26,6 +26,8 @@ void XDesign_Area::set(XML_Bit& element, ProtoPointerList& stack, const StringC&
         else if (child.name == u"desc")
             readDescChild(descs, child, stack);
     }
+    children.set(element, stack, locale);
+    children.enumerateNames();
 }
 
 void XDesign_Area::dissolveUse(const StringC& use, ProtoPointerList& stack)

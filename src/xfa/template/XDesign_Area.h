@@ -1,7 +1,6 @@
 #pragma once
 // The template element "area": a positioned group of children. It holds its children through tagged children and
-// copies them deeply with itself; reading its child list belongs to the template's child-list
-// reader, which fills `children`.
+// copies them deeply with itself; its children are read by the child list.
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "xfa/template/XDesign_Child.h"
@@ -21,12 +20,16 @@ class XDesign_Area
     XDesign_Area& operator=(const XDesign_Area& other);
     ~XDesign_Area();
 
+    void init() { no = 0; }
+
     // Reads "use", id, name and locale, the box, extras and desc children.
     void set(XML_Bit& element, ProtoPointerList& stack, const StringC& locale);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
 
     void buildRefNames(const StringC& parentRefName);
     bool existsTranspromoDefinitions() const;
+    void ungroupAreas() { children.ungroupAreas(); }
+    void calculateFieldOccurrence() { children.calculateFieldOccurrence(); }
     long long countElements() const;
 
     XDesign_Place place;

@@ -203,3 +203,9 @@ long long XDesign_Child::countElements() const
     visit(type_, element_, [&](const auto& element) { count = element.countElements(); });
     return count;
 }
+
+void XDesign_Child::swapElement(XDesign_Child& other) noexcept
+{
+    std::swap(type_, other.type_);
+    std::swap(element_, other.element_);
+}

@@ -12,6 +12,9 @@ class XDesign_PageSet;
 class XDesign_ContentArea;
 class XDesign_ExclGroup;
 class XDesign_DrawField;
+class XDesign_PageSubformLinkList;
+class XML_Bit;
+class ProtoPointerList;
 
 enum XDesign_ChildType : int {
     XDesign_ChildNone = 0,
@@ -64,6 +67,8 @@ class XDesign_Child
 
     // Deletes the element; the taken-over flag keeps its value.
     void reset();
+    // Exchanges the elements (not the taken-over flags) of two children, copying nothing.
+    void swapElement(XDesign_Child& other) noexcept;
 
     // Set by the child list's reader when the using container overrides this inherited child.
     bool takenOver = false;
@@ -73,7 +78,50 @@ class XDesign_Child
     void* element_ = nullptr;
 };
 
-using XDesign_ChildList = ListT<XDesign_Child>;
+// The container children of a template element, in the order of its child elements followed by
+// the children taken over from a prototype that no child element overrode. The list owns its
+// children. It carries each container's share of the walks that run over a finished template.
+class XDesign_ChildList : public ListT<XDesign_Child>
+{
+  public:
+    XDesign_ChildList() : ListT<XDesign_Child>(kGrowthStep) {}
+
+    // Builds the list from the container's child elements, merging them with the children taken
+    // over from a prototype: an element overrides the child of the same name and occurrence.
+    void set(XML_Bit& container, ProtoPointerList& stack, const StringC& locale);
+    // Numbers the children of each name 0, 1, 2, ... in list order.
+    void enumerateNames();
+    // The index of the first child of that name and occurrence number, or -1.
+    int findNameAndNumber(const StringC& name, int number) const;
+
+    // Dissolves every area below and in this list into its parent's list, leaves first.
+    void ungroupAreas();
+    void calculateFieldOccurrence();
+    void findPages(XDesign_PageSubformLinkList& pages);
+    void findSubforms(XDesign_PageSubformLinkList& subforms, int level, const StringC& prefix);
+    bool existsTranspromoDefinitions() const;
+
+  private:
+    static constexpr int kGrowthStep = 4;
+};
+
+// A name and how often it has been seen.
+class XDesign_EnumerationCounter
+{
+  public:
+    explicit XDesign_EnumerationCounter(const StringC& counted) : name(counted) {}
+    StringC name;
+    int count = 0;
+};
+
+// Occurrence numbers by name, in first-seen order; few names per container, so searched in turn.
+class XDesign_EnumerationCounterList : public ListT<XDesign_EnumerationCounter>
+{
+  public:
+    XDesign_EnumerationCounterList() : ListT<XDesign_EnumerationCounter>(4) {}
+    // 0 the first time a name is asked for, then 1, 2, ...
+    int getNumberForName(const StringC& name);
+};
 
 // The reference name of a child element: parent|name[no].
 StringC xdesignRefName(const StringC& parent, const StringC& name, int no);

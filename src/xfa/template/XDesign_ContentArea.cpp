@@ -13,6 +13,12 @@ XDesign_ContentArea::XDesign_ContentArea(XML_Bit& element, ProtoPointerList& sta
     set(element, stack);
 }
 
+void XDesign_ContentArea::init()
+{
+    templateKind = true;
+    transpromo = false;
+}
+
 void XDesign_ContentArea::set(XML_Bit& element, ProtoPointerList& stack)
 {
     tidyElement(element);
@@ -22,6 +28,7 @@ void XDesign_ContentArea::set(XML_Bit& element, ProtoPointerList& stack)
     id = element.attributes.Find(u"id");
     name = element.attributes.Find(u"name");
     place.setPlace(element.attributes);
+    templateKind = stack.isXDP;
     for (int i = 0; i < element.children.count(); ++i) {
         XML_Bit& child = element.children[i];
         if (child.kind == XML_KindElement && child.name == u"extras")

@@ -17,6 +17,8 @@ class XDesign_ContentArea
     XDesign_ContentArea& operator=(const XDesign_ContentArea& other);
     ~XDesign_ContentArea();
 
+    // Clears the template-kind and TransPromo marks; the rest stays.
+    void init();
     // Reads "use", id, name, the box and the extras children.
     void set(XML_Bit& element, ProtoPointerList& stack);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
@@ -30,9 +32,9 @@ class XDesign_ContentArea
     StringC name;
     StringC refName;
     int no = 0;
-    // Set for a content area of a template (as against one made for a page of a file design).
+    // Set for a content area of an XDP template, clear for one of a legacy template.
     bool templateKind = true;
-    ListT<XDesign_Extras> extras;
+    ListT<XDesign_Extras> extras{4};
     // Whether this content area is a TransPromo area.
     bool transpromo = false;
 };

@@ -25,6 +25,8 @@ void XDesign_ExclGroup::set(XML_Bit& element, ProtoPointerList& stack, const Str
         else if (child.name == u"desc")
             readDescChild(descs, child, stack);
     }
+    children.set(element, stack, locale);
+    children.enumerateNames();
 }
 
 void XDesign_ExclGroup::dissolveUse(const StringC& use, ProtoPointerList& stack)

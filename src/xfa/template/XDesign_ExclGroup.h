@@ -1,7 +1,6 @@
 #pragma once
 // The template element "exclGroup": an exclusion group of fields. It holds its children through tagged children and
-// copies them deeply with itself; reading its child list belongs to the template's child-list
-// reader, which fills `children`.
+// copies them deeply with itself; its children are read by the child list.
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "xfa/template/XDesign_Child.h"
@@ -26,6 +25,8 @@ class XDesign_ExclGroup
 
     void buildRefNames(const StringC& parentRefName);
     bool existsTranspromoDefinitions() const;
+    void ungroupAreas() { children.ungroupAreas(); }
+    void calculateFieldOccurrence() { children.calculateFieldOccurrence(); }
     long long countElements() const;
 
     StringC id;

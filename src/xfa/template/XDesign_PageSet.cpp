@@ -23,6 +23,8 @@ void XDesign_PageSet::set(XML_Bit& element, ProtoPointerList& stack, const Strin
         if (child.name == u"extras")
             readExtrasChild(extras, child, stack);
     }
+    children.set(element, stack, locale);
+    children.enumerateNames();
 }
 
 void XDesign_PageSet::dissolveUse(const StringC& use, ProtoPointerList& stack)
@@ -45,4 +47,10 @@ bool XDesign_PageSet::existsTranspromoDefinitions() const
 long long XDesign_PageSet::countElements() const
 {
     return 1 + countChildElements(children);
+}
+
+const StringC& XDesign_PageSet::GetHashName()
+{
+    name.to_upper();
+    return name;
 }

@@ -23,6 +23,8 @@ void XDesign_SubformSet::set(XML_Bit& element, ProtoPointerList& stack, const St
         if (child.name == u"extras")
             readExtrasChild(extras, child, stack);
     }
+    children.set(element, stack, locale);
+    children.enumerateNames();
 }
 
 void XDesign_SubformSet::dissolveUse(const StringC& use, ProtoPointerList& stack)
@@ -45,4 +47,9 @@ bool XDesign_SubformSet::existsTranspromoDefinitions() const
 long long XDesign_SubformSet::countElements() const
 {
     return 1 + countChildElements(children);
+}
+
+void XDesign_SubformSet::findSubforms(XDesign_PageSubformLinkList& subforms, int /*level*/)
+{
+    children.findSubforms(subforms, 0, StringC());
 }

@@ -1,0 +1,266 @@
+// One loaded design: reading an XDP package into the template model, the page and subform look-up
+// by name, and the field-to-subform index.
+#include "xfa/template/XDesign_FormFile.h"
+
+#include "core/EventLogC.h"
+#include "core/XML_File.h"
+#include "text/ILocales.h"
+#include "xfa/elements/XDesign_Extras.h"
+#include "xfa/elements/XDesign_ScalarItems.h"
+#include "xfa/template/XDesign_FormFileList.h"
+#include "xfa/template/XDesign_PageSubform.h"
+
+#include <memory>
+
+const StringC DOCVARs(u"DOCVAR_");
+
+XDesign_FormFile EmptyFormFile;
+
+namespace {
+
+// The exit code of a design that cannot be parsed, and of a page or subform that cannot be found.
+constexpr int kUnreadableDesign = -3000;
+constexpr int kPageOrSubformUnknown = -3303;
+
+StringC inRunLanguage(const char16_t* english, const char16_t* german, const StringC& a1,
+                      const StringC& a2 = StringC())
+{
+    return EventLogC::substitute(StringC(SysLog.isLanguageGER() ? german : english), a1, a2, StringC(),
+                                 StringC());
+}
+
+StringC notSupportedYet(const StringC& designPath, const char16_t* kind)
+{
+    return inRunLanguage(u"design file '%1%' of kind '%2%' is not supported yet",
+                         u"Der Design-File '%1%' vom Typ '%2%' wird noch nicht unterstuetzt", designPath,
+                         StringC(kind));
+}
+
+// A name with a point and no '|' is a design's file name: its first page is meant.
+void appendFirstPageOfFileName(StringC& name)
+{
+    if (!name.contains(u'|') && name.contains(u'.'))
+        name += u"|1";
+}
+
+const XML_Bit* firstTopLevelNode(const XML_Bit& document)
+{
+    return document.children.count() > 0 ? &document.children[0] : nullptr;
+}
+
+XML_Bit* firstElementNamed(XML_Bit& parent, const char16_t* name)
+{
+    for (int i = 0; i < parent.children.count(); ++i) {
+        XML_Bit& child = parent.children[i];
+        if (child.kind == XML_KindElement && child.name == name)
+            return &child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void XDesign_SplitDesignName(const StringC& name, StringC& design, StringC& part)
+{
+    const int bar = name.find(u'|');
+    design = StringC(name.view().substr(0, static_cast<std::size_t>(bar)));
+    std::u16string_view rest = name.view().substr(static_cast<std::size_t>(bar) + 1);
+    rest = rest.substr(0, rest.find(u'|'));
+    part = StringC(rest);
+    part.trim();
+}
+
+XDesign_FormFile::XDesign_FormFile() = default;
+XDesign_FormFile::XDesign_FormFile(const StringC& designPath) : path(designPath) {}
+XDesign_FormFile::~XDesign_FormFile() = default;
+
+void XDesign_FormFile::readXfaInstruction(const StringC& text, bool withApiVersion)
+{
+    for (const StringC& piece : text.split(StringC(u" "))) {
+        if (piece.is_null())
+            continue;
+        const int equals = piece.find(u'=');
+        if (equals < 0)
+            continue;
+        std::u16string_view after = piece.view().substr(static_cast<std::size_t>(equals) + 1);
+        const std::size_t next = after.find(u'=');
+        if (next != std::u16string_view::npos)
+            after = after.substr(0, next);
+        StringC value(after);
+        value.remove_all(u'"');
+        const std::u16string_view key = piece.view().substr(0, static_cast<std::size_t>(equals));
+        if (key == u"generator")
+            generator = value;
+        else if (withApiVersion && key == u"APIVersion")
+            apiVersion = value;
+    }
+}
+
+bool XDesign_FormFile::Read_XDP(const StringC& designPath, const StringC& designName, StringC& errorText)
+{
+    kind = XDesign_KindXDP;
+    path = designPath;
+    XML_File file;
+    if (file.readFile(designPath, errorText) != 1)
+        SysLog.Exit2(kUnreadableDesign, StringC(u"XDP %1%"), StringC(u"XDP %1%"), errorText, StringC(),
+                     StringC(), StringC());
+    if (const XML_Bit* first = firstTopLevelNode(file);
+        first && first->kind == XML_KindPI && first->name == u"xfa")
+        readXfaInstruction(first->text, /*withApiVersion=*/true);
+    file.KillPI(false);
+
+    XML_Bit* package = firstElementNamed(file, u"xdp:xdp");
+    if (package == nullptr)
+        return false;
+    package->KillFillTextBits(false);
+    package->KillPI(false);
+    if (package->children.count() == 0)
+        return false;
+    // Locale definitions first, so that the template's pictures know them.
+    for (int i = 0; i < package->children.count(); ++i) {
+        XML_Bit& child = package->children[i];
+        if (child.kind == XML_KindElement && child.name == u"localeSet" && pGlLocales != nullptr)
+            pGlLocales->set(child);
+    }
+    XML_Bit* templateElement = firstElementNamed(*package, u"template");
+    if (templateElement == nullptr)
+        return false;
+    const StringC defaultLocale = pGlLocales != nullptr ? pGlLocales->GetDefaultLocale() : StringC();
+    xfaTemplate.set(*templateElement, /*isXDP=*/true, defaultLocale, designPath);
+    xfaTemplate.buildRefNames(designPath);
+    xfaTemplate.ungroupAreas();
+    xfaTemplate.calculateFieldOccurrence();
+    xfaTemplate.findPages(pageLinks);
+    xfaTemplate.findSubforms(subformLinks, -1);
+
+    // The TransPromo registry that would link the contribution file does not exist yet: the design
+    // is used without TransPromo, as when its contribution file cannot be found.
+    if (xfaTemplate.existsTranspromoDefinitions())
+        SysLog.Error2(
+            StringC(u"TransPromo areas of design file '%1%' are not supported yet; the design is used "
+                    u"without them"),
+            StringC(u"TransPromo-Bereiche des Design-Files '%1%' werden noch nicht unterstuetzt; das Design "
+                    u"wird ohne sie verwendet"),
+            designPath, StringC(), StringC(), StringC());
+    collectDocumentVariables();
+    (void)designName;
+    return true;
+}
+
+void XDesign_FormFile::collectDocumentVariables()
+{
+    if (xfaTemplate.children.count() == 0)
+        return;
+    XDesign_PageSubform* root = xfaTemplate.children[0].getAsPageSubform();
+    if (root == nullptr || !root->isSubform || root->descs.count() == 0)
+        return;
+    ListT<XDesign_Text>& items = root->descs[0].texts;
+    for (int i = 0; i < items.count(); ++i) {
+        XDesign_Text& item = items[i];
+        item.name.replace_all(u'.', u'_');
+        if (item.name.is_null() || item.value.is_null())
+            continue;
+        item.name.to_upper();
+        StringC variable(DOCVARs);
+        variable += item.name;
+        documentVariables.AddAsPointer(std::make_unique<XDesign_DocumentVariable>(variable, item.value));
+    }
+}
+
+bool XDesign_FormFile::Read_XFT(const StringC& designPath, StringC& errorText)
+{
+    kind = XDesign_KindXFT;
+    path = designPath;
+    errorText = notSupportedYet(designPath, u"XFT");
+    return false;
+}
+
+bool XDesign_FormFile::Read_PDF(const StringC& designPath, bool /*allowMacro*/, StringC& errorText)
+{
+    kind = XDesign_KindPDF;
+    path = designPath;
+    errorText = notSupportedYet(designPath, u"PDF");
+    return false;
+}
+
+bool XDesign_FormFile::Read_IMAGE(const StringC& designPath, StringC& errorText)
+{
+    kind = XDesign_KindImage;
+    path = designPath;
+    errorText = notSupportedYet(designPath, u"IMAGE");
+    return false;
+}
+
+XDesign_PageSubform* XDesign_FormFile::getPage(StringC& name, XDesign_NameOrigin origin)
+{
+    appendFirstPageOfFileName(name);
+    if (name.contains(u'|')) {
+        name.reset_last_token();
+        StringC design;
+        StringC page;
+        XDesign_SplitDesignName(name, design, page);
+        StringC errorText;
+        const int index = GlXDesign_FormFileList.FindAndLoadFile(design, errorText, origin);
+        if (index < 0)
+            SysLog.Exit2(kPageOrSubformUnknown, StringC(u"error determining page '%1%' '%2%'"),
+                         StringC(u"Fehler bei der Bestimmung der Seite '%1%' '%2%'"), name, errorText,
+                         StringC(), StringC());
+        return GlXDesign_FormFileList[index].getPage(page, origin);
+    }
+    name.to_upper();
+    StringC jetform_key(u"$");
+    jetform_key += name;
+    if (XDesign_PageSubformLink* link = pageLinks.Find(jetform_key))
+        return link->get();
+    if (XDesign_PageSubformLink* link = pageLinks.Find(name))
+        return link->get();
+    SysLog.Exit2(
+        kPageOrSubformUnknown,
+        StringC(u"error determining page - page '%1%' isn't part of design file '%2%'"),
+        StringC(u"Fehler bei der Bestimmung der Seite - Seite '%1%' ist nicht Bestandteil des Designs '%2%'"),
+        name, path, StringC(), StringC());
+}
+
+XDesign_PageSubform* XDesign_FormFile::getSubform(StringC& name, bool tolerant, XDesign_NameOrigin origin)
+{
+    appendFirstPageOfFileName(name);
+    if (name.contains(u'|')) {
+        name.reset_last_token();
+        StringC design;
+        StringC subform;
+        XDesign_SplitDesignName(name, design, subform);
+        StringC errorText;
+        const int index = GlXDesign_FormFileList.FindAndLoadFile(design, errorText, origin);
+        if (index < 0) {
+            if (tolerant)
+                return XDesign_EmptySubform();
+            SysLog.Exit2(kPageOrSubformUnknown, StringC(u"error determining subform '%1%' '%2%'"),
+                         StringC(u"Fehler bei der Bestimmung des SubForms '%1%' '%2%'"), name, errorText,
+                         StringC(), StringC());
+        }
+        // Tolerance covers a design that cannot be found, never a subform the named design lacks.
+        return GlXDesign_FormFileList[index].getSubform(subform, /*tolerant=*/false, origin);
+    }
+    name.to_upper();
+    if (XDesign_PageSubformLink* link = subformLinks.Find(name))
+        return link->get();
+    if (tolerant)
+        return XDesign_EmptySubform();
+    SysLog.Exit2(kPageOrSubformUnknown,
+                 StringC(u"error determining subform - subform '%1%' isn't part of design file '%2%'"),
+                 StringC(u"Fehler bei der Bestimmung des Subforms - Subform '%1%' ist nicht Bestandteil des "
+                         u"Designs '%2%'"),
+                 name, path, StringC(), StringC());
+}
+
+void XDesign_FormFile::generateFieldSubformList()
+{
+    if (fieldSubforms.count() > 0 || subformLinks.count() == 0)
+        return;
+    for (int s = 0; s < subformLinks.count(); ++s) {
+        const XDesign_PageSubformLink& link = subformLinks[s];
+        const XDesign_FieldOccurrenceList& fields = link.get()->fieldOccurrences;
+        for (int f = 0; f < fields.count(); ++f)
+            fieldSubforms.AddAsPointer(std::make_unique<XDesign_FieldSubForm>(fields[f].name, link.name));
+    }
+}
