@@ -6,6 +6,7 @@
 // caption without a "font" child writes in its owner's font.
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "xfa/elements/XDesign_Presence.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
 #include "xfa/elements/XDesign_Para.h"
@@ -19,12 +20,6 @@ enum XDesign_CaptionPlacement : int {
     XDesign_CaptionRight = 2,
     XDesign_CaptionBottom = 3,
     XDesign_CaptionInline = 4,
-};
-
-enum XDesign_Presence : int {
-    XDesign_PresenceVisible = 0,
-    XDesign_PresenceInvisible = 1,
-    XDesign_PresenceHidden = 2,
 };
 
 // Which value a caption read.

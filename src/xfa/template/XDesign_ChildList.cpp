@@ -123,11 +123,11 @@ void readInto(XDesign_Child& child, ChildKind kind, XML_Bit& element, ProtoPoint
         child.getAsArea()->set(element, stack, locale);
         break;
     case ChildKind::Draw:
-        child.getAsDrawField()->set(element, stack, locale, /*field=*/false);
+        child.getAsDrawField()->set(element, stack, /*isDataField=*/false, locale, 0, 0);
         break;
     case ChildKind::Field: {
         const bool as_draw = !stack.isXDP && isProtectedImageField(element);
-        child.getAsDrawField()->set(element, stack, locale, /*field=*/!as_draw);
+        child.getAsDrawField()->set(element, stack, /*isDataField=*/!as_draw, locale, 0, 0);
         break;
     }
     case ChildKind::PageSubform:
@@ -227,7 +227,11 @@ int XDesign_ChildList::findNameAndNumber(const StringC& name, int number) const
         const XDesign_Child& child = (*this)[i];
         if (child.getType() == XDesign_ChildNone)
             continue; // a child whose element a merge has moved on
-        if (child.getNo() == number && child.getName() == name)
+        if (child.getNo() != number)
+            continue;
+        // Draws and fields keep their names in upper case, so an element's own spelling of the name
+        // still overrides the prototype's draw or field of that name.
+        if (child.getName() == name || (child.getType() == XDesign_ChildDrawField && (child.getName() |= name)))
             return i;
     }
     return -1;

@@ -94,7 +94,7 @@ void XDesign_PageSubform::init()
     allowMacro = true;
     basisType = XDesign_BasisXDP;
     isSubform = true;
-    presence = XDesign_Visible;
+    presence = XDesign_PresenceVisible;
     layout = XDesign_LayoutPosition;
     rotation = 0;
 }

@@ -9,6 +9,7 @@
 // subform links of the design) run on it afterwards; from then on it is only read.
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "xfa/elements/XDesign_Presence.h"
 #include "xfa/template/XDesign_Child.h"
 #include "xfa/template/XDesign_FieldOccurrence.h"
 #include "xfa/template/XDesign_KeepMargin.h"
@@ -38,8 +39,6 @@ enum XDesign_BasisType : int {
     XDesign_BasisImportedTIFF = 4,
     XDesign_BasisImage = 5,
 };
-
-enum XDesign_Presence : int { XDesign_Visible = 0, XDesign_Invisible = 1, XDesign_Hidden = 2 };
 
 enum XDesign_Layout : int {
     XDesign_LayoutPosition = 0,
@@ -108,7 +107,7 @@ class XDesign_PageSubform
     int basisType = XDesign_BasisXDP;
     // true for "subform", false for "pageArea" and the pages of file designs
     bool isSubform = true;
-    int presence = XDesign_Visible;
+    int presence = XDesign_PresenceVisible;
     int layout = XDesign_LayoutPosition;
     // Degrees the output page is turned by; set by the output before the page is drawn.
     int rotation = 0;

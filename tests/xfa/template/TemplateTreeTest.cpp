@@ -60,8 +60,8 @@ TEST_F(TemplateTree, SiblingsOfOneNameAreNumberedInOrder)
         <field name="a"/><field name="a"/><field name="b"/><draw/><subform/></subform></template>)");
     const XDesign_PageSubform* form = t.root.children[0].getAsPageSubform();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(enumerated(form->children), (std::vector<std::string>{"a[0]", "a[1]", "b[0]", "[0]", "[1]"}));
-    EXPECT_EQ(form->children[1].getAsDrawField()->refName, StringC(u"T|[0]|form1[0]|a[1]"));
+    EXPECT_EQ(enumerated(form->children), (std::vector<std::string>{"A[0]", "A[1]", "B[0]", "[0]", "[1]"}));
+    EXPECT_EQ(form->children[1].getAsDrawField()->refName, StringC(u"T|[0]|form1[0]|A[1]"));
     EXPECT_EQ(form->children[4].getAsPageSubform()->refName, StringC(u"T|[0]|form1[0]|[1]"));
 }
 
@@ -76,15 +76,15 @@ TEST_F(TemplateTree, ChildElementsOverrideTheChildrenOfAPrototypeByNameAndNumber
     };
     const Case cases[] = {
         {R"(<field name="a" y="2in"/>)",
-         {"a[0]", "b[0]"},
+         {"A[0]", "B[0]"},
          XDesign_ChildDrawField,
          "the prototype's a is read over by the own a and stays first; b follows"},
         {R"(<subform name="a"/>)",
-         {"a[0]", "b[0]"},
+         {"a[0]", "B[0]"},
          XDesign_ChildPageSubform,
          "a child of another kind replaces the prototype's a with a new element"},
         {R"(<field name="c"/>)",
-         {"c[0]", "a[0]", "b[0]"},
+         {"C[0]", "A[0]", "B[0]"},
          XDesign_ChildDrawField,
          "children nobody overrides follow the own ones"},
     };
@@ -99,7 +99,7 @@ TEST_F(TemplateTree, ChildElementsOverrideTheChildrenOfAPrototypeByNameAndNumber
         ASSERT_NE(user, nullptr);
         EXPECT_EQ(enumerated(user->children), c.names);
         EXPECT_EQ(user->children[0].getType(), c.firstType);
-        if (c.firstType == XDesign_ChildDrawField && c.names[0] == "a[0]") {
+        if (c.firstType == XDesign_ChildDrawField && c.names[0] == "A[0]") {
             const XDesign_DrawField* a = user->children[0].getAsDrawField();
             EXPECT_FLOAT_EQ(a->place.x, 72) << "kept from the prototype";
             EXPECT_FLOAT_EQ(a->place.y, 144) << "read over it";
@@ -131,13 +131,13 @@ TEST_F(TemplateTree, AreasDissolveIntoTheirParentsAndAddUpTheirOffsets)
         <field name="after"/></subform></template>)");
     const XDesign_PageSubform* form = t.root.children[0].getAsPageSubform();
     EXPECT_EQ(enumerated(form->children),
-              (std::vector<std::string>{"before[0]", "f[0]", "s[0]", "d[0]", "after[0]"}));
+              (std::vector<std::string>{"BEFORE[0]", "F[0]", "s[0]", "D[0]", "AFTER[0]"}));
     EXPECT_FLOAT_EQ(form->children[1].getAsDrawField()->place.x, 16);
     EXPECT_FLOAT_EQ(form->children[1].getAsDrawField()->place.y, 1);
     EXPECT_FLOAT_EQ(form->children[2].getAsPageSubform()->place.x, 17);
     EXPECT_FLOAT_EQ(form->children[3].getAsDrawField()->place.x, 13);
     // Names were built before the areas went: they keep the area in their path.
-    EXPECT_EQ(form->children[1].getAsDrawField()->refName, StringC(u"T|[0]|form1[0]|[0]|[0]|f[0]"));
+    EXPECT_EQ(form->children[1].getAsDrawField()->refName, StringC(u"T|[0]|form1[0]|[0]|[0]|F[0]"));
 }
 
 TEST_F(TemplateTree, ProtectedImageFieldsOfLegacyDesignsAreDraws)
@@ -155,7 +155,7 @@ TEST_F(TemplateTree, ProtectedImageFieldsOfLegacyDesignsAreDraws)
                            c.access + R"("><value><image/></value></field></subform></template>)",
                        c.isXDP);
         const XDesign_PageSubform* form = t.root.children[0].getAsPageSubform();
-        EXPECT_EQ(form->children[0].getAsDrawField()->isField, c.isField);
+        EXPECT_EQ(form->children[0].getAsDrawField()->kind, c.isField ? XDesign_KindImageField : XDesign_KindImageDraw);
         EXPECT_EQ(form->basisType, c.isXDP ? XDesign_BasisXDP : XDesign_BasisXFT);
     }
 }
@@ -248,11 +248,11 @@ TEST_F(TemplateTree, EnumeratedAttributesAreComparedExactly)
         int numbered;
     };
     const Case cases[] = {
-        {R"(presence="hidden" layout="tb" allowMacro="0" numbered="3")", XDesign_Hidden, XDesign_LayoutTb,
+        {R"(presence="hidden" layout="tb" allowMacro="0" numbered="3")", XDesign_PresenceHidden, XDesign_LayoutTb,
          false, 3},
-        {R"(presence="inactive" layout="TB" allowMacro="false")", XDesign_Visible, XDesign_LayoutPosition,
+        {R"(presence="inactive" layout="TB" allowMacro="false")", XDesign_PresenceVisible, XDesign_LayoutPosition,
          true, 1},
-        {R"(presence="invisible" layout="row" allowMacro="1" numbered="")", XDesign_Invisible,
+        {R"(presence="invisible" layout="row" allowMacro="1" numbered="")", XDesign_PresenceInvisible,
          XDesign_LayoutRow, true, 1},
     };
     for (const Case& c : cases) {
@@ -344,6 +344,13 @@ TEST_F(TemplateTree, FieldOccurrenceFilesTheDirectFieldsOfEachSubform)
         <exclGroup><field/></exclGroup><subform name="nested"><field/></subform></subform></template>)");
     XDesign_PageSubform* form = t.root.children[0].getAsPageSubform();
     // The contained fields come from the field values; they are set here as a field's text names them.
+    // Reading has filed the fields' own names already; the walk runs again over the set names.
+    for (XDesign_PageSubform* subform : {form, form->children[7].getAsPageSubform()}) {
+        subform->fieldOccurrences.Flush();
+        for (int i = 0; i < subform->children.count(); ++i)
+            if (XDesign_DrawField* element = subform->children[i].getAsDrawField())
+                element->containedFields.Flush();
+    }
     form->children[3].getAsDrawField()->containedFields.AddNew().name = u"A";
     form->children[3].getAsDrawField()->containedFields.AddNew().name = u"B";
     form->children[5].getAsDrawField()->containedFields.AddNew().name = u"A";
