@@ -123,12 +123,16 @@ void writeXmlPart(std::ostream& out, const BVDocument& document, const JFStateme
     writeUtf8(out, element.to_StartString(depth));
 
     XML_Bit variables(u"variables", u"");
-    for (int i = 0; i < volume.Size(); ++i)
-        variables.children.AddAsPointer(new XML_Bit(elementName(volume[i].name), volume[i].value, nullptr));
+    for (int i = 0; i < volume.Size(); ++i) {
+        XML_Bit* field = variables.children.AddAsPointer(new XML_Bit(u"_", volume[i].value));
+        field->name = elementName(volume[i].name);
+    }
     writeUtf8(out, variables.to_String(2));
 
-    XML_Bit file(u"file", StringC(), new XML_Attribut(StringC(u"contentType"), StringC(u"application/pdf")));
-    file.attributes.AddAsPointer(new XML_Attribut(StringC(u"transferEncoding"), StringC(u"base64")));
+    XML_Bit file(u"file", u"");
+    // The tree writes attributes from the last added to the first.
+    file.attributes.AddAsPointer(new XML_Attribut(u"transferEncoding", u"base64"));
+    file.attributes.AddAsPointer(new XML_Attribut(u"contentType", u"application/pdf"));
     int fileDepth = 2;
     writeUtf8(out, file.to_StartString(fileDepth));
     out.write(base64.c_str(), base64.length());
