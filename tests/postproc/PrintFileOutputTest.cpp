@@ -228,4 +228,18 @@ TEST_F(PrintFileOutput, UnplacedContainerLeavesNothingBehind)
     EXPECT_FALSE(std::filesystem::exists(directory_.path("out.mime")));
 }
 
+TEST_F(PrintFileOutput, ContainerThatFailedToWriteIsNotPlaced)
+{
+    profile().outputType = 2;
+    auto file = printFile("out");
+    document("A", {"F"})->AddDocToFile(*file, false);
+    file->OutStream->setstate(std::ios::badbit);
+    EXPECT_FALSE(PlaceContainerFile(*file));
+    EXPECT_FALSE(std::filesystem::exists(directory_.path("out.xml")));
+    EXPECT_FALSE(std::filesystem::exists(directory_.path("out.xml.part")));
+    // A file without a container stream is in place as it is.
+    auto plain = printFile("plain");
+    EXPECT_TRUE(PlaceContainerFile(*plain));
+}
+
 } // namespace
