@@ -30,6 +30,12 @@ int pdfPages(const std::string& path)
     return at == std::string::npos ? -1 : std::atoi(info.output.c_str() + at + 6);
 }
 
+std::string pageText(const std::string& path, int page)
+{
+    const std::string number = std::to_string(page);
+    return pdfcheck::run({"pdftotext", "-f", number, "-l", number, path, "-"}).output;
+}
+
 // The job number in an output file's name: the text after the last "_Q".
 std::string jobNumberOf(const std::string& path)
 {
@@ -169,6 +175,10 @@ TEST_F(SideBySideRuns, OutputHalvesShareOutputFolderAndJobCounter)
         std::string jobID;
         int total = 0;
         while (manifest >> path >> pages >> jobID) {
+            // The files take the input's pages in order, unchanged.
+            if (total == 0) {
+                EXPECT_EQ(pageText(path, 2), pageText(input_, 2)) << path;
+            }
             ++files;
             jobNumbers.insert(jobID);
             EXPECT_EQ(jobNumberOf(path), jobID);
