@@ -242,4 +242,35 @@ TEST_F(PrintFileOutput, ContainerThatFailedToWriteIsNotPlaced)
     EXPECT_TRUE(PlaceContainerFile(*plain));
 }
 
+TEST_F(PrintFileOutput, ContainerPDFsCarryTheDocumentDescription)
+{
+    auto doc = document("INV-7", {"F"});
+    doc->Qualifier = u"Q1";
+    doc->OutSelections[0].VolumeData.VolumeFile.AddVarAsGLOBAL(u"Customer", u"Berger");
+    StringC xmp;
+    doc->GenerateRDF(xmp);
+    const std::string text = u8(xmp);
+    EXPECT_NE(text.find("kvDoc"), std::string::npos) << text;
+    EXPECT_NE(text.find("INV-7"), std::string::npos);
+    EXPECT_NE(text.find("Q1"), std::string::npos);
+    // Volume variables are set as fields, whose names are upper case.
+    EXPECT_NE(text.find("<kvDoc:CUSTOMER>Berger</kvDoc:CUSTOMER>"), std::string::npos) << text;
+    EXPECT_NE(text.find("Berger"), std::string::npos);
+    EXPECT_EQ(text.find("SortKey"), std::string::npos);
+
+    profile().outputType = 1;
+    profile().metadata = true;
+    auto file = printFile("meta");
+    doc->AddDocToFile(*file, false);
+    ASSERT_TRUE(PlaceContainerFile(*file));
+    const std::string content = ScratchDirectory::read(directory_.path("meta.mime"));
+    const std::size_t length_at = content.find("Content-Length: ");
+    ASSERT_NE(length_at, std::string::npos);
+    const std::size_t body = content.find('\n', length_at) + 1;
+    BytestringC pdf;
+    pdf.decodeBase64(StringC::fromUtf8String(content.substr(body, std::stoul(content.substr(length_at + 16)))));
+    const std::string bytes(pdf.c_str(), static_cast<std::size_t>(pdf.length()));
+    EXPECT_NE(bytes.find("Berger"), std::string::npos);
+}
+
 } // namespace
