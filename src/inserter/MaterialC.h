@@ -32,6 +32,8 @@ class MaterialC
     // grammage within 0.001. The "defined" flags are not compared.
     bool operator==(MaterialC const& other) const;
     bool operator!=(MaterialC const& other) const { return !(*this == other); }
+    // By the number of pieces alone: the order of insertions in the output.
+    bool operator<(MaterialC const& other) const { return No < other.No; }
 
     double GetTotalWeight() const { return No * Weight; }
     int32_t GetTotalNoOfFoldLayers() const { return FoldLayers * No < 0 ? 0 : FoldLayers * No; }

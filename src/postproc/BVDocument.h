@@ -17,6 +17,9 @@
 #include "postproc/BVOutSelectionListType.h"
 #include "statements/JFStatementList.h"
 
+class BytestringC;
+class FileDescriptor;
+
 class BVDocument
 {
   public:
@@ -36,6 +39,15 @@ class BVDocument
     void CopyGlobalsToRefPageGlobals();
     // Adds `offset` to every page's GDDP entries that are 0 or greater (negative ones name nothing).
     void ShiftPageGlobalsReference(int offset);
+
+    // Writes the pages of the first selection into the PDF of `file` (opened on first use) and
+    // destroys each page once it is printed; see BVDocumentToPDF.cpp.
+    void ToPDF(bool archive, bool withFiles, bool singleDocument, FileDescriptor& file, bool insertAtFront);
+    // Appends the first selection to a print file (PDF, MIME or XML container) and counts it there;
+    // nothing for a document without selections.
+    void AddDocToFile(FileDescriptor& file, bool insertAtFront);
+    // Appends the document's XMP description ("kvDoc") to `xmp`.
+    void GenerateRDF(StringC& xmp);
 
     BVFieldList Globals;
     BVFieldLists PageGlobals;

@@ -12,8 +12,11 @@
 #include "postproc/VolumeFilesExtraData.h"
 #include "statements/JFStatementList.h"
 
+class BVDocument;
 class BytestringC;
+class EnvelopeInfo;
 class FileDescriptor;
+class FileDescriptorListType;
 
 class BVOutSelection : public BVDocPageList
 {
@@ -33,6 +36,17 @@ class BVOutSelection : public BVDocPageList
     bool isSimplex() const;
     // "Material " and each page's material description, one line per page, to standard output.
     void writeMaterialToCout() const;
+
+    // Ties the selection to the print file of `files` that is to receive its pages, creating and
+    // naming the file when none takes it; a selection that has its file already records the
+    // document's postage ids on it (or on its series' first file) instead. `envelope` is the
+    // envelope record of `document`.
+    void AssignOutSelectionsFileDescriptors(FileDescriptorListType& files, EnvelopeInfo& envelope,
+                                            BVDocument& document, const StringC& collectorID);
+    // Gives the channel-2 selection of a document a new file that accompanies `channel1File`;
+    // nothing when the selection has its file already. The caller links the channel-1 file to it.
+    void AssignOutSelectionsFileDescriptors2(FileDescriptorListType& files, BVDocument& document,
+                                             FileDescriptor& channel1File, const StringC& collectorID);
 
     StringC const& GetPDFProfile() const { return PDFProfile; }
     void SetPDFProfile(StringC const& profile) { PDFProfile = profile; }

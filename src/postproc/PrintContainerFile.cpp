@@ -1,0 +1,84 @@
+#include "postproc/PrintContainerFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "outfiles/FileDescriptor.h"
+
+namespace {
+
+std::string pathBytes(const StringC& name)
+{
+    return name.toStdUtf8String();
+}
+
+} // namespace
+
+StringC ContainerTemporaryName(const StringC& finalName)
+{
+    return finalName + u".part";
+}
+
+PrintContainerStream::PrintContainerStream() : std::ostream(nullptr)
+{
+    rdbuf(&buffer_);
+}
+
+PrintContainerStream::~PrintContainerStream()
+{
+    if (buffer_.is_open())
+        buffer_.close();
+    if (!placed_ && temporaryName_.is_used())
+        std::remove(pathBytes(temporaryName_).c_str());
+}
+
+bool PrintContainerStream::open(const StringC& finalName)
+{
+    finalName_ = finalName;
+    const StringC temporary = ContainerTemporaryName(finalName);
+    // Exclusive creation is what makes the file this run's own; the stream then writes into it.
+    const int fd = ::open(pathBytes(temporary).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        setstate(std::ios::failbit);
+        return false;
+    }
+    ::close(fd);
+    temporaryName_ = temporary;
+    if (buffer_.open(pathBytes(temporary), std::ios::out | std::ios::binary | std::ios::trunc) == nullptr) {
+        setstate(std::ios::failbit);
+        return false;
+    }
+    clear();
+    return true;
+}
+
+bool PrintContainerStream::place()
+{
+    if (placed_)
+        return true;
+    if (temporaryName_.is_null())
+        return false;
+    flush();
+    const bool written = !fail();
+    const bool closed = buffer_.is_open() ? buffer_.close() != nullptr : true;
+    if (!written || !closed || std::rename(pathBytes(temporaryName_).c_str(), pathBytes(finalName_).c_str()) != 0) {
+        setstate(std::ios::failbit);
+        std::remove(pathBytes(temporaryName_).c_str());
+        temporaryName_ = StringC();
+        return false;
+    }
+    placed_ = true;
+    return true;
+}
+
+bool PlaceContainerFile(FileDescriptor& file)
+{
+    auto* container = dynamic_cast<PrintContainerStream*>(file.OutStream.get());
+    if (container == nullptr)
+        return true;
+    return container->place();
+}
