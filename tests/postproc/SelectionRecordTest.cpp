@@ -153,8 +153,8 @@ TEST(SelectionRecord, EveryMemberRoundTrips)
     selection.HeaderData.AddVarAsFIELD(text("H"), text("1"));
     selection.TrailerData.AddVarAsFIELD(text("T"), text("2"));
     selection.IndicantData.AddVarAsFIELD(text("I"), text("3"));
-    selection.VolumeData.VolumeFile.AddVarAsFIELD(text("V"), text("4"));
-    selection.VolumeData.ArchiveVolumeFile.AddVarAsFIELD(text("AV"), text("5"));
+    selection.VolumeData.volVars.AddVarAsFIELD(text("V"), text("4"));
+    selection.VolumeData.arcVolVars.AddVarAsFIELD(text("AV"), text("5"));
     selection.VolumeData.DocRefFile.AddVarAsFIELD(text("DR"), text("6"));
     selection.VolumeData.SAPRefFile.AddVarAsFIELD(text("SR"), text("7"));
     selection.DocPDFData.AddVarAsFIELD(text("D"), text("8"));
@@ -170,8 +170,8 @@ TEST(SelectionRecord, EveryMemberRoundTrips)
     BVOutSelection back = readSelection(record + "^OS\n");
     EXPECT_EQ(utf8(back.ToSerialized()), record);
     EXPECT_EQ(back.JobParameters, selection.JobParameters);
-    EXPECT_EQ(back.VolumeData.VolumeFile.Size(), 1);
-    EXPECT_EQ(back.VolumeData.ArchiveVolumeFile.Size(), 1);
+    EXPECT_EQ(back.VolumeData.volVars.Size(), 1);
+    EXPECT_EQ(back.VolumeData.arcVolVars.Size(), 1);
     EXPECT_EQ(back.VolumeData.DocRefFile.Size(), 0);
     EXPECT_EQ(back.VolumeData.SAPRefFile.Size(), 0);
     EXPECT_EQ(back.count(), 2);
