@@ -155,8 +155,8 @@ TEST(SelectionRecord, EveryMemberRoundTrips)
     selection.IndicantData.AddVarAsFIELD(text("I"), text("3"));
     selection.VolumeData.volVars.AddVarAsFIELD(text("V"), text("4"));
     selection.VolumeData.arcVolVars.AddVarAsFIELD(text("AV"), text("5"));
-    selection.VolumeData.DocRefFile.AddVarAsFIELD(text("DR"), text("6"));
-    selection.VolumeData.SAPRefFile.AddVarAsFIELD(text("SR"), text("7"));
+    selection.VolumeData.docRefVolVars.AddVarAsFIELD(text("DR"), text("6"));
+    selection.VolumeData.sapRefVolVars.AddVarAsFIELD(text("SR"), text("7"));
     selection.DocPDFData.AddVarAsFIELD(text("D"), text("8"));
     selection.WorkItemData.AddVarAsGLOBAL(text("W"), text("9"));
     selection.EnvelopeSortData.AddVarAsFIELD(text("E"), text("10"));
@@ -172,8 +172,8 @@ TEST(SelectionRecord, EveryMemberRoundTrips)
     EXPECT_EQ(back.JobParameters, selection.JobParameters);
     EXPECT_EQ(back.VolumeData.volVars.Size(), 1);
     EXPECT_EQ(back.VolumeData.arcVolVars.Size(), 1);
-    EXPECT_EQ(back.VolumeData.DocRefFile.Size(), 0);
-    EXPECT_EQ(back.VolumeData.SAPRefFile.Size(), 0);
+    EXPECT_EQ(back.VolumeData.docRefVolVars.Size(), 0);
+    EXPECT_EQ(back.VolumeData.sapRefVolVars.Size(), 0);
     EXPECT_EQ(back.count(), 2);
     EXPECT_EQ(back.Files.count(), 1);
     EXPECT_EQ(back.OutputFile, nullptr);
