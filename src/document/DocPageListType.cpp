@@ -5,6 +5,8 @@
 
 #include "document/DocumentDesigns.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int32_t kSimplex = -1;
@@ -70,9 +72,10 @@ StringC number(int value)
     return StringC(value, 10);
 }
 
-void addVariable(DocPage& page, char16_t const* name, StringC const& value)
+// Numbering adds several variables to every page, so the texts are moved into the new entry.
+void addVariable(DocPage& page, char16_t const* name, StringC value)
 {
-    page.PageSubForm.fields.AddFieldAsGLOBAL(StringC(name), value);
+    page.PageSubForm.fields.AddAsPointer(std::make_unique<FieldC>(StringC(name), std::move(value), FieldC::TypeGlobal, 0));
 }
 
 void addNumber(DocPage& page, char16_t const* name, int value, bool empty)
@@ -213,7 +216,7 @@ void DocPageListType::DuplexCalculation()
                     text.replace(at, 2, number(i + 2));
             }
         }
-        addVariable(page, u"CONTINUATIONTEXT", text);
+        addVariable(page, u"CONTINUATIONTEXT", std::move(text));
     }
 
     // Sheet numbers in the list.

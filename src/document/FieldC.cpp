@@ -1,15 +1,17 @@
 #include "document/FieldC.h"
 
+#include <utility>
+
 #include "postproc/BVField.h"
 #include "statements/JFStatement.h"
 
-FieldC::FieldC(StringC const& name, StringC const& value, int lineLength)
-    : Type(TypeField), Name(name), Value(value), LineLength(lineLength)
+FieldC::FieldC(StringC name, StringC value, int lineLength)
+    : Type(TypeField), Name(std::move(name)), Value(std::move(value)), LineLength(lineLength)
 {
 }
 
-FieldC::FieldC(StringC const& name, StringC const& value, TypeF type, int lineLength)
-    : Type(type), Name(name), Value(value), LineLength(lineLength)
+FieldC::FieldC(StringC name, StringC value, TypeF type, int lineLength)
+    : Type(type), Name(std::move(name)), Value(std::move(value)), LineLength(lineLength)
 {
 }
 

@@ -17,9 +17,10 @@ class FieldC
     enum TypeF : int32_t { TypeNone = 0, TypeField = 1, TypeGlobal = 2 };
 
     FieldC() = default;
-    // A field (type 1) with the given line length; the texts may be StringC or literals.
-    FieldC(StringC const& name, StringC const& value, int lineLength);
-    FieldC(StringC const& name, StringC const& value, TypeF type, int lineLength);
+    // A field (type 1) with the given line length; the texts may be StringC or literals, and are
+    // moved in when the caller hands them over.
+    FieldC(StringC name, StringC value, int lineLength);
+    FieldC(StringC name, StringC value, TypeF type, int lineLength);
 
     // Shrinks the value to its used text (StringC::minimize).
     void Minimize();
