@@ -19,16 +19,13 @@
 namespace {
 
 constexpr int kSubformHeightExitCode = -3301;
-// A measured row must be placed below this vertical value; at or above it the layout has no
-// position for the row yet, which is a fault of the layout or the design.
+// A measured row needs a vertical placing value above this; a row at 0 has no place on the page
+// yet, which is a fault of the layout or the design.
 constexpr double kLeastVertical = 0.0001;
 // Rows placed lower than this (points) are measured 60 points higher: a row measured near the
 // bottom of a page would otherwise be cut short. Layouts made for this program rely on the rule.
 constexpr double kHighPlacement = 120;
 constexpr double kHighPlacementLift = 60;
-
-// The output field lists of measured rows start small: a row has few fields.
-constexpr int kRowFieldsCapacity = 20;
 
 } // namespace
 
