@@ -192,7 +192,7 @@ void writeContainerPart(BVDocument& document, FileDescriptor& file)
     file.Extension = mime ? u".mime" : u".xml";
     std::ostream& out = containerStream(file);
     const bool failedBefore = out.fail();
-    const JFStatementList& volume = selection.VolumeData.VolumeFile;
+    const JFStatementList& volume = selection.VolumeData.volVars;
     if (mime)
         writeMimePart(out, document, volume, temporary.Directory + temporary.FileName + temporary.Extension, base64);
     else
@@ -224,7 +224,7 @@ void BVDocument::GenerateRDF(StringC& xmp)
             description.AddVarAsGLOBAL(StringC(u"PDFProfile"), selection.PDFProfile);
         if (selection.ArcPDFProfile.is_used())
             description.AddVarAsGLOBAL(StringC(u"ArcPDFProfile"), selection.ArcPDFProfile);
-        const JFStatementList& volume = selection.VolumeData.VolumeFile;
+        const JFStatementList& volume = selection.VolumeData.volVars;
         for (int i = 0; i < volume.Size(); ++i)
             description.SetField(volume[i].name, volume[i].value, 0, false);
     }

@@ -94,7 +94,7 @@ void mergeVariables(FileDescriptor& file, const BVOutSelection& selection)
         file.TrailerData.AddList(selection.TrailerData);
     if (selection.IndicantWorkItem.is_used())
         file.IndicantData.AddList(selection.IndicantData);
-    file.VolumeData.AddList(selection.VolumeData.VolumeFile);
+    file.VolumeData.AddList(selection.VolumeData.volVars);
     file.DocumentPDFData.AddList(selection.DocPDFData);
 }
 

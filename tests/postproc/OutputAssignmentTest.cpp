@@ -318,8 +318,8 @@ TEST_F(OutputAssignment, VariableBlocksAndPaperTypesReachTheFile)
     selection.HeaderData.AddVarAsGLOBAL(u"H", u"1");
     selection.TrailerWorkItem = u"TRAIL";
     selection.TrailerData.AddVarAsGLOBAL(u"T", u"2");
-    selection.VolumeData.VolumeFile.AddVarAsGLOBAL(u"V", u"3");
-    selection.VolumeData.ArchiveVolumeFile.AddVarAsGLOBAL(u"A", u"4");
+    selection.VolumeData.volVars.AddVarAsGLOBAL(u"V", u"3");
+    selection.VolumeData.arcVolVars.AddVarAsGLOBAL(u"A", u"4");
     selection.DocPDFData.AddVarAsGLOBAL(u"D", u"5");
     StringC tray(u"2"), paper(u"Green");
     selection.PaperTypes.integrateType(PaperType(tray, paper, 1));

@@ -102,8 +102,8 @@ TEST_F(PrintFileOutput, MIMEContainer)
     profile().outputType = 1;
     auto file = printFile("out");
     auto first = document("A\rB", {"F", "F"});
-    first->OutSelections[0].VolumeData.VolumeFile.AddVarAsGLOBAL(u"V1", u"a\nb\r\nc");
-    first->OutSelections[0].VolumeData.VolumeFile.AddVarAsGLOBAL(u"Bad\nName", u"x");
+    first->OutSelections[0].VolumeData.volVars.AddVarAsGLOBAL(u"V1", u"a\nb\r\nc");
+    first->OutSelections[0].VolumeData.volVars.AddVarAsGLOBAL(u"Bad\nName", u"x");
     first->AddDocToFile(*file, false);
     auto second = document("Second", {"F"});
     second->AddDocToFile(*file, false);
@@ -169,8 +169,8 @@ TEST_F(PrintFileOutput, XMLContainer)
     profile().outputType = 2;
     auto file = printFile("list");
     auto first = document("A&B", {"F"});
-    first->OutSelections[0].VolumeData.VolumeFile.AddVarAsGLOBAL(u"Plain", u"1 < 2\nnext");
-    first->OutSelections[0].VolumeData.VolumeFile.AddVarAsGLOBAL(u"two words", u"v");
+    first->OutSelections[0].VolumeData.volVars.AddVarAsGLOBAL(u"Plain", u"1 < 2\nnext");
+    first->OutSelections[0].VolumeData.volVars.AddVarAsGLOBAL(u"two words", u"v");
     first->AddDocToFile(*file, false);
     document("Empty", {"F", "F"})->AddDocToFile(*file, false);
     EXPECT_EQ(u8(file->Extension), ".xml");
@@ -246,7 +246,7 @@ TEST_F(PrintFileOutput, ContainerPDFsCarryTheDocumentDescription)
 {
     auto doc = document("INV-7", {"F"});
     doc->Qualifier = u"Q1";
-    doc->OutSelections[0].VolumeData.VolumeFile.AddVarAsGLOBAL(u"Customer", u"Berger");
+    doc->OutSelections[0].VolumeData.volVars.AddVarAsGLOBAL(u"Customer", u"Berger");
     StringC xmp;
     doc->GenerateRDF(xmp);
     const std::string text = u8(xmp);
