@@ -1,0 +1,180 @@
+#include "pdfin/PageTree.h"
+
+#include "pdfin/PDFReaderException.h"
+
+#include <poppler/Catalog.h>
+#include <poppler/Dict.h>
+#include <poppler/OutputDev.h>
+#include <poppler/PDFDoc.h>
+#include <poppler/Page.h>
+#include <poppler/XRef.h>
+
+#include <algorithm>
+
+namespace pdfin {
+
+namespace {
+
+// Pages kept made; a query asks for one page at a time, a few cover its neighbours.
+constexpr std::size_t keptPages = 4;
+
+// A kid with /Kids is a node of the tree, any other dictionary a page, as the kit reads it.
+bool isPage(const Object& kid)
+{
+    return kid.isDict("Page") || (kid.isDict() && !kid.getDict()->hasKey("Kids"));
+}
+
+} // namespace
+
+struct PageTree::Level
+{
+    Ref ref = Ref::INVALID();
+    Object kids;
+    std::unique_ptr<PageAttrs> attrs;
+    long long first = 0; // pages before the node
+    long long pages = 0; // pages the node holds by its count
+    // Pages up to and including each kid scanned so far, counted from the node's first page.
+    std::vector<long long> ends;
+};
+
+PageTree::PageTree(PDFDoc& document) : document_(document) {}
+
+PageTree::~PageTree() = default;
+
+// The reason names the fault for whoever reads the code; the reader reports the page alone, as it
+// does for any page the kit cannot give.
+void PageTree::fail(int number, const std::string& /*why*/) const
+{
+    throw PDFReaderException("Page " + std::to_string(number) + " can not be read");
+}
+
+void PageTree::openRoot()
+{
+    XRef* xref = document_.getXRef();
+    const Object catalog = xref->getCatalog();
+    if (!catalog.isDict())
+        return;
+    const Object& reference = catalog.dictLookupNF("Pages");
+    if (reference.isRef())
+        root_ref_ = reference.getRef();
+    root_ = catalog.dictLookup("Pages");
+    if (!root_.isDict())
+        return;
+    if (isPage(root_)) {
+        root_is_page_ = true;
+        return;
+    }
+    auto level = std::make_unique<Level>();
+    level->ref = root_ref_;
+    level->kids = root_.dictLookup("Kids");
+    level->attrs = std::make_unique<PageAttrs>(nullptr, root_.getDict());
+    level->pages = document_.getNumPages();
+    path_.push_back(std::move(level));
+}
+
+int PageTree::kidPages(const Object& kid) const
+{
+    if (!kid.isDict())
+        return 0;
+    if (isPage(kid))
+        return 1;
+    const Object count = kid.dictLookup("Count");
+    if (!count.isNum() || count.getNum() < 1)
+        return 0;
+    // A count beyond the document's cannot be right; it is cut so that sums stay small.
+    return static_cast<int>(std::min<double>(count.getNum(), document_.getNumPages()));
+}
+
+PageTree::Leaf PageTree::find(int number, PageAttrs*& attrs)
+{
+    attrs = nullptr;
+    if (number < 1 || number > document_.getNumPages())
+        fail(number, "the document has " + std::to_string(document_.getNumPages()) + " pages");
+    if (path_.empty() && !root_is_page_)
+        openRoot();
+    if (root_is_page_) {
+        if (number != 1)
+            fail(number, "the page tree is a single page");
+        attrs = new PageAttrs(nullptr, root_.getDict());
+        return Leaf{root_ref_, root_.copy()};
+    }
+    if (path_.empty())
+        fail(number, "the document has no page tree");
+
+    // Back up to the nearest node that holds the page.
+    while (path_.size() > 1 && !(number > path_.back()->first && number <= path_.back()->first + path_.back()->pages))
+        path_.pop_back();
+
+    for (;;) {
+        Level& level = *path_.back();
+        const long long wanted = number - level.first;
+        if (!level.kids.isArray())
+            fail(number, "a node of the page tree has no kids");
+        const int kid_count = level.kids.arrayGetLength();
+        while ((level.ends.empty() || level.ends.back() < wanted) && static_cast<int>(level.ends.size()) < kid_count) {
+            const Object& reference = level.kids.arrayGetNF(static_cast<int>(level.ends.size()));
+            const long long before = level.ends.empty() ? 0 : level.ends.back();
+            level.ends.push_back(before + (reference.isRef() ? kidPages(level.kids.arrayGet(static_cast<int>(level.ends.size()))) : 0));
+        }
+        if (level.ends.empty() || level.ends.back() < wanted)
+            fail(number, "the page tree holds fewer pages than it counts");
+        const auto index = static_cast<int>(std::lower_bound(level.ends.begin(), level.ends.end(), wanted) - level.ends.begin());
+        const Ref reference = level.kids.arrayGetNF(index).getRef();
+        Object kid = level.kids.arrayGet(index);
+        const long long before = index > 0 ? level.ends[static_cast<std::size_t>(index - 1)] : 0;
+        if (isPage(kid)) {
+            attrs = new PageAttrs(level.attrs.get(), kid.getDict());
+            return Leaf{reference, std::move(kid)};
+        }
+        if (static_cast<int>(path_.size()) >= maxDepth)
+            fail(number, "the page tree is deeper than " + std::to_string(maxDepth) + " levels");
+        for (const auto& ancestor : path_)
+            if (ancestor->ref == reference)
+                fail(number, "the page tree leads back to one of its own nodes");
+        auto next = std::make_unique<Level>();
+        next->ref = reference;
+        next->kids = kid.dictLookup("Kids");
+        next->attrs = std::make_unique<PageAttrs>(level.attrs.get(), kid.getDict());
+        next->first = level.first + before;
+        next->pages = level.ends[static_cast<std::size_t>(index)] - before;
+        path_.push_back(std::move(next));
+    }
+}
+
+Page& PageTree::page(int number)
+{
+    for (const Kept& kept : kept_)
+        if (kept.number == number)
+            return *kept.page;
+    PageAttrs* attrs = nullptr;
+    Leaf leaf = find(number, attrs);
+    // The page takes over the attributes. It is made as page 0: the kit ties the annotations it
+    // draws to the page of that number, which it looks up in its own page cache; our devices do
+    // not ask for the number.
+    auto made = std::make_unique<Page>(&document_, 0, std::move(leaf.dictionary), leaf.ref, attrs,
+                                       document_.getCatalog()->getForm());
+    if (!made->isOk())
+        fail(number, "the page object is damaged");
+    if (kept_.size() >= keptPages)
+        kept_.erase(kept_.begin());
+    kept_.push_back(Kept{number, std::move(made)});
+    return *kept_.back().page;
+}
+
+Ref PageTree::pageRef(int number)
+{
+    for (const Kept& kept : kept_)
+        if (kept.number == number)
+            return kept.page->getRef();
+    PageAttrs* attrs = nullptr;
+    const Leaf leaf = find(number, attrs);
+    delete attrs;
+    return leaf.ref;
+}
+
+void PageTree::display(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing)
+{
+    page(number).display(&device, dpi, dpi, 0, useMediaBox, crop, printing);
+}
+
+} // namespace pdfin
