@@ -406,9 +406,8 @@ bool PDFReader::closePDFDocPage(int page)
         return fail("No PDF file was open", -3);
     }
     // A named page is released without touching the selection; a number beyond the document is
-    // refused rather than used to index the per-page state. The kit itself keeps the page objects
-    // it has read until the document is closed (it builds every page up to the one asked for and
-    // has no way to release them), so releasing concerns the reader's own per-page state only.
+    // refused rather than used to index the per-page state. The page objects themselves are few
+    // and are dropped by the page tree walk as further pages are read.
     if (page >= 1) {
         if (page > impl_->document->getNumPages())
             return fail("Wrong page number", -4);

@@ -2,6 +2,7 @@
 
 #include "pdfin/PDFReaderException.h"
 
+#include <poppler/Array.h>
 #include <poppler/Catalog.h>
 #include <poppler/Dict.h>
 #include <poppler/OutputDev.h>
@@ -24,6 +25,43 @@ bool isPage(const Object& kid)
     return kid.isDict("Page") || (kid.isDict() && !kid.getDict()->hasKey("Kids"));
 }
 
+// The page's dictionary for the kit's page object. The kit makes an object of every annotation it
+// draws and looks the page the annotation names (/P, and that of its pop-up) up in its own page
+// cache, which it then builds up to that page. Annotations other than form fields are handed over
+// as copies without those entries; the dictionary in the file is not changed. Form fields keep
+// their reference, by which the kit finds their field.
+Object withoutPageLinks(XRef* xref, Object page)
+{
+    const Object annotations = page.dictLookup("Annots");
+    if (!annotations.isArray())
+        return page;
+    const auto linked = [](const Object& annotation) {
+        return annotation.isDict() && !annotation.dictLookup("Subtype").isName("Widget") &&
+               (annotation.getDict()->hasKey("P") || annotation.getDict()->hasKey("Popup"));
+    };
+    bool any = false;
+    for (int i = 0; i < annotations.arrayGetLength() && !any; ++i)
+        any = linked(annotations.arrayGet(i));
+    if (!any)
+        return page;
+    auto* drawn = new Array(xref);
+    Object drawn_object(drawn);
+    for (int i = 0; i < annotations.arrayGetLength(); ++i) {
+        const Object annotation = annotations.arrayGet(i);
+        if (!linked(annotation)) {
+            drawn->add(annotations.arrayGetNF(i).copy());
+            continue;
+        }
+        auto* copy = new Dict(annotation.getDict());
+        copy->remove("P");
+        copy->remove("Popup");
+        drawn->add(Object(copy));
+    }
+    auto* dictionary = new Dict(page.getDict());
+    dictionary->set("Annots", std::move(drawn_object));
+    return Object(dictionary);
+}
+
 } // namespace
 
 struct PageTree::Level
@@ -31,10 +69,11 @@ struct PageTree::Level
     Ref ref = Ref::INVALID();
     Object kids;
     std::unique_ptr<PageAttrs> attrs;
-    long long first = 0; // pages before the node
-    long long pages = 0; // pages the node holds by its count
-    // Pages up to and including each kid scanned so far, counted from the node's first page.
-    std::vector<long long> ends;
+    int first = 0; // pages before the node
+    int pages = 0; // pages the node holds by its count
+    // Pages up to and including each kid scanned so far, counted from the node's first page; a
+    // sum beyond the document's page count stays just beyond it.
+    std::vector<int> ends;
 };
 
 PageTree::PageTree(PDFDoc& document) : document_(document) {}
@@ -107,21 +146,25 @@ PageTree::Leaf PageTree::find(int number, PageAttrs*& attrs)
 
     for (;;) {
         Level& level = *path_.back();
-        const long long wanted = number - level.first;
+        const int wanted = number - level.first;
         if (!level.kids.isArray())
             fail(number, "a node of the page tree has no kids");
         const int kid_count = level.kids.arrayGetLength();
+        if (level.ends.capacity() == 0)
+            level.ends.reserve(static_cast<std::size_t>(kid_count));
+        const int most = document_.getNumPages() + 1;
         while ((level.ends.empty() || level.ends.back() < wanted) && static_cast<int>(level.ends.size()) < kid_count) {
-            const Object& reference = level.kids.arrayGetNF(static_cast<int>(level.ends.size()));
-            const long long before = level.ends.empty() ? 0 : level.ends.back();
-            level.ends.push_back(before + (reference.isRef() ? kidPages(level.kids.arrayGet(static_cast<int>(level.ends.size()))) : 0));
+            const int index = static_cast<int>(level.ends.size());
+            const int before = level.ends.empty() ? 0 : level.ends.back();
+            const int pages = level.kids.arrayGetNF(index).isRef() ? kidPages(level.kids.arrayGet(index)) : 0;
+            level.ends.push_back(std::min(most, before + pages));
         }
         if (level.ends.empty() || level.ends.back() < wanted)
             fail(number, "the page tree holds fewer pages than it counts");
         const auto index = static_cast<int>(std::lower_bound(level.ends.begin(), level.ends.end(), wanted) - level.ends.begin());
         const Ref reference = level.kids.arrayGetNF(index).getRef();
         Object kid = level.kids.arrayGet(index);
-        const long long before = index > 0 ? level.ends[static_cast<std::size_t>(index - 1)] : 0;
+        const int before = index > 0 ? level.ends[static_cast<std::size_t>(index - 1)] : 0;
         if (isPage(kid)) {
             attrs = new PageAttrs(level.attrs.get(), kid.getDict());
             return Leaf{reference, std::move(kid)};
@@ -151,7 +194,7 @@ Page& PageTree::page(int number)
     // The page takes over the attributes. It is made as page 0: the kit ties the annotations it
     // draws to the page of that number, which it looks up in its own page cache; our devices do
     // not ask for the number.
-    auto made = std::make_unique<Page>(&document_, 0, std::move(leaf.dictionary), leaf.ref, attrs,
+    auto made = std::make_unique<Page>(&document_, 0, withoutPageLinks(document_.getXRef(), std::move(leaf.dictionary)), leaf.ref, attrs,
                                        document_.getCatalog()->getForm());
     if (!made->isOk())
         fail(number, "the page object is damaged");

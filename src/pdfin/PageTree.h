@@ -39,8 +39,8 @@ class PageTree
     Ref pageRef(int number);
 
     // Renders a page into a device as the kit's page display does (contents, then annotations),
-    // without the kit's page look-up. An annotation that names its page (/P) still makes the kit
-    // search its page cache, as the kit's own display does.
+    // without the kit's page look-up. A form field that names its page still makes the kit search
+    // its page cache, as the kit's own display does.
     void display(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing);
 
     // Page trees deeper than this are not followed; the page tree of a real file has a few levels.
