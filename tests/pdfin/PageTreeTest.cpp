@@ -170,4 +170,40 @@ TEST(PageTree, ReaderQueriesUseTheWalk)
     EXPECT_NEAR(reader.getPageDimW(), mm(612), 1);
 }
 
+// Annotations that name their page are drawn from copies without that link (which would make the
+// kit build its page cache); their appearance still reaches the page text, and the file's own
+// annotation keeps the entry.
+TEST(PageTree, AnnotationsThatNameTheirPageAreStillDrawn)
+{
+    const std::string note = "BT /F1 12 Tf 5 20 Td (Note text) Tj ET";
+    Spec spec;
+    spec.pages = {{.entries = "/MediaBox [0 0 595 842] /Resources << /Font << /F1 100 0 R >> >> /Annots [110 0 R 112 0 R]",
+                   .content = "BT /F1 12 Tf 72 700 Td (Body text) Tj ET"},
+                  {}};
+    spec.objects[100] = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
+    spec.objects[110] = "<< /Type /Annot /Subtype /FreeText /Rect [72 500 272 550] /P 4 0 R /Popup 112 0 R "
+                        "/DA (/F1 12 Tf) /Contents (Note text) /AP << /N 111 0 R >> >>";
+    spec.objects[111] = "<< /Type /XObject /Subtype /Form /BBox [0 0 200 50] /Resources << /Font << /F1 100 0 R >> >> "
+                        "/Length " + std::to_string(note.size()) + " >>\nstream\n" + note + "\nendstream";
+    spec.objects[112] = "<< /Type /Annot /Subtype /Popup /Parent 110 0 R /P 4 0 R /Rect [300 500 400 600] >>";
+    testpdf::TempDir dir;
+    const std::string path = dir.write("annotated.pdf", testpdf::build(spec));
+    PDFReader reader;
+    ASSERT_TRUE(reader.openPDF(path.c_str(), nullptr));
+    ASSERT_TRUE(reader.openPDFDocPage(1));
+    const std::string text = reader.getTextFromBBox(0, 0, 1000, 1000, true);
+    EXPECT_NE(text.find("Body text"), std::string::npos) << text;
+    EXPECT_NE(text.find("Note text"), std::string::npos) << text;
+
+    const auto doc = openDoc(path);
+    pdfin::PageTree tree(*doc);
+    const Object drawn = tree.page(1).getAnnotsObject();
+    ASSERT_TRUE(drawn.isArray());
+    ASSERT_EQ(drawn.arrayGetLength(), 2);
+    EXPECT_FALSE(drawn.arrayGet(0).getDict()->hasKey("P"));
+    EXPECT_FALSE(drawn.arrayGet(0).getDict()->hasKey("Popup"));
+    EXPECT_TRUE(drawn.arrayGet(0).getDict()->hasKey("AP"));
+    EXPECT_TRUE(doc->getXRef()->fetch(Ref{110, 0}).getDict()->hasKey("P")) << "the file's annotation is unchanged";
+}
+
 } // namespace
