@@ -111,17 +111,56 @@ void PageTree::openRoot()
     path_.push_back(std::move(level));
 }
 
-int PageTree::kidPages(const Object& kid) const
+int PageTree::kidPages(const Object& kid, Ref ref) const
 {
     if (!kid.isDict())
         return 0;
     if (isPage(kid))
         return 1;
     const Object count = kid.dictLookup("Count");
-    if (!count.isNum() || count.getNum() < 1)
+    if (count.isNum()) {
+        if (count.getNum() < 1)
+            return 0;
+        // A count beyond the document's cannot be right; it is cut so that sums stay small.
+        return static_cast<int>(std::min<double>(count.getNum(), document_.getNumPages() + 1));
+    }
+    // A node without a count: its pages are counted, within the depth limit, without following a
+    // node back up, and visiting no more nodes than the file has objects (a node met twice over
+    // many paths could otherwise multiply the walk).
+    std::vector<Ref> ancestors;
+    for (const auto& level : path_)
+        ancestors.push_back(level->ref);
+    long long budget = static_cast<long long>(document_.getXRef()->getNumObjects()) + 1;
+    return countPages(kid, ref, ancestors, budget);
+}
+
+int PageTree::countPages(const Object& node, Ref ref, std::vector<Ref>& ancestors, long long& budget) const
+{
+    if (--budget < 0 || static_cast<int>(ancestors.size()) >= maxDepth ||
+        std::find(ancestors.begin(), ancestors.end(), ref) != ancestors.end())
         return 0;
-    // A count beyond the document's cannot be right; it is cut so that sums stay small.
-    return static_cast<int>(std::min<double>(count.getNum(), document_.getNumPages()));
+    const Object kids = node.dictLookup("Kids");
+    if (!kids.isArray())
+        return 0;
+    const int most = document_.getNumPages() + 1;
+    ancestors.push_back(ref);
+    int total = 0;
+    for (int i = 0; i < kids.arrayGetLength() && total < most && budget >= 0; ++i) {
+        const Object& reference = kids.arrayGetNF(i);
+        if (!reference.isRef())
+            continue;
+        const Object kid = kids.arrayGet(i);
+        int pages = 0;
+        if (!kid.isDict())
+            pages = 0;
+        else if (isPage(kid) || kid.dictLookup("Count").isNum())
+            pages = kidPages(kid, reference.getRef());
+        else
+            pages = countPages(kid, reference.getRef(), ancestors, budget);
+        total = std::min(most, total + pages);
+    }
+    ancestors.pop_back();
+    return total;
 }
 
 PageTree::Leaf PageTree::find(int number, PageAttrs*& attrs)
@@ -156,7 +195,7 @@ PageTree::Leaf PageTree::find(int number, PageAttrs*& attrs)
         while ((level.ends.empty() || level.ends.back() < wanted) && static_cast<int>(level.ends.size()) < kid_count) {
             const int index = static_cast<int>(level.ends.size());
             const int before = level.ends.empty() ? 0 : level.ends.back();
-            const int pages = level.kids.arrayGetNF(index).isRef() ? kidPages(level.kids.arrayGet(index)) : 0;
+            const int pages = level.kids.arrayGetNF(index).isRef() ? kidPages(level.kids.arrayGet(index), level.kids.arrayGetNF(index).getRef()) : 0;
             level.ends.push_back(std::min(most, before + pages));
         }
         if (level.ends.empty() || level.ends.back() < wanted)

@@ -8,9 +8,10 @@
 // next page of a walk costs a kid or two. Only a few page objects are kept, the most recently used.
 // Memory is bounded by the tree's depth and by the largest /Kids array on the path.
 //
-// A tree that does not lead to the page (a kid that is no dictionary, a node whose /Count promises
-// more pages than its kids hold, a node that is its own ancestor, a tree deeper than 64 levels)
-// fails the look-up with a message; nothing loops.
+// A node without /Count has its pages counted. A tree that does not lead to the page (a kid that
+// is no dictionary, a node whose /Count promises more pages than its kids hold, a node that is its
+// own ancestor, a tree deeper than 64 levels) fails the look-up with a message; nothing loops, and
+// counting visits no more nodes than the file has objects.
 #include <poppler/Object.h>
 
 #include <memory>
@@ -56,8 +57,10 @@ class PageTree
     // Descends to the page; `attrs` receives the attributes its ancestors hand down.
     Leaf find(int number, PageAttrs*& attrs);
     void openRoot();
-    // The pages below a kid: 1 for a page, the node's /Count, 0 for anything else.
-    int kidPages(const Object& kid) const;
+    // The pages below a kid: 1 for a page, the node's /Count (counted when it has none), 0 for
+    // anything else.
+    int kidPages(const Object& kid, Ref ref) const;
+    int countPages(const Object& node, Ref ref, std::vector<Ref>& ancestors, long long& budget) const;
     [[noreturn]] void fail(int number, const std::string& why) const;
 
     PDFDoc& document_;

@@ -32,7 +32,7 @@ std::string page(const std::string& parent, const std::string& entries = "")
     return "<< /Type /Page /Parent " + parent + " " + entries + " >>";
 }
 
-// Eleven pages in three levels, with an empty node; boxes, rotation and resources are inherited
+// Eleven pages in three levels, with an empty node and one without /Count; boxes, rotation and resources are inherited
 // from different levels, some pages give their own.
 Spec nestedTree()
 {
@@ -47,7 +47,7 @@ Spec nestedTree()
     spec.objects[30] = page("21 0 R", "/Rotate 180");
     spec.objects[31] = page("21 0 R", "/Resources << /Font << /F2 120 0 R >> >>");
     spec.objects[32] = page("21 0 R", "/TrimBox [5 5 295 395]");
-    spec.objects[22] = "<< /Type /Pages /Parent 11 0 R /Kids [33 0 R 34 0 R] /Count 2 >>";
+    spec.objects[22] = "<< /Type /Pages /Parent 11 0 R /Kids [33 0 R 34 0 R] >>"; // no count: counted
     spec.objects[33] = page("22 0 R", "/MediaBox [0 0 100 200]");
     spec.objects[34] = page("22 0 R");
     spec.objects[12] = "<< /Type /Pages /Parent 2 0 R /Kids [] /Count 0 >>";
@@ -126,6 +126,12 @@ TEST(PageTree, DamagedTreesFailClearly)
         chain[200 + level] = "<< /Type /Pages /Kids [" + std::to_string(level == 69 ? 11 : 201 + level) +
                              " 0 R] /Count 2 >>";
     chain[11] = page("269 0 R");
+    // 40 nodes without counts, each holding the next twice, the last empty: 2^40 paths to count.
+    std::map<int, std::string> doubling = {{10, page("2 0 R")}, {339, "<< /Type /Pages /Kids [] >>"}};
+    for (int level = 0; level < 39; ++level)
+        doubling[300 + level] = "<< /Type /Pages /Kids [" + std::to_string(301 + level) + " 0 R " +
+                                std::to_string(301 + level) + " 0 R] >>";
+    doubling[11] = "<< /Type /Pages /Kids [300 0 R] >>";
     const std::vector<Case> cases = {
         {"a node that leads back to the root",
          {{10, page("2 0 R")}, {11, "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 2 >>"}}},
@@ -134,6 +140,8 @@ TEST(PageTree, DamagedTreesFailClearly)
         {"a count larger than the kids", {{10, page("2 0 R")}, {11, "<< /Type /Pages /Kids [12 0 R] /Count 2 >>"}, {12, page("11 0 R")}}},
         {"kids that are no array", {{10, page("2 0 R")}, {11, "<< /Type /Pages /Kids 12 /Count 2 >>"}}},
         {"kids that are no dictionaries", {{10, page("2 0 R")}, {11, "<< /Type /Pages /Kids [12 0 R 13 0 R] /Count 2 >>"}, {12, "42"}, {13, "(text)"}}},
+        {"a node without count that leads back to itself", {{10, page("2 0 R")}, {11, "<< /Type /Pages /Kids [11 0 R] >>"}}},
+        {"nodes without counts met over many paths", doubling},
         {"a tree deeper than 64 levels", chain},
     };
     for (const Case& c : cases) {
