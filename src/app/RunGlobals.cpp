@@ -6,6 +6,7 @@
 #include "config/PDFSettingsC.h"
 #include "config/TCIReader.h"
 #include "core/LineReaderC.h"
+#include "inserter/MaterialsAndFormatsC.h"
 #include "document/DocumentSortFile.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "text/XFE_FontEnquireC.h"
@@ -48,4 +49,5 @@ void ResetRunGlobals()
     FontEnquire.reset();
     FileDescriptorList.reset();
     PDFOutputRun.reset();
+    GlMaterialsFormats.reset();
 }

@@ -6,13 +6,13 @@
 #include "app/JobData.h"
 #include "core/EventLogC.h"
 #include "document/Document.h"
+#include "inserter/MaterialC.h"
 
 int DocRefRecConter = 0;
 
 namespace {
 
 constexpr int kNoDimensionExitCode = -27102;
-constexpr int kNotSupportedExitCode = -110;
 
 StringC decimal(int value)
 {
@@ -41,25 +41,32 @@ StringC positionName(xStream_Page const& page)
     return name;
 }
 
-// The envelope and insertion materials of the first page need the configured materials to be
-// completed, which this program does not have yet.
-[[noreturn]] void endMaterialNotSupported(StringC const& text)
+// A material text of a page: a description when it holds ':', else the id of a configured material.
+void takeMaterial(MaterialC& material, StringC const& text, MaterialTypeE kind)
 {
-    SysLog.Exit2(kNotSupportedExitCode, StringC(u"the envelope or insertion material '%1%' is not supported yet"),
-                 StringC(u"Das Kuvert- oder Beilagenmaterial '%1%' wird noch nicht unterstuetzt"), text,
-                 StringC(), StringC(), StringC());
-}
-
-void checkMaterials(xStream_Page const& first)
-{
-    if (first.Envelope.is_used())
-        endMaterialNotSupported(first.Envelope);
-    for (StringC const& insertion : first.Insertions)
-        if (insertion.is_used())
-            endMaterialNotSupported(insertion);
+    if (text.contains(u':'))
+        material.set(text);
+    else
+        material.call(text, kind);
+    material.complete(kind);
 }
 
 } // namespace
+
+void TakeFirstPageMaterials(xStream_Page const& first, MaterialTypsC& materials)
+{
+    if (first.Envelope.is_used()) {
+        MaterialC& envelope = materials.envelope;
+        takeMaterial(envelope, first.Envelope, ENVELOPE);
+        if (envelope.No > 1)
+            envelope.No = 1;
+        envelope.FoldType = MaterialC::DONOTFOLD;
+        envelope.FoldLayers = 1;
+    }
+    for (StringC const& insertion : first.Insertions)
+        if (insertion.is_used())
+            takeMaterial(materials.insertions.AddNew(), insertion, INSERTION);
+}
 
 void BuildDocPreprintedPage(xStream_Page const& page, DocPreprintedPage& preprinted)
 {
@@ -131,6 +138,7 @@ void xStream_Document::process(JFStatementList const& globalVars, JFStatementLis
         BuildDocPreprintedPage(Pages[i], *preprinted);
         document->preprintedPages.pages.AddAsPointer(std::move(preprinted));
     }
-    checkMaterials(first);
+    // The letter's envelope and insertions come from the first page only.
+    TakeFirstPageMaterials(first, document->envelopeInfo.materials);
     document->Process();
 }

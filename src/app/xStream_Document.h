@@ -7,6 +7,7 @@
 #include "statements/JFStatementList.h"
 
 class DocPreprintedPage;
+class MaterialTypsC;
 
 class xStream_Document
 {
@@ -27,3 +28,7 @@ extern int DocRefRecConter;
 
 // Fills a preprinted page from an input page; a page without size ends the run (-27102).
 void BuildDocPreprintedPage(xStream_Page const& page, DocPreprintedPage& preprinted);
+// The page's envelope and insertion texts as the letter's materials: a text holding ':' is a
+// material description, any other the id of a configured envelope or insertion (an unknown id ends
+// the run, -22004); each is completed for its kind. The envelope counts at most one piece, unfolded.
+void TakeFirstPageMaterials(xStream_Page const& first, MaterialTypsC& materials);

@@ -329,9 +329,13 @@ bool PDFReader::validateDocument()
         return fail("No PDF file is open", -3);
     DummyOutputDev device;
     const int pages = impl_->document->getNumPages();
-    for (int page = 1; page <= pages; ++page)
-        impl_->document->displayPage(&device, page, renderDpi, renderDpi, 0, media_ != 0, crop_ != 0,
-                                     /*printing=*/false);
+    try {
+        for (int page = 1; page <= pages; ++page)
+            impl_->displayPage(&device, page, renderDpi, media_ != 0, crop_ != 0);
+    } catch (const PDFReaderException& exception) {
+        failWithException(exception);
+        return false;
+    }
     return getErrorIntern() == 0;
 }
 
@@ -342,12 +346,21 @@ bool PDFReader::pageIsSelected() const
     return open_ && page_ >= 1 && page_ <= impl_->document->getNumPages();
 }
 
+pdfin::PageTree& PDFReader::Impl::pageTree()
+{
+    if (!page_tree)
+        page_tree = std::make_unique<pdfin::PageTree>(*document);
+    return *page_tree;
+}
+
 Page& PDFReader::Impl::page(int number)
 {
-    Page* page = document->getPage(number);
-    if (!page)
-        throw PDFReaderException("Page " + std::to_string(number) + " can not be read");
-    return *page;
+    return pageTree().page(number);
+}
+
+void PDFReader::Impl::displayPage(OutputDev* device, int number, double dpi, bool useMediaBox, bool crop)
+{
+    pageTree().display(*device, number, dpi, useMediaBox, crop, /*printing=*/false);
 }
 
 bool PDFReader::openPDFDocPage(int page)
@@ -393,9 +406,8 @@ bool PDFReader::closePDFDocPage(int page)
         return fail("No PDF file was open", -3);
     }
     // A named page is released without touching the selection; a number beyond the document is
-    // refused rather than used to index the per-page state. The kit itself keeps the page objects
-    // it has read until the document is closed (it builds every page up to the one asked for and
-    // has no way to release them), so releasing concerns the reader's own per-page state only.
+    // refused rather than used to index the per-page state. The page objects themselves are few
+    // and are dropped by the page tree walk as further pages are read.
     if (page >= 1) {
         if (page > impl_->document->getNumPages())
             return fail("Wrong page number", -4);

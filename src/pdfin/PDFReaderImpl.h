@@ -1,6 +1,7 @@
 #pragma once
 // The kit-side state of the reader core, shared by the core's source files only.
 #include "pdfin/DPartRoot.h"
+#include "pdfin/PageTree.h"
 #include "pdfin/PDFReader.h"
 
 #include "pdfin/TextColumn.h"
@@ -35,19 +36,21 @@ struct PDFReader::Impl
     std::unique_ptr<pdfin::TextOutputDev> text_out;
     std::vector<TextPageSlot> text_pages;
 
-    // The kit's page object; throws PDFReaderException when the page tree does not yield it.
+    // The kit's page object, found by our own walk of the page tree (the kit's look-up keeps a
+    // page object for every page up to the highest one asked for); throws PDFReaderException
+    // when the page tree does not yield it. Valid until a few further pages were made.
     Page& page(int number);
+    // Renders a page into a device, as the kit's page display, without the kit's page look-up.
+    void displayPage(OutputDev* device, int number, double dpi, bool useMediaBox, bool crop);
 
-    // The page's own dictionary (nothing inherited from the page tree), read through the index
-    // of page references, so that queries of page entries do not make the kit load and keep a
-    // page object per page. Throws PDFReaderException when the page tree does not yield it.
+    // The page's own dictionary (nothing inherited from the page tree). Throws
+    // PDFReaderException when the page tree does not yield it.
     Object pageDictionary(int number);
+    // The page look-up, made on first use; it goes before the document does.
+    std::unique_ptr<pdfin::PageTree> page_tree;
+    pdfin::PageTree& pageTree();
 
     // What the queries build once per document; everything below goes before the document does.
-    // The references of the pages in page order, built on first use; empty until then and when
-    // the page tree could not be read in full.
-    std::vector<Ref> page_refs;
-    bool page_refs_read = false;
     // The font table and its duplicate guards (Type 3 fonts, embedded font programs, names of
     // fonts without a program), and the form objects on the current path of the font walk.
     std::vector<std::array<std::string, 4>> fonts;

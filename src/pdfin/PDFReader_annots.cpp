@@ -184,56 +184,9 @@ void readAttachment(const Dict& annotation, std::string& name, std::string& byte
 
 // ---- the pages' own dictionaries -----------------------------------------------------------
 
-namespace {
-
-// Page trees deeper than this are not followed; the page tree of a real file has a few levels.
-constexpr int maxPageTreeDepth = 64;
-
-// Appends the references of the pages below a page-tree node, in order, as the kit numbers them:
-// a kid with /Kids is a node of the tree, any other dictionary a page. A node met before ends the
-// walk of that branch, so a tree that leads back up cannot loop.
-bool collectPageRefs(XRef& xref, const Object& node, int depth, std::unordered_set<long long>& seen,
-                     std::vector<Ref>& out)
-{
-    if (depth > maxPageTreeDepth)
-        return false;
-    const Object kids = node.dictLookup("Kids");
-    if (!kids.isArray())
-        return false;
-    for (int i = 0; i < kids.arrayGetLength(); ++i) {
-        const Object& unresolved = kids.arrayGetNF(i);
-        if (!unresolved.isRef() || !seen.insert(referenceKey(unresolved.getRef())).second)
-            return false;
-        const Object kid = unresolved.fetch(&xref);
-        if (!kid.isDict())
-            continue;
-        if (kid.isDict("Page") || !kid.getDict()->hasKey("Kids"))
-            out.push_back(unresolved.getRef());
-        else if (!collectPageRefs(xref, kid, depth + 1, seen, out))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 Object PDFReader::Impl::pageDictionary(int number)
 {
-    if (!page_refs_read) {
-        page_refs_read = true;
-        XRef& xref = *document->getXRef();
-        const Object catalog = xref.getCatalog();
-        const Object pages = catalog.isDict() ? catalog.dictLookup("Pages") : Object();
-        std::unordered_set<long long> seen;
-        if (!pages.isDict() || !collectPageRefs(xref, pages, 0, seen, page_refs) ||
-            static_cast<int>(page_refs.size()) != document->getNumPages())
-            page_refs.clear();
-        page_refs.shrink_to_fit();
-    }
-    // A page tree that this walk does not read as the kit does is left to the kit.
-    const Ref ref =
-        page_refs.empty() ? page(number).getRef() : page_refs[static_cast<std::size_t>(number - 1)];
-    return document->getXRef()->fetch(ref);
+    return document->getXRef()->fetch(pageTree().pageRef(number));
 }
 
 // ---- annotations ----------------------------------------------------------------------------

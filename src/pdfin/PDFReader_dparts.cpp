@@ -28,9 +28,7 @@ void PDFReader::Impl::releaseQueryState()
     stats.reset();
     annotations.clear();
     annotations_page = 0;
-    page_refs.clear();
-    page_refs.shrink_to_fit();
-    page_refs_read = false;
+    page_tree.reset();
     page_dparts.clear();
     dpart_root.reset();
     fonts.clear();

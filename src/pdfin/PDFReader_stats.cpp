@@ -127,13 +127,11 @@ bool PDFReader::preScanPage(int page, bool again)
     if (!again && (stats.properties[static_cast<std::size_t>(page - 1)] & examined))
         return true;
     try {
-        impl_->page(page);
+        impl_->displayPage(stats.prescan.get(), page, statsDpi, media_ != 0, crop_ != 0);
     } catch (const PDFReaderException& exception) {
         failWithException(exception);
         return false;
     }
-    impl_->document->displayPage(stats.prescan.get(), page, statsDpi, statsDpi, 0, media_ != 0, crop_ != 0,
-                                 /*printing=*/false);
     setPageProperties(page);
     setPageColorSpaces(page);
     return true;
@@ -193,8 +191,12 @@ int PDFReader::isBlackAndWhitePage()
                                                                           true, 1);
         stats.check->startDoc(impl_->document.get());
     }
-    impl_->document->displayPage(stats.check.get(), page_, statsDpi, statsDpi, 0, media_ != 0, crop_ != 0,
-                                 /*printing=*/false);
+    try {
+        impl_->displayPage(stats.check.get(), page_, statsDpi, media_ != 0, crop_ != 0);
+    } catch (const PDFReaderException& exception) {
+        failWithException(exception);
+        return -1;
+    }
     setColorImagePageProperties(page_);
     return (byte & imageColor) ? 0 : 1;
 }

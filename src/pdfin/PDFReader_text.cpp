@@ -82,8 +82,12 @@ pdfin::TextPage* PDFReader::layOutSelectedPage()
         return fail("Text Output Device can not be created", -8), nullptr;
     auto& slot = impl_->text_pages[static_cast<std::size_t>(page_ - 1)];
     if (!slot.page) {
-        impl_->document->displayPage(impl_->text_out.get(), page_, renderDpi, renderDpi, 0, media_ != 0, crop_ != 0,
-                                     /*printing=*/false);
+        try {
+            impl_->displayPage(impl_->text_out.get(), page_, renderDpi, media_ != 0, crop_ != 0);
+        } catch (const PDFReaderException& exception) {
+            failWithException(exception);
+            return nullptr;
+        }
         slot.page = impl_->text_out->takeText();
         slot.columns = slot.page->makeColumns();
         slot.page->parkedColumns = slot.columns.get();
@@ -453,7 +457,11 @@ void PDFReader::testTextOutputDevice()
     pdfin::TextOutputDev device(nullptr, control, false);
     if (!device.isOk())
         return;
-    impl_->document->displayPage(&device, 1, renderDpi, renderDpi, 0, media_ != 0, crop_ != 0, /*printing=*/false);
+    try {
+        impl_->displayPage(&device, 1, renderDpi, media_ != 0, crop_ != 0);
+    } catch (const PDFReaderException&) {
+        return; // the page tree does not yield the first page: nothing to try the device on
+    }
     const auto page = device.takeText();
     (void)page->makeColumns();
 }

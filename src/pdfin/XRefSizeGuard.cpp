@@ -1,10 +1,11 @@
 #include "pdfin/XRefSizeGuard.h"
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
 #include <limits>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,50 +18,117 @@ bool isPdfWhitespace(char c)
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
 }
 
-bool isPdfDelimiter(char c)
-{
-    return std::strchr("()<>[]{}/%", c) != nullptr;
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// The integer after the key at `at`, saturated at the largest value; nothing when the key is
-// longer (/SizeX) or its value no integer.
-std::optional<std::uint64_t> integerAfter(std::string_view bytes, std::size_t at)
+// Finds the /Size values of bytes given piece by piece, so that a file is read through a small
+// buffer and never held whole. A value is the integer after the key: the key must end there (not
+// /SizeX), blanks may follow it, then an optional '+' and the digits (saturated at the largest
+// value); a real number does not count, since the kit sizes nothing by it.
+class SizeScanner
 {
-    if (at < bytes.size() && !isPdfWhitespace(bytes[at]) && !isPdfDelimiter(bytes[at]))
-        return std::nullopt;
-    while (at < bytes.size() && isPdfWhitespace(bytes[at]))
-        ++at;
-    if (at < bytes.size() && bytes[at] == '+')
-        ++at;
-    if (at >= bytes.size() || !isDigit(bytes[at]))
-        return std::nullopt;
-    constexpr auto most = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t value = 0;
-    for (; at < bytes.size() && isDigit(bytes[at]); ++at) {
-        const auto digit = static_cast<std::uint64_t>(bytes[at] - '0');
-        value = value > (most - digit) / 10 ? most : value * 10 + digit;
+  public:
+    explicit SizeScanner(std::uint64_t limit) : limit_(limit) {}
+
+    // Feeds bytes; true once a value beyond the limit was found (then in `found`).
+    bool feed(std::string_view bytes)
+    {
+        for (const char c : bytes)
+            if (step(c))
+                return true;
+        return false;
     }
-    if (at < bytes.size() && bytes[at] == '.')
-        return std::nullopt; // a real number: the kit does not size anything by it
-    return value;
-}
+    // The end of the bytes: a number running up to it counts.
+    bool finish() { return state_ == State::number && over(); }
+
+    std::uint64_t found = 0;
+
+  private:
+    enum class State { key, afterKey, blanks, sign, number };
+    static constexpr std::string_view key_ = "/Size";
+
+    bool over()
+    {
+        if (value_ <= limit_)
+            return false;
+        found = value_;
+        return true;
+    }
+
+    bool step(char c)
+    {
+        switch (state_) {
+        case State::key:
+            break;
+        case State::afterKey:
+            if (isPdfWhitespace(c)) {
+                state_ = State::blanks;
+                return false;
+            }
+            break; // a delimiter or a longer name: no value
+        case State::blanks:
+            if (isPdfWhitespace(c))
+                return false;
+            if (c == '+') {
+                state_ = State::sign;
+                return false;
+            }
+            if (isDigit(c)) {
+                startNumber(c);
+                return false;
+            }
+            break;
+        case State::sign:
+            if (isDigit(c)) {
+                startNumber(c);
+                return false;
+            }
+            break;
+        case State::number:
+            if (isDigit(c)) {
+                constexpr auto most = std::numeric_limits<std::uint64_t>::max();
+                const auto digit = static_cast<std::uint64_t>(c - '0');
+                value_ = value_ > (most - digit) / 10 ? most : value_ * 10 + digit;
+                return false;
+            }
+            if (c != '.' && over())
+                return true;
+            break;
+        }
+        // Matching the key; "/Size" cannot overlap itself, so a mismatch restarts at this byte.
+        state_ = State::key;
+        if (c == key_[matched_]) {
+            if (++matched_ == key_.size()) {
+                matched_ = 0;
+                state_ = State::afterKey;
+            }
+        } else {
+            matched_ = c == key_[0] ? 1 : 0;
+        }
+        return false;
+    }
+
+    void startNumber(char c)
+    {
+        state_ = State::number;
+        value_ = static_cast<std::uint64_t>(c - '0');
+    }
+
+    std::uint64_t limit_;
+    State state_ = State::key;
+    std::size_t matched_ = 0;
+    std::uint64_t value_ = 0;
+};
 
 } // namespace
 
 std::optional<std::uint64_t> impossibleXRefSize(std::string_view bytes)
 {
-    constexpr std::string_view key = "/Size";
-    const std::uint64_t limit = static_cast<std::uint64_t>(bytes.size()) * maxObjectsPerByte;
-    for (std::size_t at = bytes.find(key); at != std::string_view::npos; at = bytes.find(key, at + 1)) {
-        const auto value = integerAfter(bytes, at + key.size());
-        if (value && *value > limit)
-            return value;
-    }
+    SizeScanner scanner(static_cast<std::uint64_t>(bytes.size()) * maxObjectsPerByte);
+    if (scanner.feed(bytes) || scanner.finish())
+        return scanner.found;
     return std::nullopt;
 }
 
@@ -76,14 +144,25 @@ std::optional<std::uint64_t> impossibleXRefSizeInFile(const char* fileName)
         ::close(fd);
         return std::nullopt;
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    SizeScanner scanner(static_cast<std::uint64_t>(info.st_size) * maxObjectsPerByte);
+    // Read through a buffer: a mapped file would count whole in the process's memory.
+    std::vector<char> buffer(1 << 16);
+    bool found = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        if (scanner.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+            found = true;
+            break;
+        }
+    }
     ::close(fd);
-    if (address == MAP_FAILED)
-        return std::nullopt;
-    const auto found = impossibleXRefSize(std::string_view(static_cast<const char*>(address), size));
-    ::munmap(address, size);
-    return found;
+    if (found || scanner.finish())
+        return scanner.found;
+    return std::nullopt;
 }
 
 } // namespace pdfin

@@ -14,6 +14,8 @@
 #include "config/OutputInterfaceC.h"
 #include "core/SystemServices.h"
 #include "document/DocPreprintedPageListType.h"
+#include "inserter/MaterialC.h"
+#include "inserter/MaterialsAndFormatsC.h"
 
 namespace {
 
@@ -382,6 +384,57 @@ TEST_F(PageStreamFiles, PreprintedPagesTakeThePagesSettings)
     EXPECT_EQ(value(preprinted.Variables, "PAPERTYPE"), "blue");
 }
 
+TEST_F(PageStreamFiles, EnvelopeAndInsertionsOfTheFirstPage)
+{
+    xStream_Page page = pageWith({{"ENVELOPE", "C5"},
+                                  {"INSERTION1", "M:FLYER T:2 F:A5 N:3"},
+                                  {"INSERTION2", ""},
+                                  {"INSERTION3", "FLYER"}});
+    JFStatementList doc;
+    page.setFromVars(doc);
+    MaterialTypsC materials;
+    TakeFirstPageMaterials(page, materials);
+    EXPECT_EQ(materials.envelope, *GlMaterialsFormats.envelopes.Find(S("C5"))) << "a plain name is a configured envelope";
+    EXPECT_EQ(materials.envelope.SheetsLayers, 66);
+    ASSERT_EQ(materials.insertions.count(), 2) << "an empty insertion text adds nothing";
+    MaterialC const& flyer = materials.insertions[0];
+    EXPECT_EQ(narrow(flyer.toString()), "M:FLYER T:2 N:3 F:A5 D:148.0mmx210.0mmx0.1mm W:2.49gram O:isFoldable");
+    EXPECT_NE(GlMaterialsFormats.insertions.Find(S("FLYER")), nullptr) << "a new id is registered";
+    EXPECT_EQ(narrow(materials.insertions[1].toString()), "M:FLYER T:2 F:A5 D:148.0mmx210.0mmx0.1mm W:2.49gram O:isFoldable")
+        << "the registered insertion, one piece";
+
+    // A described envelope is completed, counts one piece and is never folded.
+    xStream_Page described = pageWith({{"ENVELOPE", "M:WINDOW N:4 D:220x110 O:isFoldable L:2 W:5g"}});
+    described.setFromVars(doc);
+    MaterialTypsC other;
+    TakeFirstPageMaterials(described, other);
+    EXPECT_EQ(narrow(other.envelope.toString()), "M:WINDOW F:DINLANG D:220.0mmx110.0mmx0.1mm W:5.0gram O:doNotFold S:27");
+    EXPECT_EQ(other.insertions.count(), 0);
+
+    // Without envelope text the letter's envelope stays uncounted.
+    MaterialTypsC none;
+    TakeFirstPageMaterials(pageWith({}), none);
+    EXPECT_EQ(none.envelope.No, 0);
+    EXPECT_TRUE(none.envelope.MaterialID.is_null());
+}
+
+TEST_F(PageStreamFiles, UnknownMaterialIdsEndTheRun)
+{
+    struct Case
+    {
+        const char* variable;
+        const char* text;
+    } const cases[] = {{"ENVELOPE", "WINDOW9"}, {"INSERTION", "A4"} /* a sheet is no insertion */};
+    for (const Case& c : cases) {
+        xStream_Page page = pageWith({{c.variable, c.text}});
+        JFStatementList doc;
+        page.setFromVars(doc);
+        MaterialTypsC materials;
+        catcher.expectRunEnds([&] { TakeFirstPageMaterials(page, materials); }, -22004,
+                              std::string("material whith MaterialID '") + c.text + "' couldn't be found");
+    }
+}
+
 // An unrecognised document is dumped with its variables and positions before the run ends, which
 // shows what the assembly gave the document.
 TEST_F(PageStreamFiles, TheAssembledDocument)
@@ -392,7 +445,9 @@ TEST_F(PageStreamFiles, TheAssembledDocument)
     globals.AddVarAsFIELD(S("TITLE"), S("Bills"));
     docVars.AddVarAsFIELD(S("CUSTOMER"), S("Smith"));
     for (auto vars : std::vector<std::vector<std::pair<std::string, std::string>>>{
-             {{"CHANNEL", "2"}, {"PAPERTYPE", "blue"}, {"DUPLEX", "LONG"}}, {}, {{"FRONTPAGE", "1"}}}) {
+             {{"CHANNEL", "2"}, {"PAPERTYPE", "blue"}, {"DUPLEX", "LONG"}, {"ENVELOPE", "DINLANG"}, {"INSERTION", "M:CARD"}},
+             {},
+             {{"FRONTPAGE", "1"}}}) {
         auto page = std::make_unique<xStream_Page>(pageWith(vars));
         page->FileName = S("in.tif (TIFF)");
         page->PageNo = document.Pages.count() + 3;
@@ -417,6 +472,7 @@ TEST_F(PageStreamFiles, TheAssembledDocument)
     EXPECT_NE(dump.find("PREPRINTEDPOS"), std::string::npos);
     EXPECT_EQ(DocRefRecConter, 1);
     DocRefRecConter = 0;
+    EXPECT_NE(GlMaterialsFormats.insertions.Find(S("CARD")), nullptr) << "the first page's insertion was taken";
 }
 
 } // namespace

@@ -44,7 +44,7 @@ std::string build(const Spec& spec)
 {
     std::map<int, std::string> objects = spec.objects;
     objects[catalogNumber] = "<< /Type /Catalog /Pages 2 0 R " + spec.catalog + " >>";
-    objects[pagesNumber] = pageTree(spec, objects);
+    objects[pagesNumber] = spec.pageTreeRoot.empty() ? pageTree(spec, objects) : spec.pageTreeRoot;
     if (!spec.info.empty())
         objects[infoNumber] = "<< " + spec.info + " >>";
 

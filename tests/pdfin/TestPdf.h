@@ -33,6 +33,9 @@ struct Spec
     std::string catalog;
     // Further objects by number (numbers from 100 on are free for tests).
     std::map<int, std::string> objects;
+    // The page tree's root (object 2) as written instead of the one made from `pages`, which are
+    // then left out; the tree's nodes and pages go into `objects`.
+    std::string pageTreeRoot;
 };
 
 // The bytes of the file. Offsets count from the header, as readers do when other data precede it.

@@ -1,0 +1,262 @@
+#include "pdfin/PageTree.h"
+
+#include "pdfin/PDFReaderException.h"
+
+#include <poppler/Array.h>
+#include <poppler/Catalog.h>
+#include <poppler/Dict.h>
+#include <poppler/OutputDev.h>
+#include <poppler/PDFDoc.h>
+#include <poppler/Page.h>
+#include <poppler/XRef.h>
+
+#include <algorithm>
+
+namespace pdfin {
+
+namespace {
+
+// Pages kept made; a query asks for one page at a time, a few cover its neighbours.
+constexpr std::size_t keptPages = 4;
+
+// A kid with /Kids is a node of the tree, any other dictionary a page, as the kit reads it.
+bool isPage(const Object& kid)
+{
+    return kid.isDict("Page") || (kid.isDict() && !kid.getDict()->hasKey("Kids"));
+}
+
+// The page's dictionary for the kit's page object. The kit makes an object of every annotation it
+// draws and looks the page the annotation names (/P, and that of its pop-up) up in its own page
+// cache, which it then builds up to that page. Annotations other than form fields are handed over
+// as copies without those entries; the dictionary in the file is not changed. Form fields keep
+// their reference, by which the kit finds their field.
+Object withoutPageLinks(XRef* xref, Object page)
+{
+    const Object annotations = page.dictLookup("Annots");
+    if (!annotations.isArray())
+        return page;
+    const auto linked = [](const Object& annotation) {
+        return annotation.isDict() && !annotation.dictLookup("Subtype").isName("Widget") &&
+               (annotation.getDict()->hasKey("P") || annotation.getDict()->hasKey("Popup"));
+    };
+    bool any = false;
+    for (int i = 0; i < annotations.arrayGetLength() && !any; ++i)
+        any = linked(annotations.arrayGet(i));
+    if (!any)
+        return page;
+    auto* drawn = new Array(xref);
+    Object drawn_object(drawn);
+    for (int i = 0; i < annotations.arrayGetLength(); ++i) {
+        const Object annotation = annotations.arrayGet(i);
+        if (!linked(annotation)) {
+            drawn->add(annotations.arrayGetNF(i).copy());
+            continue;
+        }
+        auto* copy = new Dict(annotation.getDict());
+        copy->remove("P");
+        copy->remove("Popup");
+        drawn->add(Object(copy));
+    }
+    auto* dictionary = new Dict(page.getDict());
+    dictionary->set("Annots", std::move(drawn_object));
+    return Object(dictionary);
+}
+
+} // namespace
+
+struct PageTree::Level
+{
+    Ref ref = Ref::INVALID();
+    Object kids;
+    std::unique_ptr<PageAttrs> attrs;
+    int first = 0; // pages before the node
+    int pages = 0; // pages the node holds by its count
+    // Pages up to and including each kid scanned so far, counted from the node's first page; a
+    // sum beyond the document's page count stays just beyond it.
+    std::vector<int> ends;
+};
+
+PageTree::PageTree(PDFDoc& document) : document_(document) {}
+
+PageTree::~PageTree() = default;
+
+// The reason names the fault for whoever reads the code; the reader reports the page alone, as it
+// does for any page the kit cannot give.
+void PageTree::fail(int number, const std::string& /*why*/) const
+{
+    throw PDFReaderException("Page " + std::to_string(number) + " can not be read");
+}
+
+void PageTree::openRoot()
+{
+    XRef* xref = document_.getXRef();
+    const Object catalog = xref->getCatalog();
+    if (!catalog.isDict())
+        return;
+    const Object& reference = catalog.dictLookupNF("Pages");
+    if (reference.isRef())
+        root_ref_ = reference.getRef();
+    root_ = catalog.dictLookup("Pages");
+    if (!root_.isDict())
+        return;
+    if (isPage(root_)) {
+        root_is_page_ = true;
+        return;
+    }
+    auto level = std::make_unique<Level>();
+    level->ref = root_ref_;
+    level->kids = root_.dictLookup("Kids");
+    level->attrs = std::make_unique<PageAttrs>(nullptr, root_.getDict());
+    level->pages = document_.getNumPages();
+    path_.push_back(std::move(level));
+}
+
+int PageTree::kidPages(const Object& kid, Ref ref) const
+{
+    if (!kid.isDict())
+        return 0;
+    if (isPage(kid))
+        return 1;
+    const Object count = kid.dictLookup("Count");
+    if (count.isNum()) {
+        if (count.getNum() < 1)
+            return 0;
+        // A count beyond the document's cannot be right; it is cut so that sums stay small.
+        return static_cast<int>(std::min<double>(count.getNum(), document_.getNumPages() + 1));
+    }
+    // A node without a count: its pages are counted, within the depth limit, without following a
+    // node back up, and visiting no more nodes than the file has objects (a node met twice over
+    // many paths could otherwise multiply the walk).
+    std::vector<Ref> ancestors;
+    for (const auto& level : path_)
+        ancestors.push_back(level->ref);
+    long long budget = static_cast<long long>(document_.getXRef()->getNumObjects()) + 1;
+    return countPages(kid, ref, ancestors, budget);
+}
+
+int PageTree::countPages(const Object& node, Ref ref, std::vector<Ref>& ancestors, long long& budget) const
+{
+    if (--budget < 0 || static_cast<int>(ancestors.size()) >= maxDepth ||
+        std::find(ancestors.begin(), ancestors.end(), ref) != ancestors.end())
+        return 0;
+    const Object kids = node.dictLookup("Kids");
+    if (!kids.isArray())
+        return 0;
+    const int most = document_.getNumPages() + 1;
+    ancestors.push_back(ref);
+    int total = 0;
+    for (int i = 0; i < kids.arrayGetLength() && total < most && budget >= 0; ++i) {
+        const Object& reference = kids.arrayGetNF(i);
+        if (!reference.isRef())
+            continue;
+        const Object kid = kids.arrayGet(i);
+        int pages = 0;
+        if (!kid.isDict())
+            pages = 0;
+        else if (isPage(kid) || kid.dictLookup("Count").isNum())
+            pages = kidPages(kid, reference.getRef());
+        else
+            pages = countPages(kid, reference.getRef(), ancestors, budget);
+        total = std::min(most, total + pages);
+    }
+    ancestors.pop_back();
+    return total;
+}
+
+PageTree::Leaf PageTree::find(int number, PageAttrs*& attrs)
+{
+    attrs = nullptr;
+    if (number < 1 || number > document_.getNumPages())
+        fail(number, "the document has " + std::to_string(document_.getNumPages()) + " pages");
+    if (path_.empty() && !root_is_page_)
+        openRoot();
+    if (root_is_page_) {
+        if (number != 1)
+            fail(number, "the page tree is a single page");
+        attrs = new PageAttrs(nullptr, root_.getDict());
+        return Leaf{root_ref_, root_.copy()};
+    }
+    if (path_.empty())
+        fail(number, "the document has no page tree");
+
+    // Back up to the nearest node that holds the page.
+    while (path_.size() > 1 && !(number > path_.back()->first && number <= path_.back()->first + path_.back()->pages))
+        path_.pop_back();
+
+    for (;;) {
+        Level& level = *path_.back();
+        const int wanted = number - level.first;
+        if (!level.kids.isArray())
+            fail(number, "a node of the page tree has no kids");
+        const int kid_count = level.kids.arrayGetLength();
+        if (level.ends.capacity() == 0)
+            level.ends.reserve(static_cast<std::size_t>(kid_count));
+        const int most = document_.getNumPages() + 1;
+        while ((level.ends.empty() || level.ends.back() < wanted) && static_cast<int>(level.ends.size()) < kid_count) {
+            const int index = static_cast<int>(level.ends.size());
+            const int before = level.ends.empty() ? 0 : level.ends.back();
+            const int pages = level.kids.arrayGetNF(index).isRef() ? kidPages(level.kids.arrayGet(index), level.kids.arrayGetNF(index).getRef()) : 0;
+            level.ends.push_back(std::min(most, before + pages));
+        }
+        if (level.ends.empty() || level.ends.back() < wanted)
+            fail(number, "the page tree holds fewer pages than it counts");
+        const auto index = static_cast<int>(std::lower_bound(level.ends.begin(), level.ends.end(), wanted) - level.ends.begin());
+        const Ref reference = level.kids.arrayGetNF(index).getRef();
+        Object kid = level.kids.arrayGet(index);
+        const int before = index > 0 ? level.ends[static_cast<std::size_t>(index - 1)] : 0;
+        if (isPage(kid)) {
+            attrs = new PageAttrs(level.attrs.get(), kid.getDict());
+            return Leaf{reference, std::move(kid)};
+        }
+        if (static_cast<int>(path_.size()) >= maxDepth)
+            fail(number, "the page tree is deeper than " + std::to_string(maxDepth) + " levels");
+        for (const auto& ancestor : path_)
+            if (ancestor->ref == reference)
+                fail(number, "the page tree leads back to one of its own nodes");
+        auto next = std::make_unique<Level>();
+        next->ref = reference;
+        next->kids = kid.dictLookup("Kids");
+        next->attrs = std::make_unique<PageAttrs>(level.attrs.get(), kid.getDict());
+        next->first = level.first + before;
+        next->pages = level.ends[static_cast<std::size_t>(index)] - before;
+        path_.push_back(std::move(next));
+    }
+}
+
+Page& PageTree::page(int number)
+{
+    for (const Kept& kept : kept_)
+        if (kept.number == number)
+            return *kept.page;
+    PageAttrs* attrs = nullptr;
+    Leaf leaf = find(number, attrs);
+    // The page takes over the attributes. It is made as page 0: the kit ties the annotations it
+    // draws to the page of that number, which it looks up in its own page cache; our devices do
+    // not ask for the number.
+    auto made = std::make_unique<Page>(&document_, 0, withoutPageLinks(document_.getXRef(), std::move(leaf.dictionary)), leaf.ref, attrs,
+                                       document_.getCatalog()->getForm());
+    if (!made->isOk())
+        fail(number, "the page object is damaged");
+    if (kept_.size() >= keptPages)
+        kept_.erase(kept_.begin());
+    kept_.push_back(Kept{number, std::move(made)});
+    return *kept_.back().page;
+}
+
+Ref PageTree::pageRef(int number)
+{
+    for (const Kept& kept : kept_)
+        if (kept.number == number)
+            return kept.page->getRef();
+    PageAttrs* attrs = nullptr;
+    const Leaf leaf = find(number, attrs);
+    delete attrs;
+    return leaf.ref;
+}
+
+void PageTree::display(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing)
+{
+    page(number).display(&device, dpi, dpi, 0, useMediaBox, crop, printing);
+}
+
+} // namespace pdfin

@@ -1,0 +1,79 @@
+#pragma once
+// Finds the pages of an open document by number by walking its page tree, instead of the kit's
+// own page look-up, which builds and keeps a page object for every page up to the highest one
+// asked for: on the long files of the page-stream input that grows with the page count.
+//
+// A look-up descends from the root by the page counts of the tree's nodes. The nodes on the path
+// of the last look-up stay open, each with the page counts of the kids scanned so far, so that the
+// next page of a walk costs a kid or two. Only a few page objects are kept, the most recently used.
+// Memory is bounded by the tree's depth and by the largest /Kids array on the path.
+//
+// A node without /Count has its pages counted. A tree that does not lead to the page (a kid that
+// is no dictionary, a node whose /Count promises more pages than its kids hold, a node that is its
+// own ancestor, a tree deeper than 64 levels) fails the look-up with a message; nothing loops, and
+// counting visits no more nodes than the file has objects.
+#include <poppler/Object.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Page;
+class PageAttrs;
+class PDFDoc;
+class OutputDev;
+
+namespace pdfin {
+
+class PageTree
+{
+  public:
+    explicit PageTree(PDFDoc& document);
+    ~PageTree();
+    PageTree(const PageTree&) = delete;
+    PageTree& operator=(const PageTree&) = delete;
+
+    // The page object of a page (1-based). Throws PDFReaderException when the tree does not yield
+    // it. The reference stays valid until a further page object is made.
+    Page& page(int number);
+    // The reference of a page's own dictionary; throws as page() does.
+    Ref pageRef(int number);
+
+    // Renders a page into a device as the kit's page display does (contents, then annotations),
+    // without the kit's page look-up. A form field that names its page still makes the kit search
+    // its page cache, as the kit's own display does.
+    void display(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing);
+
+    // Page trees deeper than this are not followed; the page tree of a real file has a few levels.
+    static constexpr int maxDepth = 64;
+
+  private:
+    struct Level;
+    struct Leaf
+    {
+        Ref ref = Ref::INVALID();
+        Object dictionary;
+    };
+    // Descends to the page; `attrs` receives the attributes its ancestors hand down.
+    Leaf find(int number, PageAttrs*& attrs);
+    void openRoot();
+    // The pages below a kid: 1 for a page, the node's /Count (counted when it has none), 0 for
+    // anything else.
+    int kidPages(const Object& kid, Ref ref) const;
+    int countPages(const Object& node, Ref ref, std::vector<Ref>& ancestors, long long& budget) const;
+    [[noreturn]] void fail(int number, const std::string& why) const;
+
+    PDFDoc& document_;
+    std::vector<std::unique_ptr<Level>> path_;
+    bool root_is_page_ = false;
+    Ref root_ref_ = Ref::INVALID();
+    Object root_;
+    struct Kept
+    {
+        int number;
+        std::unique_ptr<Page> page;
+    };
+    std::vector<Kept> kept_;
+};
+
+} // namespace pdfin
