@@ -5,6 +5,7 @@
 #include "config/ApplicationIni.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
 #include "postproc/ProductionSplitIni.h"
 #include "text/ILocales.h"
@@ -58,4 +59,5 @@ void registerRunServices()
     RunServices.setLocalesLanguage = setLocalesLanguage;
     RunServices.setFontPaths = setFontPaths;
     RunServices.loadFontIniFile = loadFontIniFile;
+    RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
 }
