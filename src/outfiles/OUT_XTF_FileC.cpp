@@ -3,11 +3,13 @@
 #include "outfiles/OUT_XTF_FileC.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,10 +19,12 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "core/OutputFileC.h"
 #include "core/SystemServices.h"
 #include "core/XML_File.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "outfiles/TicketingVarsConfigC.h"
+#include "outfiles/XTF_StreamOptimizerC.h"
 #include "outfiles/XTF_Format.h"
 #include "postproc/BVDocument.h"
 
@@ -170,6 +174,249 @@ void addLetterMaterials(const BVDocument& document, XTF_ContainerC& doc)
     for (int i = 0; i < materials.insertions.count(); ++i)
         doc.insertions.Add(materials.insertions[i].toString());
 }
+
+// A scratch file of completion beside the raw ticket, created exclusively and removed when done.
+class SpoolFile
+{
+  public:
+    explicit SpoolFile(const StringC& name) : name_(name)
+    {
+        const int fd = ::open(localName(name_).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        created_ = true;
+        file_ = ::fdopen(fd, "w+");
+        if (file_ == nullptr)
+            ::close(fd);
+    }
+    ~SpoolFile()
+    {
+        if (file_ != nullptr)
+            std::fclose(file_);
+        if (created_)
+            ::unlink(localName(name_).c_str());
+    }
+    SpoolFile(const SpoolFile&) = delete;
+    SpoolFile& operator=(const SpoolFile&) = delete;
+
+    bool good() const { return file_ != nullptr && !failed_; }
+    const StringC& name() const { return name_; }
+    void write(const StringC& text)
+    {
+        const BytestringC bytes = utf8Of(text);
+        write(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+    }
+    void write(const char* bytes, std::size_t length)
+    {
+        if (good() && std::fwrite(bytes, 1, length, file_) != length)
+            failed_ = true;
+    }
+    // Everything written reaches the file and reading starts from its beginning.
+    bool rewind()
+    {
+        if (!good() || std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0)
+            failed_ = true;
+        return good();
+    }
+    bool read(std::string& buffer, std::size_t length)
+    {
+        buffer.resize(length);
+        if (good() && std::fread(buffer.data(), 1, length, file_) != length)
+            failed_ = true;
+        return good();
+    }
+
+  private:
+    StringC name_;
+    std::FILE* file_ = nullptr;
+    bool created_ = false;
+    bool failed_ = false;
+};
+
+// Collects small pieces for the commit-or-discard writer, which writes each call through at once.
+class BufferedOutput
+{
+  public:
+    // Bytes collected before they go to the file.
+    static constexpr std::size_t kBufferBytes = 256 * 1024;
+
+    explicit BufferedOutput(OutputFileC& out) : out_(out) { buffer_.reserve(kBufferBytes); }
+    void write(const char* bytes, std::size_t length)
+    {
+        if (buffer_.size() + length > kBufferBytes)
+            flush();
+        if (length >= kBufferBytes)
+            out_.write(bytes, length);
+        else
+            buffer_.append(bytes, length);
+    }
+    void flush()
+    {
+        if (!buffer_.empty())
+            out_.write(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+
+  private:
+    OutputFileC& out_;
+    std::string buffer_;
+};
+
+// The next child of the job with its subtree; null at the end of the job. A child read from an
+// empty-element tag leaves that tag current, which is released here. (The job's own tag is never
+// one: raw tickets and spools are written with start and end tags.)
+XTF_ContainerC* nextChild(XTF_FileC& reader)
+{
+    XTF_ContainerC* child = reader.readContainer(/*recursive=*/true, &reader.root).container();
+    if (child != nullptr && reader.currentIsEmptyTag())
+        reader.releaseCurrentItem();
+    return child;
+}
+
+// Completes one raw ticket in two passes over its documents, holding one document at a time.
+// The first pass abstracts and optimises each document, counts what the job may take over from
+// the documents, and spools the document's own element (its "head") apart from its children,
+// which are final already. The second pass hoists the shared values into the job, takes them from
+// each head and writes the final ticket: job, materials, and every head around its children.
+class TicketCompletion
+{
+  public:
+    TicketCompletion(const StringC& rawName, bool abstractMaterials, bool optimize)
+        : rawName_(rawName), abstractMaterials_(abstractMaterials), optimize_(optimize),
+          heads_(rawName + u".heads"), bodies_(rawName + u".bodies")
+    {
+    }
+
+    // The first pass; false with the error logged when the raw ticket or a spool file fails.
+    bool readRawTicket()
+    {
+        StringC error;
+        if (!reader_.openFile(rawName_, error, /*forReading=*/true)) {
+            logError(kRawNotRead, rawName_, error);
+            return false;
+        }
+        heads_.write(XTF_StreamedStartString());
+        reader_.readContainer(/*recursive=*/false, nullptr);
+        while (XTF_ContainerC* document = nextChild(reader_)) {
+            spool(*document);
+            reader_.root.containers.Flush();
+        }
+        reader_.closeFile();
+        heads_.write(XTF_StreamedStopString());
+        if (heads_.rewind() && bodies_.rewind())
+            return true;
+        logError(kRawNotRead, rawName_, StringC(u"the spool files of completion cannot be written"));
+        return false;
+    }
+
+    // The second pass into `finalName`, which is never replaced when it exists; false when it
+    // cannot be written.
+    bool writeFinalTicket(const StringC& finalName, const XTF_VarsListC& jobVariables)
+    {
+        XTF_ContainerC& job = reader_.root;
+        job.varSets = jobVariables;
+        if (optimize_)
+            optimizer_.hoistInto(job);
+        OutputFileC out(localName(finalName));
+        BufferedOutput buffered(out);
+        const auto write = [&](const StringC& text) {
+            const BytestringC bytes = utf8Of(text);
+            buffered.write(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+        };
+        StringC text(XTF_DeclarationLine);
+        write(text);
+        job.getAsXMLStartString(text, 0);
+        write(text);
+        writeMaterialSet(write);
+
+        XTF_FileC heads;
+        StringC error;
+        if (!heads.openFile(heads_.name(), error, /*forReading=*/true))
+            return false;
+        heads.readContainer(/*recursive=*/false, nullptr);
+        std::string body;
+        for (const std::uint32_t length : bodyLengths_) {
+            XTF_ContainerC* document = nextChild(heads);
+            if (document == nullptr || !bodies_.read(body, length))
+                return false;
+            if (optimize_)
+                optimizer_.clearFrom(*document);
+            writeDocument(*document, body, write, buffered);
+            heads.root.containers.Flush();
+        }
+        job.getAsXMLStopString(text, 0);
+        write(text);
+        buffered.flush();
+        return out.commit(OutputFileC::CommitMode::KeepExisting);
+    }
+
+  private:
+    void spool(XTF_ContainerC& document)
+    {
+        if (abstractMaterials_)
+            reader_.abstractMaterial(document);
+        if (optimize_) {
+            document.optimize();
+            optimizer_.addChild(document);
+        }
+        StringC text;
+        std::uint32_t length = 0;
+        for (int i = 0; i < document.containers.count(); ++i) {
+            document.containers[i].getAsXMLString(text, 2);
+            const BytestringC bytes = utf8Of(text);
+            bodies_.write(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+            length += static_cast<std::uint32_t>(bytes.length());
+        }
+        bodyLengths_.push_back(length);
+        document.containers.Flush();
+        document.getAsXMLString(text, 1);
+        heads_.write(text);
+    }
+
+    template <class Write> void writeMaterialSet(Write&& write)
+    {
+        const MaterialsHashListC& materials = reader_.materials;
+        if (materials.count() == 0)
+            return;
+        XML_Bit set(u"materialSet", u"");
+        for (int i = 0; i < materials.count(); ++i)
+            set.children.AddAsPointer(new XML_Bit(StringC(u"material"), StringC(),
+                                                  new XML_Attribut(StringC(u"value"), materials[i].toString())));
+        write(set.to_String(1));
+    }
+
+    // A document at depth 1: its head with its children spooled in the first pass in between.
+    template <class Write>
+    static void writeDocument(const XTF_ContainerC& head, const std::string& body, Write&& write,
+                              BufferedOutput& out)
+    {
+        StringC text;
+        if (body.empty()) {
+            head.getAsXMLString(text, 1);
+            write(text);
+            return;
+        }
+        XML_Bit holder;
+        head.getAsXMLBit(holder, /*recursive=*/false);
+        const XML_Bit& element = holder.children[0];
+        int depth = 1;
+        text = element.to_StartString(depth);
+        for (int i = 0; i < element.children.count(); ++i)
+            text += element.children[i].to_String(depth);
+        write(text);
+        out.write(body.data(), body.size());
+        write(XML_Bit(XTF_TypeName(head.type), u"").to_StopString(depth));
+    }
+
+    StringC rawName_;
+    bool abstractMaterials_;
+    bool optimize_;
+    XTF_FileC reader_;
+    XTF_StreamOptimizerC optimizer_{XTF_ContainerC::job};
+    SpoolFile heads_;
+    SpoolFile bodies_;
+    std::vector<std::uint32_t> bodyLengths_;
+};
 
 } // namespace
 
@@ -375,23 +622,16 @@ void OUT_XTF_FileC::complete()
 
 void OUT_XTF_FileC::completeClosed()
 {
-    XTF_FileC ticket;
-    StringC error;
-    if (!ticket.openFile(rawName_, error, /*forReading=*/true)) {
-        logError(kRawNotRead, rawName_, error);
+    TicketCompletion completion(rawName_, abstractMaterials, optimizeTicket);
+    if (!completion.readRawTicket())
+        return;
+    const StringC finalName = finalNameToTake();
+    if (finalName.is_null())
+        return;
+    if (!completion.writeFinalTicket(finalName, root.varSets)) {
+        logError(kFinalNotWritten, finalName, rawName_);
         return;
     }
-    ticket.readContainer(/*recursive=*/true, nullptr);
-    ticket.closeFile();
-    ticket.root.varSets = root.varSets;
-    if (abstractMaterials)
-        ticket.abstractMaterial(ticket.root);
-    if (optimizeTicket)
-        ticket.root.optimize();
-
-    StringC finalName;
-    if (!writeFinalTicket(ticket, finalName))
-        return;
     FileDelete(rawName_);
 
     StringC directory;
@@ -407,22 +647,20 @@ void OUT_XTF_FileC::completeClosed()
     SysLog.statistic.addFile(baseName + u".xtf", StringC(u"application/xtf"), u'X', 0, 0);
 }
 
-bool OUT_XTF_FileC::writeFinalTicket(XTF_FileC& ticket, StringC& finalName)
+StringC OUT_XTF_FileC::finalNameToTake()
 {
+    StringC finalName;
     for (int attempt = 0; attempt < kMaxFinalNameAttempts; ++attempt) {
         const StringC name = useNewFileName ? BuildNewFileName(fileName) : fileName;
         finalName = GlOutputInterface.outputPath + name + u".xtf";
-        StringC error;
-        if (ticket.openFile(finalName, error, /*forReading=*/false) && ticket.writeContainer(/*keepExisting=*/true))
-            return true;
-        ticket.closeFile();
-        // Only a job-numbered name is drawn anew when the one drawn is taken; a ticket named after
-        // its print file keeps that name.
-        if (!useNewFileName || !FileExists(finalName))
+        if (!FileExists(finalName))
+            return finalName;
+        // Only a job-numbered name is drawn anew; a ticket named after its print file keeps its name.
+        if (!useNewFileName)
             break;
     }
     logError(kFinalNotWritten, finalName, rawName_);
-    return false;
+    return StringC();
 }
 
 bool OUT_XTF_FileC::writeLinkFile(const StringC& finalName, const StringC& baseName)

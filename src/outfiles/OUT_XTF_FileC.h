@@ -76,7 +76,9 @@ class OUT_XTF_FileC : public XTF_FileC
     // Closes the raw ticket with the end tag; false when any write or the close failed.
     bool closeRawTicket();
     void completeClosed();
-    bool writeFinalTicket(XTF_FileC& ticket, StringC& finalName);
+    // The final name to write: this ticket's own, or a job-numbered one not taken yet. Empty, with
+    // the error logged, when the own name is taken.
+    StringC finalNameToTake();
     bool writeLinkFile(const StringC& finalName, const StringC& baseName);
     void addSelection(BVDocument& document, BVOutSelection& selection, XTF_ContainerC& doc, bool sameFile,
                       const TicketingVarsConfigC& switches, bool useSecondCounter);

@@ -12,6 +12,7 @@
 #include "outfiles/XTF_ContainerC.h"
 
 #include "outfiles/XTF_FilePageCountersC.h"
+#include "outfiles/XTF_StreamOptimizerC.h"
 #include "outfiles/XTF_VarCountersC.h"
 
 #include <algorithm>
@@ -377,4 +378,138 @@ int XTF_ContainerC::getDeductedContainer(XTF_ContainerC& result, XTF_FilePageCou
     if (withVariables)
         mergeVariables(*this, result);
     return 0;
+}
+
+// ---- optimising a job one child at a time
+
+namespace {
+
+// The variables of one container as gatherVariables finds them among children.
+std::vector<VariableNames> ownVariables(const Container& child)
+{
+    std::vector<VariableNames> gathered;
+    for (int s = 0; s < child.varSets.count(); ++s) {
+        const XTF_VarsC& set = child.varSets[s];
+        auto entry = std::find_if(gathered.begin(), gathered.end(),
+                                  [&](const VariableNames& names) { return names.type == set.type; });
+        if (entry == gathered.end())
+            entry = gathered.insert(gathered.end(), VariableNames{set.type, {}, {}});
+        for (int v = 0; v < set.count(); ++v) {
+            StringC key = set[v].name;
+            key.to_upper();
+            if (!entry->seen.emplace(std::u16string(key.view())).second)
+                continue;
+            entry->names.push_back(key);
+        }
+    }
+    return gathered;
+}
+
+} // namespace
+
+struct XTF_StreamOptimizerC::Tally {
+    bool allGive = true;
+    XTF_VarCountersC counters;
+    bool hoisted = false;
+    XTF_VarC winner;
+
+    void count(const XTF_VarC* value)
+    {
+        if (!allGive)
+            return;
+        if (value == nullptr) {
+            allGive = false;
+            counters.Flush();
+            return;
+        }
+        counters.count(*value);
+    }
+    // Hoists as hoistProperty does once every child was counted.
+    template <class Property> void hoist(Container& parent, int children, const Property& property)
+    {
+        if (!allGive || children == 0)
+            return;
+        const XTF_VarCounterC* counted = winnerOf(counters, children);
+        if (counted == nullptr)
+            return;
+        winner = *counted;
+        hoisted = true;
+        property.hoistInto(parent, winner);
+    }
+    template <class Property> void clear(Container& child, const Property& property) const
+    {
+        if (!hoisted)
+            return;
+        XTF_VarC scratch;
+        const XTF_VarC* value = property.valueOf(child, scratch);
+        if (value != nullptr && *value == winner)
+            property.clear(child);
+    }
+};
+
+struct XTF_StreamOptimizerC::VariableTally {
+    StringC type;
+    StringC name;
+    Tally tally;
+};
+
+XTF_StreamOptimizerC::XTF_StreamOptimizerC(XTF_ContainerC::TypeE parentType)
+    : productionAttributes_(hoistsProductionAttributes(parentType)),
+      envelopeAndInsertions_(hoistsEnvelopeAndInsertions(parentType)), fixed_(kFixedProperties)
+{
+}
+
+XTF_StreamOptimizerC::~XTF_StreamOptimizerC() = default;
+
+// Calls visit(tally, property) for every property other than the variables that the parent type
+// hoists, in the order hoistSharedValues hoists them.
+template <class Self, class Visit> void XTF_StreamOptimizerC::forEachFixed(Self& self, Visit&& visit)
+{
+    visit(self.fixed_[0], HrefProperty{});
+    if (self.productionAttributes_) {
+        for (int i = 0; i < XTF_SheetPageAttributesC::kTextAttributeCount; ++i)
+            visit(self.fixed_[static_cast<std::size_t>(1 + i)], TextAttributeProperty{i});
+        visit(self.fixed_[1 + XTF_SheetPageAttributesC::kTextAttributeCount], DuplexProperty{});
+    }
+    if (self.envelopeAndInsertions_) {
+        visit(self.fixed_[2 + XTF_SheetPageAttributesC::kTextAttributeCount], EnvelopeProperty{});
+        visit(self.fixed_[3 + XTF_SheetPageAttributesC::kTextAttributeCount], InsertionsProperty{});
+    }
+}
+
+void XTF_StreamOptimizerC::addChild(const XTF_ContainerC& child)
+{
+    XTF_VarC scratch;
+    forEachFixed(*this, [&](Tally& tally, const auto& property) { tally.count(property.valueOf(child, scratch)); });
+    if (children_ == 0) {
+        // Only a variable of the first child can be given by every child; they are hoisted in the
+        // order the first child names them.
+        for (VariableNames& set : ownVariables(child))
+            for (const StringC& name : set.names)
+            {
+                auto variable = std::make_unique<VariableTally>();
+                variable->type = set.type;
+                variable->name = name;
+                variables_.push_back(std::move(variable));
+            }
+    }
+    for (auto& variable : variables_) {
+        if (variable->tally.allGive)
+            variable->tally.count(VariableProperty{variable->type, variable->name}.valueOf(child, scratch));
+    }
+    ++children_;
+}
+
+void XTF_StreamOptimizerC::hoistInto(XTF_ContainerC& parent)
+{
+    forEachFixed(*this, [&](Tally& tally, const auto& property) { tally.hoist(parent, children_, property); });
+    for (auto& variable : variables_)
+        variable->tally.hoist(parent, children_, VariableProperty{variable->type, variable->name});
+}
+
+void XTF_StreamOptimizerC::clearFrom(XTF_ContainerC& child) const
+{
+    forEachFixed(*this, [&](const Tally& tally, const auto& property) { tally.clear(child, property); });
+    for (const auto& variable : variables_)
+        variable->tally.clear(child, VariableProperty{variable->type, variable->name});
 }

@@ -587,7 +587,7 @@ bool XTF_FileC::writeMaterialSet()
     return write(set.to_String(1));
 }
 
-bool XTF_FileC::writeContainer(bool keepExisting)
+bool XTF_FileC::writeContainer()
 {
     if (output_ == nullptr || !output_->isOpen())
         return false;
@@ -605,6 +605,5 @@ bool XTF_FileC::writeContainer(bool keepExisting)
     if (!written)
         output_->fail();
     // The ticket gets its name only when it is complete; a failed one is removed.
-    return output_->commit(keepExisting ? OutputFileC::CommitMode::KeepExisting : OutputFileC::CommitMode::Replace) &&
-           written;
+    return output_->commit() && written;
 }

@@ -83,9 +83,8 @@ class XTF_FileC
     void abstractMaterial(XTF_ContainerC& container);
 
     // Writes root in final form to the file opened for writing and gives the file its name; false
-    // when nothing is open for writing or a write fails. With `keepExisting` an existing file of that
-    // name is never replaced: the write then fails and the file stays as it is.
-    bool writeContainer(bool keepExisting = false);
+    // when nothing is open for writing or a write fails.
+    bool writeContainer();
 
     StringC fileName;
     XTF_ContainerC root;
