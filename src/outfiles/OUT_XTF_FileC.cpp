@@ -27,6 +27,7 @@
 #include "outfiles/XTF_StreamOptimizerC.h"
 #include "outfiles/XTF_Format.h"
 #include "postproc/BVDocument.h"
+#include "transpromo/TP_ResourceFileListC.h"
 
 namespace {
 
@@ -162,6 +163,18 @@ XTF_ContainerC* addSheet(XTF_ContainerC& parent, const BVDocPage& page)
     attributes.trayOut.value = page.Outtray;
     attributes.material.value = page.Material.toString();
     return sheet;
+}
+
+// The name of the variable of a TransPromo hit: the kind's word and the hit's position among all
+// the document's hits. Job systems match these names, the spelling of the second word included.
+StringC transPromoVariableName(const TP_ResourceHitC& hit, int position)
+{
+    static constexpr const char16_t* kPrefixes[] = {u"WHITESPACE", u"WHITESPACEFISTPAGE", u"POSITION",
+                                                    u"POSITIONFIRSTPAGE", u"PAGE", u"FIRSTPAGE"};
+    const StringC number(position, 10);
+    if (hit.type < TP_ResourceHitC::WhiteSpace || hit.type > TP_ResourceHitC::FirstPage)
+        return number;
+    return StringC(kPrefixes[hit.type - TP_ResourceHitC::WhiteSpace]) + number;
 }
 
 // The envelope and the insertions of the letter. A doc container gets them once, however many
@@ -518,6 +531,15 @@ bool OUT_XTF_FileC::getXTFDocument(BVDocument& document, XTF_ContainerC& contain
         if (sameFile && selections.count() > 0) {
             setStatements(container.varSets, selections[0].WorkItemData);
             setStatements(container.varSets, selections[0].VolumeData.VolumeFile);
+        }
+    }
+
+    if (switches.transPromo != 0) {
+        static const StringC transPromo(u"transPromo");
+        for (int i = 0; i < document.TransPromoHits.count(); ++i) {
+            const TP_ResourceHitC& hit = document.TransPromoHits[i];
+            container.varSets.setVar(transPromo, transPromoVariableName(hit, i + 1),
+                                     GlTP_ResourceFileList.getResource(hit.resourceIndex).identifier);
         }
     }
 

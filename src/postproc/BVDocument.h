@@ -16,6 +16,7 @@
 #include "postproc/BVField.h"
 #include "postproc/BVOutSelectionListType.h"
 #include "statements/JFStatementList.h"
+#include "transpromo/TP_ResourceHitC.h"
 
 class BVDocument
 {
@@ -49,4 +50,6 @@ class BVDocument
     JFStatementList DocRefFields;
     StringC SortKey;
     StringC JoinKey;
+    // Not in the record.
+    TP_ResourceHitsC TransPromoHits;
 };

@@ -2,6 +2,8 @@
 // to, the raw ticket and its completion into the final, registered ticket.
 #include "TicketTesting.h"
 
+#include "transpromo/TP_ResourceFileListC.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -247,6 +249,29 @@ TEST_F(OutXtfFileTest, TheLetterMaterialsGoIntoTheDocOnce)
                                                     "  <var name=\"REF\">r</var>\n"
                                                     " </varSet>\n"
                                                     "</doc>\n");
+}
+
+TEST_F(OutXtfFileTest, TransPromoHitsAreNamedByKindAndPositionAmongAllHits)
+{
+    GlTP_ResourceFileList.reset();
+    const int flyer = GlTP_ResourceFileList.addResource(u"FLYER");
+    const int coupon = GlTP_ResourceFileList.addResource(u"COUPON");
+    BVDocument document;
+    document.DocRef = u"D";
+    document.TransPromoHits.Add(TP_ResourceHitC(coupon, TP_ResourceHitC::WhiteSpaceFirstPage));
+    document.TransPromoHits.Add(TP_ResourceHitC(flyer, 0));
+    document.TransPromoHits.Add(TP_ResourceHitC(flyer, TP_ResourceHitC::Page));
+    document.TransPromoHits.Add(TP_ResourceHitC(7, TP_ResourceHitC::Position)); // no such resource
+    OUT_XTF_FileC ticket(u"T");
+    EXPECT_EQ(docText(ticket, document, "T", kAll), "<doc name=\"D\">\n"
+                                                    " <varSet type=\"transPromo\">\n"
+                                                    "  <var name=\"WHITESPACEFISTPAGE1\">COUPON</var>\n"
+                                                    "  <var name=\"2\">FLYER</var>\n"
+                                                    "  <var name=\"PAGE3\">FLYER</var>\n"
+                                                    " </varSet>\n"
+                                                    "</doc>\n");
+    EXPECT_EQ(docText(ticket, document, "MA", kAll), "<doc name=\"D\"/>\n");
+    GlTP_ResourceFileList.reset();
 }
 
 // ---- which tickets a document goes to
