@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstddef>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -246,6 +247,111 @@ class SpoolFile
     bool failed_ = false;
 };
 
+// The own members of a document (all but its children) in the heads spool of completion: each
+// number as 4 bytes, each text as its length and its UTF-16 units, in the order written here.
+class HeadRecord
+{
+  public:
+    static void write(std::string& out, const XTF_ContainerC& head)
+    {
+        putNumber(out, head.type);
+        putVariable(out, head.name);
+        putVariable(out, head.envelope);
+        putNumber(out, head.insertions.count());
+        for (int i = 0; i < head.insertions.count(); ++i)
+            putText(out, head.insertions[i]);
+        putNumber(out, head.insertionsPresent ? 1 : 0);
+        for (int i = 0; i < XTF_SheetPageAttributesC::kTextAttributeCount; ++i)
+            putVariable(out, head.attributes.textAttribute(i));
+        putNumber(out, head.attributes.duplex);
+        putText(out, head.href);
+        putNumber(out, head.from);
+        putNumber(out, head.to);
+        putNumber(out, head.varSets.count());
+        for (int s = 0; s < head.varSets.count(); ++s) {
+            const XTF_VarsC& set = head.varSets[s];
+            putText(out, set.type);
+            putNumber(out, set.count());
+            for (int v = 0; v < set.count(); ++v)
+                putVariable(out, set[v]);
+        }
+    }
+
+    // False when the record is cut short.
+    bool read(const std::string& record, XTF_ContainerC& head)
+    {
+        at_ = record.data();
+        end_ = at_ + record.size();
+        head.type = static_cast<XTF_ContainerC::TypeE>(number());
+        variable(head.name);
+        variable(head.envelope);
+        for (int i = number(); i > 0 && good_; --i)
+            head.insertions.Add(text());
+        head.insertionsPresent = number() != 0;
+        for (int i = 0; i < XTF_SheetPageAttributesC::kTextAttributeCount; ++i)
+            variable(head.attributes.textAttribute(i));
+        head.attributes.duplex = number();
+        head.href = text();
+        head.from = number();
+        head.to = number();
+        for (int s = number(); s > 0 && good_; --s) {
+            XTF_VarsC& set = head.varSets.AddNew();
+            set.type = text();
+            for (int v = number(); v > 0 && good_; --v)
+                variable(set.AddNew());
+        }
+        return good_;
+    }
+
+  private:
+    static void putNumber(std::string& out, std::int32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); }
+    static void putText(std::string& out, const StringC& value)
+    {
+        putNumber(out, value.length());
+        out.append(reinterpret_cast<const char*>(value.view().data()), value.view().size() * sizeof(char16_t));
+    }
+    static void putVariable(std::string& out, const XTF_VarC& variable)
+    {
+        putText(out, variable.value);
+        putText(out, variable.name);
+        putNumber(out, variable.present ? 1 : 0);
+    }
+
+    std::int32_t number()
+    {
+        std::int32_t value = 0;
+        if (end_ - at_ < 4) {
+            good_ = false;
+            return 0;
+        }
+        std::memcpy(&value, at_, 4);
+        at_ += 4;
+        return value;
+    }
+    StringC text()
+    {
+        const std::int32_t units = number();
+        if (units < 0 || (end_ - at_) / 2 < units) {
+            good_ = false;
+            return StringC();
+        }
+        std::u16string buffer(static_cast<std::size_t>(units), u'\0');
+        std::memcpy(buffer.data(), at_, static_cast<std::size_t>(units) * 2);
+        at_ += static_cast<std::ptrdiff_t>(units) * 2;
+        return StringC(std::u16string_view(buffer));
+    }
+    void variable(XTF_VarC& variable)
+    {
+        variable.value = text();
+        variable.name = text();
+        variable.present = number() != 0;
+    }
+
+    const char* at_ = nullptr;
+    const char* end_ = nullptr;
+    bool good_ = true;
+};
+
 // Collects small pieces for the commit-or-discard writer, which writes each call through at once.
 class BufferedOutput
 {
@@ -308,14 +414,12 @@ class TicketCompletion
             logError(kRawNotRead, rawName_, error);
             return false;
         }
-        heads_.write(XTF_StreamedStartString());
         reader_.readContainer(/*recursive=*/false, nullptr);
         while (XTF_ContainerC* document = nextChild(reader_)) {
             spool(*document);
             reader_.root.containers.Flush();
         }
         reader_.closeFile();
-        heads_.write(XTF_StreamedStopString());
         if (heads_.rewind() && bodies_.rewind())
             return true;
         logError(kRawNotRead, rawName_, StringC(u"the spool files of completion cannot be written"));
@@ -342,20 +446,19 @@ class TicketCompletion
         write(text);
         writeMaterialSet(write);
 
-        XTF_FileC heads;
-        StringC error;
-        if (!heads.openFile(heads_.name(), error, /*forReading=*/true))
-            return false;
-        heads.readContainer(/*recursive=*/false, nullptr);
+        std::string head;
         std::string body;
         for (const std::uint32_t length : bodyLengths_) {
-            XTF_ContainerC* document = nextChild(heads);
-            if (document == nullptr || !bodies_.read(body, length))
+            std::uint32_t headLength = 0;
+            XTF_ContainerC document;
+            if (!heads_.read(head, sizeof headLength))
+                return false;
+            std::memcpy(&headLength, head.data(), sizeof headLength);
+            if (!heads_.read(head, headLength) || !HeadRecord().read(head, document) || !bodies_.read(body, length))
                 return false;
             if (optimize_)
-                optimizer_.clearFrom(*document);
-            writeDocument(*document, body, write, buffered);
-            heads.root.containers.Flush();
+                optimizer_.clearFrom(document);
+            writeDocument(document, body, write, buffered);
         }
         job.getAsXMLStopString(text, 0);
         write(text);
@@ -382,8 +485,11 @@ class TicketCompletion
         }
         bodyLengths_.push_back(length);
         document.containers.Flush();
-        document.getAsXMLString(text, 1);
-        heads_.write(text);
+        std::string head;
+        HeadRecord::write(head, document);
+        const auto headLength = static_cast<std::uint32_t>(head.size());
+        heads_.write(reinterpret_cast<const char*>(&headLength), sizeof headLength);
+        heads_.write(head.data(), head.size());
     }
 
     template <class Write> void writeMaterialSet(Write&& write)
