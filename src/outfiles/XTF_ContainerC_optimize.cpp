@@ -405,11 +405,133 @@ std::vector<VariableNames> ownVariables(const Container& child)
     return gathered;
 }
 
+// The values one property takes among the children so far, each distinct value once with its
+// count, in the order first met: the counting list of hoistProperty without a list entry and two
+// texts allocated per value. Every key (name, value and, for an empty value, `present`, as
+// XTF_VarC compares them) is kept in one buffer, so a property whose children all differ costs a
+// few bytes per child.
+class CompactCounts
+{
+  public:
+    void count(const XTF_VarC& value)
+    {
+        encode(value, key_);
+        const std::size_t hash = XTF_VarCountersC::hashOf(value);
+        if (2 * (entries_.size() + 1) > slots_.size())
+            rebuild(std::max<std::size_t>(16, 2 * slots_.size()));
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = hash & mask;
+        for (; slots_[slot] >= 0; slot = (slot + 1) & mask) {
+            Entry& entry = entries_[static_cast<std::size_t>(slots_[slot])];
+            if (entry.hash == hash && keyOf(entry) == key_) {
+                ++entry.count;
+                return;
+            }
+        }
+        slots_[slot] = static_cast<std::int32_t>(entries_.size());
+        entries_.push_back(Entry{hash, keys_.size(), key_.size(), 1});
+        keys_ += key_;
+    }
+
+    void clear()
+    {
+        entries_ = {};
+        keys_ = {};
+        slots_ = {};
+    }
+
+    // The value hoistProperty would move up among `children` children: the most frequent one after
+    // the counting list's sort, if at least two hold it or it is the only child's.
+    bool winner(int children, XTF_VarC& result) const
+    {
+        if (entries_.empty())
+            return false;
+        std::size_t best = 0;
+        bool tied = false;
+        for (std::size_t i = 1; i < entries_.size(); ++i) {
+            if (entries_[i].count > entries_[best].count) {
+                best = i;
+                tied = false;
+            } else if (entries_[i].count == entries_[best].count) {
+                tied = true;
+            }
+        }
+        const std::int32_t top = entries_[best].count;
+        if (top <= 1 && top != children)
+            return false;
+        if (!tied) {
+            decode(entries_[best], result);
+            return true;
+        }
+        // Equal counts at the top: the counting list's sort decides, so it is run on the same list.
+        XTF_VarCountersC counters;
+        XTF_VarC value;
+        for (const Entry& entry : entries_) {
+            decode(entry, value);
+            for (std::int32_t n = 0; n < entry.count; ++n)
+                counters.count(value);
+        }
+        const XTF_VarCounterC* counted = winnerOf(counters, children);
+        if (counted == nullptr)
+            return false;
+        result = *counted;
+        return true;
+    }
+
+  private:
+    struct Entry {
+        std::size_t hash;
+        std::size_t offset;
+        std::size_t length;
+        std::int32_t count;
+    };
+
+    // Flag, name length (two units), name, value.
+    static void encode(const XTF_VarC& value, std::u16string& key)
+    {
+        key.clear();
+        key.push_back(value.value.is_null() && value.present ? u'\1' : u'\0');
+        const auto nameLength = static_cast<std::uint32_t>(value.name.length());
+        key.push_back(static_cast<char16_t>(nameLength >> 16));
+        key.push_back(static_cast<char16_t>(nameLength & 0xFFFF));
+        key.append(value.name.view());
+        key.append(value.value.view());
+    }
+    void decode(const Entry& entry, XTF_VarC& value) const
+    {
+        const std::u16string_view key = keyOf(entry);
+        const std::size_t nameLength = (static_cast<std::size_t>(key[1]) << 16) | key[2];
+        value.present = key[0] != u'\0';
+        value.name = StringC(key.substr(3, nameLength));
+        value.value = StringC(key.substr(3 + nameLength));
+    }
+    std::u16string_view keyOf(const Entry& entry) const
+    {
+        return std::u16string_view(keys_).substr(entry.offset, entry.length);
+    }
+    void rebuild(std::size_t slotCount)
+    {
+        slots_.assign(slotCount, -1);
+        const std::size_t mask = slotCount - 1;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            std::size_t slot = entries_[i].hash & mask;
+            while (slots_[slot] >= 0)
+                slot = (slot + 1) & mask;
+            slots_[slot] = static_cast<std::int32_t>(i);
+        }
+    }
+
+    std::vector<Entry> entries_;
+    std::u16string keys_;
+    std::vector<std::int32_t> slots_;
+    std::u16string key_; // the key being counted
+};
+
 } // namespace
 
 struct XTF_StreamOptimizerC::Tally {
     bool allGive = true;
-    XTF_VarCountersC counters;
+    CompactCounts counts;
     bool hoisted = false;
     XTF_VarC winner;
 
@@ -419,20 +541,16 @@ struct XTF_StreamOptimizerC::Tally {
             return;
         if (value == nullptr) {
             allGive = false;
-            counters.Flush();
+            counts.clear();
             return;
         }
-        counters.count(*value);
+        counts.count(*value);
     }
     // Hoists as hoistProperty does once every child was counted.
     template <class Property> void hoist(Container& parent, int children, const Property& property)
     {
-        if (!allGive || children == 0)
+        if (!allGive || children == 0 || !counts.winner(children, winner))
             return;
-        const XTF_VarCounterC* counted = winnerOf(counters, children);
-        if (counted == nullptr)
-            return;
-        winner = *counted;
         hoisted = true;
         property.hoistInto(parent, winner);
     }
