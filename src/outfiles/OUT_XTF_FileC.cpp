@@ -33,6 +33,9 @@
 namespace {
 
 constexpr int kTicketOpenExitCode = -4;
+// Bytes of the raw ticket buffered before they are written: documents are appended a few hundred
+// bytes at a time while the run goes on.
+constexpr std::size_t kRawBufferBytes = 64 * 1024;
 // Job-numbered final names tried before completion gives up, when the name drawn is taken.
 constexpr int kMaxFinalNameAttempts = 100;
 
@@ -193,6 +196,9 @@ void addLetterMaterials(const BVDocument& document, XTF_ContainerC& doc)
 class SpoolFile
 {
   public:
+    // Bytes buffered per read or write of the file: documents are a few hundred bytes each.
+    static constexpr std::size_t kSpoolBufferBytes = 256 * 1024;
+
     explicit SpoolFile(const StringC& name) : name_(name)
     {
         const int fd = ::open(localName(name_).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -200,8 +206,11 @@ class SpoolFile
             return;
         created_ = true;
         file_ = ::fdopen(fd, "w+");
-        if (file_ == nullptr)
+        if (file_ == nullptr) {
             ::close(fd);
+            return;
+        }
+        std::setvbuf(file_, nullptr, _IOFBF, kSpoolBufferBytes);
     }
     ~SpoolFile()
     {
@@ -579,6 +588,8 @@ void OUT_XTF_FileC::createRawTicket()
         raw_ = ::fdopen(fd, "w");
         if (raw_ == nullptr)
             ::close(fd);
+        else
+            std::setvbuf(raw_, nullptr, _IOFBF, kRawBufferBytes);
     }
     if (raw_ == nullptr)
         SysLog.Exit2(kTicketOpenExitCode, kOpenFailed.english, kOpenFailed.german, rawName_, StringC(), StringC(),
