@@ -8,7 +8,7 @@
 // FileDescriptorList) stay where they are; the driver sets them.
 #include <cstdint>
 
-#include "app/TicketingVarsConfigC.h"
+#include "outfiles/TicketingVarsConfigC.h"
 #include "core/DateTimeC.h"
 #include "core/StringC.h"
 #include "document/DocumentRun.h" // DocumentRun: the document counter and "-NDS"

@@ -6,6 +6,7 @@
 #include "config/DesignSubformResolver.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
 #include "postproc/ProductionSplitIni.h"
 #include "text/ILocales.h"
@@ -62,4 +63,5 @@ void registerRunServices()
     RunServices.loadFontIniFile = loadFontIniFile;
     // Positions that name a design sub-form find it, and its height, in the loaded designs.
     RegisterDesignSubformResolver(&XDesignSubformResolver());
+    RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
 }

@@ -80,6 +80,7 @@ long double p_pow10l(long double exponent);
 // Moves sourceDirectory + name into targetDirectory as name + extension, first under an
 // intermediate name, never overwriting an existing file: a taken name gets the smallest free
 // number (base 36) before the extension. A non-empty copyMark copies and leaves the source in
-// place. Ends the run with -32 when no free name can be had.
-void CopyForOutPut(const StringC& name, const StringC& extension, const StringC& targetDirectory,
+// place. Returns the full name the file got. Ends the run with -32 when no free name can be had,
+// and at once, with the reason logged, when a move fails for any other cause than a taken name.
+StringC CopyForOutPut(const StringC& name, const StringC& extension, const StringC& targetDirectory,
                    const StringC& sourceDirectory, const StringC& copyMark = StringC());

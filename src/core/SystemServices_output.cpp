@@ -7,7 +7,9 @@
 // same directory cannot lose a file between the test and the move.
 #include "core/SystemServices.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -64,8 +66,9 @@ bool copyKeepingExisting(const StringC& from, const StringC& to)
                                     OutputFileC::CommitMode::KeepExisting);
 }
 
-// Places `from` under nameFor(0), or under the next numbered name while a name is taken or the
-// placement fails; returns the name used.
+// Places `from` under nameFor(0), or under the next numbered name while a name is taken; returns
+// the name used. A placement that fails for another reason ends the run at once: another number
+// would fail the same way.
 StringC placeUnderFreeName(const StringC& from, const NameForNumber& nameFor, const Placement& place)
 {
     int number = 0;
@@ -78,18 +81,27 @@ StringC placeUnderFreeName(const StringC& from, const NameForNumber& nameFor, co
     for (;;) {
         while (FileExists(candidate))
             nextName();
+        errno = 0;
         if (place(from, candidate))
             return candidate;
-        // A source that is gone cannot be placed under any other name either.
-        if (!FileExists(from))
-            endRunWithoutName();
-        nextName();
+        const int error = errno;
+        // Taken in the meantime, by a run beside this one: the next number.
+        if (FileExists(candidate) && FileExists(from)) {
+            nextName();
+            continue;
+        }
+        const StringC reason = FileExists(from) ? StringC(std::string(std::strerror(error != 0 ? error : EIO)))
+                                                : StringC(u"the file does not exist");
+        SysLog.Error2(StringC(u"the file '%1%' cannot be moved to '%2%': %3%"),
+                      StringC(u"Die Datei '%1%' kann nicht nach '%2%' verschoben werden: %3%"), from, candidate,
+                      reason, StringC());
+        endRunWithoutName();
     }
 }
 
 } // namespace
 
-void CopyForOutPut(const StringC& name, const StringC& extension, const StringC& targetDirectory,
+StringC CopyForOutPut(const StringC& name, const StringC& extension, const StringC& targetDirectory,
                    const StringC& sourceDirectory, const StringC& copyMark)
 {
     const StringC target_directory = withSeparator(targetDirectory);
@@ -105,5 +117,5 @@ void CopyForOutPut(const StringC& name, const StringC& extension, const StringC&
     const Placement first_step =
         copyMark.is_used() ? Placement(copyKeepingExisting) : Placement(moveKeepingExisting);
     const StringC intermediate = placeUnderFreeName(source, intermediateName, first_step);
-    placeUnderFreeName(intermediate, finalName, moveKeepingExisting);
+    return placeUnderFreeName(intermediate, finalName, moveKeepingExisting);
 }

@@ -31,6 +31,12 @@ class FileDescriptorListType : public ListT<FileDescriptor>
     void BuildHeaderAndTrailerPages();
     // Completes and discards every ticket file of the run.
     void CloseXTFFiles();
+    // Finishes every output file once the job is complete: closes PDFs and streams, moves archive
+    // and XML output files to the archive path, registers and logs every file and completes the
+    // tickets (FileDescriptorListSendOut.cpp). Runs once per run.
+    void SendOut();
+    // The run's per-file tickets, made on first use.
+    OUT_XTF_FilesC& GetXTFFiles();
 
     // Back to the empty list of start-up. For tests.
     void reset();

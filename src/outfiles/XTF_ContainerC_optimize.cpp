@@ -12,6 +12,7 @@
 #include "outfiles/XTF_ContainerC.h"
 
 #include "outfiles/XTF_FilePageCountersC.h"
+#include "outfiles/XTF_StreamOptimizerC.h"
 #include "outfiles/XTF_VarCountersC.h"
 
 #include <algorithm>
@@ -377,4 +378,256 @@ int XTF_ContainerC::getDeductedContainer(XTF_ContainerC& result, XTF_FilePageCou
     if (withVariables)
         mergeVariables(*this, result);
     return 0;
+}
+
+// ---- optimising a job one child at a time
+
+namespace {
+
+// The variables of one container as gatherVariables finds them among children.
+std::vector<VariableNames> ownVariables(const Container& child)
+{
+    std::vector<VariableNames> gathered;
+    for (int s = 0; s < child.varSets.count(); ++s) {
+        const XTF_VarsC& set = child.varSets[s];
+        auto entry = std::find_if(gathered.begin(), gathered.end(),
+                                  [&](const VariableNames& names) { return names.type == set.type; });
+        if (entry == gathered.end())
+            entry = gathered.insert(gathered.end(), VariableNames{set.type, {}, {}});
+        for (int v = 0; v < set.count(); ++v) {
+            StringC key = set[v].name;
+            key.to_upper();
+            if (!entry->seen.emplace(std::u16string(key.view())).second)
+                continue;
+            entry->names.push_back(key);
+        }
+    }
+    return gathered;
+}
+
+// The values one property takes among the children so far, each distinct value once with its
+// count, in the order first met: the counting list of hoistProperty without a list entry and two
+// texts allocated per value. Every key (name, value and, for an empty value, `present`, as
+// XTF_VarC compares them) is kept in one buffer, so a property whose children all differ costs a
+// few bytes per child.
+class CompactCounts
+{
+  public:
+    void count(const XTF_VarC& value)
+    {
+        encode(value, key_);
+        const std::size_t hash = XTF_VarCountersC::hashOf(value);
+        if (2 * (entries_.size() + 1) > slots_.size())
+            rebuild(std::max<std::size_t>(16, 2 * slots_.size()));
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = hash & mask;
+        for (; slots_[slot] >= 0; slot = (slot + 1) & mask) {
+            Entry& entry = entries_[static_cast<std::size_t>(slots_[slot])];
+            if (entry.hash == hash && keyOf(entry) == key_) {
+                ++entry.count;
+                return;
+            }
+        }
+        slots_[slot] = static_cast<std::int32_t>(entries_.size());
+        entries_.push_back(Entry{hash, keys_.size(), key_.size(), 1});
+        keys_ += key_;
+    }
+
+    void clear()
+    {
+        entries_ = {};
+        keys_ = {};
+        slots_ = {};
+    }
+
+    // The value hoistProperty would move up among `children` children: the most frequent one after
+    // the counting list's sort, if at least two hold it or it is the only child's.
+    bool winner(int children, XTF_VarC& result) const
+    {
+        if (entries_.empty())
+            return false;
+        std::size_t best = 0;
+        bool tied = false;
+        for (std::size_t i = 1; i < entries_.size(); ++i) {
+            if (entries_[i].count > entries_[best].count) {
+                best = i;
+                tied = false;
+            } else if (entries_[i].count == entries_[best].count) {
+                tied = true;
+            }
+        }
+        const std::int32_t top = entries_[best].count;
+        if (top <= 1 && top != children)
+            return false;
+        if (!tied) {
+            decode(entries_[best], result);
+            return true;
+        }
+        // Equal counts at the top: the counting list's sort decides, so it is run on the same list.
+        XTF_VarCountersC counters;
+        XTF_VarC value;
+        for (const Entry& entry : entries_) {
+            decode(entry, value);
+            for (std::int32_t n = 0; n < entry.count; ++n)
+                counters.count(value);
+        }
+        const XTF_VarCounterC* counted = winnerOf(counters, children);
+        if (counted == nullptr)
+            return false;
+        result = *counted;
+        return true;
+    }
+
+  private:
+    struct Entry {
+        std::size_t hash;
+        std::size_t offset;
+        std::size_t length;
+        std::int32_t count;
+    };
+
+    // Flag, name length (two units), name, value.
+    static void encode(const XTF_VarC& value, std::u16string& key)
+    {
+        key.clear();
+        key.push_back(value.value.is_null() && value.present ? u'\1' : u'\0');
+        const auto nameLength = static_cast<std::uint32_t>(value.name.length());
+        key.push_back(static_cast<char16_t>(nameLength >> 16));
+        key.push_back(static_cast<char16_t>(nameLength & 0xFFFF));
+        key.append(value.name.view());
+        key.append(value.value.view());
+    }
+    void decode(const Entry& entry, XTF_VarC& value) const
+    {
+        const std::u16string_view key = keyOf(entry);
+        const std::size_t nameLength = (static_cast<std::size_t>(key[1]) << 16) | key[2];
+        value.present = key[0] != u'\0';
+        value.name = StringC(key.substr(3, nameLength));
+        value.value = StringC(key.substr(3 + nameLength));
+    }
+    std::u16string_view keyOf(const Entry& entry) const
+    {
+        return std::u16string_view(keys_).substr(entry.offset, entry.length);
+    }
+    void rebuild(std::size_t slotCount)
+    {
+        slots_.assign(slotCount, -1);
+        const std::size_t mask = slotCount - 1;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            std::size_t slot = entries_[i].hash & mask;
+            while (slots_[slot] >= 0)
+                slot = (slot + 1) & mask;
+            slots_[slot] = static_cast<std::int32_t>(i);
+        }
+    }
+
+    std::vector<Entry> entries_;
+    std::u16string keys_;
+    std::vector<std::int32_t> slots_;
+    std::u16string key_; // the key being counted
+};
+
+} // namespace
+
+struct XTF_StreamOptimizerC::Tally {
+    bool allGive = true;
+    CompactCounts counts;
+    bool hoisted = false;
+    XTF_VarC winner;
+
+    void count(const XTF_VarC* value)
+    {
+        if (!allGive)
+            return;
+        if (value == nullptr) {
+            allGive = false;
+            counts.clear();
+            return;
+        }
+        counts.count(*value);
+    }
+    // Hoists as hoistProperty does once every child was counted.
+    template <class Property> void hoist(Container& parent, int children, const Property& property)
+    {
+        if (!allGive || children == 0 || !counts.winner(children, winner))
+            return;
+        hoisted = true;
+        property.hoistInto(parent, winner);
+    }
+    template <class Property> void clear(Container& child, const Property& property) const
+    {
+        if (!hoisted)
+            return;
+        XTF_VarC scratch;
+        const XTF_VarC* value = property.valueOf(child, scratch);
+        if (value != nullptr && *value == winner)
+            property.clear(child);
+    }
+};
+
+struct XTF_StreamOptimizerC::VariableTally {
+    StringC type;
+    StringC name;
+    Tally tally;
+};
+
+XTF_StreamOptimizerC::XTF_StreamOptimizerC(XTF_ContainerC::TypeE parentType)
+    : productionAttributes_(hoistsProductionAttributes(parentType)),
+      envelopeAndInsertions_(hoistsEnvelopeAndInsertions(parentType)), fixed_(kFixedProperties)
+{
+}
+
+XTF_StreamOptimizerC::~XTF_StreamOptimizerC() = default;
+
+// Calls visit(tally, property) for every property other than the variables that the parent type
+// hoists, in the order hoistSharedValues hoists them.
+template <class Self, class Visit> void XTF_StreamOptimizerC::forEachFixed(Self& self, Visit&& visit)
+{
+    visit(self.fixed_[0], HrefProperty{});
+    if (self.productionAttributes_) {
+        for (int i = 0; i < XTF_SheetPageAttributesC::kTextAttributeCount; ++i)
+            visit(self.fixed_[static_cast<std::size_t>(1 + i)], TextAttributeProperty{i});
+        visit(self.fixed_[1 + XTF_SheetPageAttributesC::kTextAttributeCount], DuplexProperty{});
+    }
+    if (self.envelopeAndInsertions_) {
+        visit(self.fixed_[2 + XTF_SheetPageAttributesC::kTextAttributeCount], EnvelopeProperty{});
+        visit(self.fixed_[3 + XTF_SheetPageAttributesC::kTextAttributeCount], InsertionsProperty{});
+    }
+}
+
+void XTF_StreamOptimizerC::addChild(const XTF_ContainerC& child)
+{
+    XTF_VarC scratch;
+    forEachFixed(*this, [&](Tally& tally, const auto& property) { tally.count(property.valueOf(child, scratch)); });
+    if (children_ == 0) {
+        // Only a variable of the first child can be given by every child; they are hoisted in the
+        // order the first child names them.
+        for (VariableNames& set : ownVariables(child))
+            for (const StringC& name : set.names)
+            {
+                auto variable = std::make_unique<VariableTally>();
+                variable->type = set.type;
+                variable->name = name;
+                variables_.push_back(std::move(variable));
+            }
+    }
+    for (auto& variable : variables_) {
+        if (variable->tally.allGive)
+            variable->tally.count(VariableProperty{variable->type, variable->name}.valueOf(child, scratch));
+    }
+    ++children_;
+}
+
+void XTF_StreamOptimizerC::hoistInto(XTF_ContainerC& parent)
+{
+    forEachFixed(*this, [&](Tally& tally, const auto& property) { tally.hoist(parent, children_, property); });
+    for (auto& variable : variables_)
+        variable->tally.hoist(parent, children_, VariableProperty{variable->type, variable->name});
+}
+
+void XTF_StreamOptimizerC::clearFrom(XTF_ContainerC& child) const
+{
+    forEachFixed(*this, [&](const Tally& tally, const auto& property) { tally.clear(child, property); });
+    for (const auto& variable : variables_)
+        variable->tally.clear(child, VariableProperty{variable->type, variable->name});
 }

@@ -16,6 +16,7 @@
 #include "postproc/BVField.h"
 #include "postproc/BVOutSelectionListType.h"
 #include "statements/JFStatementList.h"
+#include "transpromo/TP_ResourceHitC.h"
 
 class BytestringC;
 class FileDescriptor;
@@ -61,4 +62,6 @@ class BVDocument
     JFStatementList DocRefFields;
     StringC SortKey;
     StringC JoinKey;
+    // Not in the record.
+    TP_ResourceHitsC TransPromoHits;
 };

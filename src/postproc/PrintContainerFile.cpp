@@ -23,7 +23,7 @@ StringC ContainerTemporaryName(const StringC& finalName)
     return finalName + u".part";
 }
 
-PrintContainerStream::PrintContainerStream() : std::ostream(nullptr)
+PrintContainerStream::PrintContainerStream() : PlacedOutputStream(nullptr)
 {
     rdbuf(&buffer_);
 }

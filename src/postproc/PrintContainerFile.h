@@ -7,10 +7,11 @@
 #include <ostream>
 
 #include "core/StringC.h"
+#include "outfiles/PlacedOutputStream.h"
 
 class FileDescriptor;
 
-class PrintContainerStream : public std::ostream
+class PrintContainerStream : public PlacedOutputStream
 {
   public:
     PrintContainerStream();
@@ -25,7 +26,7 @@ class PrintContainerStream : public std::ostream
     bool isOpen() const { return buffer_.is_open(); }
     // Closes the stream and moves the file to its final name; false, and nothing at the final
     // name, when a write failed or the move does not succeed.
-    bool place();
+    bool place() override;
 
     const StringC& temporaryName() const { return temporaryName_; }
     const StringC& finalName() const { return finalName_; }

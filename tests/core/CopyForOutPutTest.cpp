@@ -25,12 +25,14 @@ class CopyForOutPutTest : public ::testing::Test
         std::filesystem::create_directory(dir.path("tmp"));
         std::filesystem::create_directory(dir.path("out"));
     }
-    // Finishes the file "job" in tmp/ with `content` and puts it into out/ as job.pdf.
-    void putOut(const std::string& content, const std::string& copyMark = "")
+    // Finishes the file "job" in tmp/ with `content` and puts it into out/ as job.pdf; the name
+    // it got, relative to the scratch directory.
+    std::string putOut(const std::string& content, const std::string& copyMark = "")
     {
         dir.write("tmp/job", content);
-        CopyForOutPut(text("job"), text(".pdf"), text(dir.path("out")), text(dir.path("tmp")),
-                      text(copyMark));
+        const StringC placed = CopyForOutPut(text("job"), text(".pdf"), text(dir.path("out")),
+                                             text(dir.path("tmp")), text(copyMark));
+        return placed.toStdUtf8String().substr(dir.path().size());
     }
     Strings output() const { return ScratchDirectory::entriesOf(dir.path("out")); }
     std::string read(const std::string& name) const
@@ -52,9 +54,9 @@ TEST_F(CopyForOutPutTest, MovesTheFileUnderItsExtension)
 
 TEST_F(CopyForOutPutTest, ATakenNameGetsTheSmallestFreeNumberInBase36)
 {
-    putOut("first");
-    putOut("second");
-    putOut("third");
+    EXPECT_EQ(putOut("first"), "out/job.pdf");
+    EXPECT_EQ(putOut("second"), "out/job1.pdf");
+    EXPECT_EQ(putOut("third"), "out/job2.pdf");
     EXPECT_EQ(output(), (Strings{"job.pdf", "job1.pdf", "job2.pdf"}));
     EXPECT_EQ(read("job.pdf"), "first");
     EXPECT_EQ(read("job1.pdf"), "second");
@@ -62,7 +64,7 @@ TEST_F(CopyForOutPutTest, ATakenNameGetsTheSmallestFreeNumberInBase36)
 
     for (int number = 3; number <= 9; ++number)
         dir.write("out/job" + std::to_string(number) + ".pdf", "");
-    putOut("eleventh");
+    EXPECT_EQ(putOut("eleventh"), "out/joba.pdf");
     EXPECT_EQ(read("joba.pdf"), "eleventh");
 }
 
@@ -91,6 +93,22 @@ TEST_F(CopyForOutPutTest, AMissingSourceEndsTheRun)
         },
         -32, "error creating target file name");
     EXPECT_TRUE(output().empty());
+}
+
+TEST_F(CopyForOutPutTest, AMoveThatFailsForAnotherReasonEndsTheRunAtOnceWithTheReason)
+{
+    run.logToFile();
+    dir.write("tmp/job", "kept");
+    run.expectRunEnds(
+        [&] {
+            CopyForOutPut(text("job"), text(".pdf"), text(dir.path("missing")), text(dir.path("tmp")), StringC());
+        },
+        -32, "error creating target file name");
+    EXPECT_NE(run.log().find("the file '" + dir.path("tmp/job") + "' cannot be moved to '" + dir.path("missing/job.~") +
+                             "': No such file or directory"),
+              std::string::npos)
+        << run.log();
+    EXPECT_EQ(ScratchDirectory::read(dir.path("tmp/job")), "kept");
 }
 
 } // namespace

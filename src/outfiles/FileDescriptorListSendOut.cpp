@@ -1,0 +1,256 @@
+// Send-out: the last step of a run's output files.
+//
+// Each step visits every file of the list before the next step starts, since later steps rely on
+// what earlier ones finished for all files: PDFs are closed before any stream, streams before any
+// file is registered, every file is registered before the tickets (whose registration follows the
+// files') are completed. Registration order is part of the response file that job systems read:
+// indicant files, then central, then decentral print files, then archive files, then XML output.
+//
+// A file whose text stream failed at its last write or close is logged as an error and never
+// registered: the job system must not take up a file that is known to be incomplete. A moved file
+// is registered and logged under the name it finally got, which may carry a number when its first
+// choice was taken.
+#include "outfiles/FileDescriptorListType.h"
+
+#include <algorithm>
+#include <fstream>
+#include <ostream>
+#include <vector>
+
+#include "config/OutputInterfaceC.h"
+#include "core/BytestringC.h"
+#include "core/EventLogC.h"
+#include "core/EventLogMessages.h"
+#include "core/SystemServices.h"
+#include "outfiles/OUT_XTF_FilesC.h"
+#include "outfiles/PlacedOutputStream.h"
+#include "pdfout/PDFFileC.h"
+
+namespace {
+
+// The run ends with this code where it meets a part of the output that is not built yet.
+constexpr int kNotSupportedExitCode = -110;
+
+// The root end tag of an XML print container and of the XML output; no line end follows it.
+constexpr const char* kListEndTag = "</JZ_LIST_TAG>";
+
+constexpr LogMessage kNotSupported{u"%1% of the output file '%2%' are not supported yet",
+                                   u"%1% der Ausgabedatei '%2%' werden noch nicht unterstuetzt"};
+constexpr LogMessage kStreamFailed{u"the output file '%1%' could not be written completely and is not registered",
+                                   u"Die Ausgabedatei '%1%' konnte nicht vollstaendig geschrieben werden und wird "
+                                   u"nicht gemeldet"};
+constexpr LogMessage kReferenceStreamFailed{u"the reference file of '%1%' could not be written completely",
+                                            u"Die Referenzdatei zu '%1%' konnte nicht vollstaendig geschrieben werden"};
+
+StringC fullName(const FileDescriptor& file)
+{
+    return file.Directory + file.FileName + file.Extension;
+}
+
+[[noreturn]] void notSupported(const char16_t* what, const FileDescriptor& file)
+{
+    SysLog.Exit2(kNotSupportedExitCode, kNotSupported.english, kNotSupported.german, StringC(what),
+                 fullName(file), StringC(), StringC());
+}
+
+bool isPrintKind(int kind)
+{
+    return kind == FileDescriptor::kIndicantFile || kind == FileDescriptor::kCentralPrintFile ||
+           kind == FileDescriptor::kDecentralPrintFile;
+}
+
+// Whether send-out would write a volume file for this file (-VOL).
+bool getsVolumeFile(const FileDescriptor& file)
+{
+    if (isPrintKind(file.FileKind))
+        return !file.OutputSuppressed;
+    return file.FileKind == FileDescriptor::kArchiveFile || file.FileKind == FileDescriptor::kXMLOutputFile;
+}
+
+// What the send-out of this run needs and is not built yet ends the run before anything moves.
+void refuseWhatIsNotBuilt(FileDescriptorListType& files)
+{
+    for (int i = 0; i < files.count(); ++i) {
+        const FileDescriptor& file = files[i];
+        if (files.VolumeFiles && getsVolumeFile(file))
+            notSupported(u"volume files (-VOL)", file);
+        if (file.FileKind == FileDescriptor::kArchiveFile && file.ContainerType == FileDescriptor::kArchiveMetaFile)
+            notSupported(u"archive meta file trailers", file);
+    }
+}
+
+// "application/" and the extension without its leading point.
+StringC typeOf(const StringC& extension)
+{
+    StringC type(u"application/");
+    if (extension.length() > 0 && extension[0] == u'.')
+        return type + StringC(extension.view().substr(1));
+    return type + extension;
+}
+
+// Closes the stream (with the end tag first, when given), places a stream written under a
+// temporary name, and drops it; false when the stream had
+// failed or failed now.
+template <class Stream> bool finishStream(std::unique_ptr<Stream>& stream, const char* endTag)
+{
+    if (!stream)
+        return true;
+    bool good = true;
+    auto* file = dynamic_cast<std::ofstream*>(stream.get());
+    const bool open = file == nullptr || file->is_open();
+    if (auto* placed = dynamic_cast<PlacedOutputStream*>(stream.get())) {
+        if (endTag != nullptr)
+            *stream << endTag;
+        good = placed->place();
+    } else if (open) {
+        if (endTag != nullptr)
+            *stream << endTag;
+        stream->flush();
+        if (file != nullptr)
+            file->close();
+        good = !stream->fail();
+    }
+    stream.reset();
+    return good;
+}
+
+class SendOutRun
+{
+  public:
+    explicit SendOutRun(FileDescriptorListType& files)
+        : files_(files), outputPath_(GlOutputInterface.outputPath), archivePath_(GlOutputInterface.archivePath),
+          streamFailed_(static_cast<std::size_t>(files.count()), false)
+    {
+    }
+
+    void run()
+    {
+        refuseWhatIsNotBuilt(files_);
+        closePDFs();
+        closeStreams();
+        sendPrintFiles(FileDescriptor::kIndicantFile);
+        sendPrintFiles(FileDescriptor::kCentralPrintFile);
+        sendPrintFiles(FileDescriptor::kDecentralPrintFile);
+        moveToArchive(FileDescriptor::kArchiveFile);
+        moveToArchive(FileDescriptor::kXMLOutputFile);
+        completeSeriesTickets();
+        if (files_.XTFFiles)
+            files_.XTFFiles->completeAll();
+    }
+
+  private:
+    // The RDF job description is not written into the PDFs yet: they close without it.
+    void closePDFs()
+    {
+        for (int i = 0; i < files_.count(); ++i) {
+            FileDescriptor& file = files_[i];
+            if (file.OutputSuppressed || !file.PDFFile)
+                continue;
+            file.PDFFile->ClosePDFFile(scratch_, file.RDFJobData);
+        }
+    }
+
+    void closeStreams()
+    {
+        for (int i = 0; i < files_.count(); ++i) {
+            FileDescriptor& file = files_[i];
+            const bool listEnd =
+                file.FileKind == FileDescriptor::kXMLOutputFile || file.ContainerType == FileDescriptor::kXMLContainer;
+            if (!finishStream(file.OutStream, listEnd ? kListEndTag : nullptr)) {
+                streamFailed_[static_cast<std::size_t>(i)] = true;
+                SysLog.Error2(kStreamFailed.english, kStreamFailed.german, fullName(file), StringC(), StringC(),
+                              StringC());
+            }
+        }
+        closeReferenceStreams(&FileDescriptor::DocRefStream);
+        closeReferenceStreams(&FileDescriptor::SAPRefStream);
+    }
+
+    void closeReferenceStreams(std::unique_ptr<std::ofstream> FileDescriptor::*stream)
+    {
+        for (int i = 0; i < files_.count(); ++i) {
+            FileDescriptor& file = files_[i];
+            if (!finishStream(file.*stream, nullptr))
+                SysLog.Error2(kReferenceStreamFailed.english, kReferenceStreamFailed.german, fullName(file),
+                              StringC(), StringC(), StringC());
+        }
+    }
+
+    // Print and indicant files are made in the output path and stay there.
+    void sendPrintFiles(int kind)
+    {
+        for (int i = 0; i < files_.count(); ++i) {
+            FileDescriptor& file = files_[i];
+            if (file.FileKind != kind || file.OutputSuppressed)
+                continue;
+            record(i, file.FileName + file.Extension, typeOf(file.Extension), u'O');
+            file.LogSendOut(outputPath_, file.Extension);
+            file.ReleaseNameReservation();
+        }
+    }
+
+    // Archive and XML output files are written without extension and get it in the archive path.
+    void moveToArchive(int kind)
+    {
+        for (int i = 0; i < files_.count(); ++i) {
+            FileDescriptor& file = files_[i];
+            if (file.FileKind != kind)
+                continue;
+            const StringC source = file.Directory.is_null() ? GlOutputInterface.temporaryPath : file.Directory;
+            const StringC moved = CopyForOutPut(file.FileName, file.Extension, archivePath_, source, StringC());
+            StringC directory;
+            StringC baseName;
+            StringC extension;
+            SplitFileName(moved, directory, baseName, extension);
+            record(i, baseName + extension, typeOf(file.Extension), u'I');
+            // The log line names the file as it was placed: what follows FileName is its number, if
+            // it got one, and its extension.
+            const StringC placedName = baseName + extension;
+            const StringC placedSuffix(placedName.view().substr(
+                static_cast<std::size_t>(std::min(file.FileName.length(), placedName.length()))));
+            file.LogSendOut(archivePath_, placedSuffix);
+            file.ReleaseNameReservation();
+        }
+    }
+
+    void completeSeriesTickets()
+    {
+        for (int i = 0; i < files_.count(); ++i) {
+            FileDescriptor& file = files_[i];
+            if (!file.XTFFile)
+                continue;
+            file.XTFFile->complete();
+            file.XTFFile.reset();
+        }
+    }
+
+    void record(int index, const StringC& name, const StringC& type, char16_t kind)
+    {
+        if (streamFailed_[static_cast<std::size_t>(index)])
+            return;
+        const FileDescriptor& file = files_[index];
+        SysLog.statistic.addFile(name, type, kind, static_cast<unsigned>(file.NoDocs),
+                                 static_cast<unsigned>(file.NoPages));
+    }
+
+    FileDescriptorListType& files_;
+    StringC outputPath_;
+    StringC archivePath_;
+    // One buffer for every PDF close of the step.
+    BytestringC scratch_;
+    std::vector<bool> streamFailed_;
+};
+
+} // namespace
+
+void FileDescriptorListType::SendOut()
+{
+    SendOutRun(*this).run();
+}
+
+OUT_XTF_FilesC& FileDescriptorListType::GetXTFFiles()
+{
+    if (!XTFFiles)
+        XTFFiles = makeOpaque(std::make_unique<OUT_XTF_FilesC>());
+    return *XTFFiles;
+}

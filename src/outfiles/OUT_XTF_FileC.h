@@ -1,0 +1,90 @@
+#pragma once
+// One XTF job ticket that the run writes: per output file (-XTF) or per series of central output
+// files (-CSX).
+//
+// A ticket is written in two stages. While the run goes on, every document is appended at once to
+// the raw ticket as XML text and dropped, so memory does not grow with the job. The raw ticket has
+// a name of its own per run (ticket name, process id and start time of the run), created
+// exclusively with mode 0600 in the output path, so that runs side by side never share or truncate
+// one. Completion reads the raw ticket back as a whole tree, abstracts materials and optimises as
+// switched, writes the final ticket through a commit-or-discard writer that never replaces an
+// existing file, and only then deletes the raw ticket and registers the final one. A completion
+// that fails logs an error and keeps the raw ticket; a run that ends with an exit number keeps it
+// too.
+//
+// The send-out completes every ticket itself. The destructor completes only a ticket still open,
+// and never while the run ends with an exit number or while the process itself is ending (the
+// response file has been written by then, so nothing could be registered any more).
+#include <cstdio>
+
+#include "core/StringC.h"
+#include "outfiles/XTF_FileC.h"
+
+class BVDocument;
+class BVOutSelection;
+struct TicketingVarsConfigC;
+
+class OUT_XTF_FileC : public XTF_FileC
+{
+  public:
+    // Which output selections of a document getXTFDocument takes.
+    enum SelectionMode : int {
+        kWithoutChannel = 0, // Channel negative
+        kWithChannel = 1,    // Channel 0 or more
+        kAllSelections = 2,
+    };
+
+    // Creates the raw ticket in the output path and writes its beginning. A raw ticket that cannot
+    // be created ends the run (-4).
+    explicit OUT_XTF_FileC(const StringC& name);
+    ~OUT_XTF_FileC();
+
+    // Back to an empty ticket: materials, name, root, the switches and the file type.
+    void init();
+
+    // Fills `container` with the doc subtree of `document`; the page numbers come from the
+    // XTFDocCounters of each selection's output file. Always true.
+    bool getXTFDocument(BVDocument& document, XTF_ContainerC& container, const TicketingVarsConfigC& switches,
+                        int selectionMode, bool useSecondCounter);
+    // Appends the container's subtree to the raw ticket at depth 1.
+    void writeDocument(const XTF_ContainerC& container);
+    // The document's channel selections, when it has a channel-1 or channel-2 selection.
+    void writeDocument(BVDocument& document, const TicketingVarsConfigC& switches, bool useSecondCounter);
+    // The document's selections without channel.
+    void writeIndicantDocument(BVDocument& document, const TicketingVarsConfigC& switches, bool useSecondCounter);
+
+    // Completes the ticket once: the final file, the link file with -VOL, the registration. Later
+    // calls do nothing.
+    void complete();
+
+    // Still open: the raw ticket takes documents and is not completed yet.
+    bool isOpen() const { return raw_ != nullptr; }
+    // The raw ticket's full name.
+    const StringC& rawFileName() const { return rawName_; }
+
+    // The key in OUT_XTF_FilesC.
+    const StringC& GetHashName() const { return fileName; }
+
+    bool useNewFileName = false;
+    bool optimizeTicket = false;
+    bool abstractMaterials = false;
+    StringC fileType; // "XTF" or "CSXTF"
+
+  private:
+    void createRawTicket();
+    bool writeRaw(const StringC& text);
+    // Closes the raw ticket with the end tag; false when any write or the close failed.
+    bool closeRawTicket();
+    void completeClosed();
+    // The final name to write: this ticket's own, or a job-numbered one not taken yet. Empty, with
+    // the error logged, when the own name is taken.
+    StringC finalNameToTake();
+    bool writeLinkFile(const StringC& finalName, const StringC& baseName);
+    void addSelection(BVDocument& document, BVOutSelection& selection, XTF_ContainerC& doc, bool sameFile,
+                      const TicketingVarsConfigC& switches, bool useSecondCounter);
+
+    std::FILE* raw_ = nullptr;
+    StringC rawName_;
+    bool rawFailed_ = false;
+    bool completed_ = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Shared by the ticket file's own sources only (OUT_XTF_FileC.cpp, OUT_XTF_FileC_complete.cpp).
+#include <stdexcept>
+#include <string>
+
+#include "core/BytestringC.h"
+#include "core/EventLogC.h"
+#include "core/EventLogMessages.h"
+#include "core/StringC.h"
+
+namespace outxtf {
+
+// The text as UTF-8. An unpaired surrogate from document data is written by itself rather than
+// lost.
+inline BytestringC utf8Of(const StringC& text)
+{
+    BytestringC bytes;
+    try {
+        bytes.encodeUTF8(text, false);
+    } catch (const std::range_error&) {
+        bytes.encodeUTF8_LegacyMethodByVarnelThatDoesNotThrowEvenIfInputStringIsNotValid(text, false);
+    }
+    return bytes;
+}
+
+// The name in the local code page, as the operating system takes it.
+inline std::string localName(const StringC& name)
+{
+    const BytestringC bytes(name);
+    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+}
+
+inline void logError(const LogMessage& message, const StringC& a1, const StringC& a2 = StringC())
+{
+    SysLog.Error2(message.english, message.german, a1, a2, StringC(), StringC());
+}
+
+} // namespace outxtf
