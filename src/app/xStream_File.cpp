@@ -25,9 +25,6 @@ namespace {
 
 // Input page sizes travel in points; the readers give millimetres.
 constexpr double kPointsPerMillimetre = 2.8346456692913384;
-// The PDF reader keeps about 0.8 KB for every page it has visited until its file is closed; a
-// walk reopens its file at the next document boundary after this many pages.
-constexpr int kReopenAfterPages = 10000;
 
 constexpr int kMissingFileExitCode = -5;
 constexpr int kUnreadableFileExitCode = -4;
@@ -201,17 +198,6 @@ void xStream_File::getGlobalVars(JFStatementList& list)
     }
 }
 
-void xStream_File::reopenWhenWorn()
-{
-    if (Kind != kPDF || VisitedPages < kReopenAfterPages || pins_ > 1)
-        return;
-    const StringC name = getFileName();
-    closePDF();
-    if (!openPDF(name, StringC()))
-        endReaderFailure(name, getErrorMessage());
-    VisitedPages = 0;
-}
-
 // --- the page walk ----------------------------------------------------------------------------------------
 
 namespace {
@@ -241,9 +227,7 @@ class PageWalk
   private:
     void walkPage(int i)
     {
-        handedOn_ = false;
         file_.openDocPage(i);
-        ++file_.VisitedPages;
         auto page = std::make_unique<xStream_Page>(file_.pageFileName(), i);
         if (i == selection_.fromPage)
             page->DocID = selection_.docID;
@@ -273,8 +257,6 @@ class PageWalk
             inDocument_ = false;
         }
         file_.closeDocPage();
-        if (handedOn_)
-            file_.reopenWhenWorn();
     }
 
     void readFromPage(xStream_Page& page, int i)
@@ -306,7 +288,6 @@ class PageWalk
     {
         document_.process(globals_, documentVars_);
         document_.clear();
-        handedOn_ = true;
     }
 
     xStream_File& file_;
@@ -318,7 +299,6 @@ class PageWalk
     int cursor_ = -1;
     xStream_Document document_;
     bool inDocument_ = false;
-    bool handedOn_ = false;
 };
 
 } // namespace

@@ -52,12 +52,6 @@ class xStream_File : public PDFReaderC
     TIFFReaderC TIFFReader;
     int PageCount = 0;
     int Kind = kPDF;
-    // Pages visited since the PDF reader last opened the file.
-    int VisitedPages = 0;
-
-    // The PDF reader keeps a little memory for every page it has visited until it closes the file:
-    // a long walk reopens it between documents when nobody else uses it.
-    void reopenWhenWorn();
 
   private:
     friend class xStream_FilePin;
