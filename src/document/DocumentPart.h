@@ -1,23 +1,16 @@
 #pragma once
-// DocumentPart: the output product of one work item occurrence of a document, and DocPage, one
-// composed page of it. The document pipeline creates the parts and reads what it needs of them here;
-// the layout fills the rest through the steps of DocumentLayout.h.
+// DocumentPart: the output product of one work item occurrence of a document, with its composed
+// pages. The document pipeline creates the parts and reads what it needs of them here; the layout
+// fills the rest through the steps of DocumentLayout.h.
 #include <cstdint>
 
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "document/DocPageListType.h"
 
 class Document;
 class JFStatementList;
 class WorkItem;
-
-class DocPage
-{
-  public:
-    StringC backPageName;  // not empty when the page shares its sheet with a back page
-    int32_t duplex = 0;    // the page definition's DUPLEX value: -1, 0, 1 or 2
-    int32_t frontPage = 0; // set for a preprinted page that begins a new sheet
-};
 
 class DocumentPart
 {
@@ -30,5 +23,13 @@ class DocumentPart
     StringC layout;       // upper-cased LAYOUT of the work item; empty when none
     StringC printer;      // PRINTER of the work item; empty when none
     int32_t archive = 0;  // the work item's ARCHIVE switch
-    ListT<DocPage> pages; // the composed pages in page order
+    DocPageListType pages; // the composed pages in page order
+
+    // What every page of the part takes over when it is made.
+    StringC copyText;                 // COPYTEXT of the work item
+    StringC continuationTextPage;     // "%1" stands for the next page's number
+    StringC continuationTextBackPage; // used when the next page is the back side
+    StringC duplexFillPage;           // template page that fills up a duplex sheet
+    bool joinBefore = false;          // the part joins the document before it
+    bool noNumbers = false;           // the part's pages get empty page and sheet numbers
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The materials of a letter: one material (a sheet, an insertion or the envelope), a set of them, and
 // the letter's make-up of envelope, sheets and insertions, with their caret-tag records and the
-// material description language ("M:FLYER7 T:3 D:210x99 O:isFolded L:3 W:5g"). Completion from the
-// configured materials comes with the inserter's material registry.
+// material description language ("M:FLYER7 T:3 D:210x99 O:isFolded L:3 W:5g"), and completion from
+// the configured materials and paper formats of the registry (MaterialsAndFormatsC).
 #include <cstdint>
 #include <iosfwd>
 
@@ -10,6 +10,7 @@
 #include "core/StringC.h"
 
 class BytestringC;
+class MaterialsAndFormatsC;
 
 enum MaterialTypeE : int32_t { SHEET = 0, INSERTION = 1, SHEETINSERTION = 2, ENVELOPE = 3 };
 
@@ -27,6 +28,20 @@ class MaterialC
     StringC toString() const;
     // Width, height and thickness in millimetres: "210.0mmx297.0mmx0.1mm".
     StringC GetDimension() const;
+
+    // Every field from the configured material of that id, searched in the lists the kind completes
+    // from (GlMaterialsFormats); an id none of them holds ends the run (-22004).
+    MaterialC& call(StringC const& materialId, MaterialTypeE kind);
+    MaterialC& call(StringC const& materialId, MaterialTypeE kind, MaterialsAndFormatsC& registry);
+    // Completion for a kind, the form callers use: from the configured material of the id when
+    // there is one; otherwise from the paper formats and defaults, and the id is registered as
+    // configured with the values it was completed to. A material without id is left as it is.
+    void complete(MaterialTypeE kind);
+    void complete(MaterialTypeE kind, MaterialsAndFormatsC& registry);
+    // Fills what the description left open from a configured material, then completes plainly.
+    void complete(MaterialC const& configured);
+    // Format and size from each other, thickness, grammage and weight from defaults.
+    void complete();
 
     // Ids, counts, fold state, format, flags and sheet layers equal; sizes and weight within 1,
     // grammage within 0.001. The "defined" flags are not compared.

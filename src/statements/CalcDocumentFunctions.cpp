@@ -168,26 +168,26 @@ int pagesOf(DocumentPart const& part)
 {
     int pages = 0;
     for (int i = 0; i < part.pages.count(); ++i)
-        pages += part.pages[i].backPageName.is_used() ? 2 : 1;
+        pages += part.pages[i].BackPage.is_used() ? 2 : 1;
     return pages;
 }
 
 // Sheets of one part: pages pair up front and back while their duplex value stays 1 or 2; a page
-// with its own back page, a simplex page and a page flagged as front page each begin a sheet.
+// with its own back page, a simplex page and a page that must begin a new sheet each begin a sheet.
 class SheetCounter
 {
   public:
     void add(DocPage const& page)
     {
-        if (page.backPageName.is_used()) {
+        if (page.BackPage.is_used()) {
             ++sheets_;
             nextStartsSheet_ = true;
             frontOnly_ = true;
             return;
         }
-        int32_t duplex = page.duplex != 0 ? page.duplex : currentDuplex_;
+        int32_t duplex = page.Duplex != 0 ? page.Duplex : currentDuplex_;
         bool startsSheet = duplex != currentDuplex_ || nextStartsSheet_ || duplex == kNoDuplex || !frontOnly_
-                           || page.frontPage != 0;
+                           || page.StartWithNewPage != 0;
         currentDuplex_ = duplex;
         if (startsSheet) {
             ++sheets_;

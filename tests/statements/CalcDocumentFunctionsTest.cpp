@@ -35,19 +35,19 @@ class CalcDocumentFunctionsTest : public CalcDocumentFixture
     }
 
     // A part of the document with pages of the given duplex values; 'B' in backs marks a page with
-    // a back page, 'F' one flagged as front page.
+    // a back page, 'F' one that must begin a new sheet.
     DocumentPart& addPart(std::initializer_list<int> duplex, std::string const& marks = "")
     {
         DocumentPart& part = doc.parts.AddNew();
         int i = 0;
         for (int value : duplex) {
             DocPage& page = part.pages.AddNew();
-            page.duplex = value;
+            page.Duplex = value;
             char mark = i < static_cast<int>(marks.size()) ? marks[i] : ' ';
             if (mark == 'B')
-                page.backPageName = u"BACK";
+                page.BackPage = u"BACK";
             if (mark == 'F')
-                page.frontPage = 1;
+                page.StartWithNewPage = 1;
             ++i;
         }
         return part;
