@@ -12,6 +12,7 @@
 // Every list member owns its items. Doc, ArcRefFields, Item and DataBindEntry are borrowed: they
 // outlive the part. The document owns its parts.
 #include <cstdint>
+#include <memory>
 
 #include "core/ListT.h"
 #include "core/StringC.h"
@@ -142,6 +143,9 @@ class DocumentPart
     StringC PDFImportDocuments;
 
   private:
+    // The scopes AddPosition evaluates a definition in, kept between rows: only the lists change.
+    std::unique_ptr<JFStatementListReferenceList> rowScopes_;
+
     void buildPagesFromRows(WorkItem& item, StringC& formName, bool preprinted);
     void convertPositionSpec(PositionGroup& spec, PositionsType& positions, JFStatementList& doc,
                              StringC& formName);

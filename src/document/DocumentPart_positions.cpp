@@ -45,6 +45,9 @@ constexpr char16_t const* kGlobalFieldPrefix = u"GLOBAL.";
 constexpr float kHighAreaLimit = 120;
 constexpr float kHighAreaReduction = 60;
 
+// The order in which AddPosition's scopes are made.
+enum RowScope : int { kRowScopeGlobal = 0, kRowScopeGlobalDollar, kRowScopeLocal, kRowScopeRecord };
+
 enum PrintMode : int { kPrintFields = 0, kPrintAll = 1, kPrintNever = 2, kPrintEmpty = 3 };
 // PAGEBREAK values: before the row, after it, both.
 constexpr int32_t kBreakBefore = 1;
@@ -409,12 +412,19 @@ void DocumentPart::convertNamedFields(SubFormListC& rows, FLDSUBFORM& def, JFSta
 void DocumentPart::AddPosition(SubFormC& row, FLDSUBFORM& def, JFStatementList& entry, JFStatementList& doc,
                                StringC& formName)
 {
-    JFStatementListReferenceList scopes(Doc);
-    addScope(scopes, xGLOBALs, &doc, true);
-    addScope(scopes, DGLOBALDOTs, &doc, true);
-    addScope(scopes, xLOCALs, &entry, false);
-    addScope(scopes, DRECORDDOTs, &entry, false);
-    addScope(scopes, DJOBs, &JobData, false);
+    if (rowScopes_ == nullptr || rowScopes_->GetDocumentData() != Doc) {
+        rowScopes_ = std::make_unique<JFStatementListReferenceList>(Doc);
+        addScope(*rowScopes_, xGLOBALs, &doc, true);
+        addScope(*rowScopes_, DGLOBALDOTs, &doc, true);
+        addScope(*rowScopes_, xLOCALs, &entry, false);
+        addScope(*rowScopes_, DRECORDDOTs, &entry, false);
+        addScope(*rowScopes_, DJOBs, &JobData, false);
+    }
+    JFStatementListReferenceList& scopes = *rowScopes_;
+    scopes[kRowScopeGlobal].list = &doc;
+    scopes[kRowScopeGlobalDollar].list = &doc;
+    scopes[kRowScopeLocal].list = &entry;
+    scopes[kRowScopeRecord].list = &entry;
 
     row.FlushAll();
     row.name = def.GetSubformNo(scopes);
