@@ -6,6 +6,7 @@
 #include "document/DocumentDesigns.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -156,6 +157,24 @@ DocPage* DocPageListType::AddAtAsPointer(std::unique_ptr<DocPage> page, int inde
 
 // --- duplex calculation -----------------------------------------------------------------------------
 
+// For every page from `first` on (by its offset from `first`), the first page after it whose part
+// index is greater than its own; -1 when there is none. One pass from the back with a stack of the
+// candidates, so that many part ends never make the search quadratic.
+std::vector<int> DocPageListType::firstPagesOfLaterParts(int first, int total) const
+{
+    std::vector<int> result(static_cast<size_t>(total - first), -1);
+    std::vector<int> candidates;
+    for (int i = total - 1; i >= first; --i) {
+        int32_t const part = (*this)[i].PartIndex;
+        while (!candidates.empty() && (*this)[candidates.back()].PartIndex <= part)
+            candidates.pop_back();
+        if (!candidates.empty())
+            result[static_cast<size_t>(i - first)] = candidates.back();
+        candidates.push_back(i);
+    }
+    return result;
+}
+
 void DocPageListType::DuplexCalculation()
 {
     PageNoFill = 0;
@@ -185,21 +204,19 @@ void DocPageListType::DuplexCalculation()
         }
     }
 
-    // Continuation marks: a page gets one when the page that continues its part has a text.
+    // Continuation marks: a page gets one when the page that continues its part has a text; after
+    // the last page of a part that is the first page of a later part.
+    std::vector<int> laterPart;
     for (int j = first + 1; j < total; ++j) {
         DocPage& before = (*this)[j - 1];
-        if (before.PartEnd == 0) {
-            if (hasContinuationText((*this)[j]))
-                before.ContinuationMark = 1;
-            continue;
+        int continuing = j;
+        if (before.PartEnd != 0) {
+            if (laterPart.empty())
+                laterPart = firstPagesOfLaterParts(first, total);
+            continuing = laterPart[j - 1 - first];
         }
-        for (int k = j; k < total; ++k) {
-            if ((*this)[k].PartIndex > before.PartIndex) {
-                if (hasContinuationText((*this)[k]))
-                    before.ContinuationMark = 1;
-                break;
-            }
-        }
+        if (continuing >= 0 && hasContinuationText((*this)[continuing]))
+            before.ContinuationMark = 1;
     }
 
     // Continuation texts.

@@ -10,6 +10,7 @@
 // the list. A page's BackPage, Duplex and StartWithNewPage must be settled before it is first
 // counted; a caller that changes them on a counted page calls RecountPageSheetNo().
 #include <cstdint>
+#include <vector>
 
 #include "core/ListT.h"
 #include "document/DocPage.h"
@@ -60,6 +61,8 @@ class DocPageListType : public ListT<DocPage>
     PaperTypeList PaperTypes;
 
   private:
+    std::vector<int> firstPagesOfLaterParts(int first, int total) const;
+
     // How far getPageSheetNo has counted: the pages before `pages`, the state of the side rule after
     // them, and the last of them, by which a list changed behind its back is noticed.
     struct Counted

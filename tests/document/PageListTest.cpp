@@ -201,6 +201,29 @@ TEST(PageList, ContinuationTextsNameTheNextPage)
     EXPECT_EQ(parts[1].ContinuationMark, 1);
     EXPECT_EQ(parts[2].ContinuationMark, 0);
     EXPECT_EQ(var(parts[0], "CONTINUATIONTEXT"), "");
+
+    // The next page of the same part does not count after a part end, nor does a page of an earlier
+    // part; without a later part nothing is marked.
+    DocPageListType copies;
+    build(copies, {{}, {}, {}, {}, {}});
+    copies[0].PartIndex = 1;
+    copies[0].PartEnd = 1;
+    copies[1].PartIndex = 0;
+    copies[1].ContinuationTextPage = u"earlier part";
+    copies[2].PartIndex = 1;
+    copies[2].ContinuationTextPage = u"same part";
+    copies[3].PartIndex = 2;
+    copies[3].PartEnd = 1;
+    copies[4].PartIndex = 0;
+    copies[4].ContinuationTextPage = u"earlier part";
+    copies.DuplexCalculation();
+    EXPECT_EQ(copies[0].ContinuationMark, 0);
+    EXPECT_EQ(copies[3].ContinuationMark, 0);
+    copies[3].ContinuationTextPage = u"x";
+    copies[3].PartIndex = 3;
+    copies.FirstUnnumbered = 0;
+    copies.DuplexCalculation();
+    EXPECT_EQ(copies[0].ContinuationMark, 1); // page 3 is the first page of a later part
 }
 
 TEST(PageList, TheArchiveCopyIsASheetPerPageWithArchiveDesignsFirst)
