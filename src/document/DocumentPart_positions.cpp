@@ -357,17 +357,15 @@ void DocumentPart::convertPrefixFields(SubFormListC& rows, FLDSUBFORM& def, JFSt
     StringC const prefix(pattern.name.view().substr(0, static_cast<size_t>(pattern.name.find(u'*'))));
     if (prefix.is_null())
         return;
-    bool renamed = false;
     for (int i = 0; i < entry.Size(); ++i) {
         JFStatement& statement = entry[i];
         if (!statement.name.startsWith(prefix))
             continue;
         statement.name = prefix;
-        renamed = true;
+        // The row's settings are evaluated over the entry next: its name index must know the new name.
+        entry.NamesChanged();
         AddPositionWithField(rows, 0, statement, def, pattern.number, entry, doc, formName);
     }
-    if (renamed)
-        entry.NamesChanged();
     StringC const globalPrefix(kGlobalFieldPrefix);
     for (int i = 0; i < doc.Size(); ++i) {
         JFStatement& statement = doc[i];
