@@ -255,6 +255,23 @@ TEST_F(PositionsToRows, SubformsThatCannotBeMeasured)
     }
 }
 
+TEST_F(PositionsToRows, MeasuringWithoutTheTemplateModelIsNotSupportedYet)
+{
+    registry.addSubform("form.xdp", "GROW", 70, 10, true);
+    designs.addPage("form.xdp", "P1", 595, 842, {u"BODY"});
+    addEntry(u"ITEM", {{u"V", u"x"}});
+    readMain("WORKITEM W {\nFIRSTPAGE P1\nPOSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM GROW {\n}\n}\n");
+    part.SetStatus(workItem(), form, workItemScopes(), false);
+    SetDocumentDesigns(nullptr);
+    catcher.expectRunEnds([&] { part.ConvertPositions(workItem(), document.positions, document, form, scopes); },
+                          -110, "measuring subforms in the template model is not supported yet");
+    SetDocumentDesigns(&designs);
+    SetDesignRegistry(nullptr);
+    catcher.expectRunEnds([&] { part.ConvertPositions(workItem(), document.positions, document, form, scopes); },
+                          -110, "looking up design subforms is not supported yet");
+    SetDesignRegistry(&registry);
+}
+
 TEST_F(PositionsToRows, UndefinedSubformsAreDroppedWhenTheSettingsSaySo)
 {
     addEntry(u"ITEM", {{u"V", u"x"}});
