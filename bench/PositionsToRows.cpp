@@ -29,7 +29,8 @@ WorkItem& setUpConfiguration()
     if (item != nullptr)
         return *item;
     auto position = std::make_unique<Position>(StringC(u"ITEM"));
-    PositionStep& step = *position->steps.AddAsPointer(std::make_unique<PositionStep>(PositionStep::kSubform));
+    PositionStep& step =
+        *position->steps.AddAsPointer(std::make_unique<PositionStep>(PositionStep::kSubform));
     FLDSUBFORM& subform = step.subforms.AddNew();
     subform.SetSubformNo(StringC(u"ROW"), StringC());
     subform.height.Set(StringC(u"0,6"));

@@ -27,6 +27,7 @@ DesignRegistryI& RequireDesignRegistry(char16_t const* need)
 {
     if (registeredRegistry == nullptr)
         SysLog.Exit2(kNotSupportedExitCode, StringC(u"%1% is not supported yet"),
-                     StringC(u"%1% wird noch nicht unterstuetzt"), StringC(need), StringC(), StringC(), StringC());
+                     StringC(u"%1% wird noch nicht unterstuetzt"), StringC(need), StringC(), StringC(),
+                     StringC());
     return *registeredRegistry;
 }

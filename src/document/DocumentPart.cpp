@@ -24,8 +24,8 @@ constexpr char16_t const* kNetFieldsPrefix = u"ANF=";
 [[noreturn]] void endNotSupported(char16_t const* step, StringC const& workItemName)
 {
     SysLog.Exit2(kNotSupportedExitCode, StringC(u"%1% of work item '%2%' is not supported yet"),
-                 StringC(u"%1% des WorkItems '%2%' wird noch nicht unterstuetzt"), StringC(step), workItemName,
-                 StringC(), StringC());
+                 StringC(u"%1% des WorkItems '%2%' wird noch nicht unterstuetzt"), StringC(step),
+                 workItemName, StringC(), StringC());
 }
 
 DocumentLayoutI& pageBuilding(char16_t const* step, StringC const& workItemName)
@@ -104,7 +104,8 @@ void DocumentPart::RunSecondPass(WorkItem& item, StringC& formName, JFStatementL
     item.afterCalc.Process(scopes);
 }
 
-void DocumentPart::RunHeaderTrailerSteps(WorkItem& item, JFStatementList& data, JFStatementListReferenceList& scopes,
+void DocumentPart::RunHeaderTrailerSteps(WorkItem& item, JFStatementList& data,
+                                         JFStatementListReferenceList& scopes,
                                          JFStatementList const& essVariables)
 {
     if (DataBindEntry == nullptr)
@@ -174,9 +175,11 @@ void DocumentPart::SetStatus(WorkItem& item, StringC& formName, JFStatementListR
     } else if (!preprinted) {
         StringC error;
         if (!RequireDesignRegistry(u"loading designs").FindAndLoadFile(formName, error))
-            SysLog.Exit2(kDesignNotLoadableExitCode, StringC(u"error loading design file for defining page order: %1%"),
-                         StringC(u"Fehler beim Laden des Design-Files zur Bestimmung der Seitenreihenfolge: %1%"),
-                         error, StringC(), StringC(), StringC());
+            SysLog.Exit2(
+                kDesignNotLoadableExitCode,
+                StringC(u"error loading design file for defining page order: %1%"),
+                StringC(u"Fehler beim Laden des Design-Files zur Bestimmung der Seitenreihenfolge: %1%"),
+                error, StringC(), StringC(), StringC());
     }
 
     StringC const printer = item.printer.Get(scopes);
@@ -258,7 +261,8 @@ void DocumentPart::SetHeaderTrailerFields(WorkItem& item, JFStatementListReferen
     VolumeFilesExtraData::PopulateVolData(item.envelopeSortSystemFields, scopes, ESSData);
 }
 
-void DocumentPart::SetHeaderTrailerFieldsHT(WorkItem& item, JFStatementListReferenceList& scopes, bool withVolume)
+void DocumentPart::SetHeaderTrailerFieldsHT(WorkItem& item, JFStatementListReferenceList& scopes,
+                                            bool withVolume)
 {
     if (withVolume)
         VolumeFilesExtraData::PopulateVolData(item.volumeFields, scopes, VolumeData.volVars);

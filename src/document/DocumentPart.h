@@ -47,10 +47,10 @@ class DocumentPart
     // --- the passes (DocumentPart.cpp) ---
     // One application of a work item in the document's first pass (layout elements) and in its
     // second; `taskArchive` is the DOCDEF's TASKARCHIVE switch.
-    void RunFirstPass(WorkItem& item, StringC& formName, JFStatementListReferenceList& scopes, bool preprinted,
-                      bool taskArchive);
-    void RunSecondPass(WorkItem& item, StringC& formName, JFStatementListReferenceList& scopes, bool preprinted,
-                       bool taskArchive, OutSelectionListType* aliasSelections);
+    void RunFirstPass(WorkItem& item, StringC& formName, JFStatementListReferenceList& scopes,
+                      bool preprinted, bool taskArchive);
+    void RunSecondPass(WorkItem& item, StringC& formName, JFStatementListReferenceList& scopes,
+                       bool preprinted, bool taskArchive, OutSelectionListType* aliasSelections);
     // A header, trailer or indicant document of an output file: the scopes are built from the file's
     // data `data`; `essVariables` are the caller's ESS variables.
     void RunHeaderTrailerSteps(WorkItem& item, JFStatementList& data, JFStatementListReferenceList& scopes,
@@ -85,8 +85,9 @@ class DocumentPart
                         StringC& formName);
     void AddPosition(SubFormC& row, FLDSUBFORM& def, JFStatementList& entry, JFStatementList& doc,
                      StringC& formName);
-    void AddPositionWithField(SubFormListC& rows, int asField, JFStatement& field, FLDSUBFORM& def, int lineLength,
-                              JFStatementList& entry, JFStatementList& doc, StringC& formName);
+    void AddPositionWithField(SubFormListC& rows, int asField, JFStatement& field, FLDSUBFORM& def,
+                              int lineLength, JFStatementList& entry, JFStatementList& doc,
+                              StringC& formName);
     void ExplodeSubform(SubFormListC& rows, SubFormC& row);
     // The first line of `text` for lines of at most `lineLength` characters (0: no limit); the line
     // is removed from `text`.
@@ -131,10 +132,10 @@ class DocumentPart
     JFStatementList ArchiveIndex;
     JFStatementList ESSData;
     StringC ArchiveText;
-    Document* Doc = nullptr;                          // not owned
-    ListT<StringC> const* ArcRefFields = nullptr;     // the work item's ARCREFFIELDS; not owned
-    WorkItem* Item = nullptr;                         // not owned
-    JFStatementList* DataBindEntry = nullptr;         // the DATABIND entry, or the document; not owned
+    Document* Doc = nullptr;                      // not owned
+    ListT<StringC> const* ArcRefFields = nullptr; // the work item's ARCREFFIELDS; not owned
+    WorkItem* Item = nullptr;                     // not owned
+    JFStatementList* DataBindEntry = nullptr;     // the DATABIND entry, or the document; not owned
     DocumentPageC FirstPage;
     DocumentPageC NextPage;
     bool JoinBefore = false;
@@ -153,8 +154,8 @@ class DocumentPart
                        JFStatementListReferenceList& scopes);
     void convertSubform(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry, JFStatementList& doc,
                         StringC& formName, JFStatementListReferenceList& scopes);
-    void convertPrefixFields(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry, JFStatementList& doc,
-                             StringC& formName);
+    void convertPrefixFields(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry,
+                             JFStatementList& doc, StringC& formName);
     void convertNamedFields(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry, JFStatementList& doc,
                             StringC& formName);
     void measureRow(SubFormC& row, JFStatementList& entry, JFStatementList& doc, StringC& formName);

@@ -113,7 +113,8 @@ bool fieldNeedsBreaking(FieldC& field)
     return false;
 }
 
-void addScope(JFStatementListReferenceList& scopes, char16_t const* prefix, JFStatementList* list, bool global)
+void addScope(JFStatementListReferenceList& scopes, char16_t const* prefix, JFStatementList* list,
+              bool global)
 {
     scopes.AddAsRefernce(StringC(prefix), list, global);
 }
@@ -194,7 +195,8 @@ void DocumentPart::convertPositionSpec(PositionGroup& spec, PositionsType& posit
             if (!matchRead && spec.sortField.is_used())
                 match = entry.FindField(spec.sortField);
             matchRead = true;
-            Position* position = any ? &positionNamedLikeEntry(entry, formName) : link.GetPos(GlPositionList, formName);
+            Position* position =
+                any ? &positionNamedLikeEntry(entry, formName) : link.GetPos(GlPositionList, formName);
             if (match.is_null()) {
                 unsorted.emplace_back(e, position);
                 continue;
@@ -267,7 +269,8 @@ Position& DocumentPart::positionNamedLikeEntry(JFStatementList const& entry, Str
 
 // --- one entry ------------------------------------------------------------------------------------
 
-void DocumentPart::scopesOfEntry(JFStatementList& entry, JFStatementList& doc, JFStatementListReferenceList& scopes)
+void DocumentPart::scopesOfEntry(JFStatementList& entry, JFStatementList& doc,
+                                 JFStatementListReferenceList& scopes)
 {
     JFStatementList* bound = DataBindEntry != nullptr ? DataBindEntry : &doc;
     addScope(scopes, xGLOBALs, &doc, true);
@@ -305,16 +308,17 @@ void DocumentPart::ConvertPosition(JFStatementList& entry, Position& position, J
     }
 }
 
-void DocumentPart::ConvertSubform(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry, JFStatementList& doc,
-                                  StringC& formName)
+void DocumentPart::ConvertSubform(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry,
+                                  JFStatementList& doc, StringC& formName)
 {
     JFStatementListReferenceList scopes(Doc);
     scopesOfEntry(entry, doc, scopes);
     convertSubform(rows, def, entry, doc, formName, scopes);
 }
 
-void DocumentPart::convertSubform(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry, JFStatementList& doc,
-                                  StringC& formName, JFStatementListReferenceList& scopes)
+void DocumentPart::convertSubform(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry,
+                                  JFStatementList& doc, StringC& formName,
+                                  JFStatementListReferenceList& scopes)
 {
     def.calc.Process(scopes);
     int print = def.print.GetInt(scopes);
@@ -392,7 +396,8 @@ void DocumentPart::convertNamedFields(SubFormListC& rows, FLDSUBFORM& def, JFSta
         }
         if (!wanted.name.startsWith(globalPrefix))
             continue;
-        std::u16string_view const globalName = wanted.name.view().substr(static_cast<size_t>(globalPrefix.length()));
+        std::u16string_view const globalName =
+            wanted.name.view().substr(static_cast<size_t>(globalPrefix.length()));
         for (int i = 0; i < doc.Size(); ++i) {
             JFStatement& statement = doc[i];
             if (statement.name.view() != globalName)
@@ -487,16 +492,16 @@ void DocumentPart::measureRow(SubFormC& row, JFStatementList& entry, JFStatement
             return;
         }
         SysLog.Exit2(kSubformNotFoundExitCode, StringC(u"error determining height of subform '%1%' %2%"),
-                     StringC(u"Fehler bei der Bestimmung der Hoehenangabe des SubForms '%1%' %2%"), row.name, error,
-                     StringC(), StringC());
+                     StringC(u"Fehler bei der Bestimmung der Hoehenangabe des SubForms '%1%' %2%"), row.name,
+                     error, StringC(), StringC());
     }
     row.pageSubform = subform;
     if (subform->place.isSizeAbleY()) {
         XDesign_PageSubform const* page = FirstPage.DesignPage;
         if (page == nullptr || page->contentAreas.count() == 0)
             SysLog.Exit2(kSubformNotMeasurableExitCode, StringC(u"error determining height of subform '%1%'"),
-                         StringC(u"Fehler bei der Bestimmung der Hoehenangabe des SubForms '%1%' %2%"), row.name,
-                         StringC(), StringC(), StringC());
+                         StringC(u"Fehler bei der Bestimmung der Hoehenangabe des SubForms '%1%' %2%"),
+                         row.name, StringC(), StringC(), StringC());
         XDesign_Place const& area = page->contentAreas[0].place;
         float const height = area.h > kHighAreaLimit ? area.h - kHighAreaReduction : area.h;
         BVFieldList documentFields;
@@ -537,12 +542,12 @@ void DocumentPart::ExplodeSubform(SubFormListC& rows, SubFormC& row)
     int32_t protection = row.protect;
     if (row.wrapTable.is_used()) {
         if (TableSubforms const* table = GlTableSubformsList.Find(row.wrapTable))
-            protection =
-                table->protect == TableSubforms::kProtectUnset ? GlCommonSettings.autoProtectTables : table->protect;
+            protection = table->protect == TableSubforms::kProtectUnset ? GlCommonSettings.autoProtectTables
+                                                                        : table->protect;
         else
             SysLog.Error2NotRepeat(StringC(u"warning: can't find table '%1%'"),
-                                   StringC(u"Warnung: Konnte das Object TABLE '%1%' nicht finden"), row.wrapTable,
-                                   StringC(), StringC(), StringC());
+                                   StringC(u"Warnung: Konnte das Object TABLE '%1%' nicht finden"),
+                                   row.wrapTable, StringC(), StringC(), StringC());
     }
     bool breaking = BreakNessesary(row);
 

@@ -18,13 +18,17 @@ class DocumentPartTest : public PartFixture
         readMain("WORKITEM W {\n" + body + "}\n");
         part.SetStatus(workItem(), form, workItemScopes(), preprinted);
     }
-    void field(char16_t const* name, char16_t const* value) { document.AddVarAsFIELD(StringC(name), StringC(value)); }
+    void field(char16_t const* name, char16_t const* value)
+    {
+        document.AddVarAsFIELD(StringC(name), StringC(value));
+    }
     // Name=value of every statement of the list, in order.
     static std::vector<std::string> values(JFStatementList const& list)
     {
         std::vector<std::string> out;
         for (int i = 0; i < list.Size(); ++i)
-            out.push_back(narrow(list[i].name) + "=" + narrow(list[i].value) + (list[i].type == jfGlobal ? "" : "!"));
+            out.push_back(narrow(list[i].name) + "=" + narrow(list[i].value) +
+                          (list[i].type == jfGlobal ? "" : "!"));
         return out;
     }
 };
@@ -33,11 +37,12 @@ TEST_F(DocumentPartTest, SetStatusTakesOverTheWorkItem)
 {
     field(u"JP", u"  b ");
     part.Printer = u"before";
-    setStatus("ALIASNAME el\nLAYOUT up\nCONTINUATIONTEXTPAGE more %1\nCONTINUATIONTEXTBACKPAGE back\n"
-              "PDFIMPORTTYPE 2\nCOPYTEXT copy\nPDFPROFILE prof\nARCPDFPROFILE arc\nCOPY 2\nDONOTCOUNTPAGES 1\n"
-              "JOINBEFORE 1\nPRINT 0\nCENTRAL 1\nCENTRALJOBNAME cj\nDECENTRALJOBNAME dj\n"
-              "JOBPARAMETERS a\nJOBPARAMETERS @JP\nJOBPARAMETERS @NOTHING\nARCHIVE 1\nARCREFFIELDS X\n"
-              "COMPELLEDDUPLEXFILL 1\nDUPLEXFILLPAGE fill\nPAGEREVERSER 1\nSUPPRESSENVELOPEMARKS 1\n");
+    setStatus(
+        "ALIASNAME el\nLAYOUT up\nCONTINUATIONTEXTPAGE more %1\nCONTINUATIONTEXTBACKPAGE back\n"
+        "PDFIMPORTTYPE 2\nCOPYTEXT copy\nPDFPROFILE prof\nARCPDFPROFILE arc\nCOPY 2\nDONOTCOUNTPAGES 1\n"
+        "JOINBEFORE 1\nPRINT 0\nCENTRAL 1\nCENTRALJOBNAME cj\nDECENTRALJOBNAME dj\n"
+        "JOBPARAMETERS a\nJOBPARAMETERS @JP\nJOBPARAMETERS @NOTHING\nARCHIVE 1\nARCREFFIELDS X\n"
+        "COMPELLEDDUPLEXFILL 1\nDUPLEXFILLPAGE fill\nPAGEREVERSER 1\nSUPPRESSENVELOPEMARKS 1\n");
     EXPECT_EQ(part.Item, &workItem());
     EXPECT_EQ(narrow(part.AliasName), "EL");
     EXPECT_EQ(narrow(part.Layout), "UP");
@@ -126,7 +131,8 @@ TEST_F(DocumentPartTest, EmbeddedFilesWithCommentsAndContent)
     // The message about an empty field comes once per run.
     part.SetStatus(workItem(), form, scopes, false);
     std::string const log = catcher.log();
-    std::string const message = "Field 'EMPTY', specified under EmbeddedFiles, has no content and will be omitted";
+    std::string const message =
+        "Field 'EMPTY', specified under EmbeddedFiles, has no content and will be omitted";
     size_t const at = log.find(message);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(log.find(message, at + 1), std::string::npos);
@@ -143,9 +149,8 @@ TEST_F(DocumentPartTest, TheArchiveIndexTakesItsValuesCleaned)
     setStatus("ARCHIVE 1\nARCREFFIELDS ANF=NETTO,NAME,ADDRESS,EMPTY,ITEMS[1].NR\nARCHIVETEXT arc @NAME\n");
     part.ArchiveIndex.AddVarAsGLOBAL(StringC(u"OLD"), StringC(u"x"));
     part.setArchiveIndex(scopes);
-    EXPECT_THAT(values(part.ArchiveIndex),
-                ElementsAre("NETTO=" + narrow(document.GetAllNettoFields()), "NAME=Smith", "ADDRESS=  Main St\n 1",
-                            "NR=2"));
+    EXPECT_THAT(values(part.ArchiveIndex), ElementsAre("NETTO=" + narrow(document.GetAllNettoFields()),
+                                                       "NAME=Smith", "ADDRESS=  Main St\n 1", "NR=2"));
     EXPECT_EQ(narrow(part.ArchiveText), "arc @NAME");
 }
 
@@ -214,7 +219,8 @@ TEST_F(DocumentPartTest, AHeaderDocumentRunsItsShorterSequence)
     DocumentPart header(StringC(u"HEAD"));
     header.RunHeaderTrailerSteps(workItem(u"HEAD"), data, dataScopes, ess);
 
-    EXPECT_THAT(layout.log, ElementsAre("BuildTables HEAD rows 1 form 'out1.xdp'", "CalcPageBreaks HEAD rows 1"));
+    EXPECT_THAT(layout.log,
+                ElementsAre("BuildTables HEAD rows 1 form 'out1.xdp'", "CalcPageBreaks HEAD rows 1"));
     EXPECT_EQ(narrow(header.TPResourceFileName), "out1.xdp");
     EXPECT_THAT(values(header.HeaderData), ElementsAre("STAMP=early"));
     // PDF fields are taken before the positions and again after their calculations.

@@ -19,8 +19,8 @@ class FakeDesignRegistry : public DesignRegistryI
     FakeDesignRegistry& operator=(FakeDesignRegistry const&) = delete;
 
     // A subform of fixed size; `growing` makes its height (and width) grow with the content.
-    XDesign_PageSubform& addSubform(std::string const& design, std::string const& name, float width, float height,
-                                    bool growing = false)
+    XDesign_PageSubform& addSubform(std::string const& design, std::string const& name, float width,
+                                    float height, bool growing = false)
     {
         auto subform = std::make_unique<XDesign_PageSubform>();
         subform->name = StringC::fromUtf8String(name);

@@ -55,7 +55,8 @@ class FakeLayout : public DocumentLayoutI
     static std::string describe(DocumentPart& part)
     {
         std::string text = part.Name.toStdUtf8String();
-        StringC const entry = part.DataBindEntry != nullptr ? part.DataBindEntry->FindField(StringC(u"N")) : StringC();
+        StringC const entry =
+            part.DataBindEntry != nullptr ? part.DataBindEntry->FindField(StringC(u"N")) : StringC();
         if (entry.is_used())
             text += " entry " + entry.toStdUtf8String();
         return text + " rows " + std::to_string(part.SubForms.Size());

@@ -53,10 +53,12 @@ class PartFixture : public TCIFixture
         part.ConvertPositions(item, document.positions, document, form, scopes);
     }
 
-    JFStatementList& addEntry(char16_t const* name, std::initializer_list<std::pair<char16_t const*, char16_t const*>> fields,
+    JFStatementList& addEntry(char16_t const* name,
+                              std::initializer_list<std::pair<char16_t const*, char16_t const*>> fields,
                               PositionsType* positions = nullptr)
     {
-        JFStatementList& entry = (positions != nullptr ? *positions : document.positions).AddNew(StringC(name));
+        JFStatementList& entry =
+            (positions != nullptr ? *positions : document.positions).AddNew(StringC(name));
         for (auto const& [field, value] : fields)
             entry.AddVarAsFIELD(StringC(field), StringC(value));
         return entry;

@@ -102,7 +102,8 @@ TEST_F(PositionsToRows, GroupsAreSortedByTheFirstEntryThatHasTheMatchField)
     readSupplementary("WORKITEM V {\nPOSITIONS *()[*]\n}\nPOSITION OTHER {\nSUBFORM RO {\nHEIGHT 1\n}\n}\n",
                       "plus.tci");
     part.ConvertPositions(workItem(u"V"), document.positions, document, form, workItemScopes());
-    EXPECT_THAT(rows(), ElementsAre("RO(N=-)", "RA(N=1)", "RO(N=-)", "RA(N=5)", "RO(N=-)", "RA(N=3)", "RA(N=none)"));
+    EXPECT_THAT(rows(),
+                ElementsAre("RO(N=-)", "RA(N=1)", "RO(N=-)", "RA(N=5)", "RO(N=-)", "RA(N=3)", "RA(N=none)"));
 }
 
 // --- what a sub-form definition prints ------------------------------------------------------------
@@ -126,7 +127,9 @@ TEST_F(PositionsToRows, PrintModesAndFieldLists)
         {"FIELDS OTHER,TEXT1:5", {"ROW(OTHER=c,TEXT1=a)"}, "FIELDS in their order"},
         {"FIELDS GLOBAL.SUM,OTHER", {"ROW(SUM=9,OTHER=c)"}, "a document global under GLOBAL."},
         {"FIELDS *", {}, "an empty prefix prints nothing"},
-        {"FIELDS TEXT*", {"ROW(TEXT=a)", "ROW(TEXT=b)"}, "a prefix gives a row per field, named by the prefix"},
+        {"FIELDS TEXT*",
+         {"ROW(TEXT=a)", "ROW(TEXT=b)"},
+         "a prefix gives a row per field, named by the prefix"},
         {"FIELDS GLOBAL.S*", {"ROW(SUM=9)"}, "a prefix reaches the document globals"},
     };
     for (Row const& row : cases) {
@@ -136,8 +139,8 @@ TEST_F(PositionsToRows, PrintModesAndFieldLists)
         part.SubForms.Flush();
         document.AddVarAsGLOBAL(StringC(u"SUM"), StringC(u"9"));
         addEntry(u"ITEM", {{u"TEXT1", u"a"}, {u"TEXT2", u"b"}, {u"OTHER", u"c"}});
-        convert("WORKITEM W {\nPOSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM ROW {\nHEIGHT 1\n" + row.definition +
-                "\n}\n}\n");
+        convert("WORKITEM W {\nPOSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM ROW {\nHEIGHT 1\n" +
+                row.definition + "\n}\n}\n");
         EXPECT_EQ(rows(), row.expected);
     }
 }
@@ -230,7 +233,8 @@ TEST_F(PositionsToRows, SubformsThatCannotBeMeasured)
     };
     Row const cases[] = {
         {"", "NOPE", -3300,
-         "error determining height of subform 'NOPE' SubForm or Page 'NOPE' isn't part of design file 'form.xdp'"},
+         "error determining height of subform 'NOPE' SubForm or Page 'NOPE' isn't part of design file "
+         "'form.xdp'"},
         {"", "G_NOPE", -3300,
          "error determining height of subform 'G_NOPE' SubForm or Page 'NOPE' isn't part of design file "
          "'form.xdp'"},
@@ -250,8 +254,9 @@ TEST_F(PositionsToRows, SubformsThatCannotBeMeasured)
                  "POSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM " + row.subform + " {\n" +
                  (lineWrap ? "LINEWRAP 1\n" : "") + "}\n}\n");
         part.SetStatus(workItem(), form, workItemScopes(), false);
-        catcher.expectRunEnds([&] { part.ConvertPositions(workItem(), document.positions, document, form, scopes); },
-                              row.code, row.message);
+        catcher.expectRunEnds(
+            [&] { part.ConvertPositions(workItem(), document.positions, document, form, scopes); }, row.code,
+            row.message);
     }
 }
 
@@ -263,12 +268,14 @@ TEST_F(PositionsToRows, MeasuringWithoutTheTemplateModelIsNotSupportedYet)
     readMain("WORKITEM W {\nFIRSTPAGE P1\nPOSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM GROW {\n}\n}\n");
     part.SetStatus(workItem(), form, workItemScopes(), false);
     SetDocumentDesigns(nullptr);
-    catcher.expectRunEnds([&] { part.ConvertPositions(workItem(), document.positions, document, form, scopes); },
-                          -110, "measuring subforms in the template model is not supported yet");
+    catcher.expectRunEnds(
+        [&] { part.ConvertPositions(workItem(), document.positions, document, form, scopes); }, -110,
+        "measuring subforms in the template model is not supported yet");
     SetDocumentDesigns(&designs);
     SetDesignRegistry(nullptr);
-    catcher.expectRunEnds([&] { part.ConvertPositions(workItem(), document.positions, document, form, scopes); },
-                          -110, "looking up design subforms is not supported yet");
+    catcher.expectRunEnds(
+        [&] { part.ConvertPositions(workItem(), document.positions, document, form, scopes); }, -110,
+        "looking up design subforms is not supported yet");
     SetDesignRegistry(&registry);
 }
 
@@ -292,22 +299,32 @@ TEST_F(PositionsToRows, RowsAreExplodedByTheLinesOfTheirFields)
         std::string why;
     };
     Row const cases[] = {
-        {"FIELDS TEXT:10", {"ROW{ROW(TEXT=l1)|ROW(TEXT=l2)|ROW(TEXT=l3)} protected"},
+        {"FIELDS TEXT:10",
+         {"ROW{ROW(TEXT=l1)|ROW(TEXT=l2)|ROW(TEXT=l3)} protected"},
          "a protected row becomes a group of its lines"},
-        {"FIELDS TEXT:10\nPROTECT 0", {"ROW(TEXT=l1)", "ROW(TEXT=l2)", "ROW(TEXT=l3)"},
+        {"FIELDS TEXT:10\nPROTECT 0",
+         {"ROW(TEXT=l1)", "ROW(TEXT=l2)", "ROW(TEXT=l3)"},
          "an unprotected row becomes its lines"},
-        {"FIELDS TEXT:10\nPROTECT 0\nPAGEBREAK 3", {"ROW(TEXT=l1)/pb1", "ROW(TEXT=l2)", "ROW(TEXT=l3)/pb2"},
+        {"FIELDS TEXT:10\nPROTECT 0\nPAGEBREAK 3",
+         {"ROW(TEXT=l1)/pb1", "ROW(TEXT=l2)", "ROW(TEXT=l3)/pb2"},
          "the first line breaks before, the last after"},
-        {"FIELDS TEXT\nPAGEBREAK 3", {"ROW(TEXT=l1\nl2\nl3)/pb3"}, "a field without line length is not broken"},
-        {"FIELDS TEXT:10,NAME:5\nPROTECT 0", {"ROW(TEXT=l1,NAME=one)", "ROW(TEXT=l2,NAME=two)", "ROW(TEXT=l3,NAME=three)"},
+        {"FIELDS TEXT\nPAGEBREAK 3",
+         {"ROW(TEXT=l1\nl2\nl3)/pb3"},
+         "a field without line length is not broken"},
+        {"FIELDS TEXT:10,NAME:5\nPROTECT 0",
+         {"ROW(TEXT=l1,NAME=one)", "ROW(TEXT=l2,NAME=two)", "ROW(TEXT=l3,NAME=three)"},
          "every field is broken by its own length"},
-        {"FIELDS SHORT:10,NAME:5\nPROTECT 0", {"ROW(SHORT=ok,NAME=one)", "ROW(NAME=two)", "ROW(NAME=three)"},
+        {"FIELDS SHORT:10,NAME:5\nPROTECT 0",
+         {"ROW(SHORT=ok,NAME=one)", "ROW(NAME=two)", "ROW(NAME=three)"},
          "a long second field is broken although the first fits"},
-        {"FIELDS SHORT:10,EMPTY:4\nWRAPTABLE T", {"ROW{ROW(SHORT=ok)} protected table T"},
+        {"FIELDS SHORT:10,EMPTY:4\nWRAPTABLE T",
+         {"ROW{ROW(SHORT=ok)} protected table T"},
          "a wrap table makes a group, protected as the table says"},
-        {"FIELDS SHORT:10\nWRAPTABLE U", {"ROW{ROW(SHORT=ok)} protected table U"},
+        {"FIELDS SHORT:10\nWRAPTABLE U",
+         {"ROW{ROW(SHORT=ok)} protected table U"},
          "a table without PROTECT is protected as AUTOPROTECTTABLES says"},
-        {"FIELDS SHORT:10\nWRAPTABLE MISSING\nPROTECT 0", {"ROW{ROW(SHORT=ok)} table MISSING"},
+        {"FIELDS SHORT:10\nWRAPTABLE MISSING\nPROTECT 0",
+         {"ROW{ROW(SHORT=ok)} table MISSING"},
          "an unknown table keeps the row's protection"},
     };
     for (Row const& row : cases) {
@@ -315,7 +332,8 @@ TEST_F(PositionsToRows, RowsAreExplodedByTheLinesOfTheirFields)
         ResetTCI();
         document.FlushAll();
         part.SubForms.Flush();
-        addEntry(u"ITEM", {{u"TEXT", u"l1\nl2\nl3"}, {u"NAME", u"one two three"}, {u"SHORT", u"ok"}, {u"EMPTY", u""}});
+        addEntry(u"ITEM",
+                 {{u"TEXT", u"l1\nl2\nl3"}, {u"NAME", u"one two three"}, {u"SHORT", u"ok"}, {u"EMPTY", u""}});
         convert("COMMONSETTINGS {\nAUTOPROTECTTABLES 1\n}\nTABLE T {\nPROTECT 1\n}\nTABLE U {\n}\n"
                 "WORKITEM W {\nPOSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM ROW {\nHEIGHT 1\n" +
                 row.definition + "\n}\n}\n");
@@ -337,17 +355,17 @@ TEST_F(PositionsToRows, BreakLine)
         std::string rest;
     };
     Row const cases[] = {
-        {u"abc def ghi", 5, "abc", "def ghi"},  // back to the last blank
-        {u"abc def ghi", 3, "abc", "def ghi"},  // the blank sits at the length
-        {u"abcdefgh", 3, "abc", "defgh"},       // no blank: cut at the length
-        {u"ab\ncdef", 3, "ab", "cdef"},         // a line feed within the length
-        {u"abcd\nef", 2, "ab", "cd\nef"},       // a line feed beyond it
-        {u"abc", 0, "abc", ""},                 // no limit
-        {u"abc", 5, "abc", ""},                 // fits
-        {u"a b  \n  ", 4, "a b", ""},           // trailing white space is no line
-        {u" abcdef", 3, " ab", "cdef"},         // a blank at the front is no place to break
-        {u"abc  \t def", 3, "abc", "def"},      // white space after the line goes
-        {u"abc", -2, "abc", ""},                // a negative length sets no limit
+        {u"abc def ghi", 5, "abc", "def ghi"}, // back to the last blank
+        {u"abc def ghi", 3, "abc", "def ghi"}, // the blank sits at the length
+        {u"abcdefgh", 3, "abc", "defgh"},      // no blank: cut at the length
+        {u"ab\ncdef", 3, "ab", "cdef"},        // a line feed within the length
+        {u"abcd\nef", 2, "ab", "cd\nef"},      // a line feed beyond it
+        {u"abc", 0, "abc", ""},                // no limit
+        {u"abc", 5, "abc", ""},                // fits
+        {u"a b  \n  ", 4, "a b", ""},          // trailing white space is no line
+        {u" abcdef", 3, " ab", "cdef"},        // a blank at the front is no place to break
+        {u"abc  \t def", 3, "abc", "def"},     // white space after the line goes
+        {u"abc", -2, "abc", ""},               // a negative length sets no limit
     };
     for (Row const& row : cases) {
         StringC text(row.text);
