@@ -140,13 +140,13 @@ void DocContentArea::BuildBVContentArea(BVContentArea& out)
 void DocPage::takeFromPart(DocumentPart& part)
 {
     Part = &part;
-    WorkItemName = part.name;
-    ContinuationTextPage = part.continuationTextPage;
-    ContinuationTextBackPage = part.continuationTextBackPage;
-    CopyText = part.copyText;
-    DuplexFillPage = part.duplexFillPage;
-    JoinBefore = part.joinBefore;
-    NoNumbers = part.noNumbers;
+    WorkItemName = part.Name;
+    ContinuationTextPage = part.ContinuationTextPage;
+    ContinuationTextBackPage = part.ContinuationTextBackPage;
+    CopyText = part.CopyText;
+    DuplexFillPage = part.DuplexFillPage;
+    JoinBefore = part.JoinBefore;
+    NoNumbers = part.DoNotCountPages;
 }
 
 void DocPage::takeFromDefinition(DocumentPageC const& definition, StringC const& design, int firstPage)
@@ -173,7 +173,7 @@ void DocPage::requireDesignPage(DocumentPart const& part) const
 {
     if (DesignPage == nullptr)
         SysLog.Exit2(kNoTemplatePageExitCode, StringC(u"error page with no name in workitem '%1%'"),
-                     StringC(u"Unbenannte Seite im WorkItem '%1%'"), part.name, StringC(), StringC(), StringC());
+                     StringC(u"Unbenannte Seite im WorkItem '%1%'"), part.Name, StringC(), StringC(), StringC());
 }
 
 DocPage::DocPage(DocumentPart& part, DocumentPageC const* definition, StringC const& design, int firstPage)
@@ -323,8 +323,8 @@ void DocPage::BuildBVDocPage(BVDocPage& out)
     out.JoinBefore = JoinBefore;
     out.DoArchive = DoArchive;
     out.Material = Material;
-    if (Part != nullptr && Part->name.is_used())
-        out.WorkItemName = Part->name;
+    if (Part != nullptr && Part->Name.is_used())
+        out.WorkItemName = Part->Name;
     out.ArchivInfo = ArchiveInfo;
     SubFormC::BuildBVFieldList(PageSubForm.fields, out.Fields);
     for (int i = 0; i < ContentAreas.count(); ++i)

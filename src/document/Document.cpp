@@ -264,7 +264,7 @@ void Document::ProcessDocDef(DocumentVal& docDef)
         aliasSelections = DocumentSteps.startGeneratingAlias(*this, docDef);
     } else {
         for (int i = 0; i < parts.count(); ++i)
-            if (parts[i].aliasName.is_used())
+            if (parts[i].AliasName.is_used())
                 EndDocumentStepNotSupported(u"LAYOUTELEMENT", docName);
     }
     // The alias selections live until the end of the pipeline, whatever ends it.
@@ -325,12 +325,6 @@ void Document::runWorkList(DocumentVal& docDef, Pass pass, OutSelectionListType*
             int const occurrences =
                 first ? workItem->occurrence.GetInt(scopes) : workItem->occurrence.GetInt(*this);
             for (int n = 0; n < occurrences; ++n) {
-                DocumentLayoutI* layout = GetDocumentLayout();
-                if (layout == nullptr)
-                    endRun(kNotSupportedExitCode, u"processing work item '%1%' is not supported yet",
-                           u"Die Verarbeitung des WorkItems '%1%' wird noch nicht unterstuetzt",
-                           workItemName);
-
                 resourceDesign = workItem->resourceFileName.Get(scopes);
                 if (resourceDesign.is_null())
                     resourceDesign = workItem->formFileName.Get(scopes);
@@ -343,85 +337,24 @@ void Document::runWorkList(DocumentVal& docDef, Pass pass, OutSelectionListType*
                 bool const preprinted = preprintedPages.Count() > 0 && form.is_null();
 
                 DocumentPart& part = parts.AddNew();
-                part.name = workItemName;
-                part.document = this;
-                part.dataEntry = entry;
-                layout->SetStatus(part, *workItem, form, scopes, preprinted);
-
-                bool const buildsPages = first || part.layout.is_null();
-                if (!first)
-                    layout->CalcPDFImportPages(part, *workItem, scopes);
-                if (buildsPages && !preprinted) {
-                    layout->ConvertPositions(part, *workItem, entry->positions, *this, form, scopes);
-                    layout->KillEmptySubForms(part);
-                }
-                if (docDef.taskArchive != 0 && part.archive != 0)
-                    layout->setArchiveIndex(part, scopes);
+                part.Name = workItemName;
+                part.Doc = this;
+                part.DataBindEntry = entry;
                 if (first)
-                    layout->CalcPDFImportPages(part, *workItem, scopes);
-                layout->SetHeaderTrailerFields(part, *workItem, scopes);
-                if (buildsPages)
-                    buildPages(*layout, part, *workItem, form, *entry, preprinted);
+                    part.RunFirstPass(*workItem, form, scopes, preprinted, docDef.taskArchive != 0);
                 else
-                    layout->CalcLayoutPages(part, *workItem, form, aliasSelections);
-                layout->FillUpPDFImportPages(part);
-                workItem->afterCalc.Process(scopes);
+                    part.RunSecondPass(*workItem, form, scopes, preprinted, docDef.taskArchive != 0,
+                                       aliasSelections);
             }
         }
     }
-}
-
-void Document::buildPages(DocumentLayoutI& layout, DocumentPart& part, WorkItem& workItem, StringC& form,
-                          JFStatementList& entry, bool preprinted)
-{
-    if (!preprinted) {
-        layout.BuildTables(part, *this, form);
-        layout.CalcPageBreaksWithWhiteSpace(part, workItem, form);
-        return;
-    }
-    ListT<StringC> materialNames;
-    layout.CalcPreprintedPageBreaks(part, workItem, form, preprintedPages, positions, entry, materialNames);
-    for (int i = 0; i < materialNames.count(); ++i)
-        if (materialNames[i].is_used())
-            // The material description language and the configured insertion materials are the
-            // inserter registry's; without them a named material cannot be given to the letter.
-            EndDocumentStepNotSupported(u"materials of preprinted pages", docName);
 }
 
 void Document::buildEmbeddedFiles(DocumentVal& docDef)
 {
     JFStatementListReferenceList scopes(this);
     BuildDocumentScopes(*this, scopes);
-    for (int i = 0; i < docDef.embeddedFiles.count(); ++i) {
-        StringC const value = docDef.embeddedFiles[i].Get(scopes);
-        if (value.is_null())
-            continue;
-        for (StringC item : value.split(StringC(u";"))) {
-            item.trim();
-            if (item.is_null())
-                continue;
-            std::vector<StringC> pieces = item.split(StringC(u","));
-            DocumentFileLinkC& link = embeddedFiles.AddNew();
-            link.fileName = pieces[0].trim();
-            if (pieces.size() >= 3) {
-                FieldOrValue variable;
-                variable.Set(StringC(u"@") + pieces[2]);
-                StringC const content = variable.Get(scopes);
-                if (content.is_null()) {
-                    SysLog.Error2NotRepeat(StringC(u"Field '%1%', specified under EmbeddedFiles, has no "
-                                                   u"content and will be omitted"),
-                                           StringC(u"Das unter EmbeddedFiles angegebene Feld '%1%' besitzt "
-                                                   u"keinen Inhalt und wird uebersprungen"),
-                                           pieces[2], StringC(), StringC(), StringC());
-                    embeddedFiles.RemoveEntry(embeddedFiles.count() - 1);
-                    continue;
-                }
-                link.content.encodeUTF8(content, false);
-            }
-            if (pieces.size() >= 2)
-                link.description = pieces[1].trim();
-        }
-    }
+    AddEmbeddedFiles(docDef.embeddedFiles, scopes, embeddedFiles);
 }
 
 // --- look-ups and text forms --------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "core/BytestringC.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "document/DPDVInfo.h"
@@ -21,22 +20,11 @@
 #include "statements/GroupsType.h"
 #include "statements/JFStatementList.h"
 
-class DocumentLayoutI;
 class DocumentRec;
 class OutSelectionListType;
 class WorkItem;
 class DocumentVal;
 class WorkListVariant;
-
-// A file to embed into the output PDFs: a path, or the name shown in the PDF when `content` holds the
-// file's bytes taken from a variable.
-class DocumentFileLinkC
-{
-  public:
-    StringC fileName;
-    StringC description;
-    BytestringC content;
-};
 
 class Document : public JFStatementList
 {
@@ -107,8 +95,6 @@ class Document : public JFStatementList
   private:
     enum class Pass { First, Second };
     void runWorkList(DocumentVal& docDef, Pass pass, OutSelectionListType* aliasSelections);
-    void buildPages(DocumentLayoutI& layout, DocumentPart& part, WorkItem& workItem, StringC& form,
-                    JFStatementList& entry, bool preprinted);
     void buildEmbeddedFiles(DocumentVal& docDef);
     StringC xmlTextNow();
 };

@@ -1,19 +1,17 @@
 #pragma once
-// The steps that the document layout performs on a document part while the document pipeline runs
-// a work item: taking the work item's settings, converting positions into sub-form rows, the archive
-// index, header and trailer fields, the pages of imported PDF files, and the page building from
-// tables, from preprinted input pages or from the alias selections of layout elements.
+// The page-building steps of a document part that the table building and page breaking perform:
+// tables from the sub-form rows, page breaks (with white space and TransPromo content, for header and
+// trailer documents, over preprinted input pages). The document part runs every other step itself
+// and calls these in their place in its passes.
 //
-// The layout registers its implementation at start-up. Without one, a document whose work list
-// reaches a work item ends the run: the pipeline cannot make pages.
+// The page breaking registers its implementation at start-up. Without one, a part that reaches a
+// page-building step ends the run with "not supported yet" naming the step.
 #include "core/ListT.h"
 #include "core/StringC.h"
 
 class DocPreprintedPageListType;
 class DocumentPart;
 class JFStatementList;
-class JFStatementListReferenceList;
-class OutSelectionListType;
 class PositionsType;
 class WorkItem;
 
@@ -22,17 +20,6 @@ class DocumentLayoutI
   public:
     virtual ~DocumentLayoutI() = default;
 
-    virtual void SetStatus(DocumentPart& part, WorkItem& workItem, StringC& form,
-                           JFStatementListReferenceList& scopes, bool preprinted) = 0;
-    virtual void ConvertPositions(DocumentPart& part, WorkItem& workItem, PositionsType& positions,
-                                  JFStatementList& document, StringC& form,
-                                  JFStatementListReferenceList& scopes) = 0;
-    virtual void KillEmptySubForms(DocumentPart& part) = 0;
-    virtual void setArchiveIndex(DocumentPart& part, JFStatementListReferenceList& scopes) = 0;
-    virtual void CalcPDFImportPages(DocumentPart& part, WorkItem& workItem,
-                                    JFStatementListReferenceList& scopes) = 0;
-    virtual void SetHeaderTrailerFields(DocumentPart& part, WorkItem& workItem,
-                                        JFStatementListReferenceList& scopes) = 0;
     // Returns one material name per page in `materialNames` (empty when the page names none).
     virtual void CalcPreprintedPageBreaks(DocumentPart& part, WorkItem& workItem, StringC& form,
                                           DocPreprintedPageListType& pages, PositionsType& documentPositions,
@@ -40,9 +27,8 @@ class DocumentLayoutI
     virtual void BuildTables(DocumentPart& part, JFStatementList& document, StringC& form) = 0;
     // TransPromo hits go to the part's document.
     virtual void CalcPageBreaksWithWhiteSpace(DocumentPart& part, WorkItem& workItem, StringC& form) = 0;
-    virtual void CalcLayoutPages(DocumentPart& part, WorkItem& workItem, StringC& form,
-                                 OutSelectionListType* aliasSelections) = 0;
-    virtual void FillUpPDFImportPages(DocumentPart& part) = 0;
+    // Header, trailer and indicant documents: no white space, pages counted as `countPages` says.
+    virtual void CalcPageBreaks(DocumentPart& part, WorkItem& workItem, StringC& form, bool countPages) = 0;
 };
 
 // The registered layout; null when none is. Not owned.

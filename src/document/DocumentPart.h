@@ -1,35 +1,169 @@
 #pragma once
-// DocumentPart: the output product of one work item occurrence of a document, with its composed
-// pages. The document pipeline creates the parts and reads what it needs of them here; the layout
-// fills the rest through the steps of DocumentLayout.h.
+// DocumentPart: what one application of a work item makes of a document (the print copy, an archive
+// copy, a supplement, a layout element): the work item's settings, the document's positions as
+// sub-form rows, the composed pages, and the values output files need later (header, trailer,
+// indicant, volume, PDF, work-item, archive-index and ESS variables).
+//
+// The document runs each part through one of its two passes (DocumentPart.cpp), the header and
+// trailer builder through the shorter sequence of a header, trailer or indicant document. Taking
+// over the work item and the header, trailer and volume fields are in DocumentPart.cpp, the
+// conversion of positions into rows in DocumentPart_positions.cpp.
+//
+// Every list member owns its items. Doc, ArcRefFields, Item and DataBindEntry are borrowed: they
+// outlive the part. The document owns its parts.
 #include <cstdint>
+#include <memory>
 
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "document/DocPageListType.h"
+#include "document/DocumentFileLinkC.h"
+#include "document/DocumentPageC.h"
+#include "document/PDFImportDimensionsNamesC.h"
+#include "document/SubFormC.h"
+#include "document/VolumeFilesExtraData.h"
+#include "statements/JFStatementList.h"
 
+class BVFieldList;
 class Document;
-class JFStatementList;
+class FLDSUBFORM;
+class JFStatement;
+class JFStatementListReferenceList;
+class OutSelectionListType;
+class Position;
+class PositionGroup;
+class PositionStep;
 class WorkItem;
 
 class DocumentPart
 {
   public:
-    StringC name;                         // the work item's name as the work list gives it
-    Document* document = nullptr;         // the document the part belongs to; not owned
-    JFStatementList* dataEntry = nullptr; // the DATABIND entry, or the document itself; not owned
-    WorkItem* workItem = nullptr;         // set by the layout's SetStatus; not owned
-    StringC aliasName;    // upper-cased ALIASNAME or LAYOUTELEMENT of the work item; empty when none
-    StringC layout;       // upper-cased LAYOUT of the work item; empty when none
-    StringC printer;      // PRINTER of the work item; empty when none
-    int32_t archive = 0;  // the work item's ARCHIVE switch
-    DocPageListType pages; // the composed pages in page order
+    DocumentPart();
+    explicit DocumentPart(StringC const& name);
+    DocumentPart(DocumentPart const&) = delete;
+    DocumentPart& operator=(DocumentPart const&) = delete;
+    ~DocumentPart();
 
-    // What every page of the part takes over when it is made.
-    StringC copyText;                 // COPYTEXT of the work item
-    StringC continuationTextPage;     // "%1" stands for the next page's number
-    StringC continuationTextBackPage; // used when the next page is the back side
-    StringC duplexFillPage;           // template page that fills up a duplex sheet
-    bool joinBefore = false;          // the part joins the document before it
-    bool noNumbers = false;           // the part's pages get empty page and sheet numbers
+    // --- the passes (DocumentPart.cpp) ---
+    // One application of a work item in the document's first pass (layout elements) and in its
+    // second; `taskArchive` is the DOCDEF's TASKARCHIVE switch.
+    void RunFirstPass(WorkItem& item, StringC& formName, JFStatementListReferenceList& scopes,
+                      bool preprinted, bool taskArchive);
+    void RunSecondPass(WorkItem& item, StringC& formName, JFStatementListReferenceList& scopes,
+                       bool preprinted, bool taskArchive, OutSelectionListType* aliasSelections);
+    // A header, trailer or indicant document of an output file: the scopes are built from the file's
+    // data `data`; `essVariables` are the caller's ESS variables.
+    void RunHeaderTrailerSteps(WorkItem& item, JFStatementList& data, JFStatementListReferenceList& scopes,
+                               JFStatementList const& essVariables);
+
+    // --- the work item's settings (DocumentPart.cpp) ---
+    void SetStatus(WorkItem& item, StringC& formName, JFStatementListReferenceList& scopes, bool preprinted);
+    void setArchiveIndex(JFStatementListReferenceList& scopes);
+    // Removes the rows without name, table-control mark and children.
+    void KillEmptySubForms();
+    // Copies times pages; 1 when that is 0.
+    int TotalPageNo() const;
+    StringC const& GetPDFProfile() const { return PDFProfile; }
+
+    // --- header, trailer and volume fields (DocumentPart.cpp) ---
+    void SetHeaderTrailerFields(WorkItem& item, JFStatementListReferenceList& scopes);
+    void SetHeaderTrailerFieldsHT(WorkItem& item, JFStatementListReferenceList& scopes, bool withVolume);
+
+    // --- imported PDF pages and page layouts: not built yet (DocumentPart.cpp) ---
+    // End the run with "not supported yet" when the work item imports PDF pages or names a layout.
+    void CalcPDFImportPages(WorkItem& item, JFStatementListReferenceList& scopes);
+    void FillUpPDFImportPages();
+    void CalcLayoutPages(WorkItem& item, StringC& formName, OutSelectionListType* aliasSelections);
+
+    // --- positions to sub-form rows (DocumentPart_positions.cpp) ---
+    void ConvertPositions(WorkItem& item, PositionsType& positions, JFStatementList& doc, StringC& formName,
+                          JFStatementListReferenceList& scopes);
+    void ConvertSubPositions(PositionStep& step, PositionsType& positions, JFStatementList& doc,
+                             StringC& formName);
+    void ConvertPosition(JFStatementList& entry, Position& position, JFStatementList& doc, StringC& formName);
+    void ConvertSubform(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry, JFStatementList& doc,
+                        StringC& formName);
+    void AddPosition(SubFormC& row, FLDSUBFORM& def, JFStatementList& entry, JFStatementList& doc,
+                     StringC& formName);
+    void AddPositionWithField(SubFormListC& rows, int asField, JFStatement& field, FLDSUBFORM& def,
+                              int lineLength, JFStatementList& entry, JFStatementList& doc,
+                              StringC& formName);
+    void ExplodeSubform(SubFormListC& rows, SubFormC& row);
+    // The first line of `text` for lines of at most `lineLength` characters (0: no limit); the line
+    // is removed from `text`.
+    static StringC BreakLine(StringC& text, int lineLength);
+    // Every statement's name and value, globals the layout consumed left out; the statement count.
+    static int BuildBVFieldList(JFStatementList& statements, BVFieldList& target);
+
+    StringC Name;
+    StringC AliasName; // upper-case
+    StringC Layout;    // upper-case
+    StringC ContinuationTextPage;
+    StringC ContinuationTextBackPage;
+    SubFormListC SubForms;
+    SubFormListC PendingSubForms;
+    DocPageListType Pages;
+    ListT<DocumentFileLinkC> EmbeddedFiles;
+    int32_t Copies = 1;
+    int32_t Archive = 0;
+    int32_t Print = 1;
+    StringC Printer;
+    int32_t Central = 0;
+    StringC JobParameters; // " value" per JOBPARAMETERS value
+    StringC CentralJobName;
+    StringC DecentralJobName;
+    int32_t CompelledDuplexFill = 0;
+    StringC DuplexFillPage;
+    StringC CopyText;
+    int32_t PageReverser = 0;
+    int32_t SuppressEnvelopeMarks = 0;
+    int32_t PDFImportStart = 0;
+    int32_t PDFImportType = 0;
+    PDFImportDimensionsNamesC PDFImportPages;
+    StringC ArcPDFProfile;
+    StringC TPContributionFileName;
+    StringC TPResourceFileName;
+    JFStatementList HeaderData;
+    JFStatementList TrailerData;
+    JFStatementList IndicantData;
+    VolumeFilesExtraData VolumeData;
+    JFStatementList PDFData;
+    JFStatementList WorkItemData;
+    JFStatementList ArchiveIndex;
+    JFStatementList ESSData;
+    StringC ArchiveText;
+    Document* Doc = nullptr;                      // not owned
+    ListT<StringC> const* ArcRefFields = nullptr; // the work item's ARCREFFIELDS; not owned
+    WorkItem* Item = nullptr;                     // not owned
+    JFStatementList* DataBindEntry = nullptr;     // the DATABIND entry, or the document; not owned
+    DocumentPageC FirstPage;
+    DocumentPageC NextPage;
+    bool JoinBefore = false;
+    bool DoNotCountPages = false;
+    StringC PDFProfile;
+    StringC PDFImportDocuments;
+
+  private:
+    // The scopes AddPosition evaluates a definition in, kept between rows: only the lists change.
+    std::unique_ptr<JFStatementListReferenceList> rowScopes_;
+
+    void buildPagesFromRows(WorkItem& item, StringC& formName, bool preprinted);
+    void convertPositionSpec(PositionGroup& spec, PositionsType& positions, JFStatementList& doc,
+                             StringC& formName);
+    void convertGroups(PositionGroup& spec, JFStatementList& doc, StringC& formName,
+                       JFStatementListReferenceList& scopes);
+    void convertSubform(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry, JFStatementList& doc,
+                        StringC& formName, JFStatementListReferenceList& scopes);
+    void convertPrefixFields(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry,
+                             JFStatementList& doc, StringC& formName);
+    void convertNamedFields(SubFormListC& rows, FLDSUBFORM& def, JFStatementList& entry, JFStatementList& doc,
+                            StringC& formName);
+    void measureRow(SubFormC& row, JFStatementList& entry, JFStatementList& doc, StringC& formName);
+    Position& positionNamedLikeEntry(JFStatementList const& entry, StringC const& formName);
+    void scopesOfEntry(JFStatementList& entry, JFStatementList& doc, JFStatementListReferenceList& scopes);
 };
+
+// Whether a row must be broken into lines: a field with a wrap position w needs breaking when a line
+// feed stands at an index up to w or a printable character at w or later. A field whose text has only
+// blanks and control characters from w on is cut at w. Every field with a wrap position is examined.
+bool BreakNessesary(SubFormC& row);

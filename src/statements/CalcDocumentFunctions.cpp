@@ -156,19 +156,19 @@ void evalGroupExists(CalcCall& call)
 // printer name, when given, must be the part's own or else the document's.
 bool partCounts(JFStatementListReferenceList const& scopes, DocumentPart const& part, StringC const& printer)
 {
-    if (part.aliasName.is_used())
+    if (part.AliasName.is_used())
         return false;
     if (printer.is_null())
         return true;
-    StringC partPrinter = part.printer.is_used() ? part.printer : scopes.GetDocumentPrinter();
+    StringC partPrinter = part.Printer.is_used() ? part.Printer : scopes.GetDocumentPrinter();
     return partPrinter == printer;
 }
 
 int pagesOf(DocumentPart const& part)
 {
     int pages = 0;
-    for (int i = 0; i < part.pages.count(); ++i)
-        pages += part.pages[i].BackPage.is_used() ? 2 : 1;
+    for (int i = 0; i < part.Pages.count(); ++i)
+        pages += part.Pages[i].BackPage.is_used() ? 2 : 1;
     return pages;
 }
 
@@ -212,8 +212,8 @@ class SheetCounter
 int sheetsOf(DocumentPart const& part)
 {
     SheetCounter counter;
-    for (int i = 0; i < part.pages.count(); ++i)
-        counter.add(part.pages[i]);
+    for (int i = 0; i < part.Pages.count(); ++i)
+        counter.add(part.Pages[i]);
     return counter.sheets();
 }
 

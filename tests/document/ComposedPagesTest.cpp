@@ -34,7 +34,7 @@ class ComposedPagesTest : public TCIFixture
         GlIPDF.reset();
         catcher.logToFile();
         BuildDocumentScopes(document, scopes);
-        part.name = u"INVOICE";
+        part.Name = u"INVOICE";
         a4 = &designs.addPage("FORM", "A4PAGE", kA4Width, kA4Height, {u"BODY", u"FOOT"}, 1, 3);
         a5 = &designs.addPage("FORM", "A5PAGE", kA5Width, kA5Height);
         designs.addPage("FORM", "BACK", kA4Width, kA4Height);
@@ -192,11 +192,11 @@ TEST_F(ComposedPagesTest, AMaterialSettingIsASpecificationOrAName)
 
 TEST_F(ComposedPagesTest, APageTakesItsDefinitionPartAndTemplateAreas)
 {
-    part.copyText = u"COPY";
-    part.continuationTextPage = u"see page %1";
-    part.duplexFillPage = u"FILL";
-    part.noNumbers = true;
-    part.joinBefore = true;
+    part.CopyText = u"COPY";
+    part.ContinuationTextPage = u"see page %1";
+    part.DuplexFillPage = u"FILL";
+    part.DoNotCountPages = true;
+    part.JoinBefore = true;
     DocumentPageC from = definition(u"A4PAGE");
     from.Intray = u"3";
     from.Designs = u";D";

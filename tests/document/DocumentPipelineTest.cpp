@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "DocumentTesting.h"
+#include "FakeDesignRegistry.h"
 #include "FakeLayout.h"
 #include "app/JobData.h"
 #include "config/DocumentRec.h"
@@ -49,6 +50,7 @@ class DocumentPipelineTest : public TCIFixture
     }
     std::vector<std::string> const& completed() const { return FakeCompletion::completed(); }
 
+    FakeDesignRegistry designs;
     FakeLayout layout;
     FakeCompletion completion;
     Document document;
@@ -97,52 +99,33 @@ TEST_F(DocumentPipelineTest, DataBindEntriesTimesOccurrences)
     for (char16_t const* n : {u"0", u"1", u"2"})
         document.positions.AddNew(StringC(u"ITEM")).AddVarAsFIELD(StringC(u"N"), StringC(n));
     run();
-    EXPECT_THAT(layout.calls("SetStatus"),
-                ElementsAre("SetStatus ITEMS entry 0 form ''", "SetStatus ITEMS entry 0 form ''",
-                            "SetStatus ITEMS entry 1 form ''", "SetStatus ITEMS entry 1 form ''",
-                            "SetStatus ITEMS entry 2 form ''", "SetStatus ITEMS entry 2 form ''"));
+    EXPECT_THAT(layout.calls("BuildTables"),
+                ElementsAre("BuildTables ITEMS entry 0 rows 0 form ''", "BuildTables ITEMS entry 0 rows 0 form ''",
+                            "BuildTables ITEMS entry 1 rows 0 form ''", "BuildTables ITEMS entry 1 rows 0 form ''",
+                            "BuildTables ITEMS entry 2 rows 0 form ''", "BuildTables ITEMS entry 2 rows 0 form ''"));
     EXPECT_THAT(completed(), ElementsAre("1:6"));
     EXPECT_EQ(catcher.log().find("'NONE'"), std::string::npos);
 }
 
-TEST_F(DocumentPipelineTest, LayoutElementsAreBuiltFirstAndLayoutsFromThemLast)
+TEST_F(DocumentPipelineTest, LayoutElementsAreBuiltFirstAndTheOthersAfterThem)
 {
-    readMain("DOCREC {\nD\n}\nDOCDEF D {\nFORMFILENAME doc.xdp\nWORKLIST PLAIN,COMPOSED,ELEMENT,SKIPPED\n}\n"
-             "WORKITEM PLAIN {\n}\n"
-             "WORKITEM COMPOSED {\nLAYOUT L\n}\n"
-             "WORKITEM ELEMENT {\nALIASNAME E\nFORMFILENAME e.xdp\n}\n"
+    readMain("DOCREC {\nD\n}\nDOCDEF D {\nFORMFILENAME doc.xdp\nWORKLIST PLAIN,ELEMENT,SKIPPED\n}\n"
+             "WORKITEM PLAIN {\nHEADERFIELDS KIND\n}\n"
+             "WORKITEM ELEMENT {\nALIASNAME e\nFORMFILENAME e.xdp\nAFTERCALC {\nAFTER = 'E'\n}\n}\n"
              "WORKITEM SKIPPED {\nREC KIND=X\n}\n");
+    field(u"KIND", u"LETTER");
     DocumentSteps.startGeneratingAlias = [](Document&, DocumentVal&) -> OutSelectionListType* {
         return nullptr;
     };
     run();
-    EXPECT_THAT(layout.calls("SetStatus"),
-                ElementsAre("SetStatus ELEMENT form 'e.xdp'", "SetStatus PLAIN form 'doc.xdp'",
-                            "SetStatus COMPOSED form 'doc.xdp'"));
-    std::vector<std::string> const& log = layout.log;
-    // The first pass builds pages; the second pass composes the LAYOUT work item from the aliases.
-    std::vector<std::string> const expected = {"SetStatus ELEMENT form 'e.xdp'",
-                                               "ConvertPositions",
-                                               "KillEmptySubForms",
-                                               "CalcPDFImportPages",
-                                               "SetHeaderTrailerFields",
-                                               "BuildTables",
-                                               "CalcPageBreaksWithWhiteSpace",
-                                               "FillUpPDFImportPages",
-                                               "SetStatus PLAIN form 'doc.xdp'",
-                                               "CalcPDFImportPages",
-                                               "ConvertPositions",
-                                               "KillEmptySubForms",
-                                               "SetHeaderTrailerFields",
-                                               "BuildTables",
-                                               "CalcPageBreaksWithWhiteSpace",
-                                               "FillUpPDFImportPages",
-                                               "SetStatus COMPOSED form 'doc.xdp'",
-                                               "CalcPDFImportPages",
-                                               "SetHeaderTrailerFields",
-                                               "CalcLayoutPages",
-                                               "FillUpPDFImportPages"};
-    EXPECT_EQ(log, expected);
+    std::vector<std::string> const expected = {
+        "BuildTables ELEMENT rows 0 form 'e.xdp'", "CalcPageBreaksWithWhiteSpace ELEMENT rows 0",
+        "BuildTables PLAIN rows 0 form 'doc.xdp'", "CalcPageBreaksWithWhiteSpace PLAIN rows 0"};
+    EXPECT_EQ(layout.log, expected);
+    ASSERT_EQ(document.parts.count(), 2);
+    EXPECT_EQ(narrow(document.parts[0].AliasName), "E");
+    EXPECT_EQ(narrow(document.parts[1].HeaderData.FindField(StringC(u"KIND"))), "LETTER");
+    EXPECT_EQ(narrow(document.FindField(StringC(u"AFTER"))), "E");
     std::string const messages = catcher.log();
     EXPECT_NE(messages.find("workitem 'SKIPPED' for doc 'D' omitted"), std::string::npos);
     EXPECT_NE(messages.find("workitem 'PLAIN' for doc 'D' processed"), std::string::npos);
@@ -151,15 +134,17 @@ TEST_F(DocumentPipelineTest, LayoutElementsAreBuiltFirstAndLayoutsFromThemLast)
 TEST_F(DocumentPipelineTest, PreprintedPagesAreUsedByWorkItemsWithoutADesign)
 {
     readMain("DOCREC {\nD\n}\nDOCDEF D {\nWORKLIST PAGES,DESIGNED\n}\n"
-             "WORKITEM PAGES {\nARCHIVE 1\n}\nWORKITEM DESIGNED {\nFORMFILENAME x.xdp\n}\n");
+             "WORKITEM PAGES {\nARCHIVE 1\nARCHIVETEXT kept\n}\nWORKITEM DESIGNED {\nFORMFILENAME x.xdp\nARCHIVETEXT not kept\n}\n");
     document.preprintedPages.pages.AddNew();
     run();
-    EXPECT_THAT(layout.calls("SetStatus"),
-                ElementsAre("SetStatus PAGES form '' preprinted", "SetStatus DESIGNED form 'x.xdp'"));
-    EXPECT_THAT(layout.calls("CalcPreprintedPageBreaks"), ElementsAre("CalcPreprintedPageBreaks 1"));
-    EXPECT_THAT(layout.calls("BuildTables"), ElementsAre("BuildTables"));
+    EXPECT_THAT(layout.calls("CalcPreprintedPageBreaks"), ElementsAre("CalcPreprintedPageBreaks PAGES rows 0 1"));
+    EXPECT_THAT(layout.calls("BuildTables"), ElementsAre("BuildTables DESIGNED rows 0 form 'x.xdp'"));
     // TASKARCHIVE is on by default: the archived part gets its archive index.
-    EXPECT_THAT(layout.calls("setArchiveIndex"), ElementsAre("setArchiveIndex"));
+    ASSERT_EQ(document.parts.count(), 2);
+    EXPECT_EQ(narrow(document.parts[0].ArchiveText), "kept");
+    EXPECT_EQ(narrow(document.parts[1].ArchiveText), "");
+    // A preprinted part needs no design.
+    EXPECT_EQ(designs.loads, 1);
 }
 
 TEST_F(DocumentPipelineTest, StepsThatAreNotBuiltYetEndTheRunByName)
@@ -172,7 +157,10 @@ TEST_F(DocumentPipelineTest, StepsThatAreNotBuiltYetEndTheRunByName)
         std::string message;
     };
     Row const rows[] = {
-        {"WORKLIST W\n}\nWORKITEM W {\n}\n", false, -110, "processing work item 'W' is not supported yet"},
+        {"WORKLIST W\n}\nWORKITEM W {\n}\n", false, -110, "table building of work item 'W' is not supported yet"},
+        {"WORKLIST W\n}\nWORKITEM W {\nLAYOUT UP\n}\n", true, -110, "LAYOUT of work item 'W' is not supported yet"},
+        {"WORKLIST W\n}\nWORKITEM W {\nPDFIMPORTDOCUMENTS a.pdf\n}\n", true, -110,
+         "PDFIMPORTDOCUMENTS of work item 'W' is not supported yet"},
         {"WORKLIST W\n}\n", true, -311, "workitem 'W' not found"},
         {"POSITIONING {\nA B\n}\n}\n", true, -110,
          "the step 'POSITIONING' of document '1' is not supported yet"},
@@ -226,11 +214,11 @@ TEST_F(DocumentPipelineTest, EmbeddedFilesFromTheDocDef)
     field(u"CONTENT", u"<x/>");
     run();
     ASSERT_EQ(document.embeddedFiles.count(), 3);
-    EXPECT_EQ(narrow(document.embeddedFiles[0].fileName), "a.xml");
-    EXPECT_EQ(narrow(document.embeddedFiles[1].fileName), "b.xml");
-    EXPECT_EQ(narrow(document.embeddedFiles[1].description), "the invoice");
-    EXPECT_EQ(narrow(document.embeddedFiles[2].description), "described");
-    EXPECT_EQ(std::string(document.embeddedFiles[2].content.c_str()), "<x/>");
+    EXPECT_EQ(narrow(document.embeddedFiles[0].Filename), "a.xml");
+    EXPECT_EQ(narrow(document.embeddedFiles[1].Filename), "b.xml");
+    EXPECT_EQ(narrow(document.embeddedFiles[1].Comment), "the invoice");
+    EXPECT_EQ(narrow(document.embeddedFiles[2].Comment), "described");
+    EXPECT_EQ(std::string(document.embeddedFiles[2].Content.c_str()), "<x/>");
     EXPECT_NE(catcher.log().find(
                   "Field 'EMPTY', specified under EmbeddedFiles, has no content and will be omitted"),
               std::string::npos);

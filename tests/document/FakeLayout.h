@@ -1,5 +1,5 @@
 #pragma once
-// A layout that records the steps the document pipeline asks of it, and a completion that records
+// A page building that records the steps the document parts ask of it, and a completion that records
 // the documents it gets, so that the pipeline can be followed in-process.
 #include <string>
 #include <vector>
@@ -17,50 +17,25 @@ class FakeLayout : public DocumentLayoutI
     FakeLayout() { SetDocumentLayout(this); }
     ~FakeLayout() override { SetDocumentLayout(nullptr); }
 
-    void SetStatus(DocumentPart& part, WorkItem& workItem, StringC& form,
-                   JFStatementListReferenceList& scopes, bool preprinted) override
-    {
-        part.workItem = &workItem;
-        part.aliasName = workItem.aliasName.Get(scopes).to_upper();
-        part.layout = workItem.layout.Get(scopes).to_upper();
-        part.archive = workItem.archive.GetInt(scopes);
-        StringC const entry = part.dataEntry->FindField(StringC(u"N"));
-        note("SetStatus " + part.name.toStdUtf8String() +
-             (entry.is_used() ? " entry " + entry.toStdUtf8String() : "") + " form '" +
-             form.toStdUtf8String() + "'" + (preprinted ? " preprinted" : ""));
-    }
-    void ConvertPositions(DocumentPart&, WorkItem&, PositionsType&, JFStatementList&, StringC&,
-                          JFStatementListReferenceList&) override
-    {
-        note("ConvertPositions");
-    }
-    void KillEmptySubForms(DocumentPart&) override { note("KillEmptySubForms"); }
-    void setArchiveIndex(DocumentPart&, JFStatementListReferenceList&) override { note("setArchiveIndex"); }
-    void CalcPDFImportPages(DocumentPart&, WorkItem&, JFStatementListReferenceList&) override
-    {
-        note("CalcPDFImportPages");
-    }
-    void SetHeaderTrailerFields(DocumentPart&, WorkItem&, JFStatementListReferenceList&) override
-    {
-        note("SetHeaderTrailerFields");
-    }
-    void CalcPreprintedPageBreaks(DocumentPart&, WorkItem&, StringC&, DocPreprintedPageListType& pages,
+    void CalcPreprintedPageBreaks(DocumentPart& part, WorkItem&, StringC&, DocPreprintedPageListType& pages,
                                   PositionsType&, JFStatementList&, ListT<StringC>& materialNames) override
     {
-        note("CalcPreprintedPageBreaks " + std::to_string(pages.Count()));
+        note("CalcPreprintedPageBreaks " + describe(part) + " " + std::to_string(pages.Count()));
         for (StringC const& name : materialsToName)
             materialNames.Add(name);
     }
-    void BuildTables(DocumentPart&, JFStatementList&, StringC&) override { note("BuildTables"); }
-    void CalcPageBreaksWithWhiteSpace(DocumentPart&, WorkItem&, StringC&) override
+    void BuildTables(DocumentPart& part, JFStatementList&, StringC& form) override
     {
-        note("CalcPageBreaksWithWhiteSpace");
+        note("BuildTables " + describe(part) + " form '" + form.toStdUtf8String() + "'");
     }
-    void CalcLayoutPages(DocumentPart&, WorkItem&, StringC&, OutSelectionListType*) override
+    void CalcPageBreaksWithWhiteSpace(DocumentPart& part, WorkItem&, StringC&) override
     {
-        note("CalcLayoutPages");
+        note("CalcPageBreaksWithWhiteSpace " + describe(part));
     }
-    void FillUpPDFImportPages(DocumentPart&) override { note("FillUpPDFImportPages"); }
+    void CalcPageBreaks(DocumentPart& part, WorkItem&, StringC&, bool countPages) override
+    {
+        note("CalcPageBreaks " + describe(part) + (countPages ? " counting" : ""));
+    }
 
     // Only the lines that begin with `prefix`.
     std::vector<std::string> calls(std::string const& prefix) const
@@ -76,6 +51,16 @@ class FakeLayout : public DocumentLayoutI
     std::vector<StringC> materialsToName;
 
   private:
+    // The part's name, its DATABIND entry's field N when it has one, and its row count.
+    static std::string describe(DocumentPart& part)
+    {
+        std::string text = part.Name.toStdUtf8String();
+        StringC const entry =
+            part.DataBindEntry != nullptr ? part.DataBindEntry->FindField(StringC(u"N")) : StringC();
+        if (entry.is_used())
+            text += " entry " + entry.toStdUtf8String();
+        return text + " rows " + std::to_string(part.SubForms.Size());
+    }
     void note(std::string call) { log.push_back(std::move(call)); }
 };
 

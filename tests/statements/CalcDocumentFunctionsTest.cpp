@@ -41,7 +41,7 @@ class CalcDocumentFunctionsTest : public CalcDocumentFixture
         DocumentPart& part = doc.parts.AddNew();
         int i = 0;
         for (int value : duplex) {
-            DocPage& page = part.pages.AddNew();
+            DocPage& page = part.Pages.AddNew();
             page.Duplex = value;
             char mark = i < static_cast<int>(marks.size()) ? marks[i] : ' ';
             if (mark == 'B')
@@ -176,8 +176,8 @@ TEST_F(CalcDocumentFunctionsTest, PartsCountByPrinterAndNeverWithAnAliasName)
 {
     doc.printer = u"MAIN";
     addPart({1, 1});
-    addPart({0}).printer = u"SIDE";
-    addPart({0, 0}).aliasName = u"ALIAS";
+    addPart({0}).Printer = u"SIDE";
+    addPart({0, 0}).AliasName = u"ALIAS";
     EXPECT_EQ(eval(u"GETPAGESINDOCUMENT()"), u"3");
     EXPECT_EQ(eval(u"GETPAGESINDOCUMENT(' MAIN ')"), u"2");
     EXPECT_EQ(eval(u"GETSHEETSINDOCUMENT('MAIN')"), u"1");

@@ -186,13 +186,13 @@ TEST(ScopesTest, DocumentAccessors)
 {
     Document doc;
     doc.printer = StringC(u"P1");
-    doc.parts.AddNew().aliasName = StringC(u"COPY");
+    doc.parts.AddNew().AliasName = StringC(u"COPY");
     JFStatementListReferenceList scopes(&doc);
     EXPECT_TRUE(scopes.HasDocument());
     EXPECT_EQ(scopes.GetDocumentData(), &doc);
     EXPECT_EQ(units(scopes.GetDocumentPrinter()), u"P1");
     EXPECT_EQ(scopes.GetDocumentPartCount(), 1);
-    EXPECT_EQ(units(scopes.GetDocumentPart(0)->aliasName), u"COPY");
+    EXPECT_EQ(units(scopes.GetDocumentPart(0)->AliasName), u"COPY");
     EXPECT_FALSE(scopes.HasTransPromoResourceFileName());
     doc.resourceDesign = StringC(u"tp.xresource");
     EXPECT_EQ(units(scopes.GetTransPromoResourceFileName()), u"tp.xresource");
