@@ -1,11 +1,13 @@
 #include "app/RunServiceRegistry.h"
 
+#include "app/DesignRegistryAdapter.h"
 #include "app/RunServices.h"
 #include "app/xStream_File.h"
 #include "config/ApplicationIni.h"
 #include "config/DesignSubformResolver.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "document/DesignRegistry.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
 #include "postproc/ProductionSplitIni.h"
@@ -63,5 +65,7 @@ void registerRunServices()
     RunServices.loadFontIniFile = loadFontIniFile;
     // Positions that name a design sub-form find it, and its height, in the loaded designs.
     RegisterDesignSubformResolver(&XDesignSubformResolver());
+    // Document parts load the designs of their pages and find their subforms in the same registry.
+    SetDesignRegistry(&XDesignRegistry());
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
 }

@@ -3,6 +3,7 @@
 // data kept inside the search list; the xfa instruction, locale sets and document variables of an
 // XDP package; pages and subforms by name, page and subform references and the control files'
 // sub-form resolver.
+#include "app/DesignRegistryAdapter.h"
 #include "app/RunServiceRegistry.h"
 #include "config/DesignSubformResolver.h"
 #include "config/OutputInterfaceC.h"
@@ -12,6 +13,7 @@
 #include "core/RunEndCatcher.h"
 #include "core/ScratchDirectory.h"
 #include "core/XML_Bit.h"
+#include "document/DesignRegistry.h"
 #include "text/ILocales.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
@@ -554,6 +556,19 @@ TEST_F(DesignRegistry, PositionsFindADesignSubformAndItsHeightThroughTheResolver
     EXPECT_EQ(
         endOf([&] { gone.set(StringC(u"nodesign"), StringC(u"body"), false, error); }, -3303),
         "error determining subform or page 'BODY' 'can not find a design file for file name 'nodesign''");
+
+    // Document parts load designs and find their subforms through the same registry.
+    ASSERT_EQ(GetDesignRegistry(), &XDesignRegistry());
+    DesignRegistryI& registry = *GetDesignRegistry();
+    EXPECT_TRUE(registry.FindAndLoadFile(StringC(u"main"), error));
+    EXPECT_FALSE(registry.FindAndLoadFile(StringC(u"nodesign"), error));
+    EXPECT_EQ(error.toStdUtf8String(), "can not find a design file for file name 'nodesign'");
+    XDesign_PageSubform* found = registry.getSubform(StringC(u"main"), StringC(u"body"), error);
+    ASSERT_NE(found, nullptr);
+    EXPECT_NEAR(found->place.h, 56.69, 0.01);
+    EXPECT_EQ(registry.getSubform(StringC(u"main"), StringC(u"gone"), error), nullptr);
+    EXPECT_EQ(error.toStdUtf8String(), "SubForm or Page 'gone' isn't part of design file 'main'");
+    EXPECT_EQ(registry.getSubform(StringC(u"nodesign"), StringC(u"body"), error), nullptr);
 
     // A position name that no POSITION object carries becomes the design's sub-form.
     HashListT<StringC, Position> positions;
