@@ -24,7 +24,8 @@ if(BREVANTIS_FUZZ)
     foreach(pattern IN LISTS brevantis_qpdf_patterns)
       string(FIND "${include_lines}" "${pattern}" at)
       if(NOT at EQUAL -1)
-        set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-std=c++17;-Wno-c++20-extensions;-Wno-c++20-designator")
+        set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-std=c++17;-Wno-c++20-extensions;-Wno-c++20-designator"
+                                    SKIP_PRECOMPILE_HEADERS ON)
         break()
       endif()
     endforeach()
@@ -37,15 +38,29 @@ if(NOT TARGET fuzz_harnesses)
   add_custom_target(fuzz_harnesses)
 endif()
 
+# The support code (and, in the normal build, the replay main) is compiled once for all harnesses.
+if(brevantis_fuzz_harnesses AND NOT TARGET brevantis_fuzz_support)
+  if(BREVANTIS_FUZZ)
+    add_library(brevantis_fuzz_support OBJECT ${brevantis_fuzz_dir}/FuzzSupport.cpp)
+  else()
+    add_library(brevantis_fuzz_support OBJECT ${brevantis_fuzz_dir}/FuzzSupport.cpp
+                                              ${brevantis_fuzz_dir}/FuzzReplay.cpp)
+  endif()
+  target_compile_options(brevantis_fuzz_support PRIVATE ${brevantis_warnings})
+  target_include_directories(brevantis_fuzz_support PRIVATE ${brevantis_fuzz_dir} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(brevantis_fuzz_support PRIVATE
+    BREVANTIS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    BREVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(brevantis_fuzz_support PRIVATE brevantis_lib)
+endif()
+
 foreach(harness IN LISTS brevantis_fuzz_harnesses)
   get_filename_component(harness_name ${harness} NAME_WE)
   string(REGEX REPLACE "^fuzz_" "" reader ${harness_name})
+  add_executable(${harness_name} ${harness} $<TARGET_OBJECTS:brevantis_fuzz_support>)
   if(BREVANTIS_FUZZ)
-    add_executable(${harness_name} ${harness} ${brevantis_fuzz_dir}/FuzzSupport.cpp)
     target_link_options(${harness_name} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${harness_name} ${harness} ${brevantis_fuzz_dir}/FuzzSupport.cpp
-                                   ${brevantis_fuzz_dir}/FuzzReplay.cpp)
     add_test(NAME ${harness_name}
              COMMAND ${harness_name} ${brevantis_fuzz_dir}/corpus/${reader} ${brevantis_fuzz_dir}/repro/${reader})
     set_tests_properties(${harness_name} PROPERTIES ENVIRONMENT "${brevantis_test_env}" TIMEOUT 300)

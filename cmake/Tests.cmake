@@ -26,20 +26,29 @@ foreach(test_source IN LISTS brevantis_test_sources)
 endforeach()
 list(REMOVE_DUPLICATES brevantis_test_dirs)
 
+# Every test binary compiles with the same options and definitions. Test code is compiled at -O1,
+# which takes much of the optimiser's share of the build; the library the tests link and time keeps
+# the build type's optimisation. (A precompiled GoogleTest header does not pay here: with g++ 12 it
+# is over 120 MB, and loading it costs each test file as much as parsing the headers it replaces.)
+function(brevantis_test_settings target)
+  target_compile_options(${target} PRIVATE ${brevantis_warnings}
+                         $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    BREVANTIS_BINARY="$<TARGET_FILE:brevantis>"
+    BREVANTIS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    BREVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE brevantis_pdfcheck brevantis_lib GTest::gtest GTest::gmock
+                        GTest::gtest_main)
+endfunction()
+
 foreach(test_dir IN LISTS brevantis_test_dirs)
   file(RELATIVE_PATH test_rel ${PROJECT_SOURCE_DIR}/tests ${test_dir})
   string(REPLACE "/" "_" test_name "test_${test_rel}")
   file(GLOB test_dir_sources CONFIGURE_DEPENDS ${test_dir}/*.cpp)
   list(REMOVE_ITEM test_dir_sources ${brevantis_pdfcheck_sources})
   add_executable(${test_name} ${test_dir_sources})
-  target_compile_options(${test_name} PRIVATE ${brevantis_warnings})
-  target_include_directories(${test_name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${test_name} PRIVATE
-    BREVANTIS_BINARY="$<TARGET_FILE:brevantis>"
-    BREVANTIS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    BREVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(${test_name} PRIVATE brevantis_pdfcheck brevantis_lib GTest::gtest GTest::gmock
-                        GTest::gtest_main)
+  brevantis_test_settings(${test_name})
   add_dependencies(${test_name} brevantis)
   # Discovered tests lose all but the first variable of a list-valued ENVIRONMENT property, so the
   # binaries are started through env(1) with the whole test environment instead.
