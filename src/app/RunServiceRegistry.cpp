@@ -8,6 +8,7 @@
 #include "core/StringC.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
+#include "postproc/BrevantisPostProcessor.h"
 #include "postproc/ProductionSplitIni.h"
 #include "text/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
@@ -63,5 +64,7 @@ void registerRunServices()
     RunServices.loadFontIniFile = loadFontIniFile;
     // Positions that name a design sub-form find it, and its height, in the loaded designs.
     RegisterDesignSubformResolver(&XDesignSubformResolver());
+    // The parked documents are written before the output files are finished.
+    RunServices.completeDocuments = [] { BVProcessor.StartDocumentProcessing(); };
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
 }
