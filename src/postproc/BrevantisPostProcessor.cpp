@@ -3,6 +3,7 @@
 #include "postproc/BrevantisPostProcessor.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "app/RunGlobals.h"
@@ -228,10 +229,11 @@ void writeSeriesTicket(BVDocument& doc, BVOutSelection& first)
         head = &FileDescriptorList[head->SeriesIndex];
     const TicketingVarsConfigC& switches = RunSettings.SeriesTicketingVarsConfig;
     if (!head->XTFFile) {
-        head->XTFFile.reset(new OUT_XTF_FileC(head->FileName + u".cs"));
-        head->XTFFile->optimizeTicket = switches.optimized != 0;
-        head->XTFFile->abstractMaterials = switches.abstractMaterial != 0;
-        head->XTFFile->fileType = StringC(u"CSXTF");
+        auto ticket = std::make_unique<OUT_XTF_FileC>(head->FileName + u".cs");
+        ticket->optimizeTicket = switches.optimized != 0;
+        ticket->abstractMaterials = switches.abstractMaterial != 0;
+        ticket->fileType = StringC(u"CSXTF");
+        head->XTFFile = makeOpaque(std::move(ticket));
     }
     head->XTFFile->writeDocument(doc, switches, true);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/RunGlobals.h"
+#include "outfiles/OUT_XTF_FileC.h"
 #include "postproc/BrevantisPostProcessor.h"
 
 namespace {
@@ -219,6 +220,35 @@ TEST_F(ProcessDocument, TwoChannelLettersAlwaysCarryBothFileDocumentNumbers)
     EXPECT_EQ(globals.at("DOCUMENTIDMATCH"), "1");
     EXPECT_EQ(FileDescriptorList[0].NoDocs, 1);
     EXPECT_EQ(FileDescriptorList[1].NoDocs, 1);
+}
+
+TEST_F(ProcessDocument, SeriesTicketsAreNamedAfterTheHeadFileAndMadeOnce)
+{
+    RunSettings.SeriesTicketingVarsConfig.enabled = 1;
+    RunSettings.SeriesTicketingVarsConfig.optimized = 1;
+    OUT_XTF_FileC* ticket = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        auto doc = std::make_unique<BVDocument>();
+        addSelection(*doc, 1);
+        doc->EnvelopeInfo.Channel1Sel = 0;
+        BVProcessor.ProcessDocument(*doc, StringC(), -1, StringC());
+        ASSERT_EQ(FileDescriptorList.count(), 1);
+        FileDescriptor& file = FileDescriptorList[0];
+        ASSERT_TRUE(file.XTFFile);
+        if (round == 0)
+            ticket = file.XTFFile.get();
+        EXPECT_EQ(file.XTFFile.get(), ticket);
+        EXPECT_EQ(u8(file.XTFFile->GetHashName()), u8(file.FileName) + ".cs");
+        EXPECT_EQ(u8(file.XTFFile->fileType), "CSXTF");
+        EXPECT_TRUE(file.XTFFile->optimizeTicket);
+        EXPECT_FALSE(file.XTFFile->abstractMaterials);
+    }
+    // Documents without channel-1 selection go into no series ticket.
+    FileDescriptorList[0].XTFFile.reset();
+    auto loose = std::make_unique<BVDocument>();
+    addSelection(*loose, 1);
+    BVProcessor.ProcessDocument(*loose, StringC(), -1, StringC());
+    EXPECT_FALSE(FileDescriptorList[0].XTFFile);
 }
 
 TEST_F(ProcessDocument, PartsNotBuiltYetEndTheRun)
