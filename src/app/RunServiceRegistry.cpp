@@ -10,6 +10,7 @@
 #include "document/DesignRegistry.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
+#include "postproc/BrevantisPostProcessor.h"
 #include "postproc/ProductionSplitIni.h"
 #include "text/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
@@ -67,5 +68,7 @@ void registerRunServices()
     RegisterDesignSubformResolver(&XDesignSubformResolver());
     // Document parts load the designs of their pages and find their subforms in the same registry.
     SetDesignRegistry(&XDesignRegistry());
+    // The parked documents are written before the output files are finished.
+    RunServices.completeDocuments = [] { BVProcessor.StartDocumentProcessing(); };
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
 }

@@ -20,6 +20,7 @@
 
 class BytestringC;
 class FileDescriptor;
+class FileDescriptorListType;
 
 class BVDocument
 {
@@ -47,6 +48,16 @@ class BVDocument
     // Appends the first selection to a print file (PDF, MIME or XML container) and counts it there;
     // nothing for a document without selections.
     void AddDocToFile(FileDescriptor& file, bool insertAtFront);
+    // Assigns the selections to print files of the program-wide output-file list, draws the match
+    // codes and sets the envelope marks; see BVDocumentEnvelopeMarks.cpp.
+    void SetEnvelopeSortMarks(const StringC& jobName);
+    // Gives every selection its print file in `files`; the channel-2 selection of a letter gets the
+    // partner file of its channel-1 file. Selections that have their file keep it.
+    void AssignPrint2FileDescriptors(FileDescriptorListType& files, const StringC& jobName);
+    // Numbers the letter in its channel-1 file and draws its four match codes (nothing for a
+    // document without channel-1 selection).
+    void DetermineReferenceVars();
+
     // Appends the document's XMP description ("kvDoc") to `xmp`.
     void GenerateRDF(StringC& xmp);
 

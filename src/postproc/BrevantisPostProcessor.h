@@ -1,0 +1,74 @@
+#pragma once
+// The post-processor: the one place where a finished output document becomes output. It completes
+// the document's pages, assigns its selections to print files, publishes its counters and file data
+// as variables, writes its job tickets and hands its pages to the print files.
+#include <memory>
+#include <vector>
+
+#include "core/StringC.h"
+#include "postproc/DocBrevantisInfo.h"
+
+class BVDocument;
+
+class BrevantisPostProcessor
+{
+  public:
+    // Takes the document over: drops its selections without pages, then parks it in the document
+    // store when the end of the job decides its order (sorted output, SORTALLOUTPUTDOCUMENTS) or
+    // writes it at once. A document left without selections is dropped silently.
+    void SupplyDocument(BVDocument* doc);
+    // The end of the job: writes every parked document, pass by pass, and forgets the records.
+    // Nothing happens when no document is parked.
+    void StartDocumentProcessing();
+    // The final pass: every record of family 0, in sort-key order when any parked document has a
+    // sort key, else in parking order.
+    void CalculateAllOfNON();
+    // The passes of the postage families (postal service providers 11, Dialogpost 4, Infopost 3,
+    // Infobrief 2, Brief 1, Brief abroad 5, other products 6).
+    void CalculateAllOfPostalServiceProvider() { familyNotSupported(11, u"postal service providers"); }
+    void CalculateAllOfDialogPost() { familyNotSupported(4, u"DIALOGPOST"); }
+    void CalculateAllOfInfoPost() { familyNotSupported(3, u"INFOPOST"); }
+    void CalculateAllOfInfoBrief() { familyNotSupported(2, u"INFOBRIEF"); }
+    void CalculateAllOfBrief() { familyNotSupported(1, u"BRIEF"); }
+    void CalculateAllOfAuslandBrief() { familyNotSupported(5, u"BRIEF abroad"); }
+    void CalculateAllOfOther() { familyNotSupported(6, u"other postage products"); }
+
+    // For tests: back to the state of a fresh run.
+    void reset();
+
+    DocBrevantisInfoCont ParkedRecords;
+
+    // Writes one document. `processName` names the shipment list the document belongs to (empty
+    // for documents written at once), `provider` the postal service provider (-1 the franking of
+    // Deutsche Post), `jobName` goes to the print-file assignment. The caller keeps the document;
+    // afterwards it has no selections left.
+    void ProcessDocument(BVDocument& doc, const StringC& processName, int provider, const StringC& jobName);
+
+  private:
+    // Reads the record's document back, writes it and marks the record written.
+    void writeParked(unsigned index, bool withQualifierAndFold);
+    // The postage passes are not built yet: a parked record of the family ends the run.
+    void familyNotSupported(unsigned family, const char16_t* name);
+    // After the last pass: a record neither written nor joined ends the run.
+    void checkEveryRecordWritten();
+
+    // One bit per parked record: its document has been written.
+    std::vector<bool> written_;
+};
+
+// Set when a parked document has a sort key: the final pass then writes in sort-key order.
+extern bool SortIsNecessary;
+// Set when a parked document has a join key.
+extern bool JoinIsNecessary;
+// The date template of the production day in production separation keys.
+extern StringC SDate;
+
+extern BrevantisPostProcessor BVProcessor;
+
+namespace postproc {
+// Names of the offset variables that move the page ranges of a document's print files.
+extern const StringC C1PAGEOFFSETs;
+extern const StringC C1SHEETOFFSETs;
+extern const StringC C2PAGEOFFSETs;
+extern const StringC C2SHEETOFFSETs;
+} // namespace postproc

@@ -1,0 +1,211 @@
+// Supplying documents to the post-processor, parking them in the document store until the end of
+// the job, and the final pass that writes the parked documents.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "app/RunGlobals.h"
+#include "config/CommonSettings.h"
+#include "core/EventLogC.h"
+#include "postproc/BVDocument.h"
+#include "postproc/BrevantisDocumentManager.h"
+#include "postproc/BrevantisPostProcessor.h"
+#include "postproc/ProductionSeparations.h"
+#include "postproc/StringMemoryManager.h"
+
+bool SortIsNecessary = false;
+bool JoinIsNecessary = false;
+StringC SDate{u"$DD$.$MM$.$YYYY$"};
+
+namespace {
+
+constexpr int kNotSupportedExitCode = -110;
+// A parked document that no pass wrote.
+constexpr int kParkedDocumentLostExitCode = -8066;
+
+[[noreturn]] void notSupported(const StringC& english, const StringC& german, const StringC& a1 = StringC())
+{
+    SysLog.Exit2(kNotSupportedExitCode, english, german, a1, StringC(), StringC(), StringC());
+}
+
+// A letter written at once or in parking order is folded into its envelope first.
+void checkFolding(const BVDocument& doc)
+{
+    const StringC& envelope = doc.EnvelopeInfo.materials.envelope.MaterialID;
+    if (envelope.is_used())
+        notSupported(StringC(u"folding letters into the envelope '%1%' is not supported yet"),
+                     StringC(u"Das Falten von Briefen in das Kuvert '%1%' wird noch nicht unterstuetzt"), envelope);
+}
+
+// Record index and sort key; entries with a key come first, ordered by the key's bytes as unsigned
+// values, then by record index.
+struct SortReference
+{
+    unsigned index;
+    const char* key;
+};
+
+bool sortsBefore(const SortReference& a, const SortReference& b)
+{
+    if (a.key != nullptr && b.key != nullptr) {
+        const int order = std::strcmp(a.key, b.key); // compares as unsigned char
+        if (order != 0)
+            return order < 0;
+    } else if ((a.key == nullptr) != (b.key == nullptr)) {
+        return a.key != nullptr;
+    }
+    return a.index < b.index;
+}
+
+} // namespace
+
+void BrevantisPostProcessor::SupplyDocument(BVDocument* doc)
+{
+    std::unique_ptr<BVDocument> owned(doc);
+    BVOutSelectionListType& selections = owned->OutSelections;
+    for (int i = 0; i < selections.count();) {
+        if (selections[i].count() == 0)
+            selections.RemoveEntry(i);
+        else
+            ++i;
+    }
+    if (selections.count() == 0)
+        return;
+
+    if (GlCommonSettings.separateCentralSimplex != 0 && selections.isSimplex())
+        owned->IsExtraSimplex = true;
+    ::DPDVInfo& postage = owned->DPDVInfo;
+    if (owned->EnvelopeInfo.Channel1Sel == -1 || GlCommonSettings.postalService == 0 || !postage.PSP.is_used())
+        postage.Enabled = false;
+
+    const bool park = GlCommonSettings.sortAllOutputDocuments != 0 || postage.Enabled || owned->SortKey.is_used() ||
+                      owned->JoinKey.is_used();
+    if (!park) {
+        checkFolding(*owned);
+        ProcessDocument(*owned, StringC(), -1, StringC());
+        return;
+    }
+    if (postage.Enabled)
+        notSupported(StringC(u"postage calculation of parked documents (provider '%1%') is not supported yet"),
+                     StringC(u"Die Portoberechnung geparkter Dokumente (Anbieter '%1%') wird noch nicht unterstuetzt"),
+                     postage.PSP);
+    if (owned->JoinKey.is_used())
+        notSupported(StringC(u"joining documents (join key '%1%') is not supported yet"),
+                     StringC(u"Das Zusammenfuehren von Dokumenten (Schluessel '%1%') wird noch nicht unterstuetzt"),
+                     owned->JoinKey);
+    if (owned->SortKey.is_used())
+        SortIsNecessary = true;
+
+    DocBrevantisInfo& record =
+        ParkedRecords.AddDocBrevantisInfo(postage, owned->Qualifier, owned->SortKey, owned->JoinKey);
+    record.IsExtraSimplex = owned->IsExtraSimplex;
+    EnvelopeInfo& envelope = owned->EnvelopeInfo;
+    envelope.MaterialPos = record.setMaterial(envelope.materials);
+    const StringC productionDay = RunSettings.StartPoint.GetAsString(SDate);
+    record.setProdSeparationPos(GlProduktionsSeparations.FindOrCreate(0, owned->Qualifier, productionDay,
+                                                                      envelope.materials.envelope.MaterialID, -1));
+    if (!envelope.ProductionType.is_used())
+        envelope.ProductionType = RunSettings.StandardProductionType;
+    record.setProductionType(envelope.ProductionType);
+    record.PreCalulatePostalServiceProvider(owned.get());
+    record.StoreID = BVDocManager.putDocument(std::move(owned));
+    written_.push_back(false);
+}
+
+void BrevantisPostProcessor::StartDocumentProcessing()
+{
+    if (ParkedRecords.GetDocBrevantisInfoCount() == 0)
+        return;
+    // Joining is refused when a document is parked, so no record is joined here. The Infobrief pass
+    // comes before the Brief pass, to which it hands letters on.
+    CalculateAllOfPostalServiceProvider();
+    CalculateAllOfDialogPost();
+    CalculateAllOfInfoPost();
+    CalculateAllOfInfoBrief();
+    CalculateAllOfBrief();
+    CalculateAllOfAuslandBrief();
+    CalculateAllOfOther();
+    CalculateAllOfNON();
+    checkEveryRecordWritten();
+
+    ParkedRecords.RemoveAllDocBrevantisInfos();
+    written_.clear();
+    written_.shrink_to_fit();
+    SMM.Flush();
+    MTMM.Flush();
+}
+
+void BrevantisPostProcessor::CalculateAllOfNON()
+{
+    const unsigned count = ParkedRecords.GetDocBrevantisInfoCount();
+    if (!SortIsNecessary) {
+        for (unsigned i = 0; i < count; ++i)
+            if (ParkedRecords.GetDocBrevantisInfo(i).ProductFamily == 0 && !written_[i])
+                writeParked(i, true);
+        return;
+    }
+    std::vector<SortReference> references;
+    for (unsigned i = 0; i < count; ++i) {
+        DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(i);
+        if (record.ProductFamily == 0 && !written_[i])
+            references.push_back({i, record.getSortKey()});
+    }
+    std::sort(references.begin(), references.end(), sortsBefore);
+    for (const SortReference& reference : references)
+        writeParked(reference.index, false);
+}
+
+void BrevantisPostProcessor::writeParked(unsigned index, bool withQualifierAndFold)
+{
+    DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(index);
+    std::unique_ptr<BVDocument> doc = BVDocManager.getDocument(record.StoreID);
+    doc->EnvelopeInfo.materials = record.getMaterial();
+    if (withQualifierAndFold && record.getJobQualifierID() >= 0)
+        doc->EnvelopeInfo.ProcessQualifier2 = StringC(record.getJobQualifierID(), 10);
+    doc->DPDVInfo.Enabled = false;
+    if (withQualifierAndFold)
+        checkFolding(*doc);
+    ProcessDocument(*doc, StringC(), -1, StringC());
+    written_[index] = true;
+}
+
+void BrevantisPostProcessor::familyNotSupported(unsigned family, const char16_t* name)
+{
+    const unsigned count = ParkedRecords.GetDocBrevantisInfoCount();
+    for (unsigned i = 0; i < count; ++i)
+        if (ParkedRecords.GetDocBrevantisInfo(i).ProductFamily == family && !written_[i])
+            notSupported(StringC(u"the postage pass of the product family %1% is not supported yet"),
+                         StringC(u"Der Portolauf der Produktfamilie %1% wird noch nicht unterstuetzt"), StringC(name));
+}
+
+void BrevantisPostProcessor::checkEveryRecordWritten()
+{
+    const unsigned count = ParkedRecords.GetDocBrevantisInfoCount();
+    // Family code and number of its records left unwritten; joined records (7) are written with
+    // the document they joined, and collectors write theirs themselves (10).
+    unsigned lostFamily = 0;
+    unsigned lost = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(i);
+        if (written_[i] || record.ProductFamily == 7 || record.ProductFamily == 10)
+            continue;
+        if (lost == 0)
+            lostFamily = record.ProductFamily;
+        if (record.ProductFamily == lostFamily)
+            ++lost;
+    }
+    if (lost > 0)
+        SysLog.Exit2(kParkedDocumentLostExitCode,
+                     StringC(u"%1% parked documents of the product family %2% were not written"),
+                     StringC(u"%1% geparkte Dokumente der Produktfamilie %2% wurden nicht ausgegeben"),
+                     StringC(static_cast<int>(lost), 10), StringC(static_cast<int>(lostFamily), 10), StringC(),
+                     StringC());
+}
+
+void BrevantisPostProcessor::reset()
+{
+    ParkedRecords.RemoveAllDocBrevantisInfos();
+    written_.clear();
+    SortIsNecessary = false;
+    JoinIsNecessary = false;
+}

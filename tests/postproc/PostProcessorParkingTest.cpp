@@ -1,0 +1,204 @@
+// Supplying finished documents to the post-processor: empty documents dropped, documents written at
+// once or parked in the document store, and the final pass that writes the parked ones in sort-key
+// or parking order; parts not built yet and parked documents that no pass writes end the run.
+#include "DocumentOutputTesting.h"
+
+#include <string>
+#include <vector>
+
+#include "app/RunGlobals.h"
+#include "postproc/BrevantisDocumentManager.h"
+#include "postproc/BrevantisPostProcessor.h"
+
+namespace {
+
+using namespace docout;
+
+// A design page that notes the name of the document each drawn page belongs to.
+class NamingPage : public SquarePage
+{
+  public:
+    void applyPage(PDFFileC& file, BVDocPage& page, const StringC& a, bool b, const StringC& c, float d, float e,
+                   bool f, int g) override
+    {
+        for (int i = 0; i < page.Fields.count(); ++i)
+            if (page.Fields[i].Name == StringC(u"NAME"))
+                names.push_back(u8(page.Fields[i].Value));
+        SquarePage::applyPage(file, page, a, b, c, d, e, f, g);
+    }
+    std::vector<std::string> names;
+};
+
+class NamingDesigns : public SquareDesigns
+{
+  public:
+    PDFPageSubformI* findPage(const StringC&, const StringC&, bool, StringC&, int& design_index) override
+    {
+        design_index = 0;
+        return &naming;
+    }
+    NamingPage naming;
+};
+
+class PostProcessorParking : public DocumentOutputTest
+{
+  protected:
+    PostProcessorParking()
+    {
+        PDFDesignPages::Register(&designs_);
+        RunSettings.reset();
+        BVProcessor.reset();
+        BVDocManager.reset();
+    }
+    ~PostProcessorParking() override
+    {
+        BVProcessor.reset();
+        BVDocManager.reset();
+        RunSettings.reset();
+    }
+
+    // A document of one page named `name`, with the sort key `sortKey`.
+    static BVDocument* named(const std::string& name, const std::string& sortKey = "")
+    {
+        auto* doc = new BVDocument();
+        doc->DocRef = StringC::fromUtf8String(name);
+        doc->SortKey = StringC::fromUtf8String(sortKey);
+        BVOutSelection& selection = doc->OutSelections.AddNew();
+        selection.Central = 1;
+        selection.Printer = u"P1";
+        selection.PDFProfile = u"TEST";
+        BVDocPage& page = selection.AddNew();
+        page.Fields.Add(BVField(StringC(u"NAME"), doc->DocRef));
+        selection.PageNo = 1;
+        selection.SheetNo = 1;
+        return doc;
+    }
+
+    const std::vector<std::string>& written() const { return designs_.naming.names; }
+    static unsigned parked() { return BVProcessor.ParkedRecords.GetDocBrevantisInfoCount(); }
+
+    NamingDesigns designs_;
+};
+
+TEST_F(PostProcessorParking, ADocumentWithoutPagesIsDroppedSilently)
+{
+    auto* doc = named("EMPTY", "k");
+    doc->OutSelections[0].Flush();
+    doc->OutSelections.AddNew();
+    const std::string logBefore = log();
+    BVProcessor.SupplyDocument(doc);
+    EXPECT_EQ(parked(), 0u);
+    EXPECT_EQ(BVDocManager.files().count(), 0);
+    EXPECT_EQ(FileDescriptorList.count(), 0);
+    EXPECT_EQ(log(), logBefore);
+}
+
+TEST_F(PostProcessorParking, SortedDocumentsWaitForTheEndAndComeOutInKeyOrder)
+{
+    BVProcessor.SupplyDocument(named("C", "k3"));
+    BVProcessor.SupplyDocument(named("NOKEY"));
+    BVProcessor.SupplyDocument(named("A", "k1"));
+    // A key that is a prefix of another sorts first; bytes compare unsigned.
+    BVProcessor.SupplyDocument(named("B", "k1x"));
+    BVProcessor.SupplyDocument(named("U", "\xc3\xbc"));
+    EXPECT_EQ(written(), (std::vector<std::string>{"NOKEY"}));
+    EXPECT_EQ(parked(), 4u);
+    EXPECT_TRUE(SortIsNecessary);
+
+    BVProcessor.StartDocumentProcessing();
+    EXPECT_EQ(written(), (std::vector<std::string>{"NOKEY", "A", "B", "C", "U"}));
+    EXPECT_EQ(parked(), 0u);
+    ASSERT_EQ(FileDescriptorList.count(), 1);
+    EXPECT_EQ(FileDescriptorList[0].NoDocs, 5);
+}
+
+TEST_F(PostProcessorParking, SortAllParksEveryDocumentAndKeepsParkingOrderWithoutKeys)
+{
+    GlCommonSettings.sortAllOutputDocuments = 1;
+    for (const char* name : {"2", "1", "3"})
+        BVProcessor.SupplyDocument(named(name));
+    EXPECT_TRUE(written().empty());
+    EXPECT_EQ(parked(), 3u);
+    EXPECT_EQ(BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).ProductFamily, 0u);
+    BVProcessor.StartDocumentProcessing();
+    EXPECT_EQ(written(), (std::vector<std::string>{"2", "1", "3"}));
+
+    // Nothing parked: nothing happens.
+    BVProcessor.StartDocumentProcessing();
+    EXPECT_EQ(written().size(), 3u);
+}
+
+TEST_F(PostProcessorParking, PostageStaysOnlyForEnvelopeLettersWithProviderWhenThePostalServiceIsOn)
+{
+    struct Case
+    {
+        int postalService;
+        int channel1;
+        const char16_t* provider;
+        bool parkedForPostage;
+    };
+    const Case cases[] = {
+        {0, 0, u"DPAG", false},
+        {1, -1, u"DPAG", false},
+        {1, 0, u"", false},
+        {1, 0, u"DPAG", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.postalService * 100 + c.channel1 * 10 + (c.parkedForPostage ? 1 : 0));
+        GlCommonSettings.postalService = c.postalService;
+        BVDocument* doc = named("P");
+        doc->EnvelopeInfo.Channel1Sel = c.channel1;
+        doc->DPDVInfo.PSP = c.provider;
+        doc->DPDVInfo.Enabled = true;
+        const std::size_t before = written().size();
+        if (c.parkedForPostage) {
+            catcher_.expectRunEnds([&] { BVProcessor.SupplyDocument(doc); }, -110,
+                                   "postage calculation of parked documents (provider 'DPAG') is not supported yet");
+        } else {
+            BVProcessor.SupplyDocument(doc);
+            EXPECT_EQ(written().size(), before + 1);
+        }
+        EXPECT_EQ(parked(), 0u);
+    }
+}
+
+TEST_F(PostProcessorParking, JoinKeysAndFoldingEndTheRunAsNotSupported)
+{
+    BVDocument* joined = named("J");
+    joined->JoinKey = u"K";
+    catcher_.expectRunEnds([&] { BVProcessor.SupplyDocument(joined); }, -110,
+                           "joining documents (join key 'K') is not supported yet");
+    BVDocument* folded = named("F");
+    folded->EnvelopeInfo.materials.envelope.MaterialID = u"C5";
+    catcher_.expectRunEnds([&] { BVProcessor.SupplyDocument(folded); }, -110,
+                           "folding letters into the envelope 'C5' is not supported yet");
+}
+
+TEST_F(PostProcessorParking, SimplexDocumentsAreMarkedWhenSimplexIsSeparated)
+{
+    GlCommonSettings.separateCentralSimplex = 1;
+    GlCommonSettings.sortAllOutputDocuments = 1;
+    BVProcessor.SupplyDocument(named("S"));
+    ASSERT_EQ(parked(), 1u);
+    EXPECT_TRUE(BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).IsExtraSimplex);
+}
+
+TEST_F(PostProcessorParking, APostageFamilyWithoutItsPassOrANeverWrittenRecordEndsTheRun)
+{
+    GlCommonSettings.sortAllOutputDocuments = 1;
+    BVProcessor.SupplyDocument(named("I"));
+    BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).ProductFamily = 2;
+    catcher_.expectRunEnds([] { BVProcessor.StartDocumentProcessing(); }, -110,
+                           "the postage pass of the product family INFOBRIEF is not supported yet");
+
+    BVProcessor.reset();
+    for (const char* name : {"X", "Y", "Z"})
+        BVProcessor.SupplyDocument(named(name));
+    BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).ProductFamily = 9;
+    BVProcessor.ParkedRecords.GetDocBrevantisInfo(1).ProductFamily = 7; // joined: written with another
+    BVProcessor.ParkedRecords.GetDocBrevantisInfo(2).ProductFamily = 9;
+    catcher_.expectRunEnds([] { BVProcessor.StartDocumentProcessing(); }, -8066,
+                           "2 parked documents of the product family 9 were not written");
+}
+
+} // namespace
