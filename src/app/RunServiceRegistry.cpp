@@ -13,6 +13,7 @@
 #include "text/XFE_FontEnquireC.h"
 #include "text/locales/LocalesSetup.h"
 #include "xfa/charts/BarcodeSettingsC.h"
+#include "xfa/render/DesignPages.h"
 #include "xfa/template/XDesign_SubformResolver.h"
 
 namespace {
@@ -63,5 +64,7 @@ void registerRunServices()
     RunServices.loadFontIniFile = loadFontIniFile;
     // Positions that name a design sub-form find it, and its height, in the loaded designs.
     RegisterDesignSubformResolver(&XDesignSubformResolver());
+    // The output file draws its pages through the page composer.
+    PDFDesignPages::Register(&XDesignPages());
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
 }

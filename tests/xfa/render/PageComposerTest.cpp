@@ -18,6 +18,7 @@
 #include "text/DesignElementList.h"
 #include "text/ILocales.h"
 #include "text/locales/LocalesSetup.h"
+#include "xfa/render/DesignPages.h"
 #include "xfa/render/PageComposer.h"
 #include "xfa/render/RenderKinds.h"
 #include "xfa/render/SubformDrawing.h"
@@ -260,6 +261,40 @@ TEST_F(PageComposer, FailuresOfPagesTheDesignCannotHold)
     try {
         compose(texts, "NULL,texts");
         ADD_FAILURE() << "no failure";
+    } catch (const EventLogExceptionC& e) {
+        EXPECT_NE(u8(e.getErrmsg()).find("not supported yet"), std::string::npos);
+    }
+}
+
+TEST_F(PageComposer, DesignPagesOfTheOutputFileAreComposed)
+{
+    PDFDesignPagesI& pages = XDesignPages();
+    StringC error;
+    int index = -1;
+    EXPECT_EQ(pages.findPage(StringC(u"over"), StringC(u"$Page1"), true, error, index), nullptr);
+    EXPECT_TRUE(error.is_null()) << "a tolerant look-up says nothing";
+    EXPECT_EQ(pages.findPage(StringC(u"over"), StringC(u"nopage"), false, error, index), nullptr);
+    EXPECT_NE(u8(error).find("'nopage' isn't part of design file"), std::string::npos) << u8(error);
+    EXPECT_EQ(pages.findPage(StringC(u"missing"), StringC(u"Page1"), false, error, index), nullptr);
+
+    PDFPageSubformI* found = pages.findPage(StringC(u"over"), StringC(u"page1"), false, error, index);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(index, design_);
+    EXPECT_EQ(pages.findPage(StringC(u"over"), StringC(u"Page1"), false, error, index), found) << "one per page";
+
+    PDFOutputRun.debugPDF = true;
+    BVDocPage page;
+    page.MDFFileName = u"over";
+    page.PageName = u"Page1";
+    found->applyPage(file_, page, StringC(u"[0:0],logo"), false, StringC(u"1"), 0, 0, false, 1);
+    EXPECT_EQ(recorder_.count("rect"), 2) << "the overlay and the page itself";
+
+    std::unique_ptr<PDFPageSubformI> imported =
+        pages.buildImportedPage(3, StringC(u"in.pdf"), StringC(u"1"), StringC(u"in.pdf|1"), 100, 200);
+    EXPECT_FLOAT_EQ(imported->width(), 100);
+    try {
+        imported->applyPage(file_, page, StringC(), false, StringC(u"1"), 0, 0, false, 1);
+        ADD_FAILURE() << "imported pages are drawn";
     } catch (const EventLogExceptionC& e) {
         EXPECT_NE(u8(e.getErrmsg()).find("not supported yet"), std::string::npos);
     }
