@@ -13,6 +13,7 @@
 #include "text/XFE_FontEnquireC.h"
 #include "text/locales/LocalesSetup.h"
 #include "xfa/charts/BarcodeSettingsC.h"
+#include "xfa/render/PDFColorProfilesC.h"
 #include "xfa/template/XDesign_SubformResolver.h"
 
 namespace {
@@ -64,4 +65,6 @@ void registerRunServices()
     // Positions that name a design sub-form find it, and its height, in the loaded designs.
     RegisterDesignSubformResolver(&XDesignSubformResolver());
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
+    // Output files load their output intent and ICC-based colour spaces through the per-file lists.
+    RegisterPDFColorProfiles();
 }
