@@ -13,10 +13,6 @@ namespace {
 // The registry a referenced output intent names its profile in.
 constexpr char16_t kICCRegistryURL[] = u"http://www.color.org";
 
-// The kit answers -1 for a profile it cannot load instead of throwing: the callers decide
-// whether that ends the run.
-constexpr char16_t kReturnOnError[] = u" errorpolicy=return";
-
 [[noreturn]] void exitKitError(PDFlibAdapter& kit)
 {
     SysLog.Exit2(-9001, StringC(u"internal PDFLib error [%1%] %2%: %3%"),
@@ -35,7 +31,7 @@ int PDFColorProfilesC::CreateOutputIntent(PDFFileC& file, StringC const& name, b
 {
     PDFlibAdapter& kit = file.getAdapter();
     if (IsBuiltInSRGB(name))
-        return kit.load_iccprofile(u"sRGB", std::u16string(u"usage=outputintent") + kReturnOnError);
+        return kit.load_iccprofile(u"sRGB", u"usage=outputintent");
 
     int const index = GlPDFColorProfileFiles.FindOrCreate(name);
     outputIntentFile = GlPDFColorProfileFiles[index].path;
@@ -45,7 +41,6 @@ int PDFColorProfilesC::CreateOutputIntent(PDFFileC& file, StringC const& name, b
         options += kICCRegistryURL;
         options += u"} embedprofile=false";
     }
-    options += kReturnOnError;
     return kit.load_iccprofile(outputIntentFile.view(), options);
 }
 
@@ -80,7 +75,7 @@ int PDFColorProfilesC::findOrCreateICCBased(PDFFileC& file, StringC const& name)
     // The output intent's own profile is the document's colour space already.
     if (!(path == outputIntentFile)) {
         PDFlibAdapter& kit = file.getAdapter();
-        handle = kit.load_iccprofile(path.view(), std::u16string(u"usage=iccbased") + kReturnOnError);
+        handle = kit.load_iccprofile(path.view(), u"usage=iccbased");
         if (handle == -1)
             exitKitError(kit);
     }
