@@ -14,6 +14,7 @@
 #include "text/locales/LocalesSetup.h"
 #include "xfa/charts/BarcodeSettingsC.h"
 #include "xfa/render/DesignPages.h"
+#include "xfa/render/PDFColorProfilesC.h"
 #include "xfa/template/XDesign_SubformResolver.h"
 
 namespace {
@@ -67,4 +68,6 @@ void registerRunServices()
     // The output file draws its pages through the page composer.
     PDFDesignPages::Register(&XDesignPages());
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
+    // Output files load their output intent and ICC-based colour spaces through the per-file lists.
+    RegisterPDFColorProfiles();
 }
