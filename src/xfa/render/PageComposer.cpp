@@ -1,5 +1,7 @@
 #include "xfa/render/PageComposer.h"
 
+#include "xfa/render/PageBackgrounds.h"
+
 #include "config/PDFSettingsC.h"
 #include "core/EventLogExceptionC.h"
 #include "core/StringC.h"
@@ -15,6 +17,8 @@
 #include "xfa/template/XDesign_FormFile.h"
 #include "xfa/template/XDesign_FormFileList.h"
 #include "xfa/template/XDesign_PageSubform.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -287,8 +291,25 @@ void applyDesignElements(XDesign_PageSubform& subform, PDFFileC& file, ListT<TP_
 
         const float width = subform.place.w;
         const float height = subform.place.h;
-        if (overlay->basisType == XDesign_BasisPDFDesign)
-            notSupported(u"PDF design pages as design elements");
+        if (overlay->basisType == XDesign_BasisPDFDesign) {
+            float W = overlay->place.w;
+            float H = overlay->place.h;
+            const float aw = width - x;
+            const float ah = height - y;
+            const bool fits = !(W > aw || H > ah);
+            bool rotated = false;
+            if (GlPDFSettings.autoRotate && !fits && ((W > H) != (width > height))) {
+                std::swap(W, H);
+                rotated = true;
+            }
+            float scale = 1.0f;
+            if (GlPDFSettings.autoShrink && (W > aw || H > ah)) {
+                scale = std::min(aw / W, ah / H);
+                H *= scale;
+            }
+            applyBasisPDI(*overlay, file, rotated, scale, XDesign_Point(offset.x + x, offset.y + height - y - H));
+            continue;
+        }
 
         XDesign_Point available(width - x, height - y);
         if (GlPDFSettings.xdpEstimateXPositionOnCall)

@@ -6,6 +6,7 @@
 #include "postproc/BVField.h"
 #include "text/DesignElementList.h"
 #include "xfa/elements/XDesign_Presence.h"
+#include "xfa/render/PageBackgrounds.h"
 #include "xfa/render/PageComposer.h"
 #include "xfa/render/RenderKinds.h"
 #include "xfa/template/XDesign_Child.h"
@@ -55,11 +56,19 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
 
     XDesign_Point total;
     switch (subform.basisType) {
+    // Backgrounds have no measuring run of their own: they are drawn in both modes.
     case XDesign_BasisImportedPDF:
+        applyBasisIPDF(subform, file, origin);
+        break;
     case XDesign_BasisImportedTIFF:
+        applyBasisITIFF(subform, file, origin);
+        break;
     case XDesign_BasisPDFDesign:
+        applyBasisPDI(subform, file, false, 1.0f, origin);
+        break;
     case XDesign_BasisImage:
-        notSupported(u"page backgrounds from imported pages, PDF designs and images");
+        applyBasisIMAGE(subform, file, origin);
+        break;
     case XDesign_BasisXFT:
     case XDesign_BasisXDP: {
         XDesign_Point extent;

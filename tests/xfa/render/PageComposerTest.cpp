@@ -294,9 +294,9 @@ TEST_F(PageComposer, DesignPagesOfTheOutputFileAreComposed)
     EXPECT_FLOAT_EQ(imported->width(), 100);
     try {
         imported->applyPage(file_, page, StringC(), false, StringC(u"1"), 0, 0, false, 1);
-        ADD_FAILURE() << "imported pages are drawn";
+        ADD_FAILURE() << "the missing input file is not looked for";
     } catch (const EventLogExceptionC& e) {
-        EXPECT_NE(u8(e.getErrmsg()).find("not supported yet"), std::string::npos);
+        EXPECT_NE(u8(e.getErrmsg()).find("in.pdf"), std::string::npos) << u8(e.getErrmsg());
     }
 }
 
