@@ -13,6 +13,7 @@
 #include "core/EventLogExceptionC.h"
 #include "core/XML_Bit.h"
 #include "pdfout/PDFFileC.h"
+#include "pdfout/PDFlibAdapter.h"
 #include "postproc/BVDocPage.h"
 #include "statements/JFStatementList.h"
 #include "text/DesignElementList.h"
@@ -297,6 +298,54 @@ TEST_F(PageComposer, DesignPagesOfTheOutputFileAreComposed)
         ADD_FAILURE() << "the missing input file is not looked for";
     } catch (const EventLogExceptionC& e) {
         EXPECT_NE(u8(e.getErrmsg()).find("in.pdf"), std::string::npos) << u8(e.getErrmsg());
+    }
+}
+
+// A PDF of one grey page of each size.
+void writePdf(const std::string& path, const std::vector<std::pair<double, double>>& sizes)
+{
+    PDFlibAdapter kit;
+    ASSERT_EQ(kit.begin_document(StringC::fromUtf8String(path).toStdUtf16String(), u""), 1);
+    for (const auto& [w, h] : sizes) {
+        kit.begin_page(w, h);
+        kit.setcolor(u"fill", u"gray", 0.5, 0, 0, 0);
+        kit.rect(0, 0, w, h);
+        kit.fill();
+        kit.end_page();
+    }
+    kit.end_document(u"");
+}
+
+TEST_F(PageComposer, PDFDesignPagesAsDesignElementsShrinkAndTurnOnlyWhenAsked)
+{
+    writePdf(dir_.path("big.pdf"), {{400, 600}, {600, 400}, {100, 100}});
+    const struct
+    {
+        const char* design;
+        bool rotate, shrink;
+        const char* options; // of the placed template
+        int rotations;
+        double y;
+    } cases[] = {
+        {"NULL,big|1", false, false, "", 0, 300 - 600},
+        {"NULL,big|1", false, true, " scale 0.5", 0, 0},
+        {"NULL,big|2", true, false, "", 2, 300 - 600},
+        {"NULL,big|2", false, false, "", 0, 300 - 400},
+        {"NULL,big|3", true, true, "", 0, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.design) + (c.rotate ? " rotate" : "") + (c.shrink ? " shrink" : ""));
+        GlPDFSettings.autoRotate = c.rotate;
+        GlPDFSettings.autoShrink = c.shrink;
+        BVDocPage page;
+        recorder_.clear();
+        compose(page, c.design);
+        ASSERT_EQ(recorder_.count("fit_image"), 1);
+        EXPECT_EQ(StringC(recorder_.options("fit_image")[0]).toStdUtf8String(), c.options);
+        EXPECT_EQ(recorder_.count("rotate"), c.rotations);
+        if (c.rotations == 0) {
+            EXPECT_EQ(recorder_.of("fit_image")[0].numbers.at(2), c.y);
+        }
     }
 }
 
