@@ -16,6 +16,8 @@
 #include "text/XFE_FontEnquireC.h"
 #include "text/locales/LocalesSetup.h"
 #include "xfa/charts/BarcodeSettingsC.h"
+#include "xfa/render/DesignPages.h"
+#include "xfa/render/PDFColorProfilesC.h"
 #include "xfa/template/XDesign_SubformResolver.h"
 
 namespace {
@@ -70,5 +72,9 @@ void registerRunServices()
     SetDesignRegistry(&XDesignRegistry());
     // The parked documents are written before the output files are finished.
     RunServices.completeDocuments = [] { BVProcessor.StartDocumentProcessing(); };
+    // The output file draws its pages through the page composer.
+    PDFDesignPages::Register(&XDesignPages());
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
+    // Output files load their output intent and ICC-based colour spaces through the per-file lists.
+    RegisterPDFColorProfiles();
 }

@@ -175,22 +175,6 @@ bool XDesign_FormFile::Read_XFT(const StringC& designPath, StringC& errorText)
     return false;
 }
 
-bool XDesign_FormFile::Read_PDF(const StringC& designPath, bool /*allowMacro*/, StringC& errorText)
-{
-    kind = XDesign_KindPDF;
-    path = designPath;
-    errorText = notSupportedYet(designPath, u"PDF");
-    return false;
-}
-
-bool XDesign_FormFile::Read_IMAGE(const StringC& designPath, StringC& errorText)
-{
-    kind = XDesign_KindImage;
-    path = designPath;
-    errorText = notSupportedYet(designPath, u"IMAGE");
-    return false;
-}
-
 XDesign_PageSubform* XDesign_FormFile::getPage(StringC& name, XDesign_NameOrigin origin)
 {
     appendFirstPageOfFileName(name);

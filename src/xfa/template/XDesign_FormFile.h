@@ -9,6 +9,7 @@
 #include "xfa/template/XDesign_PageSubformLink.h"
 #include "xfa/template/XDesign_Template.h"
 
+class PDFlibAdapter;
 class XDesign_PageSubform;
 
 // Where names of designs, pages and subforms come from. The operator's names (TCI and ini files,
@@ -59,8 +60,11 @@ class XDesign_FormFile
     // Reads an XDP design; `designName` is the name the registry was asked for. False, with no
     // text, when the file holds no XDP package with a template; an unreadable file ends the run.
     bool Read_XDP(const StringC& designPath, const StringC& designName, StringC& errorText);
-    // The readers of legacy, PDF and image designs: false with a "not supported yet" text.
+    // The reader of legacy designs: false with a "not supported yet" text.
     bool Read_XFT(const StringC& designPath, StringC& errorText);
+    // A PDF or image design: one subform and one page area per page of the file, its page as
+    // their background. False when the file has no page (no text) or the kit failed (its error
+    // in `errorText`); a PDF that cannot be opened or analysed ends the run (-1201).
     bool Read_PDF(const StringC& designPath, bool allowMacro, StringC& errorText);
     bool Read_IMAGE(const StringC& designPath, StringC& errorText);
 
@@ -90,6 +94,7 @@ class XDesign_FormFile
   private:
     void readXfaInstruction(const StringC& text, bool withApiVersion);
     void collectDocumentVariables();
+    void readDocumentVariables(PDFlibAdapter& kit, int document);
 };
 
 // The design of output pages that have none: it holds nothing, so only names that name a design

@@ -170,6 +170,7 @@ TEST_F(DesignRegistry, NamesFindTheirFilesByTheExtensionTableAndTheFirstLine)
         std::string name;
         std::string found; // the design's file, when it loads
         std::string error; // else the error text; "@" stands for the case's directory
+        std::string tried = ""; // a file read as an image that is none: it fails without a text
     };
     const std::string xdp = xdpText(kFormBody);
     const Case cases[] = {
@@ -182,17 +183,18 @@ TEST_F(DesignRegistry, NamesFindTheirFilesByTheExtensionTableAndTheFirstLine)
         {{{"logo", "%PDF-1.4"}, {"logo.png", "png"}},
          "logo",
          "",
-         "design file '@logo.png' of kind 'IMAGE' is not supported yet"},
-        {{{"logo", "%PDF-1.4\nrest"}}, "logo", "", "design file '@logo' of kind 'PDF' is not supported yet"},
+         "",
+         "logo.png"},
         {{{"logo", xdp}}, "logo", "logo", ""},
-        {{{"logo", "<?xml\n<xfa/>"}}, "logo", "", "design file '@logo' of kind 'IMAGE' is not supported yet"},
+        {{{"logo", "<?xml\n<xfa/>"}}, "logo", "", "", "logo"},
         {{{"form.xft", "<xfa/>"}}, "form", "", "design file '@form.xft' of kind 'XFT' is not supported yet"},
         {{{"scan.TIF", "II*"}},
          "scan.TIF",
          "",
-         "design file '@scan.TIF' of kind 'IMAGE' is not supported yet"},
-        {{{"scan.tiff", "II*"}}, "scan", "", "design file '@scan.tiff' of kind 'IMAGE' is not supported yet"},
-        {{{"pic.J2K", "x"}}, "pic", "", "design file '@pic.J2K' of kind 'IMAGE' is not supported yet"},
+         "",
+         "scan.TIF"},
+        {{{"scan.tiff", "II*"}}, "scan", "", "", "scan.tiff"},
+        {{{"pic.J2K", "x"}}, "pic", "", "", "pic.J2K"},
         {{}, "", "", "design file name is empty"},
     };
     int n = 0;
@@ -211,6 +213,9 @@ TEST_F(DesignRegistry, NamesFindTheirFilesByTheExtensionTableAndTheFirstLine)
             continue;
         }
         EXPECT_EQ(index, -1);
+        if (!c.tried.empty()) {
+            EXPECT_NE(catcher_.log().find("loading design file '" + path(folder + c.tried) + "'"), std::string::npos);
+        }
         std::string expected = c.error;
         if (const std::size_t at = expected.find('@'); at != std::string::npos)
             expected.replace(at, 1, path(folder));

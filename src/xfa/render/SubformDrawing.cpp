@@ -1,0 +1,149 @@
+#include "xfa/render/SubformDrawing.h"
+
+#include "core/EventLogExceptionC.h"
+#include "core/StringC.h"
+#include "pdfout/PDFFileC.h"
+#include "postproc/BVField.h"
+#include "text/DesignElementList.h"
+#include "xfa/elements/XDesign_Presence.h"
+#include "xfa/render/PageBackgrounds.h"
+#include "xfa/render/PageComposer.h"
+#include "xfa/render/RenderKinds.h"
+#include "xfa/template/XDesign_Child.h"
+#include "xfa/template/XDesign_DrawField.h"
+#include "xfa/template/XDesign_KeepMargin.h"
+#include "xfa/template/XDesign_PageSubform.h"
+
+namespace
+{
+
+[[noreturn]] void notSupported(const char16_t* what)
+{
+    StringC english(what);
+    english += u": not supported yet";
+    StringC german(what);
+    german += u": noch nicht unterstuetzt";
+    throw EventLogExceptionC(-1, english, german, StringC(), StringC(), StringC(), StringC());
+}
+
+} // namespace
+
+XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldList& pageFields,
+                         BVFieldList& ownFields, const StringC& design, XDesign_Place& place,
+                         const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
+                         ListT<TP_ResourceResultC>& results, bool front)
+{
+    if (subform.presence != XDesign_PresenceVisible || subform.layout == XDesign_LayoutLrTb ||
+        subform.layout == XDesign_LayoutRlTb)
+        return {};
+
+    const XDesign_Margin& margin = subform.margin;
+    const float t = margin.topInset, r = margin.rightInset, b = margin.bottomInset, l = margin.leftInset;
+    const float innerHeight = place.h - t - b;
+    const XDesign_Point innerOrigin(origin.x + l, origin.y + b);
+    XDesign_Point innerAvailable = subform.place.calculateInternalBox(available);
+    innerAvailable.add(-(l + r), -(t + b));
+
+    DesignElementList elements;
+    elements.set(design);
+    const bool drawElements = elements.count() > 0 && !simulate;
+    if (drawElements) {
+        applyDesignElements(subform, file, results, pageFields, ownFields, elements, false, true, false, false, origin,
+                            front);
+        applyDesignElements(subform, file, results, pageFields, ownFields, elements, false, false, false, false,
+                            origin, front);
+    }
+
+    XDesign_Point total;
+    switch (subform.basisType) {
+    // Backgrounds have no measuring run of their own: they are drawn in both modes.
+    case XDesign_BasisImportedPDF:
+        applyBasisIPDF(subform, file, origin);
+        break;
+    case XDesign_BasisImportedTIFF:
+        applyBasisITIFF(subform, file, origin);
+        break;
+    case XDesign_BasisPDFDesign:
+        applyBasisPDI(subform, file, false, 1.0f, origin);
+        break;
+    case XDesign_BasisImage:
+        applyBasisIMAGE(subform, file, origin);
+        break;
+    case XDesign_BasisXFT:
+    case XDesign_BasisXDP: {
+        XDesign_Point extent;
+        for (int i = 0; i < subform.children.count(); ++i) {
+            XDesign_Child& child = subform.children[i];
+            if (XDesign_DrawField* element = child.getAsDrawField()) {
+                if (element->presence == XDesign_PresenceVisible)
+                    notSupported(u"drawing draws and fields of a design");
+            } else if (XDesign_PageSubform* nested = child.getAsPageSubform()) {
+                if (!nested->isSubform)
+                    continue;
+                StringC noDesign;
+                XDesign_Point childExtent = applySubform(*nested, file, innerHeight, pageFields, ownFields, noDesign,
+                                                         innerOrigin, innerAvailable, simulate, results, front);
+                extent.set(std::max(extent.x, childExtent.x), std::max(extent.y, childExtent.y));
+            }
+        }
+        total = extent;
+        total.add(l + r, t + b);
+        place.calculateSize(total);
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (drawElements)
+        applyDesignElements(subform, file, results, pageFields, ownFields, elements, true, false, false, false, origin,
+                            front);
+    if (PDFOutputRun.debugPDF && !simulate)
+        file.drawDebugInformations(origin.x, origin.y, place.w, place.h, kDebugSubformColour.red,
+                                   kDebugSubformColour.green, kDebugSubformColour.blue, subform.refName);
+    return place.calculateExternalBox(total);
+}
+
+XDesign_Point applySubform(XDesign_PageSubform& subform, PDFFileC& file, const float& parentHeight,
+                           BVFieldList& pageFields, BVFieldList& ownFields, const StringC& design,
+                           const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
+                           ListT<TP_ResourceResultC>& results, bool front)
+{
+    if (subform.presence != XDesign_PresenceVisible)
+        return {};
+    XDesign_Place place;
+    place.x = subform.place.x;
+    place.y = subform.place.y;
+    place.w = subform.place.w;
+    place.h = subform.place.h;
+    if (simulate)
+        return applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true, results, front);
+
+    XDesign_Point extent;
+    if (subform.place.isSizeAble())
+        extent = applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true, results,
+                            front);
+    float frameHeight = parentHeight;
+    XDesign_Point at;
+    place.PrepareForDraw(file, frameHeight, origin, at);
+    applyBasis(subform, file, pageFields, ownFields, design, place, at, available, false, results, front);
+    place.ResetFromDraw(file);
+    return extent;
+}
+
+XDesign_Point applyBasisWithSimulation(XDesign_PageSubform& subform, PDFFileC& file, BVFieldList& pageFields,
+                                       BVFieldList& ownFields, const StringC& design, const XDesign_Point& origin,
+                                       const XDesign_Point& available, bool simulate,
+                                       ListT<TP_ResourceResultC>& results, bool front)
+{
+    XDesign_Place place;
+    place.x = subform.place.x;
+    place.y = subform.place.y;
+    place.w = subform.place.w;
+    place.h = subform.place.h;
+    if (simulate)
+        return applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true, results, front);
+    if (subform.place.isSizeAble())
+        applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true, results, front);
+    return applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, false, results, front);
+}
