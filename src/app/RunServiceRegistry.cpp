@@ -1,11 +1,13 @@
 #include "app/RunServiceRegistry.h"
 
+#include "app/DocumentDesignsAdapter.h"
 #include "app/RunServices.h"
 #include "app/xStream_File.h"
 #include "config/ApplicationIni.h"
 #include "config/DesignSubformResolver.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "document/DocumentDesigns.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
 #include "postproc/ProductionSplitIni.h"
@@ -63,5 +65,7 @@ void registerRunServices()
     RunServices.loadFontIniFile = loadFontIniFile;
     // Positions that name a design sub-form find it, and its height, in the loaded designs.
     RegisterDesignSubformResolver(&XDesignSubformResolver());
+    // The document model finds template pages, and measures subforms, through the loaded designs.
+    SetDocumentDesigns(&AppDocumentDesigns());
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
 }
