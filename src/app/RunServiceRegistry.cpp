@@ -1,6 +1,7 @@
 #include "app/RunServiceRegistry.h"
 
 #include "app/DesignRegistryAdapter.h"
+#include "app/DocumentDesignsAdapter.h"
 #include "app/RunServices.h"
 #include "app/xStream_File.h"
 #include "config/ApplicationIni.h"
@@ -8,6 +9,7 @@
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "document/DesignRegistry.h"
+#include "document/DocumentDesigns.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
 #include "postproc/BrevantisPostProcessor.h"
@@ -74,6 +76,8 @@ void registerRunServices()
     RunServices.completeDocuments = [] { BVProcessor.StartDocumentProcessing(); };
     // The output file draws its pages through the page composer.
     PDFDesignPages::Register(&XDesignPages());
+    // The document model finds template pages, and measures subforms, through the loaded designs.
+    SetDocumentDesigns(&AppDocumentDesigns());
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
     // Output files load their output intent and ICC-based colour spaces through the per-file lists.
     RegisterPDFColorProfiles();

@@ -1,0 +1,98 @@
+// The document model's access to the loaded designs: template pages found quietly (a missing
+// design or page answers null), their occurrence limits, and measuring, which ends the run plainly
+// while the composer cannot draw in simulation.
+#include "app/DocumentDesignsAdapter.h"
+#include "app/RunServiceRegistry.h"
+#include "config/OutputInterfaceC.h"
+#include "core/RunEndCatcher.h"
+#include "core/ScratchDirectory.h"
+#include "document/DocumentDesigns.h"
+#include "postproc/BVField.h"
+#include "transpromo/TP_ResourceResultC.h"
+#include "xfa/template/XDesign_FormFileList.h"
+#include "xfa/template/XDesign_PageSubform.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kDesign = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xdp:xdp xmlns:xdp="http://ns.adobe.com/xdp/">
+<template xmlns="http://www.xfa.org/schema/xfa-template/2.8/"><subform name="form1">
+  <pageSet><pageArea name="Front"><occur min="1" max="3"/></pageArea><pageArea name="Back"/></pageSet>
+  <subform name="body" h="2cm"/>
+</subform></template></xdp:xdp>
+)";
+
+class DocumentDesignsAdapter : public ::testing::Test
+{
+  protected:
+    DocumentDesignsAdapter() : catcher_(dir_) {}
+    void SetUp() override
+    {
+        GlOutputInterface.reset();
+        GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path()));
+        GlXDesign_FormFileList.reset();
+        catcher_.logToFile();
+        dir_.write("invoice.xdp", kDesign);
+    }
+    void TearDown() override
+    {
+        SetDocumentDesigns(nullptr);
+        GlXDesign_FormFileList.reset();
+        GlOutputInterface.reset();
+    }
+
+    ScratchDirectory dir_;
+    RunEndCatcher catcher_;
+};
+
+} // namespace
+
+TEST_F(DocumentDesignsAdapter, IsRegisteredAtStartUp)
+{
+    SetDocumentDesigns(nullptr);
+    registerRunServices();
+    EXPECT_EQ(GetDocumentDesigns(), &AppDocumentDesigns());
+}
+
+TEST_F(DocumentDesignsAdapter, FindsPagesAndAnswersNullForMissingOnes)
+{
+    DocumentDesignsI& designs = AppDocumentDesigns();
+    XDesign_PageSubform* front = designs.getPage(StringC(u"invoice"), StringC(u"Front"));
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(designs.getPage(StringC(u"invoice"), StringC(u"front")), front) << "names are upper-cased";
+    EXPECT_EQ(designs.getPage(StringC(u""), StringC(u"invoice|Front")), front) << "a page naming its design";
+    XDesign_PageSubform* back = designs.getPage(StringC(u"invoice"), StringC(u"Back"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back, front);
+    EXPECT_EQ(designs.getPage(StringC(u"invoice"), StringC(u"Nowhere")), nullptr);
+    EXPECT_EQ(designs.getPage(StringC(u"missing"), StringC(u"Front")), nullptr);
+
+    int occurMin = -7;
+    int occurMax = -7;
+    designs.getOccurrences(*front, occurMin, occurMax);
+    EXPECT_EQ(occurMin, 1);
+    EXPECT_EQ(occurMax, 3);
+    XDesign_PageSubform plain;
+    designs.getOccurrences(plain, occurMin, occurMax);
+    EXPECT_EQ(occurMin, plain.occur.min);
+    EXPECT_EQ(occurMax, plain.occur.max);
+}
+
+TEST_F(DocumentDesignsAdapter, MeasuringEndsTheRunAsNotSupportedYet)
+{
+    XDesign_PageSubform subform;
+    BVFieldList pageFields;
+    BVFieldList rowFields;
+    ListT<TP_ResourceResultC> results;
+    try {
+        AppDocumentDesigns().getDimension(subform, pageFields, rowFields, XDesign_Point(100, 100), results);
+        ADD_FAILURE() << "the run did not end";
+    } catch (const RunEnded& ended) {
+        EXPECT_EQ(ended.code, -110);
+    }
+    EXPECT_NE(catcher_.finalMessage().find("measuring design subforms by drawing them in simulation is not supported yet"),
+              std::string::npos)
+        << catcher_.finalMessage();
+}
