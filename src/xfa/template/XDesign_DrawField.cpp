@@ -122,7 +122,7 @@ XDesign_DrawField::XDesign_DrawField(const XDesign_DrawField& other)
       dynamic(other.dynamic), isXDP(other.isXDP), empty(other.empty), value(deepCopy(other.value)),
       caption(deepCopy(other.caption)), font(deepCopy(other.font)), margin(other.margin),
       border(deepCopy(other.border)), para(deepCopy(other.para)), ui(deepCopy(other.ui)),
-      format(deepCopy(other.format)), keep(other.keep), containedFields(other.containedFields),
+      format(deepCopy(other.format)), keep(other.keep), bind(other.bind), containedFields(other.containedFields),
       extras(other.extras), descs(other.descs), opacity(other.opacity), presence(other.presence),
       access(other.access)
 {
@@ -154,6 +154,7 @@ XDesign_DrawField& XDesign_DrawField::operator=(const XDesign_DrawField& other)
     ui.swap(copy.ui);
     format.swap(copy.format);
     std::swap(keep, copy.keep);
+    bind = copy.bind;
     containedFields.swap(copy.containedFields);
     extras.swap(copy.extras);
     descs.swap(copy.descs);
@@ -273,6 +274,8 @@ void XDesign_DrawField::readChildren(XML_Bit& element, ProtoPointerList& stack, 
             ui->set(child, stack, uiText, locale_in_force);
         } else if (tag == u"keep") {
             keep.set(child, stack);
+        } else if (tag == u"bind") {
+            bind.set(child);
         } else if (tag == u"desc") {
             readDescChild(descs, child, stack);
         } else if (tag == u"extras") {

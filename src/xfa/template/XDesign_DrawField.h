@@ -8,6 +8,7 @@
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "xfa/template/XDesign_KeepMargin.h"
+#include "xfa/template/XDesign_Occur.h"
 #include "xfa/template/XDesign_Place.h"
 
 #include <memory>
@@ -106,6 +107,8 @@ class XDesign_DrawField
     std::unique_ptr<XDesign_UI> ui;
     std::unique_ptr<XDesign_Format> format;
     XDesign_Keep keep;
+    // The data binding (its picture reads the data value).
+    XDesign_Bind bind;
     ListT<XDesign_ContainedField> containedFields{4};
     ListT<XDesign_Extras> extras{4};
     ListT<XDesign_Desc> descs{4};

@@ -181,6 +181,7 @@ TEST_F(DrawField, ChildrenAndCaptions)
         <extras name="a"><integer name="i">1</integer></extras><extras><integer name="j">2</integer></extras>
         <desc><text name="t">x</text></desc><desc><text name="u">y</text></desc>
         <keep intact="none"/>
+        <bind match="dataRef" ref="$.amount"><picture>num{z9,99}</picture></bind>
         <unknown/>
       </field>)",
                                       true);
@@ -194,6 +195,11 @@ TEST_F(DrawField, ChildrenAndCaptions)
     EXPECT_NE(element.extras[0].FindInteger(StringC(u"j"), false), nullptr);
     ASSERT_EQ(element.descs.count(), 1);
     EXPECT_NE(element.descs[0].FindText(StringC(u"u")), nullptr);
+    EXPECT_EQ(element.bind.match, XDesign_MatchDataRef);
+    EXPECT_EQ(element.bind.ref, StringC(u"$.amount"));
+    ASSERT_NE(element.bind.picture, nullptr);
+    const XDesign_DrawField copy = element;
+    EXPECT_EQ(copy.bind.ref, StringC(u"$.amount")) << "a copy keeps the binding";
 
     XDesign_DrawField own = read(R"(<draw><font size="14pt"/><caption reserve="1in"><font size="8pt"/></caption></draw>)",
                                  false);
