@@ -13,10 +13,6 @@
 // runs in process with a completion step that only counts the documents.
 //
 // Usage: bench_RecognitionThroughput [pages] [directory]   (defaults: 10000, the temporary directory)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,9 +34,13 @@
 #include "kits/pdfkit/Kit.h"
 #include "pdfin/CalcPdfFunctions.h"
 
-extern char** environ;
+#include "PdfinBenchSupport.h"
+
 
 namespace {
+
+using pdfin_bench::ChildRun;
+using pdfin_bench::runMeasured;
 
 constexpr int defaultPages = 10000;
 constexpr int timingRounds = 3;
@@ -99,42 +99,6 @@ int walk(const std::string& path, const std::string& tci, int pages)
     ProcessBrevantisFile(name);
     CloseAllBrevantisFiles();
     return documentsCompleted == pages / 2 ? 0 : 2;
-}
-
-struct ChildRun
-{
-    double seconds = 0;
-    double cpuSeconds = 0;
-    double peakMb = 0;
-    int status = -1;
-};
-
-ChildRun runMeasured(const std::vector<std::string>& args, bool quiet = false)
-{
-    ChildRun result;
-    std::vector<char*> argv;
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet)
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return result;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0; // KiB on Linux
-    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
 }
 
 ChildRun fastest(const std::vector<std::string>& args, bool quiet = false)
