@@ -30,7 +30,19 @@ class RegistryDesigns final : public DocumentDesignsI
     XDesign_Point getDimension(XDesign_PageSubform&, BVFieldList&, BVFieldList&, XDesign_Point const&,
                                ListT<TP_ResourceResultC>&) override
     {
-        // Measuring runs the page composer's drawing in simulation, which this program lacks yet.
+        measuringNotSupported();
+    }
+
+    int getWrapedContent(XDesign_PageSubform&, BVFieldList&, BVFieldList&, XDesign_Point const&,
+                         ListT<TP_ResourceResultC>&, FieldContentAssociationListC&) override
+    {
+        measuringNotSupported();
+    }
+
+  private:
+    // Measuring runs the page composer's drawing in simulation, which this program lacks yet.
+    [[noreturn]] static void measuringNotSupported()
+    {
         SysLog.Exit2(kNotSupportedExitCode, StringC(u"%1% is not supported yet"),
                      StringC(u"%1% wird noch nicht unterstuetzt"),
                      StringC(u"measuring design subforms by drawing them in simulation"), StringC(), StringC(),

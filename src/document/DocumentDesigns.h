@@ -8,6 +8,7 @@
 #include "xfa/template/XDesign_Place.h"
 
 class BVFieldList;
+class FieldContentAssociationListC;
 class TP_ResourceResultC;
 class XDesign_PageSubform;
 
@@ -26,6 +27,12 @@ class DocumentDesignsI
     virtual XDesign_Point getDimension(XDesign_PageSubform& subform, BVFieldList& documentFields,
                                        BVFieldList& rowFields, XDesign_Point const& point,
                                        ListT<TP_ResourceResultC>& results) = 0;
+    // Draws the design subform in simulation with unlimited height, so that its texts wrap by the
+    // width of `room` only; records each text field's laid-out paragraphs in `content` and returns
+    // the largest number of printed lines of any of them (0 without text fields).
+    virtual int getWrapedContent(XDesign_PageSubform& subform, BVFieldList& documentFields,
+                                 BVFieldList& rowFields, XDesign_Point const& room,
+                                 ListT<TP_ResourceResultC>& results, FieldContentAssociationListC& content) = 0;
 };
 
 // The registered implementation; null when none is. Not owned.

@@ -2,6 +2,7 @@
 // A design registry for the document-model tests: template pages by design and name, with their
 // occurrences, and a measure that records where and with which fields a subform was measured and
 // answers a height chosen by the test.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "document/DocumentDesigns.h"
 #include "postproc/BVField.h"
+#include "text/FieldContentAssociationListC.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/template/XDesign_ContentArea.h"
 #include "xfa/template/XDesign_PageSubform.h"
@@ -64,11 +66,26 @@ class FakeDesigns : public DocumentDesignsI
         results.AddNew().placeName = u"measured";
         return {50, measuredHeight};
     }
+    // Answers `wrappedLines`; a test that needs the laid-out paragraphs fills `content` through
+    // `onWrap`.
+    int getWrapedContent(XDesign_PageSubform& subform, BVFieldList&, BVFieldList& rowFields, XDesign_Point const& room,
+                         ListT<TP_ResourceResultC>&, FieldContentAssociationListC& content) override
+    {
+        ++wrapped;
+        measuredAt = room;
+        measuredRowFields = rowFields;
+        if (onWrap)
+            onWrap(subform, rowFields, content);
+        return wrappedLines;
+    }
 
     std::map<std::pair<std::string, std::string>, std::unique_ptr<XDesign_PageSubform>> pages;
     std::map<XDesign_PageSubform const*, std::pair<int, int>> occurrences;
     float measuredHeight = 42;
     int measured = 0;
+    int wrapped = 0;
+    int wrappedLines = 0;
+    std::function<void(XDesign_PageSubform&, BVFieldList&, FieldContentAssociationListC&)> onWrap;
     XDesign_Point measuredAt;
     BVFieldList measuredRowFields;
     int measuredDocumentFields = 0;
