@@ -4,6 +4,8 @@
 
 #include "text/ContentParagraphs.h"
 
+FieldContentAssociationListC NIX_FCAL;
+
 FieldContentAssociationListC::FieldContentAssociationListC() = default;
 FieldContentAssociationListC::~FieldContentAssociationListC() = default;
 

@@ -41,3 +41,6 @@ class FieldContentAssociationListC
   private:
     std::vector<Entry> entries;
 };
+
+// The list of drawing runs that record nothing: its record switch stays off.
+extern FieldContentAssociationListC NIX_FCAL;

@@ -10,6 +10,7 @@
 #include "pdfout/PDFlibAdapter.h"
 #include "postproc/BVDocPage.h"
 #include "text/DesignElementList.h"
+#include "text/FieldContentAssociationListC.h"
 #include "xfa/render/RenderKinds.h"
 #include "xfa/render/SubformDrawing.h"
 #include "xfa/template/XDesign_Child.h"
@@ -20,10 +21,12 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
-StringC number(int value) { return StringC(value, 10); }
+StringC number(int value)
+{
+    return StringC(value, 10);
+}
 
 // The debug bookmarks of a page; the handle of "Floating" (0 when none is made).
 int debugBookmarks(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, const StringC& design,
@@ -32,8 +35,8 @@ int debugBookmarks(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page
     const int pageNo = file.page_count;
     const StringC none;
     int sheet = bookmark(file, StringC(front ? u"Sheet" : u"Back Page of Sheet"),
-                         page.SheetNo == 0 ? StringC(u"not counted") : number(page.SheetNo), file.document_bookmark,
-                         pageNo);
+                         page.SheetNo == 0 ? StringC(u"not counted") : number(page.SheetNo),
+                         file.document_bookmark, pageNo);
 
     StringC form(subform.refName);
     int hash = form.find(u'#');
@@ -78,12 +81,16 @@ int debugBookmarks(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page
                                  : page.Duplex == -1 ? u"off"
                                                      : u"on";
         bookmark(file, StringC(u"Duplex"), StringC(duplex), sheet, pageNo);
-        const struct {
+        const struct
+        {
             const char16_t* title;
             const StringC& value;
-        } used[] = {{u"Intray", page.Intray},           {u"Outtray", page.Outtray},
-                    {u"Finishing", page.Finishing},     {u"Papertype", page.PaperType},
-                    {u"Pagedescriptor", page.PageDescriptor}, {u"Rabbettype", page.RabbetType},
+        } used[] = {{u"Intray", page.Intray},
+                    {u"Outtray", page.Outtray},
+                    {u"Finishing", page.Finishing},
+                    {u"Papertype", page.PaperType},
+                    {u"Pagedescriptor", page.PageDescriptor},
+                    {u"Rabbettype", page.RabbetType},
                     {u"Label", page.Label}};
         for (const auto& entry_ : used)
             if (entry_.value.is_used())
@@ -130,8 +137,9 @@ XDesign_Point gutterShift(const XDesign_PageSubform& subform, const BVDocPage& p
 
 } // namespace
 
-void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, const StringC& design, bool backPage,
-               const StringC& frontPage, const XDesign_Point& offset, bool nestedContentPages, int duplex)
+void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, const StringC& design,
+               bool backPage, const StringC& frontPage, const XDesign_Point& offset, bool nestedContentPages,
+               int duplex)
 {
     const bool front = !backPage && page.FrontPage != 0 && frontPage == StringC(u"1");
     PDFlibAdapter& kit = file.getAdapter();
@@ -166,11 +174,11 @@ void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, co
                 turned.place.w = h;
                 turned.place.h = w;
             }
-            applyDesignElements(turned, file, results, page.Fields, noFields, elements, onTop, atBottom, true, false,
-                                offset, front);
-        } else
-            applyDesignElements(subform, file, results, page.Fields, noFields, elements, onTop, atBottom, true,
+            applyDesignElements(turned, file, results, page.Fields, noFields, elements, onTop, atBottom, true,
                                 false, offset, front);
+        } else
+            applyDesignElements(subform, file, results, page.Fields, noFields, elements, onTop, atBottom,
+                                true, false, offset, front);
     };
 
     originElements(false, true);
@@ -186,33 +194,34 @@ void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, co
             kit.translate(-w, 0);
     }
     if (any) {
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, true, false, true, offset,
-                            front);
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, false, false, true,
+        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, true, false, true,
                             offset, front);
+        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, false, false,
+                            true, offset, front);
     }
     const XDesign_Point shift = gutterShift(subform, page, duplex);
     const bool shifted = shift.x != 0 || shift.y != 0;
     if (shifted)
         kit.translate(shift.x, shift.y);
     if (any) {
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, true, false, false,
-                            offset, front);
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, false, false, false,
-                            offset, front);
+        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, true, false,
+                            false, offset, front);
+        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, false, false,
+                            false, offset, front);
     }
 
     if (page.MDFFileName.is_used() && page.PageName.is_used())
-        applyBasisWithSimulation(subform, file, page.Fields, noFields, StringC(), offset, XDesign_Point(w, h), false,
-                                 results, front);
+        applyBasisWithSimulation(subform, file, page.Fields, noFields, StringC(), offset, XDesign_Point(w, h),
+                                 false, NIX_FCAL, results, front);
 
     if (!backPage) {
         if (page.ContentPages.count() > 0) {
             if (page.ContentPages.count() > subform.contentAreas.count())
-                throw EventLogExceptionC(-12002, StringC(u"on page '%1%' are more content areas needed as exists"),
-                                         StringC(u"Auf der Seite '%1%' werden mehr ContentAreas benoetigt als "
-                                                 u"vorhanden sind"),
-                                         subform.refName, StringC(), StringC(), StringC());
+                throw EventLogExceptionC(
+                    -12002, StringC(u"on page '%1%' are more content areas needed as exists"),
+                    StringC(u"Auf der Seite '%1%' werden mehr ContentAreas benoetigt als "
+                            u"vorhanden sind"),
+                    subform.refName, StringC(), StringC(), StringC());
             for (int j = 0; j < page.ContentPages.count(); ++j)
                 if (page.ContentPages[j].WorkItemName.is_used())
                     notSupported(u"content pages in content areas");
@@ -227,13 +236,13 @@ void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, co
     (void)nestedContentPages;
 
     if (any)
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, true, false, false, false,
-                            offset, front);
+        applyDesignElements(subform, file, results, page.Fields, noFields, elements, true, false, false,
+                            false, offset, front);
     if (shifted)
         kit.translate(-shift.x, -shift.y);
     if (any)
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, true, false, false, true, offset,
-                            front);
+        applyDesignElements(subform, file, results, page.Fields, noFields, elements, true, false, false, true,
+                            offset, front);
     if (rotation != 0) {
         if (rotation == 90)
             kit.translate(0, h);
@@ -247,8 +256,9 @@ void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, co
 }
 
 void applyDesignElements(XDesign_PageSubform& subform, PDFFileC& file, ListT<TP_ResourceResultC>& results,
-                         BVFieldList& pageFields, BVFieldList& ownFields, DesignElementList& elements, bool onTop,
-                         bool atBottom, bool origin, bool root, const XDesign_Point& offset, bool front)
+                         BVFieldList& pageFields, BVFieldList& ownFields, DesignElementList& elements,
+                         bool onTop, bool atBottom, bool origin, bool root, const XDesign_Point& offset,
+                         bool front)
 {
     const StringC originName(u"ORIGIN");
     const StringC rootName(u"ROOT");
@@ -268,8 +278,8 @@ void applyDesignElements(XDesign_PageSubform& subform, PDFFileC& file, ListT<TP_
         if (element.hasPosition) {
             x = element.x;
             y = element.y;
-        } else if (element.anchor.is_used() && !(element.anchor == nullName) && !(element.anchor == originName) &&
-                   !(element.anchor == rootName)) {
+        } else if (element.anchor.is_used() && !(element.anchor == nullName) &&
+                   !(element.anchor == originName) && !(element.anchor == rootName)) {
             for (int c = 0; c < subform.children.count(); ++c) {
                 XDesign_DrawField* child = subform.children[c].getAsDrawField();
                 if (child != nullptr && child->name == element.anchor) {
@@ -307,7 +317,8 @@ void applyDesignElements(XDesign_PageSubform& subform, PDFFileC& file, ListT<TP_
                 scale = std::min(aw / W, ah / H);
                 H *= scale;
             }
-            applyBasisPDI(*overlay, file, rotated, scale, XDesign_Point(offset.x + x, offset.y + height - y - H));
+            applyBasisPDI(*overlay, file, rotated, scale,
+                          XDesign_Point(offset.x + x, offset.y + height - y - H));
             continue;
         }
 
@@ -323,8 +334,8 @@ void applyDesignElements(XDesign_PageSubform& subform, PDFFileC& file, ListT<TP_
             XDesign_Place measured(place);
             measured.w = overlay->place.w;
             measured.h = overlay->place.h;
-            applyBasis(*overlay, file, pageFields, ownFields, StringC(), measured, offset, available, true, results,
-                       front);
+            applyBasis(*overlay, file, pageFields, ownFields, StringC(), measured, offset, available, true,
+                       NIX_FCAL, results, front);
             size.set(measured.w, measured.h);
         }
         if (GlPDFSettings.xdpEstimateXPositionOnCall)
@@ -332,6 +343,7 @@ void applyDesignElements(XDesign_PageSubform& subform, PDFFileC& file, ListT<TP_
         place.w = size.x;
         place.h = size.y;
         applyBasis(*overlay, file, pageFields, ownFields, StringC(), place,
-                   XDesign_Point(offset.x + x, offset.y + height - y - size.y), available, false, results, front);
+                   XDesign_Point(offset.x + x, offset.y + height - y - size.y), available, false, NIX_FCAL,
+                   results, front);
     }
 }

@@ -14,8 +14,7 @@
 #include "xfa/template/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
-namespace
-{
+namespace {
 
 [[noreturn]] void notSupported(const char16_t* what)
 {
@@ -31,7 +30,8 @@ namespace
 XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldList& pageFields,
                          BVFieldList& ownFields, const StringC& design, XDesign_Place& place,
                          const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
-                         ListT<TP_ResourceResultC>& results, bool front)
+                         FieldContentAssociationListC& content, ListT<TP_ResourceResultC>& results,
+                         bool front)
 {
     if (subform.presence != XDesign_PresenceVisible || subform.layout == XDesign_LayoutLrTb ||
         subform.layout == XDesign_LayoutRlTb)
@@ -48,10 +48,10 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
     elements.set(design);
     const bool drawElements = elements.count() > 0 && !simulate;
     if (drawElements) {
-        applyDesignElements(subform, file, results, pageFields, ownFields, elements, false, true, false, false, origin,
-                            front);
-        applyDesignElements(subform, file, results, pageFields, ownFields, elements, false, false, false, false,
-                            origin, front);
+        applyDesignElements(subform, file, results, pageFields, ownFields, elements, false, true, false,
+                            false, origin, front);
+        applyDesignElements(subform, file, results, pageFields, ownFields, elements, false, false, false,
+                            false, origin, front);
     }
 
     XDesign_Point total;
@@ -81,8 +81,9 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
                 if (!nested->isSubform)
                     continue;
                 StringC noDesign;
-                XDesign_Point childExtent = applySubform(*nested, file, innerHeight, pageFields, ownFields, noDesign,
-                                                         innerOrigin, innerAvailable, simulate, results, front);
+                XDesign_Point childExtent =
+                    applySubform(*nested, file, innerHeight, pageFields, ownFields, noDesign, innerOrigin,
+                                 innerAvailable, simulate, content, results, front);
                 extent.set(std::max(extent.x, childExtent.x), std::max(extent.y, childExtent.y));
             }
         }
@@ -96,8 +97,8 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
     }
 
     if (drawElements)
-        applyDesignElements(subform, file, results, pageFields, ownFields, elements, true, false, false, false, origin,
-                            front);
+        applyDesignElements(subform, file, results, pageFields, ownFields, elements, true, false, false,
+                            false, origin, front);
     if (PDFOutputRun.debugPDF && !simulate)
         file.drawDebugInformations(origin.x, origin.y, place.w, place.h, kDebugSubformColour.red,
                                    kDebugSubformColour.green, kDebugSubformColour.blue, subform.refName);
@@ -107,7 +108,8 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
 XDesign_Point applySubform(XDesign_PageSubform& subform, PDFFileC& file, const float& parentHeight,
                            BVFieldList& pageFields, BVFieldList& ownFields, const StringC& design,
                            const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
-                           ListT<TP_ResourceResultC>& results, bool front)
+                           FieldContentAssociationListC& content, ListT<TP_ResourceResultC>& results,
+                           bool front)
 {
     if (subform.presence != XDesign_PresenceVisible)
         return {};
@@ -117,23 +119,26 @@ XDesign_Point applySubform(XDesign_PageSubform& subform, PDFFileC& file, const f
     place.w = subform.place.w;
     place.h = subform.place.h;
     if (simulate)
-        return applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true, results, front);
+        return applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true,
+                          content, results, front);
 
     XDesign_Point extent;
     if (subform.place.isSizeAble())
-        extent = applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true, results,
-                            front);
+        extent = applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true,
+                            content, results, front);
     float frameHeight = parentHeight;
     XDesign_Point at;
     place.PrepareForDraw(file, frameHeight, origin, at);
-    applyBasis(subform, file, pageFields, ownFields, design, place, at, available, false, results, front);
+    applyBasis(subform, file, pageFields, ownFields, design, place, at, available, false, content, results,
+               front);
     place.ResetFromDraw(file);
     return extent;
 }
 
 XDesign_Point applyBasisWithSimulation(XDesign_PageSubform& subform, PDFFileC& file, BVFieldList& pageFields,
-                                       BVFieldList& ownFields, const StringC& design, const XDesign_Point& origin,
-                                       const XDesign_Point& available, bool simulate,
+                                       BVFieldList& ownFields, const StringC& design,
+                                       const XDesign_Point& origin, const XDesign_Point& available,
+                                       bool simulate, FieldContentAssociationListC& content,
                                        ListT<TP_ResourceResultC>& results, bool front)
 {
     XDesign_Place place;
@@ -142,8 +147,11 @@ XDesign_Point applyBasisWithSimulation(XDesign_PageSubform& subform, PDFFileC& f
     place.w = subform.place.w;
     place.h = subform.place.h;
     if (simulate)
-        return applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true, results, front);
+        return applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true,
+                          content, results, front);
     if (subform.place.isSizeAble())
-        applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true, results, front);
-    return applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, false, results, front);
+        applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true, content,
+                   results, front);
+    return applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, false, content,
+                      results, front);
 }

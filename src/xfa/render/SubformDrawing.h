@@ -5,6 +5,7 @@
 #include "core/ListT.h"
 
 class BVFieldList;
+class FieldContentAssociationListC;
 class PDFFileC;
 class StringC;
 class TP_ResourceResultC;
@@ -17,14 +18,18 @@ class XDesign_Point;
 XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldList& pageFields,
                          BVFieldList& ownFields, const StringC& design, XDesign_Place& place,
                          const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
-                         ListT<TP_ResourceResultC>& results, bool front);
+                         FieldContentAssociationListC& content, ListT<TP_ResourceResultC>& results,
+                         bool front);
+// While `content` records, the laid-out text of every text field goes to it; pass NIX_FCAL for none.
 // A nested sub-form within a parent content box of height `parentHeight` at `origin`.
 XDesign_Point applySubform(XDesign_PageSubform& subform, PDFFileC& file, const float& parentHeight,
                            BVFieldList& pageFields, BVFieldList& ownFields, const StringC& design,
                            const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
-                           ListT<TP_ResourceResultC>& results, bool front);
+                           FieldContentAssociationListC& content, ListT<TP_ResourceResultC>& results,
+                           bool front);
 // applyBasis on a fresh working place, preceded by a measuring run when the sub-form grows.
 XDesign_Point applyBasisWithSimulation(XDesign_PageSubform& subform, PDFFileC& file, BVFieldList& pageFields,
-                                       BVFieldList& ownFields, const StringC& design, const XDesign_Point& origin,
-                                       const XDesign_Point& available, bool simulate,
+                                       BVFieldList& ownFields, const StringC& design,
+                                       const XDesign_Point& origin, const XDesign_Point& available,
+                                       bool simulate, FieldContentAssociationListC& content,
                                        ListT<TP_ResourceResultC>& results, bool front);

@@ -17,6 +17,7 @@
 #include "postproc/BVDocPage.h"
 #include "statements/JFStatementList.h"
 #include "text/DesignElementList.h"
+#include "text/FieldContentAssociationListC.h"
 #include "text/ILocales.h"
 #include "text/locales/LocalesSetup.h"
 #include "xfa/render/DesignPages.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-
 // Overlays: a fixed sub-form, a growable one holding a fixed child, and one holding a draw.
 const char* kOverlays = R"(<?xml version="1.0" encoding="UTF-8"?>
 <xdp:xdp xmlns:xdp="http://ns.adobe.com/xdp/"><template xmlns="http://www.xfa.org/schema/xfa-template/2.8/">
@@ -46,7 +46,10 @@ const char* kOverlays = R"(<?xml version="1.0" encoding="UTF-8"?>
 </subform></template></xdp:xdp>
 )";
 
-std::string u8(const StringC& text) { return text.toStdUtf8String(); }
+std::string u8(const StringC& text)
+{
+    return text.toStdUtf8String();
+}
 
 class PageComposer : public ::testing::Test
 {
@@ -93,8 +96,8 @@ class PageComposer : public ::testing::Test
     void compose(BVDocPage& page, const char* design, bool back = false, int duplex = 1)
     {
         StringC frontText = back ? StringC(u"0") : StringC(page.FrontPage, 10);
-        applyPage(page_, file_, page, StringC::fromUtf8String(design), back, frontText, XDesign_Point(), false,
-                  duplex);
+        applyPage(page_, file_, page, StringC::fromUtf8String(design), back, frontText, XDesign_Point(),
+                  false, duplex);
     }
     // The coordinate-system changes, in order: "t x y" and "r phi".
     std::vector<std::string> moves() const
@@ -202,7 +205,8 @@ TEST_F(PageComposer, DesignElementsByLayerAnchorSideAndPageNumber)
     page.DimH = 290;
     // frames of the overlay "logo" (30 x 40) show where each element went
     compose(page,
-            "ORIGIN,logo+;ROOT,logo-;[1pt:2pt],logo;NULL,logo,F;MISSING,logo,B;NULL,logo,,2;ORIGIN,logo-", true);
+            "ORIGIN,logo+;ROOT,logo-;[1pt:2pt],logo;NULL,logo,F;MISSING,logo,B;NULL,logo,,2;ORIGIN,logo-",
+            true);
     std::vector<std::string> expected = {
         // ORIGIN "-" before the rotation, on the turned page of 290 x 210: y = 210 - 0 - 40
         "frame 0 170 30 40", "r 90", "t 0 -300",
@@ -230,8 +234,9 @@ TEST_F(PageComposer, OverlaysAreMeasuredAndPlacedAsSubforms)
     StringC name(u"band");
     XDesign_PageSubform* band = GlXDesign_FormFileList[design_].getSubform(name, false);
     recorder_.clear();
-    XDesign_Point extent = applyBasisWithSimulation(*band, file_, fields, fields, StringC(), XDesign_Point(50, 200),
-                                                    XDesign_Point(100, 100), true, results, true);
+    XDesign_Point extent =
+        applyBasisWithSimulation(*band, file_, fields, fields, StringC(), XDesign_Point(50, 200),
+                                 XDesign_Point(100, 100), true, NIX_FCAL, results, true);
     EXPECT_FLOAT_EQ(extent.x, 100);
     EXPECT_FLOAT_EQ(extent.y, 30);
     EXPECT_TRUE(recorder_.calls.empty()) << "simulation writes nothing";
@@ -281,7 +286,8 @@ TEST_F(PageComposer, DesignPagesOfTheOutputFileAreComposed)
     PDFPageSubformI* found = pages.findPage(StringC(u"over"), StringC(u"page1"), false, error, index);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(index, design_);
-    EXPECT_EQ(pages.findPage(StringC(u"over"), StringC(u"Page1"), false, error, index), found) << "one per page";
+    EXPECT_EQ(pages.findPage(StringC(u"over"), StringC(u"Page1"), false, error, index), found)
+        << "one per page";
 
     PDFOutputRun.debugPDF = true;
     BVDocPage page;
@@ -327,10 +333,8 @@ TEST_F(PageComposer, PDFDesignPagesAsDesignElementsShrinkAndTurnOnlyWhenAsked)
         int rotations;
         double y;
     } cases[] = {
-        {"NULL,big|1", false, false, "", 0, 300 - 600},
-        {"NULL,big|1", false, true, " scale 0.5", 0, 0},
-        {"NULL,big|2", true, false, "", 2, 300 - 600},
-        {"NULL,big|2", false, false, "", 0, 300 - 400},
+        {"NULL,big|1", false, false, "", 0, 300 - 600}, {"NULL,big|1", false, true, " scale 0.5", 0, 0},
+        {"NULL,big|2", true, false, "", 2, 300 - 600},  {"NULL,big|2", false, false, "", 0, 300 - 400},
         {"NULL,big|3", true, true, "", 0, 200},
     };
     for (const auto& c : cases) {
