@@ -17,6 +17,14 @@ class BrevantisPostProcessor
     // store when the end of the job decides its order (sorted output, SORTALLOUTPUTDOCUMENTS) or
     // writes it at once. A document left without selections is dropped silently.
     void SupplyDocument(BVDocument* doc);
+    // Takes over a document that only goes to archive files: drops its selections without pages
+    // and, when one is left, writes its archive outputs (ProcessArchiveDocument).
+    void SupplyArchiveDocument(BVDocument* doc);
+    // Completes the pages of every selection (duplex fill, generated sheets), publishes the globals
+    // to the pages and writes the archive files.
+    void ProcessArchiveDocument(BVDocument& doc);
+    // Hands a document's XML output text to the run's XML print output file.
+    void SupplyXMLOutput(const StringC& xmlText);
     // The end of the job: writes every parked document, pass by pass, and forgets the records.
     // Nothing happens when no document is parked.
     void StartDocumentProcessing();

@@ -63,12 +63,7 @@ void BrevantisPostProcessor::SupplyDocument(BVDocument* doc)
 {
     std::unique_ptr<BVDocument> owned(doc);
     BVOutSelectionListType& selections = owned->OutSelections;
-    for (int i = 0; i < selections.count();) {
-        if (selections[i].count() == 0)
-            selections.RemoveEntry(i);
-        else
-            ++i;
-    }
+    selections.removeEmptySelections();
     if (selections.count() == 0)
         return;
 

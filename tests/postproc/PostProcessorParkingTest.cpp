@@ -202,3 +202,28 @@ TEST_F(PostProcessorParking, APostageFamilyWithoutItsPassOrANeverWrittenRecordEn
 }
 
 } // namespace
+
+TEST_F(PostProcessorParking, ArchiveDocumentsAndXMLTextsEndTheRunUntilTheirFilesExist)
+{
+    // Nothing to archive: dropped without a word.
+    auto* empty = named("E");
+    empty->OutSelections[0].Flush();
+    const std::string logBefore = log();
+    BVProcessor.SupplyArchiveDocument(empty);
+    EXPECT_EQ(log(), logBefore);
+    BVProcessor.SupplyXMLOutput(StringC());
+
+    // A page to archive is completed first, then the archive files are refused by name.
+    auto* archived = named("ARC");
+    archived->OutSelections.AddNew();
+    const BVOutSelection& selection = archived->OutSelections[0];
+    archived->Globals.Add(BVField(StringC(u"G"), StringC(u"1")));
+    catcher_.expectRunEnds([&] { BVProcessor.ProcessArchiveDocument(*archived); }, -110,
+                           "archive files (document 'ARC') are not supported yet");
+    EXPECT_EQ(selection.GenPageNo, 1);
+    EXPECT_EQ(archived->PageGlobals.count(), 1) << "globals published to the pages before the write";
+    delete archived;
+
+    catcher_.expectRunEnds([] { BVProcessor.SupplyXMLOutput(StringC(u"<DOC/>")); }, -110,
+                           "the XML print output file (XMLOUTPUT) is not supported yet");
+}
