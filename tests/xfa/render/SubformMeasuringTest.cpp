@@ -40,6 +40,13 @@ const char* kDesign = R"(<?xml version="1.0" encoding="UTF-8"?>
     </subform>
   </subform>
   <subform name="empty"/>
+  <subform name="letter" w="200pt">
+    <field name="address" x="0pt" y="0pt" w="100pt" minH="5pt"><ui><textEdit multiLine="1"/></ui>
+      <font typeface="Liberation Sans" size="10pt"/>
+      <value><text>one two three four five six seven eight nine ten eleven twelve thirteen</text></value></field>
+    <field name="short" x="100pt" y="0pt" w="100pt" minH="5pt"><ui><textEdit/></ui>
+      <font typeface="Liberation Sans" size="10pt"/><value><text>one</text></value></field>
+  </subform>
 </subform></template></xdp:xdp>
 )";
 
@@ -123,6 +130,26 @@ TEST_F(SubformMeasuring, WrappingWithoutTextFieldsCountsNoLinesAndRestoresTheHei
     EXPECT_FALSE(content.appendAll) << "one entry per field name";
     EXPECT_EQ(row.place.h, 200);
     EXPECT_EQ(row.place.maxH, 250);
+}
+
+TEST_F(SubformMeasuring, TextsWrapByTheWidthAndTheLongestFieldCounts)
+{
+    XDesign_PageSubform& letter = subform("letter");
+    FieldContentAssociationListC content;
+    const int lines = getWrapedContent(letter, pageFields_, ownFields_, XDesign_Point(400, 10), results_, content);
+    EXPECT_GT(lines, 2) << "thirteen words in 100 points";
+    ASSERT_EQ(content.count(), 2);
+    EXPECT_EQ(lines, content.largestPrintableLines());
+    ASSERT_NE(content.find(StringC(u"SHORT")), nullptr);
+
+    const XDesign_Point extent = getDimension(letter, pageFields_, ownFields_, XDesign_Point(400, 600), results_);
+    EXPECT_FLOAT_EQ(extent.x, 200);
+    EXPECT_GT(extent.y, 10.0f * lines) << "the wrapped lines of 10 points make the height";
+    EXPECT_LT(extent.y, 14.0f * lines);
+
+    // Measured twice into the same list, a field name keeps one entry.
+    getWrapedContent(letter, pageFields_, ownFields_, XDesign_Point(400, 10), results_, content);
+    EXPECT_EQ(content.count(), 2);
 }
 
 TEST_F(SubformMeasuring, AFailingRunEndsTheRunByItsKind)
