@@ -31,13 +31,6 @@ namespace {
 }
 
 
-// The frame of a sub-form, where it is to be drawn.
-void drawBorder(XDesign_PageSubform& subform)
-{
-    if (subform.border)
-        notSupported(u"borders of sub-forms");
-}
-
 // A draw that depends on no document data: drawn into the template or, without one, at every
 // placement.
 void drawStatic(XDesign_DrawField& draw, PDFFileC& file, const float& parentHeight, const XDesign_Point& origin,
@@ -92,14 +85,30 @@ int staticPartTemplate(XDesign_PageSubform& subform, PDFFileC& file, XDesign_Pla
         return remember(kDirect, 0);
 
     const int handle = file.begin_template(place.w + 2 * kMargin, place.h + 2 * kMargin);
+    // A failure while drawing into the template leaves the page open for the caller's clean-up.
+    struct TemplateEnd
+    {
+        PDFFileC& file;
+        bool done = false;
+        ~TemplateEnd()
+        {
+            if (done)
+                return;
+            // The failure that unwinds is the one reported; a second one of the kit adds nothing.
+            try {
+                file.end_template();
+            } catch (...) {
+            }
+        }
+    } ending{file};
     XDesign_Point local(kMargin, kMargin);
-    drawBorder(subform);
     local.add(subform.margin.leftInset, -subform.margin.topInset);
     for (int i = 0; i < subform.children.count(); ++i) {
         XDesign_DrawField* draw = subform.children[i].getAsDrawField();
         if (draw != nullptr && isStaticDraw(*draw) && draw->presence == XDesign_PresenceVisible)
             drawStatic(*draw, file, place.h, local, innerAvailable, false);
     }
+    ending.done = true;
     file.end_template();
     return remember(handle, kMargin);
 }
@@ -153,9 +162,7 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
         float templateMargin = 0;
         const int handle =
             staticPartTemplate(subform, file, place, innerAvailable, simulate, templateMargin);
-        if (!simulate && handle == -3)
-            drawBorder(subform);
-        else if (!simulate && handle >= 0)
+        if (!simulate && handle >= 0)
             file.getAdapter().place_template(handle, origin.x - templateMargin, origin.y - templateMargin, u"");
         VolumeLinkListC links(subform.children.count());
         bindValues(subform, pageFields, ownFields, links);
