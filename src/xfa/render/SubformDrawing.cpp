@@ -7,6 +7,7 @@
 #include "postproc/BVField.h"
 #include "text/DesignElementList.h"
 #include "xfa/elements/XDesign_Presence.h"
+#include "xfa/render/FieldDrawing.h"
 #include "xfa/render/PageBackgrounds.h"
 #include "xfa/render/PageComposer.h"
 #include "xfa/render/RenderKinds.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-[[noreturn]] void notSupported(const char16_t* what)
+[[noreturn, maybe_unused]] void notSupported(const char16_t* what)
 {
     StringC english(what);
     english += u": not supported yet";
@@ -171,8 +172,9 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
         for (int i = 0; i < subform.children.count(); ++i) {
             XDesign_Child& child = subform.children[i];
             if (XDesign_DrawField* element = child.getAsDrawField()) {
-                if (element->presence == XDesign_PresenceVisible)
-                    notSupported(u"drawing draws and fields of a design");
+                XDesign_Point childExtent = applyDrawField(*element, file, innerHeight, nullptr, pageFields, ownFields,
+                                                           results, innerOrigin, innerAvailable, simulate, content);
+                extent.set(std::max(extent.x, childExtent.x), std::max(extent.y, childExtent.y));
             } else if (XDesign_PageSubform* nested = child.getAsPageSubform()) {
                 if (!nested->isSubform)
                     continue;
