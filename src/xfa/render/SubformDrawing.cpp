@@ -32,20 +32,6 @@ namespace {
 }
 
 
-// A draw that depends on no document data: drawn into the template or, without one, at every
-// placement.
-void drawStatic(XDesign_DrawField& draw, PDFFileC& file, const float& parentHeight, const XDesign_Point& origin,
-                const XDesign_Point& available, bool simulate)
-{
-    (void)file;
-    (void)parentHeight;
-    (void)origin;
-    (void)available;
-    (void)simulate;
-    if (draw.presence == XDesign_PresenceVisible)
-        notSupported(u"drawing draws and fields of a design");
-}
-
 bool isStaticDraw(const XDesign_DrawField& draw)
 {
     return draw.containedFields.count() == 0 && !draw.dynamic;
@@ -106,8 +92,12 @@ int staticPartTemplate(XDesign_PageSubform& subform, PDFFileC& file, XDesign_Pla
     local.add(subform.margin.leftInset, -subform.margin.topInset);
     for (int i = 0; i < subform.children.count(); ++i) {
         XDesign_DrawField* draw = subform.children[i].getAsDrawField();
-        if (draw != nullptr && isStaticDraw(*draw) && draw->presence == XDesign_PresenceVisible)
-            drawStatic(*draw, file, place.h, local, innerAvailable, false);
+        if (draw == nullptr || !isStaticDraw(*draw) || draw->presence != XDesign_PresenceVisible)
+            continue;
+        if (draw->kind == XDesign_KindTextDraw || draw->kind == XDesign_KindRichTextDraw)
+            applyStaticText(*draw, file, place.h, local, innerAvailable, false);
+        else
+            applyStaticPart(*draw, file, place.h, local, innerAvailable, false);
     }
     ending.done = true;
     file.end_template();
@@ -172,7 +162,10 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
         for (int i = 0; i < subform.children.count(); ++i) {
             XDesign_Child& child = subform.children[i];
             if (XDesign_DrawField* element = child.getAsDrawField()) {
-                XDesign_Point childExtent = applyDrawField(*element, file, innerHeight, nullptr, pageFields, ownFields,
+                if (handle >= 0 && isStaticDraw(*element))
+                    continue; // drawn into the template
+                const StringC* linked = links[i].isDefined() ? &links[i].get() : nullptr;
+                XDesign_Point childExtent = applyDrawField(*element, file, innerHeight, linked, pageFields, ownFields,
                                                            results, innerOrigin, innerAvailable, simulate, content);
                 extent.set(std::max(extent.x, childExtent.x), std::max(extent.y, childExtent.y));
             } else if (XDesign_PageSubform* nested = child.getAsPageSubform()) {
