@@ -154,17 +154,21 @@ ChildRun runMeasured(const std::vector<std::string>& args)
     return result;
 }
 
-// qpdf copying the background page `pages` times into a new file.
+// qpdf copying the background page `pages` times into a new file. The arguments go through an
+// argument file: 100,000 pages would pass the system's limit of a command line.
 ChildRun runQpdf(const std::string& background, const std::string& out, int pages)
 {
-    std::vector<std::string> args{"qpdf", "--empty", "--pages"};
-    for (int i = 0; i < pages; ++i) {
-        args.push_back(background);
-        args.push_back("1");
+    const std::string arguments = out + ".args";
+    {
+        std::ofstream file(arguments);
+        file << "--empty\n--pages\n";
+        for (int i = 0; i < pages; ++i)
+            file << background << "\n1\n";
+        file << "--\n" << out << "\n";
     }
-    args.push_back("--");
-    args.push_back(out);
-    return runMeasured(args);
+    ChildRun run = runMeasured({"qpdf", "@" + arguments});
+    std::remove(arguments.c_str());
+    return run;
 }
 
 void report(const char* what, int pages, const ChildRun& run, const ChildRun& peer)
