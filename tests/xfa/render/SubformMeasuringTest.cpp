@@ -152,6 +152,23 @@ TEST_F(SubformMeasuring, TextsWrapByTheWidthAndTheLongestFieldCounts)
     EXPECT_EQ(content.count(), 2);
 }
 
+TEST_F(SubformMeasuring, TheRowsDataIsMeasuredBeforeThePagesData)
+{
+    XDesign_PageSubform& letter = subform("letter");
+    pageFields_.Add(BVField(StringC(u"ADDRESS"), StringC(u"one line")));
+    FieldContentAssociationListC content;
+    EXPECT_EQ(getWrapedContent(letter, pageFields_, ownFields_, XDesign_Point(400, 10), results_, content), 1);
+    const float oneLine = getDimension(letter, pageFields_, ownFields_, XDesign_Point(400, 600), results_).y;
+
+    ownFields_.Add(BVField(StringC(u"ADDRESS"), StringC(u"a b c d e f g h i j k l m n o p q r s t u v w x y z "
+                                                         u"a b c d e f g h i j k l m n o p q r s t u v w x y z")));
+    FieldContentAssociationListC longer;
+    const int lines = getWrapedContent(letter, pageFields_, ownFields_, XDesign_Point(400, 10), results_, longer);
+    EXPECT_GT(lines, 3);
+    const float manyLines = getDimension(letter, pageFields_, ownFields_, XDesign_Point(400, 600), results_).y;
+    EXPECT_GT(manyLines, oneLine + 10.0f * (lines - 2));
+}
+
 TEST_F(SubformMeasuring, AFailingRunEndsTheRunByItsKind)
 {
     const StringC english(u"row '%1%' has no room");
