@@ -261,15 +261,15 @@ TEST_F(PageComposer, FailuresOfPagesTheDesignCannotHold)
         EXPECT_EQ(e.getErrnum(), -12002);
     }
 
+}
+
+TEST_F(PageComposer, OverlaysWithTextsAreComposed)
+{
     BVDocPage texts;
     texts.MDFFileName = u"over";
     texts.PageName = u"1";
-    try {
-        compose(texts, "NULL,texts");
-        ADD_FAILURE() << "no failure";
-    } catch (const EventLogExceptionC& e) {
-        EXPECT_NE(u8(e.getErrmsg()).find("not supported yet"), std::string::npos);
-    }
+    // The text itself is drawn by the field drawing (tested there with fonts).
+    EXPECT_NO_THROW(compose(texts, "NULL,texts"));
 }
 
 TEST_F(PageComposer, DesignPagesOfTheOutputFileAreComposed)

@@ -1,0 +1,587 @@
+#include "xfa/render/FieldDrawing.h"
+
+#include "config/PDFSettingsC.h"
+#include "core/DecimalFloat.h"
+#include "core/EventLogC.h"
+#include "core/EventLogExceptionC.h"
+#include "core/StringC.h"
+#include "pdfout/PDFFileC.h"
+#include "pdfout/PDFlibAdapter.h"
+#include "text/BasicColorC.h"
+#include "text/ContentParagraphs.h"
+#include "text/FieldContentAssociationListC.h"
+#include "text/ILocale.h"
+#include "text/ILocales.h"
+#include "text/locales/LocaleException.h"
+#include "xfa/elements/XDesign_Caption.h"
+#include "xfa/elements/XDesign_Extras.h"
+#include "xfa/elements/XDesign_Font.h"
+#include "xfa/elements/XDesign_Format.h"
+#include "xfa/elements/XDesign_Para.h"
+#include "xfa/elements/XDesign_Picture.h"
+#include "xfa/elements/XDesign_Presence.h"
+#include "xfa/elements/XDesign_ScalarItems.h"
+#include "xfa/elements/XDesign_UI.h"
+#include "xfa/elements/XDesign_Value.h"
+#include "xfa/render/RegionSet.h"
+#include "xfa/render/RenderKinds.h"
+#include "xfa/template/XDesign_DrawField.h"
+#include "xfa/template/XDesign_Occur.h"
+#include "xfa/template/XDesign_StaticContentCache.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Below this a width, height or caption reserve counts as not set.
+constexpr float kUnset = 0.0001f;
+
+// The laid-out static text of a text draw, kept by the draw for the rest of the run.
+class StaticTextLayout : public XDesign_StaticContentCache
+{
+  public:
+    RegionSet regions;
+    ContentParagraphs value;
+    ContentParagraphs caption;
+};
+
+[[noreturn]] void notSupported(const StringC& what)
+{
+    StringC english(what);
+    english += u": not supported yet";
+    StringC german(what);
+    german += u": noch nicht unterstuetzt";
+    throw EventLogExceptionC(-1, english, german, StringC(), StringC(), StringC(), StringC());
+}
+
+bool isVisible(const XDesign_DrawField& element) { return element.presence == XDesign_PresenceVisible; }
+
+TextRenderingTypeE renderingTypeOf(const XDesign_DrawField& element)
+{
+    if (!element.isXDP)
+        return RenderingXft;
+    return static_cast<TextRenderingTypeE>(GlPDFSettings.xdpPlacingMethod);
+}
+
+ContentFont contentFont(XDesign_Font& font)
+{
+    ContentFont result;
+    font.linkFont(result.link);
+    result.baselineShift = font.baselineShift;
+    return result;
+}
+
+ContentParaStyle paraStyle(const XDesign_DrawField& element)
+{
+    return element.para ? element.para->getContentStyle() : ContentParaStyle();
+}
+
+// Trims, breaks and measures the paragraphs in `box`; a growable width or height of the box takes
+// the laid-out size.
+void layOut(const XDesign_DrawField& element, ContentParagraphs& paragraphs, XDesign_Place& box)
+{
+    ContentPlace place;
+    place.w = box.w;
+    place.h = box.h;
+    place.minW = box.minW;
+    place.maxW = box.maxW;
+    place.minH = box.minH;
+    place.maxH = box.maxH;
+    paragraphs.trimSpaceRun();
+    paragraphs.calculateDimensionAndLineBreaks(place, renderingTypeOf(element), element.refName,
+                                               element.decimalPoint,
+                                               GlPDFSettings.expandObjectsToMaxAvailableWidth);
+    box.w = place.w;
+    box.h = place.h;
+    box.minW = place.minW;
+    box.maxW = place.maxW;
+    box.minH = place.minH;
+    box.maxH = place.maxH;
+}
+
+// A box that would grow with content it does not lay out takes its lower limit, else its upper one.
+void fillInSize(XDesign_Place& place)
+{
+    if (place.w < kUnset)
+        place.w = place.minW >= kUnset ? place.minW : place.maxW;
+    if (place.h < kUnset)
+        place.h = place.minH >= kUnset ? place.minH : place.maxH;
+}
+
+bool captionShows(const XDesign_DrawField& element)
+{
+    const XDesign_Caption* caption = element.caption.get();
+    // Rich-text captions are not read yet: they hold no content to draw.
+    return caption != nullptr && caption->presence == XDesign_PresenceVisible && caption->reserve > kUnset &&
+           caption->valueKind == XDesign_CaptionPlainText && caption->text.length() > 0;
+}
+
+// The caption's paragraphs laid out in the caption box; false when the caption is not drawn.
+bool buildCaption(XDesign_DrawField& element, RegionSet& regions, ContentParagraphs& paragraphs)
+{
+    if (!captionShows(element))
+        return false;
+    XDesign_Caption& caption = *element.caption;
+    paragraphs.setFromString(caption.para.getContentStyle(), contentFont(caption.font), caption.text, false);
+    XDesign_Place box = regions.caption;
+    layOut(element, paragraphs, box);
+    return true;
+}
+
+// Whether a link leads where a link annotation may: a web page or a mail address.
+bool isLinkableUri(const StringC& uri)
+{
+    static const char16_t* const kSchemes[] = {u"http:", u"https:", u"mailto:"};
+    return std::any_of(std::begin(kSchemes), std::end(kSchemes),
+                       [&](const char16_t* scheme) { return uri.startsWithIgnoreCases(scheme); });
+}
+
+// Steps before the content: opacity, the outer box's corner (turning the coordinate system for a
+// rotated element) and the content box's corner. Borders of draws and fields are not drawn: the
+// design reader has said so when it read one.
+void beginDrawing(XDesign_DrawField& element, PDFFileC& file, RegionSet& regions, const float& parentHeight,
+                  const XDesign_Point& origin, XDesign_Point& outerCorner, XDesign_Point& contentCorner)
+{
+    const int state = file.graphic_states.findOrCreate(file, element.opacity, file.on_page);
+    if (state >= 0)
+        file.graphic_states.set(file, state, file.on_page);
+    float height = parentHeight;
+    regions.box.PrepareForDraw(file, height, origin, outerCorner);
+    float outerHeight = regions.box.h;
+    regions.content.PrepareForDraw(file, outerHeight, outerCorner, contentCorner);
+}
+
+// Steps after the content: the caption (laid out here unless `caption` is given), the link over
+// the outer box, the debug frame and the undoing of the outer box's turn.
+void endDrawing(XDesign_DrawField& element, PDFFileC& file, RegionSet& regions, const XDesign_Point& outerCorner,
+                ContentParagraphs* caption, const StringC& link)
+{
+    ContentParagraphs temporary;
+    ContentParagraphs* captionText = caption;
+    if (captionText == nullptr && buildCaption(element, regions, temporary))
+        captionText = &temporary;
+    if (captionText != nullptr && captionShows(element)) {
+        float outerHeight = regions.box.h;
+        XDesign_Point captionCorner;
+        regions.caption.PrepareForDraw(file, outerHeight, outerCorner, captionCorner);
+        applyXHTMLText(element, file, regions.caption, *captionText, captionCorner);
+    }
+
+    if (link.length() > 0) {
+        if (!isLinkableUri(link)) {
+            SysLog.Warn2NotRepeat(
+                StringC(u"link '%1%' of '%2%' is neither http, https nor mailto: no link annotation"),
+                StringC(u"Link '%1%' von '%2%' ist weder http, https noch mailto: keine Link-Annotation"), link,
+                element.refName, StringC(), StringC());
+        } else {
+            PDFlibAdapter& kit = file.getAdapter();
+            const int action = file.link_actions.findOrCreateID(link, kit);
+            if (action >= 0)
+                kit.add_link_annotation(outerCorner.x, outerCorner.y, outerCorner.x + regions.box.w,
+                                        outerCorner.y + regions.box.h, action, false);
+        }
+    }
+
+    if (PDFOutputRun.debugPDF)
+        file.drawDebugInformations(outerCorner.x, outerCorner.y, regions.box.w, regions.box.h,
+                                   kDebugDrawFieldColour.red, kDebugDrawFieldColour.green,
+                                   kDebugDrawFieldColour.blue, element.name);
+    regions.box.ResetFromDraw(file);
+}
+
+const StringC& hrefOf(const XDesign_DrawField& element)
+{
+    static const StringC none;
+    return element.ui ? element.ui->href : none;
+}
+
+// --- formatted values ------------------------------------------------------------------------
+
+void dateTimeError(const XDesign_DrawField& element, const ILocaleException& error)
+{
+    SysLog.Error2NotRepeat(StringC(u"date/time format error in field '%1%': %2%"),
+                           StringC(u"Date/Time-Formatfehler im Feld '%1%': %2%"), element.refName,
+                           error.get_errmsg(), StringC(), StringC());
+}
+
+void numericError(const XDesign_DrawField& element, const ILocaleException& error)
+{
+    SysLog.Error2NotRepeat(StringC(u"numeric format error in field '%1%': %2%"),
+                           StringC(u"Numeric-Formatfehler im Feld '%1%': %2%"), element.refName,
+                           error.get_errmsg(), StringC(), StringC());
+}
+
+StringC formatDateTime(const XDesign_DrawField& element, const ILocale& locale, const StringC& value,
+                       const StringC& display, const StringC& data)
+{
+    StringC canonical;
+    try {
+        canonical = locale.getDateTimeInput(value, data);
+    } catch (const ILocaleException& error) {
+        dateTimeError(element, error);
+        return value;
+    }
+    if (canonical.length() == 0)
+        return StringC();
+    ILocale::DateTimeE kind;
+    switch (element.value ? element.value->kind : XDesign_ValueNone) {
+    case XDesign_ValueDateTime:
+        kind = ILocale::DateTimeCombined;
+        break;
+    case XDesign_ValueDate:
+        kind = ILocale::DateTimeDateOnly;
+        break;
+    case XDesign_ValueTime:
+        kind = ILocale::DateTimeTimeOnly;
+        break;
+    default:
+        return StringC();
+    }
+    try {
+        return locale.getDateTimeOutput(canonical, display, kind, true);
+    } catch (const ILocaleException& error) {
+        dateTimeError(element, error);
+        return value;
+    }
+}
+
+// The colour a negative number is written in: the first non-empty "alternativeColor" text of the
+// format's extras; empty when there is none.
+StringC alternativeColour(const XDesign_DrawField& element)
+{
+    if (!element.format)
+        return StringC();
+    const StringC key(u"alternativeColor");
+    const ListT<XDesign_Extras>& extras = element.format->extras;
+    for (int i = 0; i < extras.count(); ++i) {
+        const XDesign_Text* text = extras[i].FindText(key, true);
+        if (text != nullptr && text->value.length() > 0)
+            return text->value;
+    }
+    return StringC();
+}
+
+// The formatted number; `negative` tells whether the colour rule for negative numbers applies.
+StringC formatNumber(const XDesign_DrawField& element, const ILocale& locale, const StringC& value,
+                     const StringC& display, const StringC& data, bool& negative)
+{
+    negative = false;
+    StringC unit;
+    long double number = 0;
+    try {
+        // Read with errors on: a value the data picture does not read is reported, never taken as 0.
+        number = locale.getNumberInput(value, data, unit, true).toLongDouble();
+        negative = number < 0;
+    } catch (const ILocaleException& error) {
+        numericError(element, error);
+        if (data.length() > 0)
+            return value;
+        number = 0;
+    } catch (const std::runtime_error& error) {
+        SysLog.Exit2(-18003, StringC(u"invalid numeric value in field '%1%': %2%"),
+                     StringC(u"Ungültiger numerischer Wert im Feld '%1%': %2%"), element.refName,
+                     StringC::fromUtf8String(error.what()), StringC(), StringC());
+    }
+    const StringC& picture = display.length() > 0 ? display : data;
+    try {
+        return locale.getNumberOutput(number, picture, unit);
+    } catch (const ILocaleException& error) {
+        numericError(element, error);
+    }
+    if (picture.length() == 0)
+        return value;
+    try {
+        return locale.getNumberOutput(number, StringC(), unit);
+    } catch (const ILocaleException&) {
+        return value;
+    }
+}
+
+} // namespace
+
+// --- the operations ------------------------------------------------------------------------------
+
+void applyXHTMLText(XDesign_DrawField& element, PDFFileC& file, XDesign_Place& box, ContentParagraphs& paragraphs,
+                    const XDesign_Point& corner)
+{
+    if (element.font && element.font->typeface.startsWith(u"*"))
+        return;
+    const float total = paragraphs.totalHeight;
+    float top = corner.y + box.h;
+    switch (element.para ? element.para->vAlign : XDesign_VAlignTop) {
+    case XDesign_VAlignMiddle:
+        top = corner.y + 0.5f * total + 0.5f * box.h;
+        break;
+    case XDesign_VAlignBottom:
+        top = corner.y + total;
+        break;
+    default:
+        break;
+    }
+    ContentPlace place;
+    place.w = box.w;
+    place.h = box.h;
+    for (int i = 0; i < paragraphs.paragraphs.count(); ++i)
+        paragraphs.paragraphs[i].apply(file, place, paragraphs.renderingType, top, corner.x);
+    if (PDFOutputRun.debugPDF)
+        file.drawDebugInformations(corner.x, corner.y, box.w, box.h, kDebugDrawFieldColour.red,
+                                   kDebugDrawFieldColour.green, kDebugDrawFieldColour.blue, StringC());
+}
+
+XDesign_Point applyStaticText(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
+                              const XDesign_Point& origin, const XDesign_Point& available, bool simulate)
+{
+    if (!isVisible(element))
+        return {};
+    XDesign_Point room = element.place.calculateInternalBox(available);
+
+    auto* layout = dynamic_cast<StaticTextLayout*>(element.contentCache.get());
+    if (layout != nullptr) {
+        layout->regions.postcalculate(element, room);
+    } else {
+        auto made = std::make_unique<StaticTextLayout>();
+        layout = made.get();
+        element.contentCache = std::move(made);
+        // Rich-text values are not read yet (the design reader said so): a rich text draws no value.
+        if (element.kind != XDesign_KindRichTextDraw)
+            layout->value.setFromString(paraStyle(element), contentFont(*element.font), element.text,
+                                        GlPDFSettings.textsAllowInlineCommands);
+        layout->regions.precalculate(element, room);
+        layOut(element, layout->value, layout->regions.content);
+        layout->regions.postcalculate(element, room);
+        buildCaption(element, layout->regions, layout->caption);
+    }
+    if (simulate)
+        return element.place.calculateExternalBox(room);
+
+    RegionSet& regions = layout->regions;
+    XDesign_Point outerCorner, contentCorner;
+    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
+    applyXHTMLText(element, file, regions.content, layout->value, contentCorner);
+    endDrawing(element, file, regions, outerCorner, &layout->caption, hrefOf(element));
+    return element.place.calculateExternalBox(room);
+}
+
+XDesign_Point applyStaticPart(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
+                              const XDesign_Point& origin, const XDesign_Point& available, bool simulate)
+{
+    if (!isVisible(element))
+        return {};
+    switch (element.kind) {
+    case XDesign_KindRectangleDraw:
+        notSupported(StringC(u"rectangles of draws ('") + element.refName + u"')");
+    case XDesign_KindLineDraw:
+    case XDesign_KindArcDraw:
+        notSupported(StringC(u"lines and arcs of draws ('") + element.refName + u"')");
+    case XDesign_KindImageDraw:
+        notSupported(StringC(u"images of draws ('") + element.refName + u"')");
+    case XDesign_KindBarcodeDraw:
+        notSupported(StringC(u"barcodes ('") + element.refName + u"')");
+    default:
+        break;
+    }
+    XDesign_Point room = element.place.calculateInternalBox(available);
+    fillInSize(element.place);
+    RegionSet regions;
+    regions.precalculate(element, room);
+    regions.postcalculate(element, room);
+    if (simulate)
+        return element.place.calculateExternalBox(room);
+
+    XDesign_Point outerCorner, contentCorner;
+    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
+    endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
+    return element.place.calculateExternalBox(room);
+}
+
+XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
+                         ContentParagraphs& content, const XDesign_Point& origin, const XDesign_Point& available,
+                         bool simulate, FieldContentAssociationListC& associations)
+{
+    if (!isVisible(element) || (element.containedFields.count() == 0 && !element.dynamic))
+        return {};
+    XDesign_Point room = element.place.calculateInternalBox(available);
+    RegionSet regions;
+    const bool text = isTextKind(element.kind);
+    if (text) {
+        regions.precalculate(element, room);
+        layOut(element, content, regions.content);
+        if (simulate && associations.record) {
+            auto recorded = std::make_unique<ContentParagraphs>();
+            // The list owns what it records: the laid-out paragraphs move over, the caller keeps an
+            // empty text it does not read again on a measuring run.
+            recorded->paragraphs.swap(content.paragraphs);
+            recorded->totalHeight = content.totalHeight;
+            recorded->maxWidth = content.maxWidth;
+            recorded->renderingType = content.renderingType;
+            associations.add(element.name, std::move(recorded));
+        }
+    } else {
+        fillInSize(element.place);
+        regions.precalculate(element, room);
+    }
+    regions.postcalculate(element, room);
+    if (simulate)
+        return element.place.calculateExternalBox(room);
+
+    XDesign_Point outerCorner, contentCorner;
+    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
+    if (text)
+        applyXHTMLText(element, file, regions.content, content, contentCorner);
+    endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
+    return element.place.calculateExternalBox(room);
+}
+
+XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight, const StringC& value,
+                         BVFieldList&, BVFieldList&, ListT<TP_ResourceResultC>&, const XDesign_Point& origin,
+                         const XDesign_Point& available, bool simulate)
+{
+    if (!isVisible(element))
+        return {};
+    switch (element.kind) {
+    case XDesign_KindBarcodeField:
+        notSupported(StringC(u"barcodes ('") + element.refName + u"')");
+    case XDesign_KindImageField:
+        notSupported(StringC(u"image fields ('") + element.refName + u"')");
+    default:
+        // Charts are not drawn (the design reader said so when it read one); a TransPromo area is
+        // only measured here.
+        break;
+    }
+    (void)value;
+    XDesign_Point room = element.place.calculateInternalBox(available);
+    fillInSize(element.place);
+    RegionSet regions;
+    regions.precalculate(element, room);
+    regions.postcalculate(element, room);
+    const StringC link = hrefOf(element);
+    if (simulate)
+        return element.place.calculateExternalBox(room);
+
+    XDesign_Point outerCorner, contentCorner;
+    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
+    endDrawing(element, file, regions, outerCorner, nullptr, link);
+    return element.place.calculateExternalBox(room);
+}
+
+XDesign_Point applyFieldPattern(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
+                                const StringC& value, const XDesign_Point& origin, const XDesign_Point& available,
+                                bool simulate, FieldContentAssociationListC& associations)
+{
+    ContentParagraphs paragraphs;
+    const StringC display = element.format ? element.format->picture.pattern : StringC();
+    const StringC data = element.bind.picture ? element.bind.picture->pattern : StringC();
+    XDesign_Font* font = element.font.get();
+    XDesign_Font coloured;
+    bool build = true;
+    StringC text;
+    if (display.length() == 0) {
+        text = value;
+    } else if (value.length() == 0) {
+        build = false;
+    } else {
+        const ILocale& locale = pGlLocales->findLocale(element.locale);
+        if (element.kind == XDesign_KindDateTimeField) {
+            text = formatDateTime(element, locale, value, display, data);
+        } else {
+            bool negative = false;
+            text = formatNumber(element, locale, value, display, data, negative);
+            if (negative) {
+                const StringC colour = alternativeColour(element);
+                if (colour.length() > 0) {
+                    coloured = *element.font;
+                    coloured.textColor().setFromHTMLAttribute(colour);
+                    font = &coloured;
+                }
+            }
+        }
+    }
+    if (build)
+        paragraphs.setFromString(paraStyle(element), contentFont(*font), text,
+                                 GlPDFSettings.fieldsAllowInlineCommands);
+    return applyField(element, file, parentHeight, paragraphs, origin, available, simulate, associations);
+}
+
+// --- the choice of operation for a child of a sub-form ---------------------------------------------
+
+namespace {
+
+// Field references in texts are not resolved yet: such a text is drawn as written.
+void warnFieldReferences(const StringC& text, bool substitutions)
+{
+    const StringC& stepIn = GlPDFSettings.stepIn;
+    if (!substitutions || stepIn.length() == 0 || !text.contains(stepIn))
+        return;
+    SysLog.Warn2NotRepeat(StringC(u"field references in texts are not supported yet; the text is drawn as written"),
+                          StringC(u"Feldreferenzen in Texten werden noch nicht unterstuetzt; der Text wird wie "
+                                  u"geschrieben gezeichnet"),
+                          StringC(), StringC(), StringC(), StringC());
+}
+
+} // namespace
+
+XDesign_Point applyDrawField(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
+                             const StringC* linkedValue, BVFieldList& pageFields, BVFieldList& ownFields,
+                             ListT<TP_ResourceResultC>& results, const XDesign_Point& origin,
+                             const XDesign_Point& available, bool simulate, FieldContentAssociationListC& associations)
+{
+    const bool field = element.containedFields.count() > 0;
+    if (!field && !element.dynamic) {
+        if (element.kind == XDesign_KindTextDraw || element.kind == XDesign_KindRichTextDraw)
+            return applyStaticText(element, file, parentHeight, origin, available, simulate);
+        return applyStaticPart(element, file, parentHeight, origin, available, simulate);
+    }
+    if (!field) {
+        // A draw whose text refers to data: rich-text values are not read yet, so its text.
+        ContentParagraphs paragraphs;
+        warnFieldReferences(element.text, GlPDFSettings.textsAllowFieldSubstitutions);
+        paragraphs.setFromString(paraStyle(element), contentFont(*element.font), element.text,
+                                 GlPDFSettings.textsAllowInlineCommands);
+        return applyField(element, file, parentHeight, paragraphs, origin, available, simulate, associations);
+    }
+
+    switch (element.kind) {
+    case XDesign_KindBarcodeField:
+    case XDesign_KindImageField:
+    case XDesign_KindChartField:
+        if (linkedValue != nullptr)
+            return applyField(element, file, parentHeight, *linkedValue, pageFields, ownFields, results, origin,
+                              available, simulate);
+        if (element.kind == XDesign_KindChartField || element.text.length() > 0) {
+            // An image field without a value shows no image: it gets the empty value.
+            const StringC value = element.kind == XDesign_KindImageField ? StringC() : element.text;
+            return applyField(element, file, parentHeight, value, pageFields, ownFields, results, origin,
+                              available, simulate);
+        }
+        return {};
+    case XDesign_KindDateTimeField:
+    case XDesign_KindNumericField:
+        return applyFieldPattern(element, file, parentHeight, linkedValue ? *linkedValue : element.text, origin,
+                                 available, simulate, associations);
+    case XDesign_KindTransPromoArea:
+        if (simulate)
+            return applyField(element, file, parentHeight, element.name, pageFields, ownFields, results, origin,
+                              available, true);
+        if (results.count() > 0)
+            notSupported(StringC(u"TransPromo areas of templates ('") + element.refName + u"')");
+        return {};
+    default:
+        break;
+    }
+
+    if (linkedValue == nullptr && element.empty)
+        return {};
+    const bool inlineCommands = GlPDFSettings.fieldsAllowInlineCommands;
+    const bool substitutions = GlPDFSettings.fieldsAllowFieldSubstitutions;
+    ContentParagraphs paragraphs;
+    const StringC& text = linkedValue ? *linkedValue : element.text;
+    if (linkedValue != nullptr || text.length() > 0) {
+        warnFieldReferences(text, substitutions);
+        // Inline commands of a value are resolved with its field references, which the text
+        // layer does not do yet: the flag only lets it say so.
+        paragraphs.setFromString(paraStyle(element), contentFont(*element.font), text, inlineCommands);
+    }
+    return applyField(element, file, parentHeight, paragraphs, origin, available, simulate, associations);
+}
