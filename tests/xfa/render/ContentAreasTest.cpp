@@ -251,8 +251,7 @@ TEST_F(ContentAreas, ContentPagesAreDrawnFromTheirDesignIntoTheArea)
     nested.WorkItemName = u"w";
     nested.MDFFileName = u"rows";
     nested.PageName = u"page1";
-    // only "row" is drawn: the rest of the background text is no design element of its own
-    nested.BackroundPDFPage = u"row;[0:0],grow";
+    nested.BackroundPDFPage = u"row";
     nested.Design = u"[0:0],ghost";
     file_.document_bookmark = 7;
     file_.current_design = -1; // the nested page makes its design current, for its time only
@@ -275,6 +274,25 @@ TEST_F(ContentAreas, ContentPagesAreDrawnFromTheirDesignIntoTheArea)
     ASSERT_FALSE(marks.empty());
     EXPECT_NE(std::find(marks.begin(), marks.end(), "ContentPage: \"page1\""), marks.end())
         << ::testing::PrintToString(marks);
+}
+
+TEST_F(ContentAreas, TheBackgroundOfAContentPageIsOneDesignName)
+{
+    open();
+    XDesign_ContentArea& area = area_;
+    BVDocPage page;
+    BVDocPage& nested = page.ContentPages.AddNew();
+    nested.WorkItemName = u"w";
+    nested.MDFFileName = u"rows";
+    nested.PageName = u"Page1";
+    nested.BackroundPDFPage = u"ro;[0:0],w";
+    try {
+        applyPage(area, file_, 300, page, 0, 0, XDesign_Point(), false);
+        ADD_FAILURE() << "the separators made elements of their own";
+    } catch (const RunEnded&) {
+        EXPECT_NE(catcher_.finalMessage().find("'RO;[0:0],W'"), std::string::npos) << catcher_.finalMessage();
+    }
+    area.place.ResetFromDraw(file_);
 }
 
 TEST_F(ContentAreas, TheComposerHandsEachAreaItsRowsOnFrontPagesOnly)
