@@ -319,6 +319,25 @@ TEST_F(ContentAreas, TheComposerHandsEachAreaItsRowsOnFrontPagesOnly)
     }
 }
 
+TEST_F(ContentAreas, TransPromoLayoutAreasAreNotSupportedYetOnFrontPagesThatHaveThem)
+{
+    open();
+    XDesign_PageSubform outer;
+    outer.isSubform = false;
+    outer.place.w = 200;
+    outer.place.h = 300;
+    BVDocPage page;
+    applyPage(outer, file_, page, StringC(), false, StringC(u"1"), XDesign_Point(), false, 1);
+    page.TPContents.AddNew();
+    applyPage(outer, file_, page, StringC(), true, StringC(u"0"), XDesign_Point(), false, 1);
+    try {
+        applyPage(outer, file_, page, StringC(), false, StringC(u"1"), XDesign_Point(), false, 1);
+        ADD_FAILURE() << "no failure";
+    } catch (const EventLogExceptionC& e) {
+        EXPECT_EQ(u8(e.getErrmsg()), "TransPromo layout areas: not supported yet");
+    }
+}
+
 TEST_F(ContentAreas, ContentPagesWhoseDesignOrPageIsMissingFail)
 {
     open();

@@ -190,6 +190,20 @@ TEST_F(SubformTemplates, StaticPartsAreDrawnAtEveryPlacementWithoutATemplate)
     }
 }
 
+TEST_F(SubformTemplates, SubformsWithoutAReferenceNameShareNoTemplate)
+{
+    XDesign_PageSubform first = subform(u"card");
+    first.refName = StringC();
+    XDesign_PageSubform second = subform(u"band");
+    second.refName = StringC();
+    second.place.h = 40;
+    place(first, u"Anna", XDesign_Point(100, 200));
+    place(second, u"Bert", XDesign_Point(100, 100));
+    EXPECT_EQ(recorder_.count("fit_image"), 0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Label", "Anna", "Label", "Bert"}));
+    EXPECT_EQ(file_.templates.count(), 0);
+}
+
 TEST_F(SubformTemplates, AnEmptyLinkIsBuiltAgain)
 {
     XDesign_PageSubform& card = subform(u"card");
