@@ -319,6 +319,24 @@ TEST_F(ContentAreas, TheComposerHandsEachAreaItsRowsOnFrontPagesOnly)
     }
 }
 
+TEST_F(ContentAreas, ATransPromoRowIsDrawnAsAnImageFieldOfItsReference)
+{
+    open();
+    BVDocPage page;
+    BVSubForm& promo = row(page.ContentAreas.AddNew(), u"unknown", 40, 0);
+    promo.Width = 80;
+    promo.TPC = u"offer.png";
+    // the row's name is no design sub-form: the stand-in draws it; image fields are the image
+    // drawing's, which is not built
+    try {
+        apply(area_, file_, 300, page, 0, 0, XDesign_Point(), true);
+        ADD_FAILURE() << "no failure";
+    } catch (const EventLogExceptionC& e) {
+        EXPECT_EQ(u8(e.getErrmsg()), "image fields ('TransPromo'): not supported yet");
+    }
+    area_.place.ResetFromDraw(file_);
+}
+
 TEST_F(ContentAreas, TransPromoLayoutAreasAreNotSupportedYetOnFrontPagesThatHaveThem)
 {
     open();
