@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,52 @@ TEST_F(SubformTemplates, TheSecondPlacementOnlyPlacesTheFirstOnesTemplate)
     ASSERT_NE(link, nullptr);
     EXPECT_GE(link->template_handle, 0);
     EXPECT_EQ(link->offset, 20);
+}
+
+// The words of page 1 as "word xMin yMin", in reading order.
+std::vector<std::string> words(const std::string& pdf)
+{
+    const pdfcheck::RunResult result = pdfcheck::run({"pdftotext", "-q", "-bbox", pdf, "-"});
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(result.output.begin(), result.output.end(), word), end; it != end; ++it) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s %.1f %.1f", (*it)[3].str().c_str(), std::stod((*it)[1]),
+                      std::stod((*it)[2]));
+        found.push_back(text);
+    }
+    return found;
+}
+
+TEST_F(SubformTemplates, APlacedTemplateReadsBackWhereTheDirectDrawingPutsItsParts)
+{
+    std::vector<std::string> written[2];
+    for (bool templates : {true, false}) {
+        SCOPED_TRACE(templates ? "template" : "direct");
+        PDFFileC file;
+        const std::string path = dir_.path(templates ? "template.pdf" : "direct.pdf");
+        file.OpenPDFFile(StringC::fromUtf8String(path), profile_, statements_, false);
+        file.static_parts_as_templates = templates;
+        file.current_design = design_;
+        file.begin_page_ext(300, 400, StringC());
+        file.page_count = 1;
+        XDesign_PageSubform& card = subform(u"card");
+        for (const auto& [value, y] : {std::pair{u"Anna", 300.0f}, std::pair{u"Bert", 100.0f}}) {
+            BVFieldList own;
+            own.Add(BVField(u"NAME", value));
+            ListT<TP_ResourceResultC> results;
+            applyBasisWithSimulation(card, file, EmptyBVFieldList, own, OPDFNIXs, XDesign_Point(40, y),
+                                     XDesign_Point(300, 400), false, NIX_FCAL, results, true);
+        }
+        file.end_page(StringC());
+        BytestringC none;
+        file.ClosePDFFile(none, statements_);
+        std::string report;
+        EXPECT_TRUE(pdfcheck::qpdfCheckClean(path, &report)) << report;
+        written[templates ? 0 : 1] = words(path);
+    }
+    EXPECT_EQ(written[0].size(), 4u) << ::testing::PrintToString(written[0]);
+    EXPECT_EQ(written[0], written[1]);
 }
 
 TEST_F(SubformTemplates, StaticPartsAreDrawnAtEveryPlacementWithoutATemplate)
