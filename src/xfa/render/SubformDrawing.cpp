@@ -46,6 +46,10 @@ int staticPartTemplate(XDesign_PageSubform& subform, PDFFileC& file, XDesign_Pla
     constexpr int kDirect = -3;
     constexpr int kMargin = 20;
     margin = 0;
+    // Sub-forms made up while drawing (stand-ins of TransPromo rows) have no reference name: they
+    // must never share a template with one another.
+    if (subform.refName.is_null())
+        return kDirect;
     TemplateLinkC* link = file.templates.Find(subform.refName);
     auto remember = [&](int handle, int offset) {
         if (link != nullptr)
