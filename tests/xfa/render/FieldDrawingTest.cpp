@@ -451,6 +451,7 @@ TEST_F(FieldDrawing, ContentNotBuiltYetEndsTheRunNamingIt)
             ADD_FAILURE() << "no failure for " << c.xml;
         } catch (const EventLogExceptionC& e) {
             const std::string message = u8(e.getErrmsg());
+            EXPECT_EQ(e.getErrnum(), -110);
             EXPECT_NE(message.find(c.named), std::string::npos) << message;
             EXPECT_NE(message.find("not supported yet"), std::string::npos) << message;
         }
