@@ -1,13 +1,11 @@
 #include "app/DocumentDesignsAdapter.h"
 
-#include "core/EventLogC.h"
 #include "document/DocumentDesigns.h"
+#include "xfa/render/SubformMeasuring.h"
 #include "xfa/template/XDesign_PageRef.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
 namespace {
-
-constexpr int kNotSupportedExitCode = -110;
 
 class RegistryDesigns final : public DocumentDesignsI
 {
@@ -27,26 +25,17 @@ class RegistryDesigns final : public DocumentDesignsI
         occurMax = page.occur.max;
     }
 
-    XDesign_Point getDimension(XDesign_PageSubform&, BVFieldList&, BVFieldList&, XDesign_Point const&,
-                               ListT<TP_ResourceResultC>&) override
+    XDesign_Point getDimension(XDesign_PageSubform& subform, BVFieldList& documentFields, BVFieldList& rowFields,
+                               XDesign_Point const& point, ListT<TP_ResourceResultC>& results) override
     {
-        measuringNotSupported();
+        return ::getDimension(subform, documentFields, rowFields, point, results);
     }
 
-    int getWrapedContent(XDesign_PageSubform&, BVFieldList&, BVFieldList&, XDesign_Point const&,
-                         ListT<TP_ResourceResultC>&, FieldContentAssociationListC&) override
+    int getWrapedContent(XDesign_PageSubform& subform, BVFieldList& documentFields, BVFieldList& rowFields,
+                         XDesign_Point const& room, ListT<TP_ResourceResultC>& results,
+                         FieldContentAssociationListC& content) override
     {
-        measuringNotSupported();
-    }
-
-  private:
-    // Measuring runs the page composer's drawing in simulation, which this program lacks yet.
-    [[noreturn]] static void measuringNotSupported()
-    {
-        SysLog.Exit2(kNotSupportedExitCode, StringC(u"%1% is not supported yet"),
-                     StringC(u"%1% wird noch nicht unterstuetzt"),
-                     StringC(u"measuring design subforms by drawing them in simulation"), StringC(), StringC(),
-                     StringC());
+        return ::getWrapedContent(subform, documentFields, rowFields, room, results, content);
     }
 };
 

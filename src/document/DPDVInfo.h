@@ -46,6 +46,34 @@ class DPDVInfo
     int64_t workLong2 = 0;
     bool workFlag = false;
     int32_t workPair2[2] = {0, 0};
+
+    // Left by the franking of a letter: its shipment plan and its shipment number within the
+    // statement, both as decimal texts.
+    StringC VersandplanID;
+    StringC SendungsNr;
+
+    // For one write of a parked letter by a shipment-list builder; not part of the record.
+    struct PresortingC
+    {
+        int containerCode = 0; // length in characters of the container presorting key
+        int palletCode = 0;    // length in characters of the pallet presorting key
+        bool groupFlags[4] = {false, false, false, false};
+        StringC texts[2];
+    };
+    struct ConsolidationC
+    {
+        bool present = false;
+        StringC consolidators[2];
+        StringC text;
+        int32_t values[2] = {0, 0};
+        int32_t firstNumber = 0;
+        int32_t shipmentNumber = 0;
+        int32_t secondNumber = 0;
+        float discountRate = 0;
+        float expectedEffort = 0;
+    };
+    PresortingC presorting;
+    ConsolidationC consolidation;
 };
 
 // The result of a letter-postage evaluation; its last member is the postage amount.

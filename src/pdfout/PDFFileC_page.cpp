@@ -10,6 +10,7 @@
 #include "pdfout/RDFElementC.h"
 #include "postproc/BVDocPage.h"
 #include "postproc/BVFile.h"
+#include "text/DesignElementList.h"
 #include "text/XFE_FontExceptionC.h"
 
 #include <memory>
@@ -203,8 +204,9 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
     ++page_count;
     const StringC page_number = back_page ? StringC(u"0") : StringC(page.FrontPage, 10);
     if (!back_page && page.BackroundPDFPage.is_used()) {
+        // The background is one design name, whatever separators of the design-element text it holds.
         StringC background(u"NULL,");
-        background += page.BackroundPDFPage;
+        background += DesignElementList::quoteReference(page.BackroundPDFPage);
         if (design.is_used()) {
             background += u';';
             background += design;

@@ -54,6 +54,9 @@ class BVDocument
     // Gives every selection its print file in `files`; the channel-2 selection of a letter gets the
     // partner file of its channel-1 file. Selections that have their file keep it.
     void AssignPrint2FileDescriptors(FileDescriptorListType& files, const StringC& jobName);
+    // Gives the archive selections their archive files and writes them. Archive files are not
+    // built yet: the run ends with "not supported yet".
+    void AssignArchive2FileDescriptors(FileDescriptorListType& files);
     // Numbers the letter in its channel-1 file and draws its four match codes (nothing for a
     // document without channel-1 selection).
     void DetermineReferenceVars();

@@ -7,3 +7,13 @@ bool BVOutSelectionListType::isSimplex() const
             return false;
     return true;
 }
+
+void BVOutSelectionListType::removeEmptySelections()
+{
+    for (int i = 0; i < count();) {
+        if ((*this)[i].count() == 0)
+            RemoveEntry(i);
+        else
+            ++i;
+    }
+}

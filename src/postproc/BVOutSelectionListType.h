@@ -12,4 +12,6 @@ class BVOutSelectionListType : public ListT<BVOutSelection>
 
     // True when every selection is simplex; a document without selections is.
     bool isSimplex() const;
+    // Removes every selection without pages; the next selection takes a removed one's index.
+    void removeEmptySelections();
 };

@@ -17,6 +17,14 @@ class BrevantisPostProcessor
     // store when the end of the job decides its order (sorted output, SORTALLOUTPUTDOCUMENTS) or
     // writes it at once. A document left without selections is dropped silently.
     void SupplyDocument(BVDocument* doc);
+    // Takes over a document that only goes to archive files: drops its selections without pages
+    // and, when one is left, writes its archive outputs (ProcessArchiveDocument).
+    void SupplyArchiveDocument(BVDocument* doc);
+    // Completes the pages of every selection (duplex fill, generated sheets), publishes the globals
+    // to the pages and writes the archive files.
+    void ProcessArchiveDocument(BVDocument& doc);
+    // Hands a document's XML output text to the run's XML print output file.
+    void SupplyXMLOutput(const StringC& xmlText);
     // The end of the job: writes every parked document, pass by pass, and forgets the records.
     // Nothing happens when no document is parked.
     void StartDocumentProcessing();
@@ -33,6 +41,24 @@ class BrevantisPostProcessor
     void CalculateAllOfAuslandBrief() { familyNotSupported(5, u"BRIEF abroad"); }
     void CalculateAllOfOther() { familyNotSupported(6, u"other postage products"); }
 
+    // Writes the parked document of record `index` for the container and pallet builders: the record's
+    // job qualifier and materials, a non-empty `shipmentType` as its shipment type, `aktionSuffix` in
+    // brackets after a non-empty Aktion, and for this write the presorting codes (the lengths of the
+    // two keys), the four group flags and the two texts. `result` receives the shipment plan the
+    // franking left; returns its shipment number (0 when none).
+    int LoadAndProcessDocument(int index, const StringC& shipmentType, const StringC& processName, bool flag1,
+                               bool flag2, bool flag3, bool flag4, const StringC& text1, const StringC& text2,
+                               const StringC& containerKey, const StringC& palletKey, StringC& result,
+                               const StringC& aktionSuffix);
+    // Writes the parked document of record `index` for the letter collectors and the consolidation:
+    // the record's materials, a non-empty `shipmentType`, the consolidation data for this write, a
+    // non-empty `runName` as the envelope's run name. Returns the shipment number the franking left.
+    int LoadAndProcessDocument1(int index, const StringC& shipmentType, const StringC& processName,
+                                const StringC& consolidator1, const StringC& consolidator2,
+                                const StringC& text, int value1, int value2, int firstNumber,
+                                int shipmentNumber, int secondNumber, const StringC& jobName,
+                                const StringC& runName, float discountRate, float expectedEffort);
+
     // For tests: back to the state of a fresh run.
     void reset();
 
@@ -47,6 +73,8 @@ class BrevantisPostProcessor
   private:
     // Reads the record's document back, writes it and marks the record written.
     void writeParked(unsigned index, bool withQualifierAndFold);
+    // Reads the record's document back with the record's materials.
+    std::unique_ptr<BVDocument> loadParked(unsigned index);
     // The postage passes are not built yet: a parked record of the family ends the run.
     void familyNotSupported(unsigned family, const char16_t* name);
     // After the last pass: a record neither written nor joined ends the run.

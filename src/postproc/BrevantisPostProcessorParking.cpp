@@ -63,12 +63,7 @@ void BrevantisPostProcessor::SupplyDocument(BVDocument* doc)
 {
     std::unique_ptr<BVDocument> owned(doc);
     BVOutSelectionListType& selections = owned->OutSelections;
-    for (int i = 0; i < selections.count();) {
-        if (selections[i].count() == 0)
-            selections.RemoveEntry(i);
-        else
-            ++i;
-    }
+    selections.removeEmptySelections();
     if (selections.count() == 0)
         return;
 
@@ -158,8 +153,7 @@ void BrevantisPostProcessor::CalculateAllOfNON()
 void BrevantisPostProcessor::writeParked(unsigned index, bool withQualifierAndFold)
 {
     DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(index);
-    std::unique_ptr<BVDocument> doc = BVDocManager.getDocument(record.StoreID);
-    doc->EnvelopeInfo.materials = record.getMaterial();
+    std::unique_ptr<BVDocument> doc = loadParked(index);
     if (withQualifierAndFold && record.getJobQualifierID() >= 0)
         doc->EnvelopeInfo.ProcessQualifier2 = StringC(record.getJobQualifierID(), 10);
     doc->DPDVInfo.Enabled = false;

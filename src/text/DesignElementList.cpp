@@ -8,25 +8,44 @@ DesignElement::DesignElement(const StringC& anchor_, const StringC& designFile_,
 
 namespace
 {
-enum class Reading { Anchor, X, Y, Reference, PageSide, PageNumber, Dropped };
+enum class Reading { Anchor, X, Y, Reference, Quoted, AfterQuote, PageSide, PageNumber, Dropped };
 } // namespace
 
 void DesignElementList::set(const StringC& text)
 {
-    StringC anchor, x, y, reference, pageSide, pageNumber;
+    StringC anchor, x, y, reference, pageSide, pageNumber, sign;
     Reading reading = Reading::Anchor;
+    bool quoted = false;
 
     auto endEntry = [&]() {
-        bool reachedReference =
-            reading == Reading::Reference || reading == Reading::PageSide || reading == Reading::PageNumber;
-        if (reachedReference && reference.is_used())
+        if (reading == Reading::Quoted)
+            reading = Reading::Dropped; // an unclosed quote
+        bool reachedReference = reading == Reading::Reference || reading == Reading::AfterQuote ||
+                                reading == Reading::PageSide || reading == Reading::PageNumber;
+        if (reachedReference && quoted) {
+            sign.trim();
+            if (reference.is_used() && (sign.is_null() || sign == StringC(u"+") || sign == StringC(u"-")))
+                addReference(anchor, x, y, reference, sign == StringC(u"+"), sign == StringC(u"-"), pageSide,
+                             pageNumber);
+        } else if (reachedReference && reference.is_used())
             add(anchor, x, y, reference, pageSide, pageNumber);
-        anchor = x = y = reference = pageSide = pageNumber = StringC();
+        anchor = x = y = reference = pageSide = pageNumber = sign = StringC();
         reading = Reading::Anchor;
+        quoted = false;
     };
 
     for (int i = 0; i < text.length(); ++i) {
         char16_t c = text[i];
+        if (reading == Reading::Quoted) {
+            // Within quotes every character is the name's; a doubled quote stands for one.
+            if (c != u'"')
+                reference += c;
+            else if (i + 1 < text.length() && text[i + 1] == u'"')
+                reference += text[++i];
+            else
+                reading = Reading::AfterQuote;
+            continue;
+        }
         if (c == u';') {
             endEntry();
             continue;
@@ -66,8 +85,20 @@ void DesignElementList::set(const StringC& text)
         case Reading::Reference:
             if (c == u',')
                 reading = Reading::PageSide;
-            else
+            else if (c == u'"' && !quoted && StringC(reference).trim().is_null()) {
+                reference = StringC();
+                quoted = true;
+                reading = Reading::Quoted;
+            } else
                 reference += c;
+            break;
+        case Reading::Quoted:
+            break;
+        case Reading::AfterQuote:
+            if (c == u',')
+                reading = Reading::PageSide;
+            else
+                sign += c;
             break;
         case Reading::PageSide:
             if (c == u',')
@@ -100,7 +131,12 @@ void DesignElementList::add(StringC& anchor, StringC& x, StringC& y, StringC& re
         atBottom = true;
         reference = StringC(reference.wc_str(), reference.wc_str() + reference.length() - 1);
     }
+    addReference(anchor, x, y, reference, onTop, atBottom, pageSide, pageNumber);
+}
 
+void DesignElementList::addReference(StringC& anchor, StringC& x, StringC& y, const StringC& reference, bool onTop,
+                                     bool atBottom, StringC& pageSide, StringC& pageNumber)
+{
     StringC designFile, subformName;
     if (reference.find(u'|') >= 0) {
         ListT<StringC> parts;
@@ -150,6 +186,26 @@ StringC pointsText(float value)
 }
 } // namespace
 
+StringC DesignElementList::quoteReference(const StringC& reference)
+{
+    bool plain = reference.is_used() && reference[0] != u'"' && reference[0] != u' ' &&
+                 reference[reference.length() - 1] != u' ';
+    if (plain) {
+        const char16_t last = reference[reference.length() - 1];
+        plain = last != u'+' && last != u'-' && reference.find(u';') < 0 && reference.find(u',') < 0;
+    }
+    if (plain)
+        return reference;
+    StringC quoted(u"\"");
+    for (int i = 0; i < reference.length(); ++i) {
+        if (reference[i] == u'"')
+            quoted += u'"';
+        quoted += reference[i];
+    }
+    quoted += u'"';
+    return quoted;
+}
+
 StringC DesignElementList::toString() const
 {
     StringC text;
@@ -166,7 +222,7 @@ StringC DesignElementList::toString() const
         } else
             text += element.anchor;
         text += u',';
-        text += element.subformReference;
+        text += quoteReference(element.subformReference);
         if (element.onTop)
             text += u'+';
         else if (element.atBottom)

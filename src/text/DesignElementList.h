@@ -9,6 +9,8 @@
 // (inches when no unit is given); subform-reference is a subform name or "design|subform", ending
 // in "+" (drawn above the content) or "-" (drawn first); page-side "F"/"FRONT"/"FRONTPAGE" or
 // "B"/"BACK"/"BACKPAGE" (anything else: both sides); page-number the 1-based page in the document.
+// A subform-reference in double quotes is taken as written, ";" and "," included ("" is a quote);
+// a layer sign follows the closing quote.
 #include "core/ListT.h"
 #include "core/StringC.h"
 
@@ -56,6 +58,8 @@ class DesignElementList : public ListT<DesignElement>
     void add(StringC& anchor, StringC& x, StringC& y, StringC& reference, StringC& pageSide, StringC& pageNumber);
     // The list as design-element text; reading it back with set gives the same elements.
     StringC toString() const;
+    // The reference as the text carries it as one reference: as it is when it can be, else quoted.
+    static StringC quoteReference(const StringC& reference);
 
     // Remove the elements of front pages, of back pages; true when one was removed.
     bool killFrontPageDesigns();
@@ -65,4 +69,6 @@ class DesignElementList : public ListT<DesignElement>
 
   private:
     bool killPageSide(int side);
+    void addReference(StringC& anchor, StringC& x, StringC& y, const StringC& reference, bool onTop, bool atBottom,
+                      StringC& pageSide, StringC& pageNumber);
 };

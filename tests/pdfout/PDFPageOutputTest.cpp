@@ -16,6 +16,8 @@
 #include "postproc/BVFile.h"
 #include "statements/JFStatementList.h"
 
+#include "text/DesignElementList.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -273,6 +275,41 @@ TEST_F(PDFPageOutput, TicketingMetadataAndAnnotations)
     EXPECT_NE(u8(notes[0].texts.back()).find("[511]={"), std::string::npos);
     EXPECT_NE(u8(notes[1].texts.back()).find("[600]={"), std::string::npos);
     EXPECT_NE(u8(notes[2].texts.back()).find("={onetwo}"), std::string::npos);
+    close();
+}
+
+TEST_F(PDFPageOutput, TheBackgroundPageIsOneDesignNameWhateverItsDataHolds)
+{
+    designs.pages.emplace("$1", FakeSubform(595, 842));
+    open();
+    const struct
+    {
+        const char* background;
+        const char* design;
+        int elements;
+    } cases[] = {
+        {"bg.pdf|2", "", 1},
+        {"a;b,c.pdf|2", "D1,Sub", 2},
+        {"x.pdf|1,F,3;ROOT,Evil+", "", 1},
+        {"odd \"name\".pdf|1-", "N,D2", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.background);
+        BVDocPage page;
+        page.MDFFileName = u"form.xdp";
+        page.BackroundPDFPage = StringC::fromUtf8String(c.background);
+        StringC name(u"1");
+        StringC design = StringC::fromUtf8String(c.design);
+        file.PrintPage(ticket, page, name, design, false, files, false, false, -1, false, 0);
+        DesignElementList elements;
+        elements.set(design);
+        ASSERT_EQ(elements.count(), c.elements) << u8(design);
+        EXPECT_EQ(u8(elements[0].anchor), "NULL");
+        EXPECT_EQ(u8(elements[0].subformReference), c.background);
+        EXPECT_FALSE(elements[0].onTop || elements[0].atBottom);
+        EXPECT_EQ(elements[0].pageSide, DesignElementBothSides);
+        EXPECT_EQ(elements[0].pageNumber, 0);
+    }
     close();
 }
 

@@ -202,3 +202,53 @@ TEST_F(PostProcessorParking, APostageFamilyWithoutItsPassOrANeverWrittenRecordEn
 }
 
 } // namespace
+
+TEST_F(PostProcessorParking, ArchiveDocumentsAndXMLTextsEndTheRunUntilTheirFilesExist)
+{
+    // Nothing to archive: dropped without a word.
+    auto* empty = named("E");
+    empty->OutSelections[0].Flush();
+    const std::string logBefore = log();
+    BVProcessor.SupplyArchiveDocument(empty);
+    EXPECT_EQ(log(), logBefore);
+    BVProcessor.SupplyXMLOutput(StringC());
+
+    // A page to archive is completed first, then the archive files are refused by name.
+    auto* archived = named("ARC");
+    archived->OutSelections.AddNew();
+    const BVOutSelection& selection = archived->OutSelections[0];
+    archived->Globals.Add(BVField(StringC(u"G"), StringC(u"1")));
+    catcher_.expectRunEnds([&] { BVProcessor.ProcessArchiveDocument(*archived); }, -110,
+                           "archive files (document 'ARC') are not supported yet");
+    EXPECT_EQ(selection.GenPageNo, 1);
+    EXPECT_EQ(archived->PageGlobals.count(), 1) << "globals published to the pages before the write";
+    delete archived;
+
+    catcher_.expectRunEnds([] { BVProcessor.SupplyXMLOutput(StringC(u"<DOC/>")); }, -110,
+                           "the XML print output file (XMLOUTPUT) is not supported yet");
+}
+
+TEST_F(PostProcessorParking, ShipmentListBuildersWriteParkedLettersInTheirOwnOrderOnce)
+{
+    GlCommonSettings.sortAllOutputDocuments = 1;
+    for (const char* name : {"A", "B", "C"})
+        BVProcessor.SupplyDocument(named(name));
+    ASSERT_EQ(parked(), 3u);
+
+    StringC plan(u"stale");
+    EXPECT_EQ(BVProcessor.LoadAndProcessDocument(2, StringC(u"INFOPOST"), StringC(u"L1"), true, false, false, true,
+                                                 StringC(u"t1"), StringC(u"t2"), StringC(u"12345"), StringC(u"12"),
+                                                 plan, StringC(u"X")),
+              0)
+        << "no franking, no shipment number";
+    EXPECT_FALSE(plan.is_used()) << "the result is the shipment plan the franking left: none";
+    EXPECT_EQ(BVProcessor.LoadAndProcessDocument1(0, StringC(u"BRIEF"), StringC(u"L2"), StringC(u"K1"), StringC(),
+                                                  StringC(), 1, 2, 3, 4, 5, StringC(u"JOB"), StringC(u"RUN"), 0.5f,
+                                                  1.0f),
+              0);
+    EXPECT_EQ(written(), (std::vector<std::string>{"C", "A"}));
+
+    // The final pass writes only what the builders left.
+    BVProcessor.StartDocumentProcessing();
+    EXPECT_EQ(written(), (std::vector<std::string>{"C", "A", "B"}));
+}

@@ -141,4 +141,41 @@ TEST(DesignElementList, WritesBackWhatItRead)
     EXPECT_EQ(again[1].pageSide, 0);
 }
 
+TEST(DesignElementList, AQuotedReferenceIsOneNameWhateverItHolds)
+{
+    struct QuotedCase
+    {
+        const char* text;
+        const char* reference;
+        const char* designFile;
+        bool onTop, atBottom;
+        int side;
+    } const cases[] = {
+        {"NULL,\"a;b,c.pdf|2\"", "a;b,c.pdf|2", "a;b,c.pdf", false, false, 0},
+        {"NULL, \"bg.pdf|x-\"+ ,F", "bg.pdf|x-", "bg.pdf", true, false, 1},
+        {"NULL,\"say \"\"hi\"\".pdf|1\"-", "say \"hi\".pdf|1", "say \"hi\".pdf", false, true, 0},
+    };
+    for (const QuotedCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        DesignElementList list = read(c.text);
+        ASSERT_EQ(list.count(), 1);
+        EXPECT_EQ(U(list[0].subformReference), c.reference);
+        EXPECT_EQ(U(list[0].designFile), c.designFile);
+        EXPECT_EQ(list[0].onTop, c.onTop);
+        EXPECT_EQ(list[0].atBottom, c.atBottom);
+        EXPECT_EQ(list[0].pageSide, c.side);
+        // written back and read again, it is the same one name
+        DesignElementList again = read(U(list.toString()).c_str());
+        ASSERT_EQ(again.count(), 1) << U(list.toString());
+        EXPECT_EQ(U(again[0].subformReference), c.reference);
+    }
+    // an unclosed quote takes the rest of the text and adds nothing; text between the closing quote
+    // and the next "," drops that entry only
+    EXPECT_EQ(read("NULL,\"a;b.pdf|1;N2,Two").count(), 0);
+    EXPECT_EQ(read("NULL,\"a.pdf|1\"x;N2,Two").count(), 1);
+    // references that need no quotes are written as they are
+    EXPECT_EQ(U(DesignElementList::quoteReference(S("bg.pdf|3"))), "bg.pdf|3");
+    EXPECT_EQ(U(DesignElementList::quoteReference(S("a,b.pdf|3"))), "\"a,b.pdf|3\"");
+}
+
 } // namespace

@@ -94,12 +94,25 @@ class XDesignPagesC : public PDFDesignPagesI
         return std::make_unique<XDesignPageC>(std::move(page));
     }
 
-    bool findAndLoadFile(const StringC& file_name, PDFImportDimensionsNamesC&, StringC& error) override
+    // The registry loads a file once per run; a file named again is answered from the loaded design.
+    bool findAndLoadFile(const StringC& file_name, PDFImportDimensionsNamesC& pages, StringC& error) override
     {
-        error = u"pages of the import file '";
-        error += file_name;
-        error += u"': not supported yet";
-        return false;
+        StringC name(file_name);
+        const int index = GlXDesign_FormFileList.FindAndLoadFile(name, error);
+        if (index < 0)
+            return false;
+        const XDesign_FormFile& design = GlXDesign_FormFileList[index];
+        for (int i = 0; i < design.subformLinks.count(); ++i) {
+            const XDesign_PageSubform* subform = design.subformLinks[i].get();
+            if (subform == nullptr)
+                continue;
+            PDFImportDimensionNameC& page = pages.AddNew();
+            page.width = subform->place.w;
+            page.height = subform->place.h;
+            page.page_name = subform->name;
+            page.file_name = design.path;
+        }
+        return true;
     }
 
   private:

@@ -11,9 +11,11 @@
 #include "postproc/BVDocPage.h"
 #include "text/DesignElementList.h"
 #include "text/FieldContentAssociationListC.h"
+#include "xfa/render/RenderCalls.h"
 #include "xfa/render/RenderKinds.h"
 #include "xfa/render/SubformDrawing.h"
 #include "xfa/template/XDesign_Child.h"
+#include "xfa/template/XDesign_ContentArea.h"
 #include "xfa/template/XDesign_DrawField.h"
 #include "xfa/template/XDesign_FormFile.h"
 #include "xfa/template/XDesign_FormFileList.h"
@@ -158,7 +160,6 @@ void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, co
     const bool any = elements.count() > 0;
 
     ListT<TP_ResourceResultC>& results = page.TPResults;
-    BVFieldList noFields;
 
     // ORIGIN elements sit on the physical page: for a page turned by 90 degrees on a stand-in of
     // the turned size.
@@ -174,10 +175,10 @@ void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, co
                 turned.place.w = h;
                 turned.place.h = w;
             }
-            applyDesignElements(turned, file, results, page.Fields, noFields, elements, onTop, atBottom, true,
+            applyDesignElements(turned, file, results, page.Fields, EmptyBVFieldList, elements, onTop, atBottom, true,
                                 false, offset, front);
         } else
-            applyDesignElements(subform, file, results, page.Fields, noFields, elements, onTop, atBottom,
+            applyDesignElements(subform, file, results, page.Fields, EmptyBVFieldList, elements, onTop, atBottom,
                                 true, false, offset, front);
     };
 
@@ -194,9 +195,9 @@ void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, co
             kit.translate(-w, 0);
     }
     if (any) {
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, true, false, true,
+        applyDesignElements(subform, file, results, page.Fields, EmptyBVFieldList, elements, false, true, false, true,
                             offset, front);
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, false, false,
+        applyDesignElements(subform, file, results, page.Fields, EmptyBVFieldList, elements, false, false, false,
                             true, offset, front);
     }
     const XDesign_Point shift = gutterShift(subform, page, duplex);
@@ -204,14 +205,14 @@ void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, co
     if (shifted)
         kit.translate(shift.x, shift.y);
     if (any) {
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, true, false,
+        applyDesignElements(subform, file, results, page.Fields, EmptyBVFieldList, elements, false, true, false,
                             false, offset, front);
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, false, false, false,
+        applyDesignElements(subform, file, results, page.Fields, EmptyBVFieldList, elements, false, false, false,
                             false, offset, front);
     }
 
     if (page.MDFFileName.is_used() && page.PageName.is_used())
-        applyBasisWithSimulation(subform, file, page.Fields, noFields, StringC(), offset, XDesign_Point(w, h),
+        applyBasisWithSimulation(subform, file, page.Fields, EmptyBVFieldList, OPDFNIXs, offset, XDesign_Point(w, h),
                                  false, NIX_FCAL, results, front);
 
     if (!backPage) {
@@ -224,24 +225,22 @@ void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, co
                     subform.refName, StringC(), StringC(), StringC());
             for (int j = 0; j < page.ContentPages.count(); ++j)
                 if (page.ContentPages[j].WorkItemName.is_used())
-                    notSupported(u"content pages in content areas");
+                    ::applyPage(subform.contentAreas[j], file, h, page, j, floating, offset, nestedContentPages);
         } else {
             for (int i = 0; i < subform.contentAreas.count() && i < page.ContentAreas.count(); ++i)
-                notSupported(u"content areas with output sub-forms");
+                apply(subform.contentAreas[i], file, h, page, i, floating, offset, front);
         }
         if (page.TPContents.count() > 0)
             notSupported(u"TransPromo layout areas");
     }
-    (void)floating;
-    (void)nestedContentPages;
 
     if (any)
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, true, false, false,
+        applyDesignElements(subform, file, results, page.Fields, EmptyBVFieldList, elements, true, false, false,
                             false, offset, front);
     if (shifted)
         kit.translate(-shift.x, -shift.y);
     if (any)
-        applyDesignElements(subform, file, results, page.Fields, noFields, elements, true, false, false, true,
+        applyDesignElements(subform, file, results, page.Fields, EmptyBVFieldList, elements, true, false, false, true,
                             offset, front);
     if (rotation != 0) {
         if (rotation == 90)

@@ -8,6 +8,14 @@
 #include "xfa/template/XDesign_DrawField.h"
 #include "xfa/template/XDesign_Place.h"
 
+class BVFieldList;
+class StringC;
+
+// The program-wide empty objects passed where a caller has nothing to give: an empty field list
+// and an empty text. (The association list that never records is NIX_FCAL.)
+extern BVFieldList EmptyBVFieldList;
+extern const StringC OPDFNIXs;
+
 // The kinds whose value is laid out and drawn as paragraphs.
 inline bool isTextKind(int kind)
 {

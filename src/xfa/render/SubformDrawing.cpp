@@ -3,6 +3,7 @@
 #include "core/EventLogExceptionC.h"
 #include "core/StringC.h"
 #include "pdfout/PDFFileC.h"
+#include "pdfout/PDFlibAdapter.h"
 #include "postproc/BVField.h"
 #include "text/DesignElementList.h"
 #include "xfa/elements/XDesign_Presence.h"
@@ -10,10 +11,14 @@
 #include "xfa/render/PageBackgrounds.h"
 #include "xfa/render/PageComposer.h"
 #include "xfa/render/RenderKinds.h"
+#include "xfa/render/VolumeLinkListC.h"
 #include "xfa/template/XDesign_Child.h"
 #include "xfa/template/XDesign_DrawField.h"
 #include "xfa/template/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_PageSubform.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -24,6 +29,79 @@ namespace {
     StringC german(what);
     german += u": noch nicht unterstuetzt";
     throw EventLogExceptionC(-1, english, german, StringC(), StringC(), StringC(), StringC());
+}
+
+
+bool isStaticDraw(const XDesign_DrawField& draw)
+{
+    return draw.containedFields.count() == 0 && !draw.dynamic;
+}
+
+// The static parts of a sub-form (its frame and the draws that depend on no data) go into a
+// template made once per output file and placed at every later placement under the sub-form's
+// reference name. The handle: a template, or -3 when they are drawn directly every time.
+int staticPartTemplate(XDesign_PageSubform& subform, PDFFileC& file, XDesign_Place& place,
+                       const XDesign_Point& innerAvailable, bool simulate, float& margin)
+{
+    constexpr int kDirect = -3;
+    constexpr int kMargin = 20;
+    margin = 0;
+    TemplateLinkC* link = file.templates.Find(subform.refName);
+    auto remember = [&](int handle, int offset) {
+        if (link != nullptr)
+            link->set(subform.refName, handle, offset);
+        else
+            file.templates.AddAsPointer(std::make_unique<TemplateLinkC>(subform.refName, handle, offset));
+        margin = static_cast<float>(offset);
+        return handle;
+    };
+    if (link != nullptr && link->template_handle != -1) {
+        margin = static_cast<float>(link->offset);
+        return link->template_handle;
+    }
+    if (link == nullptr && (!file.static_parts_as_templates || subform.place.isSizeAble()))
+        return remember(kDirect, 0);
+
+    bool candidate = false;
+    for (int i = 0; i < subform.children.count() && !candidate; ++i) {
+        const XDesign_DrawField* draw = subform.children[i].getAsDrawField();
+        candidate = draw != nullptr && isStaticDraw(*draw) && !draw->place.isSizeAble() &&
+                    draw->presence == XDesign_PresenceVisible;
+    }
+    if (!candidate || simulate)
+        return remember(kDirect, 0);
+
+    const int handle = file.begin_template(place.w + 2 * kMargin, place.h + 2 * kMargin);
+    // A failure while drawing into the template leaves the page open for the caller's clean-up.
+    struct TemplateEnd
+    {
+        PDFFileC& file;
+        bool done = false;
+        ~TemplateEnd()
+        {
+            if (done)
+                return;
+            // The failure that unwinds is the one reported; a second one of the kit adds nothing.
+            try {
+                file.end_template();
+            } catch (...) {
+            }
+        }
+    } ending{file};
+    XDesign_Point local(kMargin, kMargin);
+    local.add(subform.margin.leftInset, -subform.margin.topInset);
+    for (int i = 0; i < subform.children.count(); ++i) {
+        XDesign_DrawField* draw = subform.children[i].getAsDrawField();
+        if (draw == nullptr || !isStaticDraw(*draw) || draw->presence != XDesign_PresenceVisible)
+            continue;
+        if (draw->kind == XDesign_KindTextDraw || draw->kind == XDesign_KindRichTextDraw)
+            applyStaticText(*draw, file, place.h, local, innerAvailable, false);
+        else
+            applyStaticPart(*draw, file, place.h, local, innerAvailable, false);
+    }
+    ending.done = true;
+    file.end_template();
+    return remember(handle, kMargin);
 }
 
 } // namespace
@@ -72,11 +150,22 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
         break;
     case XDesign_BasisXFT:
     case XDesign_BasisXDP: {
+        float templateMargin = 0;
+        const int handle =
+            staticPartTemplate(subform, file, place, innerAvailable, simulate, templateMargin);
+        if (!simulate && handle >= 0)
+            file.getAdapter().place_template(handle, origin.x - templateMargin, origin.y - templateMargin, u"");
+        VolumeLinkListC links(subform.children.count());
+        bindValues(subform, pageFields, ownFields, links);
+
         XDesign_Point extent;
         for (int i = 0; i < subform.children.count(); ++i) {
             XDesign_Child& child = subform.children[i];
             if (XDesign_DrawField* element = child.getAsDrawField()) {
-                XDesign_Point childExtent = applyDrawField(*element, file, innerHeight, nullptr, pageFields, ownFields,
+                if (handle >= 0 && isStaticDraw(*element))
+                    continue; // drawn into the template
+                const StringC* linked = links[i].isDefined() ? &links[i].get() : nullptr;
+                XDesign_Point childExtent = applyDrawField(*element, file, innerHeight, linked, pageFields, ownFields,
                                                            results, innerOrigin, innerAvailable, simulate, content);
                 extent.set(std::max(extent.x, childExtent.x), std::max(extent.y, childExtent.y));
             } else if (XDesign_PageSubform* nested = child.getAsPageSubform()) {

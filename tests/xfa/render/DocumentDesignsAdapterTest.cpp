@@ -1,6 +1,6 @@
 // The document model's access to the loaded designs: template pages found quietly (a missing
-// design or page answers null), their occurrence limits, and measuring, which ends the run plainly
-// while the composer cannot draw in simulation.
+// design or page answers null), their occurrence limits, and measuring through the composer's
+// simulation.
 #include "app/DocumentDesignsAdapter.h"
 #include "app/RunServiceRegistry.h"
 #include "config/OutputInterfaceC.h"
@@ -8,6 +8,7 @@
 #include "core/ScratchDirectory.h"
 #include "document/DocumentDesigns.h"
 #include "postproc/BVField.h"
+#include "text/FieldContentAssociationListC.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/template/XDesign_FormFileList.h"
 #include "xfa/template/XDesign_PageSubform.h"
@@ -20,7 +21,7 @@ const char* const kDesign = R"(<?xml version="1.0" encoding="UTF-8"?>
 <xdp:xdp xmlns:xdp="http://ns.adobe.com/xdp/">
 <template xmlns="http://www.xfa.org/schema/xfa-template/2.8/"><subform name="form1">
   <pageSet><pageArea name="Front"><occur min="1" max="3"/></pageArea><pageArea name="Back"/></pageSet>
-  <subform name="body" h="2cm"/>
+  <subform name="body" h="2cm"><subform name="line" y="4pt" w="50pt" h="10pt"/></subform>
 </subform></template></xdp:xdp>
 )";
 
@@ -80,19 +81,22 @@ TEST_F(DocumentDesignsAdapter, FindsPagesAndAnswersNullForMissingOnes)
     EXPECT_EQ(occurMax, plain.occur.max);
 }
 
-TEST_F(DocumentDesignsAdapter, MeasuringEndsTheRunAsNotSupportedYet)
+TEST_F(DocumentDesignsAdapter, MeasuresSubformsBySimulatedDrawing)
 {
-    XDesign_PageSubform subform;
+    StringC design(u"invoice");
+    StringC name(u"body");
+    XDesign_PageSubform* body = GlXDesign_FormFileList.getSubform(design, name, false);
+    ASSERT_NE(body, nullptr);
     BVFieldList pageFields;
     BVFieldList rowFields;
     ListT<TP_ResourceResultC> results;
-    try {
-        AppDocumentDesigns().getDimension(subform, pageFields, rowFields, XDesign_Point(100, 100), results);
-        ADD_FAILURE() << "the run did not end";
-    } catch (const RunEnded& ended) {
-        EXPECT_EQ(ended.code, -110);
-    }
-    EXPECT_NE(catcher_.finalMessage().find("measuring design subforms by drawing them in simulation is not supported yet"),
-              std::string::npos)
-        << catcher_.finalMessage();
+    const XDesign_Point extent =
+        AppDocumentDesigns().getDimension(*body, pageFields, rowFields, XDesign_Point(100, 100), results);
+    EXPECT_FLOAT_EQ(extent.x, 50);
+    EXPECT_FLOAT_EQ(extent.y, 14);
+    FieldContentAssociationListC content;
+    EXPECT_EQ(AppDocumentDesigns().getWrapedContent(*body, pageFields, rowFields, XDesign_Point(100, 0), results,
+                                                    content),
+              0);
+    EXPECT_TRUE(content.record);
 }

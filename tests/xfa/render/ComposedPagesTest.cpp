@@ -1,0 +1,121 @@
+// Output pages composed through PrintPage and the registered page drawing: the design page's
+// fields filled from the page's data over its background page, also when the background's file
+// name holds the separators of the design-element text. The file is read back with pdftotext.
+#include "core/RunEndCatcher.h"
+#include "core/ScratchDirectory.h"
+#include "kits/pdfkit/PdfCheck.h"
+
+#include "config/OutputInterfaceC.h"
+#include "config/PDFProfileC.h"
+#include "config/PDFSettingsC.h"
+#include "core/BytestringC.h"
+#include "kits/pdfkit/Kit.h"
+#include "pdfout/PDFDesignPages.h"
+#include "pdfout/PDFFileC.h"
+#include "pdfout/RDFElementC.h"
+#include "postproc/BVDocPage.h"
+#include "postproc/BVFile.h"
+#include "statements/JFStatementList.h"
+#include "text/locales/LocalesSetup.h"
+#include "xfa/render/DesignPages.h"
+#include "xfa/template/XDesign_FormFileList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* kDesign = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xdp:xdp xmlns:xdp="http://ns.adobe.com/xdp/"><template xmlns="http://www.xfa.org/schema/xfa-template/2.8/">
+<subform name="letter">
+  <pageSet><pageArea name="Front"><medium stock="a4" short="595pt" long="842pt"/>
+    <field name="CUSTOMER" x="72pt" y="150pt" w="300pt" h="14pt"><ui><textEdit/></ui>
+      <font typeface="Liberation Sans" size="11pt"/></field>
+  </pageArea></pageSet>
+  <subform name="body"/>
+</subform></template></xdp:xdp>
+)";
+
+void writeLetterhead(const std::string& path)
+{
+    pdfkit::Kit kit;
+    kit.begin_document(StringC::fromUtf8String(path).toStdUtf16String(), u"");
+    const int font = kit.load_font(u"Helvetica", u"winansi", u"");
+    kit.begin_page_ext(595, 842, u"");
+    kit.setfont(font, 14);
+    kit.set_text_pos(72, 800);
+    kit.show(u"Letterhead of Example Print Works");
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+}
+
+class ComposedPages : public ::testing::Test
+{
+  protected:
+    ComposedPages() : catcher_(dir_) {}
+    void SetUp() override
+    {
+        GlPDFSettings = PDFSettingsC();
+        PDFOutputRun.reset();
+        GlOutputInterface.reset();
+        GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path()));
+        GlXDesign_FormFileList.reset();
+        InstallLocales();
+        PDFDesignPages::Register(&XDesignPages());
+        dir_.write("letter.xdp", kDesign);
+        profile_.metadata = false;
+        profile_.analyseVersion();
+    }
+    void TearDown() override
+    {
+        PDFDesignPages::Register(nullptr);
+        RemoveLocales();
+        GlXDesign_FormFileList.reset();
+        GlOutputInterface.reset();
+        PDFOutputRun.reset();
+    }
+
+    // One page of the letter with the background entry and the customer's name; the page's text.
+    std::string compose(const std::string& background, const std::string& customer)
+    {
+        const std::string path = dir_.path("composed.pdf");
+        {
+            PDFFileC file;
+            file.OpenPDFFile(StringC::fromUtf8String(path), profile_, statements_, false);
+            BVDocPage page;
+            page.MDFFileName = u"letter";
+            page.BackroundPDFPage = StringC::fromUtf8String(background);
+            page.Fields.Add(BVField(StringC(u"CUSTOMER"), StringC::fromUtf8String(customer)));
+            StringC name(u"Front");
+            StringC design;
+            RDFFieldList ticket;
+            BVFiles files;
+            file.PrintPage(ticket, page, name, design, false, files, false, false, -1, false, 0);
+            BytestringC none;
+            file.ClosePDFFile(none, statements_);
+        }
+        std::string report;
+        EXPECT_TRUE(pdfcheck::qpdfCheckClean(path, &report)) << report;
+        return pdfcheck::run({"pdftotext", path, "-"}).output;
+    }
+
+    ScratchDirectory dir_;
+    RunEndCatcher catcher_;
+    PDFProfileC profile_{StringC(u"PRINT")};
+    JFStatementList statements_;
+};
+
+} // namespace
+
+TEST_F(ComposedPages, FieldsAreDrawnOverTheBackgroundPage)
+{
+    for (const char* file : {"letterhead.pdf", "head, copy;2.pdf"}) {
+        SCOPED_TRACE(file);
+        GlXDesign_FormFileList.reset();
+        writeLetterhead(dir_.path(file));
+        const std::string text = compose(std::string(file) + "|1", "Smith & Sons");
+        EXPECT_NE(text.find("Letterhead of Example Print Works"), std::string::npos) << text;
+        EXPECT_NE(text.find("Smith & Sons"), std::string::npos) << text;
+    }
+}

@@ -1,0 +1,356 @@
+// Content areas over a recording kit: output sub-forms stacked from the area's top by their
+// heights and top margins, the x estimate by template kind, hidden and invisible rows, the PDF/UA
+// table tags of table rows, nested content pages with their design look-up and failures, and the
+// page composer handing its areas over.
+#include "core/RunEndCatcher.h"
+#include "core/ScratchDirectory.h"
+#include "kits/pdfkit/PdfCheck.h"
+#include "pdfout/KitRecorder.h"
+
+#include "config/OutputInterfaceC.h"
+#include "config/PDFProfileC.h"
+#include "config/PDFSettingsC.h"
+#include "core/BytestringC.h"
+#include "core/EventLogExceptionC.h"
+#include "pdfout/PDFFileC.h"
+#include "postproc/BVDocPage.h"
+#include "statements/JFStatementList.h"
+#include "text/ILocales.h"
+#include "text/locales/LocalesSetup.h"
+#include "xfa/render/PageComposer.h"
+#include "xfa/render/RenderCalls.h"
+#include "xfa/template/XDesign_ContentArea.h"
+#include "xfa/template/XDesign_FormFileList.h"
+#include "xfa/template/XDesign_PageSubform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Row designs: a fixed one off the left edge, a growable one around a fixed child, a hidden and an
+// invisible one; and a page of 100 x 150 points with a document variable.
+const char* kRows = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xdp:xdp xmlns:xdp="http://ns.adobe.com/xdp/"><template xmlns="http://www.xfa.org/schema/xfa-template/2.8/">
+<subform name="form1">
+  <pageSet><pageArea name="Page1"><medium short="100pt" long="150pt"/><contentArea name="body" x="0pt" y="0pt" w="100pt" h="150pt"/></pageArea></pageSet>
+  <desc><text name="fromDesign">d</text></desc>
+  <subform name="row" x="7pt" y="3pt" w="50pt" h="20pt"/>
+  <subform name="grow" w="60pt"><subform name="inner" x="0pt" y="0pt" w="40pt" h="10pt"/></subform>
+  <subform name="gone" w="50pt" h="20pt" presence="hidden"/>
+  <subform name="ghost" w="50pt" h="20pt" presence="invisible"/>
+</subform></template></xdp:xdp>
+)";
+
+std::string u8(const StringC& text)
+{
+    return text.toStdUtf8String();
+}
+
+class ContentAreas : public ::testing::Test
+{
+  protected:
+    ContentAreas() : catcher_(dir_) {}
+
+    void SetUp() override
+    {
+        GlPDFSettings = PDFSettingsC();
+        PDFOutputRun.reset();
+        GlOutputInterface.reset();
+        GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path()));
+        GlXDesign_FormFileList.reset();
+        InstallLocales();
+        dir_.write("rows.xdp", kRows);
+        StringC name(u"rows");
+        StringC error;
+        design_ = GlXDesign_FormFileList.FindAndLoadFile(name, error);
+        ASSERT_GE(design_, 0) << u8(error);
+        area_.name = u"body";
+        area_.place.x = 10;
+        area_.place.y = 20;
+        area_.place.w = 150;
+        area_.place.h = 200;
+    }
+    void open(int pdfua = 0)
+    {
+        profile_.metadata = false;
+        profile_.pdfua = pdfua;
+        profile_.analyseVersion();
+        file_.kit_recorder = &recorder_;
+        path_ = dir_.path("areas.pdf");
+        file_.OpenPDFFile(StringC::fromUtf8String(path_), profile_, statements_, false);
+        file_.begin_page_ext(200, 300, StringC());
+        file_.page_count = 1;
+        file_.current_design = design_;
+        recorder_.clear();
+    }
+    void TearDown() override
+    {
+        if (file_.isOpen()) {
+            file_.end_page(StringC());
+            BytestringC none;
+            file_.ClosePDFFile(none, statements_);
+            std::string report;
+            EXPECT_TRUE(pdfcheck::qpdfCheckClean(path_, &report)) << report;
+        }
+        RemoveLocales();
+        GlXDesign_FormFileList.reset();
+        GlOutputInterface.reset();
+        PDFOutputRun.reset();
+    }
+
+    static BVSubForm& row(BVContentArea& area, const char16_t* name, double height, double topMargin)
+    {
+        BVSubForm& row = area.SubForms.AddNew();
+        row.Name = name;
+        row.Height = height;
+        row.Offset = topMargin;
+        return row;
+    }
+    // The debug frames, in order: "x y w h".
+    std::vector<std::string> frames() const
+    {
+        std::vector<std::string> found;
+        for (const KitCallC& call : recorder_.of("rect"))
+            found.push_back(number(call.numbers[0]) + " " + number(call.numbers[1]) + " " +
+                            number(call.numbers[2]) + " " + number(call.numbers[3]));
+        return found;
+    }
+    std::vector<std::string> bookmarks() const
+    {
+        std::vector<std::string> found;
+        for (const KitCallC& call : recorder_.of("create_bookmark"))
+            found.push_back(StringC(call.texts.at(0)).toStdUtf8String());
+        return found;
+    }
+    static std::string number(double value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        return text;
+    }
+
+    ScratchDirectory dir_;
+    RunEndCatcher catcher_;
+    int design_ = -1;
+    PDFProfileC profile_{StringC(u"PRINT")};
+    JFStatementList statements_;
+    KitRecorder recorder_;
+    PDFFileC file_;
+    std::string path_;
+    XDesign_ContentArea area_;
+};
+
+TEST_F(ContentAreas, RowsAreStackedFromTheTopOfTheArea)
+{
+    open();
+    PDFOutputRun.debugPDF = true;
+    BVDocPage page;
+    BVContentArea& content = page.ContentAreas.AddNew();
+    content.Name = u"flow";
+    row(content, u"row", 30, 5);   // slot 165..195 from the area's bottom; fixed: at the slot's top
+    row(content, u"gone", 40, 0);  // hidden: no room
+    row(content, u"ghost", 30, 0); // invisible: its slot stays empty
+    row(content, u"grow", 25, 0);  // growable: at the bottom of its slot (110)
+    content.SubForms[0].Fields.Add(BVField(u"F", u"v"));
+
+    apply(area_, file_, 300, page, 0, 0, XDesign_Point(), true);
+    // the area's corner is (10, 300 - 20 - 200 = 80)
+    EXPECT_EQ(frames(), (std::vector<std::string>{"10 255 50 20", "10 190 40 10", "10 190 60 10", "10 80 150 200"}));
+    EXPECT_EQ(bookmarks(), (std::vector<std::string>{
+                               "ContentArea: \"flow\"", "row", "Height: \"30.0\"", "TopMargin: \"5.0\"",
+                               "Fields", "F: \"v\"", "gone", "Height: \"40.0\"", "TopMargin: \"0.0\"", "ghost",
+                               "Height: \"30.0\"", "TopMargin: \"0.0\"", "grow", "Height: \"25.0\"",
+                               "TopMargin: \"0.0\""}))
+        << "names as the rows carry them";
+}
+
+TEST_F(ContentAreas, AnAreaWithoutRowsDrawsOnlyItsFrame)
+{
+    open();
+    PDFOutputRun.debugPDF = true;
+    BVDocPage page;
+    page.ContentAreas.AddNew(); // position 0 has no rows, position 1 none at all
+    apply(area_, file_, 300, page, 0, 0, XDesign_Point(5, 6), true);
+    apply(area_, file_, 300, page, 1, 0, XDesign_Point(5, 6), true);
+    EXPECT_EQ(frames(), (std::vector<std::string>{"15 86 150 200", "15 86 150 200"}));
+    EXPECT_TRUE(bookmarks().empty());
+}
+
+TEST_F(ContentAreas, TheXEstimateFollowsTheTemplateKind)
+{
+    open();
+    PDFOutputRun.debugPDF = true;
+    const struct
+    {
+        bool xdpArea, xdpEstimate, xftEstimate;
+        const char* frame;
+    } cases[] = {
+        {true, false, true, "10 245 50 20"},
+        {true, true, false, "17 245 50 20"},
+        {false, true, false, "10 245 50 20"},
+        {false, false, true, "17 245 50 20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xdpArea ? "XDP" : "XFT") + (c.xdpEstimate ? " xdp on" : "") +
+                     (c.xftEstimate ? " xft on" : ""));
+        area_.templateKind = c.xdpArea;
+        GlPDFSettings.xdpEstimateXPositionOnCall = c.xdpEstimate;
+        GlPDFSettings.xftEstimateXPositionOnCall = c.xftEstimate;
+        BVDocPage page;
+        row(page.ContentAreas.AddNew(), u"row", 20, 15); // at 200 - 20 - 15 = 165
+        recorder_.clear();
+        apply(area_, file_, 300, page, 0, 0, XDesign_Point(), true);
+        EXPECT_EQ(frames().at(0), c.frame);
+    }
+}
+
+TEST_F(ContentAreas, TableRowsAreTaggedAsOneTableWithAHead)
+{
+    open(400);
+    BVDocPage page;
+    BVContentArea& content = page.ContentAreas.AddNew();
+    for (int i = 0; i < 3; ++i) {
+        BVSubForm& r = row(content, u"row", 20, 0);
+        r.TableRow = true;
+        r.FirstTableRow = i == 0;
+        r.LastTableRow = i == 2;
+    }
+    // a table left open by the layout is closed with the area
+    row(content, u"ghost", 10, 0).TableRow = true;
+
+    apply(area_, file_, 300, page, 0, 0, XDesign_Point(), true);
+    std::vector<std::string> tags;
+    for (const KitCallC& call : recorder_.calls) {
+        if (call.operation == "begin_item")
+            tags.push_back("+" + StringC(call.texts.at(0)).toStdUtf8String());
+        else if (call.operation == "end_item")
+            tags.push_back("-");
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"+Table", "+THead", "+TR", "-", "-", "+TBody", "+TR", "-", "+TR", "-",
+                                              "-", "-", "+Table", "+TR", "-", "-"}));
+}
+
+TEST_F(ContentAreas, ContentPagesAreDrawnFromTheirDesignIntoTheArea)
+{
+    open();
+    PDFOutputRun.debugPDF = true;
+    XDesign_PageSubform outer;
+    outer.isSubform = false;
+    outer.place.w = 200;
+    outer.place.h = 300;
+    outer.contentAreas.AddNew() = area_;
+
+    BVDocPage page;
+    page.Fields.Add(BVField(u"OUTER", u"o"));
+    BVDocPage& nested = page.ContentPages.AddNew();
+    nested.WorkItemName = u"w";
+    nested.MDFFileName = u"rows";
+    nested.PageName = u"page1";
+    // only "row" is drawn: the rest of the background text is no design element of its own
+    nested.BackroundPDFPage = u"row;[0:0],grow";
+    nested.Design = u"[0:0],ghost";
+    file_.document_bookmark = 7;
+    file_.current_design = -1; // the nested page makes its design current, for its time only
+    applyPage(outer, file_, page, StringC(), false, StringC(u"1"), XDesign_Point(), false, 1);
+
+    EXPECT_EQ(nested.PageName, StringC(u"PAGE1"));
+    EXPECT_EQ(nested.Fields.Find(StringC(u"OUTER")), StringC(u"o"));
+    ASSERT_EQ(nested.Fields.count(), 2) << "the page's field, then the design's variable";
+    EXPECT_EQ(nested.Fields[1].Value, StringC(u"d"));
+    EXPECT_EQ(file_.document_bookmark, 7);
+    EXPECT_EQ(file_.current_design, -1);
+    // the nested page (100 x 150) hangs from the area's top: y = 80 + 200 - 150; the background
+    // row at the page's top, the page's own frame and the area's
+    const std::vector<std::string> drawn = frames();
+    ASSERT_EQ(drawn.size(), 3u) << ::testing::PrintToString(drawn);
+    EXPECT_EQ(drawn[0], "10 260 50 20");
+    EXPECT_EQ(drawn[1], "10 130 100 150");
+    EXPECT_EQ(drawn[2], "10 80 150 200");
+    const std::vector<std::string> marks = bookmarks();
+    ASSERT_FALSE(marks.empty());
+    EXPECT_NE(std::find(marks.begin(), marks.end(), "ContentPage: \"page1\""), marks.end())
+        << ::testing::PrintToString(marks);
+}
+
+TEST_F(ContentAreas, TheComposerHandsEachAreaItsRowsOnFrontPagesOnly)
+{
+    open();
+    PDFOutputRun.debugPDF = true;
+    XDesign_PageSubform outer;
+    outer.isSubform = false;
+    outer.place.w = 200;
+    outer.place.h = 300;
+    outer.contentAreas.AddNew() = area_;
+    XDesign_ContentArea& second = outer.contentAreas.AddNew();
+    second.name = u"unused";
+
+    BVDocPage page;
+    row(page.ContentAreas.AddNew(), u"row", 20, 0);
+    for (bool back : {false, true}) {
+        SCOPED_TRACE(back ? "back page" : "front page");
+        recorder_.clear();
+        applyPage(outer, file_, page, StringC(), back, StringC(back ? u"0" : u"1"), XDesign_Point(1, 2), false, 1);
+        // the row at 2 + 80 + 200 - 20; the second area has no entry on the page
+        EXPECT_EQ(frames(), back ? std::vector<std::string>{}
+                                 : (std::vector<std::string>{"11 262 50 20", "11 82 150 200"}));
+    }
+}
+
+TEST_F(ContentAreas, ContentPagesWhoseDesignOrPageIsMissingFail)
+{
+    open();
+    const struct
+    {
+        const char16_t* design;
+        const char16_t* page;
+        int code;
+        const char* text;
+    } cases[] = {
+        {u"nodesign", u"1", -3302, "error determining page information for page '1'"},
+        {u"rows", u"nopage", -3303, "page 'NOPAGE' not found in design file"},
+        {u"rows", u"", -3303, "page '1' not found in design file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(u8(StringC(c.page)));
+        BVDocPage page;
+        BVDocPage& nested = page.ContentPages.AddNew();
+        nested.WorkItemName = u"w";
+        nested.MDFFileName = c.design;
+        nested.PageName = c.page;
+        try {
+            applyPage(area_, file_, 300, page, 0, 0, XDesign_Point(), false);
+            ADD_FAILURE() << "no failure";
+        } catch (const EventLogExceptionC& e) {
+            EXPECT_EQ(e.getErrnum(), c.code);
+            EXPECT_NE(u8(e.getErrmsg()).find(c.text), std::string::npos) << u8(e.getErrmsg());
+        }
+        area_.place.ResetFromDraw(file_);
+    }
+}
+
+TEST_F(ContentAreas, ImportedContentPagesTakeTheirSizeFromThePage)
+{
+    open();
+    BVDocPage page;
+    BVDocPage& nested = page.ContentPages.AddNew();
+    nested.WorkItemName = u"w";
+    nested.MDFFileName = u"in.pdf (PDF)";
+    nested.PageName = u"2";
+    nested.DimW = 100;
+    nested.DimH = 120;
+    // the input file is looked for as the page's background
+    try {
+        applyPage(area_, file_, 300, page, 0, 0, XDesign_Point(), false);
+        ADD_FAILURE() << "no failure";
+    } catch (const EventLogExceptionC& e) {
+        EXPECT_NE(u8(e.getErrmsg()).find("in.pdf"), std::string::npos) << u8(e.getErrmsg());
+    }
+    area_.place.ResetFromDraw(file_);
+}
+
+} // namespace
