@@ -36,6 +36,8 @@
 
 namespace {
 
+// The exit code of a run that meets something not built yet.
+constexpr int kNotSupportedExitCode = -110;
 // Below this a width, height or caption reserve counts as not set.
 constexpr float kUnset = 0.0001f;
 
@@ -54,7 +56,7 @@ class StaticTextLayout : public XDesign_StaticContentCache
     english += u": not supported yet";
     StringC german(what);
     german += u": noch nicht unterstuetzt";
-    throw EventLogExceptionC(-1, english, german, StringC(), StringC(), StringC(), StringC());
+    throw EventLogExceptionC(kNotSupportedExitCode, english, german, StringC(), StringC(), StringC(), StringC());
 }
 
 bool isVisible(const XDesign_DrawField& element) { return element.presence == XDesign_PresenceVisible; }
@@ -496,6 +498,9 @@ XDesign_Point applyFieldPattern(XDesign_DrawField& element, PDFFileC& file, cons
         text = value;
     } else if (value.length() == 0) {
         build = false;
+    } else if (pGlLocales == nullptr) {
+        // Only the drawing classes used alone (tests) run without a locale table.
+        text = value;
     } else {
         const ILocale& locale = pGlLocales->findLocale(element.locale);
         if (element.kind == XDesign_KindDateTimeField) {

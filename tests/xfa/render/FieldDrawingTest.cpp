@@ -21,8 +21,10 @@
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/elements/XDesign_UI.h"
 #include "xfa/render/FieldDrawing.h"
+#include "xfa/render/SubformDrawing.h"
 #include "xfa/template/ProtoPointerList.h"
 #include "xfa/template/XDesign_DrawField.h"
+#include "xfa/template/XDesign_PageSubform.h"
 
 #include <gtest/gtest.h>
 
@@ -451,6 +453,7 @@ TEST_F(FieldDrawing, ContentNotBuiltYetEndsTheRunNamingIt)
             ADD_FAILURE() << "no failure for " << c.xml;
         } catch (const EventLogExceptionC& e) {
             const std::string message = u8(e.getErrmsg());
+            EXPECT_EQ(e.getErrnum(), -110);
             EXPECT_NE(message.find(c.named), std::string::npos) << message;
             EXPECT_NE(message.find("not supported yet"), std::string::npos) << message;
         }
@@ -509,6 +512,34 @@ TEST_F(FieldDrawing, ChildrenOfASubformGetTheOperationOfTheirKind)
                    false, NIX_FCAL);
     EXPECT_EQ(shownTexts(), std::vector<std::string>{"static"});
     EXPECT_NE(label.contentCache, nullptr);
+}
+
+TEST_F(FieldDrawing, SubformsMeasureAndDrawTheirDrawsAndFields)
+{
+    const std::string xml = std::string(R"(<subform name="band" w="200pt">)") +
+                            R"(<field name="notes" x="0pt" y="0pt" w="54pt">)" + kFont +
+                            R"(<ui><textEdit/></ui><value><text>aaaa bbbb cccc</text></value></field>)"
+                            R"(<draw name="label" x="60pt" y="0pt" w="50pt" h="40pt">)" +
+                            kFont + R"(<value><text>label</text></value></draw></subform>)";
+    Xdp xdp(xml);
+    ProtoPointerList stack;
+    stack.isXDP = true;
+    XDesign_PageSubform band(xdp.root(), stack, StringC(u"en_US"));
+    band.buildRefNames(StringC(u"form1"));
+
+    FieldContentAssociationListC recording;
+    recording.record = true;
+    const XDesign_Point measured = applyBasisWithSimulation(band, file_, pageFields_, ownFields_, StringC(), kOrigin,
+                                                            kAvailable, true, recording, results_, true);
+    EXPECT_FLOAT_EQ(measured.y, 40) << "the taller child decides";
+    EXPECT_TRUE(recorder_.calls.empty()) << "measuring writes nothing";
+    const FieldContentAssociationListC::Entry* notes = recording.find(StringC(u"NOTES"));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->paragraphs->printableLines(), 2);
+
+    applyBasisWithSimulation(band, file_, pageFields_, ownFields_, StringC(), kOrigin, kAvailable, false, NIX_FCAL,
+                             results_, true);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"aaaa bbbb", "cccc", "label"}));
 }
 
 // The words pdftotext finds, with their boxes (top-down coordinates).
