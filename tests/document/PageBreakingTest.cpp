@@ -370,6 +370,8 @@ TEST_F(PageBreaking, BuildCABreakSubformsAppendsAndDeducts)
 TEST_F(PageBreaking, RunsThatCannotBreakEnd)
 {
     designs.addPage("form.xdp", "BARE", 595, 842);
+    designs.addPage("form.xdp", "FLAT", 595, 842, {u"BODY"}).contentAreas[0].place.h = 0;
+    registry.addSubform("form.xdp", "GROW", 70, 10, true);
     addItems(5);
     struct Case
     {
@@ -384,6 +386,9 @@ TEST_F(PageBreaking, RunsThatCannotBreakEnd)
          "design page 'BARE' has no content area for the rows of work item 'W'"},
         {"WORKITEM W {\nFIRSTPAGE P1\nNEXTPAGE BARE\nPOSITIONS ITEM()\n}\n" + rows, -501,
          "design page 'BARE' has no content area for the rows of work item 'W'"},
+        // A row growing with its content cannot be measured in an area without height.
+        {"WORKITEM W {\nFIRSTPAGE FLAT\nPOSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM GROW {\n}\n}\n", -3301,
+         "error determining height of subform 'GROW'"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.tci);
