@@ -36,7 +36,8 @@ Setup& setUp()
         return *setup;
     setup = new Setup;
     auto position = std::make_unique<Position>(StringC(u"FOOT"));
-    PositionStep& step = *position->steps.AddAsPointer(std::make_unique<PositionStep>(PositionStep::kSubform));
+    PositionStep& step =
+        *position->steps.AddAsPointer(std::make_unique<PositionStep>(PositionStep::kSubform));
     FLDSUBFORM& subform = step.subforms.AddNew();
     subform.SetSubformNo(StringC(u"FOOTSF"), StringC());
     subform.height.Set(StringC(u"30pt"));

@@ -14,11 +14,12 @@ using ::testing::HasSubstr;
 
 // Rows of 50 points with N (and AMOUNT), each closing its page with FOOT (20 points) and opening the
 // next with HEAD (10 points).
-std::string const kRows = "WORKITEM W {\nFIRSTPAGE P1\nPOSITIONS ITEM()\n%EXTRA%}\n"
-                          "POSITION ITEM {\nSUBFORM ROW {\nHEIGHT 50pt\nFIELDS N,AMOUNT\n"
-                          "PAGEBOTTOMPOSITION FOOT\nPAGETOPPOSITION HEAD\n%ROW%}\n}\n"
-                          "POSITION FOOT {\nSUBFORM FOOTSF {\nHEIGHT 20pt\nFIELDS CURRENTPAGE,N,AMOUNT\n}\n}\n"
-                          "POSITION HEAD {\nSUBFORM HEADSF {\nHEIGHT 10pt\nFIELDS CURRENTPAGE,AMOUNT\n}\n}\n";
+std::string const kRows =
+    "WORKITEM W {\nFIRSTPAGE P1\nPOSITIONS ITEM()\n%EXTRA%}\n"
+    "POSITION ITEM {\nSUBFORM ROW {\nHEIGHT 50pt\nFIELDS N,AMOUNT\n"
+    "PAGEBOTTOMPOSITION FOOT\nPAGETOPPOSITION HEAD\n%ROW%}\n}\n"
+    "POSITION FOOT {\nSUBFORM FOOTSF {\nHEIGHT 20pt\nFIELDS CURRENTPAGE,N,AMOUNT\n}\n}\n"
+    "POSITION HEAD {\nSUBFORM HEADSF {\nHEIGHT 10pt\nFIELDS CURRENTPAGE,AMOUNT\n}\n}\n";
 
 std::string rowsTci(std::string const& workItemExtra = "", std::string const& rowExtra = "")
 {
@@ -178,7 +179,8 @@ TEST_F(PageBreaking, ForcedBreaksBeforeAndAfterRows)
         for (int i = 0; i < 4; ++i) {
             JFStatementList& entry = document.positions.AddNew(StringC(u"ITEM"));
             entry.AddVarAsFIELD(StringC(u"N"), StringC(i + 1, 10));
-            entry.AddVarAsFIELD(StringC(u"PB"), StringC(std::string(1, c.breaks[static_cast<size_t>(i)]).c_str()));
+            entry.AddVarAsFIELD(StringC(u"PB"),
+                                StringC(std::string(1, c.breaks[static_cast<size_t>(i)]).c_str()));
         }
         convert(rowsTci("", "PAGEBREAK @PB\n"));
         breakPages();
@@ -289,8 +291,9 @@ TEST_F(PageBreaking, JoinedTableSubformsCarryThePageTheyCloseOrOpen)
         row.pageBottomSubformsHeight = 20;
     }
     breakPages();
-    EXPECT_EQ(layout(), "ROW1 ROW2 ROW3 TFOOT1 | THEAD2 ROW4 ROW5 ROW6 TFOOT2 | THEAD3 ROW7 ROW8 ROW9 TFOOT3 | "
-                        "THEAD4 ROW10");
+    EXPECT_EQ(layout(),
+              "ROW1 ROW2 ROW3 TFOOT1 | THEAD2 ROW4 ROW5 ROW6 TFOOT2 | THEAD3 ROW7 ROW8 ROW9 TFOOT3 | "
+              "THEAD4 ROW10");
     auto fields = [&](int page, int row) {
         SubFormC const& s = part.Pages[page].ContentAreas[0].Rows[row];
         return field(s, u"PREVIOUSPREVIOUSPAGE") + " " + field(s, u"PREVIOUSPAGE") + " " +
@@ -360,9 +363,10 @@ TEST_F(PageBreaking, BuildCABreakSubformsAppendsAndDeducts)
     EXPECT_EQ(describe(area.Rows[1]), "TWO()");
 
     Position& bad = *GlPositionList.Find(StringC(u"BAD"));
-    catcher.expectRunEnds([&] { BuildCABreakSubforms(area, bad, vars, form, blockScopes); }, -3300,
-                          "error determining height of subform 'NOWHERE' SubForm or Page 'NOWHERE' isn't part "
-                          "of design file 'form.xdp'");
+    catcher.expectRunEnds(
+        [&] { BuildCABreakSubforms(area, bad, vars, form, blockScopes); }, -3300,
+        "error determining height of subform 'NOWHERE' SubForm or Page 'NOWHERE' isn't part "
+        "of design file 'form.xdp'");
 }
 
 // --- errors ------------------------------------------------------------------------------------------
