@@ -6,6 +6,7 @@
 // that is reading the stored height. Only CalcPageBreaks is timed; the rows are copied untimed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -106,7 +107,8 @@ void BM_BreakPages(benchmark::State& state)
     state.counters["us_per_row"] = seconds * 1e6 / count;
 }
 
-// Both sizes in one run, so that the ratio compares like with like on this machine.
+// Both sizes in one run, so that the ratio compares like with like on this machine; the fastest of
+// several runs of each, as the machine is shared.
 void BM_LargeAgainstSmall(benchmark::State& state)
 {
     Document document;
@@ -114,14 +116,15 @@ void BM_LargeAgainstSmall(benchmark::State& state)
     SubFormListC const large = makeRows(100000);
     breakOnce(document, small, false);
     breakOnce(document, large, false);
-    double smallSeconds = 0;
-    double largeSeconds = 0;
+    double smallSeconds = 1e9;
+    double largeSeconds = 1e9;
     for (auto _ : state) {
-        smallSeconds = breakOnce(document, small, false);
-        largeSeconds = breakOnce(document, large, false);
+        largeSeconds = std::min(largeSeconds, breakOnce(document, large, false));
+        smallSeconds = std::min(smallSeconds, breakOnce(document, small, false));
     }
     state.counters["per_row_ratio_100k_to_10k"] = (largeSeconds / 100000) / (smallSeconds / 10000);
     state.counters["us_per_row_100k"] = largeSeconds * 1e6 / 100000;
+    state.counters["us_per_row_10k"] = smallSeconds * 1e6 / 10000;
 }
 
 } // namespace
@@ -132,6 +135,6 @@ BENCHMARK(BM_BreakPages)
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_LargeAgainstSmall)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LargeAgainstSmall)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();
