@@ -111,7 +111,6 @@ class PageBreakRun
         scopes_.AddAsRefernce(StringC(DWIDATABINDs), bound, false);
         scopes_.AddAsRefernce(StringC(DRECORDDOTs), bound, false);
         scopes_.AddAsRefernce(StringC(DJOBs), &JobData, false);
-        DocumentPart::BuildBVFieldList(doc_, fields_);
         subtotalField_ = item.subtotalField;
     }
 
@@ -504,6 +503,7 @@ void PageBreakRun::setTopGapsAndLabels()
 
 PageSheetNoC PageBreakRun::run(bool countOnly)
 {
+    DocumentPart::BuildBVFieldList(doc_, fields_);
     DocPage& first = addPage(&part_.FirstPage, 1);
     if (rows().Size() > 0)
         requireContentArea(first, part_.FirstPage);

@@ -217,6 +217,45 @@ TEST_F(PageBreaking, TheLookAheadFollowsPageBreakSpaceEfficiency)
     }
 }
 
+TEST_F(PageBreaking, WhetherTheRowsAfterARowFitInTheSpaceLeft)
+{
+    // Three rows of 50 points, each with a foot of 20.
+    addItems(3);
+    convert(rowsTci());
+    struct Case
+    {
+        int efficiency;
+        int index;
+        double space;
+        double reserve;
+        int lastBreak; // PAGEBREAK of the last row
+        bool enough;
+        char const* why;
+    };
+    Case const cases[] = {
+        {1, 3, 0, 0, 0, true, "no rows follow"},
+        {1, 3, -1, 0, 0, false, "no space at all"},
+        {0, 1, 500, 0, 0, false, "no look-ahead"},
+        {0, 3, 0, 0, 0, true, "no look-ahead, but no rows follow"},
+        {1, 1, 71, 0, 0, true, "the next row fits with its foot"},
+        {1, 1, 70, 0, 0, false, "the next row fits without its foot, the one after it not at all"},
+        {1, 2, 70, 0, 0, true, "the last row fits without its foot"},
+        {1, 2, 70, 0, 2, false, "the last row breaks after itself"},
+        {1, 2, 500, 0, 1, false, "the last row breaks before itself"},
+        {1, 1, 75, 5, 0, false, "the reserve is deducted"},
+        {2, 1, 75, 5, 0, true, "the reserve is not deducted"},
+    };
+    BVFieldList fields;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.why);
+        GlCommonSettings.pageBreakSpaceEfficiency = c.efficiency;
+        part.SubForms[2].pageBreak = c.lastBreak;
+        EXPECT_EQ(
+            part.IsSpaceEnoughForNextSubForm(c.index, c.space, c.reserve, workItem(), form, 200, 100, fields),
+            c.enough);
+    }
+}
+
 TEST_F(PageBreaking, WithoutLookAheadOnlyThePartsLastRowGoesWithoutItsReserveAndFoot)
 {
     addItems(4);
