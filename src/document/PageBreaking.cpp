@@ -141,7 +141,6 @@ class PageBreakRun
         double r = 0;
         double bottom = 0;
         double need = 0;
-        bool widthForce = false;
     };
     RowSpace measure(int index);
     bool needsBreakCheck(int index, RowSpace& m);
@@ -266,8 +265,7 @@ PageBreakRun::RowSpace PageBreakRun::measure(int index)
                      StringC(u"Interner Fehler in CalcPageBreaks"), StringC(), StringC(), StringC(),
                      StringC());
     RowSpace m;
-    m.widthForce = widthForcesBreak(row);
-    forceBreak_ = m.widthForce;
+    forceBreak_ = widthForcesBreak(row);
     DocContentArea& a = page().ContentAreas[area_];
     m.areaHeight = a.LayoutHeight;
     m.areaWidth = a.Width;
@@ -284,7 +282,9 @@ PageBreakRun::RowSpace PageBreakRun::measure(int index)
 bool PageBreakRun::needsBreakCheck(int index, RowSpace& m)
 {
     SubFormC& row = rows()[index];
-    if (breakAfter_ || breaksBefore(row))
+    // A break before the row would leave the page empty while it has received nothing yet: the row
+    // is then placed as any other.
+    if (breakAfter_ || (breaksBefore(row) && pageReceived_))
         return true;
     if (!(m.need > m.left))
         return false;
@@ -329,7 +329,6 @@ bool PageBreakRun::breakCheck(int index, RowSpace& m)
 void PageBreakRun::place(int index, RowSpace& m)
 {
     SubFormC& row = rows()[index];
-    bool const afterPrevious = breakAfter_;
     if (breakAfter_)
         forceBreak_ = true;
     breakAfter_ = breaksAfter(row);
@@ -337,12 +336,7 @@ void PageBreakRun::place(int index, RowSpace& m)
     std::optional<DecimalFloat> rowSum;
     if (subtotalField_.is_used())
         rowSum = row.SubTotal(subtotalField_);
-    bool doBreak = m.need > page().ContentAreas[area_].Height || forceBreak_;
-    // A break before the row leaves nothing behind while the page has received nothing yet.
-    if (doBreak && !pageReceived_ && breaksBefore(row) && !afterPrevious && !m.widthForce &&
-        !(m.need > m.left))
-        doBreak = false;
-    if (doBreak)
+    if (m.need > page().ContentAreas[area_].Height || forceBreak_)
         breakBefore(index, m.h);
     row.CalcPageCalcs(doc_, part_.Doc);
     lastBottom_ = row.pageBottomPosition;

@@ -168,6 +168,7 @@ TEST_F(PageBreaking, ForcedBreaksBeforeAndAfterRows)
         {"0100", "ROW1 FOOTSF2 | HEADSF2 ROW2 ROW3 ROW4"},
         // A break before the part's first row would leave page 1 empty: the row stays there.
         {"1000", "ROW1 ROW2 ROW3 ROW4"},
+        {"1100", "ROW1 FOOTSF2 | HEADSF2 ROW2 ROW3 ROW4"},
         {"3000", "ROW1 FOOTSF2 | HEADSF2 ROW2 ROW3 ROW4"},
     };
     for (Case const& c : cases) {
