@@ -124,10 +124,14 @@ void startTable(Level& level, TableCommand& command)
     level.previous = level.open;
 }
 
-// A level for the table that the first row opens inside the open table's group.
+// A level for the table that the first row opens inside the open table's group. The enclosing names
+// are only ever asked whether they hold a name, so a name already there is not added again: a
+// level that opens many inner tables would otherwise grow the list, and every copy of it, by one
+// name per inner table.
 int nested(Level& level, bool copyEnclosing)
 {
-    level.enclosing.Add(level.open);
+    if (!contains(level.enclosing, level.open))
+        level.enclosing.Add(level.open);
     SubFormListC& children = level.out.Last().subForms;
     if (!copyEnclosing)
         return groupRows(level.rows, children, level.enclosing, level.depth + 1);
@@ -391,20 +395,20 @@ void BuildTablePageBreakSubforms(DocumentPart& part, SubFormC& row, ListT<int>& 
         return;
     JFStatementList fields;
     fieldsOfLastLeaf(row, fields, true);
-    auto convert = [&](ListT<int>& tables, bool pageBottom) {
+    SubFormListC made;
+    auto convert = [&](ListT<int>& tables, bool pageBottom, ListT<int>& indexes) {
         for (int k = 0; k < tables.count(); ++k) {
             TableSubforms& table = GlTableSubformsList[tables[k]];
-            SubFormListC made;
+            made.Flush();
             if (!convertFirst(part, pageBottom ? table.pageBottomSubform : table.pageTopSubform, fields, data,
                               design, made))
                 continue;
             part.PendingSubForms.MoveTo(made, 0, SubFormListC::kAppend);
-            (pageBottom ? row.pageBottomTableSubforms : row.pageTopTableSubforms).Add(part.PendingSubForms.Size() -
-                                                                                      1);
+            indexes.Add(part.PendingSubForms.Size() - 1);
         }
     };
-    convert(bottom, true);
-    convert(top, false);
+    convert(bottom, true, row.pageBottomTableSubforms);
+    convert(top, false, row.pageTopTableSubforms);
 }
 
 void BuildTableHeaderTrailerSubforms(DocumentPart& part, SubFormListC& rows, JFStatementList& data,
