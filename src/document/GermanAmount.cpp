@@ -52,7 +52,8 @@ StringC formatted(std::string text)
         return StringC::fromUtf8String((negative ? "-" : "") + text);
     std::string integer, decimals;
     roundDigits(text, integer, decimals);
-    if (integer.find_first_not_of('0') == std::string::npos && decimals.find_first_not_of('0') == std::string::npos)
+    if (integer.find_first_not_of('0') == std::string::npos &&
+        decimals.find_first_not_of('0') == std::string::npos)
         negative = false; // -0.001 is "0,00"
     std::string grouped;
     int const length = static_cast<int>(integer.size());

@@ -99,7 +99,8 @@ int32_t protectionOf(SubFormC const& row)
                                StringC(), StringC(), StringC());
         return row.protect;
     }
-    return table->protect == TableSubforms::kProtectUnset ? GlCommonSettings.autoProtectTables : table->protect;
+    return table->protect == TableSubforms::kProtectUnset ? GlCommonSettings.autoProtectTables
+                                                          : table->protect;
 }
 
 } // namespace
@@ -150,7 +151,8 @@ void AddPositionsWithLineWrapExploding(DocumentPart& part, SubFormListC& rows, F
     int const lineCount =
         designs.getWrapedContent(*subform, documentFields, entryFields, room, row.transPromoResults, content);
     if (lineCount <= 0) {
-        SysLog.Warn2(kGeneralMessages, StringC(u"after line break of subform '%1%' is not a single line created"),
+        SysLog.Warn2(kGeneralMessages,
+                     StringC(u"after line break of subform '%1%' is not a single line created"),
                      StringC(u"Nach dem Zeilenumbruch des SubForms '%1%' ist keine einzige Zeile entstanden"),
                      row.name, StringC(), StringC(), StringC());
         return;

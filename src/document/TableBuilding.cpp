@@ -58,8 +58,8 @@ TableSubforms* findTable(StringC const& name)
     TableSubforms* table = GlTableSubformsList.Find(name);
     if (table == nullptr)
         SysLog.Error2NotRepeat(StringC(u"warning: can't find table '%1%'"),
-                               StringC(u"Warnung: Konnte das Object TABLE '%1%' nicht finden"), name, StringC(),
-                               StringC(), StringC());
+                               StringC(u"Warnung: Konnte das Object TABLE '%1%' nicht finden"), name,
+                               StringC(), StringC(), StringC());
     return table;
 }
 
@@ -266,7 +266,7 @@ int groupRows(RowQueue& rows, SubFormListC& out, ListT<StringC>& enclosing, int 
         // An OFF without a name ends the open table.
         if ((kind == TableCommand::Off || kind == TableCommand::OffBefore) && command.tableName.is_null())
             command.tableName = level.open;
-        State const state = level.open.is_null()                ? kNoTable
+        State const state = level.open.is_null()              ? kNoTable
                             : level.open == command.tableName ? kNamedTable
                                                               : kOtherTable;
         int const result = kHandlers[kind][state](level, command);
@@ -323,7 +323,11 @@ void logStructure(char16_t const* opening, SubFormListC const& rows)
     if (RunSettings.DebugPDF == 0 || rows.Size() == 0)
         return;
     StringC text(opening);
-    text.append(u'\n').append(rows.getTableDebugText(0)).append(u'\n').append(u"Stop SubformList").append(u'\n');
+    text.append(u'\n')
+        .append(rows.getTableDebugText(0))
+        .append(u'\n')
+        .append(u"Stop SubformList")
+        .append(u'\n');
     SysLog.Log(StringC(u"%1%"), text, StringC(), StringC(), StringC());
 }
 
@@ -374,13 +378,13 @@ void BuildTablePageBreakSubformsLinks(DocumentPart& part, SubFormListC& rows, Li
                 if (table->pageTopSubform.IsSubformNoSet())
                     innerTop.Add(index);
             }
-            BuildTablePageBreakSubformsLinks(part, row.subForms, innerTop, lastTop, innerBottom, lastBottom, data,
-                                             inner, design);
+            BuildTablePageBreakSubformsLinks(part, row.subForms, innerTop, lastTop, innerBottom, lastBottom,
+                                             data, inner, design);
         } else if (hierarchy.is_used()) {
             row.fields.AddField(StringC(kHierarchyField), hierarchy, 0);
         }
-        BuildTablePageBreakSubforms(part, row, last ? bottomLast : bottomInner, last ? topLast : topInner, data,
-                                    design);
+        BuildTablePageBreakSubforms(part, row, last ? bottomLast : bottomInner, last ? topLast : topInner,
+                                    data, design);
         for (int k = 0; k < row.pageBottomTableSubforms.count(); ++k)
             row.pageBottomSubformsHeight += part.PendingSubForms[row.pageBottomTableSubforms[k]].height;
         for (int k = 0; k < row.pageTopTableSubforms.count(); ++k)
@@ -507,8 +511,8 @@ void BuildTables(DocumentPart& part, JFStatementList& document, StringC& form)
     RemoveTableControlSubForms(newRows);
     ListT<int> topInner, topLast, bottomInner, bottomLast;
     StringC hierarchy;
-    BuildTablePageBreakSubformsLinks(part, newRows, topInner, topLast, bottomInner, bottomLast, document, hierarchy,
-                                     form);
+    BuildTablePageBreakSubformsLinks(part, newRows, topInner, topLast, bottomInner, bottomLast, document,
+                                     hierarchy, form);
     BuildTableHeaderTrailerSubforms(part, newRows, document, form);
     queue.moveAllTo(newRows);
     part.SubForms.AddListAsPointer(newRows);

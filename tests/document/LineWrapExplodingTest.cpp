@@ -22,8 +22,9 @@ class LineWrapExploding : public PartFixture
     LineWrapExploding()
     {
         std::string const ini = directory.write(
-            "fonts.ini", "Mono, 0, 0, , /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf, TTF, "
-                         "0.8, 0.2, 0.1\n");
+            "fonts.ini",
+            "Mono, 0, 0, , /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf, TTF, "
+            "0.8, 0.2, 0.1\n");
         FontEnquire.reset();
         FontEnquire.loadFontIniFile(StringC::fromUtf8String(ini));
         registry.addSubform("form.xdp", "WRAP", 70, 10);
@@ -53,16 +54,18 @@ class LineWrapExploding : public PartFixture
     void wrapInto(std::vector<char16_t const*> lines, std::vector<char16_t const*> note = {})
     {
         designs.wrappedLines = static_cast<int>(std::max(lines.size(), note.size()));
-        designs.onWrap = [lines, note](XDesign_PageSubform&, BVFieldList&, FieldContentAssociationListC& content) {
+        designs.onWrap = [lines, note](XDesign_PageSubform&, BVFieldList&,
+                                       FieldContentAssociationListC& content) {
             content.add(StringC(u"TEXT"), laidOut(lines));
             if (!note.empty())
                 content.add(StringC(u"NOTE"), laidOut(note));
         };
     }
-    void convertWrapping(std::string const& subform, std::string const& settings, std::string const& more = "")
+    void convertWrapping(std::string const& subform, std::string const& settings,
+                         std::string const& more = "")
     {
-        convert(more + "WORKITEM W {\nFIRSTPAGE P1\nPOSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM " + subform +
-                " {\nLINEWRAP 1\n" + settings + "}\n}\n");
+        convert(more + "WORKITEM W {\nFIRSTPAGE P1\nPOSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM " +
+                subform + " {\nLINEWRAP 1\n" + settings + "}\n}\n");
     }
     std::vector<int> pageBreaks() const
     {
@@ -126,8 +129,8 @@ TEST_F(LineWrapExploding, TheFirstAndLastLinesTakeTheBreaksBeforeAndAfter)
         std::vector<int> marks;
     };
     Case const cases[] = {
-        {3, 3, {1, 0, 2}}, {1, 3, {1, 0, 0}}, {2, 3, {0, 0, 2}}, {0, 3, {0, 0, 0}},
-        {3, 1, {3}},       {3, 2, {1, 2}},
+        {3, 3, {1, 0, 2}}, {1, 3, {1, 0, 0}}, {2, 3, {0, 0, 2}},
+        {0, 3, {0, 0, 0}}, {3, 1, {3}},       {3, 2, {1, 2}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE("PAGEBREAK " + std::to_string(c.pageBreak) + ", lines " + std::to_string(c.lines));
@@ -265,8 +268,8 @@ TEST_F(LineWrapExploding, Failures)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.message);
         ResetTCI();
-        readMain(std::string("WORKITEM W {\n") + c.firstPage + "POSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM " +
-                 c.subform + " {\nLINEWRAP 1\n}\n}\n");
+        readMain(std::string("WORKITEM W {\n") + c.firstPage +
+                 "POSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM " + c.subform + " {\nLINEWRAP 1\n}\n}\n");
         part.SetStatus(workItem(), form, workItemScopes(), false);
         catcher.expectRunEnds(
             [&] { part.ConvertPositions(workItem(), document.positions, document, form, scopes); }, c.code,

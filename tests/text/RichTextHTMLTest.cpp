@@ -15,7 +15,8 @@ class RichTextHTML : public RichTextTest
 {
   protected:
     // A paragraph of lines of text spans in the font, blank runs not kept.
-    ContentParagraph& paragraph(ContentParagraphs& text, const std::vector<std::vector<const char16_t*>>& lines,
+    ContentParagraph& paragraph(ContentParagraphs& text,
+                                const std::vector<std::vector<const char16_t*>>& lines,
                                 const ContentFont& font)
     {
         ContentParagraph& added = text.paragraphs.AddNew();
@@ -68,9 +69,11 @@ TEST_F(RichTextHTML, ALineIsABodyWithOneParagraphOfItsSpans)
     p.tabStops.defaultInterval = 0;
     const std::string html = utf8(text.getAsHTMLString(0));
     // The double quotes around the typeface are escaped in the attribute.
-    EXPECT_EQ(html, "<body><p style=\"text-align:left;\"><span style=\"font-family:&#x22;Sans&#x22;;font-size:10.0pt;"
-                    "color:rgb(0,0,0);xfa-spacerun:yes;\">Hi</span><span style=\"font-family:&#x22;Sans&#x22;;"
-                    "font-size:10.0pt;color:rgb(0,0,0);\"> there</span></p></body>");
+    EXPECT_EQ(
+        html,
+        "<body><p style=\"text-align:left;\"><span style=\"font-family:&#x22;Sans&#x22;;font-size:10.0pt;"
+        "color:rgb(0,0,0);xfa-spacerun:yes;\">Hi</span><span style=\"font-family:&#x22;Sans&#x22;;"
+        "font-size:10.0pt;color:rgb(0,0,0);\"> there</span></p></body>");
     EXPECT_EQ(utf8(text.getAsHTMLString(-1)), html);
 }
 
@@ -94,7 +97,8 @@ TEST_F(RichTextHTML, SpanStyles)
              s.font.setOverline(1, false);
              s.font.setUnderline(1, false);
          },
-         "font-family:&#x22;Mono&#x22;;font-size:12.0pt;color:rgb(0,0,0);text-decoration:overline underline;"},
+         "font-family:&#x22;Mono&#x22;;font-size:12.0pt;color:rgb(0,0,0);text-decoration:overline "
+         "underline;"},
         {"line-through", [](ContentSpan& s) { s.font.setLineThrough(2, false); },
          "font-family:&#x22;Mono&#x22;;font-size:12.0pt;color:rgb(0,0,0);text-decoration:line-through;"},
     };
@@ -133,7 +137,8 @@ TEST_F(RichTextHTML, ParagraphStylesOfTheWholeTextAndOfEachLine)
     EXPECT_EQ(paragraphStyle(utf8(text.getAsHTMLString(0))), "text-align:justify-all;" + common + tabs);
     EXPECT_EQ(paragraphStyle(utf8(text.getAsHTMLString(1))),
               "text-align:justify-all;" + common + "textIndent:12.0pt;" + tabs);
-    EXPECT_EQ(paragraphStyle(utf8(text.getAsHTMLString(2))), "text-align:left;" + common + "textIndent:12.0pt;" + tabs);
+    EXPECT_EQ(paragraphStyle(utf8(text.getAsHTMLString(2))),
+              "text-align:left;" + common + "textIndent:12.0pt;" + tabs);
     // The whole paragraph separates its lines by a span holding a line break.
     const std::string whole = utf8(text.getAsHTMLString(-1));
     EXPECT_NE(whole.find(">one</span><span><br/></span><span"), std::string::npos) << whole;
