@@ -10,6 +10,8 @@
 #include "core/StringC.h"
 #include "document/DesignRegistry.h"
 #include "document/DocumentDesigns.h"
+#include "document/DocumentPositioning.h"
+#include "document/DocumentSteps.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
 #include "postproc/BrevantisPostProcessor.h"
@@ -81,4 +83,6 @@ void registerRunServices()
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
     // Output files load their output intent and ICC-based colour spaces through the per-file lists.
     RegisterPDFColorProfiles();
+    DocumentSteps.positioning = DocumentPositioningStep;
+    DocumentSteps.grouping = DocumentGroupingStep;
 }

@@ -21,7 +21,9 @@
 #include "statements/JFStatementList.h"
 
 class DocumentRec;
+class GroupingC;
 class OutSelectionListType;
+class PositioningC;
 class WorkItem;
 class DocumentVal;
 class WorkListVariant;
@@ -46,6 +48,14 @@ class Document : public JFStatementList
     void ProcessDocDef(DocumentVal& docDef);
     // The DOCDEF's document settings into the document, and its work list.
     void SetStatus(DocumentVal& docDef);
+
+    // --- positioning and grouping (DocumentPositioning.cpp) ---
+    // Cuts the statements into position entries: by the pairs of the block, or, with automatic
+    // positioning, by the subforms of the document's design. The new entries go in front of the
+    // positions the document has.
+    void Positioning(PositioningC const& block);
+    // Gathers runs of position entries into the groups, or into group nodes of the positions.
+    void Grouping(GroupingC const& block);
 
     // --- look-ups ---
     using JFStatementList::FindField;
