@@ -113,14 +113,19 @@ void Document::Positioning(PositioningC const& block)
     PositionsType entries;
     for (StringC const& entryName : plan.entryNames)
         entries.AddNew(entryName);
-    // From the back, so that only the statements that stay behind a moved one shift, and each entry
-    // receives its statements in front of the ones it already took.
-    for (int i = Size() - 1; i >= 0; --i) {
-        int const target = plan.target[static_cast<size_t>(i)];
-        if (target < 0)
-            continue;
-        JFStatement* moved = entries[target].MoveTo(*this, i, 0);
-        if (moved != nullptr)
+    // Every statement is taken from the end of a list and appended to another, so that nothing shifts
+    // whatever the document's size: all of them out, reversed, then handed out from the end of the
+    // reversed list, which gives them in their order.
+    JFStatementList taken;
+    taken.AddListAsPointer(*this);
+    JFStatementList reversed;
+    while (taken.Size() > 0)
+        reversed.MoveTo(taken, taken.Size() - 1, -1);
+    for (size_t i = 0; reversed.Size() > 0; ++i) {
+        int const target = plan.target[i];
+        JFStatementList& into = target < 0 ? static_cast<JFStatementList&>(*this) : entries[target];
+        JFStatement* moved = into.MoveTo(reversed, reversed.Size() - 1, -1);
+        if (target >= 0 && moved != nullptr)
             moved->type = jfField;
     }
     // The new entries go in front of the positions the document had; the list keeps its name.
