@@ -10,10 +10,13 @@
 #include "core/StringC.h"
 #include "document/DesignRegistry.h"
 #include "document/DocumentDesigns.h"
+#include "document/DocumentOutput.h"
+#include "document/DocumentSteps.h"
 #include "document/DocumentPositioning.h"
 #include "document/DocumentSteps.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
+#include "postproc/BVDocument.h"
 #include "postproc/BrevantisPostProcessor.h"
 #include "postproc/ProductionSplitIni.h"
 #include "text/ILocales.h"
@@ -85,4 +88,8 @@ void registerRunServices()
     RegisterPDFColorProfiles();
     DocumentSteps.positioning = DocumentPositioningStep;
     DocumentSteps.grouping = DocumentGroupingStep;
+    // Documents are completed into output documents, which the post-processor takes over.
+    DocumentSteps.finshDocument = DocumentCompletionStep;
+    DocumentSteps.buildSourceCopy = DocumentSourceCopyStep;
+    DocumentOutput.supplyDocument = [](BVDocument* document) { BVProcessor.SupplyDocument(document); };
 }

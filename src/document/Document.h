@@ -17,9 +17,12 @@
 #include "document/DocumentPart.h"
 #include "document/EnvelopeInfo.h"
 #include "document/InfoVarList.h"
+#include "document/OutSelection.h"
 #include "statements/GroupsType.h"
 #include "statements/JFStatementList.h"
+#include "transpromo/TP_ResourceHitC.h"
 
+class BVDocument;
 class DocumentRec;
 class GroupingC;
 class OutSelectionListType;
@@ -109,7 +112,25 @@ class Document : public JFStatementList
     int32_t xmlOutputMode = 0; // 0 none, 1 before positioning, 2 after grouping
     ListT<DocumentFileLinkC> embeddedFiles;
 
+    // --- completion into output documents (DocumentCompletion.cpp) and the source copy ---
+    // The parts' pages into output selections, archive and print documents for the post-processor.
+    void finshDocument(DocumentVal& docDef, TP_ResourceHitsC& hits);
+    // The output selections into archive documents and the print document.
+    void generateTasks(DocumentVal& docDef);
+    // A new output document of the document's state; it takes the output selections with it.
+    BVDocument* BuildBVDocument();
+    // Appends the document to the run's source copy (SourceCopy.cpp).
+    void BuildSourceCopy();
+    OutSelectionListType outSelections;
+    TP_ResourceHitsC transPromoHits;
+    InfoVarList& getArchiveIndex(DocumentPart& part); // TEMPORARY until merged
+
   private:
+    void archiveLayoutElementParts();
+    void copyPartsIntoSelections();
+    void splitArchiveDocuments();
+    bool printDocument();
+    void emitArchiveDocument(bool sheetNumbers);
     enum class Pass { First, Second };
     void runWorkList(DocumentVal& docDef, Pass pass, OutSelectionListType* aliasSelections);
     void buildEmbeddedFiles(DocumentVal& docDef);
