@@ -60,6 +60,13 @@ class Document : public JFStatementList
     // Gathers runs of position entries into the groups, or into group nodes of the positions.
     void Grouping(GroupingC const& block);
 
+    // --- layout-element copies and the archive index (DocumentAlias.cpp) ---
+    // Copies the pages of the layout-element parts, once per copy, into the alias selection of their
+    // layout-element name (made when missing) and numbers each alias selection afresh.
+    void StartGeneratingAlias(DocumentVal& docDef, OutSelectionListType& aliasSelections);
+    // The archive index and archive text of the part become the document's; the index is returned.
+    InfoVarList& getArchiveIndex(DocumentPart& part);
+
     // --- look-ups ---
     using JFStatementList::FindField;
     // The value of a path from the document; for a "*." search that finds nothing there, the value

@@ -113,14 +113,19 @@ void Document::Positioning(PositioningC const& block)
     PositionsType entries;
     for (StringC const& entryName : plan.entryNames)
         entries.AddNew(entryName);
-    // From the back, so that only the statements that stay behind a moved one shift, and each entry
-    // receives its statements in front of the ones it already took.
-    for (int i = Size() - 1; i >= 0; --i) {
-        int const target = plan.target[static_cast<size_t>(i)];
-        if (target < 0)
-            continue;
-        JFStatement* moved = entries[target].MoveTo(*this, i, 0);
-        if (moved != nullptr)
+    // Every statement is taken from the end of a list and appended to another, so that nothing shifts
+    // whatever the document's size: all of them out, reversed, then handed out from the end of the
+    // reversed list, which gives them in their order.
+    JFStatementList taken;
+    taken.AddListAsPointer(*this);
+    JFStatementList reversed;
+    while (taken.Size() > 0)
+        reversed.MoveTo(taken, taken.Size() - 1, -1);
+    for (size_t i = 0; reversed.Size() > 0; ++i) {
+        int const target = plan.target[i];
+        JFStatementList& into = target < 0 ? static_cast<JFStatementList&>(*this) : entries[target];
+        JFStatement* moved = into.MoveTo(reversed, reversed.Size() - 1, -1);
+        if (target >= 0 && moved != nullptr)
             moved->type = jfField;
     }
     // The new entries go in front of the positions the document had; the list keeps its name.
@@ -169,18 +174,26 @@ void Document::Grouping(GroupingC const& block)
     if (block.groups.count() == 0)
         return;
     bool const tree = block.target == GroupingC::kTreeForm;
-    PositionsType groupNodes;
 
-    int i = 0;
-    for (;;) {
-        int groupNo = -1;
-        while (i < positions.Size() && (groupNo = GetAGroupNoForThisPosition(positions[i], block)) < 0)
+    // The groups as runs of entries: which entries a group takes depends only on them and the entries
+    // after them, so the runs are found first and the entries moved once afterwards.
+    struct Run
+    {
+        int first;
+        int end; // one past the last entry
+        int groupNo;
+    };
+    std::vector<Run> runs;
+    int const count = positions.Size();
+    for (int i = 0; i < count;) {
+        int const groupNo = GetAGroupNoForThisPosition(positions[i], block);
+        if (groupNo < 0) {
             ++i;
-        if (i >= positions.Size())
-            break;
+            continue;
+        }
         GroupC const& group = block.groups[groupNo];
-        int end = i + 1; // one past the group's last entry
-        while (end < positions.Size()) {
+        int end = i + 1;
+        while (end < count) {
             int const last = LastPosOfGroup(positions[end], group);
             if (last < 0)
                 break;
@@ -188,15 +201,39 @@ void Document::Grouping(GroupingC const& block)
             if (last > 0)
                 break;
         }
-        PositionsType* into = nullptr;
-        if (tree) {
-            into = &groupNodes.AddNew(group.name).positions;
-        } else {
-            into = &groups.AddNew();
-            into->name = group.name;
+        runs.push_back({i, end, groupNo});
+        i = end;
+    }
+    if (runs.empty())
+        return;
+
+    // Every entry is taken from the end of a list and appended to another: all of them out, reversed,
+    // then handed out from the end of the reversed list in their order.
+    StringC const listName = positions.name;
+    PositionsType taken;
+    taken.AddListAsPointer(positions);
+    PositionsType reversed;
+    while (taken.Size() > 0)
+        reversed.MoveTo(taken, taken.Size() - 1, -1);
+    positions.name = listName;
+
+    PositionsType groupNodes;
+    size_t run = 0;
+    PositionsType* into = nullptr;
+    for (int k = 0; k < count; ++k) {
+        if (run < runs.size() && k == runs[run].first) {
+            StringC const& groupName = block.groups[runs[run].groupNo].name;
+            if (tree) {
+                into = &groupNodes.AddNew(groupName).positions;
+            } else {
+                into = &groups.AddNew();
+                into->name = groupName;
+            }
         }
-        for (int k = i; k < end; ++k)
-            into->MoveTo(positions, i, -1);
+        bool const grouped = run < runs.size() && k >= runs[run].first && k < runs[run].end;
+        (grouped ? *into : positions).MoveTo(reversed, reversed.Size() - 1, -1);
+        if (run < runs.size() && k + 1 == runs[run].end)
+            ++run;
     }
 
     if (!tree)
@@ -204,7 +241,6 @@ void Document::Grouping(GroupingC const& block)
     PositionsType ungrouped;
     bool const withUngroupedNode = block.ungroupedNode.is_used() && positions.Size() > 0;
     if (withUngroupedNode) {
-        StringC const listName = positions.name;
         ungrouped.AddNew(block.ungroupedNode).positions.AddListAsPointer(positions);
         positions.name = listName;
     }
@@ -214,8 +250,8 @@ void Document::Grouping(GroupingC const& block)
             node.positions.AddListAsPointer(groupNodes);
             node.positions.name.flush();
         } else {
-            while (groupNodes.Size() > 0)
-                positions.MoveTo(groupNodes, 0, -1);
+            positions.AddListAsPointer(groupNodes);
+            positions.name = listName;
         }
     }
     if (withUngroupedNode)

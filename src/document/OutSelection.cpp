@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "config/WorkItem.h"
+#include "document/DocumentPart.h"
 #include "postproc/BVDocPage.h"
 #include "postproc/BVFile.h"
 #include "postproc/BVOutSelection.h"
@@ -36,6 +38,17 @@ OutSelection::OutSelection(StringC const& printer, int channel, StringC const& c
     DPDFData.AddList(dpdfData);
     WIDFData.AddList(widfData);
     ESSDFData.AddList(essdfData);
+}
+
+std::unique_ptr<OutSelection> NewOutSelectionForPart(DocumentPart& part)
+{
+    WorkItem const& item = *part.Item;
+    return std::make_unique<OutSelection>(
+        part.Printer, item.envelopeSortSystem.channel, part.CentralJobName, part.DecentralJobName,
+        part.JobParameters, part.CompelledDuplexFill, part.DuplexFillPage, part.PageReverser,
+        part.SuppressEnvelopeMarks, part.Central, item.headerWorkItem, item.trailerWorkItem,
+        item.indicantWorkItem, part.HeaderData, part.TrailerData, part.IndicantData, part.VolumeData,
+        part.PDFData, part.AliasName, part.WorkItemData, part.ESSData);
 }
 
 void OutSelection::BuildBVOutSelection(BVOutSelection& out)

@@ -5,6 +5,7 @@
 // When the finished document is built every selection is converted into the output document's
 // BVOutSelection and its pages are consumed.
 #include <cstdint>
+#include <memory>
 
 #include "core/ListT.h"
 #include "core/StringC.h"
@@ -14,6 +15,7 @@
 #include "statements/JFStatementList.h"
 
 class BVOutSelection;
+class DocumentPart;
 
 class OutSelection : public DocPageListType
 {
@@ -69,6 +71,13 @@ class OutSelection : public DocPageListType
     DocFileListType Files;
     StringC PDFProfile;
 };
+
+// A new selection with the settings of a document part: its printer, the channel of its work
+// item's envelope sort system (whatever its central flag), its job names and parameters, duplex fill,
+// page reversal, envelope marks and central flag, the header, trailer and indicant work items of its
+// work item, its field lists and volume data, and its layout-element name as AliasName. The part must
+// have its work item.
+std::unique_ptr<OutSelection> NewOutSelectionForPart(DocumentPart& part);
 
 class BVOutSelectionListType;
 

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "DocumentTesting.h"
+#include "FakeDesignRegistry.h"
+#include "FakeLayout.h"
+#include "document/DocumentRun.h"
 #include "config/DocumentVal.h"
 #include "config/OutputInterfaceC.h"
 #include "document/Document.h"
@@ -276,6 +279,31 @@ TEST_F(PositioningGroupingTest, TheTreeTargetWithoutUngroupedEntriesMakesNoUngro
     entry(document, u"P1");
     document.Grouping(docDef("GROUPING {\nTARGET TREE\nNONEGROUPEDNODE rest\nGROUP g {\nSTARTPOS P1\n}\n}\n").grouping);
     EXPECT_EQ(describe(document), "G{P1{KIND}}");
+}
+
+TEST_F(PositioningGroupingTest, ThePipelinePositionsThenGroupsBeforeTheWorkItemsRun)
+{
+    DocumentRun.reset();
+    FakeDesignRegistry designs;
+    FakeLayout layout;
+    FakeCompletion completion;
+    DocumentSteps.positioning = DocumentPositioningStep;
+    DocumentSteps.grouping = DocumentGroupingStep;
+    readMain("DOCREC {\nD\n}\nDOCDEF D {\nXMLOUTPUT after\nWORKLIST W\n"
+             "POSITIONING {\nNR ITEM\n}\n"
+             "GROUPING {\nGROUP items {\nSTARTPOS item\n}\n}\n}\n"
+             "WORKITEM W {\nDATABIND ITEM\n}\n");
+    statements(document, "TITLE NR TEXT NR TEXT");
+    try {
+        document.ProcessSortedDataStream();
+    } catch (RunEnded const& ended) {
+        ADD_FAILURE() << "the run ended with " << ended.code << ": " << catcher.finalMessage();
+    }
+    EXPECT_EQ(describe(document), "TITLE");
+    EXPECT_EQ(groups(document), "ITEMS[ITEM ITEM]");
+    // The XML taken after grouping shows the groups; the work item found no ITEM left in the positions.
+    EXPECT_NE(narrow(document.xmlText).find("ITEMS"), std::string::npos);
+    EXPECT_TRUE(layout.calls("BuildTables").empty());
 }
 
 } // namespace
