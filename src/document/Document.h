@@ -123,7 +123,6 @@ class Document : public JFStatementList
     void BuildSourceCopy();
     OutSelectionListType outSelections;
     TP_ResourceHitsC transPromoHits;
-    InfoVarList& getArchiveIndex(DocumentPart& part); // TEMPORARY until merged
 
   private:
     void archiveLayoutElementParts();

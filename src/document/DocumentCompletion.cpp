@@ -516,7 +516,8 @@ BVDocument* Document::BuildBVDocument()
     return document.release();
 }
 
-// TEMPORARY until merged
+
+// TEMPORARY until the alias unit lands its own (same algorithm).
 InfoVarList& Document::getArchiveIndex(DocumentPart& part)
 {
     archiveIndex.Flush();
