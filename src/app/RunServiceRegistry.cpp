@@ -9,9 +9,9 @@
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "document/DesignRegistry.h"
+#include "document/DocumentAlias.h"
 #include "document/DocumentDesigns.h"
 #include "document/DocumentOutput.h"
-#include "document/DocumentSteps.h"
 #include "document/DocumentPositioning.h"
 #include "document/DocumentSteps.h"
 #include "outfiles/FileDescriptorListType.h"
@@ -88,6 +88,8 @@ void registerRunServices()
     RegisterPDFColorProfiles();
     DocumentSteps.positioning = DocumentPositioningStep;
     DocumentSteps.grouping = DocumentGroupingStep;
+    DocumentSteps.startGeneratingAlias = StartGeneratingAliasStep;
+    DocumentSteps.destroyAliasSelections = DestroyAliasSelectionsStep;
     // Documents are completed into output documents, which the post-processor takes over.
     DocumentSteps.finshDocument = DocumentCompletionStep;
     DocumentSteps.buildSourceCopy = DocumentSourceCopyStep;

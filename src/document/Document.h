@@ -59,6 +59,8 @@ class Document : public JFStatementList
     void Positioning(PositioningC const& block);
     // Gathers runs of position entries into the groups, or into group nodes of the positions.
     void Grouping(GroupingC const& block);
+    // The number of the document's output selections.
+    int TotalPageNo() const;
 
     // --- layout-element copies and the archive index (DocumentAlias.cpp) ---
     // Copies the pages of the layout-element parts, once per copy, into the alias selection of their

@@ -515,18 +515,3 @@ BVDocument* Document::BuildBVDocument()
     outSelections.BuildBVOutSelectionListType(document->OutSelections);
     return document.release();
 }
-
-
-// TEMPORARY until the alias unit lands its own (same algorithm).
-InfoVarList& Document::getArchiveIndex(DocumentPart& part)
-{
-    archiveIndex.Flush();
-    if (part.ArchiveIndex.Size() > 0) {
-        for (int i = 0; i < part.ArchiveIndex.Size(); ++i)
-            archiveIndex.Add(InfoVar(part.ArchiveIndex[i].name, part.ArchiveIndex[i].value));
-        archiveText = part.ArchiveText;
-    } else {
-        archiveText = StringC();
-    }
-    return archiveIndex;
-}

@@ -9,6 +9,7 @@
 #include "config/PositioningC.h"
 #include "core/EventLogC.h"
 #include "document/Document.h"
+#include "document/OutSelection.h"
 #include "statements/JFStatementList.h"
 #include "statements/PositionsType.h"
 #include "xfa/template/XDesign_FieldOccurrence.h"
@@ -256,6 +257,11 @@ void Document::Grouping(GroupingC const& block)
     }
     if (withUngroupedNode)
         positions.MoveTo(ungrouped, 0, -1);
+}
+
+int Document::TotalPageNo() const
+{
+    return outSelections.count();
 }
 
 void DocumentPositioningStep(Document& document, PositioningC const& block)
