@@ -19,6 +19,7 @@
 #include "document/InfoVarList.h"
 #include "statements/GroupsType.h"
 #include "statements/JFStatementList.h"
+#include "transpromo/TP_ResourceHitC.h"
 
 class DocumentRec;
 class OutSelectionListType;
@@ -91,6 +92,9 @@ class Document : public JFStatementList
     StringC xmlText;
     int32_t xmlOutputMode = 0; // 0 none, 1 before positioning, 2 after grouping
     ListT<DocumentFileLinkC> embeddedFiles;
+    // The TransPromo resources that reached the document's pages, in the order the page breaking
+    // met them.
+    TP_ResourceHitsC TransPromoHits;
 
   private:
     enum class Pass { First, Second };
