@@ -122,11 +122,11 @@ void addRulePages(DocumentPart& part, std::vector<int> const& order, PositionsTy
     bool first = true;
     for (std::size_t t = 0; t < order.size(); ++t) {
         int const index = order[t];
-        if (index < preprinted.Count())
-            names.Add(preprinted.pages[index].MaterialText);
         int const shown = shownPage(positions, index, preprinted, part.Name);
         if (shown < 0)
             continue;
+        if (index < preprinted.Count())
+            names.Add(preprinted.pages[index].MaterialText);
         // The page's own back page gives way when the next selected input page is a back side.
         bool suppressBackPage = false;
         if (t + 1 < order.size() && order[t + 1] < preprinted.Count())
