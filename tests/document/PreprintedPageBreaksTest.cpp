@@ -146,9 +146,10 @@ TEST_F(PreprintedPageBreaks, PreprintedPosNamesTheInputPageShown)
     addEntry(u"ITEM", {{u"NR", u"1"}, {u"PREPRINTEDPOS", u"2"}});
     addEntry(u"ITEM", {{u"NR", u"2"}, {u"PREPRINTEDPOS", u"7"}});
     addEntry(u"ITEM", {{u"NR", u"3"}});
-    addInputPage(true, u"M0");
-    addInputPage(true, u"M1");
-    addInputPage(true, u"M2");
+    // Back sides: only the front of a sheet looks its material up.
+    addInputPage(false, u"M0");
+    addInputPage(false, u"M1");
+    addInputPage(false, u"M2");
     setUp("ITEM(NR)");
 
     EXPECT_EQ(breakPages(), 2);
