@@ -517,8 +517,10 @@ PagesSpaceUsageC::PageUsage& PagesSpaceUsageC::EnsurePage(int page)
 PagesSpaceUsageC::PageUsage& PagesSpaceUsageC::EnsureAreas(int page, DocPage const& docPage)
 {
     PageUsage& entry = EnsurePage(page);
-    while (entry.count() < docPage.ContentAreas.count())
-        entry.AddNew().AreaHeight = docPage.ContentAreas[entry.count() - 1].Height;
+    while (entry.count() < docPage.ContentAreas.count()) {
+        float const height = docPage.ContentAreas[entry.count()].Height;
+        entry.AddNew().AreaHeight = height;
+    }
     return entry;
 }
 
