@@ -206,10 +206,10 @@ void WhiteSpacePageBreaking::insertBlocks(PagesSpaceUsageC& usage, TP_ResourceHi
             // passes over it, so that a later gap row (a bottom block) gets what is left.
             int gapTaken = firstGapRow(area.Rows, -1);
 
-            area.LayoutHeight += entry.TopSubForms.getHight();
+            area.Height += entry.TopSubForms.getHight();
             for (int k = 0; k < entry.TopSubForms.Size(); ++k) {
                 SubFormC& copy = area.Rows.AddAt(k, entry.TopSubForms[k]);
-                area.LayoutHeight -= copy.height;
+                area.Height = static_cast<float>(area.Height - copy.height);
                 buildTransPromoContentSubform(copy, page.MDFFileName, 0, hits, scopes);
                 copy.topGap = 0;
                 hits.AddNew() = TP_ResourceHitC(copy.resourceIndex, hitType);
@@ -218,9 +218,9 @@ void WhiteSpacePageBreaking::insertBlocks(PagesSpaceUsageC& usage, TP_ResourceHi
                 gapTaken += entry.TopSubForms.Size();
             entry.TopSubForms.Flush();
 
-            area.LayoutHeight += entry.BottomSubForms.getHight();
+            area.Height += entry.BottomSubForms.getHight();
             for (int k = 0; k < entry.BottomSubForms.Size(); ++k) {
-                area.LayoutHeight -= entry.BottomSubForms[k].height;
+                area.Height = static_cast<float>(area.Height - entry.BottomSubForms[k].height);
                 entry.BottomSubForms[k].AddAllSubForms(area.Rows);
                 SubFormC& copy = area.Rows.Last();
                 buildTransPromoContentSubform(copy, page.MDFFileName, 0, hits, scopes);
@@ -231,8 +231,8 @@ void WhiteSpacePageBreaking::insertBlocks(PagesSpaceUsageC& usage, TP_ResourceHi
 
             int const gapRow = firstGapRow(area.Rows, gapTaken);
             if (gapRow >= 0) {
-                area.Rows[gapRow].topGapSpace = area.LayoutHeight;
-                area.LayoutHeight = 0;
+                area.Rows[gapRow].topGapSpace = area.Height;
+                area.Height = 0;
             }
         }
     }
