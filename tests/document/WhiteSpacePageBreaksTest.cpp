@@ -7,6 +7,7 @@
 #include "FakeTransPromoSource.h"
 #include "PageBreakingTesting.h"
 #include "core/EventLogExceptionC.h"
+#include "document/PageLayout.h"
 #include "document/WhiteSpacePageBreaking.h"
 
 namespace {
@@ -366,6 +367,34 @@ TEST_F(WhiteSpacePageBreaks, ALookUpThatFailsLeavesTheRowWithoutResults)
     EXPECT_EQ(hits.count(), 0);
     EXPECT_EQ(row.GetXDesignPageSubform(), nullptr);
     EXPECT_THAT(catcher.log(), HasSubstr("lookup of 'ROW' failed"));
+}
+
+} // namespace
+
+namespace {
+
+// The registered page layout: the pipeline's page breaking runs the white-space pass over the part's
+// own page breaking and gives the hits to the document; header and trailer documents are broken
+// without white space.
+TEST_F(WhiteSpacePageBreaks, ThePageLayoutBreaksWithWhiteSpaceAndGivesTheHitsToTheDocument)
+{
+    source.blocks = {{kFirst, /*bottom=*/true, 40, 5}};
+    convertRows(3);
+    PageLayout layout;
+    layout.CalcPageBreaksWithWhiteSpace(part, workItem(), form);
+    EXPECT_THAT(rowNames(), ElementsAre("ROW ROW ROW _TPSF"));
+    EXPECT_THAT(describeHits(document.TransPromoHits), ElementsAre("5:2"));
+    EXPECT_EQ(part.SubForms.Size(), 0);
+
+    ResetTCI();
+    part.Pages.Flush();
+    document.positions = PositionsType();
+    convertRows(3);
+    layout.CalcPageBreaks(part, workItem(), form, /*countPages=*/true);
+    EXPECT_EQ(part.Pages.count(), 0) << "a counting run deletes its pages";
+    EXPECT_EQ(part.SubForms.Size(), 3);
+    layout.CalcPageBreaks(part, workItem(), form, /*countPages=*/false);
+    EXPECT_THAT(rowNames(), ElementsAre("ROW ROW ROW"));
 }
 
 } // namespace

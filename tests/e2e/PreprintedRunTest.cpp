@@ -78,4 +78,5 @@ TEST(PreprintedRun, PrintsTheInputPagesInKeyOrder)
     ASSERT_NE(one, std::string::npos) << text;
     EXPECT_LT(two, three) << text;
     EXPECT_LT(three, one) << text;
+    EXPECT_EQ(command("pdfinfo '" + printed[0] + "' | grep -c '^Pages: *3$'"), "1\n");
 }
