@@ -206,12 +206,44 @@ struct SourceCopyFileC::Writer
     int depth = 0;
     XML_Bit root{kRootTag, u""};
     std::string buffer;
-    BytestringC encoded;
+    std::u16string text;
 
-    bool add(StringC const& text)
+    bool add(StringC const& value) { return add(value.view()); }
+    bool add(XML_Bit const& node)
     {
-        encoded = text.to_UTF8();
-        buffer.append(encoded.c_str(), static_cast<std::size_t>(encoded.length()));
+        text.clear();
+        node.appendTo(text, depth);
+        return add(std::u16string_view(text));
+    }
+    // UTF-8 of the text (an unpaired surrogate as U+FFFD) into the buffer.
+    bool add(std::u16string_view units)
+    {
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            char32_t c = units[i];
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                if (c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                    ++i;
+                } else {
+                    c = 0xFFFD;
+                }
+            }
+            if (c < 0x80) {
+                buffer += static_cast<char>(c);
+            } else if (c < 0x800) {
+                buffer += static_cast<char>(0xC0 | (c >> 6));
+                buffer += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                buffer += static_cast<char>(0xE0 | (c >> 12));
+                buffer += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                buffer += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                buffer += static_cast<char>(0xF0 | (c >> 18));
+                buffer += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                buffer += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                buffer += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
         return buffer.size() < kFlushBytes || flush();
     }
     bool flush()
@@ -284,7 +316,7 @@ void SourceCopyFileC::append(XML_Bit const& document)
 {
     if (!writer_)
         open();
-    if (!writer_->add(document.to_String(writer_->depth)))
+    if (!writer_->add(document))
         notWritten(TempFileName);
 }
 
