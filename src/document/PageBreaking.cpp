@@ -82,7 +82,8 @@ Document& documentOf(DocumentPart& part)
 // earlier break (also of a counting run) give way, so that each copy carries its own page numbers.
 void setJoinedPageFields(SubFormC& subform, int n)
 {
-    for (char16_t const* name : {kPreviousPreviousPage, kPreviousPage, kCurrentPage, kNextPage, kNextNextPage})
+    for (char16_t const* name :
+         {kPreviousPreviousPage, kPreviousPage, kCurrentPage, kNextPage, kNextNextPage})
         for (int i = subform.fields.count() - 1; i >= 0; --i)
             if (subform.fields[i].Name == StringC(name))
                 subform.fields.RemoveEntry(i);
@@ -110,7 +111,6 @@ class PageBreakRun
         scopes_.AddAsRefernce(StringC(DWIDATABINDs), bound, false);
         scopes_.AddAsRefernce(StringC(DRECORDDOTs), bound, false);
         scopes_.AddAsRefernce(StringC(DJOBs), &JobData, false);
-        DocumentPart::BuildBVFieldList(doc_, fields_);
         subtotalField_ = item.subtotalField;
     }
 
@@ -130,12 +130,29 @@ class PageBreakRun
     double topHeight(SubFormC& row);
     bool widthForcesBreak(SubFormC& row);
     double nextAreaSpace();
+    // The current area's room and what row i asks of it: h its height (measured in the area), r its
+    // reserve, bottom its page-bottom block and joined bottom sub-forms, need the room it needs.
+    struct RowSpace
+    {
+        double areaHeight = 0;
+        double areaWidth = 0;
+        double left = 0;
+        double h = 0;
+        double r = 0;
+        double bottom = 0;
+        double need = 0;
+    };
+    RowSpace measure(int index);
+    bool needsBreakCheck(int index, RowSpace& m);
+    bool breakCheck(int index, RowSpace& m);
+    void place(int index, RowSpace& m);
     void placeRows();
     void breakBefore(int index, double& h);
     void placeJoined(ListT<int> const& indexes, int n, DocContentArea& area);
     void placeBreakPosition(PositionLink& link, int index, int currentPage, DocContentArea& area);
     void reserveImportPages();
     void setPageVariables();
+    void setTopGapsAndLabels();
 
     DocumentPart& part_;
     WorkItem& item_;
@@ -165,7 +182,8 @@ void PageBreakRun::requireContentArea(DocPage& page, DocumentPageC const& defini
     if (page.ContentAreas.count() > 0)
         return;
     StringC const pageName = definition.PageName.is_used() ? definition.PageName : page.PageName;
-    SysLog.Exit2(kNoContentAreaExitCode, StringC(u"design page '%1%' has no content area for the rows of work item '%2%'"),
+    SysLog.Exit2(kNoContentAreaExitCode,
+                 StringC(u"design page '%1%' has no content area for the rows of work item '%2%'"),
                  StringC(u"Die Designseite '%1%' hat keine ContentArea fuer die Zeilen des WorkItems '%2%'"),
                  pageName, part_.Name, StringC(), StringC());
 }
@@ -211,8 +229,8 @@ bool PageBreakRun::widthForcesBreak(SubFormC& row)
             if (next->contentAreas[a].place.w >= w)
                 return true;
     SysLog.Error2(StringC(u"warning: subform '%1%' width is greater than space"),
-                  StringC(u"Warnung: Das Subform '%1%' ist breiter als der zur Verfuegung stehende Platz"), row.name,
-                  StringC(), StringC(), StringC());
+                  StringC(u"Warnung: Das Subform '%1%' ist breiter als der zur Verfuegung stehende Platz"),
+                  row.name, StringC(), StringC(), StringC());
     return false;
 }
 
@@ -239,84 +257,107 @@ double PageBreakRun::nextAreaSpace()
     return space;
 }
 
+PageBreakRun::RowSpace PageBreakRun::measure(int index)
+{
+    SubFormC& row = rows()[index];
+    if (row.pageTopPosition == nullptr || row.pageBottomPosition == nullptr)
+        SysLog.Exit2(kInternalErrorExitCode, StringC(u"internal CalcPageBreaks error"),
+                     StringC(u"Interner Fehler in CalcPageBreaks"), StringC(), StringC(), StringC(),
+                     StringC());
+    RowSpace m;
+    forceBreak_ = widthForcesBreak(row);
+    DocContentArea& a = page().ContentAreas[area_];
+    m.areaHeight = a.LayoutHeight;
+    m.areaWidth = a.Width;
+    m.left = a.Height;
+    m.h = row.getSubFormsHight(a.LayoutHeight, a.Width, fields_);
+    m.r = row.reserve;
+    m.bottom = bottomHeight(row);
+    m.need = m.h + m.r + m.bottom;
+    return m;
+}
+
+// Whether the row must go through the break check: it does not fit here with its reserve and
+// bottom block, and the rows after it do not let it do without them; or a break is asked for.
+bool PageBreakRun::needsBreakCheck(int index, RowSpace& m)
+{
+    SubFormC& row = rows()[index];
+    // A break before the row would leave the page empty while it has received nothing yet: the row
+    // is then placed as any other.
+    if (breakAfter_ || (breaksBefore(row) && pageReceived_))
+        return true;
+    if (!(m.need > m.left))
+        return false;
+    if (row.pageBreak == 2)
+        return true;
+    if (isSpaceEnough(index + 1, m.left - m.h, m.r, m.areaHeight, m.areaWidth, fields_) && m.h <= m.left) {
+        m.need = m.h;
+        return false;
+    }
+    return true;
+}
+
+// The room the row needs in the area a break leads to. Returns false when the row was a protect
+// group that fits there neither and has been replaced by its children.
+bool PageBreakRun::breakCheck(int index, RowSpace& m)
+{
+    SubFormC& row = rows()[index];
+    double const next = nextAreaSpace();
+    double const top = topHeight(row);
+    forceBreak_ = true;
+    m.need = m.h + top + m.r + m.bottom;
+    if (row.pageBreak != 2 && row.pageBreak != 3 &&
+        isSpaceEnough(index + 1, next - top - m.h, m.r, m.areaHeight, m.areaWidth, fields_))
+        m.need = m.h + top;
+    if (!(m.need > next))
+        return true;
+    if (!row.isLeaf()) {
+        int const children = row.subForms.Size();
+        for (int c = 0; c < children; ++c)
+            rows().MoveTo(row.subForms, 0, index + 1 + c);
+        rows().RemoveEntry(index);
+        return false;
+    }
+    SysLog.Error2(
+        StringC(u"warning: subform '%1%' height is greater than space left on page"),
+        StringC(u"Warnung: Das Subform '%1%' ist groesser als der zur Verfuegung stehende Platz auf der "
+                u"Seite"),
+        row.name, StringC(), StringC(), StringC());
+    return true;
+}
+
+void PageBreakRun::place(int index, RowSpace& m)
+{
+    SubFormC& row = rows()[index];
+    if (breakAfter_)
+        forceBreak_ = true;
+    breakAfter_ = breaksAfter(row);
+    // The row's share of the subtotal is taken before its page calculations run.
+    std::optional<DecimalFloat> rowSum;
+    if (subtotalField_.is_used())
+        rowSum = row.SubTotal(subtotalField_);
+    if (m.need > page().ContentAreas[area_].Height || forceBreak_)
+        breakBefore(index, m.h);
+    row.CalcPageCalcs(doc_, part_.Doc);
+    lastBottom_ = row.pageBottomPosition;
+    pendingBottom_ = row.pageBottomTableSubforms;
+    pendingTop_ = row.pageTopTableSubforms;
+    if (rowSum)
+        subtotal_ += *rowSum;
+    DocContentArea& target = page().ContentAreas[area_];
+    target.Height = static_cast<float>(target.Height - m.h);
+    row.AddAllSubForms(target.Rows);
+    pageReceived_ = true;
+}
+
 void PageBreakRun::placeRows()
 {
     int i = 0;
     while (i < rows().Size()) {
-        SubFormC& row = rows()[i];
-        if (row.pageTopPosition == nullptr || row.pageBottomPosition == nullptr)
-            SysLog.Exit2(kInternalErrorExitCode, StringC(u"internal CalcPageBreaks error"),
-                         StringC(u"Interner Fehler in CalcPageBreaks"), StringC(), StringC(), StringC(), StringC());
-        bool const widthForce = widthForcesBreak(row);
-        forceBreak_ = widthForce;
-
-        DocContentArea& a = page().ContentAreas[area_];
-        double const S = a.Height;
-        double h = row.getSubFormsHight(a.LayoutHeight, a.Width, fields_);
-        double const r = row.reserve;
-        double const B = bottomHeight(row);
-        double need = h + r + B;
-
-        bool check = breakAfter_ || breaksBefore(row);
-        if (!check && need > S) {
-            if (row.pageBreak == 2) {
-                check = true;
-            } else if (isSpaceEnough(i + 1, S - h, r, a.LayoutHeight, a.Width, fields_) && h <= S) {
-                need = h;
-            } else {
-                check = true;
-            }
-        }
-        if (check) {
-            double const N = nextAreaSpace();
-            double const T = topHeight(row);
-            forceBreak_ = true;
-            need = h + T + r + B;
-            if (row.pageBreak != 2 && row.pageBreak != 3 &&
-                isSpaceEnough(i + 1, N - T - h, r, a.LayoutHeight, a.Width, fields_))
-                need = h + T;
-            if (need > N) {
-                if (!row.isLeaf()) {
-                    // A protect group that fits nowhere whole is placed child by child.
-                    int const children = row.subForms.Size();
-                    for (int c = 0; c < children; ++c)
-                        rows().MoveTo(row.subForms, 0, i + 1 + c);
-                    rows().RemoveEntry(i);
-                    continue;
-                }
-                SysLog.Error2(StringC(u"warning: subform '%1%' height is greater than space left on page"),
-                              StringC(u"Warnung: Das Subform '%1%' ist groesser als der zur Verfuegung stehende "
-                                      u"Platz auf der Seite"),
-                              row.name, StringC(), StringC(), StringC());
-            }
-        }
-
-        // Placement.
-        bool const afterPrevious = breakAfter_;
-        if (breakAfter_)
-            forceBreak_ = true;
-        breakAfter_ = breaksAfter(row);
-        // The row's share of the subtotal is taken before its page calculations run.
-        std::optional<DecimalFloat> rowSum;
-        if (subtotalField_.is_used())
-            rowSum = row.SubTotal(subtotalField_);
-        bool doBreak = need > page().ContentAreas[area_].Height || forceBreak_;
-        // A break before the row leaves nothing behind while the page has received nothing yet.
-        if (doBreak && !pageReceived_ && breaksBefore(row) && !afterPrevious && !widthForce && !(need > S))
-            doBreak = false;
-        if (doBreak)
-            breakBefore(i, h);
-        SubFormC& placed = rows()[i];
-        placed.CalcPageCalcs(doc_, part_.Doc);
-        lastBottom_ = placed.pageBottomPosition;
-        pendingBottom_ = placed.pageBottomTableSubforms;
-        pendingTop_ = placed.pageTopTableSubforms;
-        if (rowSum)
-            subtotal_ += *rowSum;
-        DocContentArea& target = page().ContentAreas[area_];
-        target.Height = static_cast<float>(target.Height - h);
-        placed.AddAllSubForms(target.Rows);
-        pageReceived_ = true;
+        RowSpace m = measure(i);
+        if (needsBreakCheck(i, m) && !breakCheck(i, m))
+            continue; // a protect group was split: its first child is now at i
+        place(i, m);
         ++i;
     }
 }
@@ -412,8 +453,8 @@ void PageBreakRun::setPageVariables()
 {
     int const c = part_.Pages.count();
     JFStatementList* bound = part_.DataBindEntry;
-    bool const ownBinding = bound != nullptr && bound != &doc_ &&
-                            (bound->Size() != doc_.Size() || bound->name != doc_.name);
+    bool const ownBinding =
+        bound != nullptr && bound != &doc_ && (bound->Size() != doc_.Size() || bound->name != doc_.name);
     for (int k = 0; k < c; ++k) {
         DocPage& p = part_.Pages[k];
         FieldListC& globals = p.PageSubForm.fields;
@@ -429,7 +470,12 @@ void PageBreakRun::setPageVariables()
             for (int s = 0; s < bound->Size(); ++s)
                 globals.AddFieldAsGLOBAL((*bound)[s].name, (*bound)[s].value);
     }
-    // The free space of an area goes to its first row that asks for it.
+}
+
+// The free space of an area goes to its first row that asks for it; each page's labels are collected.
+void PageBreakRun::setTopGapsAndLabels()
+{
+    int const c = part_.Pages.count();
     for (int k = 0; k < c; ++k) {
         DocPage& p = part_.Pages[k];
         for (int a = 0; a < p.ContentAreas.count(); ++a) {
@@ -451,6 +497,7 @@ void PageBreakRun::setPageVariables()
 
 PageSheetNoC PageBreakRun::run(bool countOnly)
 {
+    DocumentPart::BuildBVFieldList(doc_, fields_);
     DocPage& first = addPage(&part_.FirstPage, 1);
     if (rows().Size() > 0)
         requireContentArea(first, part_.FirstPage);
@@ -460,6 +507,7 @@ PageSheetNoC PageBreakRun::run(bool countOnly)
     placeRows();
     reserveImportPages();
     setPageVariables();
+    setTopGapsAndLabels();
 
     PageSheetNoC const result = part_.Pages.getPageSheetNo();
     if (countOnly) {
@@ -561,7 +609,8 @@ double BuildCABreakSubforms(DocContentArea& area, Position& position, JFStatemen
             DesignSubformRef reference;
             StringC error;
             if (!reference.set(design, withoutGlobalPrefix(subformNo), /*tolerant=*/true, error))
-                SysLog.Exit2(kHeightUnknownExitCode, StringC(u"error determining height of subform '%1%' %2%"),
+                SysLog.Exit2(kHeightUnknownExitCode,
+                             StringC(u"error determining height of subform '%1%' %2%"),
                              StringC(u"Fehler bei der Bestimmung der Hoehenangabe des SubForms '%1%' %2%"),
                              subformNo, error, StringC(), StringC());
             height = static_cast<float>(reference.height());
@@ -609,7 +658,8 @@ double WhiteSpaceLimitInPoints(StringC const& maxSpace, double areaHeight)
 
 // --- the part's entries ----------------------------------------------------------------------------
 
-PageSheetNoC DocumentPart::CalcPageBreaks(WorkItem& item, StringC& design, bool countOnly, PagesSpaceUsageC& usage)
+PageSheetNoC DocumentPart::CalcPageBreaks(WorkItem& item, StringC& design, bool countOnly,
+                                          PagesSpaceUsageC& usage)
 {
     PageBreakRun run(*this, item, design, usage);
     return run.run(countOnly);

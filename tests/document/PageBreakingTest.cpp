@@ -14,11 +14,12 @@ using ::testing::HasSubstr;
 
 // Rows of 50 points with N (and AMOUNT), each closing its page with FOOT (20 points) and opening the
 // next with HEAD (10 points).
-std::string const kRows = "WORKITEM W {\nFIRSTPAGE P1\nPOSITIONS ITEM()\n%EXTRA%}\n"
-                          "POSITION ITEM {\nSUBFORM ROW {\nHEIGHT 50pt\nFIELDS N,AMOUNT\n"
-                          "PAGEBOTTOMPOSITION FOOT\nPAGETOPPOSITION HEAD\n%ROW%}\n}\n"
-                          "POSITION FOOT {\nSUBFORM FOOTSF {\nHEIGHT 20pt\nFIELDS CURRENTPAGE,N,AMOUNT\n}\n}\n"
-                          "POSITION HEAD {\nSUBFORM HEADSF {\nHEIGHT 10pt\nFIELDS CURRENTPAGE,AMOUNT\n}\n}\n";
+std::string const kRows =
+    "WORKITEM W {\nFIRSTPAGE P1\nPOSITIONS ITEM()\n%EXTRA%}\n"
+    "POSITION ITEM {\nSUBFORM ROW {\nHEIGHT 50pt\nFIELDS N,AMOUNT\n"
+    "PAGEBOTTOMPOSITION FOOT\nPAGETOPPOSITION HEAD\n%ROW%}\n}\n"
+    "POSITION FOOT {\nSUBFORM FOOTSF {\nHEIGHT 20pt\nFIELDS CURRENTPAGE,N,AMOUNT\n}\n}\n"
+    "POSITION HEAD {\nSUBFORM HEADSF {\nHEIGHT 10pt\nFIELDS CURRENTPAGE,AMOUNT\n}\n}\n";
 
 std::string rowsTci(std::string const& workItemExtra = "", std::string const& rowExtra = "")
 {
@@ -167,6 +168,7 @@ TEST_F(PageBreaking, ForcedBreaksBeforeAndAfterRows)
         {"0100", "ROW1 FOOTSF2 | HEADSF2 ROW2 ROW3 ROW4"},
         // A break before the part's first row would leave page 1 empty: the row stays there.
         {"1000", "ROW1 ROW2 ROW3 ROW4"},
+        {"1100", "ROW1 FOOTSF2 | HEADSF2 ROW2 ROW3 ROW4"},
         {"3000", "ROW1 FOOTSF2 | HEADSF2 ROW2 ROW3 ROW4"},
     };
     for (Case const& c : cases) {
@@ -178,7 +180,8 @@ TEST_F(PageBreaking, ForcedBreaksBeforeAndAfterRows)
         for (int i = 0; i < 4; ++i) {
             JFStatementList& entry = document.positions.AddNew(StringC(u"ITEM"));
             entry.AddVarAsFIELD(StringC(u"N"), StringC(i + 1, 10));
-            entry.AddVarAsFIELD(StringC(u"PB"), StringC(std::string(1, c.breaks[static_cast<size_t>(i)]).c_str()));
+            entry.AddVarAsFIELD(StringC(u"PB"),
+                                StringC(std::string(1, c.breaks[static_cast<size_t>(i)]).c_str()));
         }
         convert(rowsTci("", "PAGEBREAK @PB\n"));
         breakPages();
@@ -212,6 +215,45 @@ TEST_F(PageBreaking, TheLookAheadFollowsPageBreakSpaceEfficiency)
                 "POSITION FOOT {\nSUBFORM FOOTSF {\nHEIGHT 20pt\n}\n}\n");
         ASSERT_EQ(part.SubForms.Size(), 5);
         EXPECT_EQ(breakPages().PageNo, c.pages);
+    }
+}
+
+TEST_F(PageBreaking, WhetherTheRowsAfterARowFitInTheSpaceLeft)
+{
+    // Three rows of 50 points, each with a foot of 20.
+    addItems(3);
+    convert(rowsTci());
+    struct Case
+    {
+        int efficiency;
+        int index;
+        double space;
+        double reserve;
+        int lastBreak; // PAGEBREAK of the last row
+        bool enough;
+        char const* why;
+    };
+    Case const cases[] = {
+        {1, 3, 0, 0, 0, true, "no rows follow"},
+        {1, 3, -1, 0, 0, false, "no space at all"},
+        {0, 1, 500, 0, 0, false, "no look-ahead"},
+        {0, 3, 0, 0, 0, true, "no look-ahead, but no rows follow"},
+        {1, 1, 71, 0, 0, true, "the next row fits with its foot"},
+        {1, 1, 70, 0, 0, false, "the next row fits without its foot, the one after it not at all"},
+        {1, 2, 70, 0, 0, true, "the last row fits without its foot"},
+        {1, 2, 70, 0, 2, false, "the last row breaks after itself"},
+        {1, 2, 500, 0, 1, false, "the last row breaks before itself"},
+        {1, 1, 75, 5, 0, false, "the reserve is deducted"},
+        {2, 1, 75, 5, 0, true, "the reserve is not deducted"},
+    };
+    BVFieldList fields;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.why);
+        GlCommonSettings.pageBreakSpaceEfficiency = c.efficiency;
+        part.SubForms[2].pageBreak = c.lastBreak;
+        EXPECT_EQ(
+            part.IsSpaceEnoughForNextSubForm(c.index, c.space, c.reserve, workItem(), form, 200, 100, fields),
+            c.enough);
     }
 }
 
@@ -289,8 +331,9 @@ TEST_F(PageBreaking, JoinedTableSubformsCarryThePageTheyCloseOrOpen)
         row.pageBottomSubformsHeight = 20;
     }
     breakPages();
-    EXPECT_EQ(layout(), "ROW1 ROW2 ROW3 TFOOT1 | THEAD2 ROW4 ROW5 ROW6 TFOOT2 | THEAD3 ROW7 ROW8 ROW9 TFOOT3 | "
-                        "THEAD4 ROW10");
+    EXPECT_EQ(layout(),
+              "ROW1 ROW2 ROW3 TFOOT1 | THEAD2 ROW4 ROW5 ROW6 TFOOT2 | THEAD3 ROW7 ROW8 ROW9 TFOOT3 | "
+              "THEAD4 ROW10");
     auto fields = [&](int page, int row) {
         SubFormC const& s = part.Pages[page].ContentAreas[0].Rows[row];
         return field(s, u"PREVIOUSPREVIOUSPAGE") + " " + field(s, u"PREVIOUSPAGE") + " " +
@@ -360,9 +403,10 @@ TEST_F(PageBreaking, BuildCABreakSubformsAppendsAndDeducts)
     EXPECT_EQ(describe(area.Rows[1]), "TWO()");
 
     Position& bad = *GlPositionList.Find(StringC(u"BAD"));
-    catcher.expectRunEnds([&] { BuildCABreakSubforms(area, bad, vars, form, blockScopes); }, -3300,
-                          "error determining height of subform 'NOWHERE' SubForm or Page 'NOWHERE' isn't part "
-                          "of design file 'form.xdp'");
+    catcher.expectRunEnds(
+        [&] { BuildCABreakSubforms(area, bad, vars, form, blockScopes); }, -3300,
+        "error determining height of subform 'NOWHERE' SubForm or Page 'NOWHERE' isn't part "
+        "of design file 'form.xdp'");
 }
 
 // --- errors ------------------------------------------------------------------------------------------
@@ -370,6 +414,8 @@ TEST_F(PageBreaking, BuildCABreakSubformsAppendsAndDeducts)
 TEST_F(PageBreaking, RunsThatCannotBreakEnd)
 {
     designs.addPage("form.xdp", "BARE", 595, 842);
+    designs.addPage("form.xdp", "FLAT", 595, 842, {u"BODY"}).contentAreas[0].place.h = 0;
+    registry.addSubform("form.xdp", "GROW", 70, 10, true);
     addItems(5);
     struct Case
     {
@@ -384,6 +430,9 @@ TEST_F(PageBreaking, RunsThatCannotBreakEnd)
          "design page 'BARE' has no content area for the rows of work item 'W'"},
         {"WORKITEM W {\nFIRSTPAGE P1\nNEXTPAGE BARE\nPOSITIONS ITEM()\n}\n" + rows, -501,
          "design page 'BARE' has no content area for the rows of work item 'W'"},
+        // A row growing with its content cannot be measured in an area without height.
+        {"WORKITEM W {\nFIRSTPAGE FLAT\nPOSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM GROW {\n}\n}\n", -3301,
+         "error determining height of subform 'GROW'"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.tci);
