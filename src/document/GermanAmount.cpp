@@ -20,10 +20,9 @@ constexpr char kThousandsSeparator = '.';
 void roundDigits(std::string const& digits, std::string& integer, std::string& decimals)
 {
     std::size_t const point = digits.find('.');
-    integer = digits.substr(0, point);
+    // ".5" has the integer digit 0.
+    integer = point == 0 ? std::string(1, '0') : digits.substr(0, point);
     std::string fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
-    if (integer.empty())
-        integer = "0";
     bool const roundUp = fraction.size() > kDecimals && fraction[kDecimals] >= '5';
     fraction.resize(kDecimals, '0');
     std::string number = integer + fraction;
@@ -52,7 +51,8 @@ StringC formatted(std::string text)
         return StringC::fromUtf8String((negative ? "-" : "") + text);
     std::string integer, decimals;
     roundDigits(text, integer, decimals);
-    if (integer.find_first_not_of('0') == std::string::npos && decimals.find_first_not_of('0') == std::string::npos)
+    if (integer.find_first_not_of('0') == std::string::npos &&
+        decimals.find_first_not_of('0') == std::string::npos)
         negative = false; // -0.001 is "0,00"
     std::string grouped;
     int const length = static_cast<int>(integer.size());

@@ -58,8 +58,8 @@ TableSubforms* findTable(StringC const& name)
     TableSubforms* table = GlTableSubformsList.Find(name);
     if (table == nullptr)
         SysLog.Error2NotRepeat(StringC(u"warning: can't find table '%1%'"),
-                               StringC(u"Warnung: Konnte das Object TABLE '%1%' nicht finden"), name, StringC(),
-                               StringC(), StringC());
+                               StringC(u"Warnung: Konnte das Object TABLE '%1%' nicht finden"), name,
+                               StringC(), StringC(), StringC());
     return table;
 }
 
@@ -124,10 +124,14 @@ void startTable(Level& level, TableCommand& command)
     level.previous = level.open;
 }
 
-// A level for the table that the first row opens inside the open table's group.
+// A level for the table that the first row opens inside the open table's group. The enclosing names
+// are only ever asked whether they hold a name, so a name already there is not added again: a
+// level that opens many inner tables would otherwise grow the list, and every copy of it, by one
+// name per inner table.
 int nested(Level& level, bool copyEnclosing)
 {
-    level.enclosing.Add(level.open);
+    if (!contains(level.enclosing, level.open))
+        level.enclosing.Add(level.open);
     SubFormListC& children = level.out.Last().subForms;
     if (!copyEnclosing)
         return groupRows(level.rows, children, level.enclosing, level.depth + 1);
@@ -262,7 +266,7 @@ int groupRows(RowQueue& rows, SubFormListC& out, ListT<StringC>& enclosing, int 
         // An OFF without a name ends the open table.
         if ((kind == TableCommand::Off || kind == TableCommand::OffBefore) && command.tableName.is_null())
             command.tableName = level.open;
-        State const state = level.open.is_null()                ? kNoTable
+        State const state = level.open.is_null()              ? kNoTable
                             : level.open == command.tableName ? kNamedTable
                                                               : kOtherTable;
         int const result = kHandlers[kind][state](level, command);
@@ -319,7 +323,11 @@ void logStructure(char16_t const* opening, SubFormListC const& rows)
     if (RunSettings.DebugPDF == 0 || rows.Size() == 0)
         return;
     StringC text(opening);
-    text.append(u'\n').append(rows.getTableDebugText(0)).append(u'\n').append(u"Stop SubformList").append(u'\n');
+    text.append(u'\n')
+        .append(rows.getTableDebugText(0))
+        .append(u'\n')
+        .append(u"Stop SubformList")
+        .append(u'\n');
     SysLog.Log(StringC(u"%1%"), text, StringC(), StringC(), StringC());
 }
 
@@ -370,13 +378,13 @@ void BuildTablePageBreakSubformsLinks(DocumentPart& part, SubFormListC& rows, Li
                 if (table->pageTopSubform.IsSubformNoSet())
                     innerTop.Add(index);
             }
-            BuildTablePageBreakSubformsLinks(part, row.subForms, innerTop, lastTop, innerBottom, lastBottom, data,
-                                             inner, design);
+            BuildTablePageBreakSubformsLinks(part, row.subForms, innerTop, lastTop, innerBottom, lastBottom,
+                                             data, inner, design);
         } else if (hierarchy.is_used()) {
             row.fields.AddField(StringC(kHierarchyField), hierarchy, 0);
         }
-        BuildTablePageBreakSubforms(part, row, last ? bottomLast : bottomInner, last ? topLast : topInner, data,
-                                    design);
+        BuildTablePageBreakSubforms(part, row, last ? bottomLast : bottomInner, last ? topLast : topInner,
+                                    data, design);
         for (int k = 0; k < row.pageBottomTableSubforms.count(); ++k)
             row.pageBottomSubformsHeight += part.PendingSubForms[row.pageBottomTableSubforms[k]].height;
         for (int k = 0; k < row.pageTopTableSubforms.count(); ++k)
@@ -391,20 +399,20 @@ void BuildTablePageBreakSubforms(DocumentPart& part, SubFormC& row, ListT<int>& 
         return;
     JFStatementList fields;
     fieldsOfLastLeaf(row, fields, true);
-    auto convert = [&](ListT<int>& tables, bool pageBottom) {
+    SubFormListC made;
+    auto convert = [&](ListT<int>& tables, bool pageBottom, ListT<int>& indexes) {
         for (int k = 0; k < tables.count(); ++k) {
             TableSubforms& table = GlTableSubformsList[tables[k]];
-            SubFormListC made;
+            made.Flush();
             if (!convertFirst(part, pageBottom ? table.pageBottomSubform : table.pageTopSubform, fields, data,
                               design, made))
                 continue;
             part.PendingSubForms.MoveTo(made, 0, SubFormListC::kAppend);
-            (pageBottom ? row.pageBottomTableSubforms : row.pageTopTableSubforms).Add(part.PendingSubForms.Size() -
-                                                                                      1);
+            indexes.Add(part.PendingSubForms.Size() - 1);
         }
     };
-    convert(bottom, true);
-    convert(top, false);
+    convert(bottom, true, row.pageBottomTableSubforms);
+    convert(top, false, row.pageTopTableSubforms);
 }
 
 void BuildTableHeaderTrailerSubforms(DocumentPart& part, SubFormListC& rows, JFStatementList& data,
@@ -503,8 +511,8 @@ void BuildTables(DocumentPart& part, JFStatementList& document, StringC& form)
     RemoveTableControlSubForms(newRows);
     ListT<int> topInner, topLast, bottomInner, bottomLast;
     StringC hierarchy;
-    BuildTablePageBreakSubformsLinks(part, newRows, topInner, topLast, bottomInner, bottomLast, document, hierarchy,
-                                     form);
+    BuildTablePageBreakSubformsLinks(part, newRows, topInner, topLast, bottomInner, bottomLast, document,
+                                     hierarchy, form);
     BuildTableHeaderTrailerSubforms(part, newRows, document, form);
     queue.moveAllTo(newRows);
     part.SubForms.AddListAsPointer(newRows);

@@ -99,11 +99,10 @@ TEST_F(TableBuilding, EveryCommandInEveryStateBuildsItsTree)
         {"ON then OFF of the same table", "a:X:ON b c d:X:OFF e", "X{a b c d} e", "", 0},
         {"an OFF without a name ends the open table", "a:X:ON b c::OFF d", "X{a b c} d", "", 0},
         {"a table inside a table", "a:X:ON b c:Y:ON d e:Y:OFF f g:X:OFF h", "X{a b Y{c d e} f g} h", "", 0},
-        {"the outer OFF ends the inner table and is the outer table's last row", "a:X:ON b c:Y:ON d e:X:OFF f",
-         "X{a b Y{c d} e} f", "", 0},
+        {"the outer OFF ends the inner table and is the outer table's last row",
+         "a:X:ON b c:Y:ON d e:X:OFF f", "X{a b Y{c d} e} f", "", 0},
         {"OFFBEFORE ends the table before its row", "a:X:ON b c:X:OFFBEFORE d", "X{a b} c d", "", 0},
-        {"an inner OFFBEFORE of the inner table", "a:X:ON b:Y:ON c:Y:OFFBEFORE d",
-         "X{a Y{b} c d}", "", 0},
+        {"an inner OFFBEFORE of the inner table", "a:X:ON b:Y:ON c:Y:OFFBEFORE d", "X{a Y{b} c d}", "", 0},
         {"an OFF of a table that is not open", "a:X:OFF b n::OFF c", "a b n c", "", 0},
         {"an ON of the open table adds its row", "a:X:ON b:X:ON c", "X{a b c}", "", 0},
         {"RESTART of the open table", "a:X:ON b c:X:RESTART d", "X{a b} X{c d}", "", 0},
@@ -113,9 +112,10 @@ TEST_F(TableBuilding, EveryCommandInEveryStateBuildsItsTree)
          "a:X:RESTARTAFTERCHANGE b:X:RESTARTAFTERCHANGE c:Y:RESTARTAFTERCHANGE d:Y:RESTARTAFTERCHANGE",
          "X{a b c} Y{d}", "", 0},
         {"RESET at the top level stays in the table", "a:X:ON b:X:RESET c", "X{a b c}", "", 0},
-        {"RESET inside a nested table closes every table", "a:X:ON b:Y:ON c:Y:RESET d", "X{a Y{b c}} d", "", 0},
-        {"RESETBEFORE inside a nested table closes every table before its row", "a:X:ON b:Y:ON c:Y:RESETBEFORE d",
-         "X{a Y{b}} c d", "", 0},
+        {"RESET inside a nested table closes every table", "a:X:ON b:Y:ON c:Y:RESET d", "X{a Y{b c}} d", "",
+         0},
+        {"RESETBEFORE inside a nested table closes every table before its row",
+         "a:X:ON b:Y:ON c:Y:RESETBEFORE d", "X{a Y{b}} c d", "", 0},
         {"RESETBEFORE at the top level", "a:X:ON b c:X:RESETBEFORE d", "X{a b} c d", "", 0},
         {"ONOFF without a table", "a:X:ONOFF b", "X{a} b", "", 0},
         {"ONOFF of the open table", "a:X:ON b:X:ONOFF c:X:OFF d", "X{a b c} d", "", 0},
@@ -123,8 +123,8 @@ TEST_F(TableBuilding, EveryCommandInEveryStateBuildsItsTree)
         {"RESTARTOFF without a table", "a b:Y:RESTARTOFF c", "a Y{b} c", "", 0},
         {"an OFF of an enclosing table at the top level leaves the rest",
          "a:X:ON b:Y:ON c:X:OFF d:Z:RESTART e:X:OFF f", "X{a Y{b} c} Z{d}", "e f", 0},
-        {"unknown command words and texts without colon act as plain rows", "a:X:ON b:X:BOGUS c:NOCOLON d:X:OFF",
-         "X{a b c d}", "", 0},
+        {"unknown command words and texts without colon act as plain rows",
+         "a:X:ON b:X:BOGUS c:NOCOLON d:X:OFF", "X{a b c d}", "", 0},
     };
     readMain("TABLE X {\n}\nTABLE Y {\n}\nTABLE Z {\n}\n");
     for (Case const& c : cases) {
@@ -153,8 +153,8 @@ TEST_F(TableBuilding, NestedLevelsReturnToTheLevelOfTheTableTheyEnd)
         {"OFF of the enclosing table, not taken", "a:Y:ON b c:X:OFF d", "Y{a b}", "c:X:OFF d", 0},
         {"OFF without a table open", "a c:X:OFF d", "a", "c:X:OFF d", 0},
         {"OFF of the open table ends the level after taking it", "a:Y:ON b:Y:OFF d", "Y{a b}", "d", 0},
-        {"OFFBEFORE of the open table becomes a plain row of the level above", "a:Y:ON b:Y:OFFBEFORE d", "Y{a}",
-         "b d", 0},
+        {"OFFBEFORE of the open table becomes a plain row of the level above", "a:Y:ON b:Y:OFFBEFORE d",
+         "Y{a}", "b d", 0},
         {"RESET closes all", "a:Y:ON b:Y:RESET d", "Y{a b}", "d", 1},
         {"RESETBEFORE closes all before its row", "a:Y:ON b:Y:RESETBEFORE d", "Y{a}", "b:Y:RESETBEFORE d", 1},
     };
@@ -278,8 +278,8 @@ TEST_F(TableBuilding, ABreakInsideATablePrintsItsAndTheEnclosingTablesJoinedSubf
     addRows(y.subForms, "d");
     ListT<int> topInner, topLast, bottomInner, bottomLast;
     StringC hierarchy;
-    BuildTablePageBreakSubformsLinks(part, rows, topInner, topLast, bottomInner, bottomLast, document, hierarchy,
-                                     form);
+    BuildTablePageBreakSubformsLinks(part, rows, topInner, topLast, bottomInner, bottomLast, document,
+                                     hierarchy, form);
     struct Expected
     {
         SubFormC const* row;
@@ -333,7 +333,8 @@ TEST_F(TableBuilding, HeaderTrailerAndTheProtectedGroupsOfTheFirstAndLastRows)
         {"", "a", "T!{a}"},
         {"PAGETOPJOINEDPOSITION 0\nPAGEBOTTOMJOINEDPOSITION 0\n", "a", "T{a}"},
         {"PAGETOPJOINEDPOSITION 2\nPAGEBOTTOMJOINEDPOSITION 2\n", "a b c", "T!{a b c}"},
-        {"PAGETOPJOINEDPOSITION 0\nPAGEBOTTOMJOINEDPOSITION 3\n", "a b c d", "T{PAGEBOTTOMJOINEDPOSITION_T!{a b c} d}"},
+        {"PAGETOPJOINEDPOSITION 0\nPAGEBOTTOMJOINEDPOSITION 3\n", "a b c d",
+         "T{PAGEBOTTOMJOINEDPOSITION_T!{a b c} d}"},
         // A header whose conversion yields nothing still counts.
         {"HEADERSUBFORM HEAD {\nDOPRINT 2\n}\n", "a b c", "T{PAGEBOTTOMJOINEDPOSITION_T!{a b} c}"},
     };
@@ -425,7 +426,8 @@ TEST_F(TableBuilding, TheStructureIsLoggedBeforeAndAfterUnderTheDebugSwitch)
     RunSettings.DebugPDF = 1;
     build("TABLE X {\nPROTECT 1\n}\n", "a:X:ON b:X:OFF");
     std::string const log = catcher.log();
-    std::size_t const before = log.find("Start SubformList before Table-Building\n Subform:a TableCommand:\"X:ON\"");
+    std::size_t const before =
+        log.find("Start SubformList before Table-Building\n Subform:a TableCommand:\"X:ON\"");
     std::size_t const after = log.find("Start SubformList after Table-Building\n Table:X isProtected\n");
     ASSERT_NE(before, std::string::npos) << log;
     ASSERT_NE(after, std::string::npos) << log;
