@@ -25,7 +25,7 @@ void PageLayout::CalcPageBreaksWithWhiteSpace(DocumentPart& part, WorkItem& work
                                               PagesSpaceUsageC& usage) {
         return part.CalcPageBreaks(item, design, countOnly, usage);
     });
-    pass.CalcPageBreaksWithWhiteSpace(workItem, form, part.Doc->TransPromoHits);
+    pass.CalcPageBreaksWithWhiteSpace(workItem, form, part.Doc->transPromoHits);
 }
 
 void PageLayout::CalcPageBreaks(DocumentPart& part, WorkItem& workItem, StringC& form, bool countPages)

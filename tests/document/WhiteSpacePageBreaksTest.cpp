@@ -383,7 +383,7 @@ TEST_F(WhiteSpacePageBreaks, ThePageLayoutBreaksWithWhiteSpaceAndGivesTheHitsToT
     PageLayout layout;
     layout.CalcPageBreaksWithWhiteSpace(part, workItem(), form);
     EXPECT_THAT(rowNames(), ElementsAre("ROW ROW ROW _TPSF"));
-    EXPECT_THAT(describeHits(document.TransPromoHits), ElementsAre("5:2"));
+    EXPECT_THAT(describeHits(document.transPromoHits), ElementsAre("5:2"));
     EXPECT_EQ(part.SubForms.Size(), 0);
 
     ResetTCI();
