@@ -21,10 +21,10 @@ void PageLayout::BuildTables(DocumentPart& part, JFStatementList& document, Stri
 
 void PageLayout::CalcPageBreaksWithWhiteSpace(DocumentPart& part, WorkItem& workItem, StringC& form)
 {
-    WhiteSpacePageBreaking pass(part, [&part](WorkItem& item, StringC& design, bool countOnly,
-                                              PagesSpaceUsageC& usage) {
-        return part.CalcPageBreaks(item, design, countOnly, usage);
-    });
+    WhiteSpacePageBreaking pass(
+        part, [&part](WorkItem& item, StringC& design, bool countOnly, PagesSpaceUsageC& usage) {
+            return part.CalcPageBreaks(item, design, countOnly, usage);
+        });
     pass.CalcPageBreaksWithWhiteSpace(workItem, form, part.Doc->transPromoHits);
 }
 
