@@ -14,6 +14,7 @@
 #include "document/DocumentOutput.h"
 #include "document/DocumentPositioning.h"
 #include "document/DocumentSteps.h"
+#include "document/PageLayout.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
 #include "postproc/BVDocument.h"
@@ -83,6 +84,8 @@ void registerRunServices()
     PDFDesignPages::Register(&XDesignPages());
     // The document model finds template pages, and measures subforms, through the loaded designs.
     SetDocumentDesigns(&AppDocumentDesigns());
+    // Document parts build their tables and pages, and break them, through the page layout.
+    SetDocumentLayout(&DocumentPageLayout());
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
     // Output files load their output intent and ICC-based colour spaces through the per-file lists.
     RegisterPDFColorProfiles();
