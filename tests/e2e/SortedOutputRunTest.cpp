@@ -89,8 +89,24 @@ class SortedJob : public E2EJob
         pagestream::writePdf(path("in.pdf"), pages);
     }
 
-    // The store's files go to tmp/, where nothing else is written.
-    ProgramEnd runJob() const { return run({"-ATP", path("tmp"), "-ALL", "run.log", "-RSP", "JETFORM", "in.pdf"}); }
+    // The store's files go to tmp/, where nothing else is written, or without it to the job's folder.
+    ProgramEnd runJob(bool temporaryFolder = true) const
+    {
+        std::vector<std::string> arguments = {"-ALL", "run.log", "-RSP", "JETFORM", "in.pdf"};
+        if (temporaryFolder)
+            arguments.insert(arguments.begin(), {"-ATP", path("tmp")});
+        return run(arguments);
+    }
+
+    // The store files left in the job's folder or in tmp/.
+    std::vector<std::string> storeFiles() const
+    {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path()))
+            if (entry.path().filename().string().rfind("docstore.", 0) == 0)
+                left.push_back(entry.path().string());
+        return left;
+    }
 
     // The print files the run left in the job's folder.
     std::vector<std::string> printFiles() const
@@ -186,17 +202,19 @@ TEST(SortedOutputRun, PrintsTheLettersInKeyOrder)
                         "file '" + printed[0] + "' was generated with 7 pages form 5 documents"),
               log.end());
     EXPECT_TRUE(ScratchDirectory::entriesOf(job.path("tmp")).empty()) << "the parked documents' store is removed";
+    EXPECT_EQ(job.storeFiles(), std::vector<std::string>());
 }
 
 // Without keys the letters come out in input order: parked until the end with
-// SORTALLOUTPUTDOCUMENTS, written one by one as they are completed without it.
+// SORTALLOUTPUTDOCUMENTS (here in a store in the working folder, as no temporary folder is given),
+// written one by one as they are completed without it.
 TEST(SortedOutputRun, LettersWithoutKeysKeepTheirInputOrder)
 {
     const Letter l1{"L-1", "", 1}, l2{"L-2", "", 2}, l3{"L-3", "", 1};
     for (const bool sortAll : {true, false}) {
         SCOPED_TRACE(sortAll ? "SORTALLOUTPUTDOCUMENTS 1" : "not sorted");
         SortedJob job(tciOf("", sortAll ? "COMMONSETTINGS {\n  SORTALLOUTPUTDOCUMENTS 1\n}\n" : ""), {l1, l2, l3});
-        const ProgramEnd end = job.runJob();
+        const ProgramEnd end = job.runJob(/*temporaryFolder=*/!sortAll);
         ASSERT_EQ(end.code, 0) << end.output << job.read("jetform.rsp") << job.read("run.log");
         EXPECT_EQ(job.read("jetform.rsp"), "0\nok");
         const std::vector<std::string> printed = job.printFiles();
@@ -205,7 +223,7 @@ TEST(SortedOutputRun, LettersWithoutKeysKeepTheirInputOrder)
         const Written written = writtenOf(job.logLines("run.log"));
         EXPECT_EQ(written.documents, namesOf({l1, l2, l3}));
         EXPECT_EQ(written.atTheEnd, sortAll) << job.read("run.log");
-        EXPECT_TRUE(ScratchDirectory::entriesOf(job.path("tmp")).empty());
+        EXPECT_EQ(job.storeFiles(), std::vector<std::string>());
     }
 }
 
