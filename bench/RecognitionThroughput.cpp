@@ -9,8 +9,10 @@
 // cross-reference table (about 40 bytes per object) and the page tree's /Kids array, which the
 // kit holds for the open document.
 //
-// The completion of documents into output documents is not part of the program yet: the walk
-// runs in process with a completion step that only counts the documents.
+// The walk runs in process with a completion step that only counts the documents. The same walk is
+// timed again with a DOCUMENTSORTER (documents parked and replayed) and then also with SOURCECOPY 1
+// (every document written to the source copy): the source copy's cost per document is the
+// difference (goal: at most 30 us), and peak memory stays as without it.
 //
 // Usage: bench_RecognitionThroughput [pages] [directory]   (defaults: 10000, the temporary directory)
 #include <unistd.h>
@@ -27,10 +29,14 @@
 
 #include "app/JobData.h"
 #include "app/xStream_File.h"
+#include "config/OutputInterfaceC.h"
 #include "config/TCIReader.h"
 #include "core/StringC.h"
 #include "document/Document.h"
+#include "document/DocumentSortFile.h"
 #include "document/DocumentSteps.h"
+#include "document/SourceCopy.h"
+#include "outfiles/FileDescriptorListType.h"
 #include "kits/pdfkit/Kit.h"
 #include "pdfin/CalcPdfFunctions.h"
 
@@ -81,10 +87,15 @@ void countDocument(Document&, DocumentVal&)
     ++documentsCompleted;
 }
 
-int walk(const std::string& path, const std::string& tci, int pages)
+// mode: "" the plain walk, "sorted" with a DOCUMENTSORTER, "sourcecopy" with it and SOURCECOPY 1.
+int walk(const std::string& path, const std::string& tci, int pages, const std::string& mode = std::string())
 {
-    std::ofstream(tci) << "DOCREC {\n  ALL KIND=A\n}\nDOCDEF ALL {\n}\n"
-                          "IPDFRECOGNITION {\n  DOCS D\n}\n"
+    const bool sorted = !mode.empty();
+    const bool sourceCopy = mode == "sourcecopy";
+    std::ofstream(tci) << "DOCREC {\n  ALL KIND=A\n}\nDOCDEF ALL {\n"
+                       << (sourceCopy ? "  SOURCECOPY 1\n" : "") << "}\n"
+                       << (sorted ? "DOCUMENTSORTER {\n  ENABLED 1\n  SORTVARS {\n    DOCSTART\n  }\n}\n" : "")
+                       << "IPDFRECOGNITION {\n  DOCS D\n}\n"
                           "IPDFDOC D {\n  PAGES START\n  DEFAULTPAGE BODY\n}\n"
                           "IPDFPAGE START {\n  REC {\n"
                           "    ISEQUALS(GETTEXTFROMPDFPAGE('1', '0', '0', '8', '2'), 'S')\n  }\n"
@@ -95,9 +106,22 @@ int walk(const std::string& path, const std::string& tci, int pages)
     Read_TCI(tciName);
     CommandLineVars.AddVarAsFIELD(StringC(u"KIND"), StringC(u"A"));
     DocumentSteps.finshDocument = &countDocument;
+    DocumentSteps.buildSourceCopy = [](Document& document) { document.BuildSourceCopy(); };
     StringC name = StringC::fromUtf8String(path);
+    const StringC folder = StringC::fromUtf8String(std::filesystem::path(tci).parent_path().string() + "/");
+    GlOutputInterface.iniPath = folder;
+    GlOutputInterface.sourceCopyPath = folder;
+    GlOutputInterface.temporaryPath = folder;
+    FileDescriptorList.InputFileName = StringC::fromUtf8String(tci);
     ProcessBrevantisFile(name);
+    ProcessDocumentSortList();
     CloseAllBrevantisFiles();
+    CloseSourceCopyFile();
+    RemoveDocumentSortFile();
+    if (sourceCopy)
+        for (const StringC& file : {SourceCopyFile.SourceCopyFileName, folder + u"scNummer.ini",
+                                    folder + u"scNummer.ini.lock"})
+            std::remove(file.toStdUtf8String().c_str());
     return documentsCompleted == pages / 2 ? 0 : 2;
 }
 
@@ -118,8 +142,8 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::string(argv[1]) == "--write")
         return writeInput(argv[2], std::atoi(argv[3]), std::string(argv[4]) == "annotated");
-    if (argc == 5 && std::string(argv[1]) == "--walk")
-        return walk(argv[2], argv[3], std::atoi(argv[4]));
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--walk")
+        return walk(argv[2], argv[3], std::atoi(argv[4]), argc == 6 ? argv[5] : "");
 
     const int pages = std::max(2, (argc > 1 ? std::atoi(argv[1]) : defaultPages) / 2 * 2);
     const std::string dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string();
@@ -145,6 +169,14 @@ int main(int argc, char** argv)
                 "200)%s\n",
                 pages / 2 / cut.seconds, 1e6 * cut.seconds / pages, 1e6 * cut.cpuSeconds / pages,
                 cut.status == 0 ? "" : "   (FAILED)");
+    const ChildRun parked = fastest({self, "--walk", annotated, tci, std::to_string(pages), "sorted"});
+    const ChildRun copied = fastest({self, "--walk", annotated, tci, std::to_string(pages), "sourcecopy"});
+    // Processor time: the wall time of a shared machine varies more than the difference measured.
+    std::printf("  with DOCUMENTSORTER: %.1f us/document cpu; with SOURCECOPY 1 too: %.1f us/document cpu; the "
+                "source copy %.1f us/document (goal: at most 30); peak RSS %.1f MB and %.1f MB%s\n",
+                2e6 * parked.cpuSeconds / pages, 2e6 * copied.cpuSeconds / pages,
+                2e6 * (copied.cpuSeconds - parked.cpuSeconds) / pages, parked.peakMb, copied.peakMb,
+                parked.status == 0 && copied.status == 0 ? "" : "   (FAILED)");
     const ChildRun ipdf = fastest({self, "--walk", plain, tci, std::to_string(pages)});
     const ChildRun peer = fastest({"pdftotext", "-bbox", plain, "-"}, true);
     std::printf("  IPDF window per page: %.1f us/page; pdftotext -bbox %.1f us/page; ratio %.2f (goal: at most "
@@ -157,5 +189,7 @@ int main(int argc, char** argv)
                 big.status == 0 ? "" : "   (FAILED)");
     for (const std::string& file : {annotated, plain, large, tci})
         std::remove(file.c_str());
-    return cut.status == 0 && ipdf.status == 0 && big.status == 0 ? 0 : 1;
+    return cut.status == 0 && parked.status == 0 && copied.status == 0 && ipdf.status == 0 && big.status == 0
+               ? 0
+               : 1;
 }

@@ -6,7 +6,10 @@
 #include "app/RunServices.h"
 #include "app/xStream_File.h"
 #include "core/EventLogC.h"
+#include "core/ProfilerC.h"
+#include "document/DocumentRun.h"
 #include "document/DocumentSortFile.h"
+#include "document/SourceCopy.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "postproc/BrevantisDocumentManager.h"
 
@@ -33,11 +36,13 @@ void logDocumentCount(std::int32_t count)
 
 void CompleteProcessing()
 {
+    int const timing = Profiler.start(StringC(u"CompleteProcessing"));
     // The parked documents, in sort order, before the rest of the documents' completion.
     ProcessDocumentSortList();
     CloseAllBrevantisFiles();
     if (RunServices.completeDocuments)
         RunServices.completeDocuments();
+    CloseSourceCopyFile();
     logDocumentCount(DocumentRun.DocNumber);
     DocumentRun.DocNumber = 0;
     FileDescriptorList.CopyPostalIDs();
@@ -46,4 +51,5 @@ void CompleteProcessing()
         RunServices.sendOutFiles();
     RemoveDocumentSortFile();
     BVDocManager.removeStoreFiles();
+    Profiler.stop(timing);
 }

@@ -9,9 +9,15 @@
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "document/DesignRegistry.h"
+#include "document/DocumentAlias.h"
 #include "document/DocumentDesigns.h"
+#include "document/DocumentOutput.h"
+#include "document/DocumentPositioning.h"
+#include "document/DocumentSteps.h"
+#include "document/PageLayout.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
+#include "postproc/BVDocument.h"
 #include "postproc/BrevantisPostProcessor.h"
 #include "postproc/ProductionSplitIni.h"
 #include "text/ILocales.h"
@@ -78,7 +84,17 @@ void registerRunServices()
     PDFDesignPages::Register(&XDesignPages());
     // The document model finds template pages, and measures subforms, through the loaded designs.
     SetDocumentDesigns(&AppDocumentDesigns());
+    // Document parts build their tables and pages, and break them, through the page layout.
+    SetDocumentLayout(&DocumentPageLayout());
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
     // Output files load their output intent and ICC-based colour spaces through the per-file lists.
     RegisterPDFColorProfiles();
+    DocumentSteps.positioning = DocumentPositioningStep;
+    DocumentSteps.grouping = DocumentGroupingStep;
+    DocumentSteps.startGeneratingAlias = StartGeneratingAliasStep;
+    DocumentSteps.destroyAliasSelections = DestroyAliasSelectionsStep;
+    // Documents are completed into output documents, which the post-processor takes over.
+    DocumentSteps.finshDocument = DocumentCompletionStep;
+    DocumentSteps.buildSourceCopy = DocumentSourceCopyStep;
+    DocumentOutput.supplyDocument = [](BVDocument* document) { BVProcessor.SupplyDocument(document); };
 }

@@ -17,11 +17,16 @@
 #include "document/DocumentPart.h"
 #include "document/EnvelopeInfo.h"
 #include "document/InfoVarList.h"
+#include "document/OutSelection.h"
 #include "statements/GroupsType.h"
 #include "statements/JFStatementList.h"
+#include "transpromo/TP_ResourceHitC.h"
 
+class BVDocument;
 class DocumentRec;
+class GroupingC;
 class OutSelectionListType;
+class PositioningC;
 class WorkItem;
 class DocumentVal;
 class WorkListVariant;
@@ -46,6 +51,23 @@ class Document : public JFStatementList
     void ProcessDocDef(DocumentVal& docDef);
     // The DOCDEF's document settings into the document, and its work list.
     void SetStatus(DocumentVal& docDef);
+
+    // --- positioning and grouping (DocumentPositioning.cpp) ---
+    // Cuts the statements into position entries: by the pairs of the block, or, with automatic
+    // positioning, by the subforms of the document's design. The new entries go in front of the
+    // positions the document has.
+    void Positioning(PositioningC const& block);
+    // Gathers runs of position entries into the groups, or into group nodes of the positions.
+    void Grouping(GroupingC const& block);
+    // The number of the document's output selections.
+    int TotalPageNo() const;
+
+    // --- layout-element copies and the archive index (DocumentAlias.cpp) ---
+    // Copies the pages of the layout-element parts, once per copy, into the alias selection of their
+    // layout-element name (made when missing) and numbers each alias selection afresh.
+    void StartGeneratingAlias(DocumentVal& docDef, OutSelectionListType& aliasSelections);
+    // The archive index and archive text of the part become the document's; the index is returned.
+    InfoVarList& getArchiveIndex(DocumentPart& part);
 
     // --- look-ups ---
     using JFStatementList::FindField;
@@ -91,8 +113,28 @@ class Document : public JFStatementList
     StringC xmlText;
     int32_t xmlOutputMode = 0; // 0 none, 1 before positioning, 2 after grouping
     ListT<DocumentFileLinkC> embeddedFiles;
+    // The TransPromo resources that reached the document's pages, in the order the page breaking
+    // met them.
+    TP_ResourceHitsC TransPromoHits;
+
+    // --- completion into output documents (DocumentCompletion.cpp) and the source copy ---
+    // The parts' pages into output selections, archive and print documents for the post-processor.
+    void finshDocument(DocumentVal& docDef, TP_ResourceHitsC& hits);
+    // The output selections into archive documents and the print document.
+    void generateTasks(DocumentVal& docDef);
+    // A new output document of the document's state; it takes the output selections with it.
+    BVDocument* BuildBVDocument();
+    // Appends the document to the run's source copy (SourceCopy.cpp).
+    void BuildSourceCopy();
+    OutSelectionListType outSelections;
+    TP_ResourceHitsC transPromoHits;
 
   private:
+    void archiveLayoutElementParts();
+    void copyPartsIntoSelections();
+    void splitArchiveDocuments();
+    bool printDocument();
+    void emitArchiveDocument(bool sheetNumbers);
     enum class Pass { First, Second };
     void runWorkList(DocumentVal& docDef, Pass pass, OutSelectionListType* aliasSelections);
     void buildEmbeddedFiles(DocumentVal& docDef);

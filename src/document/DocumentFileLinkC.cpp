@@ -10,7 +10,8 @@ namespace {
 constexpr size_t kCommentPart = 1;
 constexpr size_t kFieldPart = 2;
 
-void addEntry(StringC entry, JFStatementListReferenceList& scopes, ListT<DocumentFileLinkC>& files)
+void addEntry(StringC entry, bool fromData, JFStatementListReferenceList& scopes,
+              ListT<DocumentFileLinkC>& files)
 {
     // An empty entry (as a trailing ";" leaves) has no part.
     if (entry.trim().is_null())
@@ -18,6 +19,7 @@ void addEntry(StringC entry, JFStatementListReferenceList& scopes, ListT<Documen
     std::vector<StringC> parts = entry.split(StringC(u","));
     DocumentFileLinkC& link = files.AddNew();
     link.Filename = parts[0].trim();
+    link.FromData = fromData;
     if (parts.size() > kFieldPart) {
         FieldOrValue variable;
         variable.Set(StringC(u"@") + parts[kFieldPart]);
@@ -47,6 +49,6 @@ void AddEmbeddedFiles(ListT<FieldOrValue> const& settings, JFStatementListRefere
         if (value.is_null())
             continue;
         for (StringC const& entry : value.split(StringC(u";")))
-            addEntry(entry, scopes, files);
+            addEntry(entry, settings[i].IsExpression(), scopes, files);
     }
 }

@@ -15,6 +15,9 @@ class DocumentFileLinkC
     StringC Filename; // a path, or the name shown in the PDF when Content holds the file's bytes
     StringC Comment;
     BytestringC Content; // UTF-8, taken from a variable; empty when the file is read from Filename
+    // The name came from document data (an expression setting): it is looked for only inside the
+    // search paths. Names written in the control file are taken as written.
+    bool FromData = false;
 };
 
 // Appends the files of every EMBEDDEDFILES value: entries separated by ";", each "file[,comment[,field]]".

@@ -30,6 +30,7 @@ class FLDSUBFORM;
 class JFStatement;
 class JFStatementListReferenceList;
 class OutSelectionListType;
+class PagesSpaceUsageC;
 class Position;
 class PositionGroup;
 class PositionStep;
@@ -94,6 +95,17 @@ class DocumentPart
     static StringC BreakLine(StringC& text, int lineLength);
     // Every statement's name and value, globals the layout consumed left out; the statement count.
     static int BuildBVFieldList(JFStatementList& statements, BVFieldList& target);
+
+    // --- page breaking (PageBreaking.cpp, see PageBreaking.h) ---
+    // Distributes the rows over pages made from FirstPage and NextPage and returns the page sides and
+    // sheets. `design` is the part's design file. With `countOnly` the pages are deleted again and
+    // the rows kept; otherwise the pages stay and SubForms and PendingSubForms are emptied. `usage`
+    // gets the entries of the pages created.
+    PageSheetNoC CalcPageBreaks(WorkItem& item, StringC& design, bool countOnly, PagesSpaceUsageC& usage);
+    // Whether the rows from `index` on can follow in `space` so that the row before them needs no
+    // room for its reserve and its page-bottom block.
+    bool IsSpaceEnoughForNextSubForm(int index, double space, double reserve, WorkItem& item, StringC& design,
+                                     double areaHeight, double areaWidth, BVFieldList& fields);
 
     StringC Name;
     StringC AliasName; // upper-case

@@ -22,6 +22,7 @@
 #include "document/Document.h"
 #include "document/DocumentDesigns.h"
 #include "document/DocumentScopes.h"
+#include "document/LineWrapExploding.h"
 #include "document/PosSort.h"
 #include "postproc/BVField.h"
 #include "statements/JFStatementListReferenceList.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int kSubformNotFoundExitCode = -3300;
 constexpr int kSubformNotMeasurableExitCode = -3301;
-constexpr int kNotSupportedExitCode = -110;
 // A link of this name stands for the position named like the entry.
 constexpr char16_t const* kAnyPosition = u"*";
 // Sub-form names with this prefix may name the design sub-form without it.
@@ -331,10 +331,10 @@ void DocumentPart::convertSubform(SubFormListC& rows, FLDSUBFORM& def, JFStateme
         return;
     def.conCalc.Process(scopes);
 
-    if (lineWrap == 1)
-        SysLog.Exit2(kNotSupportedExitCode, StringC(u"%1% of sub-form '%2%' is not supported yet"),
-                     StringC(u"%1% des SubForms '%2%' wird noch nicht unterstuetzt"), StringC(u"LINEWRAP"),
-                     def.GetSubformNo(scopes), StringC(), StringC());
+    if (lineWrap == 1) {
+        AddPositionsWithLineWrapExploding(*this, rows, def, entry, doc, formName, print);
+        return;
+    }
     if (print == kPrintAll || print == kPrintEmpty) {
         SubFormC row;
         AddPosition(row, def, entry, doc, formName);

@@ -155,6 +155,10 @@ class SubFormC
     StringC designs; // ";" before every design name
     StringC transPromoContent;
     bool transPromoOptional = false;
+    // A white-space row of TransPromo content: the resource it shows, by name and by its index in the
+    // run's resource list. Rows with a resource name are never looked up in the design.
+    StringC tpResourceName;
+    int32_t resourceIndex = -1;
     XDesign_PageSubform* pageSubform = nullptr; // not owned
 
   private:

@@ -29,6 +29,10 @@ class ContentParagraphs
     const XDesign_Border* getBorder() const;
     // Lines, over all paragraphs, that hold at least one span.
     int printableLines() const;
+    // The text as XHTML (body, p and span elements with their styles; ContentParagraphsHTML.cpp):
+    // line -1 the whole text, else the printable line of that number (counted from 0 as
+    // printableLines counts) as a paragraph of its own. Empty when there is no such line.
+    StringC getAsHTMLString(int line) const;
 
     // --- building ---
     // Appends the text as a paragraph in the style and font, split at its end characters. A text

@@ -240,7 +240,6 @@ TEST_F(PositionsToRows, SubformsThatCannotBeMeasured)
          "'form.xdp'"},
         {"", "GROW", -3301, "error determining height of subform 'GROW'"},
         {"FIRSTPAGE EMPTY\n", "GROW", -3301, "error determining height of subform 'GROW'"},
-        {"LINEWRAP", "GROW", -110, "LINEWRAP of sub-form 'GROW' is not supported yet"},
     };
     registry.addSubform("form.xdp", "GROW", 70, 10, true);
     designs.addPage("form.xdp", "EMPTY", 595, 842);
@@ -249,10 +248,8 @@ TEST_F(PositionsToRows, SubformsThatCannotBeMeasured)
         SCOPED_TRACE(row.message);
         ResetTCI();
         part.SubForms.Flush();
-        bool const lineWrap = row.workItem == "LINEWRAP";
-        readMain("WORKITEM W {\n" + (lineWrap ? std::string() : row.workItem) +
-                 "POSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM " + row.subform + " {\n" +
-                 (lineWrap ? "LINEWRAP 1\n" : "") + "}\n}\n");
+        readMain("WORKITEM W {\n" + row.workItem + "POSITIONS ITEM()\n}\nPOSITION ITEM {\nSUBFORM " + row.subform +
+                 " {\n}\n}\n");
         part.SetStatus(workItem(), form, workItemScopes(), false);
         catcher.expectRunEnds(
             [&] { part.ConvertPositions(workItem(), document.positions, document, form, scopes); }, row.code,

@@ -124,7 +124,7 @@ TEST(InputRun, InputsThatEndTheRun)
     }
 }
 
-TEST(InputRun, TheSampleJobEndsAtTheFirstDocumentsCompletion)
+TEST(InputRun, TheSampleJobCompletesItsDocuments)
 {
     E2EJob job;
     std::filesystem::create_directories(job.path("run"));
@@ -132,23 +132,29 @@ TEST(InputRun, TheSampleJobEndsAtTheFirstDocumentsCompletion)
     const ProgramEnd end = job.run({"-AWP", job.path("run"), "-AIP", examples(""), "-ALL", "brevantis.log",
                                     "-RSP", "XML", pdf, examples("sample-job.tci")});
     ASSERT_TRUE(job.exists("run/brevantis.log")) << end.output;
-    EXPECT_EQ(end.code, -110);
+    EXPECT_EQ(end.code, 0);
     const std::vector<std::string> log = job.logLines("run/brevantis.log");
-    ASSERT_GE(log.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 6, log.end()),
               (std::vector<std::string>{"processing input file '" + pdf + "' as PDF",
                                         "doc 'INVOICE' was recognized for document 'INV-1001'",
-                                        "the step 'document completion' of document 'INV-1001' is not supported yet",
-                                        "operation canceled, an error has occurred"}));
+                                        "doc 'LETTER' was recognized for document 'LET-2001'",
+                                        "doc 'INVOICE' was recognized for document 'INV-1002'",
+                                        "3 documents completed", "elapsed time: <n>"}));
     EXPECT_EQ(job.maskedResponse("run/brevantis.response"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
               "<response xmlns=\"http://www.brevantis.de/kvKorvo/response/1.0/\">\n"
+              " <files/>\n"
+              " <variables>\n"
+              "  <variable name=\"PROGRAM\">Brevantis</variable>\n"
+              "  <variable name=\"VERSION\">6.0.1000</variable>\n"
+              "  <variable name=\"ELAPSEDTIME\">*</variable>\n"
+              " </variables>\n"
               " <logFiles>\n"
               "  <file href=\"brevantis.log\" type=\"text\"/>\n"
               " </logFiles>\n"
-              " <result returnCode=\"-110\" priority=\"fatal\" locale=\"en_US\">the step &apos;document "
-              "completion&apos; of document &apos;INV-1001&apos; is not supported yet</result>\n"
-                  "</response>\n");
+              " <result returnCode=\"0\" priority=\"info\" locale=\"en_US\">ok</result>\n"
+              "</response>\n");
 }
 
 TEST(InputRun, StartingUpWithTheSampleFilesTakesLittleTime)

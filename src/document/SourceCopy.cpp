@@ -1,0 +1,383 @@
+// The source copy file and its counter; see SourceCopy.h for how runs side by side keep apart.
+#include "document/SourceCopy.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "config/OutputInterfaceC.h"
+#include "core/BytestringC.h"
+#include "core/EventLogC.h"
+#include "core/OutputFileC.h"
+#include "core/SystemServices.h"
+#include "core/XML_Bit.h"
+#include "core/XML_File.h"
+#include "document/Document.h"
+#include "outfiles/FileDescriptorListType.h"
+
+SourceCopyFileC SourceCopyFile;
+
+namespace {
+
+constexpr char16_t const* kCounterFileName = u"scNummer.ini";
+constexpr char16_t const* kLockSuffix = u".lock";
+constexpr char16_t const* kRootTag = u"JZ_LIST_TAG";
+constexpr unsigned kOutputKind = 0x10; // "-LMT OUT"
+// The last number handed out before the numbering starts again at 0.
+constexpr int kLastNumber = 60000;
+// Every number of the range once: then no name is free.
+constexpr int kMaxAttempts = kLastNumber + 1;
+// A counter file longer than this holds no counter, whatever it holds.
+constexpr std::size_t kMaxCounterBytes = 64;
+// Written out when the buffer holds this much.
+constexpr std::size_t kFlushBytes = 256 * 1024;
+constexpr std::chrono::milliseconds kLockWait{100'000};
+constexpr std::chrono::milliseconds kLockPoll{5};
+
+std::string bytesOf(StringC const& name)
+{
+    BytestringC const bytes(name);
+    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+}
+
+[[noreturn]] void endRun(char16_t const* english, char16_t const* german, StringC const& a1)
+{
+    SysLog.Exit2(kSourceCopyExitCode, StringC(english), StringC(german), a1, StringC(), StringC(), StringC());
+}
+
+[[noreturn]] void counterUnreadable(StringC const& counterPath)
+{
+    endRun(u"counter file '%1%' cannot be read", u"Zaehlerdatei '%1%' kann nicht gelesen werden", counterPath);
+}
+
+[[noreturn]] void notCreated(StringC const& name)
+{
+    endRun(u"source copy file '%1%' cannot be created", u"Die SourceCopy-Datei '%1%' kann nicht angelegt werden",
+           name);
+}
+
+[[noreturn]] void notWritten(StringC const& name)
+{
+    endRun(u"source copy file '%1%' cannot be written",
+           u"Die SourceCopy-Datei '%1%' kann nicht geschrieben werden", name);
+}
+
+[[noreturn]] void notMoved(StringC const& name)
+{
+    endRun(u"error building source copy '%1%' file from temorary file",
+           u"Der SourceCopyFile '%1%' liess sich nicht aus dem temporaeren File erzeugen", name);
+}
+
+bool writeAll(int fd, char const* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t const written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// The exclusive lock of the counter, held while the object lives. The lock file is never renamed or
+// removed, so every run locks the same file.
+class CounterLock
+{
+  public:
+    explicit CounterLock(StringC const& counterPath)
+    {
+        fd_ = ::open(bytesOf(counterPath + kLockSuffix).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0)
+            counterUnreadable(counterPath);
+        auto const deadline = std::chrono::steady_clock::now() + kLockWait;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+                ::close(fd_);
+                counterUnreadable(counterPath);
+            }
+            std::this_thread::sleep_for(kLockPoll);
+        }
+    }
+    ~CounterLock() { ::close(fd_); }
+    CounterLock(CounterLock const&) = delete;
+    CounterLock& operator=(CounterLock const&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+// The last number used; 0 when the counter file does not exist yet (its first use). Blanks and a
+// final line end around the digits are allowed; anything else, or nothing, is no counter.
+int readCounter(StringC const& counterPath)
+{
+    int const fd = ::open(bytesOf(counterPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return 0;
+        counterUnreadable(counterPath);
+    }
+    std::string content(kMaxCounterBytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < content.size()) {
+        ssize_t const n = ::read(fd, content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            counterUnreadable(counterPath);
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got > kMaxCounterBytes)
+        counterUnreadable(counterPath);
+    content.resize(got);
+    std::size_t at = content.find_first_not_of(" \t\r\n");
+    std::size_t const end = content.find_last_not_of(" \t\r\n");
+    if (at == std::string::npos)
+        counterUnreadable(counterPath);
+    long long value = 0;
+    for (; at <= end; ++at) {
+        char const c = content[at];
+        if (c < '0' || c > '9' || value > 1'000'000'000)
+            counterUnreadable(counterPath);
+        value = value * 10 + (c - '0');
+    }
+    return static_cast<int>(value);
+}
+
+// Replaces the counter through a synced temporary file; false when it could not be written.
+bool writeCounter(StringC const& counterPath, int number)
+{
+    OutputFileC out(bytesOf(counterPath));
+    if (!out.isOpen())
+        return false;
+    std::string const text = std::to_string(number);
+    if (!out.write(text.data(), text.size()) || ::fsync(out.fd()) != 0) {
+        out.fail();
+        out.commit();
+        return false;
+    }
+    return out.commit();
+}
+
+bool isTaken(StringC const& name)
+{
+    struct stat info = {};
+    return ::lstat(bytesOf(name).c_str(), &info) == 0;
+}
+
+} // namespace
+
+StringC SourceCopyNumberText(int number)
+{
+    if (number <= 0)
+        return StringC(u"0");
+    std::u16string digits;
+    while (number > 0) {
+        int const digit = number % 36;
+        digits.insert(digits.begin(), static_cast<char16_t>(digit < 10 ? u'0' + digit : u'a' + digit - 10));
+        number /= 36;
+    }
+    return StringC(digits);
+}
+
+// --- the writer ----------------------------------------------------------------------------------
+
+struct SourceCopyFileC::Writer
+{
+    int fd = -1;
+    int depth = 0;
+    XML_Bit root{kRootTag, u""};
+    std::string buffer;
+    std::u16string text;
+
+    bool add(StringC const& value) { return add(value.view()); }
+    bool add(XML_Bit const& node)
+    {
+        text.clear();
+        node.appendTo(text, depth);
+        return add(std::u16string_view(text));
+    }
+    // UTF-8 of the text (an unpaired surrogate as U+FFFD) into the buffer.
+    bool add(std::u16string_view units)
+    {
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            char32_t c = units[i];
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                if (c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                    ++i;
+                } else {
+                    c = 0xFFFD;
+                }
+            }
+            if (c < 0x80) {
+                buffer += static_cast<char>(c);
+            } else if (c < 0x800) {
+                buffer += static_cast<char>(0xC0 | (c >> 6));
+                buffer += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                buffer += static_cast<char>(0xE0 | (c >> 12));
+                buffer += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                buffer += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                buffer += static_cast<char>(0xF0 | (c >> 18));
+                buffer += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                buffer += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                buffer += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return buffer.size() < kFlushBytes || flush();
+    }
+    bool flush()
+    {
+        bool const written = writeAll(fd, buffer.data(), buffer.size());
+        buffer.clear();
+        return written;
+    }
+    ~Writer()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+SourceCopyFileC::SourceCopyFileC() = default;
+SourceCopyFileC::~SourceCopyFileC() = default;
+
+bool SourceCopyFileC::isOpen() const
+{
+    return writer_ != nullptr;
+}
+
+void SourceCopyFileC::open()
+{
+    StringC const counterPath = GlOutputInterface.iniPath + kCounterFileName;
+    StringC directory, baseName, extension;
+    SplitFileName(FileDescriptorList.InputFileName, directory, baseName, extension);
+    StringC const folder = GlOutputInterface.sourceCopyPath;
+
+    DateTimeC const now = EventLogC::currentTime();
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, ".%ld-%04d%02d%02dT%02d%02d%02d.tmp", static_cast<long>(::getpid()),
+                  now.year, now.month, now.day, now.hour, now.minute, now.second);
+    StringC const tempSuffix = StringC::fromUtf8String(stamp);
+
+    auto writer = std::make_unique<Writer>();
+    {
+        CounterLock const lock(counterPath);
+        int number = readCounter(counterPath);
+        StringC finalName, tempName;
+        for (int attempt = 0; attempt < kMaxAttempts && writer->fd < 0; ++attempt) {
+            number = number >= kLastNumber ? 0 : number + 1;
+            StringC const stem = folder + baseName + u"_Q" + SourceCopyNumberText(number);
+            finalName = stem + u".ext";
+            tempName = stem + tempSuffix;
+            if (isTaken(finalName))
+                continue;
+            writer->fd = ::open(bytesOf(tempName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (writer->fd < 0 && errno != EEXIST)
+                notCreated(tempName);
+        }
+        if (writer->fd < 0)
+            notCreated(tempName);
+        if (!writeCounter(counterPath, number))
+            SysLog.Warn2(StringC(u"counter file '%1%' cannot be written"),
+                         StringC(u"Zaehlerdatei '%1%' kann nicht geschrieben werden"), counterPath, StringC(),
+                         StringC(), StringC());
+        SourceCopyFileName = finalName;
+        TempFileName = tempName;
+    }
+
+    XML_File declaration;
+    writer->add(declaration.to_String());
+    writer->add(writer->root.to_StartString(writer->depth));
+    writer_ = std::move(writer);
+}
+
+void SourceCopyFileC::append(XML_Bit const& document)
+{
+    if (!writer_)
+        open();
+    if (!writer_->add(document))
+        notWritten(TempFileName);
+}
+
+void SourceCopyFileC::close()
+{
+    if (SourceCopyFileName.is_null() || TempFileName.is_null() || !writer_)
+        return;
+    std::unique_ptr<Writer> writer = std::move(writer_);
+    bool const written = writer->add(writer->root.to_StopString(writer->depth)) && writer->flush() &&
+                         ::fsync(writer->fd) == 0;
+    int const fd = writer->fd;
+    writer->fd = -1;
+    if (::close(fd) != 0 || !written)
+        notWritten(TempFileName);
+
+    StringC directory, baseName, extension;
+    SplitFileName(SourceCopyFileName, directory, baseName, extension);
+    if (directory.is_null())
+        directory = GetCurrentWorkingPath();
+    StringC target = directory + baseName + extension;
+    std::string const temporary = bytesOf(TempFileName);
+    for (int count = 1;; ++count) {
+        if (OutputFileC::renameKeepingExisting(temporary, bytesOf(target)))
+            break;
+        int const error = errno;
+        if (!isTaken(target)) {
+            // Another file system: the copy appears complete or not at all, and the temporary file
+            // must go, or every later attempt would leave one more copy.
+            if (error != EXDEV || !FileCopy(TempFileName, target))
+                notMoved(target);
+            if (!FileDelete(TempFileName) || isTaken(TempFileName))
+                notMoved(target);
+            break;
+        }
+        if (count > kLastNumber)
+            notMoved(target);
+        target = directory + baseName + u"_Q" + SourceCopyNumberText(count) + extension;
+    }
+    SourceCopyFileName = target;
+    TempFileName = StringC();
+    SysLog.Log2(kOutputKind, StringC(u"source copy file '%1%' created"),
+                StringC(u"Es wurde die SourceCopy-Datei '%1%' erzeugt"), target, StringC(), StringC(), StringC());
+}
+
+void SourceCopyFileC::reset()
+{
+    writer_.reset();
+    if (TempFileName.is_used())
+        ::unlink(bytesOf(TempFileName).c_str());
+    SourceCopyFileName = StringC();
+    TempFileName = StringC();
+}
+
+void CloseSourceCopyFile()
+{
+    SourceCopyFile.close();
+}
+
+void Document::BuildSourceCopy()
+{
+    XML_Bit node;
+    ToXMLBit(node);
+    SourceCopyFile.append(node);
+}
