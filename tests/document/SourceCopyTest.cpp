@@ -97,7 +97,7 @@ TEST_F(SourceCopyTest, DocumentsAreWrittenUnderATemporaryNameAndMovedAtTheEnd)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     // The counter is stored as soon as the number is taken, not at the end of the run.
     EXPECT_EQ(counter(), "10");
-    copyDocument(u"second", true);
+    copyDocument(u"zwei \u2013 \u00fc \U0001F600", true);
     CloseSourceCopyFile();
 
     EXPECT_FALSE(std::filesystem::exists(temporary));
@@ -109,7 +109,7 @@ TEST_F(SourceCopyTest, DocumentsAreWrittenUnderATemporaryNameAndMovedAtTheEnd)
               "  <N>first</N>\n"
               " </JZ_DOC_TAG>\n"
               " <JZ_DOC_TAG>\n"
-              "  <N>second</N>\n"
+              "  <N>zwei \xE2\x80\x93 \xC3\xBC \xF0\x9F\x98\x80</N>\n"
               "  <JZ_GROUPS_TAG>\n"
               "   <G>\n"
               "    <JZ_DOC_TAG>\n"

@@ -76,8 +76,11 @@ TEST(CompletionRun, TheSourceCopyIsNumberedFromTheCounter)
     EXPECT_EQ(job.sourceCopies(), std::vector<std::string>{"abc_Qa.ext"});
     EXPECT_EQ(job.counter(), "10");
     const std::vector<std::string> log = job.logLines("w1/run.log");
-    EXPECT_NE(std::find(log.begin(), log.end(), "source copy file '" + job.path("sc/abc_Qa.ext") + "' created"),
-              log.end());
+    // The source copy is closed after the post-processor's documents, before the count is logged.
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"source copy file '" + job.path("sc/abc_Qa.ext") + "' created",
+                                        "2 documents completed", "elapsed time: <n>"}));
     const std::string copy = job.read("sc/abc_Qa.ext");
     EXPECT_EQ(copy.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<JZ_LIST_TAG>\n", 0), 0u);
     EXPECT_NE(copy.find("<DOCSTART>D1</DOCSTART>"), std::string::npos) << copy;
