@@ -322,3 +322,20 @@ TEST(JobSuite, BadInputEndsTheRunWithoutOutputFiles)
         EXPECT_EQ(job.leftFiles(), std::vector<std::string>{});
     }
 }
+
+// Pages composed on a design page instead of the input pages: the fields of the page take the
+// document's variables, the PDF design page lies under them, the input page's own text is gone.
+TEST(JobSuite, LettersAreComposedOnADesignPageOverAPdfBackground)
+{
+    SuiteJob job("design-page");
+    const ProgramEnd end = job.runJob();
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    const std::string pdf = job.printFile();
+    ASSERT_FALSE(pdf.empty());
+    const std::vector<std::string> pages = pageTexts(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], "Letterhead of Example Print Works\nTo: Smith & Sons\nYour order of 3 March\n");
+    EXPECT_EQ(pages[1], "Letterhead of Example Print Works\nTo: Jones Ltd\nYour new tariff\n");
+    std::string report;
+    EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf, &report)) << report;
+}
