@@ -2,7 +2,9 @@
 // Writes the input files of an end-to-end job from the job's "input.txt", a short script read line
 // by line (words separated by blanks; '#' starts a comment line):
 //   pdf NAME [OPTIONS...]     starts the PDF file NAME, its document options the rest of the line
-//                             (e.g. "userpassword=a masterpassword=b")
+//                             (e.g. "userpassword=a masterpassword=b"); "<system user password>"
+//                             and "<system owner password>" stand for the pair the program opens
+//                             its input files with
 //   page [WIDTH HEIGHT]       starts a page, A4 portrait unless given (points)
 //   text X Y SIZE WORDS...    a text line, its baseline's start X Y points from the lower left
 //   note NAME WORDS...        a text annotation titled NAME with the words as its contents
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "kits/pdfkit/Kit.h"
+#include "pdfin/PDFReaderPasswords.h"
 
 namespace e2e {
 
@@ -60,6 +63,18 @@ class JobInput
         std::getline(words >> std::ws, text);
         return text;
     }
+    static void replace(std::string& text, const std::string& from, const std::string& to)
+    {
+        for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+            text.replace(at, from.size(), to);
+    }
+    // The document options with the system passwords put in.
+    static std::string documentOptions(std::string options)
+    {
+        replace(options, "<system user password>", pdfin::defaultOpenPasswords().user);
+        replace(options, "<system owner password>", pdfin::defaultOpenPasswords().owner);
+        return options;
+    }
 
     bool step(const std::string& command, std::istringstream& words, const std::string&)
     {
@@ -69,7 +84,7 @@ class JobInput
             if (!(words >> name))
                 return false;
             kit_ = std::make_unique<pdfkit::Kit>();
-            if (kit_->begin_document(wide(folder_ + name), wide(rest(words))) != 1)
+            if (kit_->begin_document(wide(folder_ + name), wide(documentOptions(rest(words)))) != 1)
                 return false;
             font_ = kit_->load_font(u"Helvetica", u"unicode", u"embedding=true");
             return true;
