@@ -33,7 +33,7 @@ constexpr double kNoteSize = 12.0;
 struct SampleDocument
 {
     std::u16string id;
-    std::u16string title; // the kind, in the title window
+    std::u16string title;                                             // the kind, in the title window
     std::vector<std::pair<std::u16string, std::u16string>> recipient; // variable name, value
     std::vector<std::vector<std::u16string>> pages;                   // the lines below the title
 };
@@ -156,8 +156,8 @@ int main(int argc, char** argv)
     }
     const std::string folder = std::string(argv[1]) + "/";
     try {
-        for (const auto& [name, write] : {std::pair{"sample-job.pdf", &writeInput},
-                                          std::pair{"letterhead.pdf", &writeLetterhead}}) {
+        for (const auto& [name, write] :
+             {std::pair{"sample-job.pdf", &writeInput}, std::pair{"letterhead.pdf", &writeLetterhead}}) {
             if (!write(folder + name)) {
                 std::fprintf(stderr, "make_sample_job: cannot create %s%s\n", folder.c_str(), name);
                 return 1;

@@ -143,7 +143,8 @@ TEST(InputRun, StartingUpWithTheSampleFilesTakesLittleTime)
     job.write("e.pdf", "");
     long fastest = kStartUpBudgetMilliseconds * 100;
     for (int i = 0; i < kRuns; ++i) {
-        const ProgramEnd end = job.run({"-AFP", examples(""), "-RSP", "XML", "e.pdf", examples("sample-job.tci")});
+        const ProgramEnd end =
+            job.run({"-AFP", examples(""), "-RSP", "XML", "e.pdf", examples("sample-job.tci")});
         ASSERT_EQ(end.code, 0) << end.output;
         fastest = std::min(fastest, end.cpuMilliseconds);
     }

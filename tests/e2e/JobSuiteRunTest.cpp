@@ -47,9 +47,15 @@ std::string squeezed(const std::string& text)
     return out;
 }
 
-bool holds(const std::string& text, const std::string& pattern) { return std::regex_search(text, std::regex(pattern)); }
+bool holds(const std::string& text, const std::string& pattern)
+{
+    return std::regex_search(text, std::regex(pattern));
+}
 
-std::string tool(const std::vector<std::string>& argv) { return pdfcheck::run(argv).output; }
+std::string tool(const std::vector<std::string>& argv)
+{
+    return pdfcheck::run(argv).output;
+}
 
 class SuiteJob : public E2EJob
 {
@@ -145,7 +151,8 @@ TEST(JobSuite, PassThroughKeepsThePagesUnchanged)
     for (const char* document : {"<doc name=\"S-1\"", "<doc name=\"S-2\"", "<doc name=\"S-3\""})
         EXPECT_NE(ticket.find(document), std::string::npos) << ticket;
     EXPECT_NE(ticket.find("<page no=\"6\"/>"), std::string::npos) << ticket;
-    EXPECT_NE(job.read("brevantis.response").find("<variable name=\"PAGES\">6</variable>"), std::string::npos);
+    EXPECT_NE(job.read("brevantis.response").find("<variable name=\"PAGES\">6</variable>"),
+              std::string::npos);
 }
 
 // Recognition by the text of a window of the first page and by an annotation: the word has to stand
@@ -178,7 +185,8 @@ TEST(JobSuite, TheSampleJobComposesItsOverlaysIntoAPdfA2bPrintFile)
     ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
     std::string pdf, ticket;
     for (const std::string& file : ScratchDirectory::entriesOf(job.path())) {
-        if (file.rfind("sample-job_C1_Q", 0) == 0 && file.size() > 4 && file.substr(file.size() - 4) == ".pdf")
+        if (file.rfind("sample-job_C1_Q", 0) == 0 && file.size() > 4 &&
+            file.substr(file.size() - 4) == ".pdf")
             pdf = job.path(file);
         if (file.rfind("sample-job_out_Q", 0) == 0)
             ticket = job.read(file);
@@ -188,8 +196,9 @@ TEST(JobSuite, TheSampleJobComposesItsOverlaysIntoAPdfA2bPrintFile)
     // A crop of a page in millimetres from the top left, its text with blanks squeezed.
     const auto textAt = [&](int page, double x, double y, double w, double h) {
         const auto points = [](double mm) { return std::to_string(static_cast<int>(mm * 72 / 25.4)); };
-        return squeezed(tool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-x", points(x),
-                              "-y", points(y), "-W", points(w), "-H", points(h), "-layout", pdf, "-"}));
+        return squeezed(
+            tool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-x", points(x), "-y",
+                  points(y), "-W", points(w), "-H", points(h), "-layout", pdf, "-"}));
     };
     // The address window of each document's first page (pages 1, 4 and 5).
     EXPECT_EQ(textAt(1, 20, 45, 90, 30), "Beispiel Druckhaus GmbH - Papierstrasse 1 - 10115 Berlin\n"
@@ -197,7 +206,8 @@ TEST(JobSuite, TheSampleJobComposesItsOverlaysIntoAPdfA2bPrintFile)
     EXPECT_NE(textAt(4, 20, 50, 90, 20).find("Jonas Keller\nAm Hafen 12\n20457 Hamburg"), std::string::npos);
     EXPECT_NE(textAt(5, 20, 50, 90, 20).find("Marta Novak"), std::string::npos);
     // The numbering at the foot of every page, counted per document; no address on a next page.
-    const char* numbering[] = {"Seite 1 von 3", "Seite 2 von 3", "Seite 3 von 3", "Seite 1 von 1", "Seite 1 von 1"};
+    const char* numbering[] = {"Seite 1 von 3", "Seite 2 von 3", "Seite 3 von 3", "Seite 1 von 1",
+                               "Seite 1 von 1"};
     for (int page = 1; page <= 5; ++page)
         EXPECT_EQ(textAt(page, 150, 258, 50, 12), std::string(numbering[page - 1]) + "\n") << page;
     EXPECT_EQ(textAt(2, 20, 45, 90, 30), "");
@@ -213,9 +223,11 @@ TEST(JobSuite, TheSampleJobComposesItsOverlaysIntoAPdfA2bPrintFile)
         EXPECT_TRUE(std::regex_search(fonts[i], std::regex("^[A-Z]{6}\\+"))) << fonts[i];
         EXPECT_TRUE(std::regex_search(fonts[i], std::regex(" yes yes "))) << fonts[i];
     }
-    EXPECT_NE(std::find_if(fonts.begin(), fonts.end(),
-                           [](const std::string& line) { return line.find("LiberationSans") != std::string::npos; }),
-              fonts.end()) << "the design's typeface";
+    EXPECT_NE(std::find_if(
+                  fonts.begin(), fonts.end(),
+                  [](const std::string& line) { return line.find("LiberationSans") != std::string::npos; }),
+              fonts.end())
+        << "the design's typeface";
 
     // PDF/A-2b: identification, qpdf and our structural checks.
     const std::string meta = tool({"pdfinfo", "-meta", pdf});
@@ -299,13 +311,18 @@ TEST(JobSuite, BadInputEndsTheRunWithoutOutputFiles)
         const char* response; // "<job>" stands for the job's folder
         const char* lastLog;  // the last line of the log but the elapsed time
     } cases[] = {
-        {"truncated-pdf", -5, "-5\nerror opening input file '<job>in.pdf' PDF is not open Couldn't read xref table",
+        {"truncated-pdf", -5,
+         "-5\nerror opening input file '<job>in.pdf' PDF is not open Couldn't read xref table",
          "operation canceled, an error has occurred"},
         {"pdf-without-pages", 0, "0\nok", "no documents processed"},
+        {"foreign-password", -5,
+         "-5\nerror opening input file '<job>in.pdf' PDF is not open Incorrect password",
+         "operation canceled, an error has occurred"},
         {"tci-syntax-error", -104,
          "-104\nunexpected key word 'WORKITEM' in DocDef object 'STATEMENT' at line 7 (<job>job.tci)",
          "operation canceled, an error has occurred"},
-        {"unknown-option", -1, "-1\nunknown command line option '-NOPE'", "operation canceled, an error has occurred"},
+        {"unknown-option", -1, "-1\nunknown command line option '-NOPE'",
+         "operation canceled, an error has occurred"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.job);
