@@ -113,9 +113,6 @@ class Document : public JFStatementList
     StringC xmlText;
     int32_t xmlOutputMode = 0; // 0 none, 1 before positioning, 2 after grouping
     ListT<DocumentFileLinkC> embeddedFiles;
-    // The TransPromo resources that reached the document's pages, in the order the page breaking
-    // met them.
-    TP_ResourceHitsC TransPromoHits;
 
     // --- completion into output documents (DocumentCompletion.cpp) and the source copy ---
     // The parts' pages into output selections, archive and print documents for the post-processor.

@@ -21,11 +21,11 @@ void PageLayout::BuildTables(DocumentPart& part, JFStatementList& document, Stri
 
 void PageLayout::CalcPageBreaksWithWhiteSpace(DocumentPart& part, WorkItem& workItem, StringC& form)
 {
-    WhiteSpacePageBreaking pass(part, [&part](WorkItem& item, StringC& design, bool countOnly,
-                                              PagesSpaceUsageC& usage) {
-        return part.CalcPageBreaks(item, design, countOnly, usage);
-    });
-    pass.CalcPageBreaksWithWhiteSpace(workItem, form, part.Doc->TransPromoHits);
+    WhiteSpacePageBreaking pass(
+        part, [&part](WorkItem& item, StringC& design, bool countOnly, PagesSpaceUsageC& usage) {
+            return part.CalcPageBreaks(item, design, countOnly, usage);
+        });
+    pass.CalcPageBreaksWithWhiteSpace(workItem, form, part.Doc->transPromoHits);
 }
 
 void PageLayout::CalcPageBreaks(DocumentPart& part, WorkItem& workItem, StringC& form, bool countPages)

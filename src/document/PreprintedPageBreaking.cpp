@@ -85,7 +85,8 @@ int indexAmong(PositionsType const& positions, JFStatementList const& data)
     return -1;
 }
 
-std::vector<int> select(PositionPageRule const& rule, PositionsType const& positions, JFStatementList const& data)
+std::vector<int> select(PositionPageRule const& rule, PositionsType const& positions,
+                        JFStatementList const& data)
 {
     Selection selection(rule);
     if (data.name.is_null()) {
@@ -104,14 +105,16 @@ std::vector<int> select(PositionPageRule const& rule, PositionsType const& posit
 int shownPage(PositionsType const& positions, int index, DocPreprintedPageListType const& preprinted,
               StringC const& workItemName)
 {
-    StringC named = index < positions.Size() ? positions[index].FindField(StringC(kPreprintedPosField))
-                                                   : StringC();
+    StringC named =
+        index < positions.Size() ? positions[index].FindField(StringC(kPreprintedPosField)) : StringC();
     int const shown = named.is_used() ? StringC(named).trim().to_int() : index;
     if (shown >= 0 && shown < preprinted.Count())
         return shown;
     StringC const value = named.is_used() ? named : StringC(index, 10);
-    SysLog.Error2(StringC(u"PREPRINTEDPOS '%1%' of work item '%2%' names no preprinted page of the document, the page is left out"),
-                  StringC(u"PREPRINTEDPOS '%1%' des WorkItems '%2%' bezeichnet keine vorgedruckte Seite des Dokuments, die Seite entfaellt"),
+    SysLog.Error2(StringC(u"PREPRINTEDPOS '%1%' of work item '%2%' names no preprinted page of the document, "
+                          u"the page is left out"),
+                  StringC(u"PREPRINTEDPOS '%1%' des WorkItems '%2%' bezeichnet keine vorgedruckte Seite des "
+                          u"Dokuments, die Seite entfaellt"),
                   value, workItemName, StringC(), StringC());
     return -1;
 }
@@ -167,8 +170,10 @@ void reserveImportPages(DocumentPart& part)
         for (int added = pages; added <= imported; ++added) {
             if (added == 0) {
                 // The import pages follow a first page of the part's own, which there is not.
-                SysLog.Error2(StringC(u"PDFIMPORTTYPE '%1%' of work item '%2%' needs a page before the imported pages, none was built"),
-                              StringC(u"PDFIMPORTTYPE '%1%' des WorkItems '%2%' braucht eine Seite vor den importierten Seiten, es wurde keine erstellt"),
+                SysLog.Error2(StringC(u"PDFIMPORTTYPE '%1%' of work item '%2%' needs a page before the "
+                                      u"imported pages, none was built"),
+                              StringC(u"PDFIMPORTTYPE '%1%' des WorkItems '%2%' braucht eine Seite vor den "
+                                      u"importierten Seiten, es wurde keine erstellt"),
                               StringC(part.PDFImportType, 10), part.Name, StringC(), StringC());
                 continue;
             }
@@ -227,8 +232,9 @@ bool ParsePositionPageRule(StringC const& entry, PositionPageRule& rule)
     return true;
 }
 
-int CalcPreprintedPageBreaks(DocumentPart& part, WorkItem& item, StringC&, DocPreprintedPageListType& preprinted,
-                             PositionsType& positions, JFStatementList& data, ListT<StringC>& names)
+int CalcPreprintedPageBreaks(DocumentPart& part, WorkItem& item, StringC&,
+                             DocPreprintedPageListType& preprinted, PositionsType& positions,
+                             JFStatementList& data, ListT<StringC>& names)
 {
     for (int e = 0; e < item.pagesOrder.count(); ++e) {
         PositionPageRule rule;

@@ -21,8 +21,8 @@ class XDesign_PageSubform;
 
 // How far a document may grow by white-space blocks, against its page sides and sheets without them.
 enum TPOverflowE : int32_t {
-    TPOverflowNotAllowed = 0,           // "NOTALLOWED": neither sides nor sheets grow
-    TPOverflowAllowToCreateBackPage = 1, // "ALLOWTOCREATEBACKPAGE": one more side, no more sheets
+    TPOverflowNotAllowed = 0,             // "NOTALLOWED": neither sides nor sheets grow
+    TPOverflowAllowToCreateBackPage = 1,  // "ALLOWTOCREATEBACKPAGE": one more side, no more sheets
     TPOverflowAllowToCreateFrontPage = 2, // "ALLOWTOCREATEFRONTPAGE": one more sheet
     TPOverflowAllowIncreasePostage = 3,   // "ALLOWINCREASEPOSTAGE": as one more sheet
 };
@@ -60,9 +60,10 @@ class TransPromoSourceI
     // The contribution of `design` (already loaded) to the work item: its form's white-space set for
     // the work item's name, with the resources chosen for it. The resource choice evaluates in
     // `scopes` with the part's resource file and the run's start time, and records its hits.
-    virtual void chooseWhiteSpace(StringC const& design, StringC const& workItemName, StringC const& resourceFile,
-                                  JFStatementListReferenceList& scopes, DateTimeC const& start,
-                                  TP_ResourceHitsC& hits, TPWhiteSpaceContributionC& contribution) = 0;
+    virtual void chooseWhiteSpace(StringC const& design, StringC const& workItemName,
+                                  StringC const& resourceFile, JFStatementListReferenceList& scopes,
+                                  DateTimeC const& start, TP_ResourceHitsC& hits,
+                                  TPWhiteSpaceContributionC& contribution) = 0;
     // Adds the results of a design page or sub-form that defines TransPromo areas to `results`;
     // resources the evaluation itself places record their hits.
     virtual void addToTranspromoResults(XDesign_PageSubform& subform, ListT<TP_ResourceResultC>& results,

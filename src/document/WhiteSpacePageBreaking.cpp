@@ -81,7 +81,8 @@ WhiteSpacePageBreaking::WhiteSpacePageBreaking(DocumentPart& part, PageBreaker b
 {
 }
 
-void WhiteSpacePageBreaking::CalcPageBreaksWithWhiteSpace(WorkItem& item, StringC& design, TP_ResourceHitsC& hits)
+void WhiteSpacePageBreaking::CalcPageBreaksWithWhiteSpace(WorkItem& item, StringC& design,
+                                                          TP_ResourceHitsC& hits)
 {
     JFStatementListReferenceList scopes(part_.Doc);
     buildScopes(scopes, *part_.Doc);
@@ -140,17 +141,17 @@ void WhiteSpacePageBreaking::tryBlocks(WorkItem& item, StringC& design, PagesSpa
     for (int page = 0; page < usage.Size() && !any.empty(); ++page)
         for (int area = 0; area < usage[page].count() && !any.empty(); ++area)
             for (auto block = any.begin(); block != any.end();) {
-                bool const accepted = tryAnTransPromoSubform(item, design, usage, (*block)->row, page, area, limit,
-                                                             result, choice.overflow, (*block)->isBottom(),
-                                                             choice.maxSpace);
+                bool const accepted =
+                    tryAnTransPromoSubform(item, design, usage, (*block)->row, page, area, limit, result,
+                                           choice.overflow, (*block)->isBottom(), choice.maxSpace);
                 block = accepted ? any.erase(block) : block + 1;
             }
 
     StringC const wholeArea(kWholeArea);
     for (TPWhiteSpaceBlockC* block : last) {
         PageSheetNoC noGrowth = result;
-        tryAnTransPromoSubform(item, design, usage, block->row, -1, block->isBottom() ? -1 : 0, noGrowth, result,
-                               TPOverflowNotAllowed, block->isBottom(), wholeArea);
+        tryAnTransPromoSubform(item, design, usage, block->row, -1, block->isBottom() ? -1 : 0, noGrowth,
+                               result, TPOverflowNotAllowed, block->isBottom(), wholeArea);
     }
 }
 
@@ -249,7 +250,8 @@ void WhiteSpacePageBreaking::buildTransPromoContentSubform(SubFormC& row, String
         XDesign_PageSubform* subform = nullptr;
         StringC error;
         try {
-            subform = RequireDesignRegistry(u"TransPromo content of a row").getSubform(design, row.name, error);
+            subform =
+                RequireDesignRegistry(u"TransPromo content of a row").getSubform(design, row.name, error);
         } catch (EventLogExceptionC const& e) {
             // The row only contributes no TransPromo results; the document goes on.
             SysLog.Error(StringC(u"%1%"), e.getErrmsg(), StringC(), StringC(), StringC());
@@ -257,17 +259,19 @@ void WhiteSpacePageBreaking::buildTransPromoContentSubform(SubFormC& row, String
         }
         if (subform == nullptr)
             SysLog.Exit2(kUnresolvedReferenceExitCode, StringC(u"internal subform reference error"),
-                         StringC(u"interner SubForm Referenzfehler"), StringC(), StringC(), StringC(), StringC());
+                         StringC(u"interner SubForm Referenzfehler"), StringC(), StringC(), StringC(),
+                         StringC());
         row.SetXDesignPageSubform(subform);
     }
     XDesign_PageSubform* subform = row.GetXDesignPageSubform();
     if (subform->existsTranspromoDefinitions())
         addResultsOf(*subform, row.transPromoResults, hits, scopes);
-    addHitsOf(row.transPromoResults, page != 0 ? TP_ResourceHitC::Position : TP_ResourceHitC::PositionFirstPage,
-              hits);
+    addHitsOf(row.transPromoResults,
+              page != 0 ? TP_ResourceHitC::Position : TP_ResourceHitC::PositionFirstPage, hits);
 }
 
-void WhiteSpacePageBreaking::buildTransPromoContent(TP_ResourceHitsC& hits, JFStatementListReferenceList& scopes)
+void WhiteSpacePageBreaking::buildTransPromoContent(TP_ResourceHitsC& hits,
+                                                    JFStatementListReferenceList& scopes)
 {
     for (int k = 0; k < part_.Pages.count(); ++k) {
         DocPage& page = part_.Pages[k];
@@ -286,15 +290,16 @@ void WhiteSpacePageBreaking::buildTransPromoContent(TP_ResourceHitsC& hits, JFSt
                           page.TPResults, pageHit, hits, scopes);
         if (page.BackPage.is_used()) {
             DocumentDesignsI* designs = GetDocumentDesigns();
-            XDesign_PageSubform* back = designs != nullptr ? designs->getPage(page.MDFFileName, page.BackPage) : nullptr;
+            XDesign_PageSubform* back =
+                designs != nullptr ? designs->getPage(page.MDFFileName, page.BackPage) : nullptr;
             if (back != nullptr) {
                 if (back->existsTranspromoDefinitions())
                     addResultsOf(*back, page.TPResults, hits, scopes);
                 addHitsOf(page.TPResults, TP_ResourceHitC::Page, hits);
             }
         }
-        addDesignListHits(page.BackPageDesign, /*removeFrontPageElements=*/true, page.MDFFileName, page.TPResults,
-                          TP_ResourceHitC::Page, hits, scopes);
+        addDesignListHits(page.BackPageDesign, /*removeFrontPageElements=*/true, page.MDFFileName,
+                          page.TPResults, TP_ResourceHitC::Page, hits, scopes);
     }
 }
 
@@ -307,7 +312,8 @@ void WhiteSpacePageBreaking::addDesignListHits(StringC& designList, bool removeF
         return;
     DesignElementList elements;
     elements.set(designList);
-    bool const removed = removeFrontPageElements ? elements.killFrontPageDesigns() : elements.killBackPagePageDesigns();
+    bool const removed =
+        removeFrontPageElements ? elements.killFrontPageDesigns() : elements.killBackPagePageDesigns();
     if (removed)
         designList = elements.toString();
     DesignRegistryI* registry = GetDesignRegistry();

@@ -36,9 +36,9 @@ class WhiteSpacePageBreaking
     // Tries one block in area `area` of page `page` (-1: the last) of the usage record; true when it
     // fits within maxSpace and the counted pages stay within the overflow rule against `limit`, and
     // then `result` is the new count and the block stays in the record.
-    bool tryAnTransPromoSubform(WorkItem& item, StringC& design, PagesSpaceUsageC& usage, SubFormC& block, int page,
-                                int area, PageSheetNoC& limit, PageSheetNoC& result, TPOverflowE overflow,
-                                bool bottom, StringC const& maxSpace);
+    bool tryAnTransPromoSubform(WorkItem& item, StringC& design, PagesSpaceUsageC& usage, SubFormC& block,
+                                int page, int area, PageSheetNoC& limit, PageSheetNoC& result,
+                                TPOverflowE overflow, bool bottom, StringC const& maxSpace);
     // The TransPromo results of a placed row as hits (3, or 4 on the first page); resolves the row's
     // design sub-form in `design` first when it has none.
     void buildTransPromoContentSubform(SubFormC& row, StringC const& design, int page, TP_ResourceHitsC& hits,
@@ -47,14 +47,14 @@ class WhiteSpacePageBreaking
     void buildTransPromoContent(TP_ResourceHitsC& hits, JFStatementListReferenceList& scopes);
 
   private:
-    void tryBlocks(WorkItem& item, StringC& design, PagesSpaceUsageC& usage, TPWhiteSpaceContributionC& choice,
-                   PageSheetNoC const& counted);
+    void tryBlocks(WorkItem& item, StringC& design, PagesSpaceUsageC& usage,
+                   TPWhiteSpaceContributionC& choice, PageSheetNoC const& counted);
     void insertBlocks(PagesSpaceUsageC& usage, TP_ResourceHitsC& hits, JFStatementListReferenceList& scopes);
     void addDesignListHits(StringC& designList, bool removeFrontPageElements, StringC const& pageDesign,
                            ListT<TP_ResourceResultC>& results, int32_t hitType, TP_ResourceHitsC& hits,
                            JFStatementListReferenceList& scopes);
-    void addResultsOf(XDesign_PageSubform& subform, ListT<TP_ResourceResultC>& results, TP_ResourceHitsC& hits,
-                      JFStatementListReferenceList& scopes);
+    void addResultsOf(XDesign_PageSubform& subform, ListT<TP_ResourceResultC>& results,
+                      TP_ResourceHitsC& hits, JFStatementListReferenceList& scopes);
 
     DocumentPart& part_;
     PageBreaker breaker_;

@@ -50,8 +50,9 @@ class FakeTransPromoSource : public TransPromoSourceI
             block.row.tpResourceName = StringC::fromUtf8String("R" + std::to_string(offered.resource));
         }
     }
-    void addToTranspromoResults(XDesign_PageSubform& subform, ListT<TP_ResourceResultC>& results, StringC const&,
-                                JFStatementListReferenceList&, DateTimeC const&, TP_ResourceHitsC&) override
+    void addToTranspromoResults(XDesign_PageSubform& subform, ListT<TP_ResourceResultC>& results,
+                                StringC const&, JFStatementListReferenceList&, DateTimeC const&,
+                                TP_ResourceHitsC&) override
     {
         ++evaluations;
         results.AddNew().resourceIndex = resourceOf.at(subform.name.toStdUtf8String());

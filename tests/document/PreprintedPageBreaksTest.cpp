@@ -82,12 +82,9 @@ TEST(PositionPageRules, OnlyEntriesWithAKeyInParenthesesArePositionDriven)
         bool ascending;
     };
     Row const rows[] = {
-        {u"ITEM(NR)", true, {"ITEM"}, "NR", true},
-        {u"A|B(NR-)", true, {"A", "B"}, "NR", false},
-        {u"*(-NR)", true, {"*"}, "NR", false},
-        {u"FIRST", false, {}, "", true},
-        {u"ITEM(NR)[A]", false, {}, "", true},
-        {u"ITEM(NR", false, {}, "", true},
+        {u"ITEM(NR)", true, {"ITEM"}, "NR", true}, {u"A|B(NR-)", true, {"A", "B"}, "NR", false},
+        {u"*(-NR)", true, {"*"}, "NR", false},     {u"FIRST", false, {}, "", true},
+        {u"ITEM(NR)[A]", false, {}, "", true},     {u"ITEM(NR", false, {}, "", true},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(narrow(StringC(row.entry)));
@@ -208,13 +205,9 @@ TEST_F(PreprintedPageBreaks, ImportedPdfPagesReservePagesByImportType)
         bool logged;
     };
     Row const rows[] = {
-        {0, 1, 3, 0, false},
-        {0, 4, 4, 0, false},
-        {1, 1, 4, 1, false},
+        {0, 1, 3, 0, false},  {0, 4, 4, 0, false}, {1, 1, 4, 1, false},
         {1, 0, 3, 1, true}, // no page before the imported ones: the first added page is left out
-        {2, 2, 5, 2, false},
-        {3, 1, 1, 0, false},
-        {4, 1, 1, 1, false},
+        {2, 2, 5, 2, false},  {3, 1, 1, 0, false}, {4, 1, 1, 1, false},
         {9, 1, 1, -5, false},
     };
     for (Row const& row : rows) {

@@ -29,10 +29,7 @@ std::string rowsTci(std::string const& workItemExtra, std::string const& rowExtr
 class WhiteSpacePageBreaks : public PageBreakingFixture
 {
   protected:
-    WhiteSpacePageBreaks()
-    {
-        registry.addSubform("form.xdp", "ROW", 100, 50);
-    }
+    WhiteSpacePageBreaks() { registry.addSubform("form.xdp", "ROW", 100, 50); }
 
     void convertRows(int rows, std::string const& workItemExtra = "", std::string const& rowExtra = "")
     {
@@ -43,11 +40,11 @@ class WhiteSpacePageBreaks : public PageBreakingFixture
     // Runs the white-space pass with the part's page breaking, counting its runs.
     void run()
     {
-        WhiteSpacePageBreaking pass(part, [this](WorkItem& item, StringC& design, bool countOnly,
-                                                 PagesSpaceUsageC& record) {
-            ++(countOnly ? countingRuns : realRuns);
-            return part.CalcPageBreaks(item, design, countOnly, record);
-        });
+        WhiteSpacePageBreaking pass(
+            part, [this](WorkItem& item, StringC& design, bool countOnly, PagesSpaceUsageC& record) {
+                ++(countOnly ? countingRuns : realRuns);
+                return part.CalcPageBreaks(item, design, countOnly, record);
+            });
         pass.CalcPageBreaksWithWhiteSpace(workItem(), form, hits);
     }
 
@@ -114,8 +111,8 @@ TEST_F(WhiteSpacePageBreaks, WithoutBlocksThePartIsBrokenOnceWithoutCounting)
         EXPECT_EQ(source.chosen.size(), row.registered && !row.unloadable ? 1u : 0u);
         // The page's design has a TransPromo area: its result is a first-page hit once content is
         // collected.
-        EXPECT_EQ(describeHits(hits), row.contentEvaluated ? std::vector<std::string>{"7:6"}
-                                                           : std::vector<std::string>{});
+        EXPECT_EQ(describeHits(hits),
+                  row.contentEvaluated ? std::vector<std::string>{"7:6"} : std::vector<std::string>{});
         if (row.unloadable) {
             EXPECT_THAT(catcher.log().substr(logged), HasSubstr("cannot open 'form.xdp'"));
         }
@@ -170,7 +167,8 @@ TEST_F(WhiteSpacePageBreaks, ABlockIsKeptOnlyWhenTheDocumentStaysWithinTheOverfl
         EXPECT_EQ(part.Pages.count(), row.pages);
         std::string const first = row.pages == 2 ? "ROW ROW _TPSF" : "ROW ROW ROW _TPSF";
         EXPECT_EQ(rowNames()[0], row.kept ? first : "ROW ROW ROW");
-        EXPECT_EQ(describeHits(hits), row.kept ? std::vector<std::string>{"5:2"} : std::vector<std::string>{});
+        EXPECT_EQ(describeHits(hits),
+                  row.kept ? std::vector<std::string>{"5:2"} : std::vector<std::string>{});
     }
 }
 
@@ -320,12 +318,12 @@ TEST_F(WhiteSpacePageBreaks, HitsOfPageDesignsDesignListsBackPagesAndRows)
     pass.buildTransPromoContent(hits, scopes);
 
     // Every evaluation turns all results the page has collected so far into hits.
-    EXPECT_THAT(describeHits(hits), ElementsAre(
-                                        // page 1: its design, its row, its design list, its back page
-                                        "7:6", "8:4", "7:6", "10:6", "7:6", "10:6", "11:6", "7:5", "10:5",
-                                        "11:5", "9:5",
-                                        // page 2, a back side: front-page elements removed
-                                        "7:5", "8:3", "7:5", "10:5"));
+    EXPECT_THAT(describeHits(hits),
+                ElementsAre(
+                    // page 1: its design, its row, its design list, its back page
+                    "7:6", "8:4", "7:6", "10:6", "7:6", "10:6", "11:6", "7:5", "10:5", "11:5", "9:5",
+                    // page 2, a back side: front-page elements removed
+                    "7:5", "8:3", "7:5", "10:5"));
     EXPECT_EQ(narrow(part.Pages[1].Design), "ORIGIN,OVER");
     EXPECT_TRUE(part.Pages[0].BackPageDesign.is_null() || narrow(part.Pages[0].BackPageDesign) == "");
     EXPECT_EQ(part.Pages[0].ContentAreas[0].Rows[0].GetXDesignPageSubform(), &row);
@@ -348,8 +346,9 @@ class ThrowingRegistry : public FakeDesignRegistry
   public:
     XDesign_PageSubform* getSubform(StringC const&, StringC const&, StringC&) override
     {
-        throw EventLogExceptionC(-3303, StringC(u"lookup of '%1%' failed"), StringC(u"lookup of '%1%' failed"),
-                                 StringC(u"ROW"), StringC(), StringC(), StringC());
+        throw EventLogExceptionC(-3303, StringC(u"lookup of '%1%' failed"),
+                                 StringC(u"lookup of '%1%' failed"), StringC(u"ROW"), StringC(), StringC(),
+                                 StringC());
     }
 };
 
@@ -383,7 +382,7 @@ TEST_F(WhiteSpacePageBreaks, ThePageLayoutBreaksWithWhiteSpaceAndGivesTheHitsToT
     PageLayout layout;
     layout.CalcPageBreaksWithWhiteSpace(part, workItem(), form);
     EXPECT_THAT(rowNames(), ElementsAre("ROW ROW ROW _TPSF"));
-    EXPECT_THAT(describeHits(document.TransPromoHits), ElementsAre("5:2"));
+    EXPECT_THAT(describeHits(document.transPromoHits), ElementsAre("5:2"));
     EXPECT_EQ(part.SubForms.Size(), 0);
 
     ResetTCI();
