@@ -97,4 +97,8 @@ void registerRunServices()
     DocumentSteps.finshDocument = DocumentCompletionStep;
     DocumentSteps.buildSourceCopy = DocumentSourceCopyStep;
     DocumentOutput.supplyDocument = [](BVDocument* document) { BVProcessor.SupplyDocument(document); };
+    DocumentOutput.supplyArchiveDocument = [](BVDocument* document) {
+        BVProcessor.SupplyArchiveDocument(document);
+    };
+    DocumentOutput.supplyXMLOutput = [](StringC const& xmlText) { BVProcessor.SupplyXMLOutput(xmlText); };
 }

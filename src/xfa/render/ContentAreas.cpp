@@ -10,6 +10,7 @@
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "postproc/BVDocPage.h"
+#include "text/DesignElementList.h"
 #include "text/FieldContentAssociationListC.h"
 #include "xfa/elements/XDesign_Image.h"
 #include "xfa/elements/XDesign_Presence.h"
@@ -116,20 +117,13 @@ std::unique_ptr<XDesign_PageSubform> importedPageSubform(const BVDocPage& page)
 }
 
 // The design-element text of a content page: its background page first, then its own elements.
-// The background is one design name: separators in it never add elements of their own.
+// The background is one design name, whatever separators of the design-element text it holds.
 StringC contentPageDesign(const BVDocPage& page)
 {
     if (page.BackroundPDFPage.is_null())
         return page.Design;
-    StringC background(page.BackroundPDFPage);
-    for (int i = 0; i < background.length(); ++i) {
-        if (background[i] == u';' || background[i] == u',') {
-            background = StringC(background.wc_str(), background.wc_str() + i);
-            break;
-        }
-    }
     StringC text(u"NULL,");
-    text += background;
+    text += DesignElementList::quoteReference(page.BackroundPDFPage);
     if (page.Design.is_used()) {
         text += u';';
         text += page.Design;

@@ -13,6 +13,7 @@
 #include "text/ILocale.h"
 #include "text/ILocales.h"
 #include "text/locales/LocaleException.h"
+#include "transpromo/TP_ResourceResultC.h"
 #include "xfa/elements/XDesign_Caption.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
@@ -35,6 +36,8 @@
 
 namespace {
 
+// The exit code of a run that meets something not built yet.
+constexpr int kNotSupportedExitCode = -110;
 // Below this a width, height or caption reserve counts as not set.
 constexpr float kUnset = 0.0001f;
 
@@ -53,10 +56,30 @@ class StaticTextLayout : public XDesign_StaticContentCache
     english += u": not supported yet";
     StringC german(what);
     german += u": noch nicht unterstuetzt";
-    throw EventLogExceptionC(-1, english, german, StringC(), StringC(), StringC(), StringC());
+    throw EventLogExceptionC(kNotSupportedExitCode, english, german, StringC(), StringC(), StringC(), StringC());
 }
 
 bool isVisible(const XDesign_DrawField& element) { return element.presence == XDesign_PresenceVisible; }
+
+// A typeface beginning with "*" draws neither value nor caption: such a text is not built at all,
+// since the font engine need not know the name.
+bool drawsNoText(const XDesign_DrawField& element)
+{
+    return element.font && element.font->typeface.startsWith(u"*");
+}
+
+// Appends the text to the paragraphs in the element's para and `font`, unless it draws no text.
+void setText(const XDesign_DrawField& element, ContentParagraphs& paragraphs, XDesign_Font& font,
+             const StringC& text, bool inlineCommands)
+{
+    if (drawsNoText(element))
+        return;
+    ContentFont linked;
+    font.linkFont(linked.link);
+    linked.baselineShift = font.baselineShift;
+    paragraphs.setFromString(element.para ? element.para->getContentStyle() : ContentParaStyle(), linked, text,
+                             inlineCommands);
+}
 
 TextRenderingTypeE renderingTypeOf(const XDesign_DrawField& element)
 {
@@ -71,11 +94,6 @@ ContentFont contentFont(XDesign_Font& font)
     font.linkFont(result.link);
     result.baselineShift = font.baselineShift;
     return result;
-}
-
-ContentParaStyle paraStyle(const XDesign_DrawField& element)
-{
-    return element.para ? element.para->getContentStyle() : ContentParaStyle();
 }
 
 // Trims, breaks and measures the paragraphs in `box`; a growable width or height of the box takes
@@ -121,7 +139,7 @@ bool captionShows(const XDesign_DrawField& element)
 // The caption's paragraphs laid out in the caption box; false when the caption is not drawn.
 bool buildCaption(XDesign_DrawField& element, RegionSet& regions, ContentParagraphs& paragraphs)
 {
-    if (!captionShows(element))
+    if (!captionShows(element) || drawsNoText(element))
         return false;
     XDesign_Caption& caption = *element.caption;
     paragraphs.setFromString(caption.para.getContentStyle(), contentFont(caption.font), caption.text, false);
@@ -306,7 +324,7 @@ StringC formatNumber(const XDesign_DrawField& element, const ILocale& locale, co
 void applyXHTMLText(XDesign_DrawField& element, PDFFileC& file, XDesign_Place& box, ContentParagraphs& paragraphs,
                     const XDesign_Point& corner)
 {
-    if (element.font && element.font->typeface.startsWith(u"*"))
+    if (drawsNoText(element))
         return;
     const float total = paragraphs.totalHeight;
     float top = corner.y + box.h;
@@ -346,8 +364,7 @@ XDesign_Point applyStaticText(XDesign_DrawField& element, PDFFileC& file, const 
         element.contentCache = std::move(made);
         // Rich-text values are not read yet (the design reader said so): a rich text draws no value.
         if (element.kind != XDesign_KindRichTextDraw)
-            layout->value.setFromString(paraStyle(element), contentFont(*element.font), element.text,
-                                        GlPDFSettings.textsAllowInlineCommands);
+            setText(element, layout->value, *element.font, element.text, GlPDFSettings.textsAllowInlineCommands);
         layout->regions.precalculate(element, room);
         layOut(element, layout->value, layout->regions.content);
         layout->regions.postcalculate(element, room);
@@ -481,6 +498,9 @@ XDesign_Point applyFieldPattern(XDesign_DrawField& element, PDFFileC& file, cons
         text = value;
     } else if (value.length() == 0) {
         build = false;
+    } else if (pGlLocales == nullptr) {
+        // Only the drawing classes used alone (tests) run without a locale table.
+        text = value;
     } else {
         const ILocale& locale = pGlLocales->findLocale(element.locale);
         if (element.kind == XDesign_KindDateTimeField) {
@@ -499,8 +519,7 @@ XDesign_Point applyFieldPattern(XDesign_DrawField& element, PDFFileC& file, cons
         }
     }
     if (build)
-        paragraphs.setFromString(paraStyle(element), contentFont(*font), text,
-                                 GlPDFSettings.fieldsAllowInlineCommands);
+        setText(element, paragraphs, *font, text, GlPDFSettings.fieldsAllowInlineCommands);
     return applyField(element, file, parentHeight, paragraphs, origin, available, simulate, associations);
 }
 
@@ -537,8 +556,7 @@ XDesign_Point applyDrawField(XDesign_DrawField& element, PDFFileC& file, const f
         // A draw whose text refers to data: rich-text values are not read yet, so its text.
         ContentParagraphs paragraphs;
         warnFieldReferences(element.text, GlPDFSettings.textsAllowFieldSubstitutions);
-        paragraphs.setFromString(paraStyle(element), contentFont(*element.font), element.text,
-                                 GlPDFSettings.textsAllowInlineCommands);
+        setText(element, paragraphs, *element.font, element.text, GlPDFSettings.textsAllowInlineCommands);
         return applyField(element, file, parentHeight, paragraphs, origin, available, simulate, associations);
     }
 
@@ -564,8 +582,9 @@ XDesign_Point applyDrawField(XDesign_DrawField& element, PDFFileC& file, const f
         if (simulate)
             return applyField(element, file, parentHeight, element.name, pageFields, ownFields, results, origin,
                               available, true);
-        if (results.count() > 0)
-            notSupported(StringC(u"TransPromo areas of templates ('") + element.refName + u"')");
+        for (int i = 0; i < results.count(); ++i)
+            if (results[i].placeName == element.refName)
+                notSupported(StringC(u"TransPromo areas of templates ('") + element.refName + u"')");
         return {};
     default:
         break;
@@ -581,7 +600,7 @@ XDesign_Point applyDrawField(XDesign_DrawField& element, PDFFileC& file, const f
         warnFieldReferences(text, substitutions);
         // Inline commands of a value are resolved with its field references, which the text
         // layer does not do yet: the flag only lets it say so.
-        paragraphs.setFromString(paraStyle(element), contentFont(*element.font), text, inlineCommands);
+        setText(element, paragraphs, *element.font, text, inlineCommands);
     }
     return applyField(element, file, parentHeight, paragraphs, origin, available, simulate, associations);
 }

@@ -46,6 +46,10 @@ int staticPartTemplate(XDesign_PageSubform& subform, PDFFileC& file, XDesign_Pla
     constexpr int kDirect = -3;
     constexpr int kMargin = 20;
     margin = 0;
+    // Sub-forms made up while drawing (stand-ins of TransPromo rows) have no reference name: they
+    // must never share a template with one another.
+    if (subform.refName.is_null())
+        return kDirect;
     TemplateLinkC* link = file.templates.Find(subform.refName);
     auto remember = [&](int handle, int offset) {
         if (link != nullptr)
@@ -135,18 +139,23 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
 
     XDesign_Point total;
     switch (subform.basisType) {
-    // Backgrounds have no measuring run of their own: they are drawn in both modes.
+    // A background keeps the sub-form's own size: a measuring run makes no kit call, so that a
+    // foreign page is imported once, by the drawing run.
     case XDesign_BasisImportedPDF:
-        applyBasisIPDF(subform, file, origin);
+        if (!simulate)
+            applyBasisIPDF(subform, file, origin);
         break;
     case XDesign_BasisImportedTIFF:
-        applyBasisITIFF(subform, file, origin);
+        if (!simulate)
+            applyBasisITIFF(subform, file, origin);
         break;
     case XDesign_BasisPDFDesign:
-        applyBasisPDI(subform, file, false, 1.0f, origin);
+        if (!simulate)
+            applyBasisPDI(subform, file, false, 1.0f, origin);
         break;
     case XDesign_BasisImage:
-        applyBasisIMAGE(subform, file, origin);
+        if (!simulate)
+            applyBasisIMAGE(subform, file, origin);
         break;
     case XDesign_BasisXFT:
     case XDesign_BasisXDP: {

@@ -251,8 +251,7 @@ TEST_F(ContentAreas, ContentPagesAreDrawnFromTheirDesignIntoTheArea)
     nested.WorkItemName = u"w";
     nested.MDFFileName = u"rows";
     nested.PageName = u"page1";
-    // only "row" is drawn: the rest of the background text is no design element of its own
-    nested.BackroundPDFPage = u"row;[0:0],grow";
+    nested.BackroundPDFPage = u"row";
     nested.Design = u"[0:0],ghost";
     file_.document_bookmark = 7;
     file_.current_design = -1; // the nested page makes its design current, for its time only
@@ -277,6 +276,25 @@ TEST_F(ContentAreas, ContentPagesAreDrawnFromTheirDesignIntoTheArea)
         << ::testing::PrintToString(marks);
 }
 
+TEST_F(ContentAreas, TheBackgroundOfAContentPageIsOneDesignName)
+{
+    open();
+    XDesign_ContentArea& area = area_;
+    BVDocPage page;
+    BVDocPage& nested = page.ContentPages.AddNew();
+    nested.WorkItemName = u"w";
+    nested.MDFFileName = u"rows";
+    nested.PageName = u"Page1";
+    nested.BackroundPDFPage = u"ro;[0:0],w";
+    try {
+        applyPage(area, file_, 300, page, 0, 0, XDesign_Point(), false);
+        ADD_FAILURE() << "the separators made elements of their own";
+    } catch (const RunEnded&) {
+        EXPECT_NE(catcher_.finalMessage().find("'RO;[0:0],W'"), std::string::npos) << catcher_.finalMessage();
+    }
+    area.place.ResetFromDraw(file_);
+}
+
 TEST_F(ContentAreas, TheComposerHandsEachAreaItsRowsOnFrontPagesOnly)
 {
     open();
@@ -298,6 +316,43 @@ TEST_F(ContentAreas, TheComposerHandsEachAreaItsRowsOnFrontPagesOnly)
         // the row at 2 + 80 + 200 - 20; the second area has no entry on the page
         EXPECT_EQ(frames(), back ? std::vector<std::string>{}
                                  : (std::vector<std::string>{"11 262 50 20", "11 82 150 200"}));
+    }
+}
+
+TEST_F(ContentAreas, ATransPromoRowIsDrawnAsAnImageFieldOfItsReference)
+{
+    open();
+    BVDocPage page;
+    BVSubForm& promo = row(page.ContentAreas.AddNew(), u"unknown", 40, 0);
+    promo.Width = 80;
+    promo.TPC = u"offer.png";
+    // the row's name is no design sub-form: the stand-in draws it; image fields are the image
+    // drawing's, which is not built
+    try {
+        apply(area_, file_, 300, page, 0, 0, XDesign_Point(), true);
+        ADD_FAILURE() << "no failure";
+    } catch (const EventLogExceptionC& e) {
+        EXPECT_EQ(u8(e.getErrmsg()), "image fields ('TransPromo'): not supported yet");
+    }
+    area_.place.ResetFromDraw(file_);
+}
+
+TEST_F(ContentAreas, TransPromoLayoutAreasAreNotSupportedYetOnFrontPagesThatHaveThem)
+{
+    open();
+    XDesign_PageSubform outer;
+    outer.isSubform = false;
+    outer.place.w = 200;
+    outer.place.h = 300;
+    BVDocPage page;
+    applyPage(outer, file_, page, StringC(), false, StringC(u"1"), XDesign_Point(), false, 1);
+    page.TPContents.AddNew();
+    applyPage(outer, file_, page, StringC(), true, StringC(u"0"), XDesign_Point(), false, 1);
+    try {
+        applyPage(outer, file_, page, StringC(), false, StringC(u"1"), XDesign_Point(), false, 1);
+        ADD_FAILURE() << "no failure";
+    } catch (const EventLogExceptionC& e) {
+        EXPECT_EQ(u8(e.getErrmsg()), "TransPromo layout areas: not supported yet");
     }
 }
 

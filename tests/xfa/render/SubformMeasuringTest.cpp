@@ -197,3 +197,15 @@ TEST_F(SubformMeasuring, AFailingRunEndsTheRunByItsKind)
         catcher_.expectRunEnds([&] { exitOnMeasuringFailure(c.error, c.wrapping); }, c.code, c.message);
     }
 }
+
+TEST_F(SubformMeasuring, BackgroundsAreNotImportedByAMeasuringRun)
+{
+    // The measuring file is never opened: an import there would end the run.
+    XDesign_PageSubform& background = subform("row");
+    for (const auto basis :
+         {XDesign_BasisImportedPDF, XDesign_BasisImportedTIFF, XDesign_BasisPDFDesign, XDesign_BasisImage}) {
+        SCOPED_TRACE(static_cast<int>(basis));
+        background.basisType = basis;
+        getDimension(background, pageFields_, ownFields_, XDesign_Point(400, 600), results_);
+    }
+}
