@@ -2,6 +2,7 @@
 
 #include "pdfin/PDFReaderException.h"
 
+#include <poppler/Annot.h>
 #include <poppler/Array.h>
 #include <poppler/Catalog.h>
 #include <poppler/Dict.h>
@@ -15,6 +16,15 @@
 namespace pdfin {
 
 namespace {
+
+// An annotation that keeps upright on a turned page (the flag NoRotate, which every text note has)
+// asks the kit's page cache for its page to learn the page's turn; the page is made as page 0, which
+// that cache does not hold, so the kit would read a page that is not there. Such annotations are
+// left out of the display: a note's icon adds neither text nor anything a page check looks for.
+bool drawnWithoutItsPage(Annot* annotation, void*)
+{
+    return (annotation->getFlags() & Annot::flagNoRotate) == 0;
+}
 
 // Pages kept made; a query asks for one page at a time, a few cover its neighbours.
 constexpr std::size_t keptPages = 4;
@@ -256,7 +266,8 @@ Ref PageTree::pageRef(int number)
 
 void PageTree::display(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing)
 {
-    page(number).display(&device, dpi, dpi, 0, useMediaBox, crop, printing);
+    page(number).display(&device, dpi, dpi, 0, useMediaBox, crop, printing, nullptr, nullptr, &drawnWithoutItsPage,
+                         nullptr);
 }
 
 } // namespace pdfin

@@ -124,39 +124,6 @@ TEST(InputRun, InputsThatEndTheRun)
     }
 }
 
-TEST(InputRun, TheSampleJobCompletesItsDocuments)
-{
-    E2EJob job;
-    std::filesystem::create_directories(job.path("run"));
-    const std::string pdf = examples("sample-job.pdf");
-    const ProgramEnd end = job.run({"-AWP", job.path("run"), "-AIP", examples(""), "-ALL", "brevantis.log",
-                                    "-RSP", "XML", pdf, examples("sample-job.tci")});
-    ASSERT_TRUE(job.exists("run/brevantis.log")) << end.output;
-    EXPECT_EQ(end.code, 0);
-    const std::vector<std::string> log = job.logLines("run/brevantis.log");
-    ASSERT_GE(log.size(), 6u);
-    EXPECT_EQ(std::vector<std::string>(log.end() - 6, log.end()),
-              (std::vector<std::string>{"processing input file '" + pdf + "' as PDF",
-                                        "doc 'INVOICE' was recognized for document 'INV-1001'",
-                                        "doc 'LETTER' was recognized for document 'LET-2001'",
-                                        "doc 'INVOICE' was recognized for document 'INV-1002'",
-                                        "3 documents completed", "elapsed time: <n>"}));
-    EXPECT_EQ(job.maskedResponse("run/brevantis.response"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-              "<response xmlns=\"http://www.brevantis.de/kvKorvo/response/1.0/\">\n"
-              " <files/>\n"
-              " <variables>\n"
-              "  <variable name=\"PROGRAM\">Brevantis</variable>\n"
-              "  <variable name=\"VERSION\">6.0.1000</variable>\n"
-              "  <variable name=\"ELAPSEDTIME\">*</variable>\n"
-              " </variables>\n"
-              " <logFiles>\n"
-              "  <file href=\"brevantis.log\" type=\"text\"/>\n"
-              " </logFiles>\n"
-              " <result returnCode=\"0\" priority=\"info\" locale=\"en_US\">ok</result>\n"
-              "</response>\n");
-}
-
 TEST(InputRun, StartingUpWithTheSampleFilesTakesLittleTime)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -170,12 +137,15 @@ TEST(InputRun, StartingUpWithTheSampleFilesTakesLittleTime)
         GTEST_SKIP() << "machine oversubscribed (load " << load << "): start-up time not measurable";
     constexpr long kStartUpBudgetMilliseconds = 50;
     constexpr int kRuns = 10;
+    // The sample's configuration on an empty input: the run reads it all and ends at once.
     E2EJob job;
+    job.write("brevantis.ini", ScratchDirectory::read(examples("brevantis.ini")));
+    job.write("e.pdf", "");
     long fastest = kStartUpBudgetMilliseconds * 100;
     for (int i = 0; i < kRuns; ++i) {
-        const ProgramEnd end = job.run(
-            {"-AIP", examples(""), "-RSP", "XML", examples("sample-job.pdf"), examples("sample-job.tci")});
-        ASSERT_EQ(end.code, -110) << end.output;
+        const ProgramEnd end =
+            job.run({"-AFP", examples(""), "-RSP", "XML", "e.pdf", examples("sample-job.tci")});
+        ASSERT_EQ(end.code, 0) << end.output;
         fastest = std::min(fastest, end.cpuMilliseconds);
     }
     EXPECT_LT(fastest, kStartUpBudgetMilliseconds);

@@ -214,4 +214,26 @@ TEST(PageTree, AnnotationsThatNameTheirPageAreStillDrawn)
     EXPECT_TRUE(doc->getXRef()->fetch(Ref{110, 0}).getDict()->hasKey("P")) << "the file's annotation is unchanged";
 }
 
+// Text notes (as page streams carry their page variables in) keep upright on a turned page, which
+// needs the page from the kit's page cache: they are left out of the display, and reading the
+// page's text neither fails nor loses the page's own text.
+TEST(PageTree, TextNotesAreLeftOutOfTheDisplay)
+{
+    Spec spec;
+    spec.pages = {{.entries = "/MediaBox [0 0 595 842] /Rotate 90 /Resources << /Font << /F1 100 0 R >> >> "
+                              "/Annots [110 0 R 111 0 R]",
+                   .content = "BT /F1 12 Tf 72 700 Td (Body text) Tj ET"}};
+    spec.objects[100] = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
+    spec.objects[110] = "<< /Type /Annot /Subtype /Text /Rect [0 822 20 842] /T (DOCSTART) /Contents (A-1) >>";
+    spec.objects[111] = "<< /Type /Annot /Subtype /Text /Rect [20 822 40 842] /F 16 /T (KIND) /Contents (X) >>";
+    testpdf::TempDir dir;
+    const std::string path = dir.write("notes.pdf", testpdf::build(spec));
+    PDFReader reader;
+    ASSERT_TRUE(reader.openPDF(path.c_str(), nullptr));
+    ASSERT_TRUE(reader.openPDFDocPage(1));
+    const std::string text = reader.getTextFromBBox(0, 0, 1000, 1000, true);
+    EXPECT_NE(text.find("Body text"), std::string::npos) << text;
+    EXPECT_EQ(reader.getAnnotationsNo(), 2) << "the notes are still read as annotations";
+}
+
 } // namespace
