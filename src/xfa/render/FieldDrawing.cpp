@@ -427,25 +427,21 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
 {
     if (!isVisible(element) || (element.containedFields.count() == 0 && !element.dynamic))
         return {};
+    if (!isTextKind(element.kind))
+        return applyFrame(element, file, parentHeight, origin, available, simulate);
     XDesign_Point room = element.place.calculateInternalBox(available);
     RegionSet regions;
-    const bool text = isTextKind(element.kind);
-    if (text) {
-        regions.precalculate(element, room);
-        layOut(element, content, regions.content);
-        if (simulate && associations.record) {
-            auto recorded = std::make_unique<ContentParagraphs>();
-            // The list owns what it records: the laid-out paragraphs move over, the caller keeps an
-            // empty text it does not read again on a measuring run.
-            recorded->paragraphs.swap(content.paragraphs);
-            recorded->totalHeight = content.totalHeight;
-            recorded->maxWidth = content.maxWidth;
-            recorded->renderingType = content.renderingType;
-            associations.add(element.name, std::move(recorded));
-        }
-    } else {
-        fillInSize(element.place);
-        regions.precalculate(element, room);
+    regions.precalculate(element, room);
+    layOut(element, content, regions.content);
+    if (simulate && associations.record) {
+        auto recorded = std::make_unique<ContentParagraphs>();
+        // The list owns what it records: the laid-out paragraphs move over, the caller keeps an
+        // empty text it does not read again on a measuring run.
+        recorded->paragraphs.swap(content.paragraphs);
+        recorded->totalHeight = content.totalHeight;
+        recorded->maxWidth = content.maxWidth;
+        recorded->renderingType = content.renderingType;
+        associations.add(element.name, std::move(recorded));
     }
     regions.postcalculate(element, room);
     if (simulate)
@@ -453,8 +449,7 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
 
     XDesign_Point outerCorner, contentCorner;
     beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
-    if (text)
-        applyXHTMLText(element, file, regions.content, content, contentCorner);
+    applyXHTMLText(element, file, regions.content, content, contentCorner);
     endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
     return element.place.calculateExternalBox(room);
 }
