@@ -86,6 +86,15 @@ class ContentAreas : public render_test::RenderTest
         std::snprintf(text, sizeof text, "%g", value);
         return text;
     }
+    // A page design of 200 x 300 points, holding the fixture's area when `withArea`.
+    void makePage(XDesign_PageSubform& page, bool withArea = true) const
+    {
+        page.isSubform = false;
+        page.place.w = 200;
+        page.place.h = 300;
+        if (withArea)
+            page.contentAreas.AddNew() = area_;
+    }
 
     XDesign_ContentArea area_;
 };
@@ -185,10 +194,7 @@ TEST_F(ContentAreas, ContentPagesAreDrawnFromTheirDesignIntoTheArea)
     open();
     PDFOutputRun.debugPDF = true;
     XDesign_PageSubform outer;
-    outer.isSubform = false;
-    outer.place.w = 200;
-    outer.place.h = 300;
-    outer.contentAreas.AddNew() = area_;
+    makePage(outer);
 
     BVDocPage page;
     page.Fields.Add(BVField(u"OUTER", u"o"));
@@ -245,10 +251,7 @@ TEST_F(ContentAreas, TheComposerHandsEachAreaItsRowsOnFrontPagesOnly)
     open();
     PDFOutputRun.debugPDF = true;
     XDesign_PageSubform outer;
-    outer.isSubform = false;
-    outer.place.w = 200;
-    outer.place.h = 300;
-    outer.contentAreas.AddNew() = area_;
+    makePage(outer);
     XDesign_ContentArea& second = outer.contentAreas.AddNew();
     second.name = u"unused";
 
@@ -286,9 +289,7 @@ TEST_F(ContentAreas, TransPromoLayoutAreasAreNotSupportedYetOnFrontPagesThatHave
 {
     open();
     XDesign_PageSubform outer;
-    outer.isSubform = false;
-    outer.place.w = 200;
-    outer.place.h = 300;
+    makePage(outer, false);
     BVDocPage page;
     applyPage(outer, file_, page, StringC(), false, StringC(u"1"), XDesign_Point(), false, 1);
     page.TPContents.AddNew();
