@@ -146,7 +146,8 @@ ChildRun runQpdf(const std::string& background, const std::string& out, int page
 void report(const char* what, int pages, const ChildRun& run, const ChildRun& peer)
 {
     std::printf("  %-28s %8.2f s %9.0f pages/s (%.2f x qpdf)   peak RSS %7.1f MB%s\n", what, run.seconds,
-                pages / run.seconds, peer.seconds / run.seconds, run.peakMb, run.status == 0 ? "" : "   (FAILED)");
+                pages / run.seconds, peer.seconds / run.seconds, run.peakMb,
+                run.status == 0 ? "" : "   (FAILED)");
 }
 
 } // namespace

@@ -27,16 +27,16 @@ const char* const kDesign = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 const std::string kTCI = letter_jobs::kRecognition + "DOCDEF LETTER {\n"
-                         "  FORMFILENAME letter.xdp\n"
-                         "  WORKLIST FRONT\n"
-                         "}\n"
-                         "WORKITEM FRONT {\n"
-                         "  FORMFILENAME letter.xdp\n"
-                         "  HEADERFIELDS DOCSTART,CUSTOMER\n"
-                         "  PDFIMPORTDOCUMENTS letterhead.pdf\n"
-                         "  CENTRAL 1\n"
-                         "  PRINT 1\n"
-                         "}\n";
+                                                     "  FORMFILENAME letter.xdp\n"
+                                                     "  WORKLIST FRONT\n"
+                                                     "}\n"
+                                                     "WORKITEM FRONT {\n"
+                                                     "  FORMFILENAME letter.xdp\n"
+                                                     "  HEADERFIELDS DOCSTART,CUSTOMER\n"
+                                                     "  PDFIMPORTDOCUMENTS letterhead.pdf\n"
+                                                     "  CENTRAL 1\n"
+                                                     "  PRINT 1\n"
+                                                     "}\n";
 
 // The background: a letterhead whose text pdftotext finds beside the fields'.
 void writeLetterhead(const std::string& path)

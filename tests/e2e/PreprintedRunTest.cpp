@@ -10,13 +10,13 @@
 namespace {
 
 const std::string kTCI = letter_jobs::kRecognition + "DOCDEF LETTER {\n"
-                         "  WORKLIST SORTED\n"
-                         "}\n"
-                         "WORKITEM SORTED {\n"
-                         "  PAGESORDER *(KEY)\n"
-                         "  CENTRAL 1\n"
-                         "  PRINT 1\n"
-                         "}\n";
+                                                     "  WORKLIST SORTED\n"
+                                                     "}\n"
+                                                     "WORKITEM SORTED {\n"
+                                                     "  PAGESORDER *(KEY)\n"
+                                                     "  CENTRAL 1\n"
+                                                     "  PRINT 1\n"
+                                                     "}\n";
 
 class PreprintedJob : public E2EJob
 {

@@ -27,9 +27,11 @@ inline std::map<std::string, Box> wordBoxes(const std::string& pdf)
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         html.append(buffer, n);
     pclose(pipe);
-    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
-        words[(*it)[5]] = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])};
+        words[(*it)[5]] = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                           std::stod((*it)[4])};
     return words;
 }
 

@@ -36,7 +36,6 @@ class DocumentDesignsAdapter : public render_test::RenderTest
         SetDocumentDesigns(nullptr);
         RenderTest::TearDown();
     }
-
 };
 
 } // namespace

@@ -37,8 +37,8 @@
 namespace {
 
 using xfa_test::Box;
-using xfa_test::Xdp;
 using xfa_test::wordBoxes;
+using xfa_test::Xdp;
 
 constexpr double kNear = 0.01;
 // The parent content box the elements are drawn into: 300 high, lower-left corner (50, 100).
