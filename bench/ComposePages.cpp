@@ -9,6 +9,8 @@
 // the smaller run has a tenth of the pages)
 //        bench_ComposePages --fixtures directory; bench_ComposePages --compose directory/out.pdf pages
 //        (one composed run on the fixtures, to look at its output)
+#include "PdfinBenchSupport.h"
+
 #include "app/RunServiceRegistry.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PDFProfileC.h"
@@ -20,20 +22,14 @@
 #include "postproc/BVFile.h"
 #include "statements/JFStatementList.h"
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -127,32 +123,8 @@ int compose(const std::string& path, int pages)
     return 0;
 }
 
-struct ChildRun
-{
-    double seconds = 0;
-    double peak_mb = 0;
-    int status = -1;
-};
-
-ChildRun runMeasured(const std::vector<std::string>& args)
-{
-    ChildRun result;
-    std::vector<char*> argv;
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return result;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using pdfin_bench::ChildRun;
+using pdfin_bench::runMeasured;
 
 // qpdf copying the background page `pages` times into a new file. The arguments go through an
 // argument file: 100,000 pages would pass the system's limit of a command line.
@@ -174,7 +146,8 @@ ChildRun runQpdf(const std::string& background, const std::string& out, int page
 void report(const char* what, int pages, const ChildRun& run, const ChildRun& peer)
 {
     std::printf("  %-28s %8.2f s %9.0f pages/s (%.2f x qpdf)   peak RSS %7.1f MB%s\n", what, run.seconds,
-                pages / run.seconds, peer.seconds / run.seconds, run.peak_mb, run.status == 0 ? "" : "   (FAILED)");
+                pages / run.seconds, peer.seconds / run.seconds, run.peakMb,
+                run.status == 0 ? "" : "   (FAILED)");
 }
 
 } // namespace
@@ -214,7 +187,7 @@ int main(int argc, char** argv)
         const double rate = count / composed.seconds;
         std::printf("  goal %.0f pages/s: %s\n", kGoalPagesPerSecond, rate >= kGoalPagesPerSecond ? "met" : "MISSED");
         ok = ok && peer.status == 0 && composed.status == 0;
-        composedPeak[run++] = composed.peak_mb;
+        composedPeak[run++] = composed.peakMb;
         std::remove((dir + "/qpdf.pdf").c_str());
         std::remove((dir + "/composed.pdf").c_str());
     }

@@ -11,6 +11,7 @@
 #include "config/WorkItem.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/RelativeNames.h"
 #include "core/SystemServices.h"
 #include "document/CopyText.h"
 #include "document/Document.h"
@@ -27,25 +28,6 @@ namespace {
 
 StringC const ARCHIVETEXTs(u"ARCHIVETEXT");
 StringC const COPYTEXTs(u"COPYTEXT");
-
-// A name from document data that leaves the search paths: absolute, a drive, or a ".." step.
-bool climbsOrIsAbsolute(std::u16string_view name)
-{
-    if (name.empty())
-        return false;
-    if (name.front() == u'/' || name.front() == u'\\' || (name.size() > 1 && name[1] == u':'))
-        return true;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of(u"/\\", start);
-        if (end == std::u16string_view::npos)
-            end = name.size();
-        if (name.substr(start, end - start) == u"..")
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 void notFound(StringC const& name)
 {

@@ -24,6 +24,7 @@
 #include "document/DocumentScopes.h"
 #include "document/LineWrapExploding.h"
 #include "document/PosSort.h"
+#include "document/RowSettings.h"
 #include "postproc/BVField.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "xfa/template/XDesign_ContentArea.h"
@@ -431,13 +432,7 @@ void DocumentPart::AddPosition(SubFormC& row, FLDSUBFORM& def, JFStatementList& 
 
     row.FlushAll();
     row.name = def.GetSubformNo(scopes);
-    for (int i = 0; i < def.designs.count(); ++i) {
-        StringC design = def.designs[i].Get(scopes);
-        if (design.trim().is_used())
-            row.designs.append(u';').append(design);
-    }
-    row.tableControl = def.tableControl.GetInt(scopes);
-    row.tableCommand = def.table.Get(scopes);
+    fillRowDesigns(row, def, scopes);
     if (row.name.is_null()) {
         row.height = 0;
         return;
@@ -456,17 +451,8 @@ void DocumentPart::AddPosition(SubFormC& row, FLDSUBFORM& def, JFStatementList& 
             return;
     }
 
-    StringC const reserve = def.reserve.Get(scopes);
-    if (reserve.is_used())
-        row.reserve = reserve.convert2pt(StringC::MeasureCentimetre);
-    row.subformDef = &def;
-    row.pageBreak = def.pageBreak.GetInt(scopes);
-    row.protect = def.protect.GetInt(scopes);
-    row.topGap = def.topGap.GetInt(scopes);
-    row.label = def.label.Get(scopes);
-    row.pageTopPosition = &def.pageTopPosition;
-    row.pageBottomPosition = &def.pageBottomPosition;
-    row.wrapTable = def.wrapTable.Get(scopes);
+    fillRowReserve(row, def, scopes);
+    fillRowSettings(row, def, scopes);
 }
 
 // The row's design sub-form, its height (measured when it grows with its content) and, when the

@@ -14,6 +14,7 @@
 #include "document/DocumentDesigns.h"
 #include "document/DocumentPart.h"
 #include "document/DocumentScopes.h"
+#include "document/RowSettings.h"
 #include "document/SubFormC.h"
 #include "postproc/BVField.h"
 #include "statements/JFStatementListReferenceList.h"
@@ -38,24 +39,9 @@ constexpr int32_t kBreakBoth = 3;
 // The template's settings, evaluated in the scopes; the template is never measured itself.
 void fillTemplate(SubFormC& row, FLDSUBFORM& def, JFStatementListReferenceList& scopes)
 {
-    for (int i = 0; i < def.designs.count(); ++i) {
-        StringC design = def.designs[i].Get(scopes);
-        if (design.trim().is_used())
-            row.designs.append(u';').append(design);
-    }
-    row.tableControl = def.tableControl.GetInt(scopes);
-    row.tableCommand = def.table.Get(scopes);
-    row.subformDef = &def;
-    row.pageBreak = def.pageBreak.GetInt(scopes);
-    row.protect = def.protect.GetInt(scopes);
-    row.topGap = def.topGap.GetInt(scopes);
-    row.label = def.label.Get(scopes);
-    row.pageTopPosition = &def.pageTopPosition;
-    row.pageBottomPosition = &def.pageBottomPosition;
-    row.wrapTable = def.wrapTable.Get(scopes);
-    StringC const reserve = def.reserve.Get(scopes);
-    if (reserve.is_used())
-        row.reserve = reserve.convert2pt(StringC::MeasureCentimetre);
+    fillRowDesigns(row, def, scopes);
+    fillRowSettings(row, def, scopes);
+    fillRowReserve(row, def, scopes);
 }
 
 // The design sub-form of the row, retried without a leading "G_"; null (with the look-up's error

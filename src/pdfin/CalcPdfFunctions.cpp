@@ -9,6 +9,7 @@
 #include "config/PDFProfileC.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/RelativeNames.h"
 #include "core/StringC.h"
 #include "document/DocPreprintedPageListType.h"
 #include "kits/pdfkit/Kit.h"
@@ -48,24 +49,6 @@ std::u16string passwordOptions(StringC const& password)
     options += password.view();
     options += u"}";
     return options;
-}
-
-bool climbsOrIsAbsolute(std::u16string_view name)
-{
-    if (name.empty())
-        return false;
-    if (name.front() == u'/' || name.front() == u'\\' || (name.size() > 1 && name[1] == u':'))
-        return true;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of(u"/\\", start);
-        if (end == std::u16string_view::npos)
-            end = name.size();
-        if (name.substr(start, end - start) == u"..")
-            return true;
-        start = end + 1;
-    }
-    return false;
 }
 
 // A name computed from data, resolved inside the search paths; empty when refused or not found.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "E2EJob.h"
+#include "LetterJobs.h"
 #include "app/PageStreamPdf.h"
 #include "kits/pdfkit/Kit.h"
 
@@ -25,24 +26,17 @@ const char* const kDesign = R"(<?xml version="1.0" encoding="UTF-8"?>
 </subform></template></xdp:xdp>
 )";
 
-const char* const kTCI = "DOCREC {\n"
-                         "  LETTER {\n"
-                         "    REC {\n"
-                         "      ISEQUALS(KIND, 'LETTER')\n"
-                         "    }\n"
-                         "  }\n"
-                         "}\n"
-                         "DOCDEF LETTER {\n"
-                         "  FORMFILENAME letter.xdp\n"
-                         "  WORKLIST FRONT\n"
-                         "}\n"
-                         "WORKITEM FRONT {\n"
-                         "  FORMFILENAME letter.xdp\n"
-                         "  HEADERFIELDS DOCSTART,CUSTOMER\n"
-                         "  PDFIMPORTDOCUMENTS letterhead.pdf\n"
-                         "  CENTRAL 1\n"
-                         "  PRINT 1\n"
-                         "}\n";
+const std::string kTCI = letter_jobs::kRecognition + "DOCDEF LETTER {\n"
+                                                     "  FORMFILENAME letter.xdp\n"
+                                                     "  WORKLIST FRONT\n"
+                                                     "}\n"
+                                                     "WORKITEM FRONT {\n"
+                                                     "  FORMFILENAME letter.xdp\n"
+                                                     "  HEADERFIELDS DOCSTART,CUSTOMER\n"
+                                                     "  PDFIMPORTDOCUMENTS letterhead.pdf\n"
+                                                     "  CENTRAL 1\n"
+                                                     "  PRINT 1\n"
+                                                     "}\n";
 
 // The background: a letterhead whose text pdftotext finds beside the fields'.
 void writeLetterhead(const std::string& path)
@@ -63,7 +57,7 @@ class DesignPageJob : public E2EJob
   public:
     DesignPageJob()
     {
-        write("brevantis.ini", "JOBID {\n  FROM 1\n}\n");
+        write("brevantis.ini", letter_jobs::kIni);
         write("brevantis.tci", kTCI);
         write("letter.xdp", kDesign);
         writeLetterhead(path("letterhead.pdf"));
@@ -73,17 +67,7 @@ class DesignPageJob : public E2EJob
     ProgramEnd compose() const { return run({"-ALL", "run.log", "-RSP", "JETFORM", "in.pdf"}); }
 };
 
-std::string command(const std::string& line)
-{
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(line.c_str(), "r"), ::pclose);
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        output.append(buffer, n);
-    return output;
-}
+using letter_jobs::command;
 
 } // namespace
 
@@ -105,11 +89,7 @@ TEST(DesignPageRun, DISABLED_ComposesTheDesignPageWithBackgroundAndFields)
     DesignPageJob job;
     const ProgramEnd end = job.compose();
     ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
-    std::vector<std::string> printed;
-    for (const auto& entry : std::filesystem::directory_iterator(job.path()))
-        if (entry.path().extension() == ".pdf" && entry.path().filename() != "in.pdf" &&
-            entry.path().filename() != "letterhead.pdf")
-            printed.push_back(entry.path().string());
+    const std::vector<std::string> printed = letter_jobs::printedFiles(job, {"in.pdf", "letterhead.pdf"});
     ASSERT_EQ(printed.size(), 1u) << "one central print file";
     EXPECT_NE(command("qpdf --check '" + printed[0] + "' 2>&1").find("No syntax or stream encoding errors"),
               std::string::npos);

@@ -1,37 +1,29 @@
 // A preprinted document through the built program: a page stream whose one document has three input
 // pages, each with a KEY annotation; the work item takes the pages over in the order of KEY.
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "E2EJob.h"
+#include "LetterJobs.h"
 #include "app/PageStreamPdf.h"
 
 namespace {
 
-const char* const kTCI = "DOCREC {\n"
-                         "  LETTER {\n"
-                         "    REC {\n"
-                         "      ISEQUALS(KIND, 'LETTER')\n"
-                         "    }\n"
-                         "  }\n"
-                         "}\n"
-                         "DOCDEF LETTER {\n"
-                         "  WORKLIST SORTED\n"
-                         "}\n"
-                         "WORKITEM SORTED {\n"
-                         "  PAGESORDER *(KEY)\n"
-                         "  CENTRAL 1\n"
-                         "  PRINT 1\n"
-                         "}\n";
+const std::string kTCI = letter_jobs::kRecognition + "DOCDEF LETTER {\n"
+                                                     "  WORKLIST SORTED\n"
+                                                     "}\n"
+                                                     "WORKITEM SORTED {\n"
+                                                     "  PAGESORDER *(KEY)\n"
+                                                     "  CENTRAL 1\n"
+                                                     "  PRINT 1\n"
+                                                     "}\n";
 
 class PreprintedJob : public E2EJob
 {
   public:
     PreprintedJob()
     {
-        write("brevantis.ini", "JOBID {\n  FROM 1\n}\n");
+        write("brevantis.ini", letter_jobs::kIni);
         write("brevantis.tci", kTCI);
         std::vector<pagestream::TestPage> pages(3);
         pages[0].annotations = {{"DOCSTART", "L-1"}, {"KIND", "LETTER"}, {"KEY", "30"}};
@@ -45,17 +37,7 @@ class PreprintedJob : public E2EJob
     ProgramEnd runJob() const { return run({"-ALL", "run.log", "-RSP", "JETFORM", "in.pdf"}); }
 };
 
-std::string command(const std::string& line)
-{
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(line.c_str(), "r"), ::pclose);
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        output.append(buffer, n);
-    return output;
-}
+using letter_jobs::command;
 
 } // namespace
 
@@ -64,10 +46,7 @@ TEST(PreprintedRun, PrintsTheInputPagesInKeyOrder)
     PreprintedJob job;
     const ProgramEnd end = job.runJob();
     ASSERT_EQ(end.code, 0) << end.output << job.read("jetform.rsp") << job.read("run.log");
-    std::vector<std::string> printed;
-    for (const auto& entry : std::filesystem::directory_iterator(job.path()))
-        if (entry.path().extension() == ".pdf" && entry.path().filename() != "in.pdf")
-            printed.push_back(entry.path().string());
+    const std::vector<std::string> printed = letter_jobs::printedFiles(job, {"in.pdf"});
     ASSERT_EQ(printed.size(), 1u) << "one central print file";
     const std::string text = command("pdftotext -layout '" + printed[0] + "' -");
     const std::size_t two = text.find("Input page two");

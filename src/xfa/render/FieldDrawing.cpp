@@ -215,6 +215,25 @@ const StringC& hrefOf(const XDesign_DrawField& element)
     return element.ui ? element.ui->href : none;
 }
 
+// An element that shows no content of its own: its size filled in where it gives none, measured,
+// and, unless simulating, drawn as its frame with its link.
+XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
+                         const XDesign_Point& origin, const XDesign_Point& available, bool simulate)
+{
+    XDesign_Point room = element.place.calculateInternalBox(available);
+    fillInSize(element.place);
+    RegionSet regions;
+    regions.precalculate(element, room);
+    regions.postcalculate(element, room);
+    if (simulate)
+        return element.place.calculateExternalBox(room);
+
+    XDesign_Point outerCorner, contentCorner;
+    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
+    endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
+    return element.place.calculateExternalBox(room);
+}
+
 // --- formatted values ------------------------------------------------------------------------
 
 void dateTimeError(const XDesign_DrawField& element, const ILocaleException& error)
@@ -399,18 +418,7 @@ XDesign_Point applyStaticPart(XDesign_DrawField& element, PDFFileC& file, const 
     default:
         break;
     }
-    XDesign_Point room = element.place.calculateInternalBox(available);
-    fillInSize(element.place);
-    RegionSet regions;
-    regions.precalculate(element, room);
-    regions.postcalculate(element, room);
-    if (simulate)
-        return element.place.calculateExternalBox(room);
-
-    XDesign_Point outerCorner, contentCorner;
-    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
-    endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
-    return element.place.calculateExternalBox(room);
+    return applyFrame(element, file, parentHeight, origin, available, simulate);
 }
 
 XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
@@ -419,25 +427,21 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
 {
     if (!isVisible(element) || (element.containedFields.count() == 0 && !element.dynamic))
         return {};
+    if (!isTextKind(element.kind))
+        return applyFrame(element, file, parentHeight, origin, available, simulate);
     XDesign_Point room = element.place.calculateInternalBox(available);
     RegionSet regions;
-    const bool text = isTextKind(element.kind);
-    if (text) {
-        regions.precalculate(element, room);
-        layOut(element, content, regions.content);
-        if (simulate && associations.record) {
-            auto recorded = std::make_unique<ContentParagraphs>();
-            // The list owns what it records: the laid-out paragraphs move over, the caller keeps an
-            // empty text it does not read again on a measuring run.
-            recorded->paragraphs.swap(content.paragraphs);
-            recorded->totalHeight = content.totalHeight;
-            recorded->maxWidth = content.maxWidth;
-            recorded->renderingType = content.renderingType;
-            associations.add(element.name, std::move(recorded));
-        }
-    } else {
-        fillInSize(element.place);
-        regions.precalculate(element, room);
+    regions.precalculate(element, room);
+    layOut(element, content, regions.content);
+    if (simulate && associations.record) {
+        auto recorded = std::make_unique<ContentParagraphs>();
+        // The list owns what it records: the laid-out paragraphs move over, the caller keeps an
+        // empty text it does not read again on a measuring run.
+        recorded->paragraphs.swap(content.paragraphs);
+        recorded->totalHeight = content.totalHeight;
+        recorded->maxWidth = content.maxWidth;
+        recorded->renderingType = content.renderingType;
+        associations.add(element.name, std::move(recorded));
     }
     regions.postcalculate(element, room);
     if (simulate)
@@ -445,8 +449,7 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
 
     XDesign_Point outerCorner, contentCorner;
     beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
-    if (text)
-        applyXHTMLText(element, file, regions.content, content, contentCorner);
+    applyXHTMLText(element, file, regions.content, content, contentCorner);
     endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
     return element.place.calculateExternalBox(room);
 }
@@ -468,19 +471,7 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
         break;
     }
     (void)value;
-    XDesign_Point room = element.place.calculateInternalBox(available);
-    fillInSize(element.place);
-    RegionSet regions;
-    regions.precalculate(element, room);
-    regions.postcalculate(element, room);
-    const StringC link = hrefOf(element);
-    if (simulate)
-        return element.place.calculateExternalBox(room);
-
-    XDesign_Point outerCorner, contentCorner;
-    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
-    endDrawing(element, file, regions, outerCorner, nullptr, link);
-    return element.place.calculateExternalBox(room);
+    return applyFrame(element, file, parentHeight, origin, available, simulate);
 }
 
 XDesign_Point applyFieldPattern(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,

@@ -1,24 +1,14 @@
 // Output pages composed through PrintPage and the registered page drawing: the design page's
 // fields filled from the page's data over its background page, also when the background's file
 // name holds the separators of the design-element text. The file is read back with pdftotext.
-#include "core/RunEndCatcher.h"
-#include "core/ScratchDirectory.h"
-#include "kits/pdfkit/PdfCheck.h"
+#include "xfa/render/RenderTesting.h"
 
-#include "config/OutputInterfaceC.h"
-#include "config/PDFProfileC.h"
-#include "config/PDFSettingsC.h"
-#include "core/BytestringC.h"
 #include "kits/pdfkit/Kit.h"
 #include "pdfout/PDFDesignPages.h"
-#include "pdfout/PDFFileC.h"
 #include "pdfout/RDFElementC.h"
 #include "postproc/BVDocPage.h"
 #include "postproc/BVFile.h"
-#include "statements/JFStatementList.h"
-#include "text/locales/LocalesSetup.h"
 #include "xfa/render/DesignPages.h"
-#include "xfa/template/XDesign_FormFileList.h"
 
 #include <gtest/gtest.h>
 
@@ -50,18 +40,12 @@ void writeLetterhead(const std::string& path)
     kit.end_document(u"");
 }
 
-class ComposedPages : public ::testing::Test
+class ComposedPages : public render_test::RenderTest
 {
   protected:
-    ComposedPages() : catcher_(dir_) {}
     void SetUp() override
     {
-        GlPDFSettings = PDFSettingsC();
-        PDFOutputRun.reset();
-        GlOutputInterface.reset();
-        GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path()));
-        GlXDesign_FormFileList.reset();
-        InstallLocales();
+        RenderTest::SetUp();
         PDFDesignPages::Register(&XDesignPages());
         dir_.write("letter.xdp", kDesign);
         profile_.metadata = false;
@@ -70,10 +54,7 @@ class ComposedPages : public ::testing::Test
     void TearDown() override
     {
         PDFDesignPages::Register(nullptr);
-        RemoveLocales();
-        GlXDesign_FormFileList.reset();
-        GlOutputInterface.reset();
-        PDFOutputRun.reset();
+        RenderTest::TearDown();
     }
 
     // One page of the letter with the background entry and the customer's name; the page's text.
@@ -99,11 +80,6 @@ class ComposedPages : public ::testing::Test
         EXPECT_TRUE(pdfcheck::qpdfCheckClean(path, &report)) << report;
         return pdfcheck::run({"pdftotext", path, "-"}).output;
     }
-
-    ScratchDirectory dir_;
-    RunEndCatcher catcher_;
-    PDFProfileC profile_{StringC(u"PRINT")};
-    JFStatementList statements_;
 };
 
 } // namespace

@@ -2,25 +2,14 @@
 // heights and top margins, the x estimate by template kind, hidden and invisible rows, the PDF/UA
 // table tags of table rows, nested content pages with their design look-up and failures, and the
 // page composer handing its areas over.
-#include "core/RunEndCatcher.h"
-#include "core/ScratchDirectory.h"
-#include "kits/pdfkit/PdfCheck.h"
-#include "pdfout/KitRecorder.h"
+#include "xfa/render/RenderTesting.h"
 
-#include "config/OutputInterfaceC.h"
-#include "config/PDFProfileC.h"
-#include "config/PDFSettingsC.h"
-#include "core/BytestringC.h"
 #include "core/EventLogExceptionC.h"
-#include "pdfout/PDFFileC.h"
 #include "postproc/BVDocPage.h"
-#include "statements/JFStatementList.h"
 #include "text/ILocales.h"
-#include "text/locales/LocalesSetup.h"
 #include "xfa/render/PageComposer.h"
 #include "xfa/render/RenderCalls.h"
 #include "xfa/template/XDesign_ContentArea.h"
-#include "xfa/template/XDesign_FormFileList.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
 #include <gtest/gtest.h>
@@ -46,29 +35,15 @@ const char* kRows = R"(<?xml version="1.0" encoding="UTF-8"?>
 </subform></template></xdp:xdp>
 )";
 
-std::string u8(const StringC& text)
-{
-    return text.toStdUtf8String();
-}
+using render_test::u8;
 
-class ContentAreas : public ::testing::Test
+class ContentAreas : public render_test::RenderTest
 {
   protected:
-    ContentAreas() : catcher_(dir_) {}
-
     void SetUp() override
     {
-        GlPDFSettings = PDFSettingsC();
-        PDFOutputRun.reset();
-        GlOutputInterface.reset();
-        GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path()));
-        GlXDesign_FormFileList.reset();
-        InstallLocales();
-        dir_.write("rows.xdp", kRows);
-        StringC name(u"rows");
-        StringC error;
-        design_ = GlXDesign_FormFileList.FindAndLoadFile(name, error);
-        ASSERT_GE(design_, 0) << u8(error);
+        RenderTest::SetUp();
+        loadDesign("rows", kRows);
         area_.name = u"body";
         area_.place.x = 10;
         area_.place.y = 20;
@@ -77,30 +52,8 @@ class ContentAreas : public ::testing::Test
     }
     void open(int pdfua = 0)
     {
-        profile_.metadata = false;
         profile_.pdfua = pdfua;
-        profile_.analyseVersion();
-        file_.kit_recorder = &recorder_;
-        path_ = dir_.path("areas.pdf");
-        file_.OpenPDFFile(StringC::fromUtf8String(path_), profile_, statements_, false);
-        file_.begin_page_ext(200, 300, StringC());
-        file_.page_count = 1;
-        file_.current_design = design_;
-        recorder_.clear();
-    }
-    void TearDown() override
-    {
-        if (file_.isOpen()) {
-            file_.end_page(StringC());
-            BytestringC none;
-            file_.ClosePDFFile(none, statements_);
-            std::string report;
-            EXPECT_TRUE(pdfcheck::qpdfCheckClean(path_, &report)) << report;
-        }
-        RemoveLocales();
-        GlXDesign_FormFileList.reset();
-        GlOutputInterface.reset();
-        PDFOutputRun.reset();
+        openRecordedFile("areas.pdf", 200, 300);
     }
 
     static BVSubForm& row(BVContentArea& area, const char16_t* name, double height, double topMargin)
@@ -133,15 +86,16 @@ class ContentAreas : public ::testing::Test
         std::snprintf(text, sizeof text, "%g", value);
         return text;
     }
+    // A page design of 200 x 300 points, holding the fixture's area when `withArea`.
+    void makePage(XDesign_PageSubform& page, bool withArea = true) const
+    {
+        page.isSubform = false;
+        page.place.w = 200;
+        page.place.h = 300;
+        if (withArea)
+            page.contentAreas.AddNew() = area_;
+    }
 
-    ScratchDirectory dir_;
-    RunEndCatcher catcher_;
-    int design_ = -1;
-    PDFProfileC profile_{StringC(u"PRINT")};
-    JFStatementList statements_;
-    KitRecorder recorder_;
-    PDFFileC file_;
-    std::string path_;
     XDesign_ContentArea area_;
 };
 
@@ -240,10 +194,7 @@ TEST_F(ContentAreas, ContentPagesAreDrawnFromTheirDesignIntoTheArea)
     open();
     PDFOutputRun.debugPDF = true;
     XDesign_PageSubform outer;
-    outer.isSubform = false;
-    outer.place.w = 200;
-    outer.place.h = 300;
-    outer.contentAreas.AddNew() = area_;
+    makePage(outer);
 
     BVDocPage page;
     page.Fields.Add(BVField(u"OUTER", u"o"));
@@ -300,10 +251,7 @@ TEST_F(ContentAreas, TheComposerHandsEachAreaItsRowsOnFrontPagesOnly)
     open();
     PDFOutputRun.debugPDF = true;
     XDesign_PageSubform outer;
-    outer.isSubform = false;
-    outer.place.w = 200;
-    outer.place.h = 300;
-    outer.contentAreas.AddNew() = area_;
+    makePage(outer);
     XDesign_ContentArea& second = outer.contentAreas.AddNew();
     second.name = u"unused";
 
@@ -341,9 +289,7 @@ TEST_F(ContentAreas, TransPromoLayoutAreasAreNotSupportedYetOnFrontPagesThatHave
 {
     open();
     XDesign_PageSubform outer;
-    outer.isSubform = false;
-    outer.place.w = 200;
-    outer.place.h = 300;
+    makePage(outer, false);
     BVDocPage page;
     applyPage(outer, file_, page, StringC(), false, StringC(u"1"), XDesign_Point(), false, 1);
     page.TPContents.AddNew();

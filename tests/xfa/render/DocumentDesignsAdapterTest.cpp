@@ -3,14 +3,11 @@
 // simulation.
 #include "app/DocumentDesignsAdapter.h"
 #include "app/RunServiceRegistry.h"
-#include "config/OutputInterfaceC.h"
-#include "core/RunEndCatcher.h"
-#include "core/ScratchDirectory.h"
 #include "document/DocumentDesigns.h"
 #include "postproc/BVField.h"
 #include "text/FieldContentAssociationListC.h"
 #include "transpromo/TP_ResourceResultC.h"
-#include "xfa/template/XDesign_FormFileList.h"
+#include "xfa/render/RenderTesting.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
 #include <gtest/gtest.h>
@@ -25,27 +22,20 @@ const char* const kDesign = R"(<?xml version="1.0" encoding="UTF-8"?>
 </subform></template></xdp:xdp>
 )";
 
-class DocumentDesignsAdapter : public ::testing::Test
+class DocumentDesignsAdapter : public render_test::RenderTest
 {
   protected:
-    DocumentDesignsAdapter() : catcher_(dir_) {}
     void SetUp() override
     {
-        GlOutputInterface.reset();
-        GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path()));
-        GlXDesign_FormFileList.reset();
+        RenderTest::SetUp();
         catcher_.logToFile();
         dir_.write("invoice.xdp", kDesign);
     }
     void TearDown() override
     {
         SetDocumentDesigns(nullptr);
-        GlXDesign_FormFileList.reset();
-        GlOutputInterface.reset();
+        RenderTest::TearDown();
     }
-
-    ScratchDirectory dir_;
-    RunEndCatcher catcher_;
 };
 
 } // namespace

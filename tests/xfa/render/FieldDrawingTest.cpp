@@ -5,6 +5,7 @@
 // choice of operation for a child of a sub-form, and a written page read back with pdftotext.
 #include "core/ScratchDirectory.h"
 #include "pdfout/KitRecorder.h"
+#include "xfa/WordBoxes.h"
 #include "xfa/XfaTestSupport.h"
 
 #include "config/PDFSettingsC.h"
@@ -30,12 +31,13 @@
 
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
 
+using xfa_test::Box;
+using xfa_test::wordBoxes;
 using xfa_test::Xdp;
 
 constexpr double kNear = 0.01;
@@ -540,29 +542,6 @@ TEST_F(FieldDrawing, SubformsMeasureAndDrawTheirDrawsAndFields)
     applyBasisWithSimulation(band, file_, pageFields_, ownFields_, StringC(), kOrigin, kAvailable, false, NIX_FCAL,
                              results_, true);
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{"aaaa bbbb", "cccc", "label"}));
-}
-
-// The words pdftotext finds, with their boxes (top-down coordinates).
-struct Box
-{
-    double xMin, yMin, xMax, yMax;
-};
-std::map<std::string, Box> wordBoxes(const std::string& pdf)
-{
-    std::map<std::string, Box> words;
-    const std::string command = "pdftotext -q -bbox '" + pdf + "' -";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return words;
-    std::string html;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        html.append(buffer, n);
-    pclose(pipe);
-    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
-        words[(*it)[5]] = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])};
-    return words;
 }
 
 TEST_F(FieldDrawing, WrittenPageReadsBackAtThePlacesDrawn)

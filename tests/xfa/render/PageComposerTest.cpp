@@ -1,30 +1,19 @@
 // The page composer over a recording kit: rotation and gutter shift around the page's content,
 // the design elements by side, page number, layer and anchor, the sub-form drawing of overlays,
 // and the failures of pages the design cannot hold.
-#include "core/RunEndCatcher.h"
-#include "core/ScratchDirectory.h"
-#include "kits/pdfkit/PdfCheck.h"
-#include "pdfout/KitRecorder.h"
+#include "xfa/render/RenderTesting.h"
 
-#include "config/OutputInterfaceC.h"
-#include "config/PDFProfileC.h"
-#include "config/PDFSettingsC.h"
-#include "core/BytestringC.h"
 #include "core/EventLogExceptionC.h"
 #include "core/XML_Bit.h"
-#include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "postproc/BVDocPage.h"
-#include "statements/JFStatementList.h"
 #include "text/DesignElementList.h"
 #include "text/FieldContentAssociationListC.h"
 #include "text/ILocales.h"
-#include "text/locales/LocalesSetup.h"
 #include "xfa/render/DesignPages.h"
 #include "xfa/render/PageComposer.h"
 #include "xfa/render/RenderKinds.h"
 #include "xfa/render/SubformDrawing.h"
-#include "xfa/template/XDesign_FormFileList.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
 #include <gtest/gtest.h>
@@ -46,51 +35,16 @@ const char* kOverlays = R"(<?xml version="1.0" encoding="UTF-8"?>
 </subform></template></xdp:xdp>
 )";
 
-std::string u8(const StringC& text)
-{
-    return text.toStdUtf8String();
-}
+using render_test::u8;
 
-class PageComposer : public ::testing::Test
+class PageComposer : public render_test::RenderTest
 {
   protected:
-    PageComposer() : catcher_(dir_) {}
-
     void SetUp() override
     {
-        GlPDFSettings = PDFSettingsC();
-        PDFOutputRun.reset();
-        GlOutputInterface.reset();
-        GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path()));
-        GlXDesign_FormFileList.reset();
-        InstallLocales();
-        dir_.write("over.xdp", kOverlays);
-        StringC name(u"over");
-        StringC error;
-        design_ = GlXDesign_FormFileList.FindAndLoadFile(name, error);
-        ASSERT_GE(design_, 0) << u8(error);
-
-        profile_.metadata = false;
-        profile_.analyseVersion();
-        file_.kit_recorder = &recorder_;
-        path_ = dir_.path("composed.pdf");
-        file_.OpenPDFFile(StringC::fromUtf8String(path_), profile_, statements_, false);
-        file_.begin_page_ext(page_.place.w, page_.place.h, StringC());
-        file_.page_count = 1;
-        file_.current_design = design_;
-        recorder_.clear();
-    }
-    void TearDown() override
-    {
-        file_.end_page(StringC());
-        BytestringC none;
-        file_.ClosePDFFile(none, statements_);
-        std::string report;
-        EXPECT_TRUE(pdfcheck::qpdfCheckClean(path_, &report)) << report;
-        RemoveLocales();
-        GlXDesign_FormFileList.reset();
-        GlOutputInterface.reset();
-        PDFOutputRun.reset();
+        RenderTest::SetUp();
+        loadDesign("over", kOverlays);
+        openRecordedFile("composed.pdf", page_.place.w, page_.place.h);
     }
 
     void compose(BVDocPage& page, const char* design, bool back = false, int duplex = 1)
@@ -121,14 +75,6 @@ class PageComposer : public ::testing::Test
         return text;
     }
 
-    ScratchDirectory dir_;
-    RunEndCatcher catcher_;
-    int design_ = -1;
-    PDFProfileC profile_{StringC(u"PRINT")};
-    JFStatementList statements_;
-    KitRecorder recorder_;
-    PDFFileC file_;
-    std::string path_;
     // The page design: portrait, 200 by 300 points.
     XDesign_PageSubform page_ = [] {
         XDesign_PageSubform page;

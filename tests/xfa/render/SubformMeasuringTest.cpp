@@ -1,9 +1,7 @@
 // Measuring design sub-forms in simulation: the extent in a growable box, the wrapping run that
 // lifts the height limits and restores them, and the ends of the run a failing measurement makes.
-#include "core/RunEndCatcher.h"
-#include "core/ScratchDirectory.h"
+#include "xfa/render/RenderTesting.h"
 
-#include "config/OutputInterfaceC.h"
 #include "core/EventLogExceptionC.h"
 #include "kits/pdfkit/KitError.h"
 #include "pdfout/PDFFileC.h"
@@ -12,7 +10,6 @@
 #include "text/XFE_FontExceptionC.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/render/SubformMeasuring.h"
-#include "xfa/template/XDesign_FormFileList.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
 #include <gtest/gtest.h>
@@ -50,24 +47,19 @@ const char* kDesign = R"(<?xml version="1.0" encoding="UTF-8"?>
 </subform></template></xdp:xdp>
 )";
 
-class SubformMeasuring : public ::testing::Test
+class SubformMeasuring : public render_test::RenderTest
 {
   protected:
-    SubformMeasuring() : catcher_(dir_) {}
-
     void SetUp() override
     {
-        GlOutputInterface.reset();
-        GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path()));
-        GlXDesign_FormFileList.reset();
+        RenderTest::SetUp();
         resetMeasuringFiles();
         dir_.write("measure.xdp", kDesign);
     }
     void TearDown() override
     {
         resetMeasuringFiles();
-        GlXDesign_FormFileList.reset();
-        GlOutputInterface.reset();
+        RenderTest::TearDown();
     }
 
     XDesign_PageSubform& subform(const char* name)
@@ -79,8 +71,6 @@ class SubformMeasuring : public ::testing::Test
         return *found;
     }
 
-    ScratchDirectory dir_;
-    RunEndCatcher catcher_;
     BVFieldList pageFields_;
     BVFieldList ownFields_;
     ListT<TP_ResourceResultC> results_;

@@ -1,26 +1,15 @@
 // The static parts of a sub-form over a recording kit: the template built at the first placement
 // and only placed afterwards, the sub-forms whose static parts are drawn at every placement, and
 // the values bound to the fields of a placement.
-#include "core/RunEndCatcher.h"
-#include "core/ScratchDirectory.h"
-#include "kits/pdfkit/PdfCheck.h"
-#include "pdfout/KitRecorder.h"
+#include "xfa/render/RenderTesting.h"
 
-#include "config/OutputInterfaceC.h"
-#include "config/PDFProfileC.h"
-#include "config/PDFSettingsC.h"
-#include "core/BytestringC.h"
-#include "pdfout/PDFFileC.h"
 #include "postproc/BVField.h"
-#include "statements/JFStatementList.h"
 #include "text/FieldContentAssociationListC.h"
 #include "text/ILocales.h"
-#include "text/locales/LocalesSetup.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/render/RenderKinds.h"
 #include "xfa/render/SubformDrawing.h"
 #include "xfa/render/VolumeLinkListC.h"
-#include "xfa/template/XDesign_FormFileList.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
 #include <gtest/gtest.h>
@@ -48,51 +37,16 @@ const char* kCards = R"(<?xml version="1.0" encoding="UTF-8"?>
 </subform></template></xdp:xdp>
 )";
 
-std::string u8(const StringC& text)
-{
-    return text.toStdUtf8String();
-}
+using render_test::u8;
 
-class SubformTemplates : public ::testing::Test
+class SubformTemplates : public render_test::RenderTest
 {
   protected:
-    SubformTemplates() : catcher_(dir_) {}
-
     void SetUp() override
     {
-        GlPDFSettings = PDFSettingsC();
-        PDFOutputRun.reset();
-        GlOutputInterface.reset();
-        GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path()));
-        GlXDesign_FormFileList.reset();
-        InstallLocales();
-        dir_.write("cards.xdp", kCards);
-        StringC name(u"cards");
-        StringC error;
-        design_ = GlXDesign_FormFileList.FindAndLoadFile(name, error);
-        ASSERT_GE(design_, 0) << u8(error);
-
-        profile_.metadata = false;
-        profile_.analyseVersion();
-        file_.kit_recorder = &recorder_;
-        path_ = dir_.path("cards.pdf");
-        file_.OpenPDFFile(StringC::fromUtf8String(path_), profile_, statements_, false);
-        file_.begin_page_ext(300, 400, StringC());
-        file_.page_count = 1;
-        file_.current_design = design_;
-        recorder_.clear();
-    }
-    void TearDown() override
-    {
-        file_.end_page(StringC());
-        BytestringC none;
-        file_.ClosePDFFile(none, statements_);
-        std::string report;
-        EXPECT_TRUE(pdfcheck::qpdfCheckClean(path_, &report)) << report;
-        RemoveLocales();
-        GlXDesign_FormFileList.reset();
-        GlOutputInterface.reset();
-        PDFOutputRun.reset();
+        RenderTest::SetUp();
+        loadDesign("cards", kCards);
+        openRecordedFile("cards.pdf", 300, 400);
     }
 
     XDesign_PageSubform& subform(const char16_t* name)
@@ -123,15 +77,6 @@ class SubformTemplates : public ::testing::Test
         }
         return found;
     }
-
-    ScratchDirectory dir_;
-    RunEndCatcher catcher_;
-    int design_ = -1;
-    PDFProfileC profile_{StringC(u"PRINT")};
-    JFStatementList statements_;
-    KitRecorder recorder_;
-    PDFFileC file_;
-    std::string path_;
 };
 
 TEST_F(SubformTemplates, TheSecondPlacementOnlyPlacesTheFirstOnesTemplate)

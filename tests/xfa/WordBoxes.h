@@ -1,0 +1,38 @@
+#pragma once
+// The words pdftotext finds on a written page, with their boxes: where the drawing tests read back
+// the places they drew at.
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <string>
+
+namespace xfa_test {
+
+// A word's box in pdftotext's top-down coordinates.
+struct Box
+{
+    double xMin, yMin, xMax, yMax;
+};
+
+// The words of `pdf` by text (a word found twice keeps its last box).
+inline std::map<std::string, Box> wordBoxes(const std::string& pdf)
+{
+    std::map<std::string, Box> words;
+    const std::string command = "pdftotext -q -bbox '" + pdf + "' -";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return words;
+    std::string html;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        html.append(buffer, n);
+    pclose(pipe);
+    const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+        words[(*it)[5]] = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                           std::stod((*it)[4])};
+    return words;
+}
+
+} // namespace xfa_test
