@@ -1,6 +1,5 @@
-// A letter composed on a design page through the built program: a page stream whose one document
-// is a LETTER, printed on the page of letter.xdp with a PDF design page as its background and the
-// document's variables in the page's fields.
+// A letter whose work item imports the pages of a PDF (PDFIMPORTDOCUMENTS) under the design page of
+// letter.xdp, run through the built program.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -67,34 +66,17 @@ class DesignPageJob : public E2EJob
     ProgramEnd compose() const { return run({"-ALL", "run.log", "-RSP", "JETFORM", "in.pdf"}); }
 };
 
-using letter_jobs::command;
-
 } // namespace
 
-// The run cannot print yet: the document pipeline ends before any output page is made, at the
-// import pages of the work item (then table building and document completion are still missing).
-// When that step is built this test fails, and the next one is to be enabled.
-TEST(DesignPageRun, EndsAtTheFirstStepTheDocumentPipelineLacks)
+// Imported PDF pages are not part of the program yet: the work item that names them ends the run
+// with "not supported yet" before any output page is made, so no document is printed without them.
+// Letters composed over a PDF design page are run by the job suite.
+TEST(DesignPageRun, ImportedPdfPagesEndTheRunAsNotSupported)
 {
     DesignPageJob job;
     const ProgramEnd end = job.compose();
     EXPECT_EQ(end.code, -110) << end.output;
     EXPECT_EQ(job.read("jetform.rsp"), "-110\nPDFIMPORTDOCUMENTS of work item 'FRONT' is not supported yet")
         << job.read("run.log");
-}
-
-// Enabled once the run prints: the letter's one page holds the letterhead and the two fields.
-TEST(DesignPageRun, DISABLED_ComposesTheDesignPageWithBackgroundAndFields)
-{
-    DesignPageJob job;
-    const ProgramEnd end = job.compose();
-    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
-    const std::vector<std::string> printed = letter_jobs::printedFiles(job, {"in.pdf", "letterhead.pdf"});
-    ASSERT_EQ(printed.size(), 1u) << "one central print file";
-    EXPECT_NE(command("qpdf --check '" + printed[0] + "' 2>&1").find("No syntax or stream encoding errors"),
-              std::string::npos);
-    const std::string text = command("pdftotext -layout '" + printed[0] + "' -");
-    EXPECT_NE(text.find("Letterhead of Example Print Works"), std::string::npos) << text;
-    EXPECT_NE(text.find("L-4711"), std::string::npos) << text;
-    EXPECT_NE(text.find("Smith & Sons"), std::string::npos) << text;
+    EXPECT_TRUE(letter_jobs::printedFiles(job, {"in.pdf", "letterhead.pdf"}).empty());
 }
