@@ -14,8 +14,12 @@ all: build
 setup:
 	@scripts/setup
 
+# The program and the tests build optimised (-O2) without debug information, which costs a quarter
+# of the compile time; `make build CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=RelWithDebInfo` in a fresh
+# BUILD_DIR adds it.
 $(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+	  "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" $(CMAKE_FLAGS)
 
 build: setup $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
