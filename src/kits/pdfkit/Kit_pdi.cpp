@@ -347,9 +347,14 @@ int pageForm(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
     if (!state.pdi_copies) {
         state.pdi_copies = std::make_shared<PdiCopies>();
     }
-    const auto key = std::make_tuple(doc.id, page.index, static_cast<int>(page.box), page.group);
-    if (const auto found = state.pdi_copies->forms.find(key); found != state.pdi_copies->forms.end()) {
-        return found->second;
+    std::vector<int>& forms =
+        state.pdi_copies->forms[std::make_tuple(doc.id, static_cast<int>(page.box), page.group)];
+    if (forms.size() < doc.pageCount()) {
+        forms.resize(doc.pageCount(), 0);
+    }
+    int& known = forms.at(static_cast<size_t>(page.index));
+    if (known != 0) {
+        return known;
     }
     QPDFObjectHandle source = doc.page(static_cast<size_t>(page.index));
     ObjectCopier copier(state.out, *state.pdi_copies, doc.id, copyRules(impl));
@@ -388,7 +393,7 @@ int pageForm(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
         copier.drain();
         const int form = state.out.allocate();
         state.out.writeStream(form, dict, data, compress_it ? impl.compress : 0);
-        state.pdi_copies->forms.emplace(key, form);
+        known = form;
         ++doc.imported;
         return form;
     } catch (const KitError&) {

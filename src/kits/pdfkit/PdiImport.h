@@ -98,7 +98,9 @@ struct PdiDocuments
 struct PdiCopies
 {
     std::map<std::pair<int, QPDFObjGen>, int> objects;    // (document id, source object) -> object
-    std::map<std::tuple<int, int, int, bool>, int> forms; // (document id, page, box, group) -> form
+    // (document id, box, group) -> form of each page of the document, 0 where none was made
+    // yet: four bytes a source page instead of a tree node for each imported one.
+    std::map<std::tuple<int, int, bool>, std::vector<int>> forms;
 };
 
 // What the output file's standards ask of content copied into it.
