@@ -39,7 +39,11 @@ PdiDocument& documentOf(Kit::Impl& impl, int handle)
     if (handle < 0 || static_cast<size_t>(handle) >= all.documents.size() || !all.documents[handle]) {
         throw KitError(kErrBadHandle, "Handle " + std::to_string(handle) + " is no open PDI document");
     }
-    return *all.documents[static_cast<size_t>(handle)];
+    PdiDocument& doc = *all.documents[static_cast<size_t>(handle)];
+    if (!doc.qpdf) {
+        throw KitError(kErrPdi, "PDF file '" + doc.filename + "' can no longer be read");
+    }
+    return doc;
 }
 
 PdiPage& pageOf(Kit::Impl& impl, int handle)
@@ -110,8 +114,10 @@ int openDocument(Kit::Impl& impl, std::u16string_view filename, const OptionList
 
 void closeDocument(Kit::Impl& impl, int handle)
 {
-    documentOf(impl, handle);
     PdiDocuments& all = documents(impl);
+    if (handle < 0 || static_cast<size_t>(handle) >= all.documents.size() || !all.documents[handle]) {
+        throw KitError(kErrBadHandle, "Handle " + std::to_string(handle) + " is no open PDI document");
+    }
     for (auto& page : all.pages) {
         if (page && page->doc == handle) {
             page.reset();

@@ -44,15 +44,9 @@ void PdiDocument::release()
 
 void PdiDocument::reopen()
 {
-    auto fresh = std::make_unique<QPDF>();
-    fresh->setSuppressWarnings(true);
-    try {
-        fresh->processMemoryFile(filename.c_str(), view.data(), view.size(), password.c_str());
-    } catch (const std::exception&) {
-        reopenable = false; // it opened before: keep what is open
-        return;
-    }
-    qpdf = std::move(fresh);
+    // The old objects go first: for a file of a hundred thousand pages what QPDF keeps of the
+    // cross-reference table alone is tens of megabytes, which two at once would double.
+    qpdf.reset();
     // The pages of a mapped file that were read leave the process's resident memory too; the
     // next read brings them back from the file.
     if (mapped && !view.empty()) {
@@ -64,6 +58,17 @@ void PdiDocument::reopen()
             ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
         }
     }
+    auto fresh = std::make_unique<QPDF>();
+    fresh->setSuppressWarnings(true);
+    try {
+        fresh->processMemoryFile(filename.c_str(), view.data(), view.size(), password.c_str());
+    } catch (const std::exception& error) {
+        // The same bytes opened before; only a lack of memory gets here. The document stays
+        // closed to reading (documentOf refuses it).
+        reopenable = false;
+        throw KitError(kErrPdi, "PDF file '" + filename + "' cannot be read again: " + error.what());
+    }
+    qpdf = std::move(fresh);
 }
 
 void PdiDocument::readPages()
