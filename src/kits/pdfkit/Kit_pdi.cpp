@@ -39,7 +39,11 @@ PdiDocument& documentOf(Kit::Impl& impl, int handle)
     if (handle < 0 || static_cast<size_t>(handle) >= all.documents.size() || !all.documents[handle]) {
         throw KitError(kErrBadHandle, "Handle " + std::to_string(handle) + " is no open PDI document");
     }
-    return *all.documents[static_cast<size_t>(handle)];
+    PdiDocument& doc = *all.documents[static_cast<size_t>(handle)];
+    if (!doc.qpdf) {
+        throw KitError(kErrPdi, "PDF file '" + doc.filename + "' can no longer be read");
+    }
+    return doc;
 }
 
 PdiPage& pageOf(Kit::Impl& impl, int handle)
@@ -77,9 +81,12 @@ int openDocument(Kit::Impl& impl, std::u16string_view filename, const OptionList
         // call each, which makes importing pages several times slower.
         const FileView file = openFileView(impl.pvf, impl.search_paths, filename);
         doc->bytes = file.owner;
+        doc->view = file.bytes;
+        doc->mapped = !file.path.empty();
         doc->qpdf->processMemoryFile(doc->filename.c_str(), file.bytes.data(), file.bytes.size(),
                                      password.c_str());
-        doc->pages = doc->qpdf->getAllPages();
+        doc->password = password; // the walk may open the document afresh
+        doc->readPages();
     } catch (const KitError&) {
         std::fill(password.begin(), password.end(), '\0');
         throw;
@@ -107,8 +114,10 @@ int openDocument(Kit::Impl& impl, std::u16string_view filename, const OptionList
 
 void closeDocument(Kit::Impl& impl, int handle)
 {
-    documentOf(impl, handle);
     PdiDocuments& all = documents(impl);
+    if (handle < 0 || static_cast<size_t>(handle) >= all.documents.size() || !all.documents[handle]) {
+        throw KitError(kErrBadHandle, "Handle " + std::to_string(handle) + " is no open PDI document");
+    }
     for (auto& page : all.pages) {
         if (page && page->doc == handle) {
             page.reset();
@@ -124,11 +133,11 @@ int openPage(Kit::Impl& impl, int doc_handle, int number, const OptionList& opti
         throw KitError(kErrPdi,
                        "PDF file '" + doc.filename + "' was opened with infomode: no pages can be imported");
     }
-    if (number < 1 || static_cast<size_t>(number) > doc.pages.size()) {
+    if (number < 1 || static_cast<size_t>(number) > doc.pageCount()) {
         throw KitError(kErrPdi, "PDF file '" + doc.filename + "' has no page " + std::to_string(number));
     }
     const PageBox box = parsePageBox(options.text(u"pdiusebox").value_or(u"crop"));
-    PdiPage page = describePage(doc.pages[static_cast<size_t>(number - 1)], box);
+    PdiPage page = describePage(doc.page(static_cast<size_t>(number - 1)), box);
     page.doc = doc_handle;
     page.index = number - 1;
     page.group = !equalsIgnoreCase(options.text(u"transparencygroup").value_or(u""), u"none");
@@ -149,6 +158,14 @@ std::string matrixText(const Matrix& m)
 {
     return formatNumber(m.a, 6) + " " + formatNumber(m.b, 6) + " " + formatNumber(m.c, 6) + " " +
            formatNumber(m.d, 6) + " " + formatNumber(m.e) + " " + formatNumber(m.f);
+}
+
+// A value after a name: a reference or a number needs a space, a dictionary or an array none.
+std::string spaced(const std::string& value)
+{
+    return !value.empty() && (value[0] == '<' || value[0] == '[' || value[0] == '/' || value[0] == '(')
+               ? value
+               : " " + value;
 }
 
 // The page's content: one stream passes with its filters as it is (LZW, which archives
@@ -330,17 +347,22 @@ CopyRules copyRules(Kit::Impl& impl)
     return rules;
 }
 
-int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
+int pageForm(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
 {
     DocumentState& state = impl.document();
     if (!state.pdi_copies) {
         state.pdi_copies = std::make_shared<PdiCopies>();
     }
-    const auto key = std::make_tuple(doc.id, page.index, static_cast<int>(page.box), page.group);
-    if (const auto found = state.pdi_copies->forms.find(key); found != state.pdi_copies->forms.end()) {
-        return found->second;
+    std::vector<int>& forms =
+        state.pdi_copies->forms[std::make_tuple(doc.id, static_cast<int>(page.box), page.group)];
+    if (forms.size() < doc.pageCount()) {
+        forms.resize(doc.pageCount(), 0);
     }
-    QPDFObjectHandle source = doc.pages.at(static_cast<size_t>(page.index));
+    int& known = forms.at(static_cast<size_t>(page.index));
+    if (known != 0) {
+        return known;
+    }
+    QPDFObjectHandle source = doc.page(static_cast<size_t>(page.index));
     ObjectCopier copier(state.out, *state.pdi_copies, doc.id, copyRules(impl));
     std::string dict = "/Type/XObject/Subtype/Form/BBox" +
                        rectangleText(page.llx, page.lly, page.urx, page.ury) + "/Matrix[" +
@@ -360,14 +382,15 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
         // but not of inline images.
         const bool inline_device_colour = !copyRules(impl).default_spaces.empty();
         if (state.standards.pdfa_part && mayHoldInlineImage(source, !inline_device_colour)) {
+            doc.reopenable = false; // the new image objects exist in this QPDF only
             QPDFPageObjectHelper(source).externalizeInlineImages();
             resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
         }
-        dict += "/Resources" + copier.resources(resources);
+        dict += "/Resources" + spaced(copier.resources(resources));
         QPDFObjectHandle group = source.getKey("/Group");
         // PDF/A-1 knows no transparency: the page's group is left out.
         if (page.group && group.isDictionary() && !state.standards.pdfa1()) {
-            dict += "/Group" + copier.direct(group);
+            dict += "/Group" + spaced(copier.direct(group));
         }
         std::string data;
         bool compress_it = false;
@@ -376,7 +399,8 @@ int pageForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
         copier.drain();
         const int form = state.out.allocate();
         state.out.writeStream(form, dict, data, compress_it ? impl.compress : 0);
-        state.pdi_copies->forms.emplace(key, form);
+        known = form;
+        ++doc.imported;
         return form;
     } catch (const KitError&) {
         copier.abandon();
@@ -505,7 +529,7 @@ constexpr const char* kArchiveForbiddenAnnotations[] = {"/FileAttachment", "/Sou
 // annotation out would change the print.
 void refuseArchiveAnnotations(const PdiDocument& doc, const PdiPage& page, int pdfa_part)
 {
-    QPDFObjectHandle source = doc.pages.at(static_cast<size_t>(page.index));
+    QPDFObjectHandle source = doc.page(static_cast<size_t>(page.index));
     QPDFObjectHandle annots = source.getKey("/Annots");
     if (!annots.isArray()) {
         return;
@@ -602,7 +626,7 @@ CarriedAnnotation archiveRules(QPDFObjectHandle annot, int pdfa_part, ObjectCopi
 void copyAnnotations(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, const PdiPage& page,
                      const Matrix& placed)
 {
-    QPDFObjectHandle source = doc.pages.at(static_cast<size_t>(page.index));
+    QPDFObjectHandle source = doc.page(static_cast<size_t>(page.index));
     QPDFObjectHandle annots = source.getKey("/Annots");
     if (!annots.isArray()) {
         return;
@@ -668,8 +692,9 @@ void copyAnnotations(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, cons
 void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& options)
 {
     const PdiPage& page = pageOf(impl, handle);
-    const PdiDocument& doc = documentOf(impl, page.doc);
+    PdiDocument& doc = documentOf(impl, page.doc);
     Context& ctx = impl.contentOutsidePath();
+    doc.release();
     if (const int part = impl.document().standards.pdfa_part; part && ctx.kind == ContextKind::Page) {
         refuseArchiveAnnotations(doc, page, part);
     }
@@ -717,7 +742,13 @@ void Kit::close_pdi_page(int page)
 {
     impl_->run(u"close_pdi_page", [&] {
         pageOf(*impl_, page);
-        documents(*impl_).pages[static_cast<size_t>(page)].reset();
+        // Closed handles at the end are given out again: a program that opens and closes a
+        // page for each of a hundred thousand pages keeps one slot, not a hundred thousand.
+        auto& pages = documents(*impl_).pages;
+        pages[static_cast<size_t>(page)].reset();
+        while (!pages.empty() && !pages.back()) {
+            pages.pop_back();
+        }
     });
 }
 

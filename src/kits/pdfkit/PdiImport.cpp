@@ -12,7 +12,133 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace pdfkit {
+
+// --- import documents ----------------------------------------------------------------------------
+
+namespace {
+
+// Pages imported from one document before it is opened afresh. Opening reads the
+// cross-reference table again, a few milliseconds for a file of many thousand pages; what
+// QPDF keeps of a thousand pages is a few megabytes.
+constexpr int kPagesBeforeReopen = 1000;
+
+} // namespace
+
+PdiDocument::~PdiDocument()
+{
+    std::fill(password.begin(), password.end(), '\0');
+}
+
+void PdiDocument::release()
+{
+    if (imported < kPagesBeforeReopen || !reopenable || info_only) {
+        return;
+    }
+    imported = 0;
+    reopen();
+}
+
+void PdiDocument::reopen()
+{
+    // The old objects go first: for a file of a hundred thousand pages what QPDF keeps of the
+    // cross-reference table alone is tens of megabytes, which two at once would double.
+    qpdf.reset();
+    // The pages of a mapped file that were read leave the process's resident memory too; the
+    // next read brings them back from the file.
+    if (mapped && !view.empty()) {
+        const auto page_size = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto start = reinterpret_cast<uintptr_t>(view.data());
+        const uintptr_t first = (start + page_size - 1) / page_size * page_size;
+        const uintptr_t end = (start + view.size()) / page_size * page_size;
+        if (end > first) {
+            ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+        }
+    }
+    auto fresh = std::make_unique<QPDF>();
+    fresh->setSuppressWarnings(true);
+    try {
+        fresh->processMemoryFile(filename.c_str(), view.data(), view.size(), password.c_str());
+    } catch (const std::exception& error) {
+        // The same bytes opened before; only a lack of memory gets here. The document stays
+        // closed to reading (documentOf refuses it).
+        reopenable = false;
+        throw KitError(kErrPdi, "PDF file '" + filename + "' cannot be read again: " + error.what());
+    }
+    qpdf = std::move(fresh);
+}
+
+void PdiDocument::readPages()
+{
+    page_ids.clear();
+    if (walkPageTree()) {
+        return;
+    }
+    page_ids.clear();
+    reopenable = false;
+    for (const QPDFObjectHandle& page : qpdf->getAllPages()) {
+        page_ids.push_back(page.getObjGen());
+    }
+}
+
+bool PdiDocument::walkPageTree()
+{
+    // Depth first, holding object numbers only, so that the document can be opened afresh
+    // between any two steps. Anything QPDF would repair (a direct or repeated page, a node
+    // that is neither page nor page-tree node, a loop) ends the walk.
+    constexpr size_t kMaxDepth = 1000;
+    QPDFObjectHandle root = qpdf->getRoot().getKey("/Pages");
+    if (!root.isIndirect() || !root.isDictionary()) {
+        return false;
+    }
+    std::vector<std::pair<QPDFObjGen, int>> stack{{root.getObjGen(), 0}};
+    std::set<QPDFObjGen> nodes{root.getObjGen()};
+    int read = 0;
+    while (!stack.empty()) {
+        if (++read % kPagesBeforeReopen == 0 && reopenable) {
+            reopen();
+        }
+        const QPDFObjGen node = stack.back().first;
+        const int next = stack.back().second++;
+        QPDFObjectHandle kids = qpdf->getObject(node).getKey("/Kids");
+        if (!kids.isArray()) {
+            return false;
+        }
+        if (next >= kids.getArrayNItems()) {
+            stack.pop_back();
+            continue;
+        }
+        QPDFObjectHandle kid = kids.getArrayItem(next);
+        if (!kid.isIndirect() || !kid.isDictionary()) {
+            return false;
+        }
+        QPDFObjectHandle type = kid.getKey("/Type");
+        if (type.isNameAndEquals("/Pages")) {
+            if (!nodes.insert(kid.getObjGen()).second || stack.size() >= kMaxDepth) {
+                return false;
+            }
+            stack.emplace_back(kid.getObjGen(), 0);
+        } else if (type.isNameAndEquals("/Page") && !kid.hasKey("/Kids")) {
+            page_ids.push_back(kid.getObjGen());
+        } else {
+            return false;
+        }
+    }
+    std::vector<QPDFObjGen> sorted = page_ids;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        return false;
+    }
+    for (const QPDFObjGen& id : sorted) {
+        if (nodes.count(id)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // --- copying objects ----------------------------------------------------------------------------
 
@@ -503,10 +629,10 @@ QPDFObjectHandle step(QPDFObjectHandle current, const Segment& segment)
 Found pageQuery(const PdiDocument& doc, const std::vector<Segment>& segments)
 {
     const Segment& first = segments.front();
-    if (!first.index || *first.index < 0 || *first.index >= static_cast<long>(doc.pages.size())) {
+    if (!first.index || *first.index < 0 || *first.index >= static_cast<long>(doc.pageCount())) {
         return {};
     }
-    QPDFObjectHandle page = doc.pages[static_cast<size_t>(*first.index)];
+    QPDFObjectHandle page = doc.page(static_cast<size_t>(*first.index));
     if (segments.size() == 1) {
         return Found{page, std::nullopt, true};
     }
@@ -538,7 +664,7 @@ Found locate(const PdiDocument& doc, const std::string& path)
     }
     if (segments.front().key == "pages") {
         if (!segments.front().index) {
-            return Found{{}, static_cast<double>(doc.pages.size()), true};
+            return Found{{}, static_cast<double>(doc.pageCount()), true};
         }
         return pageQuery(doc, segments);
     }

@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -32,14 +33,46 @@ inline constexpr int kErrPdi = 1170;
 
 enum class PageBox { Media, Crop, Bleed, Trim, Art };
 
+// QPDF keeps every object it has read for the life of the QPDF object. Importing the pages of
+// a long document would so keep all of it in memory, kilobytes a page. After a number of
+// imported pages the document is therefore opened afresh over the same bytes: object numbers
+// stay what they were, so the copies keyed by (document id, source object) stay valid, and
+// objects shared between pages (fonts) are still written once per output file. Pages are
+// looked up by their object number, never held.
 struct PdiDocument
 {
+    PdiDocument() = default;
+    PdiDocument(const PdiDocument&) = delete;
+    PdiDocument& operator=(const PdiDocument&) = delete;
+    ~PdiDocument();
+
     int id = 0; // unique in the instance: keys the copies, also after the handle is reused
     std::string filename;
     std::shared_ptr<const void> bytes; // the file's bytes (FileView), which QPDF reads in place
+    std::string_view view;             // those bytes
+    bool mapped = false;               // a disk file mapped into memory
+    std::string password;              // as it opened the document, for opening it afresh
     std::unique_ptr<QPDF> qpdf;
-    std::vector<QPDFObjectHandle> pages;
+    std::vector<QPDFObjGen> page_ids; // the pages in their order
     bool info_only = false;
+    // Whether the document may be opened afresh: not when QPDF made up objects reading it (a
+    // page tree it repaired) or the kit changed it in memory (inline images made objects).
+    bool reopenable = true;
+    int imported = 0; // pages imported since the document was (re)opened
+
+    size_t pageCount() const { return page_ids.size(); }
+    QPDFObjectHandle page(size_t index) const { return qpdf->getObject(page_ids.at(index)); }
+    // Reads the page tree into page_ids, opening the document afresh on the way as often as
+    // importing pages does. A tree QPDF would have to repair is read by QPDF, and the document
+    // is then never opened afresh.
+    void readPages();
+    // Opens the document afresh once enough pages came from it, dropping what QPDF has read.
+    // Call only while no handle of its objects is kept.
+    void release();
+
+  private:
+    bool walkPageTree();
+    void reopen();
 };
 
 struct PdiPage
@@ -65,7 +98,9 @@ struct PdiDocuments
 struct PdiCopies
 {
     std::map<std::pair<int, QPDFObjGen>, int> objects;    // (document id, source object) -> object
-    std::map<std::tuple<int, int, int, bool>, int> forms; // (document id, page, box, group) -> form
+    // (document id, box, group) -> form of each page of the document, 0 where none was made
+    // yet: four bytes a source page instead of a tree node for each imported one.
+    std::map<std::tuple<int, int, bool>, std::vector<int>> forms;
 };
 
 // What the output file's standards ask of content copied into it.
