@@ -14,11 +14,12 @@ struct Box
     double xMin, yMin, xMax, yMax;
 };
 
-// The words of `pdf` by text (a word found twice keeps its last box).
-inline std::map<std::string, Box> wordBoxes(const std::string& pdf)
+// The words of `pdf` by text (a word found twice keeps its last box); `layout` reads them as
+// pdftotext groups them into blocks and lines (-bbox-layout).
+inline std::map<std::string, Box> wordBoxes(const std::string& pdf, bool layout = false)
 {
     std::map<std::string, Box> words;
-    const std::string command = "pdftotext -q -bbox '" + pdf + "' -";
+    const std::string command = std::string("pdftotext -q ") + (layout ? "-bbox-layout '" : "-bbox '") + pdf + "' -";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return words;

@@ -21,6 +21,8 @@
 #include <regex>
 #include <string>
 
+#include "xfa/WordBoxes.h"
+
 namespace {
 
 using xfa_test::Xdp;
@@ -28,27 +30,12 @@ using xfa_test::Xdp;
 // Liberation Mono: every character 0.6 of the size wide, so positions are easy to state.
 constexpr float kMonoAdvance = 0.6f;
 
-struct Box {
-    double xMin, yMin, xMax, yMax;
-};
+using xfa_test::Box;
 
-// The words pdftotext finds, by text, in its top-down coordinates.
+// The words pdftotext finds, by text, in its top-down coordinates, as it lays them out.
 std::map<std::string, Box> wordBoxes(const std::string& pdf)
 {
-    std::map<std::string, Box> words;
-    const std::string command = "pdftotext -q -bbox-layout '" + pdf + "' -";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return words;
-    std::string html;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        html.append(buffer, n);
-    pclose(pipe);
-    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
-        words[(*it)[5]] = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])};
-    return words;
+    return xfa_test::wordBoxes(pdf, true);
 }
 
 class ParaLayout : public xfa_test::LoggedTest

@@ -16,30 +16,12 @@
 #include <regex>
 #include <string>
 
+#include "xfa/WordBoxes.h"
+
 namespace {
 
-struct Box {
-    double xMin, yMin, xMax, yMax;
-};
-
-// The words pdftotext finds, by text, in its top-down coordinates.
-std::map<std::string, Box> wordBoxes(const std::string& pdf)
-{
-    std::map<std::string, Box> words;
-    const std::string command = "pdftotext -q -bbox '" + pdf + "' -";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return words;
-    std::string html;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        html.append(buffer, n);
-    pclose(pipe);
-    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
-        words[(*it)[5]] = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])};
-    return words;
-}
+using xfa_test::Box;
+using xfa_test::wordBoxes;
 
 TEST(PlaceDraw, RotatedBoxDrawsAroundItsAnchorAndRestoresThePage)
 {
