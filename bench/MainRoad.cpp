@@ -126,12 +126,10 @@ int printedPages(const std::string& folder)
         const std::string name = entry.path().filename().string();
         if (name.find("_Q") == std::string::npos || entry.path().extension() != ".pdf")
             continue;
-        const std::string info = folder + "/pdfinfo.out";
-        const std::string command = "pdfinfo '" + entry.path().string() + "' > '" + info + "' 2>&1";
-        if (std::system(command.c_str()) != 0)
+        const ChildRun info = runMeasured({"pdfinfo", entry.path().string()}, folder);
+        if (info.status != 0)
             return -1;
-        std::ifstream in(info);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string& text = info.output;
         std::smatch match;
         if (std::regex_search(text, match, std::regex("Pages: +([0-9]+)")))
             return std::stoi(match[1]);

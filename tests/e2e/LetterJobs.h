@@ -1,7 +1,7 @@
 #pragma once
 // What the jobs over page streams of letters share: the control-file text that makes every
-// document whose KIND is LETTER a LETTER, the ini file of such a job, running a command line for
-// its output, and the print files a run left beside its inputs.
+// document whose KIND is LETTER a LETTER, the ini file of such a job, and the print files a run left beside
+// its inputs.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -22,19 +22,6 @@ inline const std::string kRecognition = "DOCREC {\n"
                                         "  }\n"
                                         "}\n";
 inline const char* const kIni = "JOBID {\n  FROM 1\n}\n";
-
-// The standard output of the command line `line`.
-inline std::string command(const std::string& line)
-{
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(line.c_str(), "r"), ::pclose);
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        output.append(buffer, n);
-    return output;
-}
 
 // The PDF files in the job's folder but the `inputs`, with their paths.
 inline std::vector<std::string> printedFiles(const E2EJob& job, const std::set<std::string>& inputs)

@@ -1,11 +1,13 @@
 // A preprinted document through the built program: a page stream whose one document has three input
 // pages, each with a KEY annotation; the work item takes the pages over in the order of KEY.
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "E2EJob.h"
 #include "LetterJobs.h"
 #include "app/PageStreamPdf.h"
+#include "core/CommandOutput.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ class PreprintedJob : public E2EJob
     ProgramEnd runJob() const { return run({"-ALL", "run.log", "-RSP", "JETFORM", "in.pdf"}); }
 };
 
-using letter_jobs::command;
+using test_support::commandOutput;
 
 } // namespace
 
@@ -48,7 +50,7 @@ TEST(PreprintedRun, PrintsTheInputPagesInKeyOrder)
     ASSERT_EQ(end.code, 0) << end.output << job.read("jetform.rsp") << job.read("run.log");
     const std::vector<std::string> printed = letter_jobs::printedFiles(job, {"in.pdf"});
     ASSERT_EQ(printed.size(), 1u) << "one central print file";
-    const std::string text = command("pdftotext -layout '" + printed[0] + "' -");
+    const std::string text = commandOutput({"pdftotext", "-layout", printed[0], "-"});
     const std::size_t two = text.find("Input page two");
     const std::size_t three = text.find("Input page three");
     const std::size_t one = text.find("Input page one");
@@ -57,5 +59,5 @@ TEST(PreprintedRun, PrintsTheInputPagesInKeyOrder)
     ASSERT_NE(one, std::string::npos) << text;
     EXPECT_LT(two, three) << text;
     EXPECT_LT(three, one) << text;
-    EXPECT_EQ(command("pdfinfo '" + printed[0] + "' | grep -c '^Pages: *3$'"), "1\n");
+    EXPECT_TRUE(std::regex_search(commandOutput({"pdfinfo", printed[0]}), std::regex("(^|\n)Pages: *3\n")));
 }

@@ -12,6 +12,7 @@
 
 #include "E2EJob.h"
 #include "app/PageStreamPdf.h"
+#include "core/CommandOutput.h"
 
 namespace {
 
@@ -51,19 +52,6 @@ std::string tciOf(const std::string& docdefExtra, const std::string& common)
            "  CENTRAL 1\n"
            "  PRINT 1\n"
            "}\n";
-}
-
-// What a shell command writes to standard output.
-std::string command(const std::string& line)
-{
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(line.c_str(), "r"), ::pclose);
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        output.append(buffer, n);
-    return output;
 }
 
 class SortedJob : public E2EJob
@@ -121,7 +109,7 @@ class SortedJob : public E2EJob
     // The first line of text of each page of a print file, in page order.
     static std::vector<std::string> pageTexts(const std::string& file)
     {
-        const std::string text = command("pdftotext -layout '" + file + "' -");
+        const std::string text = test_support::commandOutput({"pdftotext", "-layout", file, "-"});
         std::vector<std::string> pages;
         std::size_t start = 0;
         for (std::size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1) {
@@ -185,7 +173,8 @@ std::vector<std::string> namesOf(const std::vector<Letter>& letters)
 // a letter's pages stay together in their own order.
 TEST(SortedOutputRun, PrintsTheLettersInKeyOrder)
 {
-    const Letter l1{"L-1", "M", 1}, l2{"L-2", "B", 1}, l3{"L-3", "M", 1}, l4{"L-4", "A2", 3}, l5{"L-5", "A10", 1};
+    const Letter l1{"L-1", "M", 1}, l2{"L-2", "B", 1}, l3{"L-3", "M", 1}, l4{"L-4", "A2", 3},
+        l5{"L-5", "A10", 1};
     SortedJob job(tciOf("  SORTKEY @SKEY\n", ""), {l1, l2, l3, l4, l5});
     const ProgramEnd end = job.runJob();
     ASSERT_EQ(end.code, 0) << end.output << job.read("jetform.rsp") << job.read("run.log");
@@ -201,7 +190,8 @@ TEST(SortedOutputRun, PrintsTheLettersInKeyOrder)
     EXPECT_NE(std::find(log.begin(), log.end(),
                         "file '" + printed[0] + "' was generated with 7 pages form 5 documents"),
               log.end());
-    EXPECT_TRUE(ScratchDirectory::entriesOf(job.path("tmp")).empty()) << "the parked documents' store is removed";
+    EXPECT_TRUE(ScratchDirectory::entriesOf(job.path("tmp")).empty())
+        << "the parked documents' store is removed";
     EXPECT_EQ(job.storeFiles(), std::vector<std::string>());
 }
 
@@ -213,7 +203,8 @@ TEST(SortedOutputRun, LettersWithoutKeysKeepTheirInputOrder)
     const Letter l1{"L-1", "", 1}, l2{"L-2", "", 2}, l3{"L-3", "", 1};
     for (const bool sortAll : {true, false}) {
         SCOPED_TRACE(sortAll ? "SORTALLOUTPUTDOCUMENTS 1" : "not sorted");
-        SortedJob job(tciOf("", sortAll ? "COMMONSETTINGS {\n  SORTALLOUTPUTDOCUMENTS 1\n}\n" : ""), {l1, l2, l3});
+        SortedJob job(tciOf("", sortAll ? "COMMONSETTINGS {\n  SORTALLOUTPUTDOCUMENTS 1\n}\n" : ""),
+                      {l1, l2, l3});
         const ProgramEnd end = job.runJob(/*temporaryFolder=*/!sortAll);
         ASSERT_EQ(end.code, 0) << end.output << job.read("jetform.rsp") << job.read("run.log");
         EXPECT_EQ(job.read("jetform.rsp"), "0\nok");
@@ -232,9 +223,11 @@ TEST(SortedOutputRun, LettersWithoutKeysKeepTheirInputOrder)
 TEST(SortedOutputRun, AMissingStoreFolderEndsTheRun)
 {
     SortedJob job(tciOf("  SORTKEY @SKEY\n", ""), {{"L-1", "B", 1}, {"L-2", "A", 1}});
-    const ProgramEnd end = job.run({"-ATP", job.path("missing"), "-ALL", "run.log", "-RSP", "JETFORM", "in.pdf"});
+    const ProgramEnd end =
+        job.run({"-ATP", job.path("missing"), "-ALL", "run.log", "-RSP", "JETFORM", "in.pdf"});
     EXPECT_EQ(end.code, -4) << end.output;
-    static const std::regex response("-4\nerror opening DocSort file '(.*)/docstore\\.[0-9]+\\.[0-9]{8}T[0-9]{6}\\.0\\.dsort'");
+    static const std::regex response(
+        "-4\nerror opening DocSort file '(.*)/docstore\\.[0-9]+\\.[0-9]{8}T[0-9]{6}\\.0\\.dsort'");
     std::smatch match;
     const std::string text = job.read("jetform.rsp");
     ASSERT_TRUE(std::regex_match(text, match, response)) << text;

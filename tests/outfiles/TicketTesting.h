@@ -7,6 +7,7 @@
 #include <string>
 
 #include "XtfTesting.h"
+#include "core/CommandOutput.h"
 #include "outfiles/OUT_XTF_FileC.h"
 #include "outfiles/OUT_XTF_FilesC.h"
 #include "outfiles/TicketingVarsConfigC.h"
@@ -68,13 +69,26 @@ class TicketTest : public XtfTest
         config.enabled = 1;
         for (char letter : letters) {
             switch (letter) {
-            case 'M': config.metadata = 1; break;
-            case 'A': config.archive = 1; break;
-            case 'T': config.transPromo = 1; break;
-            case 'K': config.abstractMaterial = 1; break;
-            case 'O': config.optimized = 1; break;
-            case 'J': config.join = 1; break;
-            default: ADD_FAILURE() << "unknown switch " << letter;
+            case 'M':
+                config.metadata = 1;
+                break;
+            case 'A':
+                config.archive = 1;
+                break;
+            case 'T':
+                config.transPromo = 1;
+                break;
+            case 'K':
+                config.abstractMaterial = 1;
+                break;
+            case 'O':
+                config.optimized = 1;
+                break;
+            case 'J':
+                config.join = 1;
+                break;
+            default:
+                ADD_FAILURE() << "unknown switch " << letter;
             }
         }
         return config;
@@ -101,18 +115,13 @@ class TicketTest : public XtfTest
     // xmllint's verdict on a file: empty when it is well-formed XML, else its complaint.
     static std::string xmllintComplaint(const std::string& path)
     {
-        const std::string command = "xmllint --noout '" + path + "' 2>&1";
-        std::string output;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-                output += buffer;
-            if (::pclose(pipe) != 0 && output.empty())
-                output = "xmllint failed";
-        } else {
-            output = "xmllint cannot be started";
-        }
-        return output;
+        const test_support::CommandResult xmllint =
+            test_support::runCommand({"xmllint", "--noout", path}, true);
+        if (xmllint.status == -1 && xmllint.output.empty())
+            return "xmllint cannot be started";
+        if (xmllint.status != 0 && xmllint.output.empty())
+            return "xmllint failed";
+        return xmllint.output;
     }
 
     static std::string registered()

@@ -1,7 +1,8 @@
 #pragma once
 // The words pdftotext finds on a written page, with their boxes: where the drawing tests read back
 // the places they drew at.
-#include <cstdio>
+#include "core/CommandOutput.h"
+
 #include <map>
 #include <regex>
 #include <string>
@@ -19,15 +20,8 @@ struct Box
 inline std::map<std::string, Box> wordBoxes(const std::string& pdf, bool layout = false)
 {
     std::map<std::string, Box> words;
-    const std::string command = std::string("pdftotext -q ") + (layout ? "-bbox-layout '" : "-bbox '") + pdf + "' -";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return words;
-    std::string html;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        html.append(buffer, n);
-    pclose(pipe);
+    const std::string html =
+        test_support::commandOutput({"pdftotext", "-q", layout ? "-bbox-layout" : "-bbox", pdf, "-"});
     const std::regex word(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)

@@ -1,6 +1,7 @@
 // Backgrounds drawn from files: input PDF and TIFF pages, PDF design pages and images. The kit
 // calls are seen through a recorder; input files are written by the test with the kit, libtiff
 // and qpdf, and the output page is read back.
+#include "core/CommandOutput.h"
 #include "core/RunEndCatcher.h"
 #include "kits/pdfkit/PdfCheck.h"
 #include "pdfout/KitRecorder.h"
@@ -27,8 +28,14 @@
 
 namespace {
 
-StringC S(const std::string& text) { return StringC::fromUtf8String(text); }
-std::u16string u16(const std::string& text) { return pdfkit::fromUtf8(text); }
+StringC S(const std::string& text)
+{
+    return StringC::fromUtf8String(text);
+}
+std::u16string u16(const std::string& text)
+{
+    return pdfkit::fromUtf8(text);
+}
 
 // A PDF of pages filled with one grey each, of the sizes given.
 void writePdf(const std::string& path, const std::vector<std::pair<double, double>>& sizes)
@@ -204,9 +211,10 @@ TEST_F(Backgrounds, AProtectedInputOpensWithTheSystemPasswordNeverLogged)
 {
     const std::string locked = dir.path("locked.pdf");
     // The system password is the documents' master password: pages are imported only with it.
-    const std::string command =
-        "qpdf --encrypt user 'pa}ss word' 256 -- '" + input + "' '" + locked + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(
+        test_support::runCommand({"qpdf", "--encrypt", "user", "pa}ss word", "256", "--", input, locked})
+            .status,
+        0);
     run.logToFile();
 
     SystemPasswordS = u"pa}ss word";
@@ -227,7 +235,8 @@ TEST_F(Backgrounds, AProtectedInputOpensWithTheSystemPasswordNeverLogged)
         ADD_FAILURE() << "no error";
     } catch (const EventLogExceptionC& error) {
         EXPECT_EQ(error.getErrnum(), -1201);
-        EXPECT_TRUE(error.getErrmsg().toStdUtf8String().starts_with("error opening PDF file '" + other_locked + "': "))
+        EXPECT_TRUE(error.getErrmsg().toStdUtf8String().starts_with("error opening PDF file '" +
+                                                                    other_locked + "': "))
             << error.getErrmsg().toStdUtf8String();
     }
     EXPECT_EQ(run.log().find("pa}ss"), std::string::npos);
@@ -242,8 +251,8 @@ TEST_F(Backgrounds, AMissingInputPageIsAnError)
         ADD_FAILURE() << "no error";
     } catch (const EventLogExceptionC& error) {
         EXPECT_EQ(error.getErrnum(), -1201);
-        EXPECT_TRUE(error.getErrmsg().toStdUtf8String().starts_with("error loading page '7' from PDF file '" + input +
-                                                                   "': "));
+        EXPECT_TRUE(error.getErrmsg().toStdUtf8String().starts_with("error loading page '7' from PDF file '" +
+                                                                    input + "': "));
     }
     finish();
 }
@@ -267,7 +276,8 @@ TEST_F(Backgrounds, TiffPagesAreLoadedByNumberAndClosedAfterPlacing)
         ADD_FAILURE() << "no error";
     } catch (const EventLogExceptionC& error) {
         EXPECT_EQ(error.getErrnum(), -1201);
-        EXPECT_TRUE(error.getErrmsg().toStdUtf8String().starts_with("error loading page '3' from TIFF file '" + tiff));
+        EXPECT_TRUE(error.getErrmsg().toStdUtf8String().starts_with(
+            "error loading page '3' from TIFF file '" + tiff));
     }
     finish();
 }
@@ -309,7 +319,8 @@ TEST_F(Backgrounds, RotatedDesignPagesTurnAboutTheirPlace)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         recorder.clear();
-        XDesign_PageSubform page = subform(input, u"1", row.w, row.h, (u"ref" + std::u16string(1, u'0' + n++)).c_str());
+        XDesign_PageSubform page =
+            subform(input, u"1", row.w, row.h, (u"ref" + std::u16string(1, u'0' + n++)).c_str());
         applyBasisPDI(page, file, true, row.scale, XDesign_Point(10, 20));
         std::vector<std::vector<double>> translations;
         for (const auto& call : numbers("translate"))
@@ -334,7 +345,8 @@ TEST_F(Backgrounds, WithAnnotationsADesignPageIsFittedDirectly)
     applyBasisPDI(page, file, false, 1.0f, XDesign_Point(10, 20));
     EXPECT_EQ(recorder.count("begin_template_ext"), 0);
     EXPECT_EQ(recorder.count("open_pdi_page"), 1);
-    EXPECT_EQ(recorder.options("fit_pdi_page"), (std::vector<std::u16string>{u"scale 0.5 orientate east", u""}));
+    EXPECT_EQ(recorder.options("fit_pdi_page"),
+              (std::vector<std::u16string>{u"scale 0.5 orientate east", u""}));
 
     XDesign_PageSubform missing = subform(input, u"9", 200, 300);
     try {
@@ -342,8 +354,8 @@ TEST_F(Backgrounds, WithAnnotationsADesignPageIsFittedDirectly)
         ADD_FAILURE() << "no error";
     } catch (const EventLogExceptionC& error) {
         EXPECT_EQ(error.getErrnum(), -1201);
-        EXPECT_TRUE(error.getErrmsg().toStdUtf8String().starts_with("error loading page '9' from PDF file '" + input +
-                                                                   "' "));
+        EXPECT_TRUE(error.getErrmsg().toStdUtf8String().starts_with("error loading page '9' from PDF file '" +
+                                                                    input + "' "));
     }
     finish();
 }

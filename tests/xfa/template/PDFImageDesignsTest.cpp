@@ -1,6 +1,7 @@
 // Designs made of PDF and image files: one subform and one page area per page of the file, each
 // of its own page's size, with the file's document information as variables. The files are
 // written by the test with the kit, libtiff and qpdf.
+#include "core/CommandOutput.h"
 #include "core/RunEndCatcher.h"
 #include "core/ScratchDirectory.h"
 
@@ -21,7 +22,10 @@
 
 namespace {
 
-StringC S(const std::string& text) { return StringC::fromUtf8String(text); }
+StringC S(const std::string& text)
+{
+    return StringC::fromUtf8String(text);
+}
 
 void writePdf(const std::string& path, const std::vector<std::pair<double, double>>& sizes,
               const char16_t* title = nullptr)
@@ -78,7 +82,8 @@ class FileDesigns : public ::testing::Test
     }
 
     // The page area and the subform of page `n`.
-    static void expectPage(XDesign_FormFile& design, const std::string& path, int n, int basis, float w, float h)
+    static void expectPage(XDesign_FormFile& design, const std::string& path, int n, int basis, float w,
+                           float h)
     {
         SCOPED_TRACE("page " + std::to_string(n));
         StringC name(n, 10);
@@ -143,7 +148,9 @@ TEST_F(FileDesigns, AProtectedPDFOpensWithTheMasterPassword)
     const std::string plain = dir.path("plain.pdf");
     writePdf(plain, {{120, 80}});
     const std::string locked = dir.path("locked.pdf");
-    ASSERT_EQ(std::system(("qpdf --encrypt user 'ma ster' 256 -- '" + plain + "' '" + locked + "'").c_str()), 0);
+    ASSERT_EQ(
+        test_support::runCommand({"qpdf", "--encrypt", "user", "ma ster", "256", "--", plain, locked}).status,
+        0);
     SystemPasswordS = u"ma ster";
     XDesign_FormFile design;
     StringC error;
@@ -202,7 +209,8 @@ TEST_F(FileDesigns, APDFThatCannotBeOpenedEndsTheRun)
     const std::string path = dir.write("broken.pdf", "%PDF-1.4\nrest");
     XDesign_FormFile design;
     StringC error;
-    run.expectRunEnds([&] { design.Read_PDF(S(path), true, error); }, -1201, "error opening PDF file '" + path + "'");
+    run.expectRunEnds([&] { design.Read_PDF(S(path), true, error); }, -1201,
+                      "error opening PDF file '" + path + "'");
 }
 
 } // namespace
