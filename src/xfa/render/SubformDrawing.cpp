@@ -205,6 +205,22 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
     return place.calculateExternalBox(total);
 }
 
+namespace
+{
+
+// A fresh working place at the sub-form's own position and size, without its limits.
+XDesign_Place workingPlaceOf(const XDesign_PageSubform& subform)
+{
+    XDesign_Place place;
+    place.x = subform.place.x;
+    place.y = subform.place.y;
+    place.w = subform.place.w;
+    place.h = subform.place.h;
+    return place;
+}
+
+} // namespace
+
 XDesign_Point applySubform(XDesign_PageSubform& subform, PDFFileC& file, const float& parentHeight,
                            BVFieldList& pageFields, BVFieldList& ownFields, const StringC& design,
                            const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
@@ -213,11 +229,7 @@ XDesign_Point applySubform(XDesign_PageSubform& subform, PDFFileC& file, const f
 {
     if (subform.presence != XDesign_PresenceVisible)
         return {};
-    XDesign_Place place;
-    place.x = subform.place.x;
-    place.y = subform.place.y;
-    place.w = subform.place.w;
-    place.h = subform.place.h;
+    XDesign_Place place = workingPlaceOf(subform);
     if (simulate)
         return applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true,
                           content, results, front);
@@ -241,11 +253,7 @@ XDesign_Point applyBasisWithSimulation(XDesign_PageSubform& subform, PDFFileC& f
                                        bool simulate, FieldContentAssociationListC& content,
                                        ListT<TP_ResourceResultC>& results, bool front)
 {
-    XDesign_Place place;
-    place.x = subform.place.x;
-    place.y = subform.place.y;
-    place.w = subform.place.w;
-    place.h = subform.place.h;
+    XDesign_Place place = workingPlaceOf(subform);
     if (simulate)
         return applyBasis(subform, file, pageFields, ownFields, design, place, origin, available, true,
                           content, results, front);
