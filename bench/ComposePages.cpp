@@ -16,10 +16,10 @@
 #include "config/PDFProfileC.h"
 #include "core/BytestringC.h"
 #include "kits/pdfkit/Kit.h"
+#include "outdoc/BVDocPage.h"
+#include "outdoc/BVFile.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/RDFElementC.h"
-#include "postproc/BVDocPage.h"
-#include "postproc/BVFile.h"
 #include "statements/JFStatementList.h"
 
 #include <unistd.h>

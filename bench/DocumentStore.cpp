@@ -25,11 +25,11 @@
 
 #include "config/OutputInterfaceC.h"
 #include "core/BytestringC.h"
-#include "document/DPDVInfo.h"
-#include "postproc/BVDocument.h"
+#include "outdoc/BVDocument.h"
+#include "outdoc/DPDVInfo.h"
+#include "outdoc/StringMemoryManager.h"
 #include "postproc/BrevantisDocumentManager.h"
 #include "postproc/DocBrevantisInfo.h"
-#include "postproc/StringMemoryManager.h"
 
 namespace {
 

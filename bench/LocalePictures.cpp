@@ -6,7 +6,7 @@
 #include "core/DateTimeC.h"
 #include "core/DecimalFloat.h"
 #include "core/StringC.h"
-#include "text/ILocales.h"
+#include "statements/ILocales.h"
 #include "text/locales/LocaleC.h"
 #include "text/locales/LocalesSetup.h"
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/BytestringC.h"
-#include "postproc/BVDocument.h"
-#include "postproc/StringMemoryManager.h"
-#include "postproc/StringR.h"
+#include "outdoc/BVDocument.h"
+#include "outdoc/StringMemoryManager.h"
+#include "outdoc/StringR.h"
 
 namespace {
 

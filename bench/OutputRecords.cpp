@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/BytestringC.h"
-#include "postproc/BVOutSelection.h"
+#include "outdoc/BVOutSelection.h"
 
 namespace {
 

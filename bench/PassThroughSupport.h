@@ -15,11 +15,11 @@
 #include "config/PDFSettingsC.h"
 #include "core/BytestringC.h"
 #include "kits/pdfkit/Kit.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFDesignPages.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
-#include "postproc/BVDocument.h"
 
 namespace passthrough {
 

@@ -15,12 +15,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/RunGlobals.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PDFSettingsC.h"
+#include "document/RunGlobals.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "outfiles/FileDescriptorListType.h"
-#include "postproc/BVDocument.h"
 #include "postproc/BrevantisDocumentManager.h"
 #include "postproc/BrevantisPostProcessor.h"
 

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "app/JobData.h"
 #include "app/xStream_File.h"
+#include "config/JobData.h"
 #include "config/OutputInterfaceC.h"
 #include "config/TCIReader.h"
 #include "core/StringC.h"
@@ -36,8 +36,8 @@
 #include "document/DocumentSortFile.h"
 #include "document/DocumentSteps.h"
 #include "document/SourceCopy.h"
-#include "outfiles/FileDescriptorListType.h"
 #include "kits/pdfkit/Kit.h"
+#include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
 
 #include "PdfinBenchSupport.h"

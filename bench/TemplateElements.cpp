@@ -5,10 +5,10 @@
 
 #include "core/BytestringC.h"
 #include "core/XML_File.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
 #include "xfa/elements/XDesign_Value.h"
-#include "xfa/template/ProtoPointerList.h"
 #include "xfa/template/XDesign_KeepMargin.h"
 
 #include <stdexcept>

@@ -12,10 +12,10 @@
 // Exits with 1 when a goal is missed.
 #include "config/OutputInterfaceC.h"
 #include "core/EventLogC.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "outfiles/OUT_XTF_FilesC.h"
 #include "outfiles/TicketingVarsConfigC.h"
-#include "postproc/BVDocument.h"
 
 #include <spawn.h>
 #include <sys/resource.h>

@@ -8,12 +8,12 @@
 #include "config/PDFProfileC.h"
 #include "core/BytestringC.h"
 #include "kits/pdfkit/Kit.h"
+#include "outdoc/BVDocPage.h"
+#include "outdoc/BVFile.h"
 #include "pdfout/PDFDesignPages.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "pdfout/RDFElementC.h"
-#include "postproc/BVDocPage.h"
-#include "postproc/BVFile.h"
 #include "statements/JFStatementList.h"
 
 #include <spawn.h>

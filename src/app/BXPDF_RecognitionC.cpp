@@ -1,12 +1,12 @@
 #include "app/BXPDF_RecognitionC.h"
 
-#include "app/JobData.h"
 #include "config/FieldOrValue.h"
 #include "config/IPDFDocC.h"
 #include "config/IPDFPageC.h"
 #include "config/IPDFRecognitionC.h"
-#include "document/DocumentScopes.h"
+#include "config/JobData.h"
 #include "pdfin/PDFReaderC.h"
+#include "statements/DocumentScopes.h"
 #include "statements/JFStatementListReferenceList.h"
 
 StringC const IPDFDOCSTART(u"DOCSTART");

@@ -9,14 +9,11 @@
 
 #include "app/CommandLineOptions.h"
 #include "app/CompleteProcessing.h"
-#include "app/EstimatePCI.h"
 #include "app/InputDispatch.h"
-#include "app/JobData.h"
-#include "app/RunGlobals.h"
 #include "app/RunServices.h"
-#include "pdfout/PDFFileC.h"
 #include "config/ApplicationIni.h"
 #include "config/CommonSettings.h"
+#include "config/JobData.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PDFSettingsC.h"
 #include "config/TCIReader.h"
@@ -27,8 +24,11 @@
 #include "core/LineReaderC.h"
 #include "core/RunElapsed.h"
 #include "core/SystemServices.h"
+#include "document/RunGlobals.h"
 #include "outfiles/FileDescriptorListType.h"
-#include "text/ILocales.h"
+#include "pdfout/PDFFileC.h"
+#include "statements/EstimatePCI.h"
+#include "statements/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
 
 namespace {

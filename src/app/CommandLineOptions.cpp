@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/EstimatePCI.h"
-#include "app/JobData.h"
-#include "app/RunGlobals.h"
+#include "config/JobData.h"
 #include "config/OutputInterfaceC.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
+#include "document/RunGlobals.h"
 #include "outfiles/FileDescriptorListType.h"
+#include "statements/EstimatePCI.h"
 
 namespace {
 

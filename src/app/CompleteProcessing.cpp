@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "app/RunGlobals.h"
 #include "app/RunServices.h"
 #include "app/xStream_File.h"
 #include "core/EventLogC.h"
 #include "core/ProfilerC.h"
 #include "document/DocumentRun.h"
 #include "document/DocumentSortFile.h"
+#include "document/RunGlobals.h"
 #include "document/SourceCopy.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "postproc/BrevantisDocumentManager.h"

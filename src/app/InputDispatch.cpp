@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/RunGlobals.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "document/RunGlobals.h"
 
 namespace {
 

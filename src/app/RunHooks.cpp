@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "app/BrevantisRun.h"
-#include "app/RunGlobals.h"
 #include "app/RunServices.h"
 #include "config/CommonSettings.h"
 #include "config/OutputInterfaceC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
+#include "document/RunGlobals.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStartPoint.h"
 

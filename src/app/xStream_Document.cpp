@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/JobData.h"
+#include "config/JobData.h"
 #include "core/EventLogC.h"
 #include "document/Document.h"
 #include "inserter/MaterialC.h"

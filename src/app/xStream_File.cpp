@@ -9,10 +9,10 @@
 
 #include "app/BXPDF_RecognitionC.h"
 #include "app/InputDispatch.h"
-#include "app/JobData.h"
 #include "app/xStream_Document.h"
 #include "app/xStream_Page.h"
 #include "config/IPDFC.h"
+#include "config/JobData.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/SystemServices.h"

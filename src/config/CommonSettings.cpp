@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/JobData.h"
 #include "config/ConfigFailures.h"
 #include "config/FieldOrValue.h"
+#include "config/JobData.h"
 #include "config/KeywordTable.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
-#include "document/Document.h"
+#include "statements/ScopeDocument.h"
 
 CommonSettings GlCommonSettings;
 bool includeDescriptionInPaperConsumption = true;
@@ -167,7 +167,7 @@ void appendFieldNames(ListT<StringC>& names, StringC const& value)
 class LineHandler
 {
   public:
-    LineHandler(LineReaderC& reader, Document& context) : reader_(reader), context_(context) {}
+    LineHandler(LineReaderC& reader, ScopeDocument& context) : reader_(reader), context_(context) {}
 
     void handle(StringC const& keyword, StringC const& value_text)
     {
@@ -303,7 +303,7 @@ class LineHandler
     }
 
     LineReaderC& reader_;
-    Document& context_;
+    ScopeDocument& context_;
     // One setting reused for every line.
     FieldOrValue value_;
 };
@@ -319,7 +319,7 @@ void Read_CommonSettings(LineReaderC& reader)
 {
     // Values may be field references or Calc forms; the only document variables they can see are the
     // command-line variables.
-    Document context;
+    ScopeDocument context;
     for (int i = 0; i < CommandLineVars.Size(); ++i)
         context.Add(CommandLineVars[i]);
     LineHandler handler(reader, context);

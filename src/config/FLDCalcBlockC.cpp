@@ -4,8 +4,37 @@
 
 #include "config/ConfigFailures.h"
 #include "core/LineReaderC.h"
+#include "statements/ICalcBlocks.h"
 
 FLDCalcBlockSetC GlCalcBlockSet;
+
+namespace {
+
+// The Calc function CALCBLOCK sits below the control files and reaches these blocks through
+// pGlCalcBlocks.
+class TciCalcBlocks final : public ICalcBlocks
+{
+  public:
+    bool HasCalcBlock(StringC const& name) const override { return GlCalcBlockSet.Find(name) != nullptr; }
+    void RunCalcBlock(StringC const& name, JFStatementListReferenceList const& scopes) const override
+    {
+        if (FLDCalcBlockC const* block = GlCalcBlockSet.Find(name))
+            block->statements.Process(scopes);
+    }
+};
+
+TciCalcBlocks calcBlocks;
+
+// Installed before main, so that CALCBLOCK finds the blocks in every program and test that has them
+// without a start-up step. The pointer is constant-initialised, so no other file's initialisation
+// can undo this, and the blocks outlive the installation.
+struct InstalledCalcBlocks
+{
+    InstalledCalcBlocks() { pGlCalcBlocks = &calcBlocks; }
+    ~InstalledCalcBlocks() { pGlCalcBlocks = nullptr; }
+} const installedCalcBlocks;
+
+} // namespace
 
 void FLDCalcListType::Read(LineReaderC& reader)
 {

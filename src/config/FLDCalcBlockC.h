@@ -23,6 +23,8 @@ class FLDCalcBlockSetC : public HashListT<StringC, FLDCalcBlockC>
     static constexpr int kInitialCapacity = 15;
     static constexpr int kGrowthStep = 16;
     FLDCalcBlockSetC() : HashListT(kInitialCapacity, kGrowthStep) {}
+    // Forgets every block. For tests.
+    void reset() { Flush(); }
 };
 
 extern FLDCalcBlockSetC GlCalcBlockSet;

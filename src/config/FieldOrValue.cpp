@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "app/JobData.h"
 #include "config/ConfigFailures.h"
-#include "document/Document.h"
-#include "document/DocumentScopes.h"
+#include "config/JobData.h"
 #include "statements/CalcMessages.h"
+#include "statements/DocumentScopes.h"
 #include "statements/JFStatementListReferenceList.h"
+#include "statements/ScopeDocument.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ StringC FieldOrValue::Get(JFStatementListReferenceList const& scopes) const
     return kind_ == kExpression ? expression_.ProcessDirect(scopes) : text_;
 }
 
-StringC FieldOrValue::Get(Document& document) const
+StringC FieldOrValue::Get(ScopeDocument& document) const
 {
     if (kind_ != kExpression)
         return text_;
@@ -176,7 +176,7 @@ int FieldOrValue::GetInt(JFStatementListReferenceList const& scopes) const
     return Get(scopes).to_int();
 }
 
-int FieldOrValue::GetInt(Document& document) const
+int FieldOrValue::GetInt(ScopeDocument& document) const
 {
     return Get(document).to_int();
 }
@@ -195,7 +195,7 @@ double FieldOrValue::GetDouble(JFStatementListReferenceList const& scopes)
     return value.replace_all(u',', u'.').to_double();
 }
 
-double FieldOrValue::GetDouble(Document& document)
+double FieldOrValue::GetDouble(ScopeDocument& document)
 {
     if (kind_ != kExpression)
         return literalDouble();
@@ -203,7 +203,7 @@ double FieldOrValue::GetDouble(Document& document)
     return value.replace_all(u',', u'.').to_double();
 }
 
-void BuildDocumentScopes(Document& document, JFStatementListReferenceList& scopes)
+void BuildDocumentScopes(ScopeDocument& document, JFStatementListReferenceList& scopes)
 {
     scopes.AddAsRefernce(StringC(xGLOBALs), &document, true);
     scopes.AddAsRefernce(StringC(xLOCALs), &document, false);

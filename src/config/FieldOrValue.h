@@ -13,8 +13,8 @@
 #include "core/StringC.h"
 #include "statements/PNC.h"
 
-class Document;
 class JFStatementListReferenceList;
+class ScopeDocument;
 
 class FieldOrValue
 {
@@ -34,14 +34,14 @@ class FieldOrValue
     // The literal, or the expression's value in the scopes (nothing is stored).
     StringC Get(JFStatementListReferenceList const& scopes) const;
     // The same in the standard scopes of the document (see BuildDocumentScopes).
-    StringC Get(Document& document) const;
+    StringC Get(ScopeDocument& document) const;
     // The leading decimal integer of the value; 0 when there is none.
     int GetInt(JFStatementListReferenceList const& scopes) const;
-    int GetInt(Document& document) const;
+    int GetInt(ScopeDocument& document) const;
     // The value read as a number, a decimal comma counting as a point. A literal keeps its text with
     // the commas replaced, so later calls of Get return it that way.
     double GetDouble(JFStatementListReferenceList const& scopes);
-    double GetDouble(Document& document);
+    double GetDouble(ScopeDocument& document);
 
     // The literal as written, unevaluated; empty for an expression.
     StringC const& GetValue() const { return text_; }
@@ -64,4 +64,4 @@ class FieldOrValue
 // the document itself unprefixed, then "GLOBAL" (global), "LOCAL", "$global" (global) and "$record"
 // on the document and "$job" on the program-wide job data. `scopes` must be freshly constructed on
 // the document.
-void BuildDocumentScopes(Document& document, JFStatementListReferenceList& scopes);
+void BuildDocumentScopes(ScopeDocument& document, JFStatementListReferenceList& scopes);

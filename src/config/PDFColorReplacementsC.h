@@ -1,8 +1,8 @@
 #pragma once
 // The colour replacements of a PDF output profile: each entry a colour and the colour that
 // replaces it.
+#include "config/BasicColorC.h"
 #include "core/ListT.h"
-#include "text/BasicColorC.h"
 
 class LineReaderC;
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <initializer_list>
 
+#include "config/FontSettingsI.h"
 #include "config/IniBlock.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
-#include "text/XFE_FontEnquireC.h"
 
 PDFSettingsC GlPDFSettings;
 
@@ -213,9 +213,16 @@ void Read_PDFFonts(LineReaderC& reader)
           [](const IniLineC& l, LineReaderC&) { g().fontEmbedding.AddStandardFontsFromDelimitedString(l.word); }},
          {u"ADDSTANDARDFONTS", [](const IniLineC& l, LineReaderC&) { g().fontEmbedding.AddStandardFontsFromList(l.word); }},
          {u"EXTERNALENCODING", [](const IniLineC& l, LineReaderC&) { g().externalEncoding = l.word; }},
-         {u"DEFAULTFONT", [](const IniLineC& l, LineReaderC&) { FontEnquire.SetDefaultFont(l.word); }},
+         {u"DEFAULTFONT",
+          [](const IniLineC& l, LineReaderC&) {
+              if (FontSettingsI* fonts = GetFontSettings())
+                  fonts->SetDefaultFont(l.word);
+          }},
          {u"IGNORENONEXISTINGRESOURCES",
-          [](const IniLineC& l, LineReaderC&) { FontEnquire.SetIgnoreNonExistingResources(IniSwitch(l.word)); }},
+          [](const IniLineC& l, LineReaderC&) {
+              if (FontSettingsI* fonts = GetFontSettings())
+                  fonts->SetIgnoreNonExistingResources(IniSwitch(l.word));
+          }},
          {u"SUBSETTING", switchOf(&PDFSettingsC::subsetting)},
          {u"SUBSETMINSIZE", [](const IniLineC& l, LineReaderC&) { g().subsetMinSize = std::max(l.word.to_int(), 0); }},
          {u"INITIALSUBSET", [](const IniLineC& l, LineReaderC&) { g().initialSubset.set(l.word); }},
@@ -258,8 +265,9 @@ void Read_FontReplacements(LineReaderC& reader)
         StringC replacement(pieces[1]);
         name.remove_all(u'"').trim();
         replacement.remove_all(u'"').trim();
-        if (name.is_used() && replacement.is_used())
-            FontEnquire.AddReplacement(name, replacement);
+        FontSettingsI* fonts = GetFontSettings();
+        if (fonts != nullptr && name.is_used() && replacement.is_used())
+            fonts->AddReplacement(name, replacement);
     }
 }
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "config/ConfigFailures.h"
+#include "config/Substitute.h"
 #include "core/LineReaderC.h"
-#include "statements/Substitute.h"
 
 namespace {
 

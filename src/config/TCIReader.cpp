@@ -25,6 +25,7 @@
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
 #include "config/Position.h"
+#include "config/Substitute.h"
 #include "config/SubstituteReader.h"
 #include "config/TableSubforms.h"
 #include "config/WorkItem.h"
@@ -32,7 +33,6 @@
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
-#include "statements/Substitute.h"
 
 LineReaderC TCIFile;
 ListT<StringC> LoadedTCIFiles(4);

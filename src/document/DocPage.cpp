@@ -5,12 +5,12 @@
 
 #include "config/IPDFC.h"
 #include "core/EventLogC.h"
-#include "document/DocPreprintedPageListType.h"
 #include "document/DocumentPageC.h"
 #include "document/DocumentPart.h"
 #include "inserter/MaterialsAndFormatsC.h"
-#include "postproc/BVDocPage.h"
-#include "postproc/BVSubForm.h"
+#include "outdoc/BVDocPage.h"
+#include "outdoc/BVSubForm.h"
+#include "outdoc/DocPreprintedPageListType.h"
 #include "xfa/template/XDesign_ContentArea.h"
 #include "xfa/template/XDesign_PageSubform.h"
 

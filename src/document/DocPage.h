@@ -11,9 +11,9 @@
 
 #include "core/ListT.h"
 #include "core/StringC.h"
-#include "document/InfoVarList.h"
 #include "document/SubFormC.h"
 #include "inserter/MaterialC.h"
+#include "outdoc/InfoVarList.h"
 #include "transpromo/TP_LAContentC.h"
 #include "transpromo/TP_ResourceResultC.h"
 

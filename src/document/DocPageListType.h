@@ -14,7 +14,7 @@
 
 #include "core/ListT.h"
 #include "document/DocPage.h"
-#include "document/PaperTypeList.h"
+#include "outdoc/PaperTypeList.h"
 
 // Page sides (a page with a back page counts two) and sheets.
 struct PageSheetNoC

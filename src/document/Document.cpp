@@ -5,10 +5,10 @@
 
 #include <istream>
 
-#include "app/JobData.h"
 #include "config/DocumentRec.h"
 #include "config/DocumentVal.h"
 #include "config/FieldOrValue.h"
+#include "config/JobData.h"
 #include "config/OutputInterfaceC.h"
 #include "config/TCIReader.h"
 #include "config/WorkItem.h"
@@ -18,9 +18,9 @@
 #include "core/XML_File.h"
 #include "document/DocumentLayout.h"
 #include "document/DocumentRun.h"
-#include "document/DocumentScopes.h"
 #include "document/DocumentSteps.h"
 #include "statements/CaretRecordCodec.h"
+#include "statements/DocumentScopes.h"
 #include "statements/JFStatementListReferenceList.h"
 
 DocumentStepsC DocumentSteps;
@@ -384,11 +384,56 @@ StringC Document::GetAllNettoFields() const
 
 void Document::ToXMLBit(XML_Bit& node) const
 {
-    node.children.Flush();
-    JFStatementList::ToXMLBit(node);
+    ScopeDocument::ToXMLBit(node);
     if (groups.count() > 0)
         groups.ToXMLBit(node.children.AddNew());
 }
+
+StringC Document::ToDocumentJetForm() const
+{
+    StringC out = ScopeDocument::ToDocumentJetForm();
+    out += groups.ToJetForm();
+    return out;
+}
+
+// --- the document as the scopes see it ----------------------------------------------------------
+
+StringC Document::DocumentPrinter() const
+{
+    return printer;
+}
+
+int Document::PartCount() const
+{
+    return parts.count();
+}
+
+DocumentPart* Document::PartAt(int i)
+{
+    return &parts[i];
+}
+
+bool Document::HasGroup(StringC const& groupName) const
+{
+    return groups.FindGroupByName(groupName) >= 0;
+}
+
+DocPreprintedPageListType* Document::PreprintedPages()
+{
+    return &preprintedPages;
+}
+
+bool Document::HasTransPromoDesign() const
+{
+    return resourceDesign.is_used();
+}
+
+StringC Document::TransPromoDesign() const
+{
+    return resourceDesign;
+}
+
+// --- the sort-file record -----------------------------------------------------------------------
 
 StringC Document::ToSerialized() const
 {

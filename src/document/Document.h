@@ -2,7 +2,7 @@
 // Document: one business document cut out of the input by a reader. Its statements and positions (the
 // JFStatementList it is) hold its fields, globals and positions; beside them it holds its groups, its
 // preprinted pages, its parts (one per work item occurrence) and the settings and records the DOCDEF
-// pipeline gives it.
+// pipeline gives it. As the ScopeDocument it is, it answers the scopes and Calc functions from them.
 //
 // Every reader hands each document to Process, which either parks it in the sort file for the replay
 // at the end of the input or runs it at once: recognition against the DOCREC rules, then the DOCDEF
@@ -12,14 +12,15 @@
 
 #include "core/ListT.h"
 #include "core/StringC.h"
-#include "document/DPDVInfo.h"
-#include "document/DocPreprintedPageListType.h"
 #include "document/DocumentPart.h"
-#include "document/EnvelopeInfo.h"
-#include "document/InfoVarList.h"
 #include "document/OutSelection.h"
+#include "outdoc/DPDVInfo.h"
+#include "outdoc/DocPreprintedPageListType.h"
+#include "outdoc/EnvelopeInfo.h"
+#include "outdoc/InfoVarList.h"
 #include "statements/GroupsType.h"
 #include "statements/JFStatementList.h"
+#include "statements/ScopeDocument.h"
 #include "transpromo/TP_ResourceHitC.h"
 
 class BVDocument;
@@ -31,7 +32,7 @@ class WorkItem;
 class DocumentVal;
 class WorkListVariant;
 
-class Document : public JFStatementList
+class Document : public ScopeDocument
 {
   public:
     Document();
@@ -70,22 +71,34 @@ class Document : public JFStatementList
     InfoVarList& getArchiveIndex(DocumentPart& part);
 
     // --- look-ups ---
-    using JFStatementList::FindField;
+    using ScopeDocument::FindField;
     // The value of a path from the document; for a "*." search that finds nothing there, the value
     // of the same path in the groups. Empty text for an empty name.
-    StringC FindField(StringC const& name, JFStatementListReferenceList const& scopes) const;
+    StringC FindField(StringC const& name, JFStatementListReferenceList const& scopes) const override;
     // The joined value text of the document, then of every entry of every group.
     StringC GetAllNettoFields() const;
 
     // --- text forms ---
     // The node's children are replaced by the document's XML form: its statement-list element, with
     // the groups element appended when it has groups.
-    void ToXMLBit(XML_Bit& node) const;
+    void ToXMLBit(XML_Bit& node) const override;
     // The sort-file record "^D": the statement list, the groups, the preprinted pages, the envelope
     // record and the document's name, "^DE".
     StringC ToSerialized() const;
     // Reads one "^D" record, from its opening line or after it, up to and including "^DE".
     void FromSerialized(std::istream& stream);
+
+    // --- the document as the scopes see it (pages and sheets in DocumentPageCounts.cpp) ---
+    StringC DocumentPrinter() const override;
+    int PartCount() const override;
+    DocumentPart* PartAt(int i) override;
+    int PagesInDocument(StringC const& printerName) const override;
+    int SheetsInDocument(StringC const& printerName) const override;
+    bool HasGroup(StringC const& groupName) const override;
+    DocPreprintedPageListType* PreprintedPages() override;
+    bool HasTransPromoDesign() const override;
+    StringC TransPromoDesign() const override;
+    StringC ToDocumentJetForm() const override;
 
     GroupsType groups;
     DocPreprintedPageListType preprintedPages;

@@ -17,8 +17,8 @@
 #include "document/Document.h"
 #include "document/DocumentOutput.h"
 #include "document/DocumentSteps.h"
-#include "postproc/BVDocument.h"
-#include "postproc/BVField.h"
+#include "outdoc/BVDocument.h"
+#include "outdoc/BVField.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "statements/JFStatementLocation.h"
 

@@ -21,7 +21,7 @@
 #include "document/DocumentPageC.h"
 #include "document/PDFImportDimensionsNamesC.h"
 #include "document/SubFormC.h"
-#include "document/VolumeFilesExtraData.h"
+#include "outdoc/VolumeFilesExtraData.h"
 #include "statements/JFStatementList.h"
 
 class BVFieldList;

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/JobData.h"
 #include "config/CommonSettings.h"
 #include "config/FLDSUBFORM.h"
+#include "config/JobData.h"
 #include "config/PDFSettingsC.h"
 #include "config/Position.h"
 #include "config/PositionGroup.h"
@@ -21,11 +21,11 @@
 #include "document/DesignRegistry.h"
 #include "document/Document.h"
 #include "document/DocumentDesigns.h"
-#include "document/DocumentScopes.h"
 #include "document/LineWrapExploding.h"
 #include "document/PosSort.h"
 #include "document/RowSettings.h"
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
+#include "statements/DocumentScopes.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "xfa/template/XDesign_ContentArea.h"
 #include "xfa/template/XDesign_PageSubform.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
 #include "statements/JFStatement.h"
 
 FieldC::FieldC(StringC name, StringC value, int lineLength)

@@ -5,18 +5,19 @@
 
 #include <memory>
 
-#include "app/JobData.h"
 #include "config/CommonSettings.h"
 #include "config/FLDSUBFORM.h"
+#include "config/JobData.h"
 #include "config/TableSubforms.h"
 #include "core/EventLogC.h"
 #include "document/DesignRegistry.h"
+#include "document/Document.h"
 #include "document/DocumentDesigns.h"
 #include "document/DocumentPart.h"
-#include "document/DocumentScopes.h"
 #include "document/RowSettings.h"
 #include "document/SubFormC.h"
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
+#include "statements/DocumentScopes.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "text/ContentParagraphs.h"
 #include "text/FieldContentAssociationListC.h"

@@ -4,10 +4,10 @@
 
 #include "config/WorkItem.h"
 #include "document/DocumentPart.h"
-#include "postproc/BVDocPage.h"
-#include "postproc/BVFile.h"
-#include "postproc/BVOutSelection.h"
-#include "postproc/BVOutSelectionListType.h"
+#include "outdoc/BVDocPage.h"
+#include "outdoc/BVFile.h"
+#include "outdoc/BVOutSelection.h"
+#include "outdoc/BVOutSelectionListType.h"
 
 void DocFile::BuildBVFile(BVFile& out) const
 {

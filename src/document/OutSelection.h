@@ -11,7 +11,7 @@
 #include "core/StringC.h"
 #include "document/DocFile.h"
 #include "document/DocPageListType.h"
-#include "document/VolumeFilesExtraData.h"
+#include "outdoc/VolumeFilesExtraData.h"
 #include "statements/JFStatementList.h"
 
 class BVOutSelection;

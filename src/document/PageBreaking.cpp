@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/JobData.h"
 #include "config/CommonSettings.h"
 #include "config/DesignSubformResolver.h"
 #include "config/FLDSUBFORM.h"
+#include "config/JobData.h"
 #include "config/Position.h"
 #include "config/PositionLink.h"
 #include "config/WorkItem.h"
@@ -18,11 +18,11 @@
 #include "document/Document.h"
 #include "document/DocumentPageC.h"
 #include "document/DocumentPart.h"
-#include "document/DocumentScopes.h"
 #include "document/FieldC.h"
 #include "document/GermanAmount.h"
 #include "document/SubFormC.h"
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
+#include "statements/DocumentScopes.h"
 #include "statements/JFStatementList.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "xfa/template/XDesign_ContentArea.h"
@@ -629,7 +629,7 @@ double BuildCABreakSubforms(DocContentArea& area, Position& position, JFStatemen
                 }
             if (found || scopes.GetDocumentData() == nullptr)
                 continue;
-            Document& document = *scopes.GetDocumentData();
+            JFStatementList& document = *scopes.GetDocumentData();
             StringC const globalPrefix = StringC(xGLOBALs).append(u'.');
             for (int d = 0; d < document.Size(); ++d) {
                 JFStatement& statement = document[d];

@@ -8,9 +8,9 @@
 
 #include "config/WorkItem.h"
 #include "core/EventLogC.h"
-#include "document/DocPreprintedPageListType.h"
 #include "document/DocumentPart.h"
 #include "document/PosSort.h"
+#include "outdoc/DocPreprintedPageListType.h"
 #include "statements/JFStatementList.h"
 #include "statements/PositionsType.h"
 

@@ -4,14 +4,15 @@
 
 #include <vector>
 
-#include "app/JobData.h"
 #include "config/FLDSUBFORM.h"
+#include "config/JobData.h"
 #include "core/DecimalFloat.h"
 #include "core/EventLogC.h"
+#include "document/Document.h"
 #include "document/DocumentDesigns.h"
-#include "document/DocumentScopes.h"
-#include "postproc/BVField.h"
-#include "postproc/BVSubForm.h"
+#include "outdoc/BVField.h"
+#include "outdoc/BVSubForm.h"
+#include "statements/DocumentScopes.h"
 #include "statements/JFStatementList.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "xfa/template/XDesign_PageSubform.h"

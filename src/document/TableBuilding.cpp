@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "app/RunGlobals.h"
 #include "config/CommonSettings.h"
 #include "config/TableSubforms.h"
 #include "core/EventLogC.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "document/DocumentPart.h"
+#include "document/RunGlobals.h"
 #include "document/SubFormC.h"
 #include "document/TableCommand.h"
 #include "statements/JFStatementList.h"

@@ -12,17 +12,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/JobData.h"
+#include "config/JobData.h"
 #include "core/EventLogC.h"
 #include "core/EventLogExceptionC.h"
 #include "document/DesignRegistry.h"
 #include "document/Document.h"
 #include "document/DocumentDesigns.h"
 #include "document/DocumentPart.h"
-#include "document/DocumentScopes.h"
 #include "document/PageBreaking.h"
+#include "pdfout/DesignElementList.h"
+#include "statements/DocumentScopes.h"
 #include "statements/JFStatementListReferenceList.h"
-#include "text/DesignElementList.h"
 #include "transpromo/TP_ResourceHitC.h"
 #include "xfa/template/XDesign_PageSubform.h"
 

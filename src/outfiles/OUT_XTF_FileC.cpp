@@ -15,11 +15,11 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "outfiles/OUT_XTF_FileC_local.h"
 #include "outfiles/TicketingVarsConfigC.h"
 #include "outfiles/XTF_Format.h"
-#include "postproc/BVDocument.h"
 #include "transpromo/TP_ResourceFileListC.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/SystemServices.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "outfiles/TicketingVarsConfigC.h"
-#include "postproc/BVDocument.h"
 
 namespace {
 

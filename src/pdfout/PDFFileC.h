@@ -95,6 +95,7 @@ class PDFFileC
 
     // --- drawing on the page or in the template being defined; the kit hears only of changes ---
     void set_color(const BasicColorC& color, int type); // type: FillStrokeTypeE
+    // Defined with XDesign_Color, in the template layer above this folder.
     void set_color(const XDesign_Color& color, int type);
     void undefine_color(int type);
     void setlinewidth(float width);

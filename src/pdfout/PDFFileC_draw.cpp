@@ -5,10 +5,8 @@
 #include "pdfout/PDFFileC.h"
 
 #include "pdfout/PDFFileColorsC.h"
+#include "pdfout/PDFLabelFonts.h"
 #include "pdfout/PDFlibAdapter.h"
-#include "text/XFE_FontC.h"
-#include "text/XFE_FontEnquireC.h"
-#include "xfa/elements/XDesign_Color.h"
 
 #include <string>
 
@@ -18,7 +16,7 @@ void PDFFileC::set_color(const BasicColorC& color, int type)
     currentState().colors.set_color(getAdapter(), colour, *this, static_cast<FillStrokeTypeE>(type));
 }
 
-void PDFFileC::set_color(const XDesign_Color& color, int type) { set_color(color.color, type); }
+// The overload for a template colour is defined with XDesign_Color, in the template layer above.
 
 void PDFFileC::undefine_color(int type) { currentState().colors.undefine_color(type); }
 
@@ -77,6 +75,23 @@ int PDFFileC::showText(const StringC& text)
     return 0;
 }
 
+namespace {
+// Constant-initialised, so the font registry may install itself from any static initialiser.
+PDFLabelFontsI* installedLabelFonts = nullptr;
+} // namespace
+
+PDFLabelFontsI::~PDFLabelFontsI() = default;
+
+PDFLabelFontsI* GetPDFLabelFonts()
+{
+    return installedLabelFonts;
+}
+
+void SetPDFLabelFonts(PDFLabelFontsI* fonts)
+{
+    installedLabelFonts = fonts;
+}
+
 namespace
 {
 // The label font of debug frames: a standard font, or where fonts must be embedded a host font,
@@ -87,12 +102,12 @@ int debugLabelFont(PDFlibAdapter& kit, const PDFProfileC* profile)
         return kit.load_font_no_except(u"Courier", u"host", u"readkerning=false");
     constexpr char16_t kEmbedded[] = u"embedding=true subsetting=true readkerning=false initialsubset={U+0020-U+00FF}";
     int font = kit.load_font_no_except(u"Tahoma", u"host", kEmbedded);
-    for (int i = 0; font == -1 && i < 2 && i < FontEnquire.GetFontCount(); ++i) {
-        XFE_FontC& entry = FontEnquire.GetFontByIndex(i);
-        if (i == 0 && entry.name == StringC(u"Dingbats"))
+    PDFLabelFontsI* fonts = GetPDFLabelFonts();
+    for (int i = 0; fonts != nullptr && font == -1 && i < 2 && i < fonts->GetFontCount(); ++i) {
+        if (i == 0 && fonts->GetFontName(i) == StringC(u"Dingbats"))
             continue;
-        entry.annonceFont(kit);
-        font = kit.load_font_no_except(entry.pdfName.view(), u"host", kEmbedded);
+        const StringC pdfName = fonts->AnnounceFont(i, kit);
+        font = kit.load_font_no_except(pdfName.view(), u"host", kEmbedded);
     }
     return font;
 }

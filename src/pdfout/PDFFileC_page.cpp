@@ -3,15 +3,15 @@
 #include "config/PDFProfileC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogExceptionC.h"
+#include "core/XFE_FontExceptionC.h"
 #include "kits/pdfkit/KitError.h"
+#include "outdoc/BVDocPage.h"
+#include "outdoc/BVFile.h"
+#include "pdfout/DesignElementList.h"
 #include "pdfout/PDFDesignPages.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "pdfout/RDFElementC.h"
-#include "postproc/BVDocPage.h"
-#include "postproc/BVFile.h"
-#include "text/DesignElementList.h"
-#include "text/XFE_FontExceptionC.h"
 
 #include <memory>
 

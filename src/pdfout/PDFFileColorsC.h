@@ -3,7 +3,7 @@
 // template), so that a colour reaches the kit only when it changes. Before the decision a colour
 // is mapped through the file's PDF profile (colour replacements, default ICC profiles) and
 // clamped to its space's range; it is then sent in its device space or an ICC-based one.
-#include "text/BasicColorC.h"
+#include "config/BasicColorC.h"
 
 class PDFFileC;
 class PDFProfileC;

@@ -2,7 +2,7 @@
 
 #include "core/DateTimeC.h"
 #include "core/HashListT.h"
-#include "document/InfoVarList.h"
+#include "outdoc/InfoVarList.h"
 #include "statements/JFStatement.h"
 #include "statements/JFStatementList.h"
 

@@ -10,10 +10,10 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/XML_Bit.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/RDFElementC.h"
-#include "postproc/BVDocument.h"
 #include "postproc/PrintContainerFile.h"
 
 namespace {

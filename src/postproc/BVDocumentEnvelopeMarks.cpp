@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "core/EventLogC.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "outfiles/FileDescriptorListType.h"
-#include "postproc/BVDocument.h"
 #include "postproc/EnvelopeMatchCodes.h"
 #include "postproc/PostageRecordFields.h"
 

@@ -11,12 +11,12 @@
 #include "config/PDFSettingsC.h"
 #include "core/ProfilerC.h"
 #include "inserter/MaterialC.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "pdfout/PDFDesignPages.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "pdfout/RDFElementC.h"
-#include "postproc/BVDocument.h"
 #include "postproc/PostageRecordFields.h"
 
 namespace {

@@ -7,12 +7,12 @@
 
 #include "config/CommonSettings.h"
 #include "config/OutputInterfaceC.h"
-#include "document/EnvelopeInfo.h"
-#include "document/PaperTypeList.h"
 #include "inserter/MaterialC.h"
+#include "outdoc/BVDocument.h"
+#include "outdoc/BVOutSelection.h"
+#include "outdoc/EnvelopeInfo.h"
+#include "outdoc/PaperTypeList.h"
 #include "outfiles/FileDescriptorListType.h"
-#include "postproc/BVDocument.h"
-#include "postproc/BVOutSelection.h"
 #include "postproc/PostageRecordFields.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
-#include "postproc/BVDocument.h"
+#include "outdoc/BVDocument.h"
 
 BrevantisDocumentManager BVDocManager;
 

@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/RunGlobals.h"
 #include "config/CommonSettings.h"
 #include "core/EventLogC.h"
+#include "document/RunGlobals.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "outfiles/OUT_XTF_FileC.h"
 #include "outfiles/OUT_XTF_FilesC.h"
-#include "postproc/BVDocument.h"
 
 BrevantisPostProcessor BVProcessor;
 

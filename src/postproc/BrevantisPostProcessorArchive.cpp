@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/EventLogC.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptorListType.h"
-#include "postproc/BVDocument.h"
 #include "postproc/BrevantisPostProcessor.h"
 
 namespace {

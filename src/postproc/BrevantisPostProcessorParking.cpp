@@ -4,14 +4,14 @@
 #include <cstring>
 #include <memory>
 
-#include "app/RunGlobals.h"
 #include "config/CommonSettings.h"
 #include "core/EventLogC.h"
-#include "postproc/BVDocument.h"
+#include "document/RunGlobals.h"
+#include "outdoc/BVDocument.h"
+#include "outdoc/StringMemoryManager.h"
 #include "postproc/BrevantisDocumentManager.h"
 #include "postproc/BrevantisPostProcessor.h"
 #include "postproc/ProductionSeparations.h"
-#include "postproc/StringMemoryManager.h"
 
 bool SortIsNecessary = false;
 bool JoinIsNecessary = false;

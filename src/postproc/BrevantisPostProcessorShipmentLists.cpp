@@ -4,7 +4,7 @@
 // number its franking drew.
 #include <memory>
 
-#include "postproc/BVDocument.h"
+#include "outdoc/BVDocument.h"
 #include "postproc/BrevantisDocumentManager.h"
 #include "postproc/BrevantisPostProcessor.h"
 

@@ -11,14 +11,14 @@
 #include <string>
 
 #include "core/DecimalFloat.h"
-#include "document/DPDVInfo.h"
-#include "postproc/BVDocument.h"
+#include "outdoc/BVDocument.h"
+#include "outdoc/DPDVInfo.h"
+#include "outdoc/StringMemoryManager.h"
 #include "postproc/InsertionTraySets.h"
 #include "postproc/PostageInterfaces.h"
 #include "postproc/ProductionSeparations.h"
 #include "postproc/ProductionSplitC.h"
 #include "postproc/SeparationProductionTypes.h"
-#include "postproc/StringMemoryManager.h"
 #include "statements/CalcStartPoint.h"
 
 MaterialTypsListC MTMM;

@@ -11,9 +11,9 @@
 
 #include "core/StringC.h"
 #include "inserter/MaterialTypsListC.h"
+#include "outdoc/StringR.h"
+#include "outdoc/btree.h"
 #include "postproc/BrevantisDocumentManager.h"
-#include "postproc/StringR.h"
-#include "postproc/btree.h"
 
 class BVDocument;
 class DPDVInfo;

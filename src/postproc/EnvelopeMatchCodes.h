@@ -2,7 +2,7 @@
 // The two match codes of a letter that its envelope record keeps in unnamed working slots (the
 // record carries only the 16 and 8 codes by name, and writes neither slot): this is the one place
 // that says which slot holds which code.
-#include "document/EnvelopeInfo.h"
+#include "outdoc/EnvelopeInfo.h"
 
 namespace envelope_fields {
 

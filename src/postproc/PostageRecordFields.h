@@ -2,7 +2,7 @@
 // The working values of a document's postage record (DPDVInfo) under the names the output side reads
 // them by. The franking and the postal service providers fill them; the record keeps them in
 // unnamed slots, and this table is the one place that says which slot holds what.
-#include "document/DPDVInfo.h"
+#include "outdoc/DPDVInfo.h"
 
 namespace postage_fields {
 

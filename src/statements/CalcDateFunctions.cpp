@@ -7,7 +7,7 @@
 #include "core/SubstringC.h"
 #include "statements/CalcArguments.h"
 #include "statements/CalcLocale.h"
-#include "text/ILocale.h"
+#include "statements/ILocale.h"
 
 namespace {
 

@@ -11,17 +11,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "config/GlCalcBlockSet.h"
 #include "core/EventLogC.h"
 #include "core/XML_File.h"
-#include "document/Document.h"
-#include "document/DocumentPart.h"
 #include "statements/CalcCall.h"
 #include "statements/CalcStrip.h"
 #include "statements/FileOccurrenceListC.h"
+#include "statements/ICalcBlocks.h"
 #include "statements/JFStatementList.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "statements/PNC.h"
+#include "statements/ScopeDocument.h"
 
 void resetCheckedFiles()
 {
@@ -152,84 +151,12 @@ void evalGroupExists(CalcCall& call)
 
 // --- pages and sheets -------------------------------------------------------------------------------
 
-// Whether a part counts for the printer asked about: parts with an alias name never count, and a
-// printer name, when given, must be the part's own or else the document's.
-bool partCounts(JFStatementListReferenceList const& scopes, DocumentPart const& part, StringC const& printer)
-{
-    if (part.AliasName.is_used())
-        return false;
-    if (printer.is_null())
-        return true;
-    StringC partPrinter = part.Printer.is_used() ? part.Printer : scopes.GetDocumentPrinter();
-    return partPrinter == printer;
-}
-
-int pagesOf(DocumentPart const& part)
-{
-    int pages = 0;
-    for (int i = 0; i < part.Pages.count(); ++i)
-        pages += part.Pages[i].BackPage.is_used() ? 2 : 1;
-    return pages;
-}
-
-// Sheets of one part: pages pair up front and back while their duplex value stays 1 or 2; a page
-// with its own back page, a simplex page and a page that must begin a new sheet each begin a sheet.
-class SheetCounter
-{
-  public:
-    void add(DocPage const& page)
-    {
-        if (page.BackPage.is_used()) {
-            ++sheets_;
-            nextStartsSheet_ = true;
-            frontOnly_ = true;
-            return;
-        }
-        int32_t duplex = page.Duplex != 0 ? page.Duplex : currentDuplex_;
-        bool startsSheet = duplex != currentDuplex_ || nextStartsSheet_ || duplex == kNoDuplex || !frontOnly_
-                           || page.StartWithNewPage != 0;
-        currentDuplex_ = duplex;
-        if (startsSheet) {
-            ++sheets_;
-            nextStartsSheet_ = false;
-            frontOnly_ = true;
-        } else {
-            frontOnly_ = false; // the page is the back of the current sheet
-        }
-    }
-    int sheets() const { return sheets_; }
-
-  private:
-    // The duplex value of a page printed on one side only, and of a part before its first page.
-    static constexpr int32_t kNoDuplex = -1;
-
-    int sheets_ = 0;
-    int32_t currentDuplex_ = kNoDuplex;
-    bool nextStartsSheet_ = false;
-    bool frontOnly_ = true;
-};
-
-int sheetsOf(DocumentPart const& part)
-{
-    SheetCounter counter;
-    for (int i = 0; i < part.Pages.count(); ++i)
-        counter.add(part.Pages[i]);
-    return counter.sheets();
-}
-
-template <int (*CountOf)(DocumentPart const&)>
+template <int (ScopeDocument::*CountIn)(StringC const&) const>
 void evalCountInDocument(CalcCall& call)
 {
     JFStatementListReferenceList const& scopes = call.scopes();
     StringC printer = strippedArg(call, 0);
-    int total = 0;
-    if (scopes.HasDocument()) {
-        for (int i = 0; i < scopes.GetDocumentPartCount(); ++i) {
-            DocumentPart const* part = scopes.GetDocumentPart(i);
-            if (part != nullptr && partCounts(scopes, *part, printer))
-                total += CountOf(*part);
-        }
-    }
+    int total = scopes.HasDocument() ? (scopes.GetDocumentData()->*CountIn)(printer) : 0;
     call.result() = StringC(total, 10);
 }
 
@@ -273,13 +200,12 @@ void evalCalcBlock(CalcCall& call)
         name.trim().to_upper();
         if (name.is_null())
             continue;
-        CalcBlockC const* block = GlCalcBlockSet.FindBlock(name);
-        if (block == nullptr)
+        if (pGlCalcBlocks == nullptr || !pGlCalcBlocks->HasCalcBlock(name))
             SysLog.Exit2(kUndefinedCalcBlockExitCode, kUndefinedBlockEN, kUndefinedBlockDE, name, StringC(),
                          StringC(), StringC());
         checkNotRunning(name);
         RunningBlock running(name);
-        block->lines.Process(call.scopes());
+        pGlCalcBlocks->RunCalcBlock(name, call.scopes());
         call.result() = u"1";
     }
 }
@@ -393,8 +319,8 @@ constexpr CalcFunctionRow kDocumentRows[] = {
     {.code = PN_COPYFIELDS, .min_args = 0, .max_args = 2, .eval = &evalCopyFields},
     {.code = PN_MOVEFIELDS, .min_args = 0, .max_args = 2, .eval = &evalMoveFields},
     {.code = PN_GROUPEXISTS, .min_args = 1, .max_args = 1, .eval = &evalGroupExists},
-    {.code = PN_GETPAGESINDOCUMENT, .min_args = 0, .max_args = 1, .eval = &evalCountInDocument<pagesOf>},
-    {.code = PN_GETSHEETSINDOCUMENT, .min_args = 0, .max_args = 1, .eval = &evalCountInDocument<sheetsOf>},
+    {.code = PN_GETPAGESINDOCUMENT, .min_args = 0, .max_args = 1, .eval = &evalCountInDocument<&ScopeDocument::PagesInDocument>},
+    {.code = PN_GETSHEETSINDOCUMENT, .min_args = 0, .max_args = 1, .eval = &evalCountInDocument<&ScopeDocument::SheetsInDocument>},
     {.code = PN_CALCBLOCK, .min_args = 0, .max_args = kAny, .eval = &evalCalcBlock},
     {.code = PN_COMPOSEMANUALSET, .min_args = 1, .max_args = 2, .eval = &evalComposeManualSet},
     {.code = PN_COUNTMANUALSET, .min_args = 1, .max_args = 1, .short_result = u"0", .eval = &evalCountManualSet},

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/EstimatePCI.h"
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
@@ -17,6 +16,7 @@
 #include "statements/CalcDocumentFunctions.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStrip.h"
+#include "statements/EstimatePCI.h"
 
 // Trace files of the output path already registered for the response file.
 ListT<StringC> KnownTraceFiles;

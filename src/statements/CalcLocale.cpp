@@ -1,8 +1,8 @@
 #include "statements/CalcLocale.h"
 
 #include "core/EventLogC.h"
-#include "text/ILocale.h"
-#include "text/ILocales.h"
+#include "statements/ILocale.h"
+#include "statements/ILocales.h"
 
 const ILocale& calcLocale(const StringC& name)
 {

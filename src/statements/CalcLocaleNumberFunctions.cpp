@@ -6,7 +6,7 @@
 #include "statements/CalcLocale.h"
 #include "statements/CalcNumberFunctions.h"
 #include "statements/DoubleFormatC.h"
-#include "text/ILocale.h"
+#include "statements/ILocale.h"
 
 namespace {
 

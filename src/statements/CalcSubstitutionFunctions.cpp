@@ -5,7 +5,7 @@
 
 #include "statements/CalcCall.h"
 #include "statements/SubTableListC.h"
-#include "statements/Substitute.h"
+#include "statements/SubstituteTablesI.h"
 
 namespace {
 
@@ -22,7 +22,22 @@ void resultOfLine(SubLine const& line, ListT<StringC> const& keys, StringC& resu
         result = keys[n];
 }
 
+// Constant-initialised, so the tables may install themselves from any static initialiser.
+SubstituteTablesI const* installedSubstituteTables = nullptr;
+
 } // namespace
+
+SubstituteTablesI::~SubstituteTablesI() = default;
+
+SubstituteTablesI const* GetSubstituteTables()
+{
+    return installedSubstituteTables;
+}
+
+void SetSubstituteTables(SubstituteTablesI const* tables)
+{
+    installedSubstituteTables = tables;
+}
 
 namespace calc_lookup {
 
@@ -42,7 +57,8 @@ void evalSubstitute(CalcCall& call)
 {
     StringC& name = call.arg(0);
     StringC& key = call.arg(1);
-    call.result() = GlSubstituteList.Get(name, key, call.scopes());
+    SubstituteTablesI const* tables = GetSubstituteTables();
+    call.result() = tables != nullptr ? tables->Get(name, key, call.scopes()) : StringC();
 }
 
 void evalConvertVarsInFile(CalcCall& call)

@@ -1,7 +1,7 @@
 #include "statements/JFStatementListReferenceList.h"
 
-#include "document/Document.h"
 #include "statements/JFStatementList.h"
+#include "statements/ScopeDocument.h"
 
 // --- one scope ---
 
@@ -161,46 +161,42 @@ bool JFStatementListReferenceList::FieldEntryExists(StringC const& name) const
 
 StringC JFStatementListReferenceList::GetDocumentPrinter() const
 {
-    return document->printer;
+    return document->DocumentPrinter();
 }
 
 int JFStatementListReferenceList::GetDocumentPartCount() const
 {
-    return document->parts.count();
+    return document->PartCount();
 }
 
 DocumentPart* JFStatementListReferenceList::GetDocumentPart(int i) const
 {
-    return &document->parts[i];
+    return document->PartAt(i);
 }
 
 bool JFStatementListReferenceList::HasGroup(StringC const& groupName) const
 {
-    return document->groups.FindGroupByName(groupName) >= 0;
+    return document->HasGroup(groupName);
 }
 
 DocPreprintedPageListType* JFStatementListReferenceList::GetPreprintedPages() const
 {
-    return &document->preprintedPages;
+    return document->PreprintedPages();
 }
 
 bool JFStatementListReferenceList::HasTransPromoResourceFileName() const
 {
-    return document->resourceDesign.is_used();
+    return document->HasTransPromoDesign();
 }
 
 StringC JFStatementListReferenceList::GetTransPromoResourceFileName() const
 {
-    return document->resourceDesign;
+    return document->TransPromoDesign();
 }
 
 StringC JFStatementListReferenceList::SerializeDocumentToJetForm() const
 {
-    StringC out;
-    document->appendJetForm(out);
-    document->positions.appendJetForm(out);
-    out += document->groups.ToJetForm();
-    return out;
+    return document->ToDocumentJetForm();
 }
 
 void JFStatementListReferenceList::SerializeDocumentToXMLBit(XML_Bit& node) const

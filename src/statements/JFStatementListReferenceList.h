@@ -3,17 +3,18 @@
 // "$record", "$job", "WIDATABIND", "$widatabind", or another the caller chooses), a statement list
 // and an is-global flag; a name written as prefix, dot and path is resolved in the scope of that
 // prefix (ignoring case), any other name in the "LOCAL" scope. The list also knows the document
-// being processed, for the document-wide "*." search and the document accessors of Calc functions.
+// being processed, for the document-wide "*." search and the document accessors of Calc functions;
+// it sees the document as a ScopeDocument, which answers for it.
 //
 // A scope list is built by its caller for one evaluation or one component run; it owns its scope
 // records but neither the statement lists they point to nor the document.
 #include "core/ListT.h"
 #include "core/StringC.h"
 
-class Document;
 class DocumentPart;
 class DocPreprintedPageListType;
 class JFStatementList;
+class ScopeDocument;
 class XML_Bit;
 
 class JFStatementListReferenceList;
@@ -47,7 +48,7 @@ class JFStatementListReferenceList
 {
   public:
     JFStatementListReferenceList() = default;
-    explicit JFStatementListReferenceList(Document* document) : document(document) {}
+    explicit JFStatementListReferenceList(ScopeDocument* document) : document(document) {}
 
     // Replaces every scope of this prefix (exact case) by a new last scope.
     JFStatementListReference& AddAsRefernce(StringC const& prefix, JFStatementList* list, bool isGlobal);
@@ -67,12 +68,13 @@ class JFStatementListReferenceList
 
     // --- the document (all but HasDocument and GetDocumentData require one) ---
     bool HasDocument() const { return document != nullptr; }
-    Document* GetDocumentData() const { return document; }
+    ScopeDocument* GetDocumentData() const { return document; }
     StringC GetDocumentPrinter() const;
     int GetDocumentPartCount() const;
     DocumentPart* GetDocumentPart(int i) const;
     // Whether the document has a group of exactly this name.
     bool HasGroup(StringC const& groupName) const;
+    // The preprinted (input) pages of the document; null means none, as an empty list does.
     DocPreprintedPageListType* GetPreprintedPages() const;
     bool HasTransPromoResourceFileName() const;
     StringC GetTransPromoResourceFileName() const;
@@ -90,6 +92,6 @@ class JFStatementListReferenceList
 
     static void reportUnknownPrefix(StringC const& name);
 
-    Document* document = nullptr; // not owned
+    ScopeDocument* document = nullptr; // not owned
     ListT<JFStatementListReference> references;
 };

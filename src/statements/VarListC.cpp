@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "app/JFFile.h"
 #include "core/BytestringC.h"
 #include "core/OutputFileC.h"
 #include "statements/CalcRunSettings.h"
+#include "statements/JFFile.h"
 #include "statements/JFStatement.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include "text/XFE_FontC.h"
 
 #include "core/SystemServices.h"
+#include "core/XFE_FontExceptionC.h"
 #include "kits/pdfkit/KitError.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "text/XFE_FontAlternativesC.h"
 #include "text/XFE_FontEnquireC.h"
-#include "text/XFE_FontExceptionC.h"
 
 #include <cmath>
 

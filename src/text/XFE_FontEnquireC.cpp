@@ -5,15 +5,42 @@
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "core/SystemC.h"
+#include "core/XFE_FontExceptionC.h"
 #include "kits/pdfkit/KitError.h"
+#include "pdfout/PDFLabelFonts.h"
 #include "pdfout/PDFlibAdapter.h"
+#include "text/XFE_FontC.h"
 #include "text/XFE_FontEnquireImpl.h"
-#include "text/XFE_FontExceptionC.h"
 
 XFE_FontEnquireC FontEnquire;
 LineReaderC FONTSIniFile;
 
 namespace {
+
+// The output file's debug labels fall back on the first fonts of the font ini file.
+class LabelFontsOfFontEnquire : public PDFLabelFontsI
+{
+  public:
+    int GetFontCount() const override { return FontEnquire.GetFontCount(); }
+    StringC GetFontName(int index) const override { return FontEnquire.GetFontByIndex(index).name; }
+    StringC AnnounceFont(int index, PDFlibAdapter& kit) override
+    {
+        XFE_FontC& entry = FontEnquire.GetFontByIndex(index);
+        entry.annonceFont(kit);
+        return entry.pdfName;
+    }
+};
+
+LabelFontsOfFontEnquire labelFonts;
+
+// The lower layers reach the program-wide registry through their own interfaces: the application
+// ini reader for the font settings, the output file for its label fonts. Installed here, beside
+// the registry, so that every program and test that has the registry has them installed.
+[[maybe_unused]] const bool installedInLowerLayers = [] {
+    SetFontSettings(&FontEnquire);
+    SetPDFLabelFonts(&labelFonts);
+    return true;
+}();
 
 // The scratch page: any size serves, fonts are only loaded and measured on it.
 constexpr double kScratchPageSize = 200.0;

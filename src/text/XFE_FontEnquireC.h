@@ -7,7 +7,9 @@
 //
 // The run's start chooses the message language, calls init with the font search paths and then
 // loadFontIniFile (StartFontRegistry does both); the application ini reader sets the default
-// font, the ignore switch and the replacements.
+// font, the ignore switch and the replacements through FontSettingsI, where FontEnquire installs
+// itself.
+#include "config/FontSettingsI.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 
@@ -17,11 +19,11 @@ class KitCallRecorderI;
 class LineReaderC;
 class XFE_FontC;
 
-class XFE_FontEnquireC
+class XFE_FontEnquireC : public FontSettingsI
 {
   public:
     XFE_FontEnquireC();
-    ~XFE_FontEnquireC();
+    ~XFE_FontEnquireC() override;
     XFE_FontEnquireC(const XFE_FontEnquireC&) = delete;
     XFE_FontEnquireC& operator=(const XFE_FontEnquireC&) = delete;
 
@@ -38,13 +40,13 @@ class XFE_FontEnquireC
     int getFont(const StringC& typeface, bool bold, bool italic, StringC& message);
 
     // The first replacement added for a name wins.
-    void AddReplacement(const StringC& name, const StringC& replacement);
+    void AddReplacement(const StringC& name, const StringC& replacement) override;
     // The name a look-up of `name` starts from: its first replacement, or the name itself.
     StringC Replaced(const StringC& name) const;
-    void SetDefaultFont(const StringC& name);
+    void SetDefaultFont(const StringC& name) override;
     StringC GetDefaultFont() const;
     // On: a font missing in the asked style is replaced by the default font with a message.
-    void SetIgnoreNonExistingResources(bool on);
+    void SetIgnoreNonExistingResources(bool on) override;
     bool IgnoresNonExistingResources() const;
     int GetFontCount() const;
     // The entry of an index that getFont answered; -17001 for any other index.

@@ -10,10 +10,10 @@
 #include "text/XFE_FontEnquireImpl.h"
 
 #include "core/EventLogExceptionC.h"
+#include "core/XFE_FontExceptionC.h"
 #include "kits/pdfkit/KitError.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "text/XFE_FontAlternativesC.h"
-#include "text/XFE_FontExceptionC.h"
 
 #include <exception>
 

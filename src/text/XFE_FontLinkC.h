@@ -4,8 +4,8 @@
 // or under the words only). It answers measuring questions at its size, selects the font on an
 // output file (loading it into the file once, with the file's embedding and subsetting) and draws
 // the decoration lines. A value type, copied member by member.
+#include "config/BasicColorC.h"
 #include "core/StringC.h"
-#include "text/BasicColorC.h"
 
 #include <string_view>
 

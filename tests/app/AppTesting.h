@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/InputDispatch.h"
-#include "app/RunGlobals.h"
 #include "app/RunServices.h"
 #include "core/EventLogC.h"
 #include "core/RunEndCatcher.h"
 #include "core/ScratchDirectory.h"
 #include "core/StringC.h"
+#include "document/RunGlobals.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStartPoint.h"
 

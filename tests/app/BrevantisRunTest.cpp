@@ -6,8 +6,8 @@
 
 #include "AppTesting.h"
 #include "app/CompleteProcessing.h"
-#include "app/JobData.h"
 #include "config/ApplicationIni.h"
+#include "config/JobData.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PDFSettingsC.h"
 #include "config/TCIReader.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "AppTesting.h"
-#include "app/EstimatePCI.h"
-#include "app/JobData.h"
+#include "config/JobData.h"
 #include "config/OutputInterfaceC.h"
 #include "core/LineReaderC.h"
 #include "outfiles/FileDescriptorListType.h"
+#include "statements/EstimatePCI.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "config/IPDFC.h"
 #include "config/OutputInterfaceC.h"
 #include "core/SystemServices.h"
-#include "document/DocPreprintedPageListType.h"
 #include "inserter/MaterialC.h"
 #include "inserter/MaterialsAndFormatsC.h"
+#include "outdoc/DocPreprintedPageListType.h"
 
 namespace {
 

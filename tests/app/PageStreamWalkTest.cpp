@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "AppTesting.h"
-#include "app/JobData.h"
 #include "app/PageStreamPdf.h"
 #include "app/xStream_Document.h"
 #include "app/xStream_File.h"
 #include "config/IPDFC.h"
+#include "config/JobData.h"
 #include "config/TCIReader.h"
 #include "document/Document.h"
 #include "document/DocumentSteps.h"

@@ -5,9 +5,9 @@
 #include "config/FLDCalcBlockC.h"
 #include "config/FieldOrValue.h"
 #include "config/PageClasses.h"
+#include "config/Substitute.h"
 #include "document/Document.h"
 #include "statements/JFStatementListReferenceList.h"
-#include "statements/Substitute.h"
 
 namespace {
 

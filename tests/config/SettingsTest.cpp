@@ -1,11 +1,11 @@
 // Setting values (literals and expressions) and the COMMONSETTINGS object.
 #include "TCITesting.h"
 
-#include "app/JobData.h"
 #include "config/CommonSettings.h"
 #include "config/FieldOrValue.h"
+#include "config/JobData.h"
+#include "config/Substitute.h"
 #include "document/Document.h"
-#include "statements/Substitute.h"
 
 namespace {
 

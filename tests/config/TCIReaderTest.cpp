@@ -8,8 +8,8 @@
 #include "config/FLDCalcBlockC.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
+#include "config/Substitute.h"
 #include "core/SystemServices.h"
-#include "statements/Substitute.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "config/IPDFC.h"
 #include "config/TCI_PageC.h"
 #include "document/DocPage.h"
-#include "document/DocPreprintedPageListType.h"
 #include "document/Document.h"
 #include "document/DocumentPageC.h"
 #include "document/DocumentPart.h"
 #include "document/FieldC.h"
 #include "inserter/MaterialsAndFormatsC.h"
-#include "postproc/BVDocPage.h"
+#include "outdoc/BVDocPage.h"
+#include "outdoc/DocPreprintedPageListType.h"
 #include "statements/JFStatementListReferenceList.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "document/Document.h"
 #include "document/DocumentOutput.h"
 #include "document/OutSelection.h"
-#include "postproc/BVDocument.h"
+#include "outdoc/BVDocument.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "config/WorkItem.h"
 #include "document/Document.h"
 #include "document/DocumentOutput.h"
-#include "postproc/BVDocument.h"
+#include "outdoc/BVDocument.h"
 
 namespace {
 

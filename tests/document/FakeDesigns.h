@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "document/DocumentDesigns.h"
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
 #include "text/FieldContentAssociationListC.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/template/XDesign_ContentArea.h"

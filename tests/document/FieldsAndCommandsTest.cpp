@@ -8,8 +8,8 @@
 #include "document/FieldC.h"
 #include "document/PosSort.h"
 #include "document/TableCommand.h"
-#include "document/VolumeFilesExtraData.h"
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
+#include "outdoc/VolumeFilesExtraData.h"
 #include "statements/JFStatementListReferenceList.h"
 
 namespace {

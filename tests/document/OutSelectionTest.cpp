@@ -4,8 +4,8 @@
 
 #include "DocumentTesting.h"
 #include "document/OutSelection.h"
-#include "postproc/BVOutSelection.h"
-#include "postproc/BVOutSelectionListType.h"
+#include "outdoc/BVOutSelection.h"
+#include "outdoc/BVOutSelectionListType.h"
 
 namespace {
 

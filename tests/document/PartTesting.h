@@ -12,11 +12,11 @@
 #include "FakeDesignRegistry.h"
 #include "FakeDesigns.h"
 #include "FakeLayout.h"
-#include "app/JobData.h"
+#include "config/JobData.h"
 #include "config/WorkItem.h"
 #include "document/Document.h"
 #include "document/DocumentPart.h"
-#include "document/DocumentScopes.h"
+#include "statements/DocumentScopes.h"
 #include "statements/JFStatementListReferenceList.h"
 
 class PartFixture : public TCIFixture

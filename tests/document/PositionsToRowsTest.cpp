@@ -5,7 +5,7 @@
 
 #include "PartTesting.h"
 #include "config/PDFSettingsC.h"
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "core/EventLogC.h"
 #include "core/RunEndCatcher.h"
 #include "core/ScratchDirectory.h"
-#include "document/DPDVInfo.h"
-#include "document/EnvelopeInfo.h"
-#include "document/InfoVarList.h"
-#include "document/PaperTypeList.h"
+#include "outdoc/DPDVInfo.h"
+#include "outdoc/EnvelopeInfo.h"
+#include "outdoc/InfoVarList.h"
+#include "outdoc/PaperTypeList.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/DecimalFloat.h"
 #include "document/Document.h"
 #include "document/SubFormC.h"
-#include "postproc/BVSubForm.h"
+#include "outdoc/BVSubForm.h"
 
 namespace {
 

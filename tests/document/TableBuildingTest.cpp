@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "PartTesting.h"
-#include "app/RunGlobals.h"
 #include "config/CommonSettings.h"
+#include "document/RunGlobals.h"
 #include "document/TableBuilding.h"
 
 namespace {

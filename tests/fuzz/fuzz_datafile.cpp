@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "app/JFFile.h"
 #include "core/BytestringC.h"
 #include "core/StringC.h"
 #include "statements/CalcRunSettings.h"
+#include "statements/JFFile.h"
 #include "statements/VarListC.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "XtfTesting.h"
 #include "core/CommandOutput.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/OUT_XTF_FileC.h"
 #include "outfiles/OUT_XTF_FilesC.h"
 #include "outfiles/TicketingVarsConfigC.h"
-#include "postproc/BVDocument.h"
 
 // One page of a selection: front page (or the second side of the sheet before it), back page.
 struct PageSpec

@@ -3,15 +3,15 @@
 #include "KitRecorder.h"
 #include "kits/pdfkit/PdfCheck.h"
 
+#include "config/BasicColorC.h"
+#include "config/OutputInterfaceC.h"
 #include "config/PDFProfileC.h"
 #include "config/PDFSettingsC.h"
-#include "config/OutputInterfaceC.h"
 #include "core/BytestringC.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFFileColorsC.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "statements/JFStatementList.h"
-#include "text/BasicColorC.h"
 #include "text/XFE_FontEnquireC.h"
 #include "xfa/elements/XDesign_Color.h"
 

@@ -8,15 +8,15 @@
 #include "config/PDFSettingsC.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "outdoc/BVDocPage.h"
+#include "outdoc/BVFile.h"
 #include "pdfout/PDFDesignPages.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "pdfout/RDFElementC.h"
-#include "postproc/BVDocPage.h"
-#include "postproc/BVFile.h"
 #include "statements/JFStatementList.h"
 
-#include "text/DesignElementList.h"
+#include "pdfout/DesignElementList.h"
 
 #include <gtest/gtest.h>
 

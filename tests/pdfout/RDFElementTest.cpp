@@ -2,7 +2,7 @@
 // packets that the XML reader takes back.
 #include "core/BytestringC.h"
 #include "core/XML_File.h"
-#include "document/InfoVarList.h"
+#include "outdoc/InfoVarList.h"
 #include "pdfout/RDFElementC.h"
 #include "statements/JFStatementList.h"
 

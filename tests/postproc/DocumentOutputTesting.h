@@ -17,13 +17,13 @@
 #include "config/OutputInterfaceC.h"
 #include "config/PDFProfileC.h"
 #include "config/PDFSettingsC.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "outfiles/JobCounter.h"
 #include "pdfout/PDFDesignPages.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
-#include "postproc/BVDocument.h"
 
 namespace docout {
 

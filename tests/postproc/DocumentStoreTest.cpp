@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "RecordTesting.h"
 #include "config/OutputInterfaceC.h"
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/RunEndCatcher.h"
 #include "core/ScratchDirectory.h"
-#include "postproc/BVDocument.h"
+#include "outdoc/BVDocument.h"
+#include "outdoc/RecordTesting.h"
 #include "postproc/BrevantisDocumentManager.h"
 
 namespace {

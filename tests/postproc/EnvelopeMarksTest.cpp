@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../outfiles/OutfilesTesting.h"
+#include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
-#include "postproc/BVDocument.h"
 #include "postproc/EnvelopeMatchCodes.h"
 #include "postproc/PostageRecordFields.h"
 

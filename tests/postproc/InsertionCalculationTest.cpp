@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "core/DateTimeC.h"
-#include "document/DPDVInfo.h"
+#include "outdoc/DPDVInfo.h"
+#include "outdoc/StringMemoryManager.h"
 #include "postproc/DocBrevantisInfo.h"
 #include "postproc/InsertionTraySets.h"
 #include "postproc/ProductionSeparations.h"
 #include "postproc/ProductionSplitC.h"
 #include "postproc/SeparationProductionTypes.h"
-#include "postproc/StringMemoryManager.h"
 #include "statements/CalcStartPoint.h"
 
 namespace {

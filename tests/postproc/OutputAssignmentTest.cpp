@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../outfiles/OutfilesTesting.h"
-#include "document/PaperTypeList.h"
 #include "inserter/MaterialC.h"
-#include "postproc/BVDocument.h"
+#include "outdoc/BVDocument.h"
+#include "outdoc/PaperTypeList.h"
 #include "postproc/PostageRecordFields.h"
 
 namespace {

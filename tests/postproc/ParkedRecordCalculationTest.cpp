@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "document/DPDVInfo.h"
-#include "postproc/BVDocument.h"
+#include "outdoc/BVDocument.h"
+#include "outdoc/DPDVInfo.h"
+#include "outdoc/StringMemoryManager.h"
 #include "postproc/DocBrevantisInfo.h"
 #include "postproc/PostageInterfaces.h"
-#include "postproc/StringMemoryManager.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/DecimalFloat.h"
-#include "document/DPDVInfo.h"
+#include "outdoc/DPDVInfo.h"
+#include "outdoc/StringMemoryManager.h"
 #include "postproc/DocBrevantisInfo.h"
-#include "postproc/StringMemoryManager.h"
 
 namespace {
 

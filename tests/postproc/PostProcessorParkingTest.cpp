@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RunGlobals.h"
+#include "document/RunGlobals.h"
 #include "postproc/BrevantisDocumentManager.h"
 #include "postproc/BrevantisPostProcessor.h"
 

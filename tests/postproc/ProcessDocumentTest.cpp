@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RunGlobals.h"
+#include "document/RunGlobals.h"
 #include "outfiles/OUT_XTF_FileC.h"
 #include "postproc/BrevantisPostProcessor.h"
 

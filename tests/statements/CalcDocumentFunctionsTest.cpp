@@ -1,10 +1,11 @@
 // The Calc functions on the document's data: fields and position entries tested, searched, copied
 // and moved; groups; pages and sheets of the composed output; CALCBLOCK objects; manual sets; OMR
 // mark texts; the XML dump.
-#include "CalcDocumentTesting.h"
-#include "config/GlCalcBlockSet.h"
 #include "statements/CalcDocumentFunctions.h"
+#include "CalcDocumentTesting.h"
+#include "config/FLDCalcBlockC.h"
 #include "statements/FileOccurrenceListC.h"
+#include "statements/ScopeDocument.h"
 
 using calc_test::CalcDocumentFixture;
 using calc_test::RunEnd;
@@ -28,9 +29,10 @@ class CalcDocumentFunctionsTest : public CalcDocumentFixture
 
     void addBlock(char16_t const* name, std::initializer_list<char16_t const*> lines)
     {
-        auto block = std::make_unique<CalcBlockC>(StringC(name));
+        auto block = std::make_unique<FLDCalcBlockC>();
+        block->name = StringC(name);
         for (char16_t const* line : lines)
-            block->lines.Read(StringC(line), StringC());
+            block->statements.Read(StringC(line), StringC());
         GlCalcBlockSet.AddAsPointer(std::move(block));
     }
 
@@ -188,6 +190,33 @@ TEST_F(CalcDocumentFunctionsTest, PartsCountByPrinterAndNeverWithAnAliasName)
     PNC root;
     root.BuildPNStructur(StringC(u"X = GETSHEETSINDOCUMENT()"), StringC());
     EXPECT_EQ(units(root.ProcessDirect(noDocument)), u"0");
+}
+
+// Settings read before any document evaluate against a bare ScopeDocument, which must answer as an
+// empty document holding the same statements.
+TEST(BareScopeDocumentTest, AnswersAsAnEmptyDocument)
+{
+    ScopeDocument bare;
+    Document empty;
+    bare.AddVarAsFIELD(StringC(u"F"), StringC(u"v"));
+    empty.AddVarAsFIELD(StringC(u"F"), StringC(u"v"));
+    JFStatementListReferenceList bareScopes(&bare);
+    JFStatementListReferenceList emptyScopes(&empty);
+    bareScopes.AddAsRefernce(StringC(u"LOCAL"), &bare, false);
+    emptyScopes.AddAsRefernce(StringC(u"LOCAL"), &empty, false);
+    for (char16_t const* text : {u"X = GETPAGESINDOCUMENT()", u"X = GETSHEETSINDOCUMENT('P')",
+                                 u"X = GROUPEXISTS('G')", u"X = *.F"}) {
+        SCOPED_TRACE(calc_test::narrow(StringC(text)));
+        PNC root;
+        root.BuildPNStructur(StringC(text), StringC());
+        EXPECT_EQ(units(root.ProcessDirect(bareScopes)), units(root.ProcessDirect(emptyScopes)));
+    }
+    EXPECT_EQ(units(bareScopes.SerializeDocumentToJetForm()),
+              units(emptyScopes.SerializeDocumentToJetForm()));
+    EXPECT_FALSE(bareScopes.GetDocumentPrinter().is_used());
+    EXPECT_EQ(bareScopes.GetDocumentPartCount(), 0);
+    EXPECT_FALSE(bareScopes.HasTransPromoResourceFileName());
+    EXPECT_EQ(bareScopes.GetPreprintedPages(), nullptr) << "no input pages, as an empty list";
 }
 
 // --- CALCBLOCK -----------------------------------------------------------------------------------------

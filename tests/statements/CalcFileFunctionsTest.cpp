@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include "CalcDocumentTesting.h"
-#include "app/EstimatePCI.h"
 #include "core/DateTimeC.h"
 #include "statements/CalcDocumentFunctions.h"
+#include "statements/EstimatePCI.h"
 
 using calc_test::CalcDocumentFixture;
 using calc_test::RunEnd;

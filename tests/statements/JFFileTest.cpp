@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "StatementTesting.h"
-#include "app/JFFile.h"
 #include "core/BytestringC.h"
+#include "statements/JFFile.h"
 
 namespace {
 

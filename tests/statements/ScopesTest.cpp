@@ -1,7 +1,7 @@
 // Variable scopes: which scope takes a name, what an assignment through it makes, the document-wide
 // search and the document accessors.
 #include "StatementTesting.h"
-#include "app/JobData.h"
+#include "config/JobData.h"
 #include "core/EventLogC.h"
 #include "document/Document.h"
 #include "statements/JFStatementListReferenceList.h"

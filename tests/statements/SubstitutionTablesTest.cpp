@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "CalcTesting.h"
+#include "config/Substitute.h"
 #include "core/EventLogC.h"
 #include "core/ListT.h"
 #include "core/SystemServices.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/SubTableListC.h"
-#include "statements/Substitute.h"
 
 using calc_test::CalcFixture;
 using calc_test::narrow;

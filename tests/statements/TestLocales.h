@@ -18,8 +18,8 @@
 #include "core/DecimalFloat.h"
 #include "core/EventLogC.h"
 #include "core/StringC.h"
-#include "text/ILocale.h"
-#include "text/ILocales.h"
+#include "statements/ILocale.h"
+#include "statements/ILocales.h"
 
 namespace calc_fake {
 

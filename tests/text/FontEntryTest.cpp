@@ -1,12 +1,12 @@
 // Font entries: their files resolved against the search paths (Type 1 companions included), their
 // registration with a kit instance, their metrics and the widths of text.
 #include "FontTestSupport.h"
+#include "core/XFE_FontExceptionC.h"
 #include "kits/pdfkit/PdfCheck.h"
 #include "pdfout/KitRecorder.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "text/XFE_FontC.h"
 #include "text/XFE_FontEnquireC.h"
-#include "text/XFE_FontExceptionC.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "FontTestSupport.h"
 #include "core/EventLogC.h"
 #include "core/SystemC.h"
+#include "core/XFE_FontExceptionC.h"
 #include "kits/pdfkit/PdfCheck.h"
 #include "text/XFE_FontAlternativesC.h"
 #include "text/XFE_FontC.h"
 #include "text/XFE_FontEnquireC.h"
-#include "text/XFE_FontExceptionC.h"
 
 #include <gtest/gtest.h>
 

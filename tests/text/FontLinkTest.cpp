@@ -4,6 +4,7 @@
 #include "config/PDFProfileC.h"
 #include "config/PDFSettingsC.h"
 #include "core/EventLogExceptionC.h"
+#include "core/XFE_FontExceptionC.h"
 #include "kits/pdfkit/PdfCheck.h"
 #include "pdfout/KitRecorder.h"
 #include "pdfout/PDFFileC.h"
@@ -11,7 +12,6 @@
 #include "text/PDFFontIndexC.h"
 #include "text/XFE_FontC.h"
 #include "text/XFE_FontEnquireC.h"
-#include "text/XFE_FontExceptionC.h"
 #include "text/XFE_FontLinkC.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The font look-up: replacements, families, alternatives, the host with the style suffixes, the
 // default font, and the failures with their codes and texts in both languages.
 #include "FontTestSupport.h"
+#include "core/XFE_FontExceptionC.h"
 #include "kits/pdfkit/PdfCheck.h"
 #include "pdfout/KitRecorder.h"
 #include "text/XFE_FontC.h"
 #include "text/XFE_FontEnquireC.h"
-#include "text/XFE_FontExceptionC.h"
 
 #include <gtest/gtest.h>
 

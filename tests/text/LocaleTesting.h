@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/StringC.h"
-#include "text/ILocales.h"
+#include "statements/ILocales.h"
 #include "text/locales/LocaleC.h"
 #include "text/locales/LocalesSetup.h"
 

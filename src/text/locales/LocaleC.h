@@ -10,7 +10,7 @@
 #include <array>
 
 #include "core/StringC.h"
-#include "text/ILocale.h"
+#include "statements/ILocale.h"
 
 class DateTimeC;
 class ILineReader;

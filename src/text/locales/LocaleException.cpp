@@ -1,6 +1,6 @@
 #include "text/locales/LocaleException.h"
 
-#include "text/ILocales.h"
+#include "statements/ILocales.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/HashListT.h"
 #include "core/StringC.h"
-#include "text/ILocales.h"
+#include "statements/ILocales.h"
 #include "text/locales/LocaleC.h"
 
 class LocalesC : public ILocales, public HashListT<StringC, LocaleC>

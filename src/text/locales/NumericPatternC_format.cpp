@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-#include "text/ILocale.h"
+#include "statements/ILocale.h"
 #include "text/locales/LocaleException.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "config/PDFSettingsC.h"
 #include "core/XML_Bit.h"
-#include "text/ILocales.h"
+#include "statements/ILocales.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_StyleText.h"
-#include "xfa/template/ProtoUse.h"
 
 #include <array>
 #include <string_view>

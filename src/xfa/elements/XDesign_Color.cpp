@@ -1,8 +1,9 @@
 #include "xfa/elements/XDesign_Color.h"
 
 #include "core/XML_Bit.h"
+#include "pdfout/PDFFileC.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_Extras.h"
-#include "xfa/template/ProtoUse.h"
 
 XDesign_Color::XDesign_Color() = default;
 XDesign_Color::XDesign_Color(const XDesign_Color& other) = default;
@@ -51,4 +52,10 @@ void XDesign_Color::dissolveUse(const StringC& use, ProtoPointerList& stack)
         *this = *prototype;
         id.flush();
     }
+}
+
+// The output file's overload for a template colour: it sets the colour the element holds.
+void PDFFileC::set_color(const XDesign_Color& color, int type)
+{
+    set_color(color.color, type);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The "color" element of a template: one colour value with the element's id and extras. Applying
 // it to a page and blending come with the rendering.
+#include "config/BasicColorC.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
-#include "text/BasicColorC.h"
 
 class XML_Bit;
 class ProtoPointerList;

@@ -1,10 +1,10 @@
 #include "xfa/elements/XDesign_Extras.h"
 
 #include "core/XML_Bit.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_ExData.h"
 #include "xfa/elements/XDesign_Image.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
-#include "xfa/template/ProtoUse.h"
 
 namespace {
 

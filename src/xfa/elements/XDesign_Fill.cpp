@@ -1,7 +1,7 @@
 #include "xfa/elements/XDesign_Fill.h"
 
 #include "core/XML_Bit.h"
-#include "xfa/template/ProtoUse.h"
+#include "xfa/elements/ProtoUse.h"
 
 void XDesign_Fill::set(XML_Bit& element, ProtoPointerList& stack)
 {

@@ -4,8 +4,8 @@
 #include "core/XML_Bit.h"
 #include "text/XFE_FontEnquireC.h"
 #include "text/XFE_FontLinkC.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_Extras.h"
-#include "xfa/template/ProtoUse.h"
 
 #include <vector>
 

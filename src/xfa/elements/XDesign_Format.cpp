@@ -1,8 +1,8 @@
 #include "xfa/elements/XDesign_Format.h"
 
 #include "core/XML_Bit.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_Extras.h"
-#include "xfa/template/ProtoUse.h"
 
 XDesign_Format::XDesign_Format() = default;
 XDesign_Format::XDesign_Format(const XDesign_Format& other) = default;

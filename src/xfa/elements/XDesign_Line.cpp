@@ -1,7 +1,7 @@
 #include "xfa/elements/XDesign_Line.h"
 
 #include "core/XML_Bit.h"
-#include "xfa/template/ProtoUse.h"
+#include "xfa/elements/ProtoUse.h"
 
 void XDesign_Line::set(XML_Bit& element, ProtoPointerList& stack)
 {

@@ -2,8 +2,8 @@
 
 #include "core/XML_Bit.h"
 #include "text/ContentStyle.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_StyleText.h"
-#include "xfa/template/ProtoUse.h"
 
 #include <array>
 #include <memory>

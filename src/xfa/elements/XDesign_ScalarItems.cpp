@@ -2,7 +2,7 @@
 
 #include "config/PDFSettingsC.h"
 #include "core/XML_Bit.h"
-#include "xfa/template/ProtoUse.h"
+#include "xfa/elements/ProtoUse.h"
 
 #include <cwctype>
 

@@ -1,8 +1,8 @@
 #include "xfa/elements/XDesign_UI.h"
 
 #include "core/XML_Bit.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_StyleText.h"
-#include "xfa/template/ProtoUse.h"
 
 #include <array>
 #include <string_view>

@@ -1,13 +1,13 @@
 #include "xfa/elements/XDesign_Value.h"
 
 #include "core/XML_Bit.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_Arc.h"
 #include "xfa/elements/XDesign_ExData.h"
 #include "xfa/elements/XDesign_Image.h"
 #include "xfa/elements/XDesign_Line.h"
 #include "xfa/elements/XDesign_Rectangle.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
-#include "xfa/template/ProtoUse.h"
 
 namespace {
 

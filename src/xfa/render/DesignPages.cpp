@@ -1,6 +1,6 @@
 #include "xfa/render/DesignPages.h"
 
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
 #include "xfa/render/PageComposer.h"
 #include "xfa/template/XDesign_FormFile.h"
 #include "xfa/template/XDesign_FormFileList.h"

@@ -1,7 +1,7 @@
 #include "xfa/render/RenderKinds.h"
 
 #include "core/StringC.h"
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
 
 BVFieldList EmptyBVFieldList;
 const StringC OPDFNIXs;

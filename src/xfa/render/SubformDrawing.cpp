@@ -2,10 +2,10 @@
 
 #include "core/EventLogExceptionC.h"
 #include "core/StringC.h"
+#include "outdoc/BVField.h"
+#include "pdfout/DesignElementList.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
-#include "postproc/BVField.h"
-#include "text/DesignElementList.h"
 #include "xfa/elements/XDesign_Presence.h"
 #include "xfa/render/FieldDrawing.h"
 #include "xfa/render/PageBackgrounds.h"

@@ -3,10 +3,10 @@
 #include "core/EventLogC.h"
 #include "core/EventLogExceptionC.h"
 #include "core/StringC.h"
+#include "core/XFE_FontExceptionC.h"
 #include "kits/pdfkit/KitError.h"
 #include "pdfout/PDFFileC.h"
 #include "text/FieldContentAssociationListC.h"
-#include "text/XFE_FontExceptionC.h"
 #include "xfa/render/SubformDrawing.h"
 #include "xfa/template/XDesign_PageSubform.h"
 

@@ -1,6 +1,6 @@
 #include "xfa/render/VolumeLinkListC.h"
 
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
 namespace {

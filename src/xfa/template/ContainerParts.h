@@ -3,7 +3,7 @@
 // child lists.
 #include "core/StringC.h"
 #include "core/XML_Bit.h"
-#include "xfa/template/ProtoUse.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/template/XDesign_Child.h"
 
 // The element pattern's first steps: tidy, "use" resolved first, then id and name (absent ones

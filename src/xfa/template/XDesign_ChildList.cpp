@@ -6,7 +6,7 @@
 #include "xfa/template/XDesign_Child.h"
 
 #include "core/XML_Bit.h"
-#include "xfa/template/ProtoPointerList.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/template/XDesign_Area.h"
 #include "xfa/template/XDesign_ContentArea.h"
 #include "xfa/template/XDesign_DrawField.h"

@@ -2,8 +2,8 @@
 
 #include "config/PDFSettingsC.h"
 #include "core/XML_Bit.h"
-#include "text/ILocale.h"
-#include "text/ILocales.h"
+#include "statements/ILocale.h"
+#include "statements/ILocales.h"
 #include "xfa/charts/BarcodeSettingsC.h"
 #include "xfa/elements/XDesign_Border.h"
 #include "xfa/elements/XDesign_Caption.h"

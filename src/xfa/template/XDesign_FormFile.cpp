@@ -4,7 +4,7 @@
 
 #include "core/EventLogC.h"
 #include "core/XML_File.h"
-#include "text/ILocales.h"
+#include "statements/ILocales.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/template/XDesign_FormFileList.h"

@@ -1,8 +1,8 @@
 #include "xfa/template/XDesign_Medium.h"
 
 #include "core/XML_Bit.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_Extras.h"
-#include "xfa/template/ProtoUse.h"
 
 XDesign_Medium::XDesign_Medium() = default;
 XDesign_Medium::XDesign_Medium(const XDesign_Medium& other) = default;

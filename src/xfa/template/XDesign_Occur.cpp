@@ -1,10 +1,10 @@
 #include "xfa/template/XDesign_Occur.h"
 
 #include "core/XML_Bit.h"
+#include "xfa/elements/ProtoPointerList.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Picture.h"
-#include "xfa/template/ProtoPointerList.h"
-#include "xfa/template/ProtoUse.h"
 
 #include <array>
 #include <string_view>

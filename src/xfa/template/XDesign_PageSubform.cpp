@@ -3,11 +3,11 @@
 #include "xfa/elements/XDesign_Border.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Para.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/template/ContainerParts.h"
 #include "xfa/template/XDesign_ContentArea.h"
 #include "xfa/template/XDesign_DrawField.h"
 #include "xfa/template/XDesign_PageSubformLink.h"
-#include "xfa/template/XDesign_Proto.h"
 
 #include <array>
 #include <string_view>

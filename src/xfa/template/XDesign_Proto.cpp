@@ -1,7 +1,7 @@
-#include "xfa/template/XDesign_Proto.h"
+#include "xfa/elements/XDesign_Proto.h"
 
 #include "core/XML_Bit.h"
-#include "xfa/template/ProtoPointerList.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Arc.h"
 #include "xfa/elements/XDesign_Barcode.h"
 #include "xfa/elements/XDesign_Border.h"

@@ -1,9 +1,9 @@
 #include "xfa/template/XDesign_Template.h"
 
 #include "core/XML_Bit.h"
+#include "xfa/elements/ProtoPointerList.h"
+#include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_Extras.h"
-#include "xfa/template/ProtoPointerList.h"
-#include "xfa/template/ProtoUse.h"
 
 XDesign_Template::XDesign_Template() = default;
 XDesign_Template::~XDesign_Template() = default;

@@ -5,10 +5,10 @@
 #include "core/ScratchDirectory.h"
 #include "text/locales/LocalesSetup.h"
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Caption.h"
-#include "xfa/template/ProtoPointerList.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/template/XDesign_PageSubform.h"
-#include "xfa/template/XDesign_Proto.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #include "text/XFE_FontEnquireC.h"
 #include "text/XFE_FontLinkC.h"
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
 #include "xfa/elements/XDesign_Format.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
-#include "xfa/template/ProtoPointerList.h"
-#include "xfa/template/XDesign_Proto.h"
 
 #include <gtest/gtest.h>
 

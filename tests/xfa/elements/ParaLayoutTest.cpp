@@ -9,9 +9,9 @@
 #include "text/XFE_FontLinkC.h"
 #include "text/locales/LocalesSetup.h"
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Font.h"
 #include "xfa/elements/XDesign_Para.h"
-#include "xfa/template/ProtoPointerList.h"
 #include "xfa/template/XDesign_DrawField.h"
 
 #include <gtest/gtest.h>

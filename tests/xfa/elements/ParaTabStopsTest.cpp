@@ -2,11 +2,11 @@
 // with their interval.
 #include "config/PDFSettingsC.h"
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Para.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_TabStops.h"
-#include "xfa/template/ProtoPointerList.h"
 #include "xfa/template/XDesign_PageSubform.h"
-#include "xfa/template/XDesign_Proto.h"
 
 #include <gtest/gtest.h>
 

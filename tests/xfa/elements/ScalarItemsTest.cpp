@@ -1,9 +1,9 @@
 // The scalar items: their text rules, prototypes and date forms.
 #include "config/PDFSettingsC.h"
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
-#include "xfa/template/ProtoPointerList.h"
-#include "xfa/template/XDesign_Proto.h"
 
 #include <gtest/gtest.h>
 

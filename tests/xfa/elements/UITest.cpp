@@ -1,10 +1,10 @@
 // The ui element: the widget kind its children choose, children handed to the chosen widget,
 // prototypes, the barcode text, and the korvoTpl instruction that marks a TransPromo area.
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_UI.h"
-#include "xfa/template/ProtoPointerList.h"
 #include "xfa/template/XDesign_PageSubform.h"
-#include "xfa/template/XDesign_Proto.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The value element and desc and extras: content kinds, the replacement rule, the depth-first
 // look-ups, prototypes and deep copies.
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Image.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/elements/XDesign_Value.h"
-#include "xfa/template/ProtoPointerList.h"
-#include "xfa/template/XDesign_Proto.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "xfa/render/RenderTesting.h"
 
 #include "kits/pdfkit/Kit.h"
+#include "outdoc/BVDocPage.h"
+#include "outdoc/BVFile.h"
 #include "pdfout/PDFDesignPages.h"
 #include "pdfout/RDFElementC.h"
-#include "postproc/BVDocPage.h"
-#include "postproc/BVFile.h"
 #include "xfa/render/DesignPages.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "xfa/render/RenderTesting.h"
 
 #include "core/EventLogExceptionC.h"
-#include "postproc/BVDocPage.h"
-#include "text/ILocales.h"
+#include "outdoc/BVDocPage.h"
+#include "statements/ILocales.h"
 #include "xfa/render/PageComposer.h"
 #include "xfa/render/RenderCalls.h"
 #include "xfa/template/XDesign_ContentArea.h"

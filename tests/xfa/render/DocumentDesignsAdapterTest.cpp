@@ -4,7 +4,7 @@
 #include "app/DocumentDesignsAdapter.h"
 #include "app/RunServiceRegistry.h"
 #include "document/DocumentDesigns.h"
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
 #include "text/FieldContentAssociationListC.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/render/RenderTesting.h"

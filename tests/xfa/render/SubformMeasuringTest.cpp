@@ -3,11 +3,11 @@
 #include "xfa/render/RenderTesting.h"
 
 #include "core/EventLogExceptionC.h"
+#include "core/XFE_FontExceptionC.h"
 #include "kits/pdfkit/KitError.h"
+#include "outdoc/BVField.h"
 #include "pdfout/PDFFileC.h"
-#include "postproc/BVField.h"
 #include "text/FieldContentAssociationListC.h"
-#include "text/XFE_FontExceptionC.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/render/SubformMeasuring.h"
 #include "xfa/template/XDesign_PageSubform.h"

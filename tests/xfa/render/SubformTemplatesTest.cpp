@@ -3,9 +3,9 @@
 // the values bound to the fields of a placement.
 #include "xfa/render/RenderTesting.h"
 
-#include "postproc/BVField.h"
+#include "outdoc/BVField.h"
+#include "statements/ILocales.h"
 #include "text/FieldContentAssociationListC.h"
-#include "text/ILocales.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/render/RenderKinds.h"
 #include "xfa/render/SubformDrawing.h"

@@ -1,11 +1,12 @@
 // Tagged children: naming, numbering, reference names, the type check of the accessors and deep
 // copies of every container class.
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/elements/XDesign_Value.h"
-#include "xfa/template/ProtoPointerList.h"
 #include "xfa/template/XDesign_Area.h"
 #include "xfa/template/XDesign_Child.h"
 #include "xfa/template/XDesign_ContentArea.h"
@@ -13,7 +14,6 @@
 #include "xfa/template/XDesign_ExclGroup.h"
 #include "xfa/template/XDesign_PageSet.h"
 #include "xfa/template/XDesign_PageSubform.h"
-#include "xfa/template/XDesign_Proto.h"
 #include "xfa/template/XDesign_SubformSet.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Content areas: their own attributes, prototypes taken over from the newest store that has one,
 // the not-found message once per key, merged extras, reference names and the template kind.
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Extras.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
-#include "xfa/template/ProtoPointerList.h"
 #include "xfa/template/XDesign_ContentArea.h"
-#include "xfa/template/XDesign_Proto.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // data kept inside the search list; the xfa instruction, locale sets and document variables of an
 // XDP package; pages and subforms by name, page and subform references and the control files'
 // sub-form resolver.
+#include "document/DesignRegistry.h"
 #include "app/DesignRegistryAdapter.h"
 #include "app/RunServiceRegistry.h"
 #include "config/DesignSubformResolver.h"
@@ -13,8 +14,7 @@
 #include "core/RunEndCatcher.h"
 #include "core/ScratchDirectory.h"
 #include "core/XML_Bit.h"
-#include "document/DesignRegistry.h"
-#include "text/ILocales.h"
+#include "statements/ILocales.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/template/XDesign_FormFileList.h"

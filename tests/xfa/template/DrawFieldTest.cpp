@@ -6,14 +6,14 @@
 #include "core/ScratchDirectory.h"
 #include "text/locales/LocalesSetup.h"
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Caption.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
 #include "xfa/elements/XDesign_Para.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_UI.h"
-#include "xfa/template/ProtoPointerList.h"
 #include "xfa/template/XDesign_DrawField.h"
-#include "xfa/template/XDesign_Proto.h"
 #include "xfa/template/XDesign_StaticContentCache.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Keep and margin properties: their words and insets, prototypes and extras children.
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Extras.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
-#include "xfa/template/ProtoPointerList.h"
 #include "xfa/template/XDesign_KeepMargin.h"
-#include "xfa/template/XDesign_Proto.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // not-found messages, nested stores, deep copies of every kind and the bound on copies.
 #include "core/EventLogTestSupport.h"
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Caption.h"
 #include "xfa/elements/XDesign_Extras.h"
+#include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/elements/XDesign_UI.h"
 #include "xfa/elements/XDesign_Value.h"
-#include "xfa/template/ProtoPointerList.h"
 #include "xfa/template/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_PageSubform.h"
-#include "xfa/template/XDesign_Proto.h"
 
 // Every class a store keeps, for the copy test.
 #include "xfa/elements/XDesign_Arc.h"

@@ -2,10 +2,10 @@
 // areas, reference names, page areas and subforms with their medium and content areas, the sets,
 // occurrence and binding, and the walks that collect pages, subforms and field occurrences.
 #include "xfa/XfaTestSupport.h"
+#include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Picture.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
-#include "xfa/template/ProtoPointerList.h"
 #include "xfa/template/XDesign_Area.h"
 #include "xfa/template/XDesign_ContentArea.h"
 #include "xfa/template/XDesign_DrawField.h"

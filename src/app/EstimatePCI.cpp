@@ -1,3 +1,0 @@
-#include "app/EstimatePCI.h"
-
-int32_t EstimatePCI = 0;

@@ -1,4 +1,0 @@
-#include "app/JobData.h"
-
-JFStatementList JobData;
-JFStatementList CommandLineVars;

@@ -1,3 +1,0 @@
-#include "config/GlCalcBlockSet.h"
-
-CalcBlockSetC GlCalcBlockSet;

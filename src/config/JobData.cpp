@@ -1,0 +1,4 @@
+#include "config/JobData.h"
+
+JFStatementList JobData;
+JFStatementList CommandLineVars;

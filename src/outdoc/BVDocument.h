@@ -1,0 +1,81 @@
+#pragma once
+// The finished output document: everything the post-processor needs to assign a business document
+// to output files, work out its postage, print inserter marks and write its pages, without the
+// input, work items or templates that produced it. It owns all it holds; destroying it destroys its
+// lists, selections, pages and records.
+//
+// Parked documents travel through the document store as the caret-tag block "^DOC" .. "^DOCE"
+// (ToSerialized, FromSerialized). What the block does not carry (the working values of the postage
+// record among them) comes back with its defaults.
+#include <iosfwd>
+
+#include "core/StringC.h"
+#include "outdoc/BVField.h"
+#include "outdoc/BVOutSelectionListType.h"
+#include "outdoc/DPDVInfo.h"
+#include "outdoc/EnvelopeInfo.h"
+#include "outdoc/InfoVarList.h"
+#include "statements/JFStatementList.h"
+#include "transpromo/TP_ResourceHitC.h"
+
+class BytestringC;
+class FileDescriptor;
+class FileDescriptorListType;
+
+class BVDocument
+{
+  public:
+    BVDocument() = default;
+
+    // The whole "^DOC" block. Trims Qualifier and names ArchivInfo "ArchivInfo" in the document
+    // itself, and tidies the name of DocRefFields when it is written; changes nothing else. Builds
+    // the block in a buffer kept for the run, so it is not reentrant.
+    StringC ToSerialized();
+    // Reads one block from the stream's position (at the "^DOC" line or before it) up to "^DOCE" or
+    // the end of the stream into this freshly constructed document. Reports nothing: lines of an
+    // unknown kind are skipped and a block cut short gives what was read.
+    void FromSerialized(std::istream& stream);
+
+    // Moves the fields of Globals into a new page-global list and makes every page of every
+    // selection name that list in its GDDP; nothing happens when Globals is empty.
+    void CopyGlobalsToRefPageGlobals();
+    // Adds `offset` to every page's GDDP entries that are 0 or greater (negative ones name nothing).
+    void ShiftPageGlobalsReference(int offset);
+
+    // Writes the pages of the first selection into the PDF of `file` (opened on first use) and
+    // destroys each page once it is printed; see BVDocumentToPDF.cpp.
+    void ToPDF(bool archive, bool withFiles, bool singleDocument, FileDescriptor& file, bool insertAtFront);
+    // Appends the first selection to a print file (PDF, MIME or XML container) and counts it there;
+    // nothing for a document without selections.
+    void AddDocToFile(FileDescriptor& file, bool insertAtFront);
+    // Assigns the selections to print files of the program-wide output-file list, draws the match
+    // codes and sets the envelope marks; see BVDocumentEnvelopeMarks.cpp.
+    void SetEnvelopeSortMarks(const StringC& jobName);
+    // Gives every selection its print file in `files`; the channel-2 selection of a letter gets the
+    // partner file of its channel-1 file. Selections that have their file keep it.
+    void AssignPrint2FileDescriptors(FileDescriptorListType& files, const StringC& jobName);
+    // Gives the archive selections their archive files and writes them. Archive files are not
+    // built yet: the run ends with "not supported yet".
+    void AssignArchive2FileDescriptors(FileDescriptorListType& files);
+    // Numbers the letter in its channel-1 file and draws its four match codes (nothing for a
+    // document without channel-1 selection).
+    void DetermineReferenceVars();
+
+    // Appends the document's XMP description ("kvDoc") to `xmp`.
+    void GenerateRDF(StringC& xmp);
+
+    BVFieldList Globals;
+    BVFieldLists PageGlobals;
+    BVOutSelectionListType OutSelections;
+    ::EnvelopeInfo EnvelopeInfo;
+    ::DPDVInfo DPDVInfo;
+    InfoVarList ArchivInfo;
+    StringC Qualifier;
+    bool IsExtraSimplex = false;
+    StringC DocRef;
+    JFStatementList DocRefFields;
+    StringC SortKey;
+    StringC JoinKey;
+    // Not in the record.
+    TP_ResourceHitsC TransPromoHits;
+};

@@ -1,0 +1,3 @@
+#include "statements/EstimatePCI.h"
+
+int32_t EstimatePCI = 0;

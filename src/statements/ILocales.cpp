@@ -1,0 +1,10 @@
+// The locale interfaces' vtables live here, and the program-wide pointer that the start sets.
+#include "statements/ILocales.h"
+
+#include "statements/ILocale.h"
+
+ILocale::~ILocale() = default;
+
+ILocales::~ILocales() = default;
+
+ILocales* pGlLocales = nullptr;
