@@ -27,12 +27,8 @@ TciCalcBlocks calcBlocks;
 
 // Installed before main, so that CALCBLOCK finds the blocks in every program and test that has them
 // without a start-up step. The pointer is constant-initialised, so no other file's initialisation
-// can undo this, and the blocks outlive the installation.
-struct InstalledCalcBlocks
-{
-    InstalledCalcBlocks() { pGlCalcBlocks = &calcBlocks; }
-    ~InstalledCalcBlocks() { pGlCalcBlocks = nullptr; }
-} const installedCalcBlocks;
+// can undo this.
+[[maybe_unused]] const bool installedForCalc = (pGlCalcBlocks = &calcBlocks, true);
 
 } // namespace
 

@@ -1,20 +1,8 @@
+// The vtable of the font-settings interface lives here, and the program-wide pointer the font
+// registry fills.
 #include "config/FontSettingsI.h"
-
-namespace {
-
-// Constant-initialised, so the registry may install itself from any static initialiser.
-FontSettingsI* installedFontSettings = nullptr;
-
-} // namespace
 
 FontSettingsI::~FontSettingsI() = default;
 
-FontSettingsI* GetFontSettings()
-{
-    return installedFontSettings;
-}
-
-void SetFontSettings(FontSettingsI* settings)
-{
-    installedFontSettings = settings;
-}
+// Constant-initialised, so the registry may install itself from any static initialiser.
+FontSettingsI* pGlFontSettings = nullptr;

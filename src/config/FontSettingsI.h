@@ -17,5 +17,4 @@ class FontSettingsI
 };
 
 // The installed registry; null when none is. Not owned.
-FontSettingsI* GetFontSettings();
-void SetFontSettings(FontSettingsI* settings);
+extern FontSettingsI* pGlFontSettings;

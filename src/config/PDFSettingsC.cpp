@@ -215,13 +215,13 @@ void Read_PDFFonts(LineReaderC& reader)
          {u"EXTERNALENCODING", [](const IniLineC& l, LineReaderC&) { g().externalEncoding = l.word; }},
          {u"DEFAULTFONT",
           [](const IniLineC& l, LineReaderC&) {
-              if (FontSettingsI* fonts = GetFontSettings())
-                  fonts->SetDefaultFont(l.word);
+              if (pGlFontSettings != nullptr)
+                  pGlFontSettings->SetDefaultFont(l.word);
           }},
          {u"IGNORENONEXISTINGRESOURCES",
           [](const IniLineC& l, LineReaderC&) {
-              if (FontSettingsI* fonts = GetFontSettings())
-                  fonts->SetIgnoreNonExistingResources(IniSwitch(l.word));
+              if (pGlFontSettings != nullptr)
+                  pGlFontSettings->SetIgnoreNonExistingResources(IniSwitch(l.word));
           }},
          {u"SUBSETTING", switchOf(&PDFSettingsC::subsetting)},
          {u"SUBSETMINSIZE", [](const IniLineC& l, LineReaderC&) { g().subsetMinSize = std::max(l.word.to_int(), 0); }},
@@ -265,9 +265,8 @@ void Read_FontReplacements(LineReaderC& reader)
         StringC replacement(pieces[1]);
         name.remove_all(u'"').trim();
         replacement.remove_all(u'"').trim();
-        FontSettingsI* fonts = GetFontSettings();
-        if (fonts != nullptr && name.is_used() && replacement.is_used())
-            fonts->AddReplacement(name, replacement);
+        if (pGlFontSettings != nullptr && name.is_used() && replacement.is_used())
+            pGlFontSettings->AddReplacement(name, replacement);
     }
 }
 

@@ -11,7 +11,7 @@ SubstituteListType GlSubstituteList(46, 10);
 namespace {
 
 // The Calc function SUBSTITUTE, a folder below, reaches the objects through its own interface.
-[[maybe_unused]] const bool installedForCalc = (SetSubstituteTables(&GlSubstituteList), true);
+[[maybe_unused]] const bool installedForCalc = (pGlSubstituteTables = &GlSubstituteList, true);
 
 } // namespace
 

@@ -75,22 +75,10 @@ int PDFFileC::showText(const StringC& text)
     return 0;
 }
 
-namespace {
-// Constant-initialised, so the font registry may install itself from any static initialiser.
-PDFLabelFontsI* installedLabelFonts = nullptr;
-} // namespace
-
 PDFLabelFontsI::~PDFLabelFontsI() = default;
 
-PDFLabelFontsI* GetPDFLabelFonts()
-{
-    return installedLabelFonts;
-}
-
-void SetPDFLabelFonts(PDFLabelFontsI* fonts)
-{
-    installedLabelFonts = fonts;
-}
+// Constant-initialised, so the font registry may install itself from any static initialiser.
+PDFLabelFontsI* pGlPDFLabelFonts = nullptr;
 
 namespace
 {
@@ -102,7 +90,7 @@ int debugLabelFont(PDFlibAdapter& kit, const PDFProfileC* profile)
         return kit.load_font_no_except(u"Courier", u"host", u"readkerning=false");
     constexpr char16_t kEmbedded[] = u"embedding=true subsetting=true readkerning=false initialsubset={U+0020-U+00FF}";
     int font = kit.load_font_no_except(u"Tahoma", u"host", kEmbedded);
-    PDFLabelFontsI* fonts = GetPDFLabelFonts();
+    PDFLabelFontsI* fonts = pGlPDFLabelFonts;
     for (int i = 0; fonts != nullptr && font == -1 && i < 2 && i < fonts->GetFontCount(); ++i) {
         if (i == 0 && fonts->GetFontName(i) == StringC(u"Dingbats"))
             continue;

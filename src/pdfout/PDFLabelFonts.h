@@ -20,5 +20,4 @@ class PDFLabelFontsI
 };
 
 // The installed registry; null when none is. Not owned.
-PDFLabelFontsI* GetPDFLabelFonts();
-void SetPDFLabelFonts(PDFLabelFontsI* fonts);
+extern PDFLabelFontsI* pGlPDFLabelFonts;

@@ -22,22 +22,12 @@ void resultOfLine(SubLine const& line, ListT<StringC> const& keys, StringC& resu
         result = keys[n];
 }
 
-// Constant-initialised, so the tables may install themselves from any static initialiser.
-SubstituteTablesI const* installedSubstituteTables = nullptr;
-
 } // namespace
 
 SubstituteTablesI::~SubstituteTablesI() = default;
 
-SubstituteTablesI const* GetSubstituteTables()
-{
-    return installedSubstituteTables;
-}
-
-void SetSubstituteTables(SubstituteTablesI const* tables)
-{
-    installedSubstituteTables = tables;
-}
+// Constant-initialised, so the tables may install themselves from any static initialiser.
+SubstituteTablesI const* pGlSubstituteTables = nullptr;
 
 namespace calc_lookup {
 
@@ -57,8 +47,8 @@ void evalSubstitute(CalcCall& call)
 {
     StringC& name = call.arg(0);
     StringC& key = call.arg(1);
-    SubstituteTablesI const* tables = GetSubstituteTables();
-    call.result() = tables != nullptr ? tables->Get(name, key, call.scopes()) : StringC();
+    call.result() =
+        pGlSubstituteTables != nullptr ? pGlSubstituteTables->Get(name, key, call.scopes()) : StringC();
 }
 
 void evalConvertVarsInFile(CalcCall& call)

@@ -17,5 +17,4 @@ class SubstituteTablesI
 };
 
 // The installed tables; null when none are. Not owned.
-SubstituteTablesI const* GetSubstituteTables();
-void SetSubstituteTables(SubstituteTablesI const* tables);
+extern SubstituteTablesI const* pGlSubstituteTables;

@@ -37,8 +37,8 @@ LabelFontsOfFontEnquire labelFonts;
 // ini reader for the font settings, the output file for its label fonts. Installed here, beside
 // the registry, so that every program and test that has the registry has them installed.
 [[maybe_unused]] const bool installedInLowerLayers = [] {
-    SetFontSettings(&FontEnquire);
-    SetPDFLabelFonts(&labelFonts);
+    pGlFontSettings = &FontEnquire;
+    pGlPDFLabelFonts = &labelFonts;
     return true;
 }();
 
