@@ -7,7 +7,7 @@
 #include "core/StringC.h"
 #include "xfa/elements/XDesign_Barcode.h"
 #include "xfa/elements/XDesign_Button.h"
-#include "xfa/elements/XDesign_Chart.h"
+#include "xfa/elements/XDesign_ChartWidget.h"
 #include "xfa/elements/XDesign_CheckButton.h"
 #include "xfa/elements/XDesign_ChoiceList.h"
 #include "xfa/elements/XDesign_DateTimeEdit.h"
@@ -66,7 +66,7 @@ class XDesign_UI
     XDesign_TextEdit textEdit;
     XDesign_ImageEdit imageEdit;
     XDesign_Barcode barcode;
-    XDesign_Chart chart;
+    XDesign_ChartWidget chart;
 
   private:
     // The member of widget kind 1 to 10 reads `child` as its widget element.

@@ -1,6 +1,7 @@
 // The ui element: the widget kind its children choose, children handed to the chosen widget,
 // prototypes, the barcode text, and the korvoTpl instruction that marks a TransPromo area.
 #include "xfa/XfaTestSupport.h"
+#include "xfa/charts/XDesign_Chart.h"
 #include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_UI.h"
@@ -70,8 +71,9 @@ TEST_F(UI, EveryWidgetReadsItsElementAndKeepsWhatItReadWhenALaterOneWins)
     EXPECT_EQ(legacy.kind, XDesign_UIBarcode) << "exObject reads as barcode";
     EXPECT_EQ(legacy.barcode.id, StringC(u"ex"));
 
-    XDesign_UI chart = read(R"(<ui><chart id="c"/></ui>)");
-    EXPECT_EQ(chart.chart.locale, StringC(u"de_DE")) << "the chart gets the locale handed to the ui";
+    XDesign_UI chart = read(R"(<ui><chart id="c"><legend/></chart></ui>)");
+    ASSERT_NE(chart.chart.get(), nullptr);
+    EXPECT_EQ(chart.chart.get()->legend.locale, StringC(u"de_DE")) << "the chart gets the locale handed to the ui";
 }
 
 TEST_F(UI, OtherChildrenGoToTheWidgetChosenSoFar)

@@ -17,14 +17,14 @@
 #include "xfa/elements/XDesign_Barcode.h"
 #include "xfa/elements/XDesign_Border.h"
 #include "xfa/elements/XDesign_Button.h"
-#include "xfa/elements/XDesign_Chart.h"
-#include "xfa/elements/XDesign_ChartAxis.h"
-#include "xfa/elements/XDesign_ChartCircle3D.h"
-#include "xfa/elements/XDesign_ChartDataPoint.h"
-#include "xfa/elements/XDesign_ChartGraph.h"
-#include "xfa/elements/XDesign_ChartLabel.h"
-#include "xfa/elements/XDesign_ChartLegend.h"
-#include "xfa/elements/XDesign_ChartSeries.h"
+#include "xfa/charts/XDesign_Chart.h"
+#include "xfa/charts/XDesign_ChartAxis.h"
+#include "xfa/charts/XDesign_ChartCircle3D.h"
+#include "xfa/charts/XDesign_ChartDataPoint.h"
+#include "xfa/charts/XDesign_ChartGraph.h"
+#include "xfa/charts/XDesign_ChartLabel.h"
+#include "xfa/charts/XDesign_ChartLegend.h"
+#include "xfa/charts/XDesign_ChartSeries.h"
 #include "xfa/elements/XDesign_CheckButton.h"
 #include "xfa/elements/XDesign_ChoiceList.h"
 #include "xfa/elements/XDesign_Color.h"
@@ -76,7 +76,7 @@ TEST_F(Proto, PassesDecideWhatAPrototypeCanName)
         <text id="late">l</text>
         <extras id="x" name="n"><integer name="i">7</integer></extras>
         <caption id="cap"/>
-        <ui id="u"><chart/></ui>
+        <ui id="u"><chart><legend/></chart></ui>
       </proto></subform>)");
     ProtoPointerList stack;
     XDesign_PageSubform subform(xdp.root(), stack, StringC(u"en_US"));
@@ -104,7 +104,8 @@ TEST_F(Proto, PassesDecideWhatAPrototypeCanName)
 
     // The store's locale reaches a caption; a ui hands the locale given to the store to its chart.
     EXPECT_EQ(store.FindCaption(StringC(u"cap"))->locale, StringC(u"fr_FR"));
-    EXPECT_EQ(store.FindUI(StringC(u"u"))->chart.locale, StringC(u"de_DE"));
+    ASSERT_NE(store.FindUI(StringC(u"u"))->chart.get(), nullptr);
+    EXPECT_EQ(store.FindUI(StringC(u"u"))->chart.get()->legend.locale, StringC(u"de_DE"));
 }
 
 TEST_F(Proto, UseDropsItsFirstUnitAndSearchesTheNewestStoreFirst)
