@@ -28,7 +28,10 @@ class XDesign_Chart
 {
   public:
     XDesign_Chart() = default;
-    XDesign_Chart(XML_Bit& element, ProtoPointerList& stack, const StringC& locale) { set(element, stack, locale); }
+    XDesign_Chart(XML_Bit& element, ProtoPointerList& stack, const StringC& locale)
+    {
+        set(element, stack, locale);
+    }
 
     // Reads a "chart" element on top of what the chart holds; `locale` is the field's locale name,
     // handed to the graph (its axes) and to the legend.

@@ -28,7 +28,8 @@ XDesign_ChartAxis::XDesign_ChartAxis(XML_Bit& element, ProtoPointerList& stack, 
     set(element, stack, std::move(handedLocale), defaultFont);
 }
 
-void XDesign_ChartAxis::set(XML_Bit& element, ProtoPointerList& stack, StringC handedLocale, XDesign_Font& chartFont)
+void XDesign_ChartAxis::set(XML_Bit& element, ProtoPointerList& stack, StringC handedLocale,
+                            XDesign_Font& chartFont)
 {
     beginChartElement(*this, element, stack);
     readAttributes(element, handedLocale);

@@ -37,5 +37,6 @@ void XDesign_ChartCircle3D::set(XML_Bit& element, ProtoPointerList& stack)
 
 void XDesign_ChartCircle3D::dissolveUse(const StringC& use, ProtoPointerList& stack)
 {
-    takeChartPrototype(*this, use, stack, &XDesign_Proto::FindChartCircle3D, XDESIGN_MISSING("circle3D", "Circle3D"));
+    takeChartPrototype(*this, use, stack, &XDesign_Proto::FindChartCircle3D,
+                       XDESIGN_MISSING("circle3D", "Circle3D"));
 }

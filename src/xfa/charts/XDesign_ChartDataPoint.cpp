@@ -41,5 +41,6 @@ void XDesign_ChartDataPoint::set(XML_Bit& element, ProtoPointerList& stack, XDes
 
 void XDesign_ChartDataPoint::dissolveUse(const StringC& use, ProtoPointerList& stack)
 {
-    takeChartPrototype(*this, use, stack, &XDesign_Proto::FindChartDataPoint, XDESIGN_MISSING("dataPoint", "DataPoint"));
+    takeChartPrototype(*this, use, stack, &XDesign_Proto::FindChartDataPoint,
+                       XDESIGN_MISSING("dataPoint", "DataPoint"));
 }

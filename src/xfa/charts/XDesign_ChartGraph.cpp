@@ -16,7 +16,8 @@ XDesign_ChartGraph::XDesign_ChartGraph(XML_Bit& element, ProtoPointerList& stack
     set(element, stack, std::move(handedLocale), defaultFont);
 }
 
-void XDesign_ChartGraph::set(XML_Bit& element, ProtoPointerList& stack, StringC handedLocale, XDesign_Font& chartFont)
+void XDesign_ChartGraph::set(XML_Bit& element, ProtoPointerList& stack, StringC handedLocale,
+                             XDesign_Font& chartFont)
 {
     // Before the prototype is taken over, on every graph element: a second "graph" of a chart
     // without a fill of its own forgets the colour the first one set.

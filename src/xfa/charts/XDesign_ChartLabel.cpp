@@ -50,7 +50,8 @@ constexpr std::array<XDesign_ChartKeyword, 2> kBooleans{{
 }};
 
 // The display words of a label and the flag each sets.
-struct DisplayWord {
+struct DisplayWord
+{
     std::u16string_view word;
     bool XDesign_ChartLabel::*flag;
 };

@@ -18,7 +18,8 @@ constexpr std::array<XDesign_ChartKeyword, 5> kPlacements{{
 
 } // namespace
 
-XDesign_ChartLegend::XDesign_ChartLegend(XML_Bit& element, ProtoPointerList& stack, const StringC& handedLocale)
+XDesign_ChartLegend::XDesign_ChartLegend(XML_Bit& element, ProtoPointerList& stack,
+                                         const StringC& handedLocale)
 {
     init();
     XDesign_Font defaultFont;
@@ -59,5 +60,6 @@ void XDesign_ChartLegend::set(XML_Bit& element, ProtoPointerList& stack, const S
 
 void XDesign_ChartLegend::dissolveUse(const StringC& use, ProtoPointerList& stack)
 {
-    takeChartPrototype(*this, use, stack, &XDesign_Proto::FindChartLegend, XDESIGN_MISSING("legend", "Legend"));
+    takeChartPrototype(*this, use, stack, &XDesign_Proto::FindChartLegend,
+                       XDESIGN_MISSING("legend", "Legend"));
 }

@@ -45,8 +45,8 @@ class XDesign_ChartLegend
     // Adds the legend's size for `names` to the width and height of `box` (its position is left
     // alone), cut to `outer`, and sets `spacing` between legend and graph. A hidden legend measures
     // nothing. Without `fit` the legend takes the whole outer box.
-    void calculate(XDesign_Place& outer, XDesign_Place& box, ListT<StringC>& names, SymbolT symbol, float& spacing,
-                   bool fit);
+    void calculate(XDesign_Place& outer, XDesign_Place& box, ListT<StringC>& names, SymbolT symbol,
+                   float& spacing, bool fit);
 
     StringC id;
     // The decimal separator of the legend's locale; 0 until an element was read.

@@ -14,7 +14,8 @@
 class XDesign_Font;
 
 // One keyword of an attribute and the value it gives.
-struct XDesign_ChartKeyword {
+struct XDesign_ChartKeyword
+{
     std::u16string_view word;
     int code;
 };
@@ -31,8 +32,7 @@ void applyChartKeyword(std::span<const XDesign_ChartKeyword> table, const String
 float chartLength(const XML_Bit& element, const char16_t* name);
 
 // Filler text and processing instructions removed, "use" resolved, `id` taken from the element.
-template <class Element>
-void beginChartElement(Element& object, XML_Bit& element, ProtoPointerList& stack)
+template <class Element> void beginChartElement(Element& object, XML_Bit& element, ProtoPointerList& stack)
 {
     tidyElement(element);
     const StringC& use = element.attributes.Find(u"use");
@@ -55,8 +55,7 @@ void takeChartPrototype(Element& object, const StringC& use, ProtoPointerList& s
 }
 
 // Calls `read(child)` for every element child of `element`, in document order.
-template <class Read>
-void forEachChartChild(XML_Bit& element, Read&& read)
+template <class Read> void forEachChartChild(XML_Bit& element, Read&& read)
 {
     for (int i = 0; i < element.children.count(); ++i) {
         XML_Bit& child = element.children[i];

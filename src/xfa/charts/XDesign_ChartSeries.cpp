@@ -38,5 +38,6 @@ void XDesign_ChartSeries::set(XML_Bit& element, ProtoPointerList& stack, XDesign
 
 void XDesign_ChartSeries::dissolveUse(const StringC& use, ProtoPointerList& stack)
 {
-    takeChartPrototype(*this, use, stack, &XDesign_Proto::FindChartSeries, XDESIGN_MISSING("series", "Series"));
+    takeChartPrototype(*this, use, stack, &XDesign_Proto::FindChartSeries,
+                       XDESIGN_MISSING("series", "Series"));
 }
