@@ -5,7 +5,6 @@
 // rendering (xfa/render/XDesign_ChartLegendDrawing.cpp).
 #include "core/ListT.h"
 #include "core/StringC.h"
-#include "xfa/charts/XDesign_ChartSeries.h"
 #include "xfa/elements/XDesign_Border.h"
 #include "xfa/elements/XDesign_Font.h"
 

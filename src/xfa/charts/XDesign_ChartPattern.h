@@ -11,8 +11,6 @@
 #include <span>
 #include <string_view>
 
-class XDesign_Font;
-
 // One keyword of an attribute and the value it gives.
 struct XDesign_ChartKeyword
 {
