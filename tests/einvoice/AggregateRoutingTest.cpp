@@ -55,8 +55,10 @@ TEST(AggregateRoutingTest, UnknownComponentsFailWithTheAggregatesPath)
     };
     const Case cases[] = {
         {u"Header.Nonsense", "incorrect location 'NONSENSE' in object 'CrossIndustryInvoice.Header'"},
-        {u"Header.Line.TypeCode", "incorrect location 'TYPECODE' in object 'CrossIndustryInvoice.Header.IncludedLine'"},
-        {u"Header.Line.Name.Extra", "incorrect location 'EXTRA' in object 'CrossIndustryInvoice.Header.IncludedLine.Name'"},
+        {u"Header.Line.TypeCode",
+         "incorrect location 'TYPECODE' in object 'CrossIndustryInvoice.Header.IncludedLine'"},
+        {u"Header.Line.Name.Extra",
+         "incorrect location 'EXTRA' in object 'CrossIndustryInvoice.Header.IncludedLine.Name'"},
         {u"Header.ADDNEW()", "incorrect location 'ADDNEW()' in object 'CrossIndustryInvoice.Header'"},
     };
     for (const Case& c : cases) {

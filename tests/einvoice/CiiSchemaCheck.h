@@ -32,7 +32,8 @@ inline std::string ciiSkeleton(CiiSlot slot, const std::string& fragment)
            "20240101</udt:DateTimeString></ram:IssueDateTime>" +
            at(CiiSlot::DocumentTail) + "</rsm:ExchangedDocument>" +
            "<rsm:SupplyChainTradeTransaction><ram:IncludedSupplyChainTradeLineItem>"
-           "<ram:AssociatedDocumentLineDocument><ram:LineID>1</ram:LineID></ram:AssociatedDocumentLineDocument>"
+           "<ram:AssociatedDocumentLineDocument><ram:LineID>1</ram:LineID></"
+           "ram:AssociatedDocumentLineDocument>"
            "<ram:SpecifiedTradeProduct><ram:DesignatedProductClassification>" +
            at(CiiSlot::Classification) +
            "</ram:DesignatedProductClassification></ram:SpecifiedTradeProduct>"
@@ -57,7 +58,8 @@ inline std::string schemaProblems(CiiSlot slot, const XML_Bit& holder)
     const test_support::CommandResult result = test_support::runCommand(
         {"xmllint", "--noout", "--schema", ciiSchemaPath(), file.string()}, /*withErrors=*/true);
     std::filesystem::remove(file);
-    return result.status == 0 ? std::string() : "status " + std::to_string(result.status) + ": " + result.output;
+    return result.status == 0 ? std::string()
+                              : "status " + std::to_string(result.status) + ": " + result.output;
 }
 
 } // namespace einvoice_test

@@ -38,12 +38,14 @@ const ErrorRow kErrors[] = {
     {EInvoiceError::InvalidId, -5664, "invalid ID '%1%'", "ungueltige ID '%1%'"},
     {EInvoiceError::LastOnEmptyList, -5665, "not successful command 'LAST()' in '%1%', list is empty",
      "nicht erfolgreicher Befehl 'LAST()' in '%1%', die List ist leer"},
-    {EInvoiceError::UnknownCommand, -5666, "unknown command '%1%' in '%2%'", "unbekannter Befehl '%1%' in '%2%'"},
+    {EInvoiceError::UnknownCommand, -5666, "unknown command '%1%' in '%2%'",
+     "unbekannter Befehl '%1%' in '%2%'"},
     {EInvoiceError::EntryNotCreated, -5667, "Error while creating a ZUGFeRD entry in memory",
      "Fehler beim Anlegen eines ZUGFeRD-Eintrags im Speicher"},
     {EInvoiceError::DateFormatUnsupported, -5669, "%2% has a date format '%1%' that is not supported",
      "%2% besitzt ein Datumsformat '%1%', dass ist nicht unterstuetzt ist"},
-    {EInvoiceError::DateContentMismatch, -5669, "%3% has a content '%2%' does not match the date format '%1%'",
+    {EInvoiceError::DateContentMismatch, -5669,
+     "%3% has a content '%2%' does not match the date format '%1%'",
      "%3% besitzt einen Inhalt '%2%', der nicht dem Datumsformat '%1%' entspricht"},
     {EInvoiceError::DateIsoMismatch, -5669, "%2% has a content '%1%' does not match the ISO date format",
      "%2% besitzt einen Inhalt '%1%', der nicht dem ISO-Datumsformat entspricht"},
@@ -100,7 +102,8 @@ TEST(EInvoiceErrorsTest, PlaceholdersAreFilledInOrderOverTheTextBuiltSoFar)
         const char* why;
     };
     const Case cases[] = {
-        {u"incorrect location '%1%' in object '%2%'", u"a%2%b", u"X", "incorrect location 'aXb' in object 'X'",
+        {u"incorrect location '%1%' in object '%2%'", u"a%2%b", u"X",
+         "incorrect location 'aXb' in object 'X'",
          "an argument holding a later placeholder is filled by the later step"},
         {u"incorrect location '%1%' in object '%2%'", u"", u"X", "incorrect location '' in object 'X'",
          "an empty argument makes its placeholder disappear"},
@@ -110,7 +113,8 @@ TEST(EInvoiceErrorsTest, PlaceholdersAreFilledInOrderOverTheTextBuiltSoFar)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const ZUGFeRD_ExceptionC error(-5662, StringC(c.english), StringC(c.english), StringC(c.p1), StringC(c.p2));
+        const ZUGFeRD_ExceptionC error(-5662, StringC(c.english), StringC(c.english), StringC(c.p1),
+                                       StringC(c.p2));
         EXPECT_EQ(utf8(error.getEnglish()), c.expected);
         EXPECT_EQ(utf8(error.getGerman()), c.expected);
     }

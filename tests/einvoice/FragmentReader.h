@@ -14,7 +14,8 @@
 
 namespace einvoice_test {
 
-inline constexpr const char* kRamNamespace = "urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100";
+inline constexpr const char* kRamNamespace =
+    "urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100";
 inline constexpr const char* kUdtNamespace = "urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100";
 inline constexpr const char* kRsmNamespace = "urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100";
 

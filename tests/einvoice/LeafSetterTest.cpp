@@ -42,9 +42,11 @@ TEST(CodeLeafTest, EachClassNamesItsPathByItsOwnDefault)
         {[&] { return std::make_unique<ZUGFeRD_AllowanceChargeReasonCodeTypeC>(&document); },
          "P.AllowanceChargeReasonCodeType"},
         {[&] { return std::make_unique<ZUGFeRD_CountryIDTypeC>(&document); }, "P.CountryIDType"},
-        {[&] { return std::make_unique<ZUGFeRD_DeliveryTermsCodeTypeC>(&document); }, "P.DeliveryTermsCodeType"},
+        {[&] { return std::make_unique<ZUGFeRD_DeliveryTermsCodeTypeC>(&document); },
+         "P.DeliveryTermsCodeType"},
         {[&] { return std::make_unique<ZUGFeRD_LineStatusCodeTypeC>(&document); }, "P.LineStatusCodeTyp"},
-        {[&] { return std::make_unique<ZUGFeRD_PaymentMeansCodeTypeC>(&document); }, "P.PaymentMeansCodeType"},
+        {[&] { return std::make_unique<ZUGFeRD_PaymentMeansCodeTypeC>(&document); },
+         "P.PaymentMeansCodeType"},
     };
     int id = 0;
     for (const Case& c : cases) {
@@ -68,10 +70,12 @@ TEST(CodeLeafTest, ASurplusComponentFailsBeforeAnythingChanges)
             thrownBy([&] { leaf.set(pathOf(path), valuesOf({u"new"}), kParent, StringC(u"TypeCode"), -1); });
         EXPECT_EQ(error.getErrorNo(), -5662);
         const std::string component = utf8(pathOf(path)[1].nameUpper);
-        EXPECT_EQ(utf8(error.getEnglish()), "incorrect location '" + component +
-                                                "' in object 'CrossIndustryInvoice.ExchangedDocument.TypeCode'");
-        EXPECT_EQ(utf8(error.getGerman()), "fehlerhafte Ortsangabe '" + component +
-                                               "' im Objekt 'CrossIndustryInvoice.ExchangedDocument.TypeCode'");
+        EXPECT_EQ(utf8(error.getEnglish()),
+                  "incorrect location '" + component +
+                      "' in object 'CrossIndustryInvoice.ExchangedDocument.TypeCode'");
+        EXPECT_EQ(utf8(error.getGerman()),
+                  "fehlerhafte Ortsangabe '" + component +
+                      "' im Objekt 'CrossIndustryInvoice.ExchangedDocument.TypeCode'");
         EXPECT_EQ(leaf.getID(), -1);
         EXPECT_EQ(utf8(leaf.get()), "kept");
     }
@@ -92,7 +96,8 @@ TEST(CodeLeafTest, ValuesOfAPathSetter)
               0)
         << "the same ID again";
     EXPECT_EQ(utf8(leaf.get()), "vat") << "the first value, trimmed; lower case stays";
-    EXPECT_EQ(utf8(leaf.getPath()), "CrossIndustryInvoice.ExchangedDocument.TypeCode") << "the first path stays";
+    EXPECT_EQ(utf8(leaf.getPath()), "CrossIndustryInvoice.ExchangedDocument.TypeCode")
+        << "the first path stays";
     leaf.set(pathOf(u"TypeCode"), valuesOf({u" \t\r\n "}), kParent, StringC(), -1);
     EXPECT_FALSE(leaf.isUsed()) << "blanks only are no value";
     EXPECT_EQ(leaf.getCardinality(), 0);
@@ -117,10 +122,11 @@ TEST(IndicatorLeafTest, TruthWords)
         bool expected;
     };
     const Case cases[] = {
-        {u"true", false, true},  {u" TRUE ", false, true}, {u"x", false, true},     {u"Yes", false, true},
-        {u"1", false, true},     {u"false", true, false},  {u"\tNo\n", true, false}, {u"0", true, false},
-        {u"JA", false, false},   {u"JA", true, true},      {u"", true, true},       {u"   ", false, false},
-        {u"maybe", true, true},  {u"01", false, false},    {u"yes please", false, false},
+        {u"true", false, true},   {u" TRUE ", false, true}, {u"x", false, true},
+        {u"Yes", false, true},    {u"1", false, true},      {u"false", true, false},
+        {u"\tNo\n", true, false}, {u"0", true, false},      {u"JA", false, false},
+        {u"JA", true, true},      {u"", true, true},        {u"   ", false, false},
+        {u"maybe", true, true},   {u"01", false, false},    {u"yes please", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(StringC(c.text)));
@@ -142,7 +148,8 @@ TEST(IndicatorLeafTest, TheIndicatorChildSetsWithoutRegistering)
                             StringC(u"CopyIndicator"), -1),
               -1);
     EXPECT_TRUE(indicator.get());
-    EXPECT_EQ(indicator.set(pathOf(u"CopyIndicator.Indicator.Anything"), valuesOf({}), kParent, StringC(), -1), -1)
+    EXPECT_EQ(
+        indicator.set(pathOf(u"CopyIndicator.Indicator.Anything"), valuesOf({}), kParent, StringC(), -1), -1)
         << "components behind the child are not looked at; no values change nothing";
     EXPECT_TRUE(indicator.get());
     EXPECT_EQ(indicator.set(pathOf(u"CopyIndicator"), valuesOf({u"no"}), kParent, StringC(), -1), 0);
@@ -151,8 +158,8 @@ TEST(IndicatorLeafTest, TheIndicatorChildSetsWithoutRegistering)
         << "once registered the child form answers the ID";
     EXPECT_EQ(utf8(indicator.getPath()), "CrossIndustryInvoice.ExchangedDocument.CopyIndicator");
 
-    const ZUGFeRD_ExceptionC error =
-        thrownBy([&] { indicator.set(pathOf(u"CopyIndicator.Value"), valuesOf({u"no"}), kParent, StringC(), -1); });
+    const ZUGFeRD_ExceptionC error = thrownBy(
+        [&] { indicator.set(pathOf(u"CopyIndicator.Value"), valuesOf({u"no"}), kParent, StringC(), -1); });
     EXPECT_EQ(error.getErrorNo(), -5662);
     EXPECT_EQ(utf8(error.getEnglish()),
               "incorrect location 'VALUE' in object 'CrossIndustryInvoice.ExchangedDocument.CopyIndicator'");
@@ -163,8 +170,9 @@ TEST(IndicatorLeafTest, TheIndicatorChildSetsWithoutRegistering)
     EXPECT_EQ(indicator.set(pathOf(u"CopyIndicator.1"), valuesOf({u"b"}), kParent, StringC(), -1), 1)
         << "a number behind the indicator addresses the element registered under it";
     EXPECT_EQ(utf8(other.get()), "b");
-    EXPECT_EQ(thrownBy([&] { indicator.set(pathOf(u"CopyIndicator.9"), valuesOf({}), kParent, StringC(), -1); })
-                  .getErrorNo(),
+    EXPECT_EQ(thrownBy([&] {
+                  indicator.set(pathOf(u"CopyIndicator.9"), valuesOf({}), kParent, StringC(), -1);
+              }).getErrorNo(),
               -5664);
 
     indicator.decrease(2);
@@ -180,14 +188,17 @@ TEST(IdentifierLeafTest, PlainIdentifierTakesTheWholeTextTrimmed)
 {
     TestInvoiceDocument document;
     ZUGFeRD_IDTypeC id(&document);
-    EXPECT_EQ(id.set(pathOf(u"ID"), valuesOf({u"  RE-2024,001; x  ", u"ignored"}), kParent, StringC(u"ID"), -1), 0);
+    EXPECT_EQ(
+        id.set(pathOf(u"ID"), valuesOf({u"  RE-2024,001; x  ", u"ignored"}), kParent, StringC(u"ID"), -1), 0);
     EXPECT_EQ(utf8(id.get()), "RE-2024,001; x");
-    EXPECT_EQ(thrownBy([&] { id.set(pathOf(u"ID.SchemeID"), valuesOf({u"1"}), kParent, StringC(), -1); })
-                  .getErrorNo(),
+    EXPECT_EQ(thrownBy([&] {
+                  id.set(pathOf(u"ID.SchemeID"), valuesOf({u"1"}), kParent, StringC(), -1);
+              }).getErrorNo(),
               -5662)
         << "the plain identifier has no attribute component";
-    EXPECT_EQ(thrownBy([&] { id.set(pathOf(u"ID.0"), valuesOf({u"1"}), kParent, StringC(), -1); }).getErrorNo(),
-              -5662)
+    EXPECT_EQ(
+        thrownBy([&] { id.set(pathOf(u"ID.0"), valuesOf({u"1"}), kParent, StringC(), -1); }).getErrorNo(),
+        -5662)
         << "nor the numeric one";
     id.set(StringC(u"   "));
     EXPECT_FALSE(id.isUsed());
@@ -227,7 +238,8 @@ TEST(IdentifierLeafTest, AttributeComponents)
 {
     TestInvoiceDocument document;
     ZUGFeRD_schemeIDTypeC leaf(&document);
-    EXPECT_EQ(leaf.set(pathOf(u"GlobalID.schemeID"), valuesOf({u" 0088 "}), kParent, StringC(u"GlobalID"), -1), -1)
+    EXPECT_EQ(
+        leaf.set(pathOf(u"GlobalID.schemeID"), valuesOf({u" 0088 "}), kParent, StringC(u"GlobalID"), -1), -1)
         << "an attribute component does not register";
     EXPECT_EQ(utf8(leaf.getScheme()), " 0088 ") << "taken as given";
     leaf.set(pathOf(u"GlobalID.SCHEMEID.Further"), valuesOf({}), kParent, StringC(), -1);
@@ -242,15 +254,17 @@ TEST(IdentifierLeafTest, AttributeComponents)
     EXPECT_EQ(error.getErrorNo(), -5662);
     EXPECT_EQ(utf8(error.getEnglish()),
               "incorrect location 'LISTID' in object 'CrossIndustryInvoice.ExchangedDocument.GlobalID'");
-    EXPECT_EQ(thrownBy([&] { leaf.set(pathOf(u"GlobalID.7"), valuesOf({u"x"}), kParent, StringC(), -1); })
-                  .getErrorNo(),
+    EXPECT_EQ(thrownBy([&] {
+                  leaf.set(pathOf(u"GlobalID.7"), valuesOf({u"x"}), kParent, StringC(), -1);
+              }).getErrorNo(),
               -5664)
         << "a number that names no element fails at the registry";
 
     ZUGFeRD_schemeAgencyIDTypeC agency(&document);
     EXPECT_EQ(agency.set(pathOf(u"ID.SchemeAgencyID"), valuesOf({u"FR"}), kParent, StringC(u"ID"), -1), -1);
-    EXPECT_EQ(thrownBy([&] { agency.set(pathOf(u"ID.SchemeID"), valuesOf({u"x"}), kParent, StringC(), -1); })
-                  .getErrorNo(),
+    EXPECT_EQ(thrownBy([&] {
+                  agency.set(pathOf(u"ID.SchemeID"), valuesOf({u"x"}), kParent, StringC(), -1);
+              }).getErrorNo(),
               -5662);
     EXPECT_EQ(agency.set(pathOf(u"ID.0"), valuesOf({u"4712"}), kParent, StringC(), -1), 0)
         << "the element registered as 0 takes the call";
@@ -290,7 +304,8 @@ TEST(IdentifierLeafTest, ClassCodeTextForms)
         {valuesOf({u"0160 12 2001"}), "0160", "12", "2001", "0160,12,2001", "blanks as separators"},
         {valuesOf({u"0160,,12"}), "0160", "12", "oldVersion", "0160,12,oldVersion", "empty tokens dropped"},
         {valuesOf({u"0160", u" 12 "}), "0160", "12", "", "0160,12", "two values empty the version"},
-        {valuesOf({u"0160"}), "0160", "oldList", "oldVersion", "0160,oldList,oldVersion", "one token keeps both"},
+        {valuesOf({u"0160"}), "0160", "oldList", "oldVersion", "0160,oldList,oldVersion",
+         "one token keeps both"},
         {valuesOf({u" a ", u" b ", u" c ", u"d"}), "a", "b", "c", "a,b,c", "three values, trimmed"},
         {valuesOf({u"x;y z,w"}), "x", "y", "z", "x,y,z", "mixed separators"},
     };
@@ -329,8 +344,9 @@ TEST(TextLeafTest, TextsStayAsGiven)
     EXPECT_EQ(utf8(text.getPath()), "CrossIndustryInvoice.ExchangedDocument.Name[2]");
     text.set(StringC(u"   "));
     EXPECT_TRUE(text.isUsed()) << "blanks are a text";
-    EXPECT_EQ(thrownBy([&] { text.set(pathOf(u"Name.languageID"), valuesOf({u"de"}), kParent, StringC(), -1); })
-                  .getErrorNo(),
+    EXPECT_EQ(thrownBy([&] {
+                  text.set(pathOf(u"Name.languageID"), valuesOf({u"de"}), kParent, StringC(), -1);
+              }).getErrorNo(),
               -5662);
     EXPECT_EQ(utf8(text.get()), "   ");
     text.decrease(1);

@@ -22,8 +22,8 @@ namespace {
 using einvoice_test::CiiSlot;
 using einvoice_test::kRamNamespace;
 using einvoice_test::kUdtNamespace;
-using einvoice_test::readFragment;
 using einvoice_test::ReadElement;
+using einvoice_test::readFragment;
 using einvoice_test::schemaProblems;
 using einvoice_test::utf8;
 
@@ -58,69 +58,89 @@ TEST(LeafWriterTest, LeavesWriteOneElementEach)
              leaf.set(StringC(u" vat "));
              return leaf.toXMLBit(parent, StringC(u"ram:TypeCode"), nullptr, false);
          },
-         "TypeCode", "vat", {}},
+         "TypeCode",
+         "vat",
+         {}},
         {"unused code written as mandatory is empty",
          [](XML_Bit& parent) {
              ZUGFeRD_PaymentMeansCodeTypeC leaf(nullptr);
              return leaf.toXMLBit(parent, StringC(u"ram:TypeCode"), nullptr, true);
          },
-         "TypeCode", "", {}},
+         "TypeCode",
+         "",
+         {}},
         {"identifier without attributes",
          [](XML_Bit& parent) {
              ZUGFeRD_IDTypeC leaf(nullptr);
              leaf.set(StringC(u" RE-1 "));
              return leaf.toXMLBit(parent, StringC(u"ram:ID"), nullptr, false);
          },
-         "ID", "RE-1", {}},
+         "ID",
+         "RE-1",
+         {}},
         {"scheme identifier from its text form",
          [](XML_Bit& parent) {
              ZUGFeRD_schemeIDTypeC leaf(nullptr);
              leaf.set(StringC(u"4711,0088"));
              return leaf.toXMLBit(parent, StringC(u"ram:GlobalID"), nullptr, false);
          },
-         "GlobalID", "4711", {{"schemeID", "0088"}}},
+         "GlobalID",
+         "4711",
+         {{"schemeID", "0088"}}},
         {"scheme identifier without scheme has no attribute",
          [](XML_Bit& parent) {
              ZUGFeRD_schemeIDTypeC leaf(nullptr);
              leaf.set(StringC(u"4711"));
              return leaf.toXMLBit(parent, StringC(u"ram:ID"), nullptr, false);
          },
-         "ID", "4711", {}},
+         "ID",
+         "4711",
+         {}},
         {"agency identifier always carries its attribute",
          [](XML_Bit& parent) {
              ZUGFeRD_schemeAgencyIDTypeC leaf(nullptr);
              leaf.set(StringC(u"DE1"));
              return leaf.toXMLBit(parent, StringC(u"ram:ID"), nullptr, true);
          },
-         "ID", "DE1", {{"schemeAgencyID", ""}}},
+         "ID",
+         "DE1",
+         {{"schemeAgencyID", ""}}},
         {"class code with list and version",
          [](XML_Bit& parent) {
              ZUGFeRD_ClassCodeTypeC leaf(nullptr);
              leaf.set(StringC(u"0160 12 2001"));
              return leaf.toXMLBit(parent, StringC(u"ram:ClassCode"), nullptr, false);
          },
-         "ClassCode", "0160", {{"listID", "12"}, {"listVersionID", "2001"}}},
+         "ClassCode",
+         "0160",
+         {{"listID", "12"}, {"listVersionID", "2001"}}},
         {"class code with a version but no list",
          [](XML_Bit& parent) {
              ZUGFeRD_ClassCodeTypeC leaf(nullptr);
              leaf.set(StringC(u"0160"), StringC(), StringC(u"2001"));
              return leaf.toXMLBit(parent, StringC(u"ram:ClassCode"), nullptr, false);
          },
-         "ClassCode", "0160", {{"listVersionID", "2001"}}},
+         "ClassCode",
+         "0160",
+         {{"listVersionID", "2001"}}},
         {"text with its blanks, line break, comma and markup characters",
          [](XML_Bit& parent) {
              ZUGFeRD_TextTypeC leaf(nullptr);
              leaf.set(StringC(u"  A & B, <C>; \"D\"\n"));
              return leaf.toXMLBit(parent, StringC(u"ram:Name"), nullptr, false);
          },
-         "Name", "  A & B, <C>; \"D\"\n", {}},
+         "Name",
+         "  A & B, <C>; \"D\"\n",
+         {}},
         {"blank text is used",
          [](XML_Bit& parent) {
              ZUGFeRD_TextTypeC leaf(nullptr);
              leaf.set(StringC(u"   "));
              return leaf.toXMLBit(parent, StringC(u"ram:Name"), nullptr, false);
          },
-         "Name", "   ", {}},
+         "Name",
+         "   ",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -145,7 +165,8 @@ TEST(LeafWriterTest, UnusedLeavesWriteNothingUnlessMandatory)
     header.typeCode.set(StringC(u"\t"));
     XML_Bit parent = holder();
     EXPECT_EQ(header.typeCode.toXMLBit(parent, StringC(u"ram:TypeCode"), &document, false), nullptr);
-    EXPECT_EQ(header.copyIndicator.toXMLBit(parent, StringC(u"ram:CopyIndicator"), &document, false), nullptr);
+    EXPECT_EQ(header.copyIndicator.toXMLBit(parent, StringC(u"ram:CopyIndicator"), &document, false),
+              nullptr);
     EXPECT_EQ(header.id.toXMLBit(parent, StringC(u"ram:ID"), &document, false), nullptr);
     EXPECT_EQ(header.name.toXMLBit(parent, StringC(u"ram:Name"), &document, false), nullptr);
     EXPECT_EQ(header.globalId.toXMLBit(parent, StringC(u"ram:GlobalID"), &document, false), nullptr);
@@ -198,10 +219,10 @@ TEST(LeafWriterTest, AggregatesWriteTheirMembersInOutputOrder)
     TestHeaderC header(&document);
     header.set(einvoice_test::pathOf(u"Header.CopyIndicator"), einvoice_test::valuesOf({u"1"}), StringC(),
                StringC(), -1);
-    header.set(einvoice_test::pathOf(u"Header.TypeCode"), einvoice_test::valuesOf({u"380"}), StringC(), StringC(),
-               -1);
-    header.set(einvoice_test::pathOf(u"Header.Title"), einvoice_test::valuesOf({u"Rechnung"}), StringC(), StringC(),
-               -1);
+    header.set(einvoice_test::pathOf(u"Header.TypeCode"), einvoice_test::valuesOf({u"380"}), StringC(),
+               StringC(), -1);
+    header.set(einvoice_test::pathOf(u"Header.Title"), einvoice_test::valuesOf({u"Rechnung"}), StringC(),
+               StringC(), -1);
     header.set(einvoice_test::pathOf(u"Header.Line.Name"), einvoice_test::valuesOf({u"Schraube"}), StringC(),
                StringC(), -1);
     XML_Bit parent = holder();
@@ -224,7 +245,8 @@ class XmlCharactersTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        log_ = std::filesystem::temp_directory_path() / ("einvoice_log_" + std::to_string(::getpid()) + ".log");
+        log_ =
+            std::filesystem::temp_directory_path() / ("einvoice_log_" + std::to_string(::getpid()) + ".log");
         SysLog.reset();
         SysLog.setOutputChannel(StringC(log_.string()));
     }
@@ -245,17 +267,19 @@ class XmlCharactersTest : public ::testing::Test
 
 TEST_F(XmlCharactersTest, AreRemovedFromTheOutputOnlyWithOneWarning)
 {
-    const char16_t raw[] = {u'A', 0x01, u'B', 0x0B, 0x0C, u'C', 0x1F, 0xFFFE, 0xFFFF, u'\t', 0xD83D, 0xDE00,
-                            0xD800, u'D', 0xDC00, u'\n', 0};
+    const char16_t raw[] = {u'A',  0x01,   u'B',   0x0B,   0x0C, u'C',   0x1F,  0xFFFE, 0xFFFF,
+                            u'\t', 0xD83D, 0xDE00, 0xD800, u'D', 0xDC00, u'\n', 0};
     ZUGFeRD_TextTypeC text(nullptr);
     text.set(StringC(raw));
     ZUGFeRD_schemeIDTypeC id(nullptr);
-    id.set(StringC(u"4711"), StringC(u"00\x02" u"88"));
+    id.set(StringC(u"4711"), StringC(u"00\x02"
+                                     u"88"));
 
     XML_Bit parent = holder();
     text.toXMLBit(parent, StringC(u"ram:Name"), nullptr, false);
     id.toXMLBit(parent, StringC(u"ram:GlobalID"), nullptr, false);
-    const std::string xml = "<r" + einvoice_test::kCiiNamespaces() + ">" + einvoice_test::written(parent) + "</r>";
+    const std::string xml =
+        "<r" + einvoice_test::kCiiNamespaces() + ">" + einvoice_test::written(parent) + "</r>";
     xmlDocPtr document = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "f.xml", "UTF-8",
                                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     ASSERT_NE(document, nullptr) << "the receiver can read the invoice";
@@ -263,7 +287,8 @@ TEST_F(XmlCharactersTest, AreRemovedFromTheOutputOnlyWithOneWarning)
 
     const ReadElement holderRead = readFragment(parent);
     ASSERT_EQ(holderRead.children.size(), 2u);
-    EXPECT_EQ(holderRead.children[0].text, "ABC\t\xF0\x9F\x98\x80\xEF\xBF\xBD" "D\xEF\xBF\xBD\n")
+    EXPECT_EQ(holderRead.children[0].text, "ABC\t\xF0\x9F\x98\x80\xEF\xBF\xBD"
+                                           "D\xEF\xBF\xBD\n")
         << "controls and non-characters gone, a valid pair kept, lone surrogates replaced";
     EXPECT_EQ(holderRead.children[1].attributes.at("schemeID"), "0088");
     EXPECT_EQ(text.get().length(), 16) << "the element keeps its value as given";
@@ -280,7 +305,8 @@ TEST_F(XmlCharactersTest, CleanTextsLeaveNoWarning)
     text.set(StringC(u"Gr\u00FC\u00DFe \u20AC \U0001F600"));
     XML_Bit parent = holder();
     text.toXMLBit(parent, StringC(u"ram:Name"), nullptr, false);
-    EXPECT_EQ(onlyChild(readFragment(parent)).text, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80");
+    EXPECT_EQ(onlyChild(readFragment(parent)).text, "Gr\xC3\xBC\xC3\x9F"
+                                                    "e \xE2\x82\xAC \xF0\x9F\x98\x80");
     EXPECT_EQ(logText().find("XML"), std::string::npos);
 }
 
@@ -311,14 +337,17 @@ TEST(LeafSchemaTest, WrittenLeavesValidateWhereTheirTypeBelongs)
         {"an indicator never set, as mandatory", CiiSlot::Context,
          [&](XML_Bit& at) { test.toXMLBit(at, StringC(u"ram:TestIndicator"), &document, true); }},
         {"an indicator", CiiSlot::DocumentTail,
-         [&](XML_Bit& at) { header.copyIndicator.toXMLBit(at, StringC(u"ram:CopyIndicator"), &document, false); }},
+         [&](XML_Bit& at) {
+             header.copyIndicator.toXMLBit(at, StringC(u"ram:CopyIndicator"), &document, false);
+         }},
         {"identifiers, texts and a country code of a party", CiiSlot::SellerParty,
          [&](XML_Bit& at) {
              header.id.toXMLBit(at, StringC(u"ram:ID"), &document, false);
              header.issuerId.toXMLBit(at, StringC(u"ram:ID"), &document, false);
              header.globalId.toXMLBit(at, StringC(u"ram:GlobalID"), &document, false);
              header.name.toXMLBit(at, StringC(u"ram:Name"), &document, false);
-             XML_Bit* address = at.children.AddAsPointer(std::make_unique<XML_Bit>(u"ram:PostalTradeAddress", u""));
+             XML_Bit* address =
+                 at.children.AddAsPointer(std::make_unique<XML_Bit>(u"ram:PostalTradeAddress", u""));
              country.toXMLBit(*address, StringC(u"ram:CountryID"), &document, false);
          }},
         {"a class code", CiiSlot::Classification,

@@ -40,7 +40,9 @@ TEST(PathTest, AcceptedPaths)
         const char* why;
     };
     const Case cases[] = {
-        {u"A.B[2].C", {{"A", "A", 0, false}, {"B", "B", 2, false}, {"C", "C", 0, false}}, "index on the middle"},
+        {u"A.B[2].C",
+         {{"A", "A", 0, false}, {"B", "B", 2, false}, {"C", "C", 0, false}},
+         "index on the middle"},
         {u"a.b", {{"A", "a", 0, false}, {"B", "b", 0, false}}, "upper-cased for comparing, given kept"},
         {u"A[]", {{"A", "A", 0, false}}, "empty brackets give 0"},
         {u"A[", {{"A", "A", 0, false}}, "an open bracket gives 0"},
@@ -80,7 +82,8 @@ TEST(PathTest, RefusedPaths)
         {u"A[1.5].B", "incorrect location 'A[1.5].B'", "fehlerhafte Ortsangabe 'A[1.5].B'", 0,
          "the point inside brackets stays in its component, whose index is then no number"},
         {u"A[x]", "incorrect location 'A[x]'", "fehlerhafte Ortsangabe 'A[x]'", 0, "letters as index"},
-        {u"A[2]x", "incorrect location 'A[2]x'", "fehlerhafte Ortsangabe 'A[2]x'", 0, "text behind the bracket"},
+        {u"A[2]x", "incorrect location 'A[2]x'", "fehlerhafte Ortsangabe 'A[2]x'", 0,
+         "text behind the bracket"},
         {u"A..B", "incorrect location 'A..B'", "fehlerhafte Ortsangabe 'A..B'", 1, "an empty component"},
         {u"A.", "incorrect location 'A.'", "fehlerhafte Ortsangabe 'A.'", 1, "a final point"},
         {u".A", "incorrect location '.A'", "fehlerhafte Ortsangabe '.A'", 0, "a leading point"},
@@ -89,14 +92,15 @@ TEST(PathTest, RefusedPaths)
         {u"[2]", "incorrect location", "fehlerhafte Ortsangabe", 0, "no name: no placeholder"},
         {u"A[-1]", "incorrect location 'A[-1]'", "fehlerhafte Ortsangabe 'A[-1]'", 0, "a sign is no digit"},
         // The list bound: no list grows beyond a million entries, whatever the data asks for.
-        {u"A.Name[1000000]", "incorrect location 'A.Name[1000000]'", "fehlerhafte Ortsangabe 'A.Name[1000000]'", 1,
-         "an index past the list bound"},
-        {u"Name[99999999]", "incorrect location 'Name[99999999]'", "fehlerhafte Ortsangabe 'Name[99999999]'", 0,
-         "an index that would fill memory"},
+        {u"A.Name[1000000]", "incorrect location 'A.Name[1000000]'",
+         "fehlerhafte Ortsangabe 'A.Name[1000000]'", 1, "an index past the list bound"},
+        {u"Name[99999999]", "incorrect location 'Name[99999999]'", "fehlerhafte Ortsangabe 'Name[99999999]'",
+         0, "an index that would fill memory"},
         {u"Name[123456789012]", "incorrect location 'Name[123456789012]'",
-         "fehlerhafte Ortsangabe 'Name[123456789012]'", 0, "twelve digits do not overflow into a small index"},
-        {u"Name[4294967296]", "incorrect location 'Name[4294967296]'", "fehlerhafte Ortsangabe 'Name[4294967296]'",
-         0, "two to the 32nd does not wrap to 0"},
+         "fehlerhafte Ortsangabe 'Name[123456789012]'", 0,
+         "twelve digits do not overflow into a small index"},
+        {u"Name[4294967296]", "incorrect location 'Name[4294967296]'",
+         "fehlerhafte Ortsangabe 'Name[4294967296]'", 0, "two to the 32nd does not wrap to 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -149,7 +153,8 @@ TEST(PathTest, BuildPath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(utf8(BuildPath(StringC(c.parent), StringC(c.defaultName), StringC(c.name), c.index)), c.expected);
+        EXPECT_EQ(utf8(BuildPath(StringC(c.parent), StringC(c.defaultName), StringC(c.name), c.index)),
+                  c.expected);
     }
 }
 
@@ -162,9 +167,9 @@ TEST(PathTest, CompareTagName)
         bool expected;
     };
     const Case cases[] = {
-        {u"ram:ID", u"ID", true},      {u"ram:ID", u"ram:ID", true}, {u"ID", u"ram:ID", false},
-        {u"a:b:c", u"b", true},        {u"a:b:c", u"c", false},      {u"ID", u"ID", true},
-        {u"ram:ID", u"Id", false},     {u"ram:", u"", true},         {u":ID", u"ID", true},
+        {u"ram:ID", u"ID", true},  {u"ram:ID", u"ram:ID", true}, {u"ID", u"ram:ID", false},
+        {u"a:b:c", u"b", true},    {u"a:b:c", u"c", false},      {u"ID", u"ID", true},
+        {u"ram:ID", u"Id", false}, {u"ram:", u"", true},         {u":ID", u"ID", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(StringC(c.tag)) + " / " + utf8(StringC(c.name)));

@@ -34,7 +34,8 @@ TEST(RegistryTest, APathThroughAnIdReachesTheRegisteredElement)
 {
     TestInvoiceDocument document;
     TestHeaderC header(&document);
-    const int lineName = header.set(pathOf(u"Header.Line.Name"), valuesOf({u"first"}), StringC(), StringC(), -1);
+    const int lineName =
+        header.set(pathOf(u"Header.Line.Name"), valuesOf({u"first"}), StringC(), StringC(), -1);
     ASSERT_EQ(lineName, 0);
     // The number as the component behind any aggregate or attribute leaf hands on to the registry.
     EXPECT_EQ(header.set(pathOf(u"Header.0"), valuesOf({u"second"}), StringC(), StringC(), -1), 0);
@@ -59,8 +60,9 @@ TEST(RegistryTest, UnknownIdsFail)
         EXPECT_EQ(utf8(error.getEnglish()), "invalid ID '" + std::to_string(id) + "'");
         EXPECT_EQ(utf8(error.getGerman()), "ungueltige ID '" + std::to_string(id) + "'");
     }
-    EXPECT_EQ(thrownBy([&] { header.set(pathOf(u"Header.5"), valuesOf({}), StringC(), StringC(), -1); })
-                  .getErrorNo(),
+    EXPECT_EQ(thrownBy([&] {
+                  header.set(pathOf(u"Header.5"), valuesOf({}), StringC(), StringC(), -1);
+              }).getErrorNo(),
               -5664);
 }
 
@@ -107,7 +109,8 @@ TEST(RegistryTest, TheRegistryNeverOwnsItsElements)
 TEST(RegistryTest, RegistrationWithoutDocumentFails)
 {
     ZUGFeRD_IDTypeC orphan(nullptr);
-    const ZUGFeRD_ExceptionC error = thrownBy([&] { orphan.set(pathOf(u"ID"), valuesOf({u"1"}), StringC(u"P"), StringC(), -1); });
+    const ZUGFeRD_ExceptionC error =
+        thrownBy([&] { orphan.set(pathOf(u"ID"), valuesOf({u"1"}), StringC(u"P"), StringC(), -1); });
     EXPECT_EQ(error.getErrorNo(), -5660);
     EXPECT_EQ(utf8(error.getEnglish()), "internal error");
     EXPECT_EQ(utf8(error.getGerman()), "interner Fehler");

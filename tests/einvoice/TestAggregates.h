@@ -26,7 +26,8 @@ class TestLineC : public ZUGFeRD_BasicObjectC
     {
         return routeAggregate(*this, rows(), path, values, parentPath, name, index, u"TestLineType");
     }
-    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document, bool mandatory)
+    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                      bool mandatory)
     {
         return ZUGFeRD_WriteAggregate(*this, rows(), {}, parent, elementName, document, mandatory);
     }
@@ -49,7 +50,8 @@ class TestLineC : public ZUGFeRD_BasicObjectC
         static constexpr std::array<ZUGFeRD_RouteRow<TestLineC>, 3> kRows = {
             ZUGFeRD_Route<TestLineC, &TestLineC::lineId>(u"LINEID", u"", u"LineID", 0, false),
             ZUGFeRD_Route<TestLineC, &TestLineC::name>(u"NAME", u"", u"Name", 1, false),
-            ZUGFeRD_Route<TestLineC, &TestLineC::status>(u"LINESTATUSCODE", u"", u"LineStatusCode", -1, false),
+            ZUGFeRD_Route<TestLineC, &TestLineC::status>(u"LINESTATUSCODE", u"", u"LineStatusCode", -1,
+                                                         false),
         };
         return kRows;
     }
@@ -70,7 +72,8 @@ class TestHeaderC : public ZUGFeRD_BasicObjectC
         return routeAggregate(*this, rows(), path, values, parentPath, name, index, u"TestHeaderType");
     }
     // Written in the order the schema wants: ID, Name, TypeCode, CopyIndicator, then the rest.
-    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document, bool mandatory)
+    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                      bool mandatory)
     {
         static constexpr std::array<int, 8> kOutputOrder = {2, 3, 0, 1, 4, 5, 6, 7};
         return ZUGFeRD_WriteAggregate(*this, rows(), kOutputOrder, parent, elementName, document, mandatory);
@@ -98,13 +101,13 @@ class TestHeaderC : public ZUGFeRD_BasicObjectC
     {
         static constexpr std::array<ZUGFeRD_RouteRow<TestHeaderC>, 8> kRows = {
             ZUGFeRD_Route<TestHeaderC, &TestHeaderC::typeCode>(u"TYPECODE", u"", u"TypeCode", 2, false),
-            ZUGFeRD_Route<TestHeaderC, &TestHeaderC::copyIndicator>(u"COPYINDICATOR", u"", u"CopyIndicator", -1,
-                                                                    false),
+            ZUGFeRD_Route<TestHeaderC, &TestHeaderC::copyIndicator>(u"COPYINDICATOR", u"", u"CopyIndicator",
+                                                                    -1, false),
             ZUGFeRD_Route<TestHeaderC, &TestHeaderC::id>(u"ID", u"", u"ID", 0, true),
             ZUGFeRD_Route<TestHeaderC, &TestHeaderC::name>(u"NAME", u"TITLE", u"Name", 1, false),
             ZUGFeRD_Route<TestHeaderC, &TestHeaderC::globalId>(u"GLOBALID", u"", u"GlobalID", -1, false),
-            ZUGFeRD_Route<TestHeaderC, &TestHeaderC::issuerId>(u"ISSUERASSIGNEDID", u"", u"IssuerAssignedID", -1,
-                                                               false),
+            ZUGFeRD_Route<TestHeaderC, &TestHeaderC::issuerId>(u"ISSUERASSIGNEDID", u"", u"IssuerAssignedID",
+                                                               -1, false),
             ZUGFeRD_Route<TestHeaderC, &TestHeaderC::classCode>(u"CLASSCODE", u"", u"ClassCode", -1, false),
             ZUGFeRD_Route<TestHeaderC, &TestHeaderC::line>(u"LINE", u"", u"IncludedLine", -1, false),
         };

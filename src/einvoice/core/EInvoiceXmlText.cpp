@@ -41,9 +41,10 @@ bool needsCleaning(const StringC& text)
 
 void warnOnce()
 {
-    SysLog.Warn2NotRepeat(StringC(u"characters that XML cannot carry were removed from the e-invoice"),
-                          StringC(u"Zeichen, die XML nicht darstellen kann, wurden aus der E-Rechnung entfernt"),
-                          StringC(), StringC(), StringC(), StringC());
+    SysLog.Warn2NotRepeat(
+        StringC(u"characters that XML cannot carry were removed from the e-invoice"),
+        StringC(u"Zeichen, die XML nicht darstellen kann, wurden aus der E-Rechnung entfernt"), StringC(),
+        StringC(), StringC(), StringC());
 }
 
 } // namespace
@@ -72,10 +73,26 @@ StringC ZUGFeRD_XmlText(const StringC& text)
 
 XML_Bit* ZUGFeRD_AppendElement(XML_Bit& parent, const StringC& elementName, const StringC& text)
 {
-    return parent.children.AddAsPointer(std::make_unique<XML_Bit>(elementName.wc_str(), ZUGFeRD_XmlText(text)));
+    // Filled field by field: an invoice writes many thousands of these, and each copy of a text
+    // costs an allocation.
+    auto node = std::make_unique<XML_Bit>();
+    node->kind = XML_KindElement;
+    node->pretty = true;
+    node->name = elementName;
+    if (needsCleaning(text))
+        node->text = ZUGFeRD_XmlText(text);
+    else
+        node->text = text;
+    return parent.children.AddAsPointer(std::move(node));
 }
 
 void ZUGFeRD_AddAttribute(XML_Bit& node, const char16_t* name, const StringC& value)
 {
-    node.attributes.AddAsPointer(std::make_unique<XML_Attribut>(StringC(name), ZUGFeRD_XmlText(value)));
+    auto attribute = std::make_unique<XML_Attribut>();
+    attribute->name = name;
+    if (needsCleaning(value))
+        attribute->value = ZUGFeRD_XmlText(value);
+    else
+        attribute->value = value;
+    node.attributes.AddAsPointer(std::move(attribute));
 }

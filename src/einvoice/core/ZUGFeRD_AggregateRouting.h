@@ -31,10 +31,10 @@ constexpr ZUGFeRD_RouteRow<Aggregate> ZUGFeRD_Route(std::u16string_view componen
                                                     std::u16string_view elementName, int positionalSlot,
                                                     bool mandatory)
 {
-    ZUGFeRD_RouteRow<Aggregate> row{component, alias, elementName, positionalSlot, mandatory, nullptr, nullptr,
-                                    nullptr};
+    ZUGFeRD_RouteRow<Aggregate> row{component, alias,   elementName, positionalSlot,
+                                    mandatory, nullptr, nullptr,     nullptr};
     row.member = [](Aggregate& self) -> ZUGFeRD_BasicObjectC& { return self.*Member; };
-    if constexpr (requires(Aggregate& self, const StringC& text) { (self.*Member).set(text); })
+    if constexpr (requires(Aggregate & self, const StringC& text) { (self.*Member).set(text); })
         row.takeText = [](Aggregate& self, const StringC& text) { (self.*Member).set(text); };
     row.write = [](Aggregate& self, XML_Bit& parent, const StringC& name, IZUGFeRD_Document* document,
                    bool mandatory) { return (self.*Member).toXMLBit(parent, name, document, mandatory); };
@@ -91,8 +91,9 @@ template <class Aggregate, class Rows> void ZUGFeRD_FlushMembers(Aggregate& self
 // Writes the aggregate: nothing when it is not mandatory and not used, else its element with the
 // members in `order` (row positions; empty: the rows' order), each under "ram:" and its name.
 template <class Aggregate, class Rows>
-XML_Bit* ZUGFeRD_WriteAggregate(Aggregate& self, const Rows& rows, std::span<const int> order, XML_Bit& parent,
-                                const StringC& elementName, IZUGFeRD_Document* document, bool mandatory)
+XML_Bit* ZUGFeRD_WriteAggregate(Aggregate& self, const Rows& rows, std::span<const int> order,
+                                XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                                bool mandatory)
 {
     if (!mandatory && !self.isUsed())
         return nullptr;

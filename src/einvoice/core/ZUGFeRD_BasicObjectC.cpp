@@ -24,8 +24,8 @@ void ZUGFeRD_BasicObjectC::setPath(StringC parentPath, const StringC& name, int 
         path_ = BuildPath(parentPath, name, name, index);
 }
 
-void ZUGFeRD_BasicObjectC::fixPath(const StringC& parentPath, const char16_t* defaultName, const StringC& name,
-                                   int index)
+void ZUGFeRD_BasicObjectC::fixPath(const StringC& parentPath, const char16_t* defaultName,
+                                   const StringC& name, int index)
 {
     if (path_.is_null())
         path_ = BuildPath(parentPath, StringC(defaultName), name, index);

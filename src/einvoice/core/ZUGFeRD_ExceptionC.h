@@ -9,25 +9,25 @@
 // The errors of the e-invoice model, each with its row in the text table (EInvoiceErrorTables.cpp).
 enum class EInvoiceError {
     Internal,
-    IncorrectLocation,       // %1% the whole path text
-    IncorrectLocationBare,   // a path component without name
-    UnknownComponent,        // %1% the component, %2% the element's path
-    AddressLineOneMissing,   // %1% the component that reached the address
+    IncorrectLocation,     // %1% the whole path text
+    IncorrectLocationBare, // a path component without name
+    UnknownComponent,      // %1% the component, %2% the element's path
+    AddressLineOneMissing, // %1% the component that reached the address
     AddressPostcodeMissing,
     AddressCityMissing,
-    InvalidId,               // %1% the element ID
-    LastOnEmptyList,         // %1% the list's component
-    UnknownCommand,          // %1% the command, %2% where
+    InvalidId,       // %1% the element ID
+    LastOnEmptyList, // %1% the list's component
+    UnknownCommand,  // %1% the command, %2% where
     EntryNotCreated,
-    DateFormatUnsupported,   // %1% the format, %2% the element
-    DateContentMismatch,     // %1% the format, %2% the content, %3% the element
-    DateIsoMismatch,         // %1% the content, %2% the element
+    DateFormatUnsupported, // %1% the format, %2% the element
+    DateContentMismatch,   // %1% the format, %2% the content, %3% the element
+    DateIsoMismatch,       // %1% the content, %2% the element
     XmlNotCreated,
-    PictureValueWithDetail,  // %1% value, %2% picture, %3% locale, %4% detail, %5% element
-    PictureValue,            // %1% value, %2% picture, %3% locale, %4% element
-    MeasureValueWithDetail,  // %1% value, %2% picture, %3% locale, %4% detail
-    MeasureValue,            // %1% value, %2% picture, %3% locale
-    FileNotOpened,           // the file name follows the text, closed by "'"
+    PictureValueWithDetail, // %1% value, %2% picture, %3% locale, %4% detail, %5% element
+    PictureValue,           // %1% value, %2% picture, %3% locale, %4% element
+    MeasureValueWithDetail, // %1% value, %2% picture, %3% locale, %4% detail
+    MeasureValue,           // %1% value, %2% picture, %3% locale
+    FileNotOpened,          // the file name follows the text, closed by "'"
     FileNotWritten,
 };
 

@@ -13,7 +13,6 @@ struct AddressFields
     StringC& city;
 };
 
-
 std::vector<StringC> nonEmptyLines(const StringC& text)
 {
     std::vector<StringC> lines;

@@ -5,6 +5,8 @@
 #include "core/ListT.h"
 #include "core/StringC.h"
 
+#include <string_view>
+
 // One component of a path: the name as given and upper-cased, the index in square brackets (0 when
 // there is none) and whether it is a list command such as "ADDNEW()".
 class ZUGFeRD_URLC
@@ -12,6 +14,7 @@ class ZUGFeRD_URLC
   public:
     // Fills the component; returns the index. -5661 for an empty name or a negative index.
     int set(const StringC& name, int index);
+    int set(StringC&& name, int index);
 
     StringC nameUpper;
     StringC name;
@@ -38,7 +41,7 @@ class ZUGFeRD_URLsC
     ZUGFeRD_URLsC surplus() const;
 
   private:
-    void appendPiece(StringC piece);
+    void appendPiece(std::u16string_view piece);
 
     StringC path_;
     ListT<ZUGFeRD_URLC> components_;

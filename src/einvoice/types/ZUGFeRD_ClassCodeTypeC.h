@@ -22,7 +22,8 @@ class ZUGFeRD_ClassCodeTypeC : public ZUGFeRD_BasicObjectC
     const StringC& getCode() const { return code_; }
     const StringC& getListID() const { return listID_; }
     const StringC& getListVersionID() const { return listVersionID_; }
-    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document, bool mandatory);
+    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                      bool mandatory);
 
     bool isUsed() override { return code_.is_used(); }
     int getCardinality() override { return isUsed() ? 1 : 0; }

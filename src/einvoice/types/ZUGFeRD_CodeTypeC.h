@@ -14,7 +14,8 @@ class ZUGFeRD_CodeLeafC : public ZUGFeRD_BasicObjectC
     // Stores the text, trimmed.
     void set(const StringC& text);
     const StringC& get() const { return value_; }
-    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document, bool mandatory);
+    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                      bool mandatory);
 
     bool isUsed() override { return value_.is_used(); }
     int getCardinality() override { return isUsed() ? 1 : 0; }
@@ -41,54 +42,81 @@ class ZUGFeRD_CodeTypeC : public ZUGFeRD_CodeLeafC
 class ZUGFeRD_DocumentCodeTypeC : public ZUGFeRD_CodeLeafC
 {
   public:
-    explicit ZUGFeRD_DocumentCodeTypeC(IZUGFeRD_Document* document) : ZUGFeRD_CodeLeafC(document, u"DocumentCodeType") {}
+    explicit ZUGFeRD_DocumentCodeTypeC(IZUGFeRD_Document* document)
+        : ZUGFeRD_CodeLeafC(document, u"DocumentCodeType")
+    {
+    }
 };
 
 class ZUGFeRD_ReferenceCodeTypeC : public ZUGFeRD_CodeLeafC
 {
   public:
-    explicit ZUGFeRD_ReferenceCodeTypeC(IZUGFeRD_Document* document) : ZUGFeRD_CodeLeafC(document, u"ReferenceCodeType") {}
+    explicit ZUGFeRD_ReferenceCodeTypeC(IZUGFeRD_Document* document)
+        : ZUGFeRD_CodeLeafC(document, u"ReferenceCodeType")
+    {
+    }
 };
 
 class ZUGFeRD_TaxCategoryCodeTypeC : public ZUGFeRD_CodeLeafC
 {
   public:
-    explicit ZUGFeRD_TaxCategoryCodeTypeC(IZUGFeRD_Document* document) : ZUGFeRD_CodeLeafC(document, u"TaxCategoryCodeType") {}
+    explicit ZUGFeRD_TaxCategoryCodeTypeC(IZUGFeRD_Document* document)
+        : ZUGFeRD_CodeLeafC(document, u"TaxCategoryCodeType")
+    {
+    }
 };
 
 class ZUGFeRD_TaxTypeCodeTypeC : public ZUGFeRD_CodeLeafC
 {
   public:
-    explicit ZUGFeRD_TaxTypeCodeTypeC(IZUGFeRD_Document* document) : ZUGFeRD_CodeLeafC(document, u"TaxTypeCodeType") {}
+    explicit ZUGFeRD_TaxTypeCodeTypeC(IZUGFeRD_Document* document)
+        : ZUGFeRD_CodeLeafC(document, u"TaxTypeCodeType")
+    {
+    }
 };
 
 class ZUGFeRD_AllowanceChargeReasonCodeTypeC : public ZUGFeRD_CodeLeafC
 {
   public:
-    explicit ZUGFeRD_AllowanceChargeReasonCodeTypeC(IZUGFeRD_Document* document) : ZUGFeRD_CodeLeafC(document, u"AllowanceChargeReasonCodeType") {}
+    explicit ZUGFeRD_AllowanceChargeReasonCodeTypeC(IZUGFeRD_Document* document)
+        : ZUGFeRD_CodeLeafC(document, u"AllowanceChargeReasonCodeType")
+    {
+    }
 };
 
 class ZUGFeRD_CountryIDTypeC : public ZUGFeRD_CodeLeafC
 {
   public:
-    explicit ZUGFeRD_CountryIDTypeC(IZUGFeRD_Document* document) : ZUGFeRD_CodeLeafC(document, u"CountryIDType") {}
+    explicit ZUGFeRD_CountryIDTypeC(IZUGFeRD_Document* document)
+        : ZUGFeRD_CodeLeafC(document, u"CountryIDType")
+    {
+    }
 };
 
 class ZUGFeRD_DeliveryTermsCodeTypeC : public ZUGFeRD_CodeLeafC
 {
   public:
-    explicit ZUGFeRD_DeliveryTermsCodeTypeC(IZUGFeRD_Document* document) : ZUGFeRD_CodeLeafC(document, u"DeliveryTermsCodeType") {}
+    explicit ZUGFeRD_DeliveryTermsCodeTypeC(IZUGFeRD_Document* document)
+        : ZUGFeRD_CodeLeafC(document, u"DeliveryTermsCodeType")
+    {
+    }
 };
 
 // Without a final "e": paths in messages have always read so, and log scanners match them.
 class ZUGFeRD_LineStatusCodeTypeC : public ZUGFeRD_CodeLeafC
 {
   public:
-    explicit ZUGFeRD_LineStatusCodeTypeC(IZUGFeRD_Document* document) : ZUGFeRD_CodeLeafC(document, u"LineStatusCodeTyp") {}
+    explicit ZUGFeRD_LineStatusCodeTypeC(IZUGFeRD_Document* document)
+        : ZUGFeRD_CodeLeafC(document, u"LineStatusCodeTyp")
+    {
+    }
 };
 
 class ZUGFeRD_PaymentMeansCodeTypeC : public ZUGFeRD_CodeLeafC
 {
   public:
-    explicit ZUGFeRD_PaymentMeansCodeTypeC(IZUGFeRD_Document* document) : ZUGFeRD_CodeLeafC(document, u"PaymentMeansCodeType") {}
+    explicit ZUGFeRD_PaymentMeansCodeTypeC(IZUGFeRD_Document* document)
+        : ZUGFeRD_CodeLeafC(document, u"PaymentMeansCodeType")
+    {
+    }
 };

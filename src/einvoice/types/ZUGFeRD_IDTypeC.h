@@ -13,7 +13,8 @@ class ZUGFeRD_IDTypeC : public ZUGFeRD_BasicObjectC
             int index) override;
     void set(const StringC& text);
     const StringC& get() const { return value_; }
-    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document, bool mandatory);
+    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                      bool mandatory);
 
     bool isUsed() override { return value_.is_used(); }
     int getCardinality() override { return isUsed() ? 1 : 0; }

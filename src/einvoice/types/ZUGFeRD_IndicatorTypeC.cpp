@@ -34,7 +34,8 @@ int ZUGFeRD_IndicatorTypeC::set(const ZUGFeRD_URLsC& path, const ListT<StringC>&
             set(given[0]);
         return true;
     };
-    return setAsLeafWithComponents(path, values, parentPath, name, index, u"IndicatorType", takeIndicatorChild,
+    return setAsLeafWithComponents(path, values, parentPath, name, index, u"IndicatorType",
+                                   takeIndicatorChild,
                                    [this](const ListT<StringC>& given) { set(given[0]); });
 }
 

@@ -17,7 +17,8 @@ class ZUGFeRD_IndicatorTypeC : public ZUGFeRD_BasicObjectC
     // Reads a truth value; any text marks the indicator used.
     void set(const StringC& text);
     bool get() const { return value_; }
-    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document, bool mandatory);
+    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                      bool mandatory);
 
     bool isUsed() override { return used_; }
     int getCardinality() override { return used_ ? 1 : 0; }

@@ -14,7 +14,8 @@ class ZUGFeRD_TextTypeC : public ZUGFeRD_BasicObjectC
             int index) override;
     void set(const StringC& text) { text_ = text; }
     const StringC& get() const { return text_; }
-    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document, bool mandatory);
+    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                      bool mandatory);
 
     bool isUsed() override { return text_.is_used(); }
     int getCardinality() override { return isUsed() ? 1 : 0; }

@@ -3,8 +3,8 @@
 #include "einvoice/core/EInvoiceXmlText.h"
 #include "einvoice/types/IdentifierTextForm.h"
 
-int ZUGFeRD_schemeAgencyIDTypeC::set(const ZUGFeRD_URLsC& path, const ListT<StringC>& values, StringC parentPath,
-                               const StringC& name, int index)
+int ZUGFeRD_schemeAgencyIDTypeC::set(const ZUGFeRD_URLsC& path, const ListT<StringC>& values,
+                                     StringC parentPath, const StringC& name, int index)
 {
     auto takeAgency = [this](const StringC& component, const ListT<StringC>& given) {
         if (component != u"SCHEMEAGENCYID")
@@ -59,8 +59,8 @@ void ZUGFeRD_schemeAgencyIDTypeC::decrease(unsigned int n)
         flush();
 }
 
-XML_Bit* ZUGFeRD_schemeAgencyIDTypeC::toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document*,
-                                         bool mandatory)
+XML_Bit* ZUGFeRD_schemeAgencyIDTypeC::toXMLBit(XML_Bit& parent, const StringC& elementName,
+                                               IZUGFeRD_Document*, bool mandatory)
 {
     if (!mandatory && !isUsed())
         return nullptr;

@@ -21,7 +21,8 @@ class ZUGFeRD_schemeAgencyIDTypeC : public ZUGFeRD_BasicObjectC
     StringC get() const;
     const StringC& getValue() const { return value_; }
     const StringC& getAgency() const { return agency_; }
-    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document, bool mandatory);
+    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                      bool mandatory);
 
     bool isUsed() override { return value_.is_used() && agency_.is_used(); }
     int getCardinality() override { return isUsed() ? 1 : 0; }

@@ -20,7 +20,8 @@ class ZUGFeRD_schemeIDTypeC : public ZUGFeRD_BasicObjectC
     StringC get() const;
     const StringC& getValue() const { return value_; }
     const StringC& getScheme() const { return scheme_; }
-    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document, bool mandatory);
+    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                      bool mandatory);
 
     bool isUsed() override { return value_.is_used(); }
     int getCardinality() override { return isUsed() ? 1 : 0; }
