@@ -28,7 +28,9 @@ class IZUGFeRD_Document
     virtual int setBasicObjectParams(int id, const ZUGFeRD_URLsC& path, const ListT<StringC>& values) = 0;
     virtual const ILocale* getLocale() = 0;
     // Called by an element that is being deleted while registered: the ID stops reaching it, so a
-    // later call with the ID fails as an unknown ID instead of touching freed memory.
+    // later call with the ID fails as an unknown ID instead of touching freed memory. A document that
+    // is itself a registered element must not be called so from its own destruction, when its
+    // registry is gone already: it gives up its ID first (setID(-1)).
     virtual void forgetBasicObject(int id, const IBasicObject* element) = 0;
 
   protected:
