@@ -25,6 +25,7 @@ struct ReadElement
     std::string name;
     std::string text; // the text of an element without element children
     std::map<std::string, std::string> attributes;
+    std::vector<std::string> attributeOrder; // as written
     std::vector<ReadElement> children;
     bool parsed = false;
 };
@@ -51,6 +52,7 @@ inline ReadElement readNode(xmlNodePtr node)
         element.ns = reinterpret_cast<const char*>(node->ns->href);
     for (xmlAttrPtr attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
         xmlChar* value = xmlNodeListGetString(node->doc, attribute->children, 1);
+        element.attributeOrder.push_back(reinterpret_cast<const char*>(attribute->name));
         element.attributes[reinterpret_cast<const char*>(attribute->name)] =
             value != nullptr ? reinterpret_cast<const char*>(value) : "";
         xmlFree(value);

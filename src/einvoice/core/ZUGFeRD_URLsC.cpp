@@ -127,3 +127,16 @@ ZUGFeRD_URLsC ZUGFeRD_URLsC::surplus() const
         rest.components_.Add(components_[i]);
     return rest;
 }
+
+ZUGFeRD_URLsC ZUGFeRD_URLsC::without(int position, int firstIndex) const
+{
+    ZUGFeRD_URLsC copy;
+    copy.path_ = path_;
+    for (int i = 0; i < components_.count(); ++i) {
+        if (i != position)
+            copy.components_.Add(components_[i]);
+    }
+    if (firstIndex >= 0 && copy.count() > 0)
+        copy.components_[0].index = firstIndex;
+    return copy;
+}

@@ -39,6 +39,9 @@ class ZUGFeRD_URLsC
     void append(const ZUGFeRD_URLC& component) { components_.Add(component); }
     // The components behind the first, copied: what an element hands to the member it routes to.
     ZUGFeRD_URLsC surplus() const;
+    // A copy without the component at `position` (a list command), the first component's index set
+    // to `firstIndex` when that is 0 or more.
+    ZUGFeRD_URLsC without(int position, int firstIndex) const;
 
   private:
     void appendPiece(std::u16string_view piece);
