@@ -15,7 +15,17 @@
 namespace einvoice_test {
 
 // The places of the skeleton a fragment can go to.
-enum class CiiSlot { Context, DocumentTail, Classification, SellerParty };
+enum class CiiSlot {
+    Context,
+    IssueDate, // replaces the skeleton's own issue date
+    DocumentTail,
+    Classification,
+    LineDelivery,
+    SellerParty,
+    AgreementTail,
+    HeaderTax,
+    Summation
+};
 
 inline std::string ciiSchemaPath()
 {
@@ -28,20 +38,30 @@ inline std::string ciiSkeleton(CiiSlot slot, const std::string& fragment)
     auto at = [&](CiiSlot place) { return place == slot ? fragment : std::string(); };
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rsm:CrossIndustryInvoice" + kCiiNamespaces() + ">" +
            "<rsm:ExchangedDocumentContext>" + at(CiiSlot::Context) + "</rsm:ExchangedDocumentContext>" +
-           "<rsm:ExchangedDocument><ram:ID>1</ram:ID><ram:IssueDateTime><udt:DateTimeString format=\"102\">"
-           "20240101</udt:DateTimeString></ram:IssueDateTime>" +
+           "<rsm:ExchangedDocument><ram:ID>1</ram:ID>" +
+           (slot == CiiSlot::IssueDate ? fragment
+                                       : "<ram:IssueDateTime><udt:DateTimeString format=\"102\">20240101"
+                                         "</udt:DateTimeString></ram:IssueDateTime>") +
            at(CiiSlot::DocumentTail) + "</rsm:ExchangedDocument>" +
            "<rsm:SupplyChainTradeTransaction><ram:IncludedSupplyChainTradeLineItem>"
            "<ram:AssociatedDocumentLineDocument><ram:LineID>1</ram:LineID></"
            "ram:AssociatedDocumentLineDocument>"
            "<ram:SpecifiedTradeProduct><ram:DesignatedProductClassification>" +
            at(CiiSlot::Classification) +
-           "</ram:DesignatedProductClassification></ram:SpecifiedTradeProduct>"
-           "<ram:SpecifiedLineTradeSettlement/></ram:IncludedSupplyChainTradeLineItem>"
+           "</ram:DesignatedProductClassification></"
+           "ram:SpecifiedTradeProduct><ram:SpecifiedLineTradeDelivery>" +
+           at(CiiSlot::LineDelivery) +
+           "</ram:SpecifiedLineTradeDelivery><ram:SpecifiedLineTradeSettlement/></"
+           "ram:IncludedSupplyChainTradeLineItem>"
            "<ram:ApplicableHeaderTradeAgreement><ram:SellerTradeParty>" +
-           at(CiiSlot::SellerParty) +
-           "</ram:SellerTradeParty><ram:BuyerTradeParty/></ram:ApplicableHeaderTradeAgreement>"
-           "<ram:ApplicableHeaderTradeDelivery/><ram:ApplicableHeaderTradeSettlement/>"
+           at(CiiSlot::SellerParty) + "</ram:SellerTradeParty><ram:BuyerTradeParty/>" +
+           at(CiiSlot::AgreementTail) +
+           "</ram:ApplicableHeaderTradeAgreement><ram:ApplicableHeaderTradeDelivery/>"
+           "<ram:ApplicableHeaderTradeSettlement><ram:ApplicableTradeTax>" +
+           at(CiiSlot::HeaderTax) +
+           "</ram:ApplicableTradeTax><ram:SpecifiedTradeSettlementHeaderMonetarySummation>" +
+           at(CiiSlot::Summation) +
+           "</ram:SpecifiedTradeSettlementHeaderMonetarySummation></ram:ApplicableHeaderTradeSettlement>"
            "</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>\n";
 }
 

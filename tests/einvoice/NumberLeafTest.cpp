@@ -309,3 +309,59 @@ TEST(QuantityRoundingTest, WrittenTexts)
 }
 
 } // namespace
+
+namespace {
+
+// The amounts of the rounding example among the shared validation artefacts pass through an amount
+// leaf and come out with every digit (only fraction zeros at the end are dropped).
+void collectAmounts(xmlNodePtr node, std::vector<std::string>& amounts)
+{
+    for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        const std::string name = reinterpret_cast<const char*>(child->name);
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, "Amount") == 0) {
+            xmlChar* text = xmlNodeGetContent(child);
+            amounts.emplace_back(reinterpret_cast<const char*>(text));
+            xmlFree(text);
+        }
+        collectAmounts(child, amounts);
+    }
+}
+
+std::string withoutTrailingFractionZeros(std::string text)
+{
+    if (text.find('.') == std::string::npos)
+        return text;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+TEST(AmountDigitsTest, TheRoundingExampleComesOutDigitForDigit)
+{
+    const std::string file =
+        std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/cii/examples/CII-BR-CO-10-RoundingIssue.xml";
+    xmlDocPtr example = xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET);
+    ASSERT_NE(example, nullptr) << file;
+    std::vector<std::string> amounts;
+    collectAmounts(xmlDocGetRootElement(example), amounts);
+    xmlFreeDoc(example);
+    ASSERT_GT(amounts.size(), 10u);
+
+    LocalesC locales;
+    TestInvoiceDocument document;
+    document.locale = &locales.findLocale(StringC(u"en_US"));
+    for (const std::string& amountText : amounts) {
+        SCOPED_TRACE(amountText);
+        ZUGFeRD_AmountTypeC amount(&document);
+        amount.set(StringC::fromUtf8String(amountText));
+        XML_Bit parent(u"ram:Holder", u"");
+        amount.toXMLBit(parent, StringC(u"ram:LineTotalAmount"), &document, false, false);
+        EXPECT_EQ(einvoice_test::readFragment(parent).children.at(0).text,
+                  withoutTrailingFractionZeros(amountText));
+    }
+}
+
+} // namespace

@@ -101,7 +101,9 @@ StringC ZUGFeRD_QuantityTypeC::get() const
 
 long double ZUGFeRD_QuantityTypeC::getValueRounded(unsigned int decimals) const
 {
-    const long double factor = std::pow(10.0L, static_cast<long double>(decimals));
+    long double factor = 1;
+    for (unsigned int i = 0; i < decimals; ++i)
+        factor *= 10;
     long double whole = 0;
     const long double fraction = std::modf(std::fabs(value_ * factor), &whole);
     if (fraction >= 0.5L)
