@@ -56,4 +56,10 @@ foreach(test_dir IN LISTS brevantis_test_dirs)
   gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 60)
 endforeach()
 
+# The e-invoice tests read the XML they write back with libxml2.
+if(TARGET test_einvoice)
+  find_package(LibXml2 REQUIRED)
+  target_link_libraries(test_einvoice PRIVATE LibXml2::LibXml2)
+endif()
+
 include(${PROJECT_SOURCE_DIR}/cmake/Fuzz.cmake)

@@ -2,8 +2,11 @@
 #include "statements/ILocales.h"
 
 #include "statements/ILocale.h"
+#include "statements/ILocaleException.h"
 
 ILocale::~ILocale() = default;
+
+ILocaleException::~ILocaleException() = default;
 
 ILocales::~ILocales() = default;
 

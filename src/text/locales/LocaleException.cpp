@@ -26,8 +26,6 @@ constexpr LocaleErrorText kLocaleErrorTexts[] = {
 
 } // namespace
 
-ILocaleException::~ILocaleException() = default;
-
 LocaleException::LocaleException(int32_t code, const char* message) : errnum_(code)
 {
     errmsg_.set(message);

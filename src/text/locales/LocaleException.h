@@ -5,13 +5,7 @@
 #include <cstdint>
 
 #include "core/StringC.h"
-
-class ILocaleException
-{
-  public:
-    virtual ~ILocaleException();
-    virtual StringC get_errmsg() const = 0;
-};
+#include "statements/ILocaleException.h"
 
 class LocaleException : public ILocaleException
 {
