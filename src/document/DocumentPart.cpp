@@ -137,9 +137,19 @@ void DocumentPart::buildPagesFromRows(WorkItem& item, StringC& formName, bool pr
                                   materialNames);
     for (int i = 0; i < materialNames.count(); ++i)
         if (materialNames[i].is_used())
-            // The material description language and the configured insertion materials are the
-            // inserter registry's; without them a named material cannot be given to the letter.
-            EndDocumentStepNotSupported(u"materials of preprinted pages", Doc->docName);
+            addPreprintedInsertion(materialNames[i]);
+}
+
+// A material a preprinted page names goes into the letter as an insertion: a text with ':' is a
+// description, any other text the id of a configured insertion.
+void DocumentPart::addPreprintedInsertion(StringC const& text)
+{
+    MaterialC& insertion = Doc->envelopeInfo.materials.insertions.AddNew();
+    if (text.contains(u':'))
+        insertion.set(text);
+    else
+        insertion.call(text, INSERTION);
+    insertion.complete(INSERTION);
 }
 
 // --- the work item's settings ---------------------------------------------------------------------

@@ -21,10 +21,21 @@ bool isItemEnd(char16_t c)
 }
 
 // A text value as the description spells it: entities resolved, no-break spaces back to blanks.
-StringC textValue(StringC value, bool upperCase)
+// An entity may stand for a control character, which would go on into ids, tickets, insertion-set
+// files and the log: it becomes a blank, and `controlFound` tells the caller to warn.
+StringC textValue(StringC value, bool upperCase, StringC& controlFound)
 {
     value.resolveEntitys();
     value.replace_all(kNoBreakSpace, u' ');
+    for (int i = 0; i < value.length(); ++i)
+        if (value[i] < 32) {
+            if (controlFound.is_null()) {
+                controlFound = u"&#";
+                controlFound += StringC(static_cast<int>(value[i]), 10);
+                controlFound += u';';
+            }
+            value[i] = u' ';
+        }
     if (upperCase)
         value.to_upper();
     return value;
@@ -88,25 +99,26 @@ MaterialC& MaterialC::set(StringC const& description)
         }
     }
 
+    StringC controlFound; // the first control character a value held, as an entity
     for (Item& item : items) {
         StringC& value = item.value.trim();
         bool const given = value.is_used();
         switch (item.command) {
         case u'M':
             if (given)
-                MaterialID = textValue(value, true);
+                MaterialID = textValue(value, true, controlFound);
             break;
         case u'C':
             if (given)
-                Code = textValue(value, true);
+                Code = textValue(value, true, controlFound);
             break;
         case u'I':
             if (given)
-                Description = textValue(value, false);
+                Description = textValue(value, false, controlFound);
             break;
         case u'T':
             if (given)
-                Tray = textValue(value, false);
+                Tray = textValue(value, false, controlFound);
             break;
         case u'N':
             No = value.to_int();
@@ -114,7 +126,7 @@ MaterialC& MaterialC::set(StringC const& description)
         case u'F':
             if (given) {
                 SizeDefined = true;
-                Format = textValue(value, true);
+                Format = textValue(value, true, controlFound);
             }
             break;
         case u'D':
@@ -195,6 +207,10 @@ MaterialC& MaterialC::set(StringC const& description)
             break;
         }
     }
+    if (controlFound.is_used())
+        SysLog.Warn2(StringC(u"unknown material or insertion command '%1%' in command '%2%'"),
+                     StringC(u"unbekanntes Material- oder Insertion-Kommando '%1%' im Kommando '%2%'"),
+                     controlFound, description, StringC(), StringC());
     return *this;
 }
 
