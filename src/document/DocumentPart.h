@@ -160,7 +160,6 @@ class DocumentPart
     std::unique_ptr<JFStatementListReferenceList> rowScopes_;
 
     void buildPagesFromRows(WorkItem& item, StringC& formName, bool preprinted);
-    void addPreprintedInsertion(StringC const& text);
     void convertPositionSpec(PositionGroup& spec, PositionsType& positions, JFStatementList& doc,
                              StringC& formName);
     void convertGroups(PositionGroup& spec, JFStatementList& doc, StringC& formName,

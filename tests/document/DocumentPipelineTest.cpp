@@ -14,7 +14,6 @@
 #include "config/OutputInterfaceC.h"
 #include "document/Document.h"
 #include "document/DocumentRun.h"
-#include "inserter/MaterialsAndFormatsC.h"
 
 namespace {
 
@@ -148,32 +147,16 @@ TEST_F(DocumentPipelineTest, PreprintedPagesAreUsedByWorkItemsWithoutADesign)
     EXPECT_EQ(designs.loads, 1);
 }
 
-// A material a preprinted page names becomes an insertion of the letter: a description as it is
-// written, a name as the configured insertion of that id; both completed as insertions.
-TEST_F(DocumentPipelineTest, MaterialsOfPreprintedPagesBecomeInsertions)
+// The materials preprinted pages name are their sheets' materials: the pages take them, and the
+// letter gets no insertion for them.
+TEST_F(DocumentPipelineTest, MaterialsOfPreprintedPagesAreNoInsertions)
 {
-    GlMaterialsFormats.reset();
-    MaterialC coupon;
-    coupon.set(StringC(u"M:COUPON T:7 F:A6 W:2g"));
-    coupon.complete(INSERTION);
     readMain("DOCREC {\nD\n}\nDOCDEF D {\nWORKLIST PAGES\n}\nWORKITEM PAGES {\n}\n");
     document.preprintedPages.pages.AddNew();
-    layout.materialsToName = {StringC(), StringC(u"M:FLYER7 T:3 F:A4 W:5g"), StringC(u"COUPON")};
+    layout.materialsToName = {StringC(), StringC(u"A4"), StringC(u"M:LETTERHEAD F:A4 W:5g")};
     run();
-    MaterialsC const& insertions = document.envelopeInfo.materials.insertions;
-    ASSERT_EQ(insertions.count(), 2);
-    EXPECT_EQ(narrow(insertions[0].toString()), "M:FLYER7 T:3 F:A4 D:210.0mmx297.0mmx0.1mm W:5.0gram O:isFoldable");
-    EXPECT_EQ(narrow(insertions[1].MaterialID), "COUPON");
-    EXPECT_EQ(narrow(insertions[1].Tray), "7");
-    EXPECT_DOUBLE_EQ(insertions[1].Weight, 2);
-
-    // A name that no insertion has ends the run.
-    Document other;
-    other.preprintedPages.pages.AddNew();
-    layout.materialsToName = {StringC(u"NOSUCH")};
-    catcher.expectRunEnds([&] { other.ProcessSortedDataStream(); }, -22004,
-                          "material whith MaterialID 'NOSUCH' couldn't be found");
-    GlMaterialsFormats.reset();
+    EXPECT_THAT(layout.calls("CalcPreprintedPageBreaks"), ElementsAre("CalcPreprintedPageBreaks PAGES rows 0 1"));
+    EXPECT_EQ(document.envelopeInfo.materials.insertions.count(), 0);
 }
 
 TEST_F(DocumentPipelineTest, StepsThatAreNotBuiltYetEndTheRunByName)
