@@ -154,7 +154,8 @@ template <class Value> std::string defaultFormatted(const char* defaultFormat, V
     if constexpr (std::is_same_v<Value, double>) {
         char buffer[400]; // 309 integer digits, sign, point and six places
         if (std::isfinite(x)) {
-            auto const [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
+            auto const [end, error] =
+                std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
             if (error == std::errc())
                 return std::string(buffer, end);
         }

@@ -84,17 +84,20 @@ bool sameQuoting(PaperConsumptionTypeC const& entry, bool unquoted)
 } // namespace
 
 PaperConsumptionTypeC* PaperConsumptionReportC::lastOf(int kind, StringC const* name,
-                                                       bool (*same)(PaperConsumptionTypeC const&, bool), bool flag)
+                                                       bool (*same)(PaperConsumptionTypeC const&, bool),
+                                                       bool flag)
 {
     for (int i = entries_.count() - 1; i >= 0; --i) {
         PaperConsumptionTypeC& entry = entries_[i];
-        if (entry.kind == kind && (name == nullptr || entry.name == *name) && (same == nullptr || same(entry, flag)))
+        if (entry.kind == kind && (name == nullptr || entry.name == *name) &&
+            (same == nullptr || same(entry, flag)))
             return &entry;
     }
     return nullptr;
 }
 
-void PaperConsumptionReportC::addSheet(StringC const& name, StringC const& description, bool simplex, int count)
+void PaperConsumptionReportC::addSheet(StringC const& name, StringC const& description, bool simplex,
+                                       int count)
 {
     if (PaperConsumptionTypeC* entry = lastOf(PaperConsumptionTypeC::Sheet, &name, sameSides, simplex)) {
         ++entry->count;
@@ -111,7 +114,8 @@ void PaperConsumptionReportC::addSheet(StringC const& name, StringC const& descr
 void PaperConsumptionReportC::addInsertation(StringC const& name, StringC const& description, int count,
                                              bool unquoted)
 {
-    if (PaperConsumptionTypeC* entry = lastOf(PaperConsumptionTypeC::Insertion, &name, sameQuoting, unquoted)) {
+    if (PaperConsumptionTypeC* entry =
+            lastOf(PaperConsumptionTypeC::Insertion, &name, sameQuoting, unquoted)) {
         entry->count += count;
         return;
     }

@@ -33,8 +33,8 @@ class PaperConsumptionReportC
     ListT<PaperConsumptionTypeC> const& entries() const { return entries_; }
 
   private:
-    PaperConsumptionTypeC* lastOf(int kind, StringC const* name, bool (*same)(PaperConsumptionTypeC const&, bool),
-                                  bool flag);
+    PaperConsumptionTypeC* lastOf(int kind, StringC const* name,
+                                  bool (*same)(PaperConsumptionTypeC const&, bool), bool flag);
 
     ListT<PaperConsumptionTypeC> entries_;
 };

@@ -70,8 +70,9 @@ bool MaterialC::doFitsFolding(float envelopeHeight, float envelopeWidth, int lay
 void MaterialC::folding(float envelopeHeight, float envelopeWidth, int layers)
 {
     Sides const sides = sidesOf(*this);
-    if (anySizeMissing(envelopeHeight, envelopeWidth, sides) || fitsFlat(envelopeHeight, envelopeWidth, sides) ||
-        layers < 2 || FoldType != ISFOLDABLE || !fitsFolded(envelopeHeight, envelopeWidth, sides, layers))
+    if (anySizeMissing(envelopeHeight, envelopeWidth, sides) ||
+        fitsFlat(envelopeHeight, envelopeWidth, sides) || layers < 2 || FoldType != ISFOLDABLE ||
+        !fitsFolded(envelopeHeight, envelopeWidth, sides, layers))
         return;
     FoldLayers = layers;
     FoldType = ISFOLDED;

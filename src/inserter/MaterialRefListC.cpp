@@ -10,7 +10,8 @@ bool MaterialRefC::operator<(MaterialRefC const& other) const
     MaterialC const& mine = *material_;
     MaterialC const& theirs = *other.material_;
     return theirs.Height + theirs.Width + theirs.Thickness > mine.Height + mine.Width + mine.Thickness ||
-           theirs.Weight > mine.Weight || mine.SheetsLayers < theirs.SheetsLayers || position_ < other.position_;
+           theirs.Weight > mine.Weight || mine.SheetsLayers < theirs.SheetsLayers ||
+           position_ < other.position_;
 }
 
 void MaterialRefListC::set(ListT<StringC> const& texts)

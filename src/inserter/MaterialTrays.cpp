@@ -61,16 +61,17 @@ void claimTray(MaterialC& insertion, MaterialsC& fileTrays)
     StringC const oldTray = insertion.Tray;
     if (MaterialC const* own = firstWithId(fileTrays, insertion.MaterialID)) {
         insertion.Tray = own->Tray;
-        inform(u"tray '%1%' with materialID '%2%' was was occupied, so the tray was switched to tray '%3%' "
-               u"according to the materialID",
-               u"Tray '%1%' mit der MaterialID '%2%' war belegt und wurde auf den Tray '%3%' geaendert, der zur "
-               u"MaterialID passt",
-               oldTray, insertion.MaterialID, insertion.Tray);
+        inform(
+            u"tray '%1%' with materialID '%2%' was was occupied, so the tray was switched to tray '%3%' "
+            u"according to the materialID",
+            u"Tray '%1%' mit der MaterialID '%2%' war belegt und wurde auf den Tray '%3%' geaendert, der zur "
+            u"MaterialID passt",
+            oldTray, insertion.MaterialID, insertion.Tray);
     } else {
         insertion.Tray = StringC();
         inform(u"tray '%1%' with materialID '%2%' was was occupied, so the tray was switched to auto tray",
-               u"Tray '%1%' mit der MaterialID '%2%' war belegt und wurde auf den Auto-Tray geaendert", oldTray,
-               insertion.MaterialID);
+               u"Tray '%1%' mit der MaterialID '%2%' war belegt und wurde auf den Auto-Tray geaendert",
+               oldTray, insertion.MaterialID);
     }
 }
 
@@ -151,7 +152,8 @@ void MaterialsC::evaluateTrays(MaterialsC& fileTrays)
             ++tray;
         while (firstWithTray(fileTrays, StringC(tray, 10)) != nullptr);
         insertion.Tray = StringC(tray, 10);
-        MaterialC* own = insertion.MaterialID.is_used() ? firstWithId(fileTrays, insertion.MaterialID) : nullptr;
+        MaterialC* own =
+            insertion.MaterialID.is_used() ? firstWithId(fileTrays, insertion.MaterialID) : nullptr;
         if (own != nullptr)
             own->Tray = insertion.Tray;
         else
@@ -162,8 +164,8 @@ void MaterialsC::evaluateTrays(MaterialsC& fileTrays)
         MaterialC& insertion = (*this)[i];
         MaterialC* file = firstWithTray(fileTrays, insertion.Tray);
         if (file == nullptr)
-            SysLog.Exit(kProductionErrorExitCode, StringC(u"internal error in production"), StringC(), StringC(),
-                        StringC(), StringC());
+            SysLog.Exit(kProductionErrorExitCode, StringC(u"internal error in production"), StringC(),
+                        StringC(), StringC(), StringC());
         file->No += insertion.No;
         takeMissingSizes(*file, insertion);
         file->FoldLayers = insertion.FoldLayers;

@@ -138,7 +138,8 @@ void ReadMaterialsOneKind(LineReaderC& reader, MaterialsC& materials, MaterialTy
         if (block.kind == kind)
             name = block.name;
     endRun(kUnexpectedEndExitCode, u"unexpected end of Materials\\%2% object at line %1%",
-           u"Unerwartetes Ende des Materials\\%2%-Objektes auf Zeile %1%", reader.getPosition(), StringC(name));
+           u"Unerwartetes Ende des Materials\\%2%-Objektes auf Zeile %1%", reader.getPosition(),
+           StringC(name));
 }
 
 void ReadPaperFormats(LineReaderC& reader)

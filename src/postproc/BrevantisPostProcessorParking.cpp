@@ -36,8 +36,8 @@ void checkFolding(BVDocument& doc)
     if (materials.envelope.MaterialID.is_null() || materials.foldingIntoEnvelopeIfPossible())
         return;
     SysLog.Log2(StringC(u"unable to fold document '%1%' into envelope '%2%'"),
-                StringC(u"Dokument '%1%' liess sich nicht in das Kuvert '%2%' falten"), doc.EnvelopeInfo.DocRef,
-                materials.envelope.MaterialID, StringC(), StringC());
+                StringC(u"Dokument '%1%' liess sich nicht in das Kuvert '%2%' falten"),
+                doc.EnvelopeInfo.DocRef, materials.envelope.MaterialID, StringC(), StringC());
 }
 
 // Record index and sort key; entries with a key come first, ordered by the key's bytes as unsigned

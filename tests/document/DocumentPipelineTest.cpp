@@ -155,7 +155,8 @@ TEST_F(DocumentPipelineTest, MaterialsOfPreprintedPagesAreNoInsertions)
     document.preprintedPages.pages.AddNew();
     layout.materialsToName = {StringC(), StringC(u"A4"), StringC(u"M:LETTERHEAD F:A4 W:5g")};
     run();
-    EXPECT_THAT(layout.calls("CalcPreprintedPageBreaks"), ElementsAre("CalcPreprintedPageBreaks PAGES rows 0 1"));
+    EXPECT_THAT(layout.calls("CalcPreprintedPageBreaks"),
+                ElementsAre("CalcPreprintedPageBreaks PAGES rows 0 1"));
     EXPECT_EQ(document.envelopeInfo.materials.insertions.count(), 0);
 }
 

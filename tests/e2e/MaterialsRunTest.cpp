@@ -82,7 +82,8 @@ TEST(MaterialsRun, LettersAreFoldedIntoTheConfiguredEnvelope)
         EXPECT_NE(ticket.find(expected, first + 1), std::string::npos) << "both letters\n" << ticket;
     }
     // The sheet's weight from the SHEET block, the size of the built-in A4 kept.
-    EXPECT_NE(ticket.find("material=\"M:A4 F:A4 D:210.0mmx297.0mmx0.01mm W:5.0gram"), std::string::npos) << ticket;
+    EXPECT_NE(ticket.find("material=\"M:A4 F:A4 D:210.0mmx297.0mmx0.01mm W:5.0gram"), std::string::npos)
+        << ticket;
     EXPECT_FALSE(logHolds(job, "unable to fold document 'L-1' into envelope 'WINDOW1'"));
 }
 
@@ -110,7 +111,8 @@ TEST(MaterialsRun, FaultyObjectsEndTheRunWithTheirCodes)
         const std::vector<std::string> lines = job.logLines("run.log");
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [&](const std::string& line) { return line.rfind(c.logLine, 0) == 0; }))
-            << c.logLine << "\n" << job.read("run.log");
+            << c.logLine << "\n"
+            << job.read("run.log");
         EXPECT_TRUE(job.numbered(".pdf").empty()) << "no print file";
     }
 }

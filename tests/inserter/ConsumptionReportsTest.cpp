@@ -37,11 +37,13 @@ TEST_F(ConsumptionReportsTest, PaperTextInTheOrderFirstMet)
     report.addInsertation(text("5"), text("Coupon"), 1, true);
     report.addInsertation(text("FLYER7"), StringC(), 1, true); // unquoted: an entry of its own
     report.addInsertation(text("FLYER7"), StringC(), 3, false);
-    EXPECT_EQ(utf8(report.toString()), "3D(\"A4\",\"Standard paper\"):5I(\"FLYER7\"):1S(\"A4\",\"Standard paper\"):"
-                                       "1E(\"DINLANG\"):1I(5,\"Coupon\"):1I(FLYER7)");
+    EXPECT_EQ(utf8(report.toString()),
+              "3D(\"A4\",\"Standard paper\"):5I(\"FLYER7\"):1S(\"A4\",\"Standard paper\"):"
+              "1E(\"DINLANG\"):1I(5,\"Coupon\"):1I(FLYER7)");
 
     includeDescriptionInPaperConsumption = false;
-    EXPECT_EQ(utf8(report.toString()), "3D(\"A4\"):5I(\"FLYER7\"):1S(\"A4\"):1E(\"DINLANG\"):1I(5):1I(FLYER7)");
+    EXPECT_EQ(utf8(report.toString()),
+              "3D(\"A4\"):5I(\"FLYER7\"):1S(\"A4\"):1E(\"DINLANG\"):1I(5):1I(FLYER7)");
 }
 
 TEST_F(ConsumptionReportsTest, NamesAndDescriptionsAreMadeReadable)

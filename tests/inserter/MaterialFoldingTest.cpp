@@ -65,8 +65,9 @@ TEST_F(MaterialFoldingTest, FitTest)
         {297, 210, MaterialC::ISFOLDABLE, 110, 0, 3, false, "envelope without size"},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(piece(c.height, c.width, c.foldType).doFitsFolding(c.envelopeHeight, c.envelopeWidth, c.layers),
-                  c.fits)
+        EXPECT_EQ(
+            piece(c.height, c.width, c.foldType).doFitsFolding(c.envelopeHeight, c.envelopeWidth, c.layers),
+            c.fits)
             << c.height << "x" << c.width << " into " << c.envelopeHeight << "x" << c.envelopeWidth << " in "
             << c.layers << ": " << c.why;
 }
@@ -104,12 +105,12 @@ TEST_F(MaterialFoldingTest, FoldingChangesNothingWhereItIsNotNeededOrNotAllowed)
         float envelopeHeight, envelopeWidth;
         int layers;
     } const cases[] = {
-        {piece(297, 210), 324, 229, 3},                      // fits flat
-        {piece(297, 210), 229, 324, 3},                      // fits turned
-        {piece(297, 210), 110, 220, 1},                      // one layer
+        {piece(297, 210), 324, 229, 3}, // fits flat
+        {piece(297, 210), 229, 324, 3}, // fits turned
+        {piece(297, 210), 110, 220, 1}, // one layer
         {piece(297, 210, MaterialC::DONOTFOLD), 110, 220, 3},
-        {piece(297, 210), 110, 220, 2},                      // does not fit folded
-        {piece(0, 210), 110, 220, 3},                        // no size
+        {piece(297, 210), 110, 220, 2}, // does not fit folded
+        {piece(0, 210), 110, 220, 3},   // no size
     };
     for (Case const& c : cases) {
         MaterialC folded = c.m;

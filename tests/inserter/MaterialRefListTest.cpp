@@ -95,9 +95,9 @@ TEST_F(MaterialRefListTest, TheComparisonIsNoStrictOrder)
     MaterialsHashListC& envelopes = GlMaterialsFormats.envelopes;
     MaterialRefC const c4(envelopes.Find(StringC(u"C4")), 0);
     MaterialRefC const dinlang(envelopes.Find(StringC(u"DINLANG")), 1);
-    EXPECT_TRUE(c4 < dinlang);  // earlier position
-    EXPECT_TRUE(dinlang < c4);  // smaller, lighter, fewer layers
-    EXPECT_FALSE(c4 < c4);      // nothing larger, same position
+    EXPECT_TRUE(c4 < dinlang); // earlier position
+    EXPECT_TRUE(dinlang < c4); // smaller, lighter, fewer layers
+    EXPECT_FALSE(c4 < c4);     // nothing larger, same position
     EXPECT_FALSE(MaterialRefC() < c4);
     EXPECT_FALSE(c4 < MaterialRefC());
 }
@@ -105,8 +105,11 @@ TEST_F(MaterialRefListTest, TheComparisonIsNoStrictOrder)
 TEST_F(MaterialRefListTest, AnUnknownCandidateEndsTheRun)
 {
     MaterialRefListC list;
-    catcher_.expectRunEnds([&] { list.set(textsOf({"DINLANG", "Window9"})); }, -22001,
-                           "material description is not found for MaterialID 'WINDOW9'");
+    catcher_.expectRunEnds(
+        [&] {
+            list.set(textsOf({"DINLANG", "Window9"}));
+        },
+        -22001, "material description is not found for MaterialID 'WINDOW9'");
 }
 
 } // namespace

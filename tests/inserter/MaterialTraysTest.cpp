@@ -83,7 +83,8 @@ TEST_F(MaterialTraysTest, EvaluatingTraysAgainstTheFile)
          {insertion("Y", "4", 10), insertion("X", "6", 3)},
          {"X@6x2"},
          {"Y@4x10", "X@6x5"},
-         "tray '4' with materialID 'X' was was occupied, so the tray was switched to tray '6' according to the "
+         "tray '4' with materialID 'X' was was occupied, so the tray was switched to tray '6' according to "
+         "the "
          "materialID"},
         {"its material is nowhere: the lowest free tray, entered with no pieces, then counted",
          {insertion("X", "1", 2)},
@@ -123,8 +124,10 @@ TEST_F(MaterialTraysTest, EvaluatingTraysAgainstTheFile)
         letter.evaluateTrays(file);
         EXPECT_EQ(trays(letter), c.letterAfter) << c.what;
         EXPECT_EQ(trays(file), c.fileAfter) << c.what;
-        if (*c.information)
-            EXPECT_NE(catcher_.log().find(c.information), std::string::npos) << c.what << "\n" << catcher_.log();
+        if (*c.information) {
+            EXPECT_NE(catcher_.log().find(c.information), std::string::npos) << c.what << "\n"
+                                                                             << catcher_.log();
+        }
     }
 }
 

@@ -56,7 +56,8 @@ class MaterialsReaderTest : public testing::Test
         } catch (RunEnded const& ended) {
             EXPECT_EQ(ended.code, code) << body;
             EXPECT_TRUE(std::regex_match(catcher_.finalMessage(), std::regex(message)))
-                << catcher_.finalMessage() << "\n" << body;
+                << catcher_.finalMessage() << "\n"
+                << body;
         }
     }
 
@@ -140,7 +141,8 @@ TEST_F(MaterialsReaderTest, MaterialsObjectsEndTheRunOnFaults)
         int code;
         char const* message;
     } const cases[] = {
-        {"ENVELOPES {\n}\n}\n", -104, "unexpected key word 'ENVELOPES' in Materials object at line 1 \\(.*\\)"},
+        {"ENVELOPES {\n}\n}\n", -104,
+         "unexpected key word 'ENVELOPES' in Materials object at line 1 \\(.*\\)"},
         {"ENVELOPE\n}\n}\n", -104, "unexpected key word 'ENVELOPE' in Materials object at line 1 \\(.*\\)"},
         {"\nSHEET x {\n}\n}\n", -104, "unexpected key word 'SHEET' in Materials object at line 2 \\(.*\\)"},
         {"INSERTION {\nM:\n}\n}\n", -1, "MaterialDescription 'M:' can not be interpreted"},
@@ -162,9 +164,12 @@ TEST_F(MaterialsReaderTest, MaterialsMessagesInGerman)
               "Unerwartetes Schluesselwort 'ENVELOPES' im Materials-Objekt auf Zeile 1 \\(.*\\)");
     expectEnd(ReadMaterials, "INSERTION {\n", -105,
               "Unerwartetes Ende des Materials\\\\Insertion-Objektes auf Zeile 1 \\(.*\\)");
-    expectEnd(ReadMaterials, "SHEET {\n M: \n", -1, "MaterialDescription 'M:' kann nicht interpretiert werden");
-    expectEnd(ReadPaperFormats, "CARD 0.5 54\n", -22002, "PapierFormat 'CARD' benoetigt eine gueltige Groessenangabe");
-    expectEnd(ReadPaperFormats, "CARD 5 54\n", -105, "Unerwartetes Ende des PaperFormats-Objektes auf Zeile 1 \\(.*\\)");
+    expectEnd(ReadMaterials, "SHEET {\n M: \n", -1,
+              "MaterialDescription 'M:' kann nicht interpretiert werden");
+    expectEnd(ReadPaperFormats, "CARD 0.5 54\n", -22002,
+              "PapierFormat 'CARD' benoetigt eine gueltige Groessenangabe");
+    expectEnd(ReadPaperFormats, "CARD 5 54\n", -105,
+              "Unerwartetes Ende des PaperFormats-Objektes auf Zeile 1 \\(.*\\)");
 }
 
 TEST_F(MaterialsReaderTest, PaperFormats)
@@ -212,8 +217,8 @@ TEST_F(MaterialsReaderTest, PaperFormatsEndTheRunOnFaults)
 
 TEST_F(MaterialsReaderTest, ControlCharactersOfEntitiesBecomeBlanks)
 {
-    // Entities are resolved in the values: a control character or a line feed would go on into the insertion-set
-    // file, the tickets and the log.
+    // Entities are resolved in the values: a control character or a line feed would go on into the
+    // insertion-set file, the tickets and the log.
     MaterialC m;
     m.set(text("M:FLY&#1;ER C:A&#10;B I:x&#13;y T:3&#9; F:A4&#31;"));
     EXPECT_EQ(utf8(m.MaterialID), "FLY ER");
@@ -225,7 +230,8 @@ TEST_F(MaterialsReaderTest, ControlCharactersOfEntitiesBecomeBlanks)
     std::size_t const first = log.find("unknown material or insertion command '&#1;'");
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("unknown material or insertion command", first + 1), std::string::npos)
-        << "once per description\n" << log;
+        << "once per description\n"
+        << log;
     // Entities of printable characters are no fault.
     MaterialC plain;
     plain.set(text("M:A&#66;C"));

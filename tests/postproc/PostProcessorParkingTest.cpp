@@ -191,7 +191,8 @@ TEST_F(PostProcessorParking, LettersAreFoldedIntoTheirEnvelopeOrWrittenUnfolded)
     BVProcessor.SupplyDocument(letter("STIFF", MaterialC::DONOTFOLD));
     EXPECT_EQ(written(), (std::vector<std::string>{"FOLDS", "STIFF"}));
     EXPECT_EQ(log().find("unable to fold document 'FOLDS'"), std::string::npos) << log();
-    EXPECT_NE(log().find("unable to fold document 'STIFF' into envelope 'DINLANG'"), std::string::npos) << log();
+    EXPECT_NE(log().find("unable to fold document 'STIFF' into envelope 'DINLANG'"), std::string::npos)
+        << log();
 }
 
 TEST_F(PostProcessorParking, SimplexDocumentsAreMarkedWhenSimplexIsSeparated)
