@@ -15,6 +15,7 @@
 #include "document/DocumentPositioning.h"
 #include "document/DocumentSteps.h"
 #include "document/PageLayout.h"
+#include "inserter/MaterialsReader.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
@@ -68,6 +69,8 @@ void registerRunServices()
     registerCalcPdfFunctions();
     BarcodesIniReader = Read_Barcodes;
     ProductionSplitIniReader = Read_ProductionSplit;
+    MaterialsObjectReader = ReadMaterials;
+    PaperFormatsObjectReader = ReadPaperFormats;
     // After the PDF functions: the page-stream input replaces their default window reader.
     registerPageStreamInput();
     RunServices.createLocales = createLocales;

@@ -17,6 +17,8 @@ ListT<PendingIniObjectC> PendingIniObjects;
 IniObjectBodyReader LocalesIniReader = nullptr;
 IniObjectBodyReader BarcodesIniReader = nullptr;
 IniObjectBodyReader ProductionSplitIniReader = nullptr;
+IniObjectBodyReader MaterialsObjectReader = nullptr;
+IniObjectBodyReader PaperFormatsObjectReader = nullptr;
 
 namespace {
 
@@ -80,7 +82,9 @@ struct RegisteredObject
 
 constexpr RegisteredObject kRegisteredObjects[] = {{u"LOCALES", &LocalesIniReader},
                                                    {u"BARCODES", &BarcodesIniReader},
-                                                   {u"PRODUCTIONSPLIT", &ProductionSplitIniReader}};
+                                                   {u"PRODUCTIONSPLIT", &ProductionSplitIniReader},
+                                                   {u"MATERIALS", &MaterialsObjectReader},
+                                                   {u"PAPERFORMATS", &PaperFormatsObjectReader}};
 
 IniObjectBodyReader registeredReader(const StringC& name)
 {

@@ -14,8 +14,8 @@ extern int JobIDEnd;
 void Read_JZ_INI(StringC& fileName);
 void Read_JobID(LineReaderC& reader);
 
-// An object of the file whose reader is not part of this program yet (LOCALES, MATERIALS,
-// PAPERFORMATS): its lines are kept for that reader.
+// An object of the file whose reader is not part of this program yet, or not registered (LOCALES,
+// MATERIALS, PAPERFORMATS): its lines are kept for that reader.
 struct PendingIniObjectC
 {
     StringC name;     // upper-cased object name
@@ -31,6 +31,11 @@ using IniObjectBodyReader = void (*)(LineReaderC& reader);
 extern IniObjectBodyReader LocalesIniReader;
 extern IniObjectBodyReader BarcodesIniReader;
 extern IniObjectBodyReader ProductionSplitIniReader;
+// The readers of the MATERIALS and PAPERFORMATS objects, which the materials registry (above this
+// folder) registers at start-up; the application ini file and the TCI files both hand them their
+// objects.
+extern IniObjectBodyReader MaterialsObjectReader;
+extern IniObjectBodyReader PaperFormatsObjectReader;
 
 // Reports (as an error) each kept object of the name that the run needs but cannot read yet;
 // false when the file held no such object.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "config/ApplicationIni.h"
 #include "config/CONF_RecordC.h"
 #include "config/CommonSettings.h"
 #include "config/ConfigFailures.h"
@@ -63,6 +64,8 @@ struct BaseObjectRow
     ObjectReader read;                  // null: recognised, but not readable by this program yet
     bool supplementary;                 // whether a supplementary TCI file may hold it
     std::u16string_view fixedName = {}; // the name a Brace header gives a named object
+    // A reader a higher folder registers at start-up; when set, it reads the object instead of `read`.
+    IniObjectBodyReader const* registered = nullptr;
 };
 
 // Readers of unnamed objects, under the common signature.
@@ -141,8 +144,16 @@ constexpr BaseObjectRow kBaseObjects[] = {
      .read = &readIPDFDoc,
      .supplementary = false},
     {.keyword = u"IPDFPAGE", .header = Header::Named, .read = &readIPDFPage, .supplementary = false},
-    {.keyword = u"MATERIALS", .header = Header::Brace, .read = nullptr, .supplementary = true},
-    {.keyword = u"PAPERFORMATS", .header = Header::Brace, .read = nullptr, .supplementary = true},
+    {.keyword = u"MATERIALS",
+     .header = Header::Brace,
+     .read = nullptr,
+     .supplementary = true,
+     .registered = &MaterialsObjectReader},
+    {.keyword = u"PAPERFORMATS",
+     .header = Header::Brace,
+     .read = nullptr,
+     .supplementary = true,
+     .registered = &PaperFormatsObjectReader},
     {.keyword = u"MATERIALEXCHANGESET",
      .header = Header::Brace,
      .read = &ReadMaterialExchangeSet,
@@ -201,6 +212,10 @@ BaseObjectRow const* findBaseObject(HeaderWords const& words, FileKind kind)
 
 void readBaseObject(BaseObjectRow const& row, HeaderWords const& words)
 {
+    if (row.registered != nullptr && *row.registered != nullptr) {
+        (*row.registered)(TCIFile);
+        return;
+    }
     if (row.read == nullptr)
         endConfigRun(kTciObjectNotSupportedExitCode, u"TCI object '%1%' at line %2% is not supported yet",
                      u"Das TCI-Objekt '%1%' auf Zeile %2% wird noch nicht unterstuetzt", words.first,

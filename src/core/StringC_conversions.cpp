@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -23,6 +25,7 @@
 #include <ostream>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "core/BytestringC.h"
@@ -144,12 +147,28 @@ template <class Value> std::string formatted(const char* format, Value x)
     return out;
 }
 
+// "%f" of a finite double without printf's two passes: to_chars rounds the exact binary value to
+// six places as printf does, and the numeric locale of the program is POSIX ('.').
+template <class Value> std::string defaultFormatted(const char* defaultFormat, Value x)
+{
+    if constexpr (std::is_same_v<Value, double>) {
+        char buffer[400]; // 309 integer digits, sign, point and six places
+        if (std::isfinite(x)) {
+            auto const [end, error] =
+                std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
+            if (error == std::errc())
+                return std::string(buffer, end);
+        }
+    }
+    return formatted(defaultFormat, x);
+}
+
 template <class Value>
 StringC& floatingText(StringC& out, Value x, const StringC& format, const char* defaultFormat)
 {
     std::string text;
     if (format.is_null())
-        text = shortenFraction(formatted(defaultFormat, x));
+        text = shortenFraction(defaultFormatted(defaultFormat, x));
     else
         text = formatted(format.toStdUtf8String().c_str(), x);
     return out.from_UTF8(BytestringC(text.data(), static_cast<int>(text.size())));

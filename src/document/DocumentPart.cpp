@@ -131,15 +131,14 @@ void DocumentPart::buildPagesFromRows(WorkItem& item, StringC& formName, bool pr
         pageBuilding(u"page breaking", Name).CalcPageBreaksWithWhiteSpace(*this, item, formName);
         return;
     }
-    ListT<StringC> materialNames;
+    // The names the page breaking returns are the materials the input pages name for their sheets;
+    // each page has already taken its own (DocPage), and the letter's sheets are gathered from the
+    // pages when the document is completed. Taking them once more, as insertions, would count every
+    // sheet twice.
+    ListT<StringC> sheetMaterialNames;
     pageBuilding(u"page breaking over preprinted pages", Name)
         .CalcPreprintedPageBreaks(*this, item, formName, Doc->preprintedPages, Doc->positions, *DataBindEntry,
-                                  materialNames);
-    for (int i = 0; i < materialNames.count(); ++i)
-        if (materialNames[i].is_used())
-            // The material description language and the configured insertion materials are the
-            // inserter registry's; without them a named material cannot be given to the letter.
-            EndDocumentStepNotSupported(u"materials of preprinted pages", Doc->docName);
+                                  sheetMaterialNames);
 }
 
 // --- the work item's settings ---------------------------------------------------------------------

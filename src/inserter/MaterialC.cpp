@@ -369,9 +369,14 @@ void MaterialsC::FromSerialized(std::istream& stream, BytestringC& lineBuffer)
 
 // --- a letter's make-up ---
 
+double MaterialTypsC::GetContentWeight() const
+{
+    return sheets.GetTotalWeight() + insertions.GetTotalWeight();
+}
+
 double MaterialTypsC::GetTotalWeight() const
 {
-    double total = sheets.GetTotalWeight() + insertions.GetTotalWeight();
+    double total = GetContentWeight();
     if (envelope.MaterialID.is_used())
         total += envelope.Weight;
     return total;

@@ -43,6 +43,15 @@ class MaterialC
     // Format and size from each other, thickness, grammage and weight from defaults.
     void complete();
 
+    // Whether the piece goes into an envelope of that height and width: upright, turned, or, when it
+    // may be folded, folded into `layers` layers across its longer side.
+    bool doFitsFolding(float envelopeHeight, float envelopeWidth, int layers) const;
+    // Folds the piece into `layers` layers when it needs and allows folding and then fits; the
+    // thickness becomes that of the folded piece, the format the name of the folded size.
+    void folding(float envelopeHeight, float envelopeWidth, int layers);
+    // Back to the unfolded piece, for a piece folded into one or more layers.
+    void defolding();
+
     // Ids, counts, fold state, format, flags and sheet layers equal; sizes and weight within 1,
     // grammage within 0.001. The "defined" flags are not compared.
     bool operator==(MaterialC const& other) const;
@@ -52,7 +61,8 @@ class MaterialC
 
     double GetTotalWeight() const { return No * Weight; }
     int32_t GetTotalNoOfFoldLayers() const { return FoldLayers * No < 0 ? 0 : FoldLayers * No; }
-    double GetTotalThickness() const { return FoldLayers * Thickness; }
+    // Thickness is one piece as it lies, already folded: the pieces stack.
+    double GetTotalThickness() const { return No * Thickness; }
     int32_t GetTotalNo() const { return No; }
     // The key of the hash lists of materials.
     StringC const& GetHashName() const { return MaterialID; }
@@ -113,6 +123,20 @@ class MaterialsC : public ListT<MaterialC>
     // letters have counts with the larger number of pieces, the others are added; then condensed.
     void join(MaterialsC const& other);
 
+    // The pieces of the first material whose tray is the decimal text of `tray` ("03" is not 3); 0
+    // when none.
+    int32_t GetNoForInsertionTray(int tray) const;
+    // Whether some material feeds more than one piece.
+    bool useMultiFeeds() const;
+    // The largest tray number among the trays written in digits only; 0 when there is none.
+    int GetHighestUsedTray() const;
+    // Whether every material goes into the envelope (true for an empty set).
+    bool doFitsFolding(float envelopeHeight, float envelopeWidth, int layers) const;
+    // Matches a letter's insertions against the tray assignment of its output file: insertions move
+    // to the tray that holds their material or to a free one, new trays are entered in `fileTrays`,
+    // and every tray used counts the letter's pieces.
+    void evaluateTrays(MaterialsC& fileTrays);
+
     // "^MATES" (with the name when not empty), each material's record without name, "^MATESE".
     StringC ToSerialized(StringC const& name) const;
     void appendSerialized(StringC& out, StringC const& name) const;
@@ -134,9 +158,15 @@ class MaterialTypsC
     double GetTotalWeight() const;
     // The sheets' and insertions' thickness, and the envelope's when it has a material id.
     double GetTotalThickness() const;
+    // The sheets' and insertions' weights, without the envelope.
+    double GetContentWeight() const;
     // Of the sheets and insertions; the envelope does not count.
     int32_t GetTotalNoOfFoldLayers() const;
     int32_t GetTotalNo() const;
+
+    // Folds the sheets and then the insertions into the envelope, in as many layers as its height
+    // asks, when all of them fit; false, with nothing changed, when some do not.
+    bool foldingIntoEnvelopeIfPossible();
 
     // "^MATET", the envelope "E" (when it has an id or No above 0), the sheets "S" and insertions
     // "I" (each when not empty), "^MATETE".

@@ -1,6 +1,7 @@
 // The material description language: reading a description into a material (set), writing one
 // (toString), and the comparison of materials.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/EventLogC.h"
@@ -21,10 +22,21 @@ bool isItemEnd(char16_t c)
 }
 
 // A text value as the description spells it: entities resolved, no-break spaces back to blanks.
-StringC textValue(StringC value, bool upperCase)
+// An entity may stand for a control character, which would go on into ids, tickets, insertion-set
+// files and the log: it becomes a blank, and `controlFound` tells the caller to warn.
+StringC textValue(StringC value, bool upperCase, StringC& controlFound)
 {
     value.resolveEntitys();
     value.replace_all(kNoBreakSpace, u' ');
+    for (int i = 0; i < value.length(); ++i)
+        if (value[i] < 32) {
+            if (controlFound.is_null()) {
+                controlFound = u"&#";
+                controlFound += StringC(static_cast<int>(value[i]), 10);
+                controlFound += u';';
+            }
+            value[i] = u' ';
+        }
     if (upperCase)
         value.to_upper();
     return value;
@@ -33,25 +45,6 @@ StringC textValue(StringC value, bool upperCase)
 void warnOnce(char16_t const* english, char16_t const* german, StringC const& argument = StringC())
 {
     SysLog.Warn2NotRepeat(StringC(english), StringC(german), argument, StringC(), StringC(), StringC());
-}
-
-// A text value as a description writes it: one word that reads back as the same text.
-StringC escaped(StringC const& value)
-{
-    StringC out;
-    for (char16_t c : value.view()) {
-        if (c == u' ' || c == u'\t')
-            out += kNoBreakSpace;
-        else if (c == u':')
-            out += u'#';
-        else if (c == u'\r')
-            continue;
-        else if (c < 32 && c != u'\n')
-            out += u' ';
-        else
-            out += c;
-    }
-    return out;
 }
 
 struct Item
@@ -66,6 +59,7 @@ MaterialC& MaterialC::set(StringC const& description)
 {
     std::u16string_view const text = description.view();
     std::vector<Item> items;
+    items.reserve(16);
     size_t i = 0;
     while (i < text.size()) {
         char16_t const c = text[i];
@@ -88,25 +82,26 @@ MaterialC& MaterialC::set(StringC const& description)
         }
     }
 
+    StringC controlFound; // the first control character a value held, as an entity
     for (Item& item : items) {
         StringC& value = item.value.trim();
         bool const given = value.is_used();
         switch (item.command) {
         case u'M':
             if (given)
-                MaterialID = textValue(value, true);
+                MaterialID = textValue(value, true, controlFound);
             break;
         case u'C':
             if (given)
-                Code = textValue(value, true);
+                Code = textValue(value, true, controlFound);
             break;
         case u'I':
             if (given)
-                Description = textValue(value, false);
+                Description = textValue(value, false, controlFound);
             break;
         case u'T':
             if (given)
-                Tray = textValue(value, false);
+                Tray = textValue(value, false, controlFound);
             break;
         case u'N':
             No = value.to_int();
@@ -114,7 +109,7 @@ MaterialC& MaterialC::set(StringC const& description)
         case u'F':
             if (given) {
                 SizeDefined = true;
-                Format = textValue(value, true);
+                Format = textValue(value, true, controlFound);
             }
             break;
         case u'D':
@@ -195,66 +190,124 @@ MaterialC& MaterialC::set(StringC const& description)
             break;
         }
     }
+    if (controlFound.is_used())
+        SysLog.Warn2(StringC(u"unknown material or insertion command '%1%' in command '%2%'"),
+                     StringC(u"unbekanntes Material- oder Insertion-Kommando '%1%' im Kommando '%2%'"),
+                     controlFound, description, StringC(), StringC());
     return *this;
 }
 
+namespace {
+
+// A description is written into one buffer and becomes a text once: appending to a text would
+// reallocate it at every item.
+using DescriptionBuffer = std::u16string;
+
+void appendView(DescriptionBuffer& out, StringC const& text)
+{
+    out.append(text.view());
+}
+
+void appendFloat(DescriptionBuffer& out, float value)
+{
+    appendView(out, StringC(value));
+}
+
+void appendDimension(DescriptionBuffer& out, MaterialC const& m)
+{
+    appendFloat(out, m.Width);
+    out += u"mmx";
+    appendFloat(out, m.Height);
+    out += u"mmx";
+    appendFloat(out, m.Thickness);
+    out += u"mm";
+}
+
+// A text value as a description writes it: one word that reads back as the same text.
+void appendEscaped(DescriptionBuffer& out, StringC const& value)
+{
+    for (char16_t c : value.view()) {
+        if (c == u' ' || c == u'\t')
+            out += kNoBreakSpace;
+        else if (c == u':')
+            out += u'#';
+        else if (c == u'\r')
+            continue;
+        else if (c < 32 && c != u'\n')
+            out += u' ';
+        else
+            out += c;
+    }
+}
+
+} // namespace
+
 StringC MaterialC::GetDimension() const
 {
-    StringC out(Width);
-    out += u"mmx";
-    out += StringC(Height);
-    out += u"mmx";
-    out += StringC(Thickness);
-    out += u"mm";
-    return out;
+    DescriptionBuffer out;
+    appendDimension(out, *this);
+    return StringC(out);
 }
 
 StringC MaterialC::toString() const
 {
-    StringC out;
     if (!MaterialID.is_used() && !Tray.is_used())
-        return out;
-    auto item = [&out](char16_t const* command, StringC const& value) {
-        if (out.is_used())
+        return StringC();
+    DescriptionBuffer out;
+    out.reserve(128);
+    auto item = [&out](char16_t const* command) {
+        if (!out.empty())
             out += u' ';
         out += command;
-        out += value;
+    };
+    auto escapedItem = [&](char16_t const* command, StringC const& value) {
+        item(command);
+        appendEscaped(out, value);
     };
     if (MaterialID.is_used())
-        item(u"M:", escaped(MaterialID));
+        escapedItem(u"M:", MaterialID);
     if (Code.is_used())
-        item(u"C:", escaped(Code));
+        escapedItem(u"C:", Code);
     if (Tray.is_used())
-        item(u"T:", escaped(Tray));
-    if (No > 1)
-        item(u"N:", StringC(No, 10));
+        escapedItem(u"T:", Tray);
+    if (No > 1) {
+        item(u"N:");
+        appendView(out, StringC(No, 10));
+    }
     if (Format.is_used())
-        item(u"F:", escaped(Format));
-    item(u"D:", GetDimension());
+        escapedItem(u"F:", Format);
+    item(u"D:");
+    appendDimension(out, *this);
     double const weight = std::floor(Weight * 100 + 0.5) / 100;
     if (weight > 0.0001) {
-        StringC text(static_cast<float>(weight));
-        text += u"gram";
-        item(u"W:", text);
+        item(u"W:");
+        appendFloat(out, static_cast<float>(weight));
+        out += u"gram";
     }
     long const grammage = std::lround(std::floor(static_cast<double>(Grammage) + 0.5));
-    if (grammage != 80 && (grammage != 0 || Weight <= 0.1))
-        item(u"G:", StringC(static_cast<long long>(grammage), 10));
+    if (grammage != 80 && (grammage != 0 || Weight <= 0.1)) {
+        item(u"G:");
+        appendView(out, StringC(static_cast<long long>(grammage), 10));
+    }
     if (FoldType == DONOTFOLD)
-        item(u"O:", StringC(u"doNotFold"));
+        item(u"O:doNotFold");
     else if (FoldType == ISFOLDED)
-        item(u"O:", StringC(u"isFolded"));
+        item(u"O:isFolded");
     else if (FoldType == ISFOLDABLE)
-        item(u"O:", StringC(u"isFoldable"));
-    if (FoldLayers > 1)
-        item(u"L:", StringC(FoldLayers, 10));
+        item(u"O:isFoldable");
+    if (FoldLayers > 1) {
+        item(u"L:");
+        appendView(out, StringC(FoldLayers, 10));
+    }
     if (Optional)
-        item(u"P:", StringC(u"true"));
+        item(u"P:true");
     if (Description.is_used())
-        item(u"I:", escaped(Description));
-    if (SheetsLayers > 0)
-        item(u"S:", StringC(SheetsLayers, 10));
-    return out;
+        escapedItem(u"I:", Description);
+    if (SheetsLayers > 0) {
+        item(u"S:");
+        appendView(out, StringC(SheetsLayers, 10));
+    }
+    return StringC(out);
 }
 
 bool MaterialC::operator==(MaterialC const& other) const

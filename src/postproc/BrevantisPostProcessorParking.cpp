@@ -28,13 +28,16 @@ constexpr int kParkedDocumentLostExitCode = -8066;
     SysLog.Exit2(kNotSupportedExitCode, english, german, a1, StringC(), StringC(), StringC());
 }
 
-// A letter written at once or in parking order is folded into its envelope first.
-void checkFolding(const BVDocument& doc)
+// A letter written at once or in parking order is folded into its envelope first; one that does not
+// fit is written unfolded all the same.
+void checkFolding(BVDocument& doc)
 {
-    const StringC& envelope = doc.EnvelopeInfo.materials.envelope.MaterialID;
-    if (envelope.is_used())
-        notSupported(StringC(u"folding letters into the envelope '%1%' is not supported yet"),
-                     StringC(u"Das Falten von Briefen in das Kuvert '%1%' wird noch nicht unterstuetzt"), envelope);
+    MaterialTypsC& materials = doc.EnvelopeInfo.materials;
+    if (materials.envelope.MaterialID.is_null() || materials.foldingIntoEnvelopeIfPossible())
+        return;
+    SysLog.Log2(StringC(u"unable to fold document '%1%' into envelope '%2%'"),
+                StringC(u"Dokument '%1%' liess sich nicht in das Kuvert '%2%' falten"),
+                doc.EnvelopeInfo.DocRef, materials.envelope.MaterialID, StringC(), StringC());
 }
 
 // Record index and sort key; entries with a key come first, ordered by the key's bytes as unsigned

@@ -1,5 +1,8 @@
 #include "ApplicationIniTesting.h"
 
+#include <string>
+#include <vector>
+
 TEST_F(ApplicationIniTest, EmptyFileGivesDefaultsAndOnlyTheDefaultProfile)
 {
     read("");
@@ -67,6 +70,36 @@ TEST_F(ApplicationIniTest, LaterObjectsAreKeptAndReportedOnlyWhenAsked)
     EXPECT_FALSE(ReportPendingIniObject(StringC(u"CSV")));
     EXPECT_NE(log().find("object 'PAPERFORMATS' of the APPLICATION INI file (line " + at(6) + ") is not supported yet"),
               std::string::npos);
+}
+
+// With the materials registry's readers registered, its objects are read where they stand.
+TEST_F(ApplicationIniTest, MaterialsAndPaperFormatsGoToTheirRegisteredReaders)
+{
+    static std::vector<std::string> seen;
+    seen.clear();
+    // Put back whatever happens: later tests read these objects without a reader.
+    struct Restore
+    {
+        IniObjectBodyReader materials = MaterialsObjectReader;
+        IniObjectBodyReader formats = PaperFormatsObjectReader;
+        ~Restore()
+        {
+            MaterialsObjectReader = materials;
+            PaperFormatsObjectReader = formats;
+        }
+    } const restore;
+    MaterialsObjectReader = [](LineReaderC& reader) {
+        for (StringC line = reader.read_line(); !line.startsWith(u"}"); line = reader.read_line())
+            seen.push_back("M " + line.toStdUtf8String());
+    };
+    PaperFormatsObjectReader = [](LineReaderC& reader) {
+        for (StringC line = reader.read_line(); !line.startsWith(u"}"); line = reader.read_line())
+            seen.push_back("P " + line.toStdUtf8String());
+    };
+    read("MATERIALS {\nenvelope\n}\nPAPERFORMATS {\nX 10 20\n}\nJOBID {\nFROM 3\n}\n");
+    EXPECT_EQ(seen, (std::vector<std::string>{"M envelope", "P X 10 20"}));
+    EXPECT_EQ(PendingIniObjects.count(), 0);
+    EXPECT_EQ(JobIDBegin, 3);
 }
 
 TEST_F(ApplicationIniTest, LowerCaseDefaultProfileIsTheDefault)

@@ -2,6 +2,10 @@
 // and the run ends for unknown objects, unreadable files and names defined twice.
 #include "TCITesting.h"
 
+#include <string>
+#include <vector>
+
+#include "config/ApplicationIni.h"
 #include "config/CommonSettings.h"
 #include "config/DocumentRec.h"
 #include "config/DocumentSorter.h"
@@ -9,6 +13,7 @@
 #include "config/OutputInterfaceC.h"
 #include "config/PageClasses.h"
 #include "config/Substitute.h"
+#include "core/LineReaderC.h"
 #include "core/SystemServices.h"
 
 namespace {
@@ -72,6 +77,7 @@ TEST_F(TCIReaderTest, UnexpectedHeaderLinesEndTheRun)
     }
 }
 
+// Only while no reader is registered for them, as in a program without the materials registry.
 TEST_F(TCIReaderTest, ObjectsWithoutReaderEndTheRunNamingThem)
 {
     struct Row
@@ -90,6 +96,35 @@ TEST_F(TCIReaderTest, ObjectsWithoutReaderEndTheRunNamingThem)
         ResetTCI();
         expectMainEnds(row.content, kTciObjectNotSupportedExitCode, row.message);
     }
+}
+
+// The MATERIALS and PAPERFORMATS objects go to the readers registered for them, in file order.
+TEST_F(TCIReaderTest, RegisteredReadersReadTheirObjects)
+{
+    static std::vector<std::string> seen;
+    seen.clear();
+    // Put back whatever happens: later tests read these objects without a reader.
+    struct Restore
+    {
+        IniObjectBodyReader materials = MaterialsObjectReader;
+        IniObjectBodyReader formats = PaperFormatsObjectReader;
+        ~Restore()
+        {
+            MaterialsObjectReader = materials;
+            PaperFormatsObjectReader = formats;
+        }
+    } const restore;
+    MaterialsObjectReader = [](LineReaderC& reader) {
+        for (StringC line = reader.read_line(); !line.startsWith(u"}"); line = reader.read_line())
+            seen.push_back("M " + line.toStdUtf8String());
+    };
+    PaperFormatsObjectReader = [](LineReaderC& reader) {
+        for (StringC line = reader.read_line(); !line.startsWith(u"}"); line = reader.read_line())
+            seen.push_back("P " + line.toStdUtf8String());
+    };
+    readMain("PAPERFORMATS {\nCard 85 54\n}\nMATERIALS {\nsheet\n}\nPAGECLASSES {\n5\n}\n");
+    EXPECT_EQ(seen, (std::vector<std::string>{"P Card 85 54", "M sheet"}));
+    EXPECT_EQ(GlPageClasses.count(), 1);
 }
 
 TEST_F(TCIReaderTest, AFileThatCannotBeOpenedEndsTheRun)

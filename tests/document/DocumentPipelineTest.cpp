@@ -147,6 +147,19 @@ TEST_F(DocumentPipelineTest, PreprintedPagesAreUsedByWorkItemsWithoutADesign)
     EXPECT_EQ(designs.loads, 1);
 }
 
+// The materials preprinted pages name are their sheets' materials: the pages take them, and the
+// letter gets no insertion for them.
+TEST_F(DocumentPipelineTest, MaterialsOfPreprintedPagesAreNoInsertions)
+{
+    readMain("DOCREC {\nD\n}\nDOCDEF D {\nWORKLIST PAGES\n}\nWORKITEM PAGES {\n}\n");
+    document.preprintedPages.pages.AddNew();
+    layout.materialsToName = {StringC(), StringC(u"A4"), StringC(u"M:LETTERHEAD F:A4 W:5g")};
+    run();
+    EXPECT_THAT(layout.calls("CalcPreprintedPageBreaks"),
+                ElementsAre("CalcPreprintedPageBreaks PAGES rows 0 1"));
+    EXPECT_EQ(document.envelopeInfo.materials.insertions.count(), 0);
+}
+
 TEST_F(DocumentPipelineTest, StepsThatAreNotBuiltYetEndTheRunByName)
 {
     struct Row

@@ -265,7 +265,7 @@ TEST_F(MaterialTest, SetsAndTotals)
     EXPECT_EQ(set.GetTotalNo(), 3);
     EXPECT_DOUBLE_EQ(set.GetTotalWeight(), 14);
     EXPECT_EQ(set.GetTotalNoOfFoldLayers(), 6);
-    EXPECT_NEAR(set.GetTotalThickness(), 0.3, 1e-6); // the count does not enter
+    EXPECT_NEAR(set.GetTotalThickness(), 0.2, 1e-6); // the pieces stack: No × Thickness
 
     MaterialsC copy;
     copy = set;

@@ -162,16 +162,37 @@ TEST_F(PostProcessorParking, PostageStaysOnlyForEnvelopeLettersWithProviderWhenT
     }
 }
 
-TEST_F(PostProcessorParking, JoinKeysAndFoldingEndTheRunAsNotSupported)
+TEST_F(PostProcessorParking, JoinKeysEndTheRunAsNotSupported)
 {
     BVDocument* joined = named("J");
     joined->JoinKey = u"K";
     catcher_.expectRunEnds([&] { BVProcessor.SupplyDocument(joined); }, -110,
                            "joining documents (join key 'K') is not supported yet");
-    BVDocument* folded = named("F");
-    folded->EnvelopeInfo.materials.envelope.MaterialID = u"C5";
-    catcher_.expectRunEnds([&] { BVProcessor.SupplyDocument(folded); }, -110,
-                           "folding letters into the envelope 'C5' is not supported yet");
+}
+
+// A letter that names an envelope is folded into it; one that does not fit is written all the same,
+// with the information.
+TEST_F(PostProcessorParking, LettersAreFoldedIntoTheirEnvelopeOrWrittenUnfolded)
+{
+    const auto letter = [](const std::string& name, int32_t foldType) {
+        BVDocument* doc = named(name);
+        doc->EnvelopeInfo.DocRef = StringC::fromUtf8String(name);
+        MaterialTypsC& materials = doc->EnvelopeInfo.materials;
+        materials.envelope.MaterialID = u"DINLANG";
+        materials.envelope.Height = 110;
+        materials.envelope.Width = 220;
+        MaterialC& sheet = materials.sheets.AddNew();
+        sheet.Height = 297;
+        sheet.Width = 210;
+        sheet.FoldType = foldType;
+        return doc;
+    };
+    BVProcessor.SupplyDocument(letter("FOLDS", MaterialC::ISFOLDABLE));
+    BVProcessor.SupplyDocument(letter("STIFF", MaterialC::DONOTFOLD));
+    EXPECT_EQ(written(), (std::vector<std::string>{"FOLDS", "STIFF"}));
+    EXPECT_EQ(log().find("unable to fold document 'FOLDS'"), std::string::npos) << log();
+    EXPECT_NE(log().find("unable to fold document 'STIFF' into envelope 'DINLANG'"), std::string::npos)
+        << log();
 }
 
 TEST_F(PostProcessorParking, SimplexDocumentsAreMarkedWhenSimplexIsSeparated)
