@@ -56,4 +56,9 @@ foreach(test_dir IN LISTS brevantis_test_dirs)
   gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 60)
 endforeach()
 
+# The postage tests check the arbitrary-precision integer against GMP (libgmp-dev).
+if(TARGET test_postage)
+  target_link_libraries(test_postage PRIVATE gmp)
+endif()
+
 include(${PROJECT_SOURCE_DIR}/cmake/Fuzz.cmake)
