@@ -28,6 +28,12 @@ unsigned long long magnitudeOf(long long value)
     return value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
 }
 
+// The white space that StringC::trim removes.
+bool isWhiteSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
 [[noreturn]] void notANumber()
 {
     throw std::runtime_error("can't convert to Bigint");
@@ -63,25 +69,35 @@ void Bigint::set(long long value)
 void Bigint::set(const StringC& text)
 {
     base_ = kBase;
-    StringC digits = text;
-    digits.trim();
-    if (digits.is_null())
+    // The digits lie between the blanks around the text and, after a sign, around the rest.
+    const std::u16string_view units = text.view();
+    std::size_t first = 0;
+    std::size_t last = units.size();
+    auto trim = [&] {
+        while (first < last && isWhiteSpace(units[first]))
+            ++first;
+        while (last > first && isWhiteSpace(units[last - 1]))
+            --last;
+    };
+    trim();
+    if (first == last)
         return;
-    positive_ = digits[0] != u'-';
-    if (digits[0] == u'-' || digits[0] == u'+') {
-        digits.remove(0, 1);
-        digits.trim();
+    positive_ = units[first] != u'-';
+    if (units[first] == u'-' || units[first] == u'+') {
+        ++first;
+        trim();
     }
-    for (int end = digits.length(); end > 0; end -= kDigitsPerSegment) {
-        const int start = std::max(0, end - kDigitsPerSegment);
+    for (std::size_t end = last; end > first;) {
+        const std::size_t start = end - first > kDigitsPerSegment ? end - kDigitsPerSegment : first;
         std::int32_t segment = 0;
-        for (int i = start; i < end; ++i) {
-            const char16_t c = digits[i];
+        for (std::size_t i = start; i < end; ++i) {
+            const char16_t c = units[i];
             if (c < u'0' || c > u'9')
                 notANumber();
             segment = segment * 10 + (c - u'0');
         }
         segments_.push_back(segment);
+        end = start;
     }
 }
 
@@ -411,12 +427,13 @@ BytestringC to_string(const Bigint& value)
 
 StringC Bigint::toHexString(bool prefix, int minimum) const
 {
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    static constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
     if (segments_.empty())
         return StringC(u"00");
     // Repeated division of the magnitude by 16^7, least significant digits first.
     std::vector<std::int32_t> work(segments_.begin(), segments_.begin() + significantCount());
-    std::string reversed;
+    std::u16string reversed;
+    reversed.reserve(work.size() * 8);
     while (!work.empty()) {
         std::uint64_t remainder = 0;
         for (std::size_t i = work.size(); i-- > 0;) {
@@ -436,12 +453,10 @@ StringC Bigint::toHexString(bool prefix, int minimum) const
         width = std::max(width, static_cast<std::size_t>(minimum));
     else if (width % 2 == 1)
         ++width;
-    std::string text = prefix ? "0x" : "";
-    text.append(width - reversed.size(), '0');
+    std::u16string text = prefix ? u"0x" : u"";
+    text.append(width - reversed.size(), u'0');
     text.append(reversed.rbegin(), reversed.rend());
-    StringC result;
-    result.set(text.c_str());
-    return result;
+    return StringC(text.c_str(), text.c_str() + text.size());
 }
 
 StringC Bigint::toSerial() const

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
-#include <stdexcept>
 #include <vector>
 
 #include "config/OutputInterfaceC.h"
@@ -89,8 +89,9 @@ bool DPDVExternePreisliste::ReadFile()
         endRun(kExternalFileMissingExitCode,
                StringC(u"Der File fuer die externe Preisliste '%1%' konnte nicht gefunden werden"), fullName);
     std::ifstream in;
-    // A directory opens as a stream on this platform but holds no lines.
-    if (!std::filesystem::is_directory(path, ignored))
+    // Only a regular file is a price list: a directory holds no lines, and a device or a pipe could
+    // deliver lines without end.
+    if (std::filesystem::is_regular_file(path, ignored))
         in.open(path, std::ios::binary);
     if (!in.is_open())
         endRun(kExternalFileUnreadableExitCode,
@@ -122,9 +123,10 @@ void Read_ExternePreisliste(LineReaderC& reader)
                 name.substring(words.rest, 1, name.length() - 2);
             list.FileName = name;
         } else {
-            endRunUnknownKeyword(kUnexpectedKeywordExitCode,
-                                 u"Unerwartetes Schluesselwort '%1%' im ExternePreisliste-Objekt auf Zeile %2%",
-                                 words.keyword, reader);
+            endRunUnknownKeyword(
+                kUnexpectedKeywordExitCode,
+                u"Unerwartetes Schluesselwort '%1%' im ExternePreisliste-Objekt auf Zeile %2%", words.keyword,
+                reader);
         }
     }
     if (list.FileName.is_used() && !list.ReadFile())

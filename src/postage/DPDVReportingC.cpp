@@ -20,7 +20,7 @@ void DPDVReportingC::read(LineReaderC& reader)
             ProduktsucheAusgeben = yes;
         else
             endRunUnknownKeyword(kUnexpectedKeywordExitCode,
-                                 u"Unerwartetes Schluesselwort '%1%' im Reporting-Objekt auf Zeile %2%", words.first,
-                                 reader);
+                                 u"Unerwartetes Schluesselwort '%1%' im Reporting-Objekt auf Zeile %2%",
+                                 words.first, reader);
     }
 }

@@ -58,9 +58,10 @@ void Read_TeilleistungsVertragC(LineReaderC& reader, DPDVTeillesitungsVertragC& 
             continue;
         }
         // A faulty product is left out; the contract's other products still count.
-        SysLog.Error(StringC(u"Es wird ein ungueltiges TeillesitungsProdukt ignoriert: Code='%1%' Mindestanzahl='%2%' "
-                             u"Name='%3%'"),
-                     StringC(product.Code, 10), StringC(product.Mindestmenge, 10), product.Name, StringC());
+        SysLog.Error(
+            StringC(u"Es wird ein ungueltiges TeillesitungsProdukt ignoriert: Code='%1%' Mindestanzahl='%2%' "
+                    u"Name='%3%'"),
+            StringC(product.Code, 10), StringC(product.Mindestmenge, 10), product.Name, StringC());
     }
 }
 

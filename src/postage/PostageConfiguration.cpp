@@ -30,10 +30,11 @@ constexpr unsigned kTciReportLevel = 1;
 
 void notSupportedYet(LineReaderC& reader, const StringC& object)
 {
-    SysLog.Exit2(kNotSupportedExitCode,
-                 StringC(u"object '%1%' of the postage configuration file (line %2%) is not supported yet"),
-                 StringC(u"Objekt '%1%' der Postkonfigurationsdatei (Zeile %2%) wird noch nicht unterstuetzt"),
-                 object, reader.getPosition(), StringC(), StringC());
+    SysLog.Exit2(
+        kNotSupportedExitCode,
+        StringC(u"object '%1%' of the postage configuration file (line %2%) is not supported yet"),
+        StringC(u"Objekt '%1%' der Postkonfigurationsdatei (Zeile %2%) wird noch nicht unterstuetzt"), object,
+        reader.getPosition(), StringC(), StringC());
 }
 
 struct ObjectRow
@@ -53,7 +54,8 @@ constexpr ObjectRow kObjects[] = {
     {u"MANDANT", true, [](LineReaderC& r, const StringC&) { notSupportedYet(r, StringC(u"MANDANT")); }},
     {u"PRODUKTIONSSTAETTE", true,
      [](LineReaderC& r, const StringC&) { notSupportedYet(r, StringC(u"PRODUKTIONSSTAETTE")); }},
-    {u"EINLIEFERER", true, [](LineReaderC& r, const StringC&) { notSupportedYet(r, StringC(u"EINLIEFERER")); }},
+    {u"EINLIEFERER", true,
+     [](LineReaderC& r, const StringC&) { notSupportedYet(r, StringC(u"EINLIEFERER")); }},
     {u"KONSOLIDIERER", true,
      [](LineReaderC& r, const StringC&) { notSupportedYet(r, StringC(u"KONSOLIDIERER")); }},
     {u"AUSLANDBRIEFPOSTSAMMLER", true,
@@ -118,9 +120,11 @@ bool isSafeInFileName(const StringC& value)
 void setKommunikationsEKP(const StringC& value)
 {
     if (!isSafeInFileName(value))
-        endRun(kConfigurationConflictExitCode,
-               StringC(u"DPDV-Freimachung: KOMMUNIKATIONSEKP '%1%' ist als Teil eines Dateinamens nicht zulaessig"),
-               value);
+        endRun(
+            kConfigurationConflictExitCode,
+            StringC(
+                u"DPDV-Freimachung: KOMMUNIKATIONSEKP '%1%' ist als Teil eines Dateinamens nicht zulaessig"),
+            value);
     PostageState.KommunikationsEKP = value;
 }
 
@@ -143,7 +147,8 @@ constexpr GlobalKeywordRow kGlobalKeywords[] = {
      }},
     {u"INFRASTRUKTURRABATTSATZ",
      [](const StringC& v) {
-         setRate(PostageState.DP_DV_InfrastrukturRabattsatz, v, u"Unsinniger InfrastrukurRabattsatz von %1%-Prozent");
+         setRate(PostageState.DP_DV_InfrastrukturRabattsatz, v,
+                 u"Unsinniger InfrastrukurRabattsatz von %1%-Prozent");
      }},
     {u"ABRECHNUNGIMJOB", [](const StringC& v) { PostageState.DP_AbrechnungImJob = isYesValue(v); }},
     {u"ZUSXMLABRECHNUNG", [](const StringC& v) { PostageState.DP_ZusXMLAbrechnung = isYesValue(v); }},
@@ -161,7 +166,9 @@ constexpr GlobalKeywordRow kGlobalKeywords[] = {
     {u"SEPARATEEABPROENVELOPENATIONAL",
      [](const StringC& v) { PostageState.SeparateEntgeltabrechnungProEnvelopeIDNational = isYesValue(v); }},
     {u"SEPARATEEABPROENVELOPEINTERNATIONAL",
-     [](const StringC& v) { PostageState.SeparateEntgeltabrechnungProEnvelopeIDInternational = isYesValue(v); }},
+     [](const StringC& v) {
+         PostageState.SeparateEntgeltabrechnungProEnvelopeIDInternational = isYesValue(v);
+     }},
     {u"VERSIONPRODUKTCODES", [](const StringC&) {}},
 };
 
@@ -188,18 +195,18 @@ void readTopLevelLine(LineReaderC& reader, StringC line)
         return;
     }
     endRun(kConfigurationSyntaxExitCode,
-           StringC(u"Unerwartetes Basis-Objekt '%1%' in der DPDV-INI-Datei auf Zeile %2% gefunden"), words.first,
-           reader.getPosition());
+           StringC(u"Unerwartetes Basis-Objekt '%1%' in der DPDV-INI-Datei auf Zeile %2% gefunden"),
+           words.first, reader.getPosition());
 }
 
 void openFile(const StringC& fullName)
 {
     if (!DPDVIniFile.open(fullName, GlCommonSettings.resolveEntities != 0))
         SysLog.Exit2(kConfigurationFileExitCode, StringC(u"error opening DPDV INI file '%1%'"),
-                     StringC(u"Datei-Fehler beim Oeffnen der DPDV-INI-Datei '%1%'"), fullName, StringC(), StringC(),
-                     StringC());
-    SysLog.Log2(kTciReportLevel, StringC(u"loading DPDV INI file '%1%'"), StringC(u"Lade DPDV-INI-File '%1%'"),
-                fullName, StringC(), StringC(), StringC());
+                     StringC(u"Datei-Fehler beim Oeffnen der DPDV-INI-Datei '%1%'"), fullName, StringC(),
+                     StringC(), StringC());
+    SysLog.Log2(kTciReportLevel, StringC(u"loading DPDV INI file '%1%'"),
+                StringC(u"Lade DPDV-INI-File '%1%'"), fullName, StringC(), StringC(), StringC());
 }
 
 // --- checks after reading ---------------------------------------------------------------------------
@@ -207,8 +214,8 @@ void openFile(const StringC& fullName)
 void checkSomeMandant(const StringC& fullName)
 {
     if (GlMandanten.Size() == 0)
-        endRun(kConfigurationSyntaxExitCode, StringC(u"Es wurde kein Mandant in der DPDVINI-Datei '%1%' gefunden."),
-               fullName);
+        endRun(kConfigurationSyntaxExitCode,
+               StringC(u"Es wurde kein Mandant in der DPDVINI-Datei '%1%' gefunden."), fullName);
 }
 
 void checkMandantIdsUnique()
@@ -240,16 +247,17 @@ void supplyGermanCodes()
     const StringC germany(u"Deutschland");
     for (const char16_t* code : {u"DEUTSCHLAND", u"GERMANY", u"D", u"DE", u"004", u"DEUT"})
         GlDeutschlandLKZs.addCode(StringC(code), germany);
-    SysLog.Error(StringC(u"In der DPDVINI-Datei fehlt der Eintrag DeutschlandLKZs. Der fehlende Eintrag wurden fuer "
-                         u"diesen Lauf durch eine Standardeinstellung ersetzt."),
-                 StringC(), StringC(), StringC(), StringC());
+    SysLog.Error(
+        StringC(u"In der DPDVINI-Datei fehlt der Eintrag DeutschlandLKZs. Der fehlende Eintrag wurden fuer "
+                u"diesen Lauf durch eine Standardeinstellung ersetzt."),
+        StringC(), StringC(), StringC(), StringC());
 }
 
 void checkSomePrices(const StringC& fullName)
 {
     if (GlPreise.isEmpty())
-        endRun(kConfigurationSyntaxExitCode, StringC(u"Es wurden keine Preise in der DPDVINI-Datei '%1%' gefunden."),
-               fullName);
+        endRun(kConfigurationSyntaxExitCode,
+               StringC(u"Es wurden keine Preise in der DPDVINI-Datei '%1%' gefunden."), fullName);
 }
 
 void checkAfterReading(const StringC& fullName)

@@ -16,8 +16,9 @@ void SendungsartC::sortProducts()
     while (Produkte.count() > 0)
         products.push_back(Produkte.MoveAsPointer(Produkte.count() - 1));
     std::reverse(products.begin(), products.end());
-    std::stable_sort(products.begin(), products.end(),
-                     [](const std::unique_ptr<Produkt>& a, const std::unique_ptr<Produkt>& b) { return *a < *b; });
+    std::stable_sort(
+        products.begin(), products.end(),
+        [](const std::unique_ptr<Produkt>& a, const std::unique_ptr<Produkt>& b) { return *a < *b; });
     for (auto& product : products)
         Produkte.AddAsPointer(std::move(product));
 }

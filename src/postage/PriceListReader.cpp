@@ -46,7 +46,8 @@ constexpr ProductKeywordRow kProductKeywords[] = {
     {u"PRODUKTID", [](Produkt& p, const StringC& v) { p.ProduktID = v.to_int(); }},
     {u"PREMIUMADRESSBASISPRODUKTID",
      [](Produkt& p, const StringC& v) { p.PremiumAdressProduktIDs[kBasis] = v.to_int(); }},
-    {u"PREMIUMADRESSPLUSPRODUKTID", [](Produkt& p, const StringC& v) { p.PremiumAdressProduktIDs[kPlus] = v.to_int(); }},
+    {u"PREMIUMADRESSPLUSPRODUKTID",
+     [](Produkt& p, const StringC& v) { p.PremiumAdressProduktIDs[kPlus] = v.to_int(); }},
     {u"PREMIUMADRESSFOKUSPRODUKTID",
      [](Produkt& p, const StringC& v) { p.PremiumAdressProduktIDs[kFokus] = v.to_int(); }},
     {u"PREMIUMADRESSREPORTPRODUKTID",
@@ -61,7 +62,8 @@ constexpr ProductKeywordRow kProductKeywords[] = {
     {u"KOOPCODE", [](Produkt& p, const StringC& v) { p.KoopCode = v.to_int(); }},
     {u"BZACODE", [](Produkt& p, const StringC& v) { p.BZACode = v.to_int(); }},
     {u"BZECODE", [](Produkt& p, const StringC& v) { p.BZECode = v.to_int(); }},
-    {u"VORSORTBEHAELTERPLZCODE", [](Produkt& p, const StringC& v) { p.VorsortBehaelterPLZCode = v.to_int(); }},
+    {u"VORSORTBEHAELTERPLZCODE",
+     [](Produkt& p, const StringC& v) { p.VorsortBehaelterPLZCode = v.to_int(); }},
     {u"VORSORTBEHAELTERLRCODE", [](Produkt& p, const StringC& v) { p.VorsortBehaelterLRCode = v.to_int(); }},
     {u"VORSORTPALETTELRCODE", [](Produkt& p, const StringC& v) { p.VorsortPaletteLRCode = v.to_int(); }},
     {u"VORSORTPALETTELZCODE", [](Produkt& p, const StringC& v) { p.VorsortPaletteLZCode = v.to_int(); }},
@@ -69,10 +71,12 @@ constexpr ProductKeywordRow kProductKeywords[] = {
     {u"MWST", [](Produkt& p, const StringC& v) { p.MwSt = isYesValue(v); }},
     {u"BZEIDRABATT", [](Produkt& p, const StringC& v) { p.SetBZEIDRabattProductCode(v.to_int()); }},
     {u"BZEIDRABATTE12", [](Produkt& p, const StringC& v) { p.SetBZEIDRabattE12ProductCode(v.to_int()); }},
-    {u"BZELAUFZEITRABATT", [](Produkt& p, const StringC& v) { p.SetBZELaufzeitRabattProductCode(v.to_int()); }},
+    {u"BZELAUFZEITRABATT",
+     [](Produkt& p, const StringC& v) { p.SetBZELaufzeitRabattProductCode(v.to_int()); }},
     {u"BZAIDRABATT", [](Produkt& p, const StringC& v) { p.SetBZAIDRabattProductCode(v.to_int()); }},
     {u"BZAIDRABATTE12", [](Produkt& p, const StringC& v) { p.SetBZAIDRabattE12ProductCode(v.to_int()); }},
-    {u"BZALAUFZEITRABATT", [](Produkt& p, const StringC& v) { p.SetBZALaufzeitRabattProductCode(v.to_int()); }},
+    {u"BZALAUFZEITRABATT",
+     [](Produkt& p, const StringC& v) { p.SetBZALaufzeitRabattProductCode(v.to_int()); }},
 };
 
 void applyProductLine(LineReaderC& reader, Produkt& product, const StringC& line)
@@ -80,7 +84,8 @@ void applyProductLine(LineReaderC& reader, Produkt& product, const StringC& line
     LineWords words = wordsOf(line);
     words.first.to_upper();
     if (words.first == u"PREMIUMADRESSPRODUKTID")
-        endRun(kObsoleteKeywordExitCode, StringC(u"Das Schluesselwort PremiumAdressProduktID ist nicht mehr gueltig"));
+        endRun(kObsoleteKeywordExitCode,
+               StringC(u"Das Schluesselwort PremiumAdressProduktID ist nicht mehr gueltig"));
     for (const ProductKeywordRow& row : kProductKeywords) {
         if (words.first.view() == row.keyword) {
             row.apply(product, words.second);
@@ -88,8 +93,8 @@ void applyProductLine(LineReaderC& reader, Produkt& product, const StringC& line
         }
     }
     endRunUnknownKeyword(kUnexpectedKeywordExitCode,
-                         u"Unerwartetes Schluesselwort '%1%' im Preise/Produkt-Objekt auf Zeile %2%", words.first,
-                         reader);
+                         u"Unerwartetes Schluesselwort '%1%' im Preise/Produkt-Objekt auf Zeile %2%",
+                         words.first, reader);
 }
 
 // Premium-address products without an id of their own use the product's id.
@@ -106,10 +111,12 @@ void checkProduct(const Produkt& product, const StringC& shipmentType)
     const bool hasBaseWeight = product.BasisGewicht != 0;
     const bool hasFactor = product.Faktor != zero;
     if (hasBaseWeight != hasFactor)
-        endRun(kBaseWeightFactorExitCode,
-               StringC(u"Ein Basisgewicht bedarf immer eines Fakors und umgekehrt: in der Sendungsart '%1%' Produkt "
-                       u"'%2%'."),
-               shipmentType, product.Name);
+        endRun(
+            kBaseWeightFactorExitCode,
+            StringC(
+                u"Ein Basisgewicht bedarf immer eines Fakors und umgekehrt: in der Sendungsart '%1%' Produkt "
+                u"'%2%'."),
+            shipmentType, product.Name);
     const double kSmallestWeight = 0.01; // grams
     const DecimalFloat kSmallestPrice(StringC(u"0.01"));
     if (product.Gewicht < kSmallestWeight || product.Entgelt < kSmallestPrice || product.BasisGewicht < 0)
@@ -165,7 +172,8 @@ void Read_Preise(LineReaderC& reader, StringC const& name)
     StringC line;
     while (nextObjectLine(reader, line)) {
         if (!isPriceListName(name))
-            endRun(kUnexpectedKeywordExitCode, StringC(u"Produkt-Typ '%1%' ist nicht unterstuetzt auf Zeile %2%"), name,
+            endRun(kUnexpectedKeywordExitCode,
+                   StringC(u"Produkt-Typ '%1%' ist nicht unterstuetzt auf Zeile %2%"), name,
                    reader.getPosition());
         StringC shipmentType;
         StringC productName;

@@ -105,11 +105,13 @@ constexpr PostRow kPostRows[] = {
     {u"AUFZAHLENMOEGLICH", [](InfoPostConfig& c, const StringC& v) { c.AufzahlenMoeglich = switchOf(v); }},
     {u"INFOBRIEFMOEGLICH", [](InfoPostConfig& c, const StringC& v) { c.InfoBriefMoeglich = switchOf(v); }},
     {u"BRIEFMOEGLICH", [](InfoPostConfig& c, const StringC& v) { c.BriefMoeglich = switchOf(v); }},
-    {u"AUSLANDSBRIEFMOEGLICH", [](InfoPostConfig& c, const StringC& v) { c.AuslandsBriefMoeglich = switchOf(v); }},
+    {u"AUSLANDSBRIEFMOEGLICH",
+     [](InfoPostConfig& c, const StringC& v) { c.AuslandsBriefMoeglich = switchOf(v); }},
     {u"ABRECHNUNGIMJOB", [](InfoPostConfig& c, const StringC& v) { c.AbrechnungImJob = switchOf(v); }},
     {u"ZUSXMLABRECHNUNG", [](InfoPostConfig& c, const StringC& v) { c.ZusXMLAbrechnung = switchOf(v); }},
     {u"XMLABRECHNUNG", [](InfoPostConfig& c, const StringC& v) { c.ZusXMLAbrechnung = switchOf(v); }},
-    {u"PALETTENFERTIGUNG", [](InfoPostConfig& c, const StringC& v) { c.PalettenFertigung = palletProductionOf(v); }},
+    {u"PALETTENFERTIGUNG",
+     [](InfoPostConfig& c, const StringC& v) { c.PalettenFertigung = palletProductionOf(v); }},
     {u"BEHAELTERFERTIGUNG", [](InfoPostConfig& c, const StringC& v) { c.BehaelterFertigung = switchOf(v); }},
 };
 
@@ -117,12 +119,14 @@ constexpr SettingRow<InfoBriefConfig> kInfoBriefRows[] = {
     {u"MINDESTMENGE", [](InfoBriefConfig& c, const StringC& v) { c.Mindestmenge = v.to_int(); }},
     {u"AUFZAHLENMOEGLICH", [](InfoBriefConfig& c, const StringC& v) { c.AufzahlenMoeglich = switchOf(v); }},
     {u"BRIEFMOEGLICH", [](InfoBriefConfig& c, const StringC& v) { c.BriefMoeglich = switchOf(v); }},
-    {u"AUSLANDSBRIEFMOEGLICH", [](InfoBriefConfig& c, const StringC& v) { c.AuslandsBriefMoeglich = switchOf(v); }},
+    {u"AUSLANDSBRIEFMOEGLICH",
+     [](InfoBriefConfig& c, const StringC& v) { c.AuslandsBriefMoeglich = switchOf(v); }},
 };
 
 constexpr SettingRow<BriefConfig> kBriefRows[] = {
     {u"MINDESTMENGE", [](BriefConfig& c, const StringC& v) { c.Mindestmenge = v.to_int(); }},
-    {u"VERBINDESTANDARDKOMPAKT", [](BriefConfig& c, const StringC& v) { c.VerbindeStandardKompakt = switchOf(v); }},
+    {u"VERBINDESTANDARDKOMPAKT",
+     [](BriefConfig& c, const StringC& v) { c.VerbindeStandardKompakt = switchOf(v); }},
 };
 
 constexpr SettingRow<AuslandBriefConfig> kAuslandBriefRows[] = {
@@ -133,8 +137,14 @@ constexpr SettingRow<AuslandBriefConfig> kAuslandBriefRows[] = {
 };
 
 constexpr SettingRow<DPDVFenster> kFensterRows[] = {
-    {u"DATAMATRIX", [](DPDVFenster& f, const StringC& v) { f.DataMatrix = codeOf(v, {u"V1K", u"V1L", u"V13K", u"V13L"}); }},
-    {u"INDIVIDUALDATENTYP", [](DPDVFenster& f, const StringC& v) { f.IndividualDatenTyp = codeOf(v, {u"NUM", u"ALPHA"}); }},
+    {u"DATAMATRIX",
+     [](DPDVFenster& f, const StringC& v) {
+         f.DataMatrix = codeOf(v, {u"V1K", u"V1L", u"V13K", u"V13L"});
+     }},
+    {u"INDIVIDUALDATENTYP",
+     [](DPDVFenster& f, const StringC& v) {
+         f.IndividualDatenTyp = codeOf(v, {u"NUM", u"ALPHA"});
+     }},
     {u"PREMIUMADRESS",
      [](DPDVFenster& f, const StringC& v) {
          // "1" and "X" are not taken for yes here: the window settings predate the common yes values.
@@ -151,9 +161,9 @@ constexpr SettingRow<DimensionDef> kDimensionRows[] = {
      [](DimensionDef& d, const StringC& v) {
          StringC text = v;
          const int folds = text.replace_all(u',', u'.').to_int();
-         d.Falzlagen = folds < DimensionDef::kFewestFolds  ? DimensionDef::kFewestFolds
+         d.Falzlagen = folds < DimensionDef::kFewestFolds ? DimensionDef::kFewestFolds
                        : folds > DimensionDef::kMostFolds ? DimensionDef::kMostFolds
-                                                           : folds;
+                                                          : folds;
      }},
 };
 
@@ -206,9 +216,12 @@ constexpr SettingRow<DialogPostBehaelter> kContainerRows[] = {
     {u"GEWICHT", [](DialogPostBehaelter& b, const StringC& v) { b.Gewicht = readDouble(v); }},
     {u"HOEHE", [](DialogPostBehaelter& b, const StringC& v) { b.Hoehe = v.to_int(); }},
     {u"NUTZLAENGE", [](DialogPostBehaelter& b, const StringC& v) { b.Nutzlaenge = v.to_int(); }},
-    {u"HOECHSTNETTOGEWICHT", [](DialogPostBehaelter& b, const StringC& v) { b.HoechstNettoGewicht = readDouble(v); }},
-    {u"MINDESTNETTOGEWICHT", [](DialogPostBehaelter& b, const StringC& v) { b.MindestNettoGewicht = readDouble(v); }},
-    {u"KEINEMINDESMENGEAB", [](DialogPostBehaelter& b, const StringC& v) { b.KeineMindestmengeAb = v.to_int(); }},
+    {u"HOECHSTNETTOGEWICHT",
+     [](DialogPostBehaelter& b, const StringC& v) { b.HoechstNettoGewicht = readDouble(v); }},
+    {u"MINDESTNETTOGEWICHT",
+     [](DialogPostBehaelter& b, const StringC& v) { b.MindestNettoGewicht = readDouble(v); }},
+    {u"KEINEMINDESMENGEAB",
+     [](DialogPostBehaelter& b, const StringC& v) { b.KeineMindestmengeAb = v.to_int(); }},
     {u"VORSORTIERUNGFUER",
      [](DialogPostBehaelter& b, const StringC& v) { appendPresortLevels(b.VorsortierungFuer, v); }},
 };
@@ -216,8 +229,10 @@ constexpr SettingRow<DialogPostBehaelter> kContainerRows[] = {
 using PalletRow = SettingRow<DialogPostPalette>;
 constexpr PalletRow kPalletRows[] = {
     {u"GEWICHT", [](DialogPostPalette& p, const StringC& v) { p.Gewicht = readDouble(v); }},
-    {u"HOECHSTBRUTTOGEWICHT", [](DialogPostPalette& p, const StringC& v) { p.HoechstBruttoGewicht = readDouble(v); }},
-    {u"STAPELBARBISGEWICHT", [](DialogPostPalette& p, const StringC& v) { p.StapelbarBisGewicht = readDouble(v); }},
+    {u"HOECHSTBRUTTOGEWICHT",
+     [](DialogPostPalette& p, const StringC& v) { p.HoechstBruttoGewicht = readDouble(v); }},
+    {u"STAPELBARBISGEWICHT",
+     [](DialogPostPalette& p, const StringC& v) { p.StapelbarBisGewicht = readDouble(v); }},
     {u"HOEHE", [](DialogPostPalette& p, const StringC& v) { p.Hoehe = v.to_int(); }},
     {u"NUTZHOEHE", [](DialogPostPalette& p, const StringC& v) { p.Nutzhoehe = v.to_int(); }},
     {u"ANZAHLBEHAELTER12PROLAGE",
@@ -228,41 +243,50 @@ constexpr PalletRow kPalletRows[] = {
      [](DialogPostPalette& p, const StringC& v) { p.MindestNettoGewichtStandardKompakt = readDouble(v); }},
     {u"MINDESTNETTOGEWICHTMAXIGROSS",
      [](DialogPostPalette& p, const StringC& v) { p.MindestNettoGewichtMaxiGross = readDouble(v); }},
-    {u"MAXIMALANZAHLBEHAELTER1", [](DialogPostPalette& p, const StringC& v) { p.MaximalAnzahlBehaelter1 = v.to_int(); }},
-    {u"MAXIMALANZAHLBEHAELTER2", [](DialogPostPalette& p, const StringC& v) { p.MaximalAnzahlBehaelter2 = v.to_int(); }},
+    {u"MAXIMALANZAHLBEHAELTER1",
+     [](DialogPostPalette& p, const StringC& v) { p.MaximalAnzahlBehaelter1 = v.to_int(); }},
+    {u"MAXIMALANZAHLBEHAELTER2",
+     [](DialogPostPalette& p, const StringC& v) { p.MaximalAnzahlBehaelter2 = v.to_int(); }},
     {u"STAPELN", [](DialogPostPalette& p, const StringC& v) { p.Stapeln = switchOf(v); }},
-    {u"VORSORTIERUNGFUER", [](DialogPostPalette& p, const StringC& v) { appendPresortLevels(p.VorsortierungFuer, v); }},
+    {u"VORSORTIERUNGFUER",
+     [](DialogPostPalette& p, const StringC& v) { appendPresortLevels(p.VorsortierungFuer, v); }},
 };
 
 constexpr UnknownKeyword kContainerBlockUnknown{
-    kConfigurationSyntaxExitCode, u"Unerwartetes Schluesselwort '%1%' im DialogPostBehaelter-Objekt auf Zeile %2%"};
+    kConfigurationSyntaxExitCode,
+    u"Unerwartetes Schluesselwort '%1%' im DialogPostBehaelter-Objekt auf Zeile %2%"};
 constexpr UnknownKeyword kPalletBlockUnknown{
-    kConfigurationSyntaxExitCode, u"Unerwartetes Schluesselwort '%1%' im DialogPostPalette-Objekt auf Zeile %2%"};
+    kConfigurationSyntaxExitCode,
+    u"Unerwartetes Schluesselwort '%1%' im DialogPostPalette-Objekt auf Zeile %2%"};
 
 } // namespace
 
 void Read_InfoPost(LineReaderC& reader)
 {
     readSettings(reader, PostageState.GlInfoPostConfig, kPostRows,
-                 {kConfigurationSyntaxExitCode, u"Unerwartetes Schluesselwort '%1%' im InfoPost-Objekt auf Zeile %2%"});
+                 {kConfigurationSyntaxExitCode,
+                  u"Unerwartetes Schluesselwort '%1%' im InfoPost-Objekt auf Zeile %2%"});
 }
 
 void Read_DialogPost(LineReaderC& reader)
 {
     readSettings(reader, PostageState.GlDialogPostConfig, kPostRows,
-                 {kConfigurationSyntaxExitCode, u"Unerwartetes Schluesselwort '%1%' im DialogPost-Objekt auf Zeile %2%"});
+                 {kConfigurationSyntaxExitCode,
+                  u"Unerwartetes Schluesselwort '%1%' im DialogPost-Objekt auf Zeile %2%"});
 }
 
 void Read_InfoBrief(LineReaderC& reader)
 {
     readSettings(reader, PostageState.GlInfoBriefConfig, kInfoBriefRows,
-                 {kConfigurationSyntaxExitCode, u"Unerwartetes Schluesselwort '%1%' im InfoBrief-Objekt auf Zeile %2%"});
+                 {kConfigurationSyntaxExitCode,
+                  u"Unerwartetes Schluesselwort '%1%' im InfoBrief-Objekt auf Zeile %2%"});
 }
 
 void Read_Brief(LineReaderC& reader)
 {
-    readSettings(reader, PostageState.GlBriefConfig, kBriefRows,
-                 {kConfigurationSyntaxExitCode, u"Unerwartetes Schluesselwort '%1%' im Brief-Objekt auf Zeile %2%"});
+    readSettings(
+        reader, PostageState.GlBriefConfig, kBriefRows,
+        {kConfigurationSyntaxExitCode, u"Unerwartetes Schluesselwort '%1%' im Brief-Objekt auf Zeile %2%"});
 }
 
 void Read_AuslandBrief(LineReaderC& reader)
@@ -274,8 +298,9 @@ void Read_AuslandBrief(LineReaderC& reader)
 
 void Read_Fenster(LineReaderC& reader)
 {
-    readSettings(reader, PostageState.GlFenster, kFensterRows,
-                 {kUnexpectedKeywordExitCode, u"Unerwartetes Schluesselwort '%1%' im Fenster-Objekt auf Zeile %2%"});
+    readSettings(
+        reader, PostageState.GlFenster, kFensterRows,
+        {kUnexpectedKeywordExitCode, u"Unerwartetes Schluesselwort '%1%' im Fenster-Objekt auf Zeile %2%"});
 }
 
 void Read_Dimension(LineReaderC& reader, const StringC& name)
@@ -283,27 +308,30 @@ void Read_Dimension(LineReaderC& reader, const StringC& name)
     auto dimension = std::make_unique<DimensionDef>();
     dimension->Name = name;
     readSettings(reader, *dimension, kDimensionRows,
-                 {kConfigurationSyntaxExitCode, u"Unerwartetes Schluesselwort '%1%' im Dimension-Objekt auf Zeile %2%"});
+                 {kConfigurationSyntaxExitCode,
+                  u"Unerwartetes Schluesselwort '%1%' im Dimension-Objekt auf Zeile %2%"});
     PostageState.GlDimensionsDef.AddAsPointer(std::move(dimension));
 }
 
 void Read_InfoPostEntgeltermaessigung(LineReaderC& reader)
 {
-    readDiscounts(reader, PostageState.GlInfoPostEntgeltermaessigung,
-                  {{kConfigurationSyntaxExitCode,
-                    u"Unerwartetes Schluesselwort '%1%' im InfoPostEntgeltermaessigung-Objekt auf Zeile %2%"},
-                   {kUnexpectedKeywordExitCode,
-                    u"Unerwartetes Schluesselwort '%1%' im InfoPostEntgeltermaessigungContainer-Objekt auf Zeile %2%"}});
+    readDiscounts(
+        reader, PostageState.GlInfoPostEntgeltermaessigung,
+        {{kConfigurationSyntaxExitCode,
+          u"Unerwartetes Schluesselwort '%1%' im InfoPostEntgeltermaessigung-Objekt auf Zeile %2%"},
+         {kUnexpectedKeywordExitCode, u"Unerwartetes Schluesselwort '%1%' im "
+                                      u"InfoPostEntgeltermaessigungContainer-Objekt auf Zeile %2%"}});
 }
 
 void Read_DialogPostEntgeltermaessigung(LineReaderC& reader)
 {
-    readDiscounts(reader, PostageState.GlDialogPostEntgeltermaessigung,
-                  {{kConfigurationSyntaxExitCode,
-                    u"Unerwartetes Schluesselwort '%1%' im DialogPostEntgeltermaessigung-Objekt auf Zeile %2%"},
-                   {kUnexpectedKeywordExitCode,
-                    u"Unerwartetes Schluesselwort '%1%' im DialogPostEntgeltermaessigungContainer-Objekt auf Zeile "
-                    u"%2%"}});
+    readDiscounts(
+        reader, PostageState.GlDialogPostEntgeltermaessigung,
+        {{kConfigurationSyntaxExitCode,
+          u"Unerwartetes Schluesselwort '%1%' im DialogPostEntgeltermaessigung-Objekt auf Zeile %2%"},
+         {kUnexpectedKeywordExitCode,
+          u"Unerwartetes Schluesselwort '%1%' im DialogPostEntgeltermaessigungContainer-Objekt auf Zeile "
+          u"%2%"}});
 }
 
 void Read_DialogPostContainer(LineReaderC& reader)
@@ -319,9 +347,10 @@ void Read_DialogPostContainer(LineReaderC& reader)
         else if (opensBlock(words, u"PALETTE"))
             readSettings(reader, container.Palette, kPalletRows, kPalletBlockUnknown);
         else
-            endRunUnknownKeyword(kConfigurationSyntaxExitCode,
-                                 u"Unerwartetes Schluesselwort '%1%' im DialogPostContainer-Objekt auf Zeile %2%",
-                                 words.first, reader);
+            endRunUnknownKeyword(
+                kConfigurationSyntaxExitCode,
+                u"Unerwartetes Schluesselwort '%1%' im DialogPostContainer-Objekt auf Zeile %2%", words.first,
+                reader);
     }
     container.applyContainerDefaults();
 }

@@ -9,7 +9,8 @@ InfoPostConfig InfoPostConfig::dialogPostDefaults()
     return config;
 }
 
-DecimalFloat Entgeltermaessigung::getErmaessigung(const StringC& art, const StringC& vorsortierung, int menge) const
+DecimalFloat Entgeltermaessigung::getErmaessigung(const StringC& art, const StringC& vorsortierung,
+                                                  int menge) const
 {
     const EntgeltermaessigungContainer* match = nullptr;
     for (int i = 0; i < count(); ++i) {

@@ -29,23 +29,23 @@ class Produkt
 
     StringC Name;
     StringC Text2;
-    double Gewicht = 0;              // maximum weight, grams
+    double Gewicht = 0; // maximum weight, grams
     int BlattAnzahl = kAnySheetCount;
-    DecimalFloat Entgelt;            // price of one shipment
-    DecimalFloat N200;               // stored with the product
-    int InfoPost = 0;                // price by the InfoPost weight rule
+    DecimalFloat Entgelt; // price of one shipment
+    DecimalFloat N200;    // stored with the product
+    int InfoPost = 0;     // price by the InfoPost weight rule
     int DialogPost = 0;
     int InfoBrief = 0;
-    DecimalFloat Faktor;             // price per gram above the base weight
-    double BasisGewicht = 0;         // grams included in the price
-    StringC Nachlass;                // discount text, case kept
-    int LaengeMin = 0;               // millimetres; 0 = no bound
+    DecimalFloat Faktor;     // price per gram above the base weight
+    double BasisGewicht = 0; // grams included in the price
+    StringC Nachlass;        // discount text, case kept
+    int LaengeMin = 0;       // millimetres; 0 = no bound
     int LaengeMax = 0;
     int BreiteMin = 0;
     int BreiteMax = 0;
-    double Dicke = 0;                // maximum thickness, mm; 0 = not checked
-    bool Umschlag = true;            // false: a postcard
-    bool Verwenden = true;           // only products in use are searched and priced
+    double Dicke = 0;      // maximum thickness, mm; 0 = not checked
+    bool Umschlag = true;  // false: a postcard
+    bool Verwenden = true; // only products in use are searched and priced
     bool Europa = false;
     bool EU = false;
     bool Luft = true;

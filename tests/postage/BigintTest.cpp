@@ -85,8 +85,13 @@ TEST(Bigint, HexTextHasWholeBytesOrTheMinimumAndAnOptionalPrefix)
         int minimum;
         const char* hex;
     } cases[] = {
-        {255, false, 0, "FF"},  {4095, false, 0, "0FFF"}, {0, false, 0, "00"}, {255, true, 6, "0x0000FF"},
-        {16, false, 0, "10"},   {1, false, 1, "1"},       {0, true, 8, "00"}, // zero is always "00"
+        {255, false, 0, "FF"},
+        {4095, false, 0, "0FFF"},
+        {0, false, 0, "00"},
+        {255, true, 6, "0x0000FF"},
+        {16, false, 0, "10"},
+        {1, false, 1, "1"},
+        {0, true, 8, "00"}, // zero is always "00"
         {1000000000, false, 0, "3B9ACA00"},
     };
     for (const auto& c : cases)
@@ -174,7 +179,8 @@ TEST(Bigint, Factorials)
     {
         int n;
         const char* factorial;
-    } cases[] = {{0, "1"}, {1, "1"}, {2, "2"}, {3, "6"}, {5, "120"}, {6, "720"}, {25, "15511210043330985984000000"}};
+    } cases[] = {
+        {0, "1"}, {1, "1"}, {2, "2"}, {3, "6"}, {5, "120"}, {6, "720"}, {25, "15511210043330985984000000"}};
     for (const auto& c : cases)
         EXPECT_EQ(decimalOf(Bigint::factorial(c.n)), c.factorial) << c.n;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "PostageTesting.h"
+#include "config/CommonSettings.h"
 #include "core/DecimalFloat.h"
 #include "core/EventLogC.h"
 #include "postage/KonsolVertragspartnerC.h"
@@ -52,12 +53,14 @@ TEST_F(PostageTest, FaultyLinesEndTheRunWithTheirCodeAndMessage)
          "Unerwartetes Basis-Objekt 'MANDANT' in der DPDV-INI-Datei auf Zeile @ gefunden", 1},
         {"a named object with its brace in the name's place", "PREISE {\n}\n", -380,
          "Unerwartetes Basis-Objekt 'PREISE' in der DPDV-INI-Datei auf Zeile @ gefunden", 1},
-        {"a VAT rate of 19 is 1900 percent", "MWSTSATZ 19\n", -394, "Unsinniger Mehrwertsteuersatz von 1900-Prozent", 0},
+        {"a VAT rate of 19 is 1900 percent", "MWSTSATZ 19\n", -394,
+         "Unsinniger Mehrwertsteuersatz von 1900-Prozent", 0},
         {"a negative VAT rate", "MWSTSATZ -1%\n", -394, "Unsinniger Mehrwertsteuersatz von -1-Prozent", 0},
         {"an infrastructure rate above 1", "INFRASTRUKTURRABATTSATZ 101%\n", -394,
          "Unsinniger InfrastrukurRabattsatz von 101-Prozent", 0},
-        {"a price list other than INLAND and AUSLAND, at its first product", "PREISE EXPORT {\n\nBRIEF x {\n}\n}\n",
-         -382, "Produkt-Typ 'EXPORT' ist nicht unterstuetzt auf Zeile @", 3},
+        {"a price list other than INLAND and AUSLAND, at its first product",
+         "PREISE EXPORT {\n\nBRIEF x {\n}\n}\n", -382,
+         "Produkt-Typ 'EXPORT' ist nicht unterstuetzt auf Zeile @", 3},
         {"an unknown keyword of the REPORTING object", "REPORTING {\nTRACE 1\n}\n", -382,
          "Unerwartetes Schluesselwort 'TRACE' im Reporting-Objekt auf Zeile @", 2},
         {"a communication EKP that leaves the output path", "KOMMUNIKATIONSEKP ../../ETC\n", -381,
@@ -80,8 +83,8 @@ TEST_F(PostageTest, FaultyLinesEndTheRunWithTheirCodeAndMessage)
 
 TEST_F(PostageTest, ObjectsOfMandantsAndPartnersEndTheRunAsNotSupportedYet)
 {
-    for (const char* object : {"MANDANT", "EINLIEFERER", "PRODUKTIONSSTAETTE", "KONSOLIDIERER", "BRIEFPOSTSAMMLER",
-                               "AUSLANDBRIEFPOSTSAMMLER"}) {
+    for (const char* object : {"MANDANT", "EINLIEFERER", "PRODUKTIONSSTAETTE", "KONSOLIDIERER",
+                               "BRIEFPOSTSAMMLER", "AUSLANDBRIEFPOSTSAMMLER"}) {
         SCOPED_TRACE(object);
         PostageState.reset();
         expectEnds(std::string("TESTXML 1\n") + object + " m1 {\n}\n", -110,
@@ -103,7 +106,19 @@ TEST_F(PostageTest, AFileThatCannotBeOpenedEndsTheRunWithMinusFourInTheRunsLangu
 TEST_F(PostageTest, TheFileIsNamedInTheLogWhenItIsLoaded)
 {
     readComplete("DP_DV_WKZ EUR\n");
-    EXPECT_NE(run_.log().find("loading DPDV INI file '" + scratch_.path("dpdv.ini") + "'"), std::string::npos);
+    EXPECT_NE(run_.log().find("loading DPDV INI file '" + scratch_.path("dpdv.ini") + "'"),
+              std::string::npos);
+}
+
+TEST_F(PostageTest, CharacterEntitiesAreResolvedAsTheCommonSettingsSay)
+{
+    readComplete("DP_DV_WKZ &#x43;HF\n");
+    EXPECT_EQ(utf8(PostageState.DP_DV_WKZ), "CHF");
+    PostageState.reset();
+    GlCommonSettings.resolveEntities = 0;
+    readComplete("DP_DV_WKZ &#x43;HF\n");
+    GlCommonSettings.resolveEntities = 1;
+    EXPECT_EQ(utf8(PostageState.DP_DV_WKZ), "&#X43;HF");
 }
 
 // --- global settings ----------------------------------------------------------------------------------
@@ -115,11 +130,11 @@ TEST_F(PostageTest, RatesAreReadAsPercentagesOrFractions)
         const char* line;
         const char16_t* rate;
     } cases[] = {
-        {"MWSTSATZ 19%", u"0.19"}, {"MWSTSATZ 0,19", u"0.19"}, {"MWSTSATZ 19,0%", u"0.19"},
-        {"MWSTSATZ", u"0.19"},     // no value keeps the default
-        {"MWSTSATZ 100%", u"1"},   // the upper bound is allowed
-        {"MWSTSATZ 0", u"0"},      // and the lower one
-        {"MWSTSATZ 7%", u"0.07"},  // exactly, not the binary neighbour of 0.07
+        {"MWSTSATZ 19%", u"0.19"},   {"MWSTSATZ 0,19", u"0.19"},
+        {"MWSTSATZ 19,0%", u"0.19"}, {"MWSTSATZ", u"0.19"}, // no value keeps the default
+        {"MWSTSATZ 100%", u"1"},                            // the upper bound is allowed
+        {"MWSTSATZ 0", u"0"},                               // and the lower one
+        {"MWSTSATZ 7%", u"0.07"},                           // exactly, not the binary neighbour of 0.07
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -195,8 +210,9 @@ TEST_F(PostageTest, WithoutGermanCodesTheDefaultsAreSuppliedAndOneErrorIsLogged)
     EXPECT_EQ(GlDeutschlandLKZs.count(), 6);
     for (const char16_t* code : {u"DEUTSCHLAND", u"GERMANY", u"D", u"DE", u"004", u"DEUT"})
         EXPECT_EQ(utf8(GlDeutschlandLKZs.Find(StringC(code))->country), "Deutschland");
-    EXPECT_EQ(occurrences(run_.log(), "In der DPDVINI-Datei fehlt der Eintrag DeutschlandLKZs. Der fehlende Eintrag "
-                                      "wurden fuer diesen Lauf durch eine Standardeinstellung ersetzt."),
+    EXPECT_EQ(occurrences(run_.log(),
+                          "In der DPDVINI-Datei fehlt der Eintrag DeutschlandLKZs. Der fehlende Eintrag "
+                          "wurden fuer diesen Lauf durch eine Standardeinstellung ersetzt."),
               1);
     EXPECT_EQ(SysLog.getExitNo(), 0);
 }
@@ -205,9 +221,10 @@ TEST_F(PostageTest, WithoutGermanCodesTheDefaultsAreSuppliedAndOneErrorIsLogged)
 
 TEST_F(PostageTest, ProductNamesMayHoldBlanksAndAreUpperCased)
 {
-    readComplete("PREISE INLAND {\nBRIEF Standard Brief {\nGEWICHT 20\nENTGELT 0,85\n}\n"
-                 "paeckchen   P1{\nGEWICHT 1000\nENTGELT 4\n}\n}\nPREISE AUSLAND {\nBRIEF Welt {\nGEWICHT 20\n"
-                 "ENTGELT 1,7\n}\n}\n");
+    readComplete(
+        "PREISE INLAND {\nBRIEF Standard Brief {\nGEWICHT 20\nENTGELT 0,85\n}\n"
+        "paeckchen   P1{\nGEWICHT 1000\nENTGELT 4\n}\n}\nPREISE AUSLAND {\nBRIEF Welt {\nGEWICHT 20\n"
+        "ENTGELT 1,7\n}\n}\n");
     ASSERT_EQ(GlPreise.Inland.count(), 2);
     EXPECT_EQ(utf8(GlPreise.Inland[0].Name), "BRIEF");
     EXPECT_EQ(utf8(GlPreise.Inland[0].Produkte[0].Name), "STANDARD BRIEF");
@@ -314,8 +331,9 @@ TEST_F(PostageTest, TheSharedFixtureReadsCompletely)
 TEST_F(PostageTest, TheFixturesEuListHoldsTheMemberStatesOfTheEuropeanUnion)
 {
     // The 27 member states of the European Union, ISO 3166-1 alpha-2.
-    const char* memberStates[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR", "HU", "IE",
-                                  "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE"};
+    const char* memberStates[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI",
+                                  "FR", "DE", "GR", "HU", "IE", "IT", "LV", "LT", "LU",
+                                  "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE"};
     GlOutputInterface.iniPath = StringC::fromUtf8String(postage_test::fixtureFolder());
     postage_test::addMandant(u"M1");
     Read_dpdv_ini(StringC::fromUtf8String(postage_test::fixtureFolder() + "dpdv.ini"));

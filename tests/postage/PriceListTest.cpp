@@ -38,9 +38,10 @@ const Produkt& firstProduct()
 
 TEST_F(PostageTest, ProductsAreHeldByWeightThenPriceKeepingTheFileOrderOfEqualOnes)
 {
-    readComplete(domestic(product("A", "GEWICHT 500\nENTGELT 1,45\n") + product("B", "GEWICHT 20\nENTGELT 0,85\n") +
-                          product("C", "GEWICHT 500\nENTGELT 1,20\n") + product("D", "GEWICHT 20\nENTGELT 0,85\n") +
-                          product("E", "GEWICHT 20\nENTGELT 0,85\n")));
+    readComplete(
+        domestic(product("A", "GEWICHT 500\nENTGELT 1,45\n") + product("B", "GEWICHT 20\nENTGELT 0,85\n") +
+                 product("C", "GEWICHT 500\nENTGELT 1,20\n") + product("D", "GEWICHT 20\nENTGELT 0,85\n") +
+                 product("E", "GEWICHT 20\nENTGELT 0,85\n")));
     const ListT<Produkt>& products = GlPreise.Inland[0].Produkte;
     std::string order;
     for (int i = 0; i < products.count(); ++i)
@@ -103,7 +104,8 @@ TEST_F(PostageTest, EveryProductKeywordFillsItsField)
 
 TEST_F(PostageTest, PremiumAddressProductIdsDefaultToTheProductId)
 {
-    readComplete(domestic(product("P", "GEWICHT 20\nENTGELT 0,85\nPRODUKTID 1\nPREMIUMADRESSPLUSPRODUKTID 11\n")));
+    readComplete(
+        domestic(product("P", "GEWICHT 20\nENTGELT 0,85\nPRODUKTID 1\nPREMIUMADRESSPLUSPRODUKTID 11\n")));
     const Produkt& p = firstProduct();
     const int expected[] = {1, 11, 1, 1, 1, 1, 1};
     for (int i = 0; i < Produkt::kPremiumAddressProducts; ++i)
@@ -112,8 +114,10 @@ TEST_F(PostageTest, PremiumAddressProductIdsDefaultToTheProductId)
 
 TEST_F(PostageTest, TheShipmentTypeSetsTheFamilyMarkOfItsProducts)
 {
-    readComplete("PREISE INLAND {\nINFOPOST A {\nGEWICHT 20\nENTGELT 0,3\n}\nINFOPOST B {\nGEWICHT 20\nENTGELT 0,3\n"
-                 "INFOPOST 0\n}\nDIALOGPOST C {\nGEWICHT 20\nENTGELT 0,3\n}\nINFOBRIEF D {\nGEWICHT 20\nENTGELT 0,3\n}\n}\n");
+    readComplete(
+        "PREISE INLAND {\nINFOPOST A {\nGEWICHT 20\nENTGELT 0,3\n}\nINFOPOST B {\nGEWICHT 20\nENTGELT 0,3\n"
+        "INFOPOST 0\n}\nDIALOGPOST C {\nGEWICHT 20\nENTGELT 0,3\n}\nINFOBRIEF D {\nGEWICHT 20\nENTGELT "
+        "0,3\n}\n}\n");
     const ListT<SendungsartC>& types = GlPreise.Inland;
     EXPECT_EQ(types[0].Produkte[0].InfoPost, 1);
     EXPECT_EQ(types[0].Produkte[1].InfoPost, 0); // the keyword clears the mark again
@@ -163,7 +167,8 @@ TEST_F(PostageTest, AProductWithBaseWeightAndFactorIsAccepted)
 
 TEST_F(PostageTest, TheExternalPriceListTakesPricesAndTheServiceIdOfItsFile)
 {
-    scratch_.write("preise.csv", "Produkte/Preise;ServiceID;4711\n1;0,85\n21;1,60;Kompakt\n;;\n7;0\n2\nx;y\n");
+    scratch_.write("preise.csv",
+                   "Produkte/Preise;ServiceID;4711\n1;0,85\n21;1,60;Kompakt\n;;\n7;0\n2\nx;y\n");
     GlOutputInterface.iniPath = StringC::fromUtf8String(scratch_.path());
     readComplete("EXTERNEPREISLISTE {\nFILENAME \"preise.csv\"\n}\n");
     const DPDVExternePreisliste& list = PostageState.GlExternePreisliste;
@@ -202,11 +207,13 @@ TEST_F(PostageTest, FaultyExternalPriceListsEndTheRun)
         {"an unknown keyword", "EXTERNEPREISLISTE {\nDATEI x\n}\n", -382,
          "Unerwartetes Schluesselwort 'DATEI' im ExternePreisliste-Objekt auf Zeile 2" + at},
         {"a bare name is looked for in the ini path", "EXTERNEPREISLISTE {\nFILENAME none.csv\n}\n", -387,
-         "Der File fuer die externe Preisliste '" + scratch_.path("ini/none.csv") + "' konnte nicht gefunden werden"},
-        {"a file with a header only", "EXTERNEPREISLISTE {\nFILENAME " + scratch_.path("header.csv") + "\n}\n", -386,
+         "Der File fuer die externe Preisliste '" + scratch_.path("ini/none.csv") +
+             "' konnte nicht gefunden werden"},
+        {"a file with a header only",
+         "EXTERNEPREISLISTE {\nFILENAME " + scratch_.path("header.csv") + "\n}\n", -386,
          "Fehler beim Lesen der externen Preisliste"},
-        {"no service id anywhere", "EXTERNEPREISLISTE {\nFILENAME " + scratch_.path("noid.csv") + "\n}\n", -385,
-         "Die ServiceID der externen Preisliste ist nicht definiert."},
+        {"no service id anywhere", "EXTERNEPREISLISTE {\nFILENAME " + scratch_.path("noid.csv") + "\n}\n",
+         -385, "Die ServiceID der externen Preisliste ist nicht definiert."},
         {"no file and no service id", "EXTERNEPREISLISTE {\n}\n", -385,
          "Die ServiceID der externen Preisliste ist nicht definiert."},
     };
@@ -222,7 +229,7 @@ TEST_F(PostageTest, AnExternalPriceListThatCannotBeOpenedEndsTheRun)
     std::filesystem::create_directory(scratch_.path("folder.csv"));
     const std::string locked = scratch_.write("locked.csv", "ServiceID;1\n1;1\n");
     ::chmod(locked.c_str(), 0);
-    std::vector<std::string> unreadable = {scratch_.path("folder.csv")};
+    std::vector<std::string> unreadable = {scratch_.path("folder.csv"), "/dev/zero"};
     if (::access(locked.c_str(), R_OK) != 0)
         unreadable.push_back(locked); // only where the test's rights do not read every file
     for (const std::string& file : unreadable) {
@@ -250,10 +257,14 @@ TEST_F(PostageTest, PartialServiceContractsKeepTheirValidProducts)
     EXPECT_EQ(services.BZA.getMindestmenge(11), 1);
     EXPECT_EQ(DPDVTeillesitungsVertragC().getMindestmenge(1), 2147483647);
     const std::string log = run_.log();
-    EXPECT_NE(log.find("Es wird ein ungueltiges TeillesitungsProdukt ignoriert: Code='2' Mindestanzahl='0' Name='Null'"),
-              std::string::npos);
-    EXPECT_NE(log.find("Es wird ein ungueltiges TeillesitungsProdukt ignoriert: Code='3' Mindestanzahl='1' Name=''"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find(
+            "Es wird ein ungueltiges TeillesitungsProdukt ignoriert: Code='2' Mindestanzahl='0' Name='Null'"),
+        std::string::npos);
+    EXPECT_NE(
+        log.find(
+            "Es wird ein ungueltiges TeillesitungsProdukt ignoriert: Code='3' Mindestanzahl='1' Name=''"),
+        std::string::npos);
 }
 
 TEST_F(PostageTest, UnknownPartialServiceLinesEndTheRun)

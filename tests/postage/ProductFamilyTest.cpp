@@ -45,19 +45,22 @@ TEST_F(PostageTest, FamilyValuesAreConvertedAsTheirKeywordSays)
     {
         const char* line;
         int palletProduction;
-    } pallets[] = {{"PALETTENFERTIGUNG JA", 0},     {"PALETTENFERTIGUNG x", 0},   {"PALETTENFERTIGUNG ab500kg", 2},
-                   {"PALETTENFERTIGUNG AB500", 2},  {"PALETTENFERTIGUNG NEIN", 1}, {"PALETTENFERTIGUNG", 1}};
+    } pallets[] = {{"PALETTENFERTIGUNG JA", 0},      {"PALETTENFERTIGUNG x", 0},
+                   {"PALETTENFERTIGUNG ab500kg", 2}, {"PALETTENFERTIGUNG AB500", 2},
+                   {"PALETTENFERTIGUNG NEIN", 1},    {"PALETTENFERTIGUNG", 1}};
     for (const auto& c : pallets) {
         SCOPED_TRACE(c.line);
         PostageState.reset();
-        readComplete(std::string("DIALOGPOST {\n") + c.line + "\nAUFZAHLENMOEGLICH NEIN\nBEHAELTERFERTIGUNG x\n}\n");
+        readComplete(std::string("DIALOGPOST {\n") + c.line +
+                     "\nAUFZAHLENMOEGLICH NEIN\nBEHAELTERFERTIGUNG x\n}\n");
         EXPECT_EQ(PostageState.GlDialogPostConfig.PalettenFertigung, c.palletProduction);
         EXPECT_EQ(PostageState.GlDialogPostConfig.AufzahlenMoeglich, 0);
         EXPECT_EQ(PostageState.GlDialogPostConfig.BehaelterFertigung, 1);
     }
     PostageState.reset();
-    readComplete("AUSLANDBRIEF {\nTRANSPORTWEG luft\nVERBINDESTANDARDKOMPAKT ja\n}\nINFOBRIEF {\nMINDESTMENGE 75 Stk\n"
-                 "BRIEFMOEGLICH nein\n}\n");
+    readComplete(
+        "AUSLANDBRIEF {\nTRANSPORTWEG luft\nVERBINDESTANDARDKOMPAKT ja\n}\nINFOBRIEF {\nMINDESTMENGE 75 Stk\n"
+        "BRIEFMOEGLICH nein\n}\n");
     EXPECT_EQ(PostageState.GlAuslandBriefConfig.Luftweg, 1);
     EXPECT_EQ(PostageState.GlAuslandBriefConfig.VerbindeStandardKompakt, 1);
     EXPECT_EQ(PostageState.GlInfoBriefConfig.Mindestmenge, 75);
@@ -112,16 +115,16 @@ TEST_F(PostageTest, DimensionsAreAppendedWithTheirFoldsClamped)
 
 std::string discountBlock(const char* kind, const char* level, const char* minimum, const char* discount)
 {
-    return std::string(kind) + " {\nVORSORTIERUNG " + level + "\nMINDESTMENGE " + minimum + "\nERMAESSIGUNG " +
-           discount + "\n}\n";
+    return std::string(kind) + " {\nVORSORTIERUNG " + level + "\nMINDESTMENGE " + minimum +
+           "\nERMAESSIGUNG " + discount + "\n}\n";
 }
 
 TEST_F(PostageTest, TheLastMatchingDiscountInFileOrderWins)
 {
     readComplete("INFOPOSTENTGELTERMAESSIGUNG {\n" + discountBlock("BEHAELTER", "plz", "1000", "10") +
                  discountBlock("BEHAELTER", "PLZ", "500", "5") + "}\nDIALOGPOSTENTGELTERMAESSIGUNG {\n" +
-                 discountBlock("behaelter", "PLZ", "500", "5") + discountBlock("BEHAELTER", "PLZ", "1000", "10%") +
-                 "}\n");
+                 discountBlock("behaelter", "PLZ", "500", "5") +
+                 discountBlock("BEHAELTER", "PLZ", "1000", "10%") + "}\n");
     const StringC container(u"BEHAELTER");
     const StringC postcode(u"PLZ");
     const Entgeltermaessigung& info = PostageState.GlInfoPostEntgeltermaessigung;
@@ -137,7 +140,8 @@ TEST_F(PostageTest, TheLastMatchingDiscountInFileOrderWins)
 TEST_F(PostageTest, DiscountValuesAreConverted)
 {
     readComplete("INFOPOSTENTGELTERMAESSIGUNG {\n" + discountBlock("BEHAELTER", "LR", "-1", "1") +
-                 discountBlock("PALETTE", "LZ", "10", "0,5") + discountBlock("PALETTE", "LR", "10", "7") + "}\n");
+                 discountBlock("PALETTE", "LZ", "10", "0,5") + discountBlock("PALETTE", "LR", "10", "7") +
+                 "}\n");
     const Entgeltermaessigung& info = PostageState.GlInfoPostEntgeltermaessigung;
     ASSERT_EQ(info.count(), 3);
     EXPECT_EQ(info[0].Mindestmenge, 500000); // a negative minimum never applies
@@ -202,11 +206,14 @@ TEST_F(PostageTest, UnknownKeywordsOfFamilyObjectsEndTheRunWithTheirObjectsMessa
         int line;
     } cases[] = {
         {"INFOPOST {\nX 1\n}\n", -380, "Unerwartetes Schluesselwort 'X' im InfoPost-Objekt auf Zeile ", 2},
-        {"DIALOGPOST {\nX 1\n}\n", -380, "Unerwartetes Schluesselwort 'X' im DialogPost-Objekt auf Zeile ", 2},
+        {"DIALOGPOST {\nX 1\n}\n", -380, "Unerwartetes Schluesselwort 'X' im DialogPost-Objekt auf Zeile ",
+         2},
         {"INFOBRIEF {\nX 1\n}\n", -380, "Unerwartetes Schluesselwort 'X' im InfoBrief-Objekt auf Zeile ", 2},
         {"BRIEF {\nx 1\n}\n", -380, "Unerwartetes Schluesselwort 'X' im Brief-Objekt auf Zeile ", 2},
-        {"AUSLANDBRIEF {\nX 1\n}\n", -380, "Unerwartetes Schluesselwort 'X' im AuslandBrief-Objekt auf Zeile ", 2},
-        {"DIMENSION D {\nX 1\n}\n", -380, "Unerwartetes Schluesselwort 'X' im Dimension-Objekt auf Zeile ", 2},
+        {"AUSLANDBRIEF {\nX 1\n}\n", -380,
+         "Unerwartetes Schluesselwort 'X' im AuslandBrief-Objekt auf Zeile ", 2},
+        {"DIMENSION D {\nX 1\n}\n", -380, "Unerwartetes Schluesselwort 'X' im Dimension-Objekt auf Zeile ",
+         2},
         {"FENSTER {\nX 1\n}\n", -382, "Unerwartetes Schluesselwort 'X' im Fenster-Objekt auf Zeile ", 2},
         {"INFOPOSTENTGELTERMAESSIGUNG {\nX {\n}\n}\n", -380,
          "Unerwartetes Schluesselwort 'X' im InfoPostEntgeltermaessigung-Objekt auf Zeile ", 2},
