@@ -1,5 +1,6 @@
 #include "postage/PostageValues.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "core/EventLogC.h"
@@ -66,9 +67,12 @@ DecimalFloat readDecimal(const StringC& value)
 
 double readDouble(const StringC& value)
 {
+    // Through the same leading number as the decimals: no "nan" or "inf" reaches a weight, whose
+    // comparisons order the price lists.
     StringC text = value;
     text.replace_all(u',', u'.');
-    return text.to_double();
+    const std::u16string number = leadingNumber(text);
+    return std::strtod(std::string(number.begin(), number.end()).c_str(), nullptr);
 }
 
 DecimalFloat readRate(const StringC& value)
