@@ -1,5 +1,4 @@
-// The postage configuration file: reading a generated dpdv.ini of 50 mandants' worth of settings
-// (the mandants are put in place as their objects would put them), two price lists of 8 shipment
+// The postage configuration file: reading a generated dpdv.ini of 50 mandants, two price lists of 8 shipment
 // types with 12 products each, every product-family object and an external price list of 500 lines;
 // the two discount look-ups; the arbitrary-precision integer's set() and toHexString() of 40-digit
 // numbers side by side with GMP's mpz_set_str and mpz_get_str; and the memory of repeated reads.
@@ -12,17 +11,16 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "PostageBenchSupport.h"
 #include "config/OutputInterfaceC.h"
 #include "core/EventLogC.h"
 #include "postage/Bigint.h"
-#include "postage/Mandanten.h"
 #include "postage/PostageConfiguration.h"
 #include "postage/PostageState.h"
 
@@ -78,6 +76,24 @@ std::string discountBlocks()
     return blocks;
 }
 
+std::string address(const std::string& keyword)
+{
+    return keyword + " {\nFIRMA Alpha Versand\nSTRASSE Nordweg\nNUMMER 12\nPLZ 12345\nORT Sandstadt\n}\n";
+}
+
+std::string mandants()
+{
+    std::string text;
+    for (int m = 0; m < kMandants; ++m)
+        text += "MANDANT M" + std::to_string(m) +
+                " {\nKUNDENNRABSENDER 5012345678\nKUNDENNROPTIMIERER 5012345678\nKUNDENNRZAHLER 5012345678\n"
+                "KUNDENID 1\nEINLIEFERERBRIEFPOST E1\nEINLIEFERERDIALOGPOST E1\nBRIEFPOSTVERFAHRENSNUMMERN "
+                "{\nE1 01\n}\n"
+                "DIALOGPOSTVERFAHRENSNUMMERN {\nE1 02\n}\nAUSLANDBRIEFPOSTVERFAHRENSNUMMERN {\nE1 03\n}\n" +
+                address("ABSENDERADRESSE") + address("OPTIMIERERADRESSE") + address("ZAHLERADRESSE") + "}\n";
+    return text;
+}
+
 std::string writeConfiguration()
 {
     std::ofstream prices(folder() + "preise.csv");
@@ -92,7 +108,7 @@ std::string writeConfiguration()
           "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE"})
         ini += std::string("Land ") + country + ", " + country + "\n";
     ini += "}\nEUROPALKZS {\nSchweiz, CH\nNorwegen, NO\n}\n";
-    ini += priceList("INLAND") + priceList("AUSLAND");
+    ini += mandants() + priceList("INLAND") + priceList("AUSLAND");
     ini += "INFOPOST {\nMINDESTMENGEPLZ 5000\nMINDESTMENGELR 250\nMINDESTMENGELB 50\nAUFZAHLENMOEGLICH ja\n"
            "INFOBRIEFMOEGLICH ja\nBRIEFMOEGLICH ja\nAUSLANDSBRIEFMOEGLICH ja\nABRECHNUNGIMJOB nein\n"
            "ZUSXMLABRECHNUNG ja\nPALETTENFERTIGUNG ab500kg\nBEHAELTERFERTIGUNG ja\n}\n";
@@ -114,11 +130,6 @@ std::string writeConfiguration()
 void readOnce(const StringC& name)
 {
     PostageState.reset();
-    for (int i = 0; i < kMandants; ++i) {
-        MandantC mandant;
-        mandant.MandantID = StringC(std::string("MANDANT") + std::to_string(i));
-        GlMandanten.Add(mandant);
-    }
     Read_dpdv_ini(name);
 }
 
@@ -133,18 +144,6 @@ const StringC& configurationName()
     return name;
 }
 
-double residentBytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
-}
-
 void BM_ReadConfiguration(benchmark::State& state)
 {
     const StringC& name = configurationName();
@@ -155,14 +154,7 @@ void BM_ReadConfiguration(benchmark::State& state)
 void BM_RepeatedReadsStayFlat(benchmark::State& state)
 {
     const StringC& name = configurationName();
-    for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i)
-            readOnce(name);
-        const double after1000 = residentBytes();
-        for (int i = 1000; i < 10000; ++i)
-            readOnce(name);
-        state.counters["rss_growth_kB"] = (residentBytes() - after1000) / 1024.0;
-    }
+    postage_bench::measureRepeatedReads(state, [&] { readOnce(name); });
 }
 
 void BM_GetErmaessigung(benchmark::State& state)

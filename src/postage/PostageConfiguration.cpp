@@ -13,6 +13,7 @@
 #include "postage/LKZs.h"
 #include "postage/Mandanten.h"
 #include "postage/PostageExitCodes.h"
+#include "postage/PostageParties.h"
 #include "postage/PostageState.h"
 #include "postage/PostageValues.h"
 #include "postage/Preise.h"
@@ -28,15 +29,6 @@ constexpr unsigned kTciReportLevel = 1;
 
 // --- objects ----------------------------------------------------------------------------------------
 
-void notSupportedYet(LineReaderC& reader, const StringC& object)
-{
-    SysLog.Exit2(
-        kNotSupportedExitCode,
-        StringC(u"object '%1%' of the postage configuration file (line %2%) is not supported yet"),
-        StringC(u"Objekt '%1%' der Postkonfigurationsdatei (Zeile %2%) wird noch nicht unterstuetzt"), object,
-        reader.getPosition(), StringC(), StringC());
-}
-
 struct ObjectRow
 {
     std::u16string_view name;
@@ -51,17 +43,13 @@ constexpr ObjectRow kObjects[] = {
     {u"EXTERNEPREISLISTE", false, [](LineReaderC& r, const StringC&) { Read_ExternePreisliste(r); }},
     {u"FENSTER", false, [](LineReaderC& r, const StringC&) { Read_Fenster(r); }},
     {u"PREISE", true, [](LineReaderC& r, const StringC& name) { Read_Preise(r, name); }},
-    {u"MANDANT", true, [](LineReaderC& r, const StringC&) { notSupportedYet(r, StringC(u"MANDANT")); }},
-    {u"PRODUKTIONSSTAETTE", true,
-     [](LineReaderC& r, const StringC&) { notSupportedYet(r, StringC(u"PRODUKTIONSSTAETTE")); }},
-    {u"EINLIEFERER", true,
-     [](LineReaderC& r, const StringC&) { notSupportedYet(r, StringC(u"EINLIEFERER")); }},
-    {u"KONSOLIDIERER", true,
-     [](LineReaderC& r, const StringC&) { notSupportedYet(r, StringC(u"KONSOLIDIERER")); }},
+    {u"MANDANT", true, [](LineReaderC& r, const StringC& id) { Read_Mandant(r, id); }},
+    {u"PRODUKTIONSSTAETTE", true, [](LineReaderC& r, const StringC& id) { Read_Einlieferer(r, id); }},
+    {u"EINLIEFERER", true, [](LineReaderC& r, const StringC& id) { Read_Einlieferer(r, id); }},
+    {u"KONSOLIDIERER", true, [](LineReaderC& r, const StringC& id) { Read_Konsolidierer(r, id); }},
     {u"AUSLANDBRIEFPOSTSAMMLER", true,
-     [](LineReaderC& r, const StringC&) { notSupportedYet(r, StringC(u"AUSLANDBRIEFPOSTSAMMLER")); }},
-    {u"BRIEFPOSTSAMMLER", true,
-     [](LineReaderC& r, const StringC&) { notSupportedYet(r, StringC(u"BRIEFPOSTSAMMLER")); }},
+     [](LineReaderC& r, const StringC& id) { Read_BriefPostSammler(r, id); }},
+    {u"BRIEFPOSTSAMMLER", true, [](LineReaderC& r, const StringC& id) { Read_BriefPostSammler(r, id); }},
     {u"DIMENSION", true, [](LineReaderC& r, const StringC& name) { Read_Dimension(r, name); }},
     {u"INFOPOST", false, [](LineReaderC& r, const StringC&) { Read_InfoPost(r); }},
     {u"DIALOGPOST", false, [](LineReaderC& r, const StringC&) { Read_DialogPost(r); }},
@@ -107,16 +95,6 @@ void setRate(DecimalFloat& rate, const StringC& value, const char16_t* message)
 
 // The communication EKP becomes part of the order files' names ("AM_" + it + ...): a value that
 // could lead a name out of the output path is refused.
-bool isSafeInFileName(const StringC& value)
-{
-    if (value.contains(u'/') || value.contains(u'\\') || value.contains(u".."))
-        return false;
-    for (int i = 0; i < value.length(); ++i)
-        if (value[i] < u' ' || value[i] == u'\x7f')
-            return false;
-    return true;
-}
-
 void setKommunikationsEKP(const StringC& value)
 {
     if (!isSafeInFileName(value))
@@ -260,6 +238,41 @@ void checkSomePrices(const StringC& fullName)
                StringC(u"Es wurden keine Preise in der DPDVINI-Datei '%1%' gefunden."), fullName);
 }
 
+void checkConsolidatorsKnown(const ListT<StringC>& ids, const StringC& mandant, const char16_t* message)
+{
+    for (int i = 0; i < ids.count(); ++i)
+        if (GlKonsolVertragspartner.FindKonsolidierer(ids[i]) < 0)
+            endRun(kConfigurationSyntaxExitCode, StringC(message), mandant, ids[i]);
+}
+
+void checkMandantsConsolidatorsKnown()
+{
+    for (int i = 0; i < GlMandanten.Size(); ++i) {
+        const MandantC& mandant = GlMandanten[i];
+        checkConsolidatorsKnown(mandant.BZEKonsolidiererIDs, mandant.MandantID,
+                                u"DPDV-Freimachung: Der Mandant im '%1%' angegebene Konsolidierer '%2%' "
+                                u"konnte nicht gefunden werden.");
+        checkConsolidatorsKnown(mandant.BZAKonsolidiererIDs, mandant.MandantID,
+                                u"DPDV-Freimachung: Der im Mandant '%1%' angegebene Konsolidierer '%2%' "
+                                u"konnte nicht gefunden werden.");
+    }
+}
+
+// Joined Standard and Kompakt letters share one shipment plan, which consolidation would split.
+void checkJoiningWithoutConsolidation()
+{
+    if (PostageState.GlBriefConfig.VerbindeStandardKompakt == 0)
+        return;
+    for (int i = 0; i < GlMandanten.Size(); ++i) {
+        const MandantC& mandant = GlMandanten[i];
+        if (mandant.BZEKonsolidiererIDs.count() > 0 || mandant.BZAKonsolidiererIDs.count() > 0)
+            endRun(
+                kConfigurationConflictExitCode,
+                StringC(u"DPDV-Freimachung: Verbinde Standard/Kompakt ist nicht moeglich, wenn gleichzeitig "
+                        u"konsolidiert wird."));
+    }
+}
+
 void checkAfterReading(const StringC& fullName)
 {
     checkSomeMandant(fullName);
@@ -267,6 +280,8 @@ void checkAfterReading(const StringC& fullName)
     checkKonsolidiererIdsUnique();
     supplyGermanCodes();
     checkSomePrices(fullName);
+    checkMandantsConsolidatorsKnown();
+    checkJoiningWithoutConsolidation();
 }
 
 // --- country codes ----------------------------------------------------------------------------------

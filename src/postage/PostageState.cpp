@@ -1,6 +1,8 @@
 #include "postage/PostageState.h"
 
 #include "core/LineReaderC.h"
+#include "postage/BriefPostSammlerC.h"
+#include "postage/DPDVEinliefererC.h"
 #include "postage/KonsolVertragspartnerC.h"
 #include "postage/LKZs.h"
 #include "postage/Mandanten.h"
@@ -18,5 +20,7 @@ void PostageStateC::reset()
     GlEuropaLKZs.Flush();
     GlMandanten.reset();
     GlKonsolVertragspartner.Flush();
+    GlEinliefererList.Flush();
+    GlBriefPostSammlers.Flush();
     DPDVIniFile.close();
 }

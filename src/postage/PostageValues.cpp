@@ -84,6 +84,25 @@ DecimalFloat readRate(const StringC& value)
     return readDecimal(text) / DecimalFloat(StringC(u"100"));
 }
 
+StringC withoutControlCharacters(const StringC& text)
+{
+    StringC clean = text;
+    for (int i = 0; i < clean.length(); ++i)
+        if (clean[i] < u' ' || clean[i] == u'\x7f')
+            clean[i] = u' ';
+    return clean;
+}
+
+bool isSafeInFileName(const StringC& text)
+{
+    if (text.contains(u'/') || text.contains(u'\\') || text.contains(u".."))
+        return false;
+    for (int i = 0; i < text.length(); ++i)
+        if (text[i] < u' ' || text[i] == u'\x7f')
+            return false;
+    return true;
+}
+
 LineWords wordsOf(const StringC& line)
 {
     ListT<StringC> words;

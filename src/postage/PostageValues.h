@@ -24,6 +24,13 @@ double readDouble(const StringC& value);
 // ("19%", "19,0%" and "0.19" all give 0.19).
 DecimalFloat readRate(const StringC& value);
 
+// The text with every control character (line feeds included) turned into a blank: values kept as
+// written reach fixed-width reports, log lines and the accounting store line by line.
+StringC withoutControlCharacters(const StringC& text);
+
+// Whether the text may become part of a file name: no path separator, no "..", no control character.
+bool isSafeInFileName(const StringC& text);
+
 // The first `count` blank-separated words of the line; missing words are empty.
 struct LineWords
 {

@@ -1,8 +1,8 @@
 // The jobs tests/e2e/jobs/dpdv-ini-*: letters with DV franking whose postage configuration file is
-// missing, holds a VAT rate of 19 (1900 percent), a price list named EXPORT, or no codes of
-// Germany. The file is read by the postage simulation before output. While a part of that road is
-// not built (the run ends with -110, "not supported yet"), a job is skipped and says what stopped it;
-// it runs as soon as the road is complete.
+// missing, holds a VAT rate of 19 (1900 percent), a price list named EXPORT, no codes of Germany, a
+// time of induction at hour 0, an unknown consolidator or a customer number with a path. The file is read by
+// the postage simulation before output. While a part of that road is not built (the run ends with -110, "not
+// supported yet"), a job is skipped and says what stopped it; it runs as soon as the road is complete.
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -83,7 +83,14 @@ TEST(PostageConfigurationRun, FaultyConfigurationFilesEndTheRun)
     } cases[] = {
         {"dpdv-ini-missing", -4, "error opening DPDV INI file '<job>none.ini'"},
         {"dpdv-ini-vat19", -394, "Unsinniger Mehrwertsteuersatz von 1900-Prozent"},
-        {"dpdv-ini-export", -382, "Produkt-Typ 'EXPORT' ist nicht unterstuetzt auf Zeile 5 (<job>dpdv.ini)"},
+        {"dpdv-ini-export", -382, "Produkt-Typ 'EXPORT' ist nicht unterstuetzt auf Zeile 53 (<job>dpdv.ini)"},
+        {"dpdv-ini-parties-time", -381, "Einlieferzeit im Mandant-Objekt 'M1' ist ungueltig: 0:30"},
+        {"dpdv-ini-parties-consolidator", -380,
+         "DPDV-Freimachung: Der im Mandant 'M1' angegebene Konsolidierer 'K7' konnte nicht gefunden werden."},
+        {"dpdv-ini-parties-customer", -384,
+         "DPDV-Freimachung: Die Kundennummer '../X' im Objekt 'MANDANT M1' ist als Teil eines Dateinamens "
+         "nicht "
+         "zulaessig"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.job);
@@ -91,7 +98,8 @@ TEST(PostageConfigurationRun, FaultyConfigurationFilesEndTheRun)
         if (const auto reason = runPostageJob(job))
             GTEST_SKIP() << *reason;
         std::string message = c.message;
-        message.replace(message.find("<job>"), 5, job.path());
+        if (const std::size_t at = message.find("<job>"); at != std::string::npos)
+            message.replace(at, 5, job.path());
         const auto [code, text] = job.response();
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(text, message);

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PostageState.reset();
         GlOutputInterface.iniPath = StringC::fromUtf8String(fuzz::scratchDirectory());
         MandantC mandant;
-        mandant.MandantID = StringC(u"M1");
+        mandant.MandantID = StringC(u"FUZZ");
         GlMandanten.Add(mandant);
         Read_dpdv_ini(name);
     });

@@ -81,18 +81,6 @@ TEST_F(PostageTest, FaultyLinesEndTheRunWithTheirCodeAndMessage)
     }
 }
 
-TEST_F(PostageTest, ObjectsOfMandantsAndPartnersEndTheRunAsNotSupportedYet)
-{
-    for (const char* object : {"MANDANT", "EINLIEFERER", "PRODUKTIONSSTAETTE", "KONSOLIDIERER",
-                               "BRIEFPOSTSAMMLER", "AUSLANDBRIEFPOSTSAMMLER"}) {
-        SCOPED_TRACE(object);
-        PostageState.reset();
-        expectEnds(std::string("TESTXML 1\n") + object + " m1 {\n}\n", -110,
-                   std::string("object '") + object + "' of the postage configuration file (line 2 (" +
-                       scratch_.path("dpdv.ini") + ")) is not supported yet");
-    }
-}
-
 TEST_F(PostageTest, AFileThatCannotBeOpenedEndsTheRunWithMinusFourInTheRunsLanguage)
 {
     const std::string missing = scratch_.path("none.ini");
@@ -313,7 +301,6 @@ TEST_F(PostageTest, AMandantIndexOutsideTheListThrows)
 TEST_F(PostageTest, TheSharedFixtureReadsCompletely)
 {
     GlOutputInterface.iniPath = StringC::fromUtf8String(postage_test::fixtureFolder());
-    postage_test::addMandant(u"M1");
     Read_dpdv_ini(StringC::fromUtf8String(postage_test::fixtureFolder() + "dpdv.ini"));
     EXPECT_EQ(SysLog.getExitNo(), 0);
     EXPECT_EQ(PostageState.DP_DV_MWST, decimal(u"0.19"));
@@ -335,7 +322,6 @@ TEST_F(PostageTest, TheFixturesEuListHoldsTheMemberStatesOfTheEuropeanUnion)
                                   "FR", "DE", "GR", "HU", "IE", "IT", "LV", "LT", "LU",
                                   "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE"};
     GlOutputInterface.iniPath = StringC::fromUtf8String(postage_test::fixtureFolder());
-    postage_test::addMandant(u"M1");
     Read_dpdv_ini(StringC::fromUtf8String(postage_test::fixtureFolder() + "dpdv.ini"));
     int alpha2 = 0;
     for (int i = 0; i < GlEULKZs.count(); ++i)
@@ -348,6 +334,44 @@ TEST_F(PostageTest, TheFixturesEuListHoldsTheMemberStatesOfTheEuropeanUnion)
         EXPECT_FALSE(GlEULKZs.holds(StringC::fromUtf8String(code))) << code;
         EXPECT_TRUE(GlEuropaLKZs.holds(StringC::fromUtf8String(code))) << code;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The configuration files of the end-to-end jobs end as their jobs expect, read here without the
+// rest of the job.
+TEST_F(PostageTest, TheEndToEndJobsConfigurationFilesEndAsTheirJobsExpect)
+{
+    const std::string jobs = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/";
+    const struct
+    {
+        const char* job;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"dpdv-ini-vat19", -394, "Unsinniger Mehrwertsteuersatz von 1900-Prozent"},
+        {"dpdv-ini-export", -382,
+         "Produkt-Typ 'EXPORT' ist nicht unterstuetzt auf Zeile 53 (" + jobs + "dpdv-ini-export/dpdv.ini)"},
+        {"dpdv-ini-parties-time", -381, "Einlieferzeit im Mandant-Objekt 'M1' ist ungueltig: 0:30"},
+        {"dpdv-ini-parties-consolidator", -380,
+         "DPDV-Freimachung: Der im Mandant 'M1' angegebene Konsolidierer 'K7' konnte nicht gefunden werden."},
+        {"dpdv-ini-parties-customer", -384,
+         "DPDV-Freimachung: Die Kundennummer '../X' im Objekt 'MANDANT M1' ist als Teil eines Dateinamens "
+         "nicht "
+         "zulaessig"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        PostageState.reset();
+        const std::string file = jobs + c.job + "/dpdv.ini";
+        run_.expectRunEnds([&] { Read_dpdv_ini(StringC::fromUtf8String(file)); }, c.code, c.message);
+    }
+    PostageState.reset();
+    run_.logToFile();
+    Read_dpdv_ini(StringC::fromUtf8String(jobs + "dpdv-ini-no-countries/dpdv.ini"));
+    EXPECT_EQ(occurrences(run_.log(), "In der DPDVINI-Datei fehlt der Eintrag DeutschlandLKZs."), 1);
 }
 
 } // namespace
