@@ -43,7 +43,5 @@ inline constexpr int kPremiumAddressExitCode = -393;
 inline constexpr int kRateExitCode = -394;
 // A keyword that earlier versions of the file knew and this one refuses.
 inline constexpr int kObsoleteKeywordExitCode = -395;
-// An object whose reader this program does not have yet.
-inline constexpr int kNotSupportedExitCode = -110;
 
 } // namespace postage
