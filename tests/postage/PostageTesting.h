@@ -20,8 +20,8 @@ inline std::string fixtureFolder()
     return std::string(BREVANTIS_TEST_DATA) + "/postage/";
 }
 
-// The mandant readers are not part of the program yet: a test that needs a complete read puts the
-// mandant in place beforehand, as a MANDANT object would.
+// A mandant with nothing but its id, put in place before a read: a test of other objects needs a
+// complete file without writing out a whole MANDANT object.
 inline void addMandant(const char16_t* id)
 {
     MandantC mandant;
