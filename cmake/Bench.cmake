@@ -6,3 +6,7 @@ foreach(bench_source IN LISTS brevantis_benches)
   add_executable(bench_${bench_name} ${bench_source})
   target_link_libraries(bench_${bench_name} PRIVATE brevantis_lib benchmark::benchmark)
 endforeach()
+# The postage benchmark measures the arbitrary-precision integer side by side with GMP.
+if(TARGET bench_PostageConfiguration)
+  target_link_libraries(bench_PostageConfiguration PRIVATE gmp)
+endif()

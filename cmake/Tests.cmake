@@ -62,4 +62,9 @@ if(TARGET test_einvoice)
   target_link_libraries(test_einvoice PRIVATE LibXml2::LibXml2)
 endif()
 
+# The postage tests check the arbitrary-precision integer against GMP (libgmp-dev).
+if(TARGET test_postage)
+  target_link_libraries(test_postage PRIVATE gmp)
+endif()
+
 include(${PROJECT_SOURCE_DIR}/cmake/Fuzz.cmake)

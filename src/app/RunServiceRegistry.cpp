@@ -19,6 +19,7 @@
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
+#include "postage/PostageConfiguration.h"
 #include "postproc/BrevantisPostProcessor.h"
 #include "postproc/ProductionSplitIni.h"
 #include "statements/ILocales.h"
@@ -77,6 +78,8 @@ void registerRunServices()
     RunServices.setLocalesLanguage = setLocalesLanguage;
     RunServices.setFontPaths = setFontPaths;
     RunServices.loadFontIniFile = loadFontIniFile;
+    // The postage configuration file is read like every control file: search paths and "-ADV".
+    RunServices.postageIniReader = &DPDVIniFile;
     // Positions that name a design sub-form find it, and its height, in the loaded designs.
     RegisterDesignSubformResolver(&XDesignSubformResolver());
     // Document parts load the designs of their pages and find their subforms in the same registry.

@@ -1,0 +1,26 @@
+#include "postage/PostageState.h"
+
+#include "core/LineReaderC.h"
+#include "postage/BriefPostSammlerC.h"
+#include "postage/DPDVEinliefererC.h"
+#include "postage/KonsolVertragspartnerC.h"
+#include "postage/LKZs.h"
+#include "postage/Mandanten.h"
+#include "postage/PostageConfiguration.h"
+#include "postage/Preise.h"
+
+PostageStateC PostageState;
+
+void PostageStateC::reset()
+{
+    *this = PostageStateC();
+    GlPreise.reset();
+    GlDeutschlandLKZs.Flush();
+    GlEULKZs.Flush();
+    GlEuropaLKZs.Flush();
+    GlMandanten.reset();
+    GlKonsolVertragspartner.Flush();
+    GlEinliefererList.Flush();
+    GlBriefPostSammlers.Flush();
+    DPDVIniFile.close();
+}

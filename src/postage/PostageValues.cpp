@@ -1,0 +1,163 @@
+#include "postage/PostageValues.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/EventLogC.h"
+#include "core/LineReaderC.h"
+
+namespace postage {
+
+namespace {
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The leading number of the text as the decimal type reads it: an optional sign, digits and at most
+// one point. Exponents are not read: no value of the file is written with one.
+std::u16string leadingNumber(const StringC& text)
+{
+    const std::u16string_view units = text.view();
+    std::size_t at = 0;
+    while (at < units.size() && isBlank(units[at]))
+        ++at;
+    std::u16string number;
+    if (at < units.size() && (units[at] == u'-' || units[at] == u'+'))
+        number += units[at++];
+    bool digits = false;
+    while (at < units.size() && isDigit(units[at])) {
+        number += units[at++];
+        digits = true;
+    }
+    if (at < units.size() && units[at] == u'.') {
+        number += units[at++];
+        while (at < units.size() && isDigit(units[at])) {
+            number += units[at++];
+            digits = true;
+        }
+    }
+    return digits ? number : std::u16string();
+}
+
+} // namespace
+
+bool isYesValue(const StringC& value)
+{
+    StringC upper = value;
+    upper.trim().to_upper();
+    return upper == u"1" || upper == u"JA" || upper == u"X" || upper == u"YES";
+}
+
+DecimalFloat readDecimal(const StringC& value)
+{
+    StringC text = value;
+    text.replace_all(u',', u'.');
+    const std::u16string number = leadingNumber(text);
+    if (number.empty())
+        return DecimalFloat::zero();
+    return DecimalFloat(StringC(number.c_str()));
+}
+
+double readDouble(const StringC& value)
+{
+    // Through the same leading number as the decimals: no "nan" or "inf" reaches a weight, whose
+    // comparisons order the price lists.
+    StringC text = value;
+    text.replace_all(u',', u'.');
+    const std::u16string number = leadingNumber(text);
+    return std::strtod(std::string(number.begin(), number.end()).c_str(), nullptr);
+}
+
+DecimalFloat readRate(const StringC& value)
+{
+    StringC text = value;
+    if (!text.contains(u'%'))
+        return readDecimal(text);
+    text.remove_all(u'%');
+    return readDecimal(text) / DecimalFloat(StringC(u"100"));
+}
+
+StringC withoutControlCharacters(const StringC& text)
+{
+    StringC clean = text;
+    for (int i = 0; i < clean.length(); ++i)
+        if (clean[i] < u' ' || clean[i] == u'\x7f')
+            clean[i] = u' ';
+    return clean;
+}
+
+bool isSafeInFileName(const StringC& text)
+{
+    if (text.contains(u'/') || text.contains(u'\\') || text.contains(u".."))
+        return false;
+    for (int i = 0; i < text.length(); ++i)
+        if (text[i] < u' ' || text[i] == u'\x7f')
+            return false;
+    return true;
+}
+
+LineWords wordsOf(const StringC& line)
+{
+    ListT<StringC> words;
+    line.tokenizer(u' ', words, /*skipEmpty=*/true);
+    LineWords result;
+    if (words.count() > 0)
+        result.first = words[0];
+    if (words.count() > 1)
+        result.second = words[1];
+    if (words.count() > 2)
+        result.third = words[2];
+    return result;
+}
+
+KeywordAndRest keywordAndRest(const StringC& line)
+{
+    StringC text = line;
+    text.trim();
+    KeywordAndRest result;
+    const int blank = text.find(u' ');
+    if (blank < 0) {
+        result.keyword = text;
+    } else {
+        result.keyword.substring(text, 0, blank);
+        result.rest.substring(text, blank + 1, text.length() - blank - 1);
+        result.rest.trim();
+    }
+    result.keyword.to_upper();
+    return result;
+}
+
+bool closesObject(const StringC& line)
+{
+    return line.length() > 0 && line[0] == u'}';
+}
+
+bool nextObjectLine(LineReaderC& reader, StringC& line)
+{
+    while (!reader.eof()) {
+        line = reader.read_line();
+        if (line.is_null())
+            continue;
+        return !closesObject(line);
+    }
+    return false;
+}
+
+void endRun(int code, const StringC& message, const StringC& p1, const StringC& p2)
+{
+    SysLog.Exit(code, message, p1, p2, StringC(), StringC());
+}
+
+void endRunUnknownKeyword(int code, const char16_t* message, const StringC& keyword, LineReaderC& reader)
+{
+    endRun(code, StringC(message), keyword, reader.getPosition());
+}
+
+} // namespace postage
