@@ -1,9 +1,12 @@
 #pragma once
 // The "fill" element of a template: the paint of an area, of one of five kinds, with its own
-// colour. So far it reads its colour, its kind and its presence; the kind members' own data, the
-// pattern names and the drawing come with the rendering.
+// colour (the solid colour, the start of a gradient, the background under hatching or stipples).
+// Every kind part is held whatever the kind; only the one `fillType` names is drawn. The fill also
+// carries the name under which its shading or pattern is cached in the output file.
+#include "core/ListT.h"
 #include "core/StringC.h"
 #include "xfa/elements/XDesign_Color.h"
+#include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Linear.h"
 #include "xfa/elements/XDesign_Pattern.h"
 #include "xfa/elements/XDesign_Radial.h"
@@ -33,9 +36,13 @@ class XDesign_Fill
         presence = 0;
         fillType = XDesign_FillNone;
     }
+    // Reads a "fill" element on top of the current values. The last kind child decides the kind,
+    // solid when there is none; the pattern name is rebuilt for every kind but solid.
     void set(XML_Bit& element, ProtoPointerList& stack);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
 
+    // Gradients are named by kind, direction and both colours; hatching and stipples are uncoloured
+    // patterns, named without colours so that one serves every colour.
     StringC patternName;
     StringC id;
     XDesign_Color color;
@@ -43,8 +50,14 @@ class XDesign_Fill
     XDesign_Linear linear;
     XDesign_Pattern pattern;
     XDesign_Radial radial;
-    XDesign_Stipple stipple;
     XDesign_Solid solid;
-    // 0 visible, 1 invisible, 2 hidden
+    XDesign_Stipple stipple;
+    ListT<XDesign_Extras> extras{4};
+    // 0 visible, 1 invisible, 2 hidden; the owners draw a fill only while it is visible.
     int presence = 0;
+
+  private:
+    void readKinds(XML_Bit& element, ProtoPointerList& stack);
+    void buildPatternName();
+    void readExtras(XML_Bit& element, ProtoPointerList& stack);
 };
