@@ -4,10 +4,12 @@
 #include "core/EventLogExceptionC.h"
 #include "core/XML_Bit.h"
 #include "pdfout/PDFFileC.h"
-#include "pdfout/PDFlibAdapter.h"
+#include "pdfout/PDFGraphicStates.h"
 #include "xfa/elements/ElementKeywords.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -49,33 +51,31 @@ bool colorsDrawAlike(const BasicColorC& a, const BasicColorC& b)
     }
 }
 
-// The dash pattern of a dashed kind for the width: dash 3t, dot t, gap 2t, joined by blanks.
-StringC dashPattern(int stroke, float width)
+// The dash and gap lengths of a kind for the width: dash 3t, dot t, gap 2t; the count, 0 for a
+// solid line, -1 for the three-dimensional kinds, which keep the pattern in force.
+int dashLengths(int stroke, float width, float (&lengths)[PDFFileStateC::kMostDashes])
 {
-    const StringC dash(width * 3.0f);
-    const StringC dot(width);
-    const StringC gap(width + width);
-    StringC pattern;
-    auto add = [&](const StringC& part) {
-        if (pattern.length() > 0)
-            pattern += u" ";
-        pattern += part;
+    const float dash = width * 3.0f;
+    const float dot = width;
+    const float gap = width + width;
+    auto put = [&](std::initializer_list<float> values) {
+        std::copy(values.begin(), values.end(), lengths);
+        return static_cast<int>(values.size());
     };
     switch (stroke) {
+    case XDesign_StrokeSolid:
+        return 0;
     case XDesign_StrokeDashed:
-        add(dash), add(gap);
-        break;
+        return put({dash, gap});
     case XDesign_StrokeDotted:
-        add(dot), add(gap);
-        break;
+        return put({dot, gap});
     case XDesign_StrokeDashDot:
-        add(dash), add(gap), add(dot), add(gap);
-        break;
-    default: // dashDotDot
-        add(dash), add(gap), add(dot), add(gap), add(dot), add(gap);
-        break;
+        return put({dash, gap, dot, gap});
+    case XDesign_StrokeDashDotDot:
+        return put({dash, gap, dot, gap, dot, gap});
+    default:
+        return -1;
     }
-    return pattern;
 }
 } // namespace
 
@@ -85,20 +85,10 @@ float XDesign_Stroke::defaultThickness() { return static_cast<float>(GlPDFSettin
 
 void XDesign_Stroke::applyStroke(PDFFileC& pdf, float width) const
 {
-    PDFlibAdapter& kit = pdf.getAdapter();
-    switch (stroke) {
-    case XDesign_StrokeSolid:
-        kit.clear_dasharray();
-        break;
-    case XDesign_StrokeDashed:
-    case XDesign_StrokeDotted:
-    case XDesign_StrokeDashDot:
-    case XDesign_StrokeDashDotDot:
-        kit.set_dasharray(dashPattern(stroke, width).view());
-        break;
-    default: // the three-dimensional kinds keep the pattern in force
-        break;
-    }
+    float lengths[PDFFileStateC::kMostDashes];
+    const int count = dashLengths(stroke, width, lengths);
+    if (count >= 0)
+        pdf.setdasharray(lengths, count);
     color.applyStroke(pdf);
     if (static_cast<double>(width) < kSmallestStrokeLength)
         throw EventLogExceptionC(-12001, StringC(u"error in stroke definition: wrong Thickness"),

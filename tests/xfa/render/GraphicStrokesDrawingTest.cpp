@@ -150,6 +150,20 @@ TEST_F(GraphicStrokesDrawing, EdgeLinesAndOutlinePieces)
                                                   "moveto 10 20", "lineto 110 20", "stroke", "moveto 10 40",
                                                   "lineto 110 40", "stroke"}));
 
+    // The pattern in force is not sent again; another width is, and so is any pattern in a template,
+    // whose drawing state starts afresh.
+    recorder_.clear();
+    edge(R"(stroke="dashed" thickness="2pt")").apply(file_, 10, 110, 60);
+    edge(R"(stroke="dashed" thickness="1pt")").apply(file_, 10, 110, 80);
+    edge(R"(stroke="dashed" thickness="1pt")").apply(file_, 10, 110, 90);
+    EXPECT_EQ(recorder_.options("set_graphics_option"), (std::vector<std::u16string>{u"dasharray {3.0 2.0}"}));
+    file_.begin_template(100, 100);
+    recorder_.clear();
+    edge(R"(stroke="dashed" thickness="1pt")").apply(file_, 10, 90, 50);
+    EXPECT_EQ(recorder_.options("set_graphics_option"),
+              (std::vector<std::u16string>{u"dasharray {3.0 2.0}", u"linecap=projecting"}));
+    file_.end_template();
+
     // Straight pieces continue from the current point: right, down, left, up; other sides add nothing.
     recorder_.clear();
     kit().moveto(100, 200);
