@@ -273,6 +273,14 @@ TEST_F(GraphicStrokesDrawing, ColoursApplyAsFillStrokeOrBothAndResetToBlack)
     red.applyFill(file_);
     EXPECT_EQ(drawn(), (std::vector<std::string>{"setcolor fillstroke rgb 1 0 0 0", "setcolor fill rgb 0 0 0 0",
                                                   "setcolor fill rgb 1 0 0 0"}));
+
+    // A colour given in sRGB is set in the built-in sRGB profile.
+    xfa_test::Xdp srgbXml(R"t(<color value="rgb(0, 128, 255)" cSpace="srgb"/>)t");
+    const XDesign_Color srgb(srgbXml.root(), stack);
+    recorder_.clear();
+    srgb.applyStroke(file_);
+    ASSERT_EQ(recorder_.count("setcolor"), 1);
+    EXPECT_EQ(text(recorder_.of("setcolor")[0].texts[1]), "iccbasedrgb");
 }
 
 int occurrences(const std::string& text, const std::string& part)
