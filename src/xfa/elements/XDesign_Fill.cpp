@@ -42,7 +42,7 @@ void XDesign_Fill::set(XML_Bit& element, ProtoPointerList& stack)
     if (fillType == XDesign_FillNone)
         fillType = XDesign_FillSolid;
     else if (fillType != XDesign_FillSolid)
-        buildPatternName();
+        patternName = kindName();
     readExtras(element, stack);
 }
 
@@ -74,30 +74,32 @@ void XDesign_Fill::readKinds(XML_Bit& element, ProtoPointerList& stack)
     }
 }
 
-void XDesign_Fill::buildPatternName()
+StringC XDesign_Fill::kindName() const
 {
+    StringC name;
     switch (fillType) {
     case XDesign_FillLinear:
-        patternName = u"L";
-        patternName += typeName(kLinearNames, linear.type);
-        patternName += gradientColors(color, linear.color);
+        name = u"L";
+        name += typeName(kLinearNames, linear.type);
+        name += gradientColors(color, linear.color);
         break;
     case XDesign_FillPattern:
-        patternName = u"P";
-        patternName += typeName(kPatternNames, pattern.type);
+        name = u"P";
+        name += typeName(kPatternNames, pattern.type);
         break;
     case XDesign_FillRadial:
-        patternName = u"R";
-        patternName += typeName(kRadialNames, radial.type);
-        patternName += gradientColors(color, radial.color);
+        name = u"R";
+        name += typeName(kRadialNames, radial.type);
+        name += gradientColors(color, radial.color);
         break;
     case XDesign_FillStipple:
-        patternName = u"S";
-        patternName += StringC(stipple.rate, 10);
+        name = u"S";
+        name += StringC(stipple.rate, 10);
         break;
     default:
         break;
     }
+    return name;
 }
 
 void XDesign_Fill::readExtras(XML_Bit& element, ProtoPointerList& stack)

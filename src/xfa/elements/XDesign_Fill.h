@@ -15,6 +15,7 @@
 
 class XML_Bit;
 class ProtoPointerList;
+class PDFFileC;
 
 // Fill kinds.
 enum XDesign_FillType : int {
@@ -41,6 +42,20 @@ class XDesign_Fill
     void set(XML_Bit& element, ProtoPointerList& stack);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
 
+    // Makes the fill the current fill paint of `file` for the rectangle (x, y, width, height) in the
+    // page's current user space: a colour, or a shading or uncoloured tiling pattern built once per
+    // file. The caller fills its path afterwards. Gradients of two colour spaces throw -12004
+    // (linear) or -12005 (radial); hatch and stipple sizes below 0.0001 throw -12001.
+    void apply(PDFFileC& file, float x, float y, float width, float height) const;
+    // Hatches and stipples drawn as a pattern lie over the fill's own colour: that colour becomes the
+    // current fill colour for the background; other kinds set nothing.
+    void applyBackround(PDFFileC& file) const;
+    // The fill's own colour as the current fill colour, whatever the kind (text colour).
+    void applyForFont(PDFFileC& file) const;
+    // Whether a caller paints the background (applyBackround and a fill) before apply: for hatches,
+    // and for stipples that are drawn as a pattern rather than as one mixed colour.
+    bool paintsBackgroundFirst() const;
+
     // Gradients are named by kind, direction and both colours; hatching and stipples are uncoloured
     // patterns, named without colours so that one serves every colour.
     StringC patternName;
@@ -58,6 +73,11 @@ class XDesign_Fill
 
   private:
     void readKinds(XML_Bit& element, ProtoPointerList& stack);
-    void buildPatternName();
+    // The name of the kind with its type or rate and, for gradients, both colours.
+    StringC kindName() const;
     void readExtras(XML_Bit& element, ProtoPointerList& stack);
+    // The one colour a stipple is drawn as while the settings ask for mixed colours; false when its
+    // two colours do not mix (different spaces, or Lab).
+    bool mixedStippleColor(XDesign_Color& mixed) const;
+    int buildPaint(PDFFileC& file, float x, float y, float width, float height, const double (&ctm)[6]) const;
 };
