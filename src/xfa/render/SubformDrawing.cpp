@@ -14,7 +14,7 @@
 #include "xfa/render/VolumeLinkListC.h"
 #include "xfa/template/XDesign_Child.h"
 #include "xfa/template/XDesign_DrawField.h"
-#include "xfa/template/XDesign_KeepMargin.h"
+#include "xfa/elements/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "xfa/elements/XDesign_Presence.h"
 #include "xfa/template/XDesign_Child.h"
 #include "xfa/template/XDesign_FieldOccurrence.h"
-#include "xfa/template/XDesign_KeepMargin.h"
+#include "xfa/elements/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_Medium.h"
 #include "xfa/template/XDesign_Occur.h"
 #include "xfa/template/XDesign_Place.h"

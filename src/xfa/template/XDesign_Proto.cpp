@@ -47,7 +47,7 @@
 #include "xfa/template/XDesign_ContentArea.h"
 #include "xfa/template/XDesign_DrawField.h"
 #include "xfa/template/XDesign_ExclGroup.h"
-#include "xfa/template/XDesign_KeepMargin.h"
+#include "xfa/elements/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_PageSet.h"
 #include "xfa/template/XDesign_PageSubform.h"
 #include "xfa/template/XDesign_SubformSet.h"

@@ -9,7 +9,7 @@
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/elements/XDesign_UI.h"
 #include "xfa/elements/XDesign_Value.h"
-#include "xfa/template/XDesign_KeepMargin.h"
+#include "xfa/elements/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
 // Every class a store keeps, for the copy test.
