@@ -1,8 +1,8 @@
 // Borders drawn through the real kit: a border of four edges, rounded corners and a linear fill,
 // timed beside the kit's own path and shading calls drawing the same border in the same run; each
 // distinct shading written once per file; and the composed job of bench_ComposePages with every
-// field framed and filled by a plain border, beside the same job without borders. Goals: at most 10 microseconds
-// per border; as many shading patterns in the file as distinct fills; the bordered job's peak
+// field framed and filled by a plain border, beside the same job without borders. Goals: at most 10
+// microseconds per border; as many shading patterns in the file as distinct fills; the bordered job's peak
 // memory at 10,000 and 100,000 pages within 10 MB, and at least 80 % of the plain job's pages/s.
 //
 // Usage: bench_Borders [pages] [directory]   (defaults: 100000, the temporary directory; the
@@ -98,7 +98,8 @@ void kitOutline(PDFlibAdapter& kit, double x, double y)
     kit.closepath();
 }
 
-struct Timings {
+struct Timings
+{
     double border = 1e9, kit = 1e9;
 };
 
@@ -175,7 +176,10 @@ void addBorders(const std::string& design)
     std::ofstream(design) << text;
 }
 
-const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+const char* verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
 
 } // namespace
 
@@ -190,14 +194,14 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(dir + "/bordered");
 
     const Timings t = timeBorders(dir + "/timed.pdf");
-    std::printf("Borders: four edges, rounded corners and a linear fill, fastest of %d rounds of %d\n", kRounds,
-                kBordersPerPage);
-    std::printf("  border %7.3f us each   the kit's own path and shading calls %7.3f us   %.2f x\n", t.border, t.kit,
-                t.border / t.kit);
+    std::printf("Borders: four edges, rounded corners and a linear fill, fastest of %d rounds of %d\n",
+                kRounds, kBordersPerPage);
+    std::printf("  border %7.3f us each   the kit's own path and shading calls %7.3f us   %.2f x\n", t.border,
+                t.kit, t.border / t.kit);
     std::printf("  goal %.0f us each: %s\n", kGoalMicroseconds, verdict(t.border <= kGoalMicroseconds));
     const int patterns = shadingPatterns(dir);
-    std::printf("  three distinct gradients drawn 100 times each: %d shading patterns in the file: %s\n", patterns,
-                verdict(patterns == 3));
+    std::printf("  three distinct gradients drawn 100 times each: %d shading patterns in the file: %s\n",
+                patterns, verdict(patterns == 3));
 
     bool ok = true;
     pdfin_bench::runMeasured({compose, "--fixtures", dir + "/plain"}, true);
@@ -225,8 +229,9 @@ int main(int argc, char** argv)
         std::remove((dir + "/bordered/out.pdf").c_str());
     }
     const double spread = peak[1] - peak[0];
-    std::printf(" peak memory with borders %d vs %d pages: %+.1f MB (goal within %.0f MB: %s)\n", pages / 10, pages,
-                spread, kGoalMemorySpreadMB, verdict(spread <= kGoalMemorySpreadMB && spread >= -kGoalMemorySpreadMB));
+    std::printf(" peak memory with borders %d vs %d pages: %+.1f MB (goal within %.0f MB: %s)\n", pages / 10,
+                pages, spread, kGoalMemorySpreadMB,
+                verdict(spread <= kGoalMemorySpreadMB && spread >= -kGoalMemorySpreadMB));
     std::filesystem::remove_all(dir);
     return ok ? 0 : 1;
 }

@@ -37,8 +37,7 @@ constexpr double kGoalMicroseconds = 2.0;
 constexpr double kGoalRatio = 1.5;
 constexpr double kGoalMemorySpread = 0.10;
 
-template <class Element>
-Element readElement(const char* xml)
+template <class Element> Element readElement(const char* xml)
 {
     XML_File file;
     StringC error;
@@ -78,9 +77,13 @@ class BenchFile
 
 using Clock = std::chrono::steady_clock;
 
-double microsecondsEach(Clock::time_point start) { return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kElements; }
+double microsecondsEach(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kElements;
+}
 
-struct Timings {
+struct Timings
+{
     double edges = 1e9, kitEdges = 1e9, corners = 1e9, kitCorners = 1e9;
 };
 
@@ -88,8 +91,10 @@ struct Timings {
 // corners (each moved to its own place), the same arcs by the kit.
 Timings timeDrawing(const std::string& path)
 {
-    const XDesign_Edge edge = readElement<XDesign_Edge>(R"(<edge stroke="dashed" thickness="1pt"><color value="255,0,0"/></edge>)");
-    const XDesign_Corner corner = readElement<XDesign_Corner>(R"(<corner join="round" radius="0.25" thickness="1pt"/>)");
+    const XDesign_Edge edge =
+        readElement<XDesign_Edge>(R"(<edge stroke="dashed" thickness="1pt"><color value="255,0,0"/></edge>)");
+    const XDesign_Corner corner =
+        readElement<XDesign_Corner>(R"(<corner join="round" radius="0.25" thickness="1pt"/>)");
     BenchFile out(path);
     PDFlibAdapter& kit = out.file.getAdapter();
     Timings best;
@@ -133,7 +138,8 @@ Timings timeDrawing(const std::string& path)
 // Pages of 100 blue edges: the measured child process of the memory figure.
 int drawPages(const std::string& path, int pages)
 {
-    const XDesign_Edge edge = readElement<XDesign_Edge>(R"(<edge thickness="2pt"><color value="0,0,255"/></edge>)");
+    const XDesign_Edge edge =
+        readElement<XDesign_Edge>(R"(<edge thickness="2pt"><color value="0,0,255"/></edge>)");
     BenchFile out(path);
     for (int page = 0; page < pages; ++page) {
         out.beginPage();
@@ -159,7 +165,10 @@ int colourOperators(const std::string& dir)
     return n;
 }
 
-const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+const char* verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
 
 } // namespace
 
@@ -177,8 +186,8 @@ int main(int argc, char** argv)
                 kElements, kRounds);
     std::printf("  edges   %6.3f us each   kit moveto/lineto/stroke %6.3f us   %.2f x\n", t.edges, t.kitEdges,
                 t.edges / t.kitEdges);
-    std::printf("  corners %6.3f us each   kit arcn/stroke          %6.3f us   %.2f x\n", t.corners, t.kitCorners,
-                t.corners / t.kitCorners);
+    std::printf("  corners %6.3f us each   kit arcn/stroke          %6.3f us   %.2f x\n", t.corners,
+                t.kitCorners, t.corners / t.kitCorners);
     const bool fast = t.edges <= kGoalMicroseconds && t.corners <= kGoalMicroseconds;
     const bool close = t.edges <= kGoalRatio * t.kitEdges && t.corners <= kGoalRatio * t.kitCorners;
     std::printf("  goal %.0f us each: %s; goal within %.1f x the kit: %s\n", kGoalMicroseconds, verdict(fast),
@@ -194,15 +203,16 @@ int main(int argc, char** argv)
     for (const int pages : {1000, 10000}) {
         const pdfin_bench::ChildRun child =
             pdfin_bench::runMeasured({self, "--pages", dir + "/pages.pdf", std::to_string(pages)});
-        std::printf("  %5d pages of %d edges: %6.2f s, peak RSS %6.1f MB%s\n", pages, kEdgesPerPage, child.seconds,
-                    child.peakMb, child.status == 0 ? "" : " (FAILED)");
+        std::printf("  %5d pages of %d edges: %6.2f s, peak RSS %6.1f MB%s\n", pages, kEdgesPerPage,
+                    child.seconds, child.peakMb, child.status == 0 ? "" : " (FAILED)");
         ok = ok && child.status == 0;
         peak[run++] = child.peakMb;
         std::remove((dir + "/pages.pdf").c_str());
     }
     const double spread = (peak[1] - peak[0]) / peak[0];
     std::printf("  peak memory 10,000 vs 1,000 pages: %+.1f %% (goal within %.0f %%: %s)\n", 100 * spread,
-                100 * kGoalMemorySpread, verdict(spread <= kGoalMemorySpread && spread >= -kGoalMemorySpread));
+                100 * kGoalMemorySpread,
+                verdict(spread <= kGoalMemorySpread && spread >= -kGoalMemorySpread));
     std::filesystem::remove_all(dir);
     return ok ? 0 : 1;
 }

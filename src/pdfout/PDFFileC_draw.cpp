@@ -1,5 +1,5 @@
-// The drawing entry points of an open output file: colours, line width, cap and dash pattern through the state of
-// the current target (page or template), templates, the current font, text and debug frames.
+// The drawing entry points of an open output file: colours, line width, cap and dash pattern through the
+// state of the current target (page or template), templates, the current font, text and debug frames.
 #include "config/PDFProfileC.h"
 #include "core/EventLogC.h"
 #include "pdfout/PDFFileC.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Small caches that keep an output PDF from repeating kit calls and kit objects: the line state of
-// a drawing context (line width, line cap, dash pattern and the colours), the extended graphic states used for
-// opacity, created once per document and reused on every page, and the URI actions of the links.
+// a drawing context (line width, line cap, dash pattern and the colours), the extended graphic states used
+// for opacity, created once per document and reused on every page, and the URI actions of the links.
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "pdfout/PDFFileColorsC.h"

@@ -38,7 +38,8 @@ class GraphicsJob : public E2EJob
     std::string printFile() const
     {
         for (const std::string& file : ScratchDirectory::entriesOf(path()))
-            if (file.find("_Q") != std::string::npos && file.size() > 4 && file.substr(file.size() - 4) == ".pdf")
+            if (file.find("_Q") != std::string::npos && file.size() > 4 &&
+                file.substr(file.size() - 4) == ".pdf")
                 return path(file);
         return std::string();
     }
@@ -48,7 +49,10 @@ class GraphicsJob : public E2EJob
 };
 
 // A point of the A4 page given as the design gives it: from the top left.
-pdfcheck::Rgb at(const pdfcheck::Raster& page, double x, double yFromTop) { return page.at(x, 842 - yFromTop); }
+pdfcheck::Rgb at(const pdfcheck::Raster& page, double x, double yFromTop)
+{
+    return page.at(x, 842 - yFromTop);
+}
 
 } // namespace
 
@@ -64,7 +68,8 @@ TEST(GraphicsRun, BordersFillsAndShapesReachThePrintFile)
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf, &report)) << report;
 
     const pdfcheck::Raster page = pdfcheck::render(pdf, 1, 72);
-    struct Probe {
+    struct Probe
+    {
         const char* what;
         double x, y;
         pdfcheck::Rgb colour;

@@ -6,8 +6,7 @@
 
 namespace box_frame {
 
-namespace
-{
+namespace {
 bool givenOnesEqual(const XDesign_Edge (&edges)[4])
 {
     for (int k = 1; k < 4; ++k)
@@ -24,8 +23,7 @@ bool givenOnesEqual(const XDesign_Corner (&corners)[4])
     return true;
 }
 
-template <class Part>
-void fillGaps(Part (&parts)[4])
+template <class Part> void fillGaps(Part (&parts)[4])
 {
     if (!parts[1].given)
         parts[1] = parts[0];
@@ -48,8 +46,9 @@ void complete(XDesign_Edge (&edges)[4], XDesign_Corner (&corners)[4])
         uniform = true;
     else
         uniform = givenOnesEqual(edges);
-    const bool plainCorners = !corners[0].given || (!corners[0].inverted && corners[0].join == XDesign_JoinSquare &&
-                                                    edges[0].isStrokeEqual(corners[0]));
+    const bool plainCorners =
+        !corners[0].given ||
+        (!corners[0].inverted && corners[0].join == XDesign_JoinSquare && edges[0].isStrokeEqual(corners[0]));
     if (uniform && plainCorners) {
         for (XDesign_Corner& corner : corners)
             corner.given = false;
@@ -69,15 +68,17 @@ bool isSimple(const XDesign_Edge (&edges)[4], const XDesign_Corner (&corners)[4]
     return !edges[1].given && !edges[2].given && !edges[3].given;
 }
 
-void addOutline(PDFFileC& file, const XDesign_Edge (&edges)[4], const XDesign_Corner (&corners)[4], bool simple,
-                float x, float y, float w, float h)
+void addOutline(PDFFileC& file, const XDesign_Edge (&edges)[4], const XDesign_Corner (&corners)[4],
+                bool simple, float x, float y, float w, float h)
 {
     PDFlibAdapter& kit = file.getAdapter();
     if (simple) {
         kit.rect(x, y, w, h);
         return;
     }
-    auto corner = [&](int k) -> const XDesign_Corner& { return corners[k % 4].given ? corners[k % 4] : corners[0]; };
+    auto corner = [&](int k) -> const XDesign_Corner& {
+        return corners[k % 4].given ? corners[k % 4] : corners[0];
+    };
     auto edge = [&](int k) -> const XDesign_Edge& { return edges[k].given ? edges[k] : edges[0]; };
     kit.moveto(x, y + h - corners[0].radius);
     for (int k = 0; k < 4; ++k) {

@@ -21,8 +21,8 @@ bool isSimple(const XDesign_Edge (&edges)[4], const XDesign_Corner (&corners)[4]
 
 // The box's outline: a rectangle when simple, else the clockwise path of corner and edge pieces
 // (corner 1 and edge 1 standing in for those not given), closed.
-void addOutline(PDFFileC& file, const XDesign_Edge (&edges)[4], const XDesign_Corner (&corners)[4], bool simple,
-                float x, float y, float w, float h);
+void addOutline(PDFFileC& file, const XDesign_Edge (&edges)[4], const XDesign_Corner (&corners)[4],
+                bool simple, float x, float y, float w, float h);
 
 // Paints a visible fill of a kind over the outline: its background first where the fill asks for
 // one, then the fill itself.

@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
-struct ElementKeyword {
+struct ElementKeyword
+{
     std::u16string_view word;
     int code;
 };

@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr std::array<ElementKeyword, 3> kHandKeywords{{{u"even", 0}, {u"left", 1}, {u"right", 2}}};
 constexpr double kSmallest = 0.0001;
 constexpr float kSquareBox = 0.001f;
@@ -121,8 +120,14 @@ void XDesign_Arc::apply(PDFFileC& file, float x, float y, float w, float h, int 
     PDFlibAdapter& kit = file.getAdapter();
 
     const float radius = 0.5f * std::min(w, h);
-    const float cx = circle ? (hAlign == 0 ? x + radius : hAlign == 2 ? x + w - radius : x + w / 2) : x + w / 2;
-    const float cy = circle ? (vAlign == 0 ? y + h - radius : vAlign == 2 ? y + radius : y + h / 2) : y + h / 2;
+    const float cx = circle ? (hAlign == 0   ? x + radius
+                               : hAlign == 2 ? x + w - radius
+                                             : x + w / 2)
+                            : x + w / 2;
+    const float cy = circle ? (vAlign == 0   ? y + h - radius
+                               : vAlign == 2 ? y + radius
+                                             : y + h / 2)
+                            : y + h / 2;
     auto addCurve = [&](float grow) {
         if (circle)
             kit.arc(cx, cy, radius + grow, startAngle, sweepAngle);
@@ -147,8 +152,8 @@ void XDesign_Arc::apply(PDFFileC& file, float x, float y, float w, float h, int 
         if (circle && hand == 2 && !(radius > thickness / 2 + 0.000001f)) {
             // The stroke would reach the centre: the curve keeps its radius.
             grow = 0;
-            SysLog.Log(StringC(u"Fallback: radius negativ or less then supported"), StringC(), StringC(), StringC(),
-                       StringC());
+            SysLog.Log(StringC(u"Fallback: radius negativ or less then supported"), StringC(), StringC(),
+                       StringC(), StringC());
             SysLog.Log(StringC(u"*Problem with element at:h:%1%, w:%2%"), StringC(h), StringC(w), StringC(),
                        StringC());
             SysLog.Log(StringC(u"\tRefPoint:x:%1%, y:%2%"), StringC(x), StringC(y), StringC(), StringC());

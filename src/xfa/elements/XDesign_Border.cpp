@@ -7,8 +7,7 @@
 #include "xfa/elements/ElementKeywords.h"
 #include "xfa/elements/ProtoUse.h"
 
-namespace
-{
+namespace {
 constexpr std::array<ElementKeyword, 3> kHandKeywords{
     {{u"even", XDesign_HandEven}, {u"left", XDesign_HandLeft}, {u"right", XDesign_HandRight}}};
 
@@ -17,7 +16,8 @@ constexpr double kSmallest = 0.0001;
 constexpr float kSquareCorner = 0.00001f;
 
 // The fixed frame of the three-dimensional styles: two bands of lines, 0.18 wide, in four colours.
-struct FrameColours {
+struct FrameColours
+{
     int innerTopLeft[3];
     int innerBottomRight[3]; // red -1: not drawn
     int outerTopLeft[3];
@@ -29,7 +29,10 @@ constexpr FrameColours kRaised{{255, 255, 255}, {64, 64, 64}, {212, 208, 200}, {
 constexpr FrameColours kEtched{{255, 255, 255}, {-1, 0, 0}, {128, 128, 128}, {128, 128, 128}};
 constexpr FrameColours kEmbossed{{64, 64, 64}, {128, 128, 128}, {128, 128, 128}, {64, 64, 64}};
 
-bool isThreeDimensional(int stroke) { return stroke >= XDesign_StrokeLowered && stroke <= XDesign_StrokeEmbossed; }
+bool isThreeDimensional(int stroke)
+{
+    return stroke >= XDesign_StrokeLowered && stroke <= XDesign_StrokeEmbossed;
+}
 
 void whiteFillColour(XDesign_Fill& fill)
 {
@@ -126,7 +129,8 @@ void XDesign_Border::apply(PDFFileC& file, float x, float y, float w, float h) c
         applySides(file, sides, x, y, w, h);
 }
 
-void XDesign_Border::applyThreeDimensional(PDFFileC& file, int style, float x, float y, float w, float h) const
+void XDesign_Border::applyThreeDimensional(PDFFileC& file, int style, float x, float y, float w,
+                                           float h) const
 {
     file.setlinewidth(0.18f);
     file.setlinecap(0);
@@ -140,12 +144,12 @@ void XDesign_Border::applyThreeDimensional(PDFFileC& file, int style, float x, f
         kit.lineto(x1, y1);
         kit.stroke();
     };
-    auto colour = [&](const int (&rgb)[3]) {
+    auto colour = [&](const int(&rgb)[3]) {
         XDesign_Color c;
         c.color.red = rgb[0], c.color.green = rgb[1], c.color.blue = rgb[2];
         c.applyStroke(file);
     };
-    auto band = [&](const int (&topLeft)[3], const int (&bottomRight)[3], double o) {
+    auto band = [&](const int(&topLeft)[3], const int(&bottomRight)[3], double o) {
         colour(topLeft);
         line(x + o, y, x + o, y + h);
         line(x, y + h - o, x + w, y + h - o);
@@ -165,18 +169,22 @@ void XDesign_Border::applyThreeDimensional(PDFFileC& file, int style, float x, f
     line(x + w, y + 0.09, x, y + 0.09);
 }
 
-void XDesign_Border::applySimple(PDFFileC& file, const XDesign_Edge& top, float x, float y, float w, float h) const
+void XDesign_Border::applySimple(PDFFileC& file, const XDesign_Edge& top, float x, float y, float w,
+                                 float h) const
 {
     if (!(static_cast<double>(top.thickness) > kSmallest) || top.presence != 0)
         return;
-    const float d = hand == XDesign_HandLeft ? top.thickness / 2 : hand == XDesign_HandRight ? -top.thickness / 2 : 0;
+    const float d = hand == XDesign_HandLeft    ? top.thickness / 2
+                    : hand == XDesign_HandRight ? -top.thickness / 2
+                                                : 0;
     top.applySettings(file);
     PDFlibAdapter& kit = file.getAdapter();
     kit.rect(x - d, y - d, w + 2 * d, h + 2 * d);
     kit.stroke();
 }
 
-void XDesign_Border::applySides(PDFFileC& file, const XDesign_Edge (&sides)[4], float x, float y, float w, float h) const
+void XDesign_Border::applySides(PDFFileC& file, const XDesign_Edge (&sides)[4], float x, float y, float w,
+                                float h) const
 {
     PDFlibAdapter& kit = file.getAdapter();
     kit.translate(x, y + h);

@@ -9,8 +9,7 @@
 #include <functional>
 #include <string_view>
 
-namespace
-{
+namespace {
 constexpr std::array<ElementKeyword, 9> kStrokes{{{u"SOLID", 0},
                                                   {u"DASHED", 1},
                                                   {u"DOTTED", 2},
@@ -27,7 +26,8 @@ constexpr std::array<ElementKeyword, 2> kJoins{{{u"SQUARE", 0}, {u"ROUND", 1}}};
 constexpr std::array<ElementKeyword, 2> kInverted{{{u"TRUE", 1}, {u"FALSE", 0}}};
 constexpr std::array<ElementKeyword, 5> kFillTypes{
     {{u"LINEAR", 1}, {u"PATTERN", 2}, {u"RADIAL", 3}, {u"SOLID", 4}, {u"STIPPLE", 5}}};
-constexpr std::array<ElementKeyword, 4> kLinearTypes{{{u"TORIGHT", 0}, {u"TOBOTTOM", 1}, {u"TOLEFT", 2}, {u"TOTOP", 3}}};
+constexpr std::array<ElementKeyword, 4> kLinearTypes{
+    {{u"TORIGHT", 0}, {u"TOBOTTOM", 1}, {u"TOLEFT", 2}, {u"TOTOP", 3}}};
 constexpr std::array<ElementKeyword, 6> kPatternTypes{{{u"CROSSHATCH", 0},
                                                        {u"HORIZONTAL", 1},
                                                        {u"VERTICAL", 2},
@@ -60,7 +60,8 @@ int numbered(std::u16string_view name, std::u16string_view prefix, std::u16strin
 }
 
 // One stroke member of an edge or corner, by the rest of its style name.
-bool setStrokeMember(XDesign_Stroke& s, std::u16string_view member, const StringC& value, const StringC& upper)
+bool setStrokeMember(XDesign_Stroke& s, std::u16string_view member, const StringC& value,
+                     const StringC& upper)
 {
     if (member == u"Color")
         s.color.color.setFromHTMLAttribute(value);
@@ -84,7 +85,8 @@ bool setEdgeMember(XDesign_Edge& edge, std::u16string_view member, const StringC
     return setStrokeMember(edge, member, value, upper);
 }
 
-bool setCornerMember(XDesign_Corner& corner, std::u16string_view member, const StringC& value, const StringC& upper)
+bool setCornerMember(XDesign_Corner& corner, std::u16string_view member, const StringC& value,
+                     const StringC& upper)
 {
     if (member == u"Radius") {
         corner.radius = value.convert2pt(StringC::MeasureInch);
@@ -102,8 +104,7 @@ bool setCornerMember(XDesign_Corner& corner, std::u16string_view member, const S
 
 // A member set on element 1 and carried to the other three; thickness and radius are set on all
 // four as they are. The colour goes whole (value, id, extras).
-template <class Part>
-void copyMember(Part (&parts)[4], std::u16string_view member)
+template <class Part> void copyMember(Part (&parts)[4], std::u16string_view member)
 {
     for (int k = 1; k < 4; ++k) {
         if (member == u"Color")

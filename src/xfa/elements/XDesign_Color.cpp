@@ -67,16 +67,27 @@ void XDesign_Color::dissolveUse(const StringC& use, ProtoPointerList& stack)
     }
 }
 
-void XDesign_Color::applyFill(PDFFileC& pdf) const { pdf.set_color(*this, FST_FILL); }
-
-void XDesign_Color::applyStroke(PDFFileC& pdf) const { pdf.set_color(*this, FST_STROKE); }
-
-void XDesign_Color::applyFillStroke(PDFFileC& pdf) const { pdf.set_color(*this, FST_FILLSTROKE); }
-
-void XDesign_Color::applyReset(PDFFileC& pdf) const { pdf.set_color(BasicColorC(), FST_FILL); }
-
-namespace
+void XDesign_Color::applyFill(PDFFileC& pdf) const
 {
+    pdf.set_color(*this, FST_FILL);
+}
+
+void XDesign_Color::applyStroke(PDFFileC& pdf) const
+{
+    pdf.set_color(*this, FST_STROKE);
+}
+
+void XDesign_Color::applyFillStroke(PDFFileC& pdf) const
+{
+    pdf.set_color(*this, FST_FILLSTROKE);
+}
+
+void XDesign_Color::applyReset(PDFFileC& pdf) const
+{
+    pdf.set_color(BasicColorC(), FST_FILL);
+}
+
+namespace {
 // White less both darknesses, scaled: the product in single precision, the difference rounded down.
 int mixComponent(int a, int b, float factor)
 {

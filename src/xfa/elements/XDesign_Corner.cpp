@@ -7,9 +7,9 @@
 #include "xfa/elements/ProtoUse.h"
 #include "xfa/elements/XDesign_Edge.h"
 
-namespace
-{
-constexpr std::array<ElementKeyword, 2> kJoinKeywords{{{u"square", XDesign_JoinSquare}, {u"round", XDesign_JoinRound}}};
+namespace {
+constexpr std::array<ElementKeyword, 2> kJoinKeywords{
+    {{u"square", XDesign_JoinSquare}, {u"round", XDesign_JoinRound}}};
 
 // Below this the working radius of a stroked corner leaves nothing to draw.
 constexpr float kSmallestWorkingRadius = 0.00001f;
@@ -103,10 +103,10 @@ void XDesign_Corner::apply(PDFFileC& pdf, float offset, float before, float afte
     kit.stroke();
 }
 
-namespace
-{
+namespace {
 // One corner's piece of a clockwise outline, from the current point (x, y) at the radius r.
-struct CornerPiece {
+struct CornerPiece
+{
     // Square joins: two line ends, as offsets from the current point in units of r.
     float squareX1, squareY1, squareX2, squareY2;
     float notchX1, notchY1, notchX2, notchY2;
@@ -146,6 +146,7 @@ void XDesign_Corner::applyPath(PDFFileC& pdf, int corner) const
     } else if (!inverted) {
         kit.arcn(at.x + piece.roundX * r, at.y + piece.roundY * r, r, piece.roundFrom, piece.roundTo);
     } else {
-        kit.arc(at.x + piece.invertedX * r, at.y + piece.invertedY * r, r, piece.invertedFrom, piece.invertedTo);
+        kit.arc(at.x + piece.invertedX * r, at.y + piece.invertedY * r, r, piece.invertedFrom,
+                piece.invertedTo);
     }
 }

@@ -6,8 +6,7 @@
 #include "xfa/elements/ElementKeywords.h"
 #include "xfa/elements/ProtoUse.h"
 
-namespace
-{
+namespace {
 constexpr std::array<ElementKeyword, 3> kCapKeywords{
     {{u"square", XDesign_CapSquare}, {u"butt", XDesign_CapButt}, {u"round", XDesign_CapRound}}};
 
@@ -31,7 +30,8 @@ constexpr float kNoWidth = 0.000001f;
 XDesign_PathPoint currentPathPoint(PDFFileC& pdf)
 {
     PDFlibAdapter& kit = pdf.getAdapter();
-    return {static_cast<float>(kit.get_option(u"currentx", u"")), static_cast<float>(kit.get_option(u"currenty", u""))};
+    return {static_cast<float>(kit.get_option(u"currentx", u"")),
+            static_cast<float>(kit.get_option(u"currenty", u""))};
 }
 
 void XDesign_Edge::init()
@@ -75,7 +75,10 @@ bool XDesign_Edge::isToBear() const
     return presence == 0 && static_cast<double>(thickness) >= kSmallestStrokeLength && given;
 }
 
-bool XDesign_Edge::operator==(const XDesign_Edge& other) const { return cap == other.cap && isStrokeEqual(other); }
+bool XDesign_Edge::operator==(const XDesign_Edge& other) const
+{
+    return cap == other.cap && isStrokeEqual(other);
+}
 
 void XDesign_Edge::applySettings(PDFFileC& pdf) const
 {

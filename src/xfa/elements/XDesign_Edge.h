@@ -48,7 +48,8 @@ class XDesign_Edge : public XDesign_Stroke
 };
 
 // The current point of the path under construction, as the kit tracks it.
-struct XDesign_PathPoint {
+struct XDesign_PathPoint
+{
     float x;
     float y;
 };

@@ -6,15 +6,13 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 constexpr const char16_t* kLinearNames[] = {u"RE", u"BO", u"LE", u"TO"};
 constexpr const char16_t* kPatternNames[] = {u"CH", u"HO", u"VE", u"DL", u"DR", u"CD"};
 constexpr const char16_t* kRadialNames[] = {u"ED", u"CE"};
 
 // The name part of a type code; none for a code the table does not hold.
-template <std::size_t N>
-const char16_t* typeName(const char16_t* const (&names)[N], int type)
+template <std::size_t N> const char16_t* typeName(const char16_t* const (&names)[N], int type)
 {
     return type >= 0 && static_cast<std::size_t>(type) < N ? names[type] : u"";
 }

@@ -9,23 +9,24 @@
 #include "core/EventLogExceptionC.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFFileColorsC.h"
-#include "pdfout/PDFlibAdapter.h"
 #include "pdfout/PDFResourceCaches.h"
+#include "pdfout/PDFlibAdapter.h"
 
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 constexpr double kSmallestPatternLength = 0.0001;
 
 [[noreturn]] void throwPatternError(int number, const char16_t* english, const char16_t* german)
 {
-    throw EventLogExceptionC(number, StringC(english), StringC(german), StringC(), StringC(), StringC(), StringC());
+    throw EventLogExceptionC(number, StringC(english), StringC(german), StringC(), StringC(), StringC(),
+                             StringC());
 }
 
 // The four values the kit takes for a shading's end colour, by the colour's space.
-struct ShadingColor {
+struct ShadingColor
+{
     double c[4];
 };
 
@@ -33,7 +34,8 @@ ShadingColor shadingColor(const BasicColorC& color)
 {
     switch (color.kind) {
     case ColorSpaceCMYK:
-        return {{color.component1 / 100, color.component2 / 100, color.component3 / 100, color.component4 / 100}};
+        return {
+            {color.component1 / 100, color.component2 / 100, color.component3 / 100, color.component4 / 100}};
     case ColorSpaceLAB:
         return {{color.component1, color.component2, color.component3, 0}};
     case ColorSpaceGray:
@@ -43,7 +45,8 @@ ShadingColor shadingColor(const BasicColorC& color)
     }
 }
 
-struct Point {
+struct Point
+{
     double x;
     double y;
 };
@@ -72,13 +75,14 @@ void strokeLine(PDFlibAdapter& kit, double x0, double y0, double x1, double y1)
     kit.stroke();
 }
 
-int buildLinear(PDFFileC& file, const XDesign_Color& start, const XDesign_Linear& linear, float x, float y, float w,
-                float h, const double (&ctm)[6])
+int buildLinear(PDFFileC& file, const XDesign_Color& start, const XDesign_Linear& linear, float x, float y,
+                float w, float h, const double (&ctm)[6])
 {
     if (linear.color.color.kind != start.color.kind)
-        throwPatternError(-12004, u"error in pattern definition: the two linear shading colors have different color models",
-                          u"Fehler in der Definition von Pattern: die beiden Linear-Shading-Farben haben "
-                          u"unterschiedliche Farbmodelle");
+        throwPatternError(
+            -12004, u"error in pattern definition: the two linear shading colors have different color models",
+            u"Fehler in der Definition von Pattern: die beiden Linear-Shading-Farben haben "
+            u"unterschiedliche Farbmodelle");
     Point from{}, to{};
     switch (linear.type) {
     case 1: // toBottom
@@ -98,17 +102,19 @@ int buildLinear(PDFFileC& file, const XDesign_Color& start, const XDesign_Linear
     start.applyFillStroke(file);
     const ShadingColor end = shadingColor(linear.color.color);
     PDFlibAdapter& kit = file.getAdapter();
-    const int shading = kit.shading(u"axial", from.x, from.y, to.x, to.y, end.c[0], end.c[1], end.c[2], end.c[3], u"");
+    const int shading =
+        kit.shading(u"axial", from.x, from.y, to.x, to.y, end.c[0], end.c[1], end.c[2], end.c[3], u"");
     return kit.shading_pattern(shading, u"");
 }
 
-int buildRadial(PDFFileC& file, const XDesign_Color& start, const XDesign_Radial& radial, float x, float y, float w,
-                float h, const double (&ctm)[6])
+int buildRadial(PDFFileC& file, const XDesign_Color& start, const XDesign_Radial& radial, float x, float y,
+                float w, float h, const double (&ctm)[6])
 {
     if (radial.color.color.kind != start.color.kind)
-        throwPatternError(-12005, u"error in pattern definition: the two radial shading colors have different color models",
-                          u"Fehler in der Definition von Pattern: die beiden Radial-Shading-Farben haben "
-                          u"unterschiedliche Farbmodelle");
+        throwPatternError(
+            -12005, u"error in pattern definition: the two radial shading colors have different color models",
+            u"Fehler in der Definition von Pattern: die beiden Radial-Shading-Farben haben "
+            u"unterschiedliche Farbmodelle");
     const Point centre = mapped(ctm, x + w * 0.5f, y + h * 0.5f);
     const double halfW = w / 2.0;
     const double halfH = h / 2.0;
@@ -125,8 +131,8 @@ int buildRadial(PDFFileC& file, const XDesign_Color& start, const XDesign_Radial
     start.applyFillStroke(file);
     const ShadingColor end = shadingColor(radial.color.color);
     PDFlibAdapter& kit = file.getAdapter();
-    const int shading = kit.shading(u"radial", centre.x, centre.y, centre.x, centre.y, end.c[0], end.c[1], end.c[2],
-                                    end.c[3], options.view());
+    const int shading = kit.shading(u"radial", centre.x, centre.y, centre.x, centre.y, end.c[0], end.c[1],
+                                    end.c[2], end.c[3], options.view());
     return kit.shading_pattern(shading, u"");
 }
 
@@ -213,7 +219,8 @@ bool XDesign_Fill::mixedStippleColor(XDesign_Color& mixed) const
     const BasicColorC& ground = color.color;
     if (dots.kind != ground.kind)
         return false;
-    const float weight = static_cast<float>(stipple.rate) * static_cast<float>(GlPDFSettings.stippleWeight) / 100.0f;
+    const float weight =
+        static_cast<float>(stipple.rate) * static_cast<float>(GlPDFSettings.stippleWeight) / 100.0f;
     switch (dots.kind) {
     case ColorSpaceRGB:
         mixed = stipple.color.mixColors(color, weight);
@@ -256,7 +263,10 @@ void XDesign_Fill::applyBackround(PDFFileC& file) const
         color.applyFill(file);
 }
 
-void XDesign_Fill::applyForFont(PDFFileC& file) const { color.applyFill(file); }
+void XDesign_Fill::applyForFont(PDFFileC& file) const
+{
+    color.applyFill(file);
+}
 
 void XDesign_Fill::apply(PDFFileC& file, float x, float y, float width, float height) const
 {
@@ -283,7 +293,8 @@ void XDesign_Fill::apply(PDFFileC& file, float x, float y, float width, float he
     }
     PDFlibAdapter& kit = file.getAdapter();
     double ctm[6];
-    static constexpr const char16_t* kCtmKeys[6] = {u"ctm_a", u"ctm_b", u"ctm_c", u"ctm_d", u"ctm_e", u"ctm_f"};
+    static constexpr const char16_t* kCtmKeys[6] = {u"ctm_a", u"ctm_b", u"ctm_c",
+                                                    u"ctm_d", u"ctm_e", u"ctm_f"};
     StringC matrix[6];
     for (int i = 0; i < 6; ++i) {
         ctm[i] = kit.get_option(kCtmKeys[i], u"");

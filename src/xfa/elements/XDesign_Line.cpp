@@ -8,8 +8,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr std::array<ElementKeyword, 3> kHandKeywords{{{u"even", 0}, {u"left", 1}, {u"right", 2}}};
 constexpr std::array<ElementKeyword, 2> kSlopeKeywords{{{u"\\", 0}, {u"/", 1}}};
 constexpr double kThinnest = 0.00001;
@@ -60,7 +59,8 @@ void XDesign_Line::apply(PDFFileC& file, float x, float y, float w, float h) con
             dx = left ? t : -t;
         } else {
             // Beside the path, on the left or right of its direction from start to end.
-            const float k = static_cast<float>(t / std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
+            const float k =
+                static_cast<float>(t / std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
             const float across = h * k;
             const float up = w * k;
             dy = left ? up : -up;

@@ -3,15 +3,16 @@
 #include "xfa/elements/ElementKeywords.h"
 #include "xfa/elements/FillPartReading.h"
 
-namespace
-{
-constexpr std::array<ElementKeyword, 4> kTypeKeywords{{{u"toRight", 0}, {u"toBottom", 1}, {u"toLeft", 2}, {u"toTop", 3}}};
+namespace {
+constexpr std::array<ElementKeyword, 4> kTypeKeywords{
+    {{u"toRight", 0}, {u"toBottom", 1}, {u"toLeft", 2}, {u"toTop", 3}}};
 } // namespace
 
 void XDesign_Linear::set(XML_Bit& element, ProtoPointerList& stack)
 {
-    readFillPart(*this, element, stack,
-                 [&](XML_AttributList& attributes) { applyElementKeyword(kTypeKeywords, attributes.Find(u"type"), type); });
+    readFillPart(*this, element, stack, [&](XML_AttributList& attributes) {
+        applyElementKeyword(kTypeKeywords, attributes.Find(u"type"), type);
+    });
 }
 
 void XDesign_Linear::dissolveUse(const StringC& use, ProtoPointerList& stack)

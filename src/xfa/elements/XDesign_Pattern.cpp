@@ -3,15 +3,20 @@
 #include "xfa/elements/ElementKeywords.h"
 #include "xfa/elements/FillPartReading.h"
 
-namespace
-{
-constexpr std::array<ElementKeyword, 6> kTypeKeywords{{{u"crossHatch", 0}, {u"horizontal", 1}, {u"vertical", 2}, {u"diagonalLeft", 3}, {u"diagonalRight", 4}, {u"crossDiagonal", 5}}};
+namespace {
+constexpr std::array<ElementKeyword, 6> kTypeKeywords{{{u"crossHatch", 0},
+                                                       {u"horizontal", 1},
+                                                       {u"vertical", 2},
+                                                       {u"diagonalLeft", 3},
+                                                       {u"diagonalRight", 4},
+                                                       {u"crossDiagonal", 5}}};
 } // namespace
 
 void XDesign_Pattern::set(XML_Bit& element, ProtoPointerList& stack)
 {
-    readFillPart(*this, element, stack,
-                 [&](XML_AttributList& attributes) { applyElementKeyword(kTypeKeywords, attributes.Find(u"type"), type); });
+    readFillPart(*this, element, stack, [&](XML_AttributList& attributes) {
+        applyElementKeyword(kTypeKeywords, attributes.Find(u"type"), type);
+    });
 }
 
 void XDesign_Pattern::dissolveUse(const StringC& use, ProtoPointerList& stack)

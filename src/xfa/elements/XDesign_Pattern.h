@@ -1,5 +1,6 @@
 #pragma once
-// The hatch "pattern" of a fill: the kind of hatching and the colour of its lines, drawn over the fill's own colour.
+// The hatch "pattern" of a fill: the kind of hatching and the colour of its lines, drawn over the fill's own
+// colour.
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "xfa/elements/XDesign_Color.h"

@@ -7,8 +7,7 @@
 #include "xfa/elements/ElementKeywords.h"
 #include "xfa/elements/ProtoUse.h"
 
-namespace
-{
+namespace {
 constexpr std::array<ElementKeyword, 3> kHandKeywords{{{u"even", 0}, {u"left", 1}, {u"right", 2}}};
 constexpr double kSmallest = 0.0001;
 } // namespace
@@ -56,7 +55,9 @@ void XDesign_Rectangle::apply(PDFFileC& file, float x, float y, float& w, float&
     const bool simple = box_frame::isSimple(sides, corners);
     box_frame::fillOutline(file, fill, sides, corners, simple, x, y, w, h);
 
-    auto half = [&](int side) { return (sides[side].given ? sides[side].thickness : sides[0].thickness) / 2; };
+    auto half = [&](int side) {
+        return (sides[side].given ? sides[side].thickness : sides[0].thickness) / 2;
+    };
     if (hand == 1) {
         x -= half(3);
         y -= half(2);
@@ -78,7 +79,9 @@ void XDesign_Rectangle::apply(PDFFileC& file, float x, float y, float& w, float&
         kit.stroke();
         return;
     }
-    auto corner = [&](int k) -> const XDesign_Corner& { return corners[k % 4].given ? corners[k % 4] : corners[0]; };
+    auto corner = [&](int k) -> const XDesign_Corner& {
+        return corners[k % 4].given ? corners[k % 4] : corners[0];
+    };
     auto side = [&](int k) -> const XDesign_Edge& { return sides[k].given ? sides[k] : sides[0]; };
     kit.translate(x, y + h);
     for (int k = 0; k < 4; ++k) {

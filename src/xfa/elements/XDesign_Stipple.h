@@ -23,7 +23,10 @@ class XDesign_Stipple
     static constexpr int kDefaultRate = 50;
     // The dot density a rate is drawn with: -1 no dots (12 and less), else 0 to 3 (4, 8, 12 or 16
     // dots of a 4 by 4 cell) for the rates up to 37, 62, 87 and above.
-    static int levelOf(int rate) { return rate <= 12 ? -1 : rate <= 37 ? 0 : rate <= 62 ? 1 : rate <= 87 ? 2 : 3; }
+    static int levelOf(int rate)
+    {
+        return rate <= 12 ? -1 : rate <= 37 ? 0 : rate <= 62 ? 1 : rate <= 87 ? 2 : 3;
+    }
 
     StringC id;
     // As the template gives it; no range is enforced.

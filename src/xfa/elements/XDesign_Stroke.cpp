@@ -11,8 +11,7 @@
 #include <cmath>
 #include <initializer_list>
 
-namespace
-{
+namespace {
 constexpr std::array<ElementKeyword, 9> kStrokeKeywords{{
     {u"solid", XDesign_StrokeSolid},
     {u"dashed", XDesign_StrokeDashed},
@@ -27,7 +26,10 @@ constexpr std::array<ElementKeyword, 9> kStrokeKeywords{{
 
 constexpr double kComponentTolerance = 0.001;
 
-bool near(double a, double b) { return std::fabs(a - b) < kComponentTolerance; }
+bool near(double a, double b)
+{
+    return std::fabs(a - b) < kComponentTolerance;
+}
 
 // Same space and profile, RGB and gray numbers exactly, CMYK and Lab components within 0.001; a
 // colour of any other space never draws alike.
@@ -81,7 +83,10 @@ int dashLengths(int stroke, float width, float (&lengths)[PDFFileStateC::kMostDa
 
 XDesign_Stroke::XDesign_Stroke() : thickness(defaultThickness()) {}
 
-float XDesign_Stroke::defaultThickness() { return static_cast<float>(GlPDFSettings.strokeThickness); }
+float XDesign_Stroke::defaultThickness()
+{
+    return static_cast<float>(GlPDFSettings.strokeThickness);
+}
 
 void XDesign_Stroke::applyStroke(PDFFileC& pdf, float width) const
 {
@@ -92,8 +97,8 @@ void XDesign_Stroke::applyStroke(PDFFileC& pdf, float width) const
     color.applyStroke(pdf);
     if (static_cast<double>(width) < kSmallestStrokeLength)
         throw EventLogExceptionC(-12001, StringC(u"error in stroke definition: wrong Thickness"),
-                                 StringC(u"Fehler in der Definition von Strokes: Falsche Thickness"), StringC(),
-                                 StringC(), StringC(), StringC());
+                                 StringC(u"Fehler in der Definition von Strokes: Falsche Thickness"),
+                                 StringC(), StringC(), StringC(), StringC());
     pdf.setlinewidth(width);
 }
 
@@ -103,9 +108,15 @@ bool XDesign_Stroke::isStrokeEqual(const XDesign_Stroke& other) const
            colorsDrawAlike(color.color, other.color.color) && stroke == other.stroke;
 }
 
-void XDesign_Stroke::readPresence(const StringC& value) { applyElementKeyword(kPresenceKeywords, value, presence); }
+void XDesign_Stroke::readPresence(const StringC& value)
+{
+    applyElementKeyword(kPresenceKeywords, value, presence);
+}
 
-void XDesign_Stroke::readStroke(const StringC& value) { applyElementKeyword(kStrokeKeywords, value, stroke); }
+void XDesign_Stroke::readStroke(const StringC& value)
+{
+    applyElementKeyword(kStrokeKeywords, value, stroke);
+}
 
 void XDesign_Stroke::readChildren(XML_Bit& element, ProtoPointerList& stack)
 {

@@ -240,7 +240,8 @@ void applyGraphic(XDesign_DrawField& element, PDFFileC& file, const XDesign_Plac
         if (value->kind == XDesign_ValueArc) {
             const XDesign_Para* para = element.para.get();
             value->getArc()->apply(file, corner.x, corner.y, content.w, content.h,
-                                   para ? para->hAlign : XDesign_HAlignLeft, para ? para->vAlign : XDesign_VAlignTop);
+                                   para ? para->hAlign : XDesign_HAlignLeft,
+                                   para ? para->vAlign : XDesign_VAlignTop);
         }
         break;
     default:
@@ -435,7 +436,8 @@ XDesign_Point applyStaticText(XDesign_DrawField& element, PDFFileC& file, const 
 
     RegionSet& regions = layout->regions;
     XDesign_Point outerCorner, contentCorner;
-    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner, layout->value.getBorder());
+    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner,
+                 layout->value.getBorder());
     applyXHTMLText(element, file, regions.content, layout->value, contentCorner);
     endDrawing(element, file, regions, outerCorner, &layout->caption, hrefOf(element));
     return element.place.calculateExternalBox(room);
@@ -484,7 +486,8 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
         return element.place.calculateExternalBox(room);
 
     XDesign_Point outerCorner, contentCorner;
-    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner, content.getBorder());
+    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner,
+                 content.getBorder());
     applyXHTMLText(element, file, regions.content, content, contentCorner);
     endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
     return element.place.calculateExternalBox(room);

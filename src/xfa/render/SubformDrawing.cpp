@@ -32,7 +32,6 @@ namespace {
     throw EventLogExceptionC(-1, english, german, StringC(), StringC(), StringC(), StringC());
 }
 
-
 // The template handle of a sub-form whose static parts are drawn directly at every placement.
 constexpr int kDirectFrame = -3;
 

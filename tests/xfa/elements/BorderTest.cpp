@@ -44,10 +44,12 @@ TEST_F(Border, GivenEdgesAndCornersServeTheSidesLeftOut)
     EXPECT_FLOAT_EQ(three.edges[3].thickness, 4) << "the left side is the right side";
 
     // Equal edges and a square corner of their stroke are one plain frame; a round corner is not.
-    const char* edges = R"(<edge thickness="1pt"/><edge thickness="1pt"/><edge thickness="1pt"/><edge thickness="1pt"/>)";
-    EXPECT_EQ(given(read(std::string("<border>") + edges + R"(<corner thickness="1pt"/></border>)")), "E--- ----");
-    const XDesign_Border round =
-        read(std::string("<border>") + edges + R"(<corner thickness="1pt" join="round" radius="5pt"/></border>)");
+    const char* edges =
+        R"(<edge thickness="1pt"/><edge thickness="1pt"/><edge thickness="1pt"/><edge thickness="1pt"/>)";
+    EXPECT_EQ(given(read(std::string("<border>") + edges + R"(<corner thickness="1pt"/></border>)")),
+              "E--- ----");
+    const XDesign_Border round = read(std::string("<border>") + edges +
+                                      R"(<corner thickness="1pt" join="round" radius="5pt"/></border>)");
     EXPECT_EQ(given(round), "EEEE CCCC");
     EXPECT_FLOAT_EQ(round.corners[3].radius, 5);
     // A corner of another stroke keeps the corners too; fifth edges are ignored.
@@ -66,7 +68,8 @@ TEST_F(Border, AttributesPrototypesAndTheWhiteFill)
     EXPECT_EQ(used.id, StringC(u"own"));
     EXPECT_EQ(used.fill.fillType, XDesign_FillSolid);
     EXPECT_EQ(used.fill.color.color.green, 255) << "the fill colour is white again after the copy";
-    const XDesign_Border odd = read(R"(<border hand="Left" presence="Hidden"><fill/><fill><linear/></fill></border>)");
+    const XDesign_Border odd =
+        read(R"(<border hand="Left" presence="Hidden"><fill/><fill><linear/></fill></border>)");
     EXPECT_EQ(odd.hand, XDesign_HandEven);
     EXPECT_EQ(odd.presence, 0);
     EXPECT_EQ(odd.fill.fillType, XDesign_FillSolid) << "only the first fill is read";
@@ -81,7 +84,8 @@ TEST_F(Border, WhatIsToBear)
     EXPECT_TRUE(read("<border><fill/></border>").isToBear());
     EXPECT_FALSE(read(R"(<border presence="invisible"><fill/><edge/></border>)").isToBear());
     EXPECT_FALSE(read(R"(<border><fill presence="hidden"/></border>)").isToBear());
-    EXPECT_FALSE(read(R"(<border><corner/></border>)").isToBear()) << "a plain corner alone reduces to nothing";
+    EXPECT_FALSE(read(R"(<border><corner/></border>)").isToBear())
+        << "a plain corner alone reduces to nothing";
     EXPECT_TRUE(read(R"(<border><corner join="round"/></border>)").isToBear());
     // The answer is kept until init or assignment.
     XDesign_Border border = read("<border/>");
@@ -107,7 +111,8 @@ TEST_F(Border, StyleTextsSetFillEdgesAndCorners)
     EXPECT_TRUE(b.isToBear());
 
     XDesign_Border all;
-    all.setFromHTMLAttribute(StringC(u"edgeStroke:raised;edgeColor:rgb(0,0,255);edgeThickness:0.5;edge4Cap:round"));
+    all.setFromHTMLAttribute(
+        StringC(u"edgeStroke:raised;edgeColor:rgb(0,0,255);edgeThickness:0.5;edge4Cap:round"));
     EXPECT_EQ(given(all), "EEEE ----");
     for (const XDesign_Edge& e : all.edges) {
         EXPECT_EQ(e.stroke, XDesign_StrokeRaised);
@@ -119,11 +124,13 @@ TEST_F(Border, StyleTextsSetFillEdgesAndCorners)
 
     XDesign_Border corners;
     corners.corners[0].presence = 2;
-    corners.setFromHTMLAttribute(StringC(u"cornerColor:#00ff00;cornerRadius:5pt;cornerJoin:round;corner3Inverted:TRUE;"
-                                         u"cornerPresence:hidden;edge1Presence:hide;fillStippleRate:0;fillType:stipple;"
-                                         u"fillColor2:#0000ff;fillLinearType:toTop;fillPatternType:diagonalLeft"));
+    corners.setFromHTMLAttribute(
+        StringC(u"cornerColor:#00ff00;cornerRadius:5pt;cornerJoin:round;corner3Inverted:TRUE;"
+                u"cornerPresence:hidden;edge1Presence:hide;fillStippleRate:0;fillType:stipple;"
+                u"fillColor2:#0000ff;fillLinearType:toTop;fillPatternType:diagonalLeft"));
     EXPECT_EQ(given(corners), "E--- CCCC");
-    EXPECT_EQ(corners.corners[0].presence, 0) << "a corner colour makes corner 1 visible; HIDDEN is no keyword";
+    EXPECT_EQ(corners.corners[0].presence, 0)
+        << "a corner colour makes corner 1 visible; HIDDEN is no keyword";
     EXPECT_EQ(corners.corners[2].color.color.green, 255);
     EXPECT_FLOAT_EQ(corners.corners[1].radius, 5);
     EXPECT_EQ(corners.corners[3].join, XDesign_JoinRound);

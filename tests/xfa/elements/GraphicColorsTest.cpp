@@ -15,7 +15,8 @@ class GraphicColors : public xfa_test::LoggedTest
 {
 };
 
-struct ValueCase {
+struct ValueCase
+{
     const char* attributes;
     ColorSpaceE space;
     int red, green, blue;
@@ -62,8 +63,9 @@ TEST_F(GraphicColors, ValueTextsGiveSpaceComponentsAndProfile)
 
 TEST_F(GraphicColors, APrototypeKeepsItsValueUnlessTheColourGivesItsOwn)
 {
-    Snippet snippet(R"(<color id="c1" value="0,0,255" cSpace="fogra"><extras><text name="t">x</text></extras></color>)",
-                    R"(<color use="#c1"/><color use="#c1" value="255,0,0"/><color use="#c1" cSpace="coated"/>
+    Snippet snippet(
+        R"(<color id="c1" value="0,0,255" cSpace="fogra"><extras><text name="t">x</text></extras></color>)",
+        R"(<color use="#c1"/><color use="#c1" value="255,0,0"/><color use="#c1" cSpace="coated"/>
                        <color use="#c1" id="mine" targetValue="0,255,0" cSpace="x"/>)");
     XDesign_Color kept(snippet.element(0), snippet.stack);
     EXPECT_EQ(kept.color.blue, 255);
@@ -125,7 +127,8 @@ TEST_F(GraphicColors, ExtrasAreReadFromTheColourElementAndFlushDeletesThem)
     EXPECT_EQ(occurrences(logged(), "extras protype 'x' not found"), 1);
 }
 
-struct MixCase {
+struct MixCase
+{
     int a[3];
     int b[3];
     float factor;

@@ -15,7 +15,8 @@ class GraphicFills : public xfa_test::LoggedTest
 {
 };
 
-struct TypeCase {
+struct TypeCase
+{
     const char* element;
     int type;
 };
@@ -63,7 +64,8 @@ TEST_F(GraphicFills, KindPartsReadTheirTypeKeywordsExactly)
 
 TEST_F(GraphicFills, StippleRates)
 {
-    Snippet snippet("", R"(<stipple/><stipple rate=""/><stipple rate="abc"/><stipple rate=" -5x"/><stipple rate="75"/>)");
+    Snippet snippet(
+        "", R"(<stipple/><stipple rate=""/><stipple rate="abc"/><stipple rate=" -5x"/><stipple rate="75"/>)");
     const int rates[] = {50, 50, 0, -5, 75};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(XDesign_Stipple(snippet.element(i), snippet.stack).rate, rates[i]) << i;
@@ -71,9 +73,10 @@ TEST_F(GraphicFills, StippleRates)
 
 TEST_F(GraphicFills, KindPartPrototypes)
 {
-    Snippet snippet(R"(<linear id="L1" type="toBottom"><color value="255,0,0"/></linear><linear id="1" type="toLeft"/>
+    Snippet snippet(
+        R"(<linear id="L1" type="toBottom"><color value="255,0,0"/></linear><linear id="1" type="toLeft"/>
                        <linear type="toTop"/><linear id="L1" type="toRight"/><stipple id="s" rate="20"/>)",
-                    R"(<linear use="#L1" type="toTop"/><linear use="#L1" id="A"/><linear use="L1"/><linear use="#"/>
+        R"(<linear use="#L1" type="toTop"/><linear use="#L1" id="A"/><linear use="L1"/><linear use="#"/>
                        <stipple use="#s"><color value="0,255,0"/><color cSpace="x" use="#missing"/></stipple>
                        <radial use="#r"/><radial use="#r"/><pattern use="#p"/><solid use="#q"/>)");
     const XDesign_Linear used(snippet.element(0), snippet.stack);
@@ -82,7 +85,8 @@ TEST_F(GraphicFills, KindPartPrototypes)
     EXPECT_EQ(used.id, StringC());
     EXPECT_EQ(XDesign_Linear(snippet.element(1), snippet.stack).id, StringC(u"A"));
     EXPECT_EQ(XDesign_Linear(snippet.element(2), snippet.stack).type, 2) << "\"L1\" loses its L and finds 1";
-    EXPECT_EQ(XDesign_Linear(snippet.element(3), snippet.stack).type, 3) << "\"#\" finds the prototype without id";
+    EXPECT_EQ(XDesign_Linear(snippet.element(3), snippet.stack).type, 3)
+        << "\"#\" finds the prototype without id";
 
     // Two colour children are read one on top of the other.
     const XDesign_Stipple stipple(snippet.element(4), snippet.stack);
@@ -122,7 +126,8 @@ TEST_F(GraphicFills, ExtrasOfAKindPartAreReadFromItsElement)
     EXPECT_EQ(solid.extras[0].extras.count(), 1);
 }
 
-struct FillCase {
+struct FillCase
+{
     const char* element;
     int kind;
     const char16_t* name;
@@ -134,11 +139,12 @@ TEST_F(GraphicFills, TheLastKindChildDecidesAndNamesThePattern)
         {R"(<fill/>)", XDesign_FillSolid, u""},
         {R"(<fill><solid/></fill>)", XDesign_FillSolid, u""},
         {R"(<fill><linear type="toLeft"/><pattern type="vertical"/></fill>)", XDesign_FillPattern, u"PVE"},
-        {R"(<fill><pattern type="diagonalRight"><color value="255,0,0"/></pattern></fill>)", XDesign_FillPattern, u"PDR"},
+        {R"(<fill><pattern type="diagonalRight"><color value="255,0,0"/></pattern></fill>)",
+         XDesign_FillPattern, u"PDR"},
         {R"(<fill><stipple rate="50"/></fill>)", XDesign_FillStipple, u"S50"},
         {R"(<fill><stipple rate="-3"/></fill>)", XDesign_FillStipple, u"S-3"},
-        {R"(<fill><color value="255,0,0"/><linear><color value="0,0,255"/></linear></fill>)", XDesign_FillLinear,
-         u"LRErgb(255,0,0):rgb(0,0,255)"},
+        {R"(<fill><color value="255,0,0"/><linear><color value="0,0,255"/></linear></fill>)",
+         XDesign_FillLinear, u"LRErgb(255,0,0):rgb(0,0,255)"},
         {R"(<fill><radial type="toCenter"><color value="0,0,0,100"/></radial></fill>)", XDesign_FillRadial,
          u"RCErgb(0,0,0):cmyk(0.0,0.0,0.0,100.0)"},
         {R"(<fill><linear type="toTop"/><solid/></fill>)", XDesign_FillSolid, u""},
@@ -159,8 +165,9 @@ TEST_F(GraphicFills, TheLastKindChildDecidesAndNamesThePattern)
 
 TEST_F(GraphicFills, AFillOnAPrototypeGradientTakesItsOwnStartColour)
 {
-    Snippet snippet(R"(<fill id="grad" presence="invisible"><linear type="toBottom"><color value="255,0,0"/></linear></fill>)",
-                    R"(<fill use="#grad"><color value="0,0,255"/></fill><fill use="#grad" id="mine" presence="visible"/>
+    Snippet snippet(
+        R"(<fill id="grad" presence="invisible"><linear type="toBottom"><color value="255,0,0"/></linear></fill>)",
+        R"(<fill use="#grad"><color value="0,0,255"/></fill><fill use="#grad" id="mine" presence="visible"/>
                        <fill use="#grad" presence="Visible"><solid/></fill><fill use="grad"/><fill use="grad"/>)");
     const XDesign_Fill fill(snippet.element(0), snippet.stack);
     EXPECT_EQ(fill.fillType, XDesign_FillLinear);
@@ -206,7 +213,8 @@ TEST_F(GraphicFills, AFillOnAPrototypeGradientTakesItsOwnStartColour)
 
 TEST_F(GraphicFills, EachExtrasChildAddsARecordAndTheFirstRereadsTheFill)
 {
-    Snippet snippet("", R"(<fill id="F"><extras name="a"><text name="t">1</text></extras><extras name="b"/></fill>)");
+    Snippet snippet(
+        "", R"(<fill id="F"><extras name="a"><text name="t">1</text></extras><extras name="b"/></fill>)");
     const XDesign_Fill fill(snippet.element(0), snippet.stack);
     ASSERT_EQ(fill.extras.count(), 2);
     EXPECT_EQ(fill.extras[1].name, StringC(u"b"));

@@ -66,7 +66,8 @@ TEST_F(GraphicStrokes, AnEdgeWithoutAttributesIsAVisibleSolidBlackLine)
     EXPECT_EQ(reset.id, StringC(u"kept"));
 }
 
-struct AttributeCase {
+struct AttributeCase
+{
     const char* attributes;
     int presence, stroke, cap;
     float thickness;
@@ -102,9 +103,10 @@ TEST_F(GraphicStrokes, EdgeAttributesAreKeywordsAndLengths)
 TEST_F(GraphicStrokes, EdgePrototypesAreFoundInEveryStoreAndCopiedDeeply)
 {
     // The outer store holds the edge, the inner one only a colour.
-    Snippet outer(R"(<edge id="e" stroke="dotted" thickness="3pt" cap="round" presence="invisible">
+    Snippet outer(
+        R"(<edge id="e" stroke="dotted" thickness="3pt" cap="round" presence="invisible">
                        <color value="255,0,0"><extras><text name="t">x</text></extras></color></edge>)",
-                  R"(<edge use="#e" id="own" presence="visible"/><edge use="#e"><color value="0,0,255"/></edge>)");
+        R"(<edge use="#e" id="own" presence="visible"/><edge use="#e"><color value="0,0,255"/></edge>)");
     xfa_test::Xdp innerXml(R"(<proto><color id="c" value="1"/></proto>)");
     XDesign_Proto inner;
     inner.set(innerXml.root(), outer.stack, StringC());
@@ -174,7 +176,8 @@ TEST_F(GraphicStrokes, CornerAttributes)
 
 // Two strokes of one colour of which the second is changed in one respect, and whether edges and
 // corners then still draw alike.
-struct LikenessCase {
+struct LikenessCase
+{
     const char* name;
     const char16_t* colour;
     void (*change)(XDesign_Stroke&);
@@ -186,7 +189,8 @@ TEST_F(GraphicStrokes, StrokesDrawAlikeByPresenceThicknessColourAndKind)
     const char16_t* cmyk = u"10,20,30,40";
     const LikenessCase cases[] = {
         {"given", cmyk, [](XDesign_Stroke& s) { s.given = !s.given; }, true},
-        {"extras", cmyk, [](XDesign_Stroke& s) { s.extras.AddNew(), s.color.extras.AddNew(), s.color.id = u"c"; }, true},
+        {"extras", cmyk,
+         [](XDesign_Stroke& s) { s.extras.AddNew(), s.color.extras.AddNew(), s.color.id = u"c"; }, true},
         {"presence", cmyk, [](XDesign_Stroke& s) { s.presence = 1; }, false},
         {"thickness", cmyk, [](XDesign_Stroke& s) { s.thickness += 0.0001f; }, false},
         {"NaN thickness", cmyk, [](XDesign_Stroke& s) { s.thickness = std::nanf(""); }, false},
@@ -199,7 +203,8 @@ TEST_F(GraphicStrokes, StrokesDrawAlikeByPresenceThicknessColourAndKind)
         {"gray's unused green", u"gray(10)", [](XDesign_Stroke& s) { s.color.color.green = 9; }, true},
         {"RGB blue", u"1,2,3", [](XDesign_Stroke& s) { s.color.color.blue = 4; }, false},
         {"RGB's unused cyan", u"1,2,3", [](XDesign_Stroke& s) { s.color.color.component1 = 4; }, true},
-        {"Lab within 0.001", u"lab(50,5,5)", [](XDesign_Stroke& s) { s.color.color.component2 += 0.0005; }, true},
+        {"Lab within 0.001", u"lab(50,5,5)", [](XDesign_Stroke& s) { s.color.color.component2 += 0.0005; },
+         true},
         {"Lab beyond 0.001", u"lab(50,5,5)", [](XDesign_Stroke& s) { s.color.color.component3 += 1; }, false},
         {"no space", u"1,2,3", [](XDesign_Stroke& s) { s.color.color.kind = ColorSpaceAuto; }, false},
     };

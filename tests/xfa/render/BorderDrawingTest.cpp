@@ -60,7 +60,8 @@ class BorderDrawing : public RenderTest
 
 TEST_F(BorderDrawing, APlainFrameIsOneRectangleMovedByItsHand)
 {
-    struct Case {
+    struct Case
+    {
         const char* hand;
         std::string rect;
     } cases[] = {{"left", "rect 9 19 102 52"}, {"right", "rect 11 21 98 48"}, {"even", "rect 10 20 100 50"}};
@@ -75,7 +76,8 @@ TEST_F(BorderDrawing, APlainFrameIsOneRectangleMovedByItsHand)
     file_.page_state.init();
     border(R"(<border><fill><color value="0,255,0"/></fill></border>)").apply(file_, 10, 20, 100, 50);
     EXPECT_EQ(calls({"rect", "stroke", "fill", "setlinewidth"}),
-              (std::vector<std::string>{"rect 10 20 100 50", "fill", "setlinewidth 1", "rect 10 20 100 50", "stroke"}));
+              (std::vector<std::string>{"rect 10 20 100 50", "fill", "setlinewidth 1", "rect 10 20 100 50",
+                                        "stroke"}));
     // Nothing at all for an invisible border.
     recorder_.clear();
     border(R"(<border presence="invisible"><fill/><edge/></border>)").apply(file_, 10, 20, 100, 50);
@@ -88,16 +90,16 @@ TEST_F(BorderDrawing, RoundedCornersShapeTheFillAndAreStrokedAsArcs)
               <corner join="round" radius="5pt" thickness="1pt"/></border>)")
         .apply(file_, 10, 20, 100, 50);
     const std::vector<std::string> outline = calls({"moveto", "lineto", "arcn", "closepath", "fill"});
-    const std::vector<std::string> expected{"moveto 10 65",      "arcn 15 65 5 180 90", "lineto 105 70",
-                                            "arcn 105 65 5 90 0", "lineto 110 25",      "arcn 105 25 5 0 270",
-                                            "lineto 15 20",      "arcn 15 25 5 270 180", "lineto 10 65",
-                                            "closepath",         "fill"};
+    const std::vector<std::string> expected{
+        "moveto 10 65",  "arcn 15 65 5 180 90", "lineto 105 70", "arcn 105 65 5 90 0",
+        "lineto 110 25", "arcn 105 25 5 0 270", "lineto 15 20",  "arcn 15 25 5 270 180",
+        "lineto 10 65",  "closepath",           "fill"};
     ASSERT_GE(outline.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(outline.begin(), outline.begin() + expected.size()), expected);
     // Then each side in its turned frame: the corner's arc, then the edge 10 points shorter.
     const std::vector<std::string> sides = calls({"translate", "rotate", "arcn", "moveto", "lineto"});
-    const std::vector<std::string> firstSide{"translate 10 70", "arcn 5 -5 5 180 90", "moveto 5 0", "lineto 95 0",
-                                             "translate 100 0", "rotate -90"};
+    const std::vector<std::string> firstSide{"translate 10 70", "arcn 5 -5 5 180 90", "moveto 5 0",
+                                             "lineto 95 0",     "translate 100 0",    "rotate -90"};
     const auto start = std::find(sides.begin(), sides.end(), "translate 10 70");
     ASSERT_NE(start, sides.end());
     EXPECT_EQ(std::vector<std::string>(start, start + 6), firstSide);
@@ -112,8 +114,9 @@ TEST_F(BorderDrawing, SidesOfAStyledBorderAndThe3DFrames)
     // Edge 1 (forced given) and edge 2 are stroked; corners and edges 3 and 4 are not.
     // Edge 2 makes the outline a path, though its corners are square.
     EXPECT_EQ(calls({"moveto", "lineto"}),
-              (std::vector<std::string>{"moveto 10 70", "lineto 110 70", "lineto 110 20", "lineto 10 20", "lineto 10 70",
-                                        "moveto 0 0", "lineto 101 0", "moveto 0 0", "lineto 50.5 0"}));
+              (std::vector<std::string>{"moveto 10 70", "lineto 110 70", "lineto 110 20", "lineto 10 20",
+                                        "lineto 10 70", "moveto 0 0", "lineto 101 0", "moveto 0 0",
+                                        "lineto 50.5 0"}));
 
     recorder_.clear();
     border(R"(<border><edge stroke="etched" thickness="5pt"><color value="255,0,0"/></edge></border>)")
@@ -123,16 +126,18 @@ TEST_F(BorderDrawing, SidesOfAStyledBorderAndThe3DFrames)
     file_.page_state.init();
     border(R"(<border><edge stroke="raised"/></border>)").apply(file_, 10, 20, 100, 50);
     EXPECT_EQ(recorder_.count("stroke"), 8);
-    EXPECT_EQ(calls({"setcolor"}), (std::vector<std::string>{"setcolor stroke rgb 1 1 1 0",
-                                                               "setcolor stroke rgb 0.25098 0.25098 0.25098 0",
-                                                               "setcolor stroke rgb 0.831373 0.815686 0.784314 0",
-                                                               "setcolor stroke rgb 0.501961 0.501961 0.501961 0"}));
+    EXPECT_EQ(calls({"setcolor"}),
+              (std::vector<std::string>{"setcolor stroke rgb 1 1 1 0",
+                                        "setcolor stroke rgb 0.25098 0.25098 0.25098 0",
+                                        "setcolor stroke rgb 0.831373 0.815686 0.784314 0",
+                                        "setcolor stroke rgb 0.501961 0.501961 0.501961 0"}));
     EXPECT_EQ(calls({"moveto", "lineto"})[0], "moveto 10.27 20");
 }
 
 TEST_F(BorderDrawing, HatchesAndUnmixedStipplesPaintTheirBackgroundFirst)
 {
-    const std::string stipple = R"(<border><fill><color value="255,255,0"/><stipple><color value="0,0,255"/></stipple></fill></border>)";
+    const std::string stipple =
+        R"(<border><fill><color value="255,255,0"/><stipple><color value="0,0,255"/></stipple></fill></border>)";
     border(stipple).apply(file_, 0, 0, 10, 10);
     EXPECT_EQ(recorder_.count("fill"), 1) << "a mixed stipple is one colour";
     recorder_.clear();

@@ -443,7 +443,8 @@ TEST_F(FieldDrawing, ContentNotBuiltYetEndsTheRunNamingIt)
         bool isField;
         const char* named;
     } cases[] = {
-        {R"(<field name="code" w="50pt" h="20pt"><ui><barcode type="code128"/></ui></field>)", true, "barcodes"},
+        {R"(<field name="code" w="50pt" h="20pt"><ui><barcode type="code128"/></ui></field>)", true,
+         "barcodes"},
         {R"(<field name="photo" w="50pt" h="20pt"><ui><imageEdit/></ui></field>)", true, "image fields"},
     };
     for (const auto& c : cases) {
@@ -591,10 +592,12 @@ TEST_F(GraphicDraws, RectanglesLinesAndArcsFillTheirContentBox)
     ASSERT_EQ(of("rect").size(), 2u) << "the fill, then the stroke";
     const KitCallC fill = of("rect")[0];
     const KitCallC stroke = of("rect")[1];
-    EXPECT_EQ(std::vector<double>(fill.numbers.begin() + 2, fill.numbers.end()), (std::vector<double>{50, 20}));
+    EXPECT_EQ(std::vector<double>(fill.numbers.begin() + 2, fill.numbers.end()),
+              (std::vector<double>{50, 20}));
     EXPECT_EQ(stroke.numbers[0], fill.numbers[0] + 1);
     EXPECT_EQ(stroke.numbers[1], fill.numbers[1] + 1);
-    EXPECT_EQ(std::vector<double>(stroke.numbers.begin() + 2, stroke.numbers.end()), (std::vector<double>{48, 18}));
+    EXPECT_EQ(std::vector<double>(stroke.numbers.begin() + 2, stroke.numbers.end()),
+              (std::vector<double>{48, 18}));
 
     recorder_.clear();
     XDesign_DrawField line = read(R"(<draw name="rule" x="10pt" y="20pt" w="3pt" h="4pt"><value>
@@ -627,13 +630,15 @@ TEST_F(GraphicDraws, RectanglesLinesAndArcsFillTheirContentBox)
 
 TEST_F(GraphicDraws, AFieldIsFramedByItsBorderBeforeItsText)
 {
-    XDesign_DrawField field = read(std::string(R"(<field name="framed" x="10pt" y="20pt" w="100pt" h="30pt">)") + kFont +
-                                       R"(<border><edge thickness="1pt"/></border><ui><textEdit/></ui></field>)",
-                                   true);
+    XDesign_DrawField field =
+        read(std::string(R"(<field name="framed" x="10pt" y="20pt" w="100pt" h="30pt">)") + kFont +
+                 R"(<border><edge thickness="1pt"/></border><ui><textEdit/></ui></field>)",
+             true);
     drawField(field, StringC(u"inside"));
     EXPECT_EQ(operations({"rect", "stroke", "show"}), (std::vector<std::string>{"rect", "stroke", "show"}));
     const KitCallC frame = of("rect")[0];
-    EXPECT_EQ(std::vector<double>(frame.numbers.begin() + 2, frame.numbers.end()), (std::vector<double>{100, 30}));
+    EXPECT_EQ(std::vector<double>(frame.numbers.begin() + 2, frame.numbers.end()),
+              (std::vector<double>{100, 30}));
 }
 
 } // namespace

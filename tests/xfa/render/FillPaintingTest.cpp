@@ -67,7 +67,8 @@ class FillPainting : public RenderTest
 
 TEST_F(FillPainting, ALinearFillIsAnAxialShadingFromItsOwnColour)
 {
-    const XDesign_Fill f = fill(R"(<fill><color value="255,255,255"/><linear type="toBottom"><color value="0,0,0"/></linear></fill>)");
+    const XDesign_Fill f = fill(
+        R"(<fill><color value="255,255,255"/><linear type="toBottom"><color value="0,0,0"/></linear></fill>)");
     paint(f, 10, 20, 100, 50);
     const KitCallC& shading = only("shading");
     EXPECT_EQ(shading.texts[0], u"axial");
@@ -103,7 +104,8 @@ TEST_F(FillPainting, RadialFillsAndTheEndColourValuesOfEachSpace)
     EXPECT_EQ(only("shading").texts[1], u"r0=50.0 r1=0");
 
     recorder_.clear();
-    paint(fill(R"(<fill><color value="0,0,0,0"/><linear><color value="0,100,100,0"/></linear></fill>)"), 0, 0, 10, 10);
+    paint(fill(R"(<fill><color value="0,0,0,0"/><linear><color value="0,100,100,0"/></linear></fill>)"), 0, 0,
+          10, 10);
     EXPECT_EQ(std::vector<double>(only("shading").numbers.begin() + 4, only("shading").numbers.end()),
               (std::vector<double>{0, 1, 1, 0}));
     for (const char* type : {"toRight", "toBottom", "toLeft", "toTop"}) {
@@ -118,7 +120,8 @@ TEST_F(FillPainting, RadialFillsAndTheEndColourValuesOfEachSpace)
 
 TEST_F(FillPainting, GradientsOfTwoColourSpacesAreRefused)
 {
-    struct Case {
+    struct Case
+    {
         const char* xml;
         int number;
     } cases[] = {
@@ -149,8 +152,10 @@ TEST_F(FillPainting, EachDistinctShadingOrPatternIsBuiltOncePerFile)
 
     // Hatches are uncoloured: two colours and two boxes share one pattern, each drawn in its colour.
     recorder_.clear();
-    const XDesign_Fill red = fill(R"(<fill><pattern type="diagonalLeft"><color value="255,0,0"/></pattern></fill>)");
-    const XDesign_Fill green = fill(R"(<fill><pattern type="diagonalLeft"><color value="0,255,0"/></pattern></fill>)");
+    const XDesign_Fill red =
+        fill(R"(<fill><pattern type="diagonalLeft"><color value="255,0,0"/></pattern></fill>)");
+    const XDesign_Fill green =
+        fill(R"(<fill><pattern type="diagonalLeft"><color value="0,255,0"/></pattern></fill>)");
     paint(red, 100, 0, 50, 50);
     paint(green, 200, 0, 80, 30);
     EXPECT_EQ(recorder_.count("begin_pattern_ext"), 1);
@@ -221,7 +226,8 @@ TEST_F(FillPainting, HatchCellsAndStippleDots)
     GlPDFSettings = PDFSettingsC();
 }
 
-struct MixCase {
+struct MixCase
+{
     const char* xml;
     std::vector<std::u16string> texts;
     std::vector<double> numbers;
@@ -231,15 +237,20 @@ TEST_F(FillPainting, StipplesOfOneSpaceAreDrawnAsOneMixedColour)
 {
     const MixCase cases[] = {
         {R"(<fill><color value="255,255,255"/><stipple rate="50"><color value="0,0,0"/></stipple></fill>)",
-         {u"fill", u"rgb"}, {127 / 255.0, 127 / 255.0, 127 / 255.0, 0}},
+         {u"fill", u"rgb"},
+         {127 / 255.0, 127 / 255.0, 127 / 255.0, 0}},
         {R"(<fill><color value="255,255,255"/><stipple rate="100"><color value="0,0,0"/></stipple></fill>)",
-         {u"fill", u"rgb"}, {0, 0, 0, 0}},
+         {u"fill", u"rgb"},
+         {0, 0, 0, 0}},
         {R"(<fill><color value="255,255,255"/><stipple rate="0"><color value="0,0,0"/></stipple></fill>)",
-         {u"fill", u"rgb"}, {1, 1, 1, 0}},
+         {u"fill", u"rgb"},
+         {1, 1, 1, 0}},
         {R"(<fill><color value="255"/><stipple rate="50"><color value="0"/></stipple></fill>)",
-         {u"fill", u"gray"}, {127 / 255.0, 0, 0, 0}},
+         {u"fill", u"gray"},
+         {127 / 255.0, 0, 0, 0}},
         {R"(<fill><color value="0,0,0,0"/><stipple rate="50"><color value="0,0,0,100"/></stipple></fill>)",
-         {u"fill", u"cmyk"}, {0, 0, 0, 0.5}},
+         {u"fill", u"cmyk"},
+         {0, 0, 0, 0.5}},
     };
     for (const MixCase& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -257,7 +268,8 @@ TEST_F(FillPainting, StipplesOfOneSpaceAreDrawnAsOneMixedColour)
     EXPECT_EQ(file_.shading_patterns.count(), 0);
 
     // Colours of two spaces do not mix: the stipple is a pattern over its background.
-    const XDesign_Fill apart = fill(R"(<fill><color value="255,255,255"/><stipple><color value="0,0,0,100"/></stipple></fill>)");
+    const XDesign_Fill apart =
+        fill(R"(<fill><color value="255,255,255"/><stipple><color value="0,0,0,100"/></stipple></fill>)");
     EXPECT_TRUE(apart.paintsBackgroundFirst());
     recorder_.clear();
     apart.applyBackround(file_);
@@ -284,23 +296,28 @@ TEST_F(FillPainting, SolidFillsSetTheirColourAndUnreadFillsNothing)
 // Gradient ends and stipple grey as pdftoppm renders them.
 TEST_F(FillPainting, APageOfFillsRenders)
 {
-    paint(fill(R"(<fill><color value="255,0,0"/><linear><color value="0,0,255"/></linear></fill>)"), 100, 100, 400, 100);
+    paint(fill(R"(<fill><color value="255,0,0"/><linear><color value="0,0,255"/></linear></fill>)"), 100, 100,
+          400, 100);
     GlPDFSettings.stippleAsMixedColor = false;
-    const XDesign_Fill stipple = fill(R"(<fill><color value="255,255,255"/><stipple rate="100"><color value="0,0,0"/></stipple></fill>)");
+    const XDesign_Fill stipple = fill(
+        R"(<fill><color value="255,255,255"/><stipple rate="100"><color value="0,0,0"/></stipple></fill>)");
     stipple.applyBackround(file_);
     file_.getAdapter().rect(100, 300, 100, 100);
     file_.getAdapter().fill();
     paint(stipple, 100, 300, 100, 100);
     GlPDFSettings = PDFSettingsC();
-    paint(fill(R"(<fill><color value="255,255,255"/><stipple rate="50"><color value="0,0,0"/></stipple></fill>)"), 300,
-          300, 100, 100);
+    paint(
+        fill(
+            R"(<fill><color value="255,255,255"/><stipple rate="50"><color value="0,0,0"/></stipple></fill>)"),
+        300, 300, 100, 100);
     closeRecordedFile();
     const pdfcheck::Raster page = pdfcheck::render(path_, 1, 72);
     EXPECT_TRUE(pdfcheck::near(page.at(102, 150), {255, 0, 0}, 12)) << "start of the gradient";
     EXPECT_TRUE(pdfcheck::near(page.at(498, 150), {0, 0, 255}, 12)) << "its end";
     const pdfcheck::Raster fine = pdfcheck::render(path_, 1, 288);
     const pdfcheck::Rgb full = fine.at(150, 350);
-    EXPECT_TRUE(pdfcheck::near(full, {0, 0, 0}, 40)) << "a full stipple " << full.r << " " << full.g << " " << full.b;
+    EXPECT_TRUE(pdfcheck::near(full, {0, 0, 0}, 40))
+        << "a full stipple " << full.r << " " << full.g << " " << full.b;
     EXPECT_TRUE(pdfcheck::near(page.at(350, 350), {127, 127, 127}, 4)) << "a mixed stipple";
 }
 

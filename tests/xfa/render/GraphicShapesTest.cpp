@@ -52,8 +52,7 @@ class GraphicShapes : public RenderTest
         SysLog.reset();
     }
     std::string logged() const { return pdfcheck::readFile(dir_.path("run.log")); }
-    template <class Shape>
-    Shape read(const std::string& xml, const std::string& protos = "")
+    template <class Shape> Shape read(const std::string& xml, const std::string& protos = "")
     {
         Snippet snippet(protos, xml);
         return Shape(snippet.element(0), snippet.stack);
@@ -87,14 +86,16 @@ TEST_F(GraphicShapes, RectanglesReadLikeBordersAndMoveTheirBoxByHand)
     rect.apply(file_, 10, 20, w, h);
     EXPECT_FLOAT_EQ(w, 104) << "the caller's box takes the moved size";
     EXPECT_FLOAT_EQ(h, 52);
-    EXPECT_EQ(calls({"translate"}).front(), "translate 8 71") << "the box moved to (x - 2, y - 1), its top to y - 1 + 52";
+    EXPECT_EQ(calls({"translate"}).front(), "translate 8 71")
+        << "the box moved to (x - 2, y - 1), its top to y - 1 + 52";
     // Each side with its own cap, from corner to corner without extensions.
     const std::vector<std::string> lines = calls({"moveto", "lineto"});
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
               (std::vector<std::string>{"moveto 0 0", "lineto 104 0", "moveto 0 0", "lineto 52 0"}));
 
     recorder_.clear();
-    const auto plain = read<XDesign_Rectangle>(R"(<rectangle hand="right"><edge thickness="2pt"/><fill/></rectangle>)");
+    const auto plain =
+        read<XDesign_Rectangle>(R"(<rectangle hand="right"><edge thickness="2pt"/><fill/></rectangle>)");
     w = 100, h = 50;
     plain.apply(file_, 10, 20, w, h);
     EXPECT_EQ(calls({"rect"}), (std::vector<std::string>{"rect 10 20 100 50", "rect 11 21 98 48"}));
@@ -110,14 +111,16 @@ TEST_F(GraphicShapes, RectanglesReadLikeBordersAndMoveTheirBoxByHand)
     // A round corner given once serves all four; sides run 5 points short of each corner.
     recorder_.clear();
     w = 100, h = 50;
-    read<XDesign_Rectangle>(R"(<rectangle><corner join="round" radius="5pt"/></rectangle>)").apply(file_, 10, 20, w, h);
+    read<XDesign_Rectangle>(R"(<rectangle><corner join="round" radius="5pt"/></rectangle>)")
+        .apply(file_, 10, 20, w, h);
     EXPECT_EQ(recorder_.count("arcn"), 4);
     EXPECT_EQ(calls({"lineto"})[0], "lineto 95 0");
     read<XDesign_Rectangle>(R"(<rectangle use="#none"/>)");
     EXPECT_NE(logged().find("rectangle protype 'none' not found"), std::string::npos);
 }
 
-struct LineCase {
+struct LineCase
+{
     const char* attributes;
     float w, h;
     std::vector<std::string> path;
@@ -161,12 +164,13 @@ TEST_F(GraphicShapes, ArcsAreCirclesOrEllipseSegmentsFilledThenStroked)
     EXPECT_EQ(read<XDesign_Arc>("<arc/>").fill.fillType, XDesign_FillNone);
 
     // A circle in a tall box, placed by the alignment; the quarter from 90 to 180 degrees.
-    read<XDesign_Arc>(R"(<arc circular="1" startAngle="90" sweepAngle="180" hand="left"><edge thickness="2pt"/></arc>)")
+    read<XDesign_Arc>(
+        R"(<arc circular="1" startAngle="90" sweepAngle="180" hand="left"><edge thickness="2pt"/></arc>)")
         .apply(file_, 10, 20, 50, 60, 2, 2);
     EXPECT_EQ(calls({"arc", "set_graphics_option"}),
-              (std::vector<std::string>{"set_graphics_option dasharray {none}", "set_graphics_option linecap=projecting",
-                                        "set_graphics_option linecap=butt",
-                                        "arc 35 45 26 90 180"}));
+              (std::vector<std::string>{"set_graphics_option dasharray {none}",
+                                        "set_graphics_option linecap=projecting",
+                                        "set_graphics_option linecap=butt", "arc 35 45 26 90 180"}));
 
     // An ellipse of the whole turn: a fill and a stroke, each in four quarters around the centre.
     recorder_.clear();

@@ -6,10 +6,10 @@
 
 #include "core/EventLogExceptionC.h"
 #include "pdfout/PDFlibAdapter.h"
+#include "xfa/XfaTestSupport.h"
 #include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Corner.h"
 #include "xfa/elements/XDesign_Edge.h"
-#include "xfa/XfaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,10 @@ namespace {
 
 using render_test::RenderTest;
 
-std::string text(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+std::string text(const std::u16string& s)
+{
+    return std::string(s.begin(), s.end());
+}
 
 // One recorded call as "operation texts... numbers...", numbers as %g.
 std::string describe(const KitCallC& call)
@@ -79,7 +82,8 @@ class GraphicStrokesDrawing : public RenderTest
     XDesign_PathPoint point() { return currentPathPoint(file_); }
 };
 
-struct SettingsCase {
+struct SettingsCase
+{
     const char* attributes;
     bool xdp;
     std::vector<std::string> calls;
@@ -88,26 +92,33 @@ struct SettingsCase {
 TEST_F(GraphicStrokesDrawing, EdgeSettingsSetDashColourWidthAndCap)
 {
     const SettingsCase cases[] = {
-        {R"(stroke="dashed" thickness="1pt")", true,
+        {R"(stroke="dashed" thickness="1pt")",
+         true,
          {"set_graphics_option dasharray {3.0 2.0}", "setcolor stroke rgb 0 0 0 0", "setlinewidth 1",
           "set_graphics_option linecap=projecting"}},
-        {R"(stroke="dashed" thickness="1pt")", false,
+        {R"(stroke="dashed" thickness="1pt")",
+         false,
          {"set_graphics_option dasharray {3.0 2.0}", "setcolor stroke rgb 0 0 0 0", "setlinewidth 1",
           "set_graphics_option linecap=butt"}},
-        {R"(stroke="dotted" thickness="0.5pt" cap="round")", true,
+        {R"(stroke="dotted" thickness="0.5pt" cap="round")",
+         true,
          {"set_graphics_option dasharray {0.5 1.0}", "setcolor stroke rgb 0 0 0 0", "setlinewidth 0.5",
           "set_graphics_option linecap=round"}},
-        {R"(stroke="dashDot" thickness="1pt" cap="butt")", true,
+        {R"(stroke="dashDot" thickness="1pt" cap="butt")",
+         true,
          {"set_graphics_option dasharray {3.0 2.0 1.0 2.0}", "setcolor stroke rgb 0 0 0 0", "setlinewidth 1",
           "set_graphics_option linecap=butt"}},
-        {R"(stroke="dashDotDot" thickness="2pt")", true,
-         {"set_graphics_option dasharray {6.0 4.0 2.0 4.0 2.0 4.0}", "setcolor stroke rgb 0 0 0 0", "setlinewidth 2",
-          "set_graphics_option linecap=projecting"}},
-        {R"(thickness="0.01"><color value="255,0,0"/></edge)", true,
+        {R"(stroke="dashDotDot" thickness="2pt")",
+         true,
+         {"set_graphics_option dasharray {6.0 4.0 2.0 4.0 2.0 4.0}", "setcolor stroke rgb 0 0 0 0",
+          "setlinewidth 2", "set_graphics_option linecap=projecting"}},
+        {R"(thickness="0.01"><color value="255,0,0"/></edge)",
+         true,
          {"set_graphics_option dasharray {none}", "setcolor stroke rgb 1 0 0 0", "setlinewidth 0.72",
           "set_graphics_option linecap=projecting"}},
         // Three-dimensional kinds keep the dash pattern in force.
-        {R"(stroke="etched" thickness="3pt")", true,
+        {R"(stroke="etched" thickness="3pt")",
+         true,
          {"setcolor stroke rgb 0 0 0 0", "setlinewidth 3", "set_graphics_option linecap=projecting"}},
     };
     for (const SettingsCase& c : cases) {
@@ -120,8 +131,9 @@ TEST_F(GraphicStrokesDrawing, EdgeSettingsSetDashColourWidthAndCap)
 
 TEST_F(GraphicStrokesDrawing, AnEdgeNotToBeDrawnDrawsNothingAndRefusesItsSettings)
 {
-    for (const char* attributes : {R"(thickness="0" stroke="dashed")", R"(presence="invisible" stroke="dashed")",
-                                   R"(presence="hidden" stroke="dashed")"}) {
+    for (const char* attributes :
+         {R"(thickness="0" stroke="dashed")", R"(presence="invisible" stroke="dashed")",
+          R"(presence="hidden" stroke="dashed")"}) {
         SCOPED_TRACE(attributes);
         const XDesign_Edge e = edge(attributes);
         freshState();
@@ -136,7 +148,7 @@ TEST_F(GraphicStrokesDrawing, AnEdgeNotToBeDrawnDrawsNothingAndRefusesItsSetting
         }
         // The pattern and colour are set before the width is refused; the width and cap are not.
         EXPECT_EQ(drawn(), (std::vector<std::string>{"set_graphics_option dasharray {0.000003 0.000002}",
-                                                      "setcolor stroke rgb 0 0 0 0"}));
+                                                     "setcolor stroke rgb 0 0 0 0"}));
     }
 }
 
@@ -145,10 +157,10 @@ TEST_F(GraphicStrokesDrawing, EdgeLinesAndOutlinePieces)
     freshState();
     edge(R"(stroke="dashed" thickness="2pt")").apply(file_, 10, 110, 20);
     edge(R"(stroke="lowered" thickness="2pt")").apply(file_, 10, 110, 40);
-    EXPECT_EQ(drawn(), (std::vector<std::string>{"set_graphics_option dasharray {6.0 4.0}", "setcolor stroke rgb 0 0 0 0",
-                                                  "setlinewidth 2", "set_graphics_option linecap=projecting",
-                                                  "moveto 10 20", "lineto 110 20", "stroke", "moveto 10 40",
-                                                  "lineto 110 40", "stroke"}));
+    EXPECT_EQ(drawn(), (std::vector<std::string>{
+                           "set_graphics_option dasharray {6.0 4.0}", "setcolor stroke rgb 0 0 0 0",
+                           "setlinewidth 2", "set_graphics_option linecap=projecting", "moveto 10 20",
+                           "lineto 110 20", "stroke", "moveto 10 40", "lineto 110 40", "stroke"}));
 
     // The pattern in force is not sent again; another width is, and so is any pattern in a template,
     // whose drawing state starts afresh.
@@ -156,7 +168,8 @@ TEST_F(GraphicStrokesDrawing, EdgeLinesAndOutlinePieces)
     edge(R"(stroke="dashed" thickness="2pt")").apply(file_, 10, 110, 60);
     edge(R"(stroke="dashed" thickness="1pt")").apply(file_, 10, 110, 80);
     edge(R"(stroke="dashed" thickness="1pt")").apply(file_, 10, 110, 90);
-    EXPECT_EQ(recorder_.options("set_graphics_option"), (std::vector<std::u16string>{u"dasharray {3.0 2.0}"}));
+    EXPECT_EQ(recorder_.options("set_graphics_option"),
+              (std::vector<std::u16string>{u"dasharray {3.0 2.0}"}));
     file_.begin_template(100, 100);
     recorder_.clear();
     edge(R"(stroke="dashed" thickness="1pt")").apply(file_, 10, 90, 50);
@@ -173,11 +186,12 @@ TEST_F(GraphicStrokesDrawing, EdgeLinesAndOutlinePieces)
     kit().closepath();
     kit().stroke();
     EXPECT_EQ(drawn(), (std::vector<std::string>{"moveto 100 200", "lineto 150 200", "lineto 150 150",
-                                                  "lineto 100 150", "lineto 100 200", "closepath", "stroke"}));
+                                                 "lineto 100 150", "lineto 100 200", "closepath", "stroke"}));
     EXPECT_EQ(recorder_.count("get_option"), 12) << "each piece asks for the current x and y";
 }
 
-struct CornerCase {
+struct CornerCase
+{
     const char* attributes;
     float offset, before, after;
     std::vector<std::string> path;
@@ -188,7 +202,10 @@ TEST_F(GraphicStrokesDrawing, CornersStrokeTheirShapeFromTheCornerPoint)
     const CornerCase cases[] = {
         {R"(join="round" radius="0.25")", 0, 0, 0, {"arcn 18 -18 18 180 90"}},
         {R"(join="round" radius="0.25")", 0.5f, 0, 0, {"arcn 18 -18 18.5 180 90"}},
-        {R"(join="round" radius="0.25" inverted="1")", 0.5f, 2, 3,
+        {R"(join="round" radius="0.25" inverted="1")",
+         0.5f,
+         2,
+         3,
          {"moveto -2 -17.5", "lineto 0 -17.5", "arc 0 0 17.5 270 0", "moveto 17.5 0", "lineto 17.5 3"}},
         {R"(join="round" radius="0.25" inverted="1")", 0.5f, 0, 0, {"arc 0 0 17.5 270 0"}},
         {R"(radius="18pt")", 1, 0, 0, {"moveto -1 -18", "lineto -1 1", "lineto 18 1"}},
@@ -203,13 +220,15 @@ TEST_F(GraphicStrokesDrawing, CornersStrokeTheirShapeFromTheCornerPoint)
         SCOPED_TRACE(c.attributes);
         const std::string attributes = c.attributes;
         const bool ownThickness = attributes.find("thickness") != std::string::npos;
-        const XDesign_Corner k = corner(attributes + R"( stroke="dashed")" + (ownThickness ? "" : R"( thickness="1pt")"));
+        const XDesign_Corner k =
+            corner(attributes + R"( stroke="dashed")" + (ownThickness ? "" : R"( thickness="1pt")"));
         freshState();
         k.apply(file_, c.offset, c.before, c.after);
         std::vector<std::string> expected;
         if (!c.path.empty()) {
             // Pattern, colour and width, but no cap: a corner strokes with the cap in force.
-            expected = {"set_graphics_option dasharray {3.0 2.0}", "setcolor stroke rgb 0 0 0 0", "setlinewidth 1"};
+            expected = {"set_graphics_option dasharray {3.0 2.0}", "setcolor stroke rgb 0 0 0 0",
+                        "setlinewidth 1"};
             expected.insert(expected.end(), c.path.begin(), c.path.end());
             expected.push_back("stroke");
         }
@@ -232,8 +251,9 @@ TEST_F(GraphicStrokesDrawing, CornerPiecesOfAnOutline)
 
     // A clockwise outline of a 200 x 100 box at (100, 300) from four corners of each shape and four
     // edges comes back to where it started; each corner piece ends on the next side.
-    for (const char* shape : {R"(radius="10pt")", R"(radius="10pt" inverted="1")", R"(radius="10pt" join="round")",
-                              R"(radius="10pt" join="round" inverted="1")", R"(radius="0")"}) {
+    for (const char* shape :
+         {R"(radius="10pt")", R"(radius="10pt" inverted="1")", R"(radius="10pt" join="round")",
+          R"(radius="10pt" join="round" inverted="1")", R"(radius="0")"}) {
         SCOPED_TRACE(shape);
         const XDesign_Corner k = corner(shape);
         const float r = k.radius;
@@ -256,7 +276,8 @@ TEST_F(GraphicStrokesDrawing, CornerPiecesOfAnOutline)
     round.applyPath(file_, 0);
     round.applyPath(file_, 4);
     corner(R"(radius="10pt" join="round" inverted="1")").applyPath(file_, 3);
-    EXPECT_EQ(drawn(), (std::vector<std::string>{"moveto 0 90", "arcn 10 90 10 180 90", "arc 0 100 10 0 90"}));
+    EXPECT_EQ(drawn(),
+              (std::vector<std::string>{"moveto 0 90", "arcn 10 90 10 180 90", "arc 0 100 10 0 90"}));
     kit().stroke();
 }
 
@@ -271,8 +292,8 @@ TEST_F(GraphicStrokesDrawing, ColoursApplyAsFillStrokeOrBothAndResetToBlack)
     red.applyReset(file_);
     red.applyReset(file_);
     red.applyFill(file_);
-    EXPECT_EQ(drawn(), (std::vector<std::string>{"setcolor fillstroke rgb 1 0 0 0", "setcolor fill rgb 0 0 0 0",
-                                                  "setcolor fill rgb 1 0 0 0"}));
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"setcolor fillstroke rgb 1 0 0 0",
+                                                 "setcolor fill rgb 0 0 0 0", "setcolor fill rgb 1 0 0 0"}));
 
     // A colour given in sRGB is set in the built-in sRGB profile.
     xfa_test::Xdp srgbXml(R"t(<color value="rgb(0, 128, 255)" cSpace="srgb"/>)t");
@@ -326,7 +347,8 @@ TEST_F(GraphicStrokesDrawing, APageOfStrokesReadsBackAndRenders)
 
     // The content stream as qpdf --qdf shows it, uncompressed, as the kit wrote it.
     const std::string qdf = path_ + ".qdf";
-    const pdfcheck::RunResult expanded = pdfcheck::run({"qpdf", "--qdf", "--object-streams=disable", path_, qdf});
+    const pdfcheck::RunResult expanded =
+        pdfcheck::run({"qpdf", "--qdf", "--object-streams=disable", path_, qdf});
     ASSERT_EQ(expanded.exit_code, 0) << expanded.output;
     const std::string content = pdfcheck::readFile(qdf);
     EXPECT_EQ(occurrences(content, "0 0 1 RG"), 1) << content.substr(0, 2000);

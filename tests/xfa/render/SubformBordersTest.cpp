@@ -45,8 +45,8 @@ class SubformBorders : public render_test::RenderTest
         BVFieldList own;
         own.Add(BVField(u"NAME", u"x"));
         ListT<TP_ResourceResultC> results;
-        applyBasisWithSimulation(form, file_, EmptyBVFieldList, own, OPDFNIXs, origin, XDesign_Point(300, 400), false,
-                                 NIX_FCAL, results, true);
+        applyBasisWithSimulation(form, file_, EmptyBVFieldList, own, OPDFNIXs, origin,
+                                 XDesign_Point(300, 400), false, NIX_FCAL, results, true);
     }
     // The rectangles drawn, "T:" marking those drawn into a template.
     std::vector<std::string> rectangles() const
@@ -79,7 +79,8 @@ TEST_F(SubformBorders, ATemplatedSubformFramesItsTemplateAnotherOneEveryPlacemen
     place(u"band", XDesign_Point(100, 200));
     place(u"band", XDesign_Point(10, 20));
     // A fill and the stroke of edge 1 at each placement.
-    EXPECT_EQ(rectangles(), (std::vector<std::string>{"100 200 60 30 ", "100 200 60 30 ", "10 20 60 30 ", "10 20 60 30 "}));
+    EXPECT_EQ(rectangles(),
+              (std::vector<std::string>{"100 200 60 30 ", "100 200 60 30 ", "10 20 60 30 ", "10 20 60 30 "}));
 }
 
 } // namespace
