@@ -60,7 +60,7 @@ void complete(XDesign_Edge (&edges)[4], XDesign_Corner (&corners)[4])
     fillGaps(edges);
 }
 
-bool isSimple(const XDesign_Edge (&edges)[4], const XDesign_Corner (&corners)[4])
+bool isSimple(const Sides& edges, const XDesign_Corner (&corners)[4])
 {
     for (const XDesign_Corner& corner : corners)
         if (corner.given && static_cast<double>(corner.radius) > kSmallest)
@@ -68,7 +68,7 @@ bool isSimple(const XDesign_Edge (&edges)[4], const XDesign_Corner (&corners)[4]
     return !edges[1].given && !edges[2].given && !edges[3].given;
 }
 
-void addOutline(PDFFileC& file, const XDesign_Edge (&edges)[4], const XDesign_Corner (&corners)[4],
+void addOutline(PDFFileC& file, const Sides& edges, const XDesign_Corner (&corners)[4],
                 bool simple, float x, float y, float w, float h)
 {
     PDFlibAdapter& kit = file.getAdapter();
@@ -89,8 +89,7 @@ void addOutline(PDFFileC& file, const XDesign_Edge (&edges)[4], const XDesign_Co
     kit.closepath();
 }
 
-void fillOutline(PDFFileC& file, const XDesign_Fill& fill, const XDesign_Edge (&edges)[4],
-                 const XDesign_Corner (&corners)[4], bool simple, float x, float y, float w, float h)
+void fillOutline(PDFFileC& file, const XDesign_Fill& fill, const Sides& edges, const XDesign_Corner (&corners)[4], bool simple, float x, float y, float w, float h)
 {
     if (fill.presence != 0 || fill.fillType == XDesign_FillNone)
         return;

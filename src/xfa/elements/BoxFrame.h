@@ -11,22 +11,28 @@ class XDesign_Fill;
 
 namespace box_frame {
 
+// The four edges a drawing works with, by reference: the owner's own, but for the top edge, which
+// drawing may have to count as given.
+struct Sides {
+    const XDesign_Edge* edge[4];
+    const XDesign_Edge& operator[](int k) const { return *edge[k]; }
+};
+
 // After reading: a uniform frame whose corners are plain keeps edge 1 alone; otherwise the corners
 // and edges not given are copied from those that were: corner 2 and 3 from corner 1, corner 4
 // from corner 2, and the edges likewise.
 void complete(XDesign_Edge (&edges)[4], XDesign_Corner (&corners)[4]);
 
 // No given corner has a radius and none of edges 2 to 4 is given: one rectangle strokes it.
-bool isSimple(const XDesign_Edge (&edges)[4], const XDesign_Corner (&corners)[4]);
+bool isSimple(const Sides& edges, const XDesign_Corner (&corners)[4]);
 
 // The box's outline: a rectangle when simple, else the clockwise path of corner and edge pieces
 // (corner 1 and edge 1 standing in for those not given), closed.
-void addOutline(PDFFileC& file, const XDesign_Edge (&edges)[4], const XDesign_Corner (&corners)[4],
+void addOutline(PDFFileC& file, const Sides& edges, const XDesign_Corner (&corners)[4],
                 bool simple, float x, float y, float w, float h);
 
 // Paints a visible fill of a kind over the outline: its background first where the fill asks for
 // one, then the fill itself.
-void fillOutline(PDFFileC& file, const XDesign_Fill& fill, const XDesign_Edge (&edges)[4],
-                 const XDesign_Corner (&corners)[4], bool simple, float x, float y, float w, float h);
+void fillOutline(PDFFileC& file, const XDesign_Fill& fill, const Sides& edges, const XDesign_Corner (&corners)[4], bool simple, float x, float y, float w, float h);
 
 } // namespace box_frame

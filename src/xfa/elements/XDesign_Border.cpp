@@ -116,8 +116,9 @@ void XDesign_Border::apply(PDFFileC& file, float x, float y, float w, float h) c
     if (!isToBear())
         return;
     // A border of only a fill, or only corners, still strokes its top edge with the defaults.
-    XDesign_Edge sides[4] = {edges[0], edges[1], edges[2], edges[3]};
-    sides[0].given = true;
+    XDesign_Edge top(edges[0]);
+    top.given = true;
+    const box_frame::Sides sides{{&top, &edges[1], &edges[2], &edges[3]}};
     const bool threeDimensional = isThreeDimensional(sides[0].stroke);
     const bool simple = threeDimensional || box_frame::isSimple(sides, corners);
     box_frame::fillOutline(file, fill, sides, corners, simple, x, y, w, h);
@@ -183,8 +184,7 @@ void XDesign_Border::applySimple(PDFFileC& file, const XDesign_Edge& top, float 
     kit.stroke();
 }
 
-void XDesign_Border::applySides(PDFFileC& file, const XDesign_Edge (&sides)[4], float x, float y, float w,
-                                float h) const
+void XDesign_Border::applySides(PDFFileC& file, const box_frame::Sides& sides, float x, float y, float w, float h) const
 {
     PDFlibAdapter& kit = file.getAdapter();
     kit.translate(x, y + h);
@@ -208,8 +208,6 @@ void XDesign_Border::applySides(PDFFileC& file, const XDesign_Edge (&sides)[4], 
                     corners[k].apply(file, 0, tp / 2, tk / 2);
             }
             if (sides[k].isToBear()) {
-                XDesign_Edge side(sides[k]);
-                side.cap = XDesign_CapButt;
                 float offset = 0;
                 float extension = 0;
                 if (hand == XDesign_HandLeft) {
@@ -220,7 +218,8 @@ void XDesign_Border::applySides(PDFFileC& file, const XDesign_Edge (&sides)[4], 
                 } else {
                     extension = rq < kSquareCorner ? tq / 2 : 0;
                 }
-                side.apply(file, rk, length - rq + extension, offset);
+                // Sides meet butt to butt; the corners and the extensions close the frame.
+                sides[k].apply(file, rk, length - rq + extension, offset, XDesign_CapButt);
             }
         }
         kit.translate(length, 0);

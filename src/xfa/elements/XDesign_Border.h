@@ -15,6 +15,9 @@
 class XML_Bit;
 class ProtoPointerList;
 class PDFFileC;
+namespace box_frame {
+struct Sides;
+}
 
 // Where strokes lie relative to the box outline.
 enum XDesign_Hand : int {
@@ -58,5 +61,5 @@ class XDesign_Border
   private:
     void applyThreeDimensional(PDFFileC& file, int style, float x, float y, float w, float h) const;
     void applySimple(PDFFileC& file, const XDesign_Edge& top, float x, float y, float w, float h) const;
-    void applySides(PDFFileC& file, const XDesign_Edge (&sides)[4], float x, float y, float w, float h) const;
+    void applySides(PDFFileC& file, const box_frame::Sides& sides, float x, float y, float w, float h) const;
 };

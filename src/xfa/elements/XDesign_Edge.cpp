@@ -80,18 +80,22 @@ bool XDesign_Edge::operator==(const XDesign_Edge& other) const
     return cap == other.cap && isStrokeEqual(other);
 }
 
-void XDesign_Edge::applySettings(PDFFileC& pdf) const
+void XDesign_Edge::applySettings(PDFFileC& pdf) const { applySettings(pdf, cap); }
+
+void XDesign_Edge::applySettings(PDFFileC& pdf, int lineCap) const
 {
     const bool drawn = presence == 0 && static_cast<double>(thickness) >= kSmallestStrokeLength;
     applyStroke(pdf, drawn ? thickness : kNoWidth);
-    pdf.setlinecap(fileLineCap(cap));
+    pdf.setlinecap(fileLineCap(lineCap));
 }
 
-void XDesign_Edge::apply(PDFFileC& pdf, float from, float to, float y) const
+void XDesign_Edge::apply(PDFFileC& pdf, float from, float to, float y) const { apply(pdf, from, to, y, cap); }
+
+void XDesign_Edge::apply(PDFFileC& pdf, float from, float to, float y, int lineCap) const
 {
     if (presence != 0 || static_cast<double>(thickness) < kSmallestStrokeLength)
         return;
-    applySettings(pdf);
+    applySettings(pdf, lineCap);
     PDFlibAdapter& kit = pdf.getAdapter();
     kit.moveto(from, y);
     kit.lineto(to, y);

@@ -39,12 +39,17 @@ class XDesign_Edge : public XDesign_Stroke
     void applySettings(PDFFileC& pdf) const;
     // Strokes the line from (from, y) to (to, y); nothing for an edge not drawn.
     void apply(PDFFileC& pdf, float from, float to, float y) const;
+    // The same with the cap `cap` in place of the edge's own.
+    void apply(PDFFileC& pdf, float from, float to, float y, int cap) const;
     // Appends a straight piece of `length` from the current point of the path: side 0 rightwards,
     // 1 downwards, 2 leftwards, 3 upwards (an outline traced clockwise); other sides add nothing.
     void applyPath(PDFFileC& pdf, float length, int side) const;
 
     int cap = XDesign_CapSquare;
     StringC id;
+
+  private:
+    void applySettings(PDFFileC& pdf, int lineCap) const;
 };
 
 // The current point of the path under construction, as the kit tracks it.

@@ -50,8 +50,9 @@ void XDesign_Rectangle::dissolveUse(const StringC& use, ProtoPointerList& stack)
 
 void XDesign_Rectangle::apply(PDFFileC& file, float x, float y, float& w, float& h) const
 {
-    XDesign_Edge sides[4] = {edges[0], edges[1], edges[2], edges[3]};
-    sides[0].given = true;
+    XDesign_Edge top(edges[0]);
+    top.given = true;
+    const box_frame::Sides sides{{&top, &edges[1], &edges[2], &edges[3]}};
     const bool simple = box_frame::isSimple(sides, corners);
     box_frame::fillOutline(file, fill, sides, corners, simple, x, y, w, h);
 
