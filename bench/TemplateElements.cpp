@@ -8,8 +8,8 @@
 #include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
+#include "xfa/elements/XDesign_KeepMargin.h"
 #include "xfa/elements/XDesign_Value.h"
-#include "xfa/template/XDesign_KeepMargin.h"
 
 #include <stdexcept>
 

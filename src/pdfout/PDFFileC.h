@@ -100,6 +100,8 @@ class PDFFileC
     void undefine_color(int type);
     void setlinewidth(float width);
     void setlinecap(int cap);
+    // Dash and gap lengths; a count of 0 switches dashing off.
+    void setdasharray(const float* lengths, int count);
     // Templates are not nested: begin and end alternate.
     int begin_template(double width, double height);
     void end_template();

@@ -1,5 +1,5 @@
-// The drawing entry points of an open output file: colours, line width and cap through the state of
-// the current target (page or template), templates, the current font, text and debug frames.
+// The drawing entry points of an open output file: colours, line width, cap and dash pattern through the
+// state of the current target (page or template), templates, the current font, text and debug frames.
 #include "config/PDFProfileC.h"
 #include "core/EventLogC.h"
 #include "pdfout/PDFFileC.h"
@@ -23,6 +23,11 @@ void PDFFileC::undefine_color(int type) { currentState().colors.undefine_color(t
 void PDFFileC::setlinewidth(float width) { currentState().setlinewidth(getAdapter(), width); }
 
 void PDFFileC::setlinecap(int cap) { currentState().setlinecap(getAdapter(), cap); }
+
+void PDFFileC::setdasharray(const float* lengths, int count)
+{
+    currentState().setdasharray(getAdapter(), lengths, count);
+}
 
 int PDFFileC::begin_template(double width, double height)
 {

@@ -4,6 +4,7 @@
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,7 @@ void PDFFileStateC::init()
 {
     line_width = -1.0f;
     line_cap = -1;
+    dash_count = -1;
     colors.init();
 }
 
@@ -61,6 +63,26 @@ void PDFFileStateC::setlinecap(PDFlibAdapter& adapter, int cap)
     constexpr const char16_t* kCaps[] = {u"linecap=butt", u"linecap=round", u"linecap=projecting"};
     if (cap >= 0 && cap <= 2)
         adapter.set_graphics_option(kCaps[cap]);
+}
+
+void PDFFileStateC::setdasharray(PDFlibAdapter& adapter, const float* lengths, int count)
+{
+    count = std::clamp(count, 0, kMostDashes);
+    if (count == dash_count && std::equal(lengths, lengths + count, dashes))
+        return;
+    dash_count = count;
+    std::copy(lengths, lengths + count, dashes);
+    if (count == 0) {
+        adapter.clear_dasharray();
+        return;
+    }
+    StringC pattern;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            pattern += u' ';
+        pattern += StringC(lengths[i]);
+    }
+    adapter.set_dasharray(pattern.view());
 }
 
 // --- graphic states ----------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 // Small caches that keep an output PDF from repeating kit calls and kit objects: the line state of
-// a drawing context (line width, line cap and the colours), the extended graphic states used for
-// opacity, created once per document and reused on every page, and the URI actions of the links.
+// a drawing context (line width, line cap, dash pattern and the colours), the extended graphic states used
+// for opacity, created once per document and reused on every page, and the URI actions of the links.
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "pdfout/PDFFileColorsC.h"
@@ -18,12 +18,20 @@ class PDFFileStateC
     void setlinewidth(PDFlibAdapter& adapter, float width);
     // 0 butt, 1 round, 2 projecting; another value is remembered and sends nothing.
     void setlinecap(PDFlibAdapter& adapter, int cap);
+    // Dash and gap lengths, at most kMostDashes of them; none switches dashing off. The kit hears
+    // the pattern as a text of the numbers, only when it changes: a page of dashed lines would
+    // otherwise send and write the same pattern for every line.
+    void setdasharray(PDFlibAdapter& adapter, const float* lengths, int count);
 
     // Widths at or below this are remembered without reaching the kit, which keeps its width.
     static constexpr float kSmallestLineWidth = 0.0001f;
 
+    static constexpr int kMostDashes = 6;
+
     float line_width = -1.0f;
     int line_cap = -1;
+    int dash_count = -1; // -1 while not set
+    float dashes[kMostDashes] = {};
     PDFFileColorsC colors;
 };
 

@@ -226,6 +226,13 @@ void readExtrasChild(ListT<XDesign_Extras>& list, XML_Bit& child, ProtoPointerLi
     list[0].set(child, stack);
 }
 
+void readExtrasOfElement(ListT<XDesign_Extras>& list, XML_Bit& element, ProtoPointerList& stack)
+{
+    if (list.count() == 0)
+        list.AddNew();
+    list[0].set(element, stack);
+}
+
 void readDescChild(ListT<XDesign_Desc>& list, XML_Bit& child, ProtoPointerList& stack)
 {
     if (list.count() == 0)

@@ -105,3 +105,6 @@ class XDesign_Extras
 // object, into which every such child is read in turn.
 void readExtrasChild(ListT<XDesign_Extras>& list, XML_Bit& child, ProtoPointerList& stack);
 void readDescChild(ListT<XDesign_Desc>& list, XML_Bit& child, ProtoPointerList& stack);
+// How a graphic element (colour, edge, corner, fill part) reads its extras: for each "extras" child
+// the list's one object reads the owning element itself, so its "use", id and item children.
+void readExtrasOfElement(ListT<XDesign_Extras>& list, XML_Bit& element, ProtoPointerList& stack);

@@ -1,15 +1,18 @@
 #include "xfa/elements/XDesign_Linear.h"
 
-#include "core/XML_Bit.h"
-#include "xfa/elements/ProtoUse.h"
+#include "xfa/elements/ElementKeywords.h"
+#include "xfa/elements/FillPartReading.h"
+
+namespace {
+constexpr std::array<ElementKeyword, 4> kTypeKeywords{
+    {{u"toRight", 0}, {u"toBottom", 1}, {u"toLeft", 2}, {u"toTop", 3}}};
+} // namespace
 
 void XDesign_Linear::set(XML_Bit& element, ProtoPointerList& stack)
 {
-    tidyElement(element);
-    const StringC& use = element.attributes.Find(u"use");
-    if (use.length() > 0)
-        dissolveUse(use, stack);
-    id = element.attributes.Find(u"id");
+    readFillPart(*this, element, stack, [&](XML_AttributList& attributes) {
+        applyElementKeyword(kTypeKeywords, attributes.Find(u"type"), type);
+    });
 }
 
 void XDesign_Linear::dissolveUse(const StringC& use, ProtoPointerList& stack)

@@ -1,7 +1,9 @@
 #pragma once
-// The "linear" gradient of a template. So far it holds what the prototype stores and the deep copies of
-// its owners need: its id and the take-over of a prototype named by "use".
+// The "linear" gradient of a fill: its direction and its end colour (the start colour is the fill's own).
+#include "core/ListT.h"
 #include "core/StringC.h"
+#include "xfa/elements/XDesign_Color.h"
+#include "xfa/elements/XDesign_Extras.h"
 
 class XML_Bit;
 class ProtoPointerList;
@@ -11,8 +13,15 @@ class XDesign_Linear
   public:
     XDesign_Linear() = default;
     XDesign_Linear(XML_Bit& element, ProtoPointerList& stack) { set(element, stack); }
+    // The type goes back to its default; id, colour and extras stay.
+    void init() { type = 0; }
+    // Reads the element on top of the current values.
     void set(XML_Bit& element, ProtoPointerList& stack);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
 
     StringC id;
+    XDesign_Color color;
+    // 0 toRight, 1 toBottom, 2 toLeft, 3 toTop
+    int type = 0;
+    ListT<XDesign_Extras> extras{4};
 };

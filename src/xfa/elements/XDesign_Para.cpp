@@ -170,12 +170,8 @@ void XDesign_Para::applyTextIndent(const StringC& value)
 
 void XDesign_Para::readBorderStyle(const StringC& style)
 {
-    (void)style;
     borders.Flush();
-    borders.AddNew();
-    // The border keeps its defaults until borders are read from their style text.
-    warnNotSupportedYet(u"paragraph borders of rich text ('borderStyle') are not supported yet",
-                        u"Absatzrahmen in formatiertem Text ('borderStyle') werden noch nicht unterstützt");
+    borders.AddNew().setFromHTMLAttribute(style);
 }
 
 void XDesign_Para::applyStyle(const StringC& style)

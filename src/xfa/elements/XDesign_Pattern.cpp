@@ -1,15 +1,22 @@
 #include "xfa/elements/XDesign_Pattern.h"
 
-#include "core/XML_Bit.h"
-#include "xfa/elements/ProtoUse.h"
+#include "xfa/elements/ElementKeywords.h"
+#include "xfa/elements/FillPartReading.h"
+
+namespace {
+constexpr std::array<ElementKeyword, 6> kTypeKeywords{{{u"crossHatch", 0},
+                                                       {u"horizontal", 1},
+                                                       {u"vertical", 2},
+                                                       {u"diagonalLeft", 3},
+                                                       {u"diagonalRight", 4},
+                                                       {u"crossDiagonal", 5}}};
+} // namespace
 
 void XDesign_Pattern::set(XML_Bit& element, ProtoPointerList& stack)
 {
-    tidyElement(element);
-    const StringC& use = element.attributes.Find(u"use");
-    if (use.length() > 0)
-        dissolveUse(use, stack);
-    id = element.attributes.Find(u"id");
+    readFillPart(*this, element, stack, [&](XML_AttributList& attributes) {
+        applyElementKeyword(kTypeKeywords, attributes.Find(u"type"), type);
+    });
 }
 
 void XDesign_Pattern::dissolveUse(const StringC& use, ProtoPointerList& stack)

@@ -1,15 +1,17 @@
 #include "xfa/elements/XDesign_Radial.h"
 
-#include "core/XML_Bit.h"
-#include "xfa/elements/ProtoUse.h"
+#include "xfa/elements/ElementKeywords.h"
+#include "xfa/elements/FillPartReading.h"
+
+namespace {
+constexpr std::array<ElementKeyword, 2> kTypeKeywords{{{u"toEdge", 0}, {u"toCenter", 1}}};
+} // namespace
 
 void XDesign_Radial::set(XML_Bit& element, ProtoPointerList& stack)
 {
-    tidyElement(element);
-    const StringC& use = element.attributes.Find(u"use");
-    if (use.length() > 0)
-        dissolveUse(use, stack);
-    id = element.attributes.Find(u"id");
+    readFillPart(*this, element, stack, [&](XML_AttributList& attributes) {
+        applyElementKeyword(kTypeKeywords, attributes.Find(u"type"), type);
+    });
 }
 
 void XDesign_Radial::dissolveUse(const StringC& use, ProtoPointerList& stack)

@@ -1,15 +1,10 @@
 #include "xfa/elements/XDesign_Solid.h"
 
-#include "core/XML_Bit.h"
-#include "xfa/elements/ProtoUse.h"
+#include "xfa/elements/FillPartReading.h"
 
 void XDesign_Solid::set(XML_Bit& element, ProtoPointerList& stack)
 {
-    tidyElement(element);
-    const StringC& use = element.attributes.Find(u"use");
-    if (use.length() > 0)
-        dissolveUse(use, stack);
-    id = element.attributes.Find(u"id");
+    readFillPart(*this, element, stack, [](XML_AttributList&) {});
 }
 
 void XDesign_Solid::dissolveUse(const StringC& use, ProtoPointerList& stack)

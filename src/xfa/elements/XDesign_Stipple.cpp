@@ -1,15 +1,14 @@
 #include "xfa/elements/XDesign_Stipple.h"
 
-#include "core/XML_Bit.h"
-#include "xfa/elements/ProtoUse.h"
+#include "xfa/elements/FillPartReading.h"
 
 void XDesign_Stipple::set(XML_Bit& element, ProtoPointerList& stack)
 {
-    tidyElement(element);
-    const StringC& use = element.attributes.Find(u"use");
-    if (use.length() > 0)
-        dissolveUse(use, stack);
-    id = element.attributes.Find(u"id");
+    readFillPart(*this, element, stack, [&](XML_AttributList& attributes) {
+        const StringC& given = attributes.Find(u"rate");
+        if (given.length() > 0)
+            rate = given.to_int();
+    });
 }
 
 void XDesign_Stipple::dissolveUse(const StringC& use, ProtoPointerList& stack)

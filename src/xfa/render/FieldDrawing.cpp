@@ -14,13 +14,17 @@
 #include "text/FieldContentAssociationListC.h"
 #include "text/locales/LocaleException.h"
 #include "transpromo/TP_ResourceResultC.h"
+#include "xfa/elements/XDesign_Arc.h"
+#include "xfa/elements/XDesign_Border.h"
 #include "xfa/elements/XDesign_Caption.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
 #include "xfa/elements/XDesign_Format.h"
+#include "xfa/elements/XDesign_Line.h"
 #include "xfa/elements/XDesign_Para.h"
 #include "xfa/elements/XDesign_Picture.h"
 #include "xfa/elements/XDesign_Presence.h"
+#include "xfa/elements/XDesign_Rectangle.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/elements/XDesign_UI.h"
 #include "xfa/elements/XDesign_Value.h"
@@ -157,16 +161,20 @@ bool isLinkableUri(const StringC& uri)
 }
 
 // Steps before the content: opacity, the outer box's corner (turning the coordinate system for a
-// rotated element) and the content box's corner. Borders of draws and fields are not drawn: the
-// design reader has said so when it read one.
+// rotated element), the border around the outer box and the content box's corner. A border that
+// rich text brings with its paragraphs (`textBorder`) stands in for the element's own.
 void beginDrawing(XDesign_DrawField& element, PDFFileC& file, RegionSet& regions, const float& parentHeight,
-                  const XDesign_Point& origin, XDesign_Point& outerCorner, XDesign_Point& contentCorner)
+                  const XDesign_Point& origin, XDesign_Point& outerCorner, XDesign_Point& contentCorner,
+                  const XDesign_Border* textBorder = nullptr)
 {
     const int state = file.graphic_states.findOrCreate(file, element.opacity, file.on_page);
     if (state >= 0)
         file.graphic_states.set(file, state, file.on_page);
     float height = parentHeight;
     regions.box.PrepareForDraw(file, height, origin, outerCorner);
+    const XDesign_Border* border = textBorder != nullptr ? textBorder : element.border.get();
+    if (border != nullptr && border->isToBear())
+        border->apply(file, outerCorner.x, outerCorner.y, regions.box.w, regions.box.h);
     float outerHeight = regions.box.h;
     regions.content.PrepareForDraw(file, outerHeight, outerCorner, contentCorner);
 }
@@ -209,14 +217,47 @@ void endDrawing(XDesign_DrawField& element, PDFFileC& file, RegionSet& regions, 
     regions.box.ResetFromDraw(file);
 }
 
+// The rectangle, line or arc of a draw's value, into the content box at its corner; nothing for a
+// value of another kind. A rectangle's hand changes the box it is given: it gets a working copy.
+void applyGraphic(XDesign_DrawField& element, PDFFileC& file, const XDesign_Place& content,
+                  const XDesign_Point& corner)
+{
+    XDesign_Value* value = element.value.get();
+    if (value == nullptr)
+        return;
+    switch (element.kind) {
+    case XDesign_KindRectangleDraw:
+        if (value->kind == XDesign_ValueRectangle) {
+            XDesign_Place box = content;
+            value->getRectangle()->apply(file, corner.x, corner.y, box.w, box.h);
+        }
+        break;
+    case XDesign_KindLineDraw:
+        if (value->kind == XDesign_ValueLine)
+            value->getLine()->apply(file, corner.x, corner.y, content.w, content.h);
+        break;
+    case XDesign_KindArcDraw:
+        if (value->kind == XDesign_ValueArc) {
+            const XDesign_Para* para = element.para.get();
+            value->getArc()->apply(file, corner.x, corner.y, content.w, content.h,
+                                   para ? para->hAlign : XDesign_HAlignLeft,
+                                   para ? para->vAlign : XDesign_VAlignTop);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 const StringC& hrefOf(const XDesign_DrawField& element)
 {
     static const StringC none;
     return element.ui ? element.ui->href : none;
 }
 
-// An element that shows no content of its own: its size filled in where it gives none, measured,
-// and, unless simulating, drawn as its frame with its link.
+// An element that shows no content of its own, or a graphic (rectangle, line, arc) drawn into its
+// content box: its size filled in where it gives none, measured, and, unless simulating, drawn as
+// its frame with its link around the graphic.
 XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
                          const XDesign_Point& origin, const XDesign_Point& available, bool simulate)
 {
@@ -230,6 +271,7 @@ XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float
 
     XDesign_Point outerCorner, contentCorner;
     beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
+    applyGraphic(element, file, regions.content, contentCorner);
     endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
     return element.place.calculateExternalBox(room);
 }
@@ -394,7 +436,8 @@ XDesign_Point applyStaticText(XDesign_DrawField& element, PDFFileC& file, const 
 
     RegionSet& regions = layout->regions;
     XDesign_Point outerCorner, contentCorner;
-    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
+    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner,
+                 layout->value.getBorder());
     applyXHTMLText(element, file, regions.content, layout->value, contentCorner);
     endDrawing(element, file, regions, outerCorner, &layout->caption, hrefOf(element));
     return element.place.calculateExternalBox(room);
@@ -406,11 +449,6 @@ XDesign_Point applyStaticPart(XDesign_DrawField& element, PDFFileC& file, const 
     if (!isVisible(element))
         return {};
     switch (element.kind) {
-    case XDesign_KindRectangleDraw:
-        notSupported(StringC(u"rectangles of draws ('") + element.refName + u"')");
-    case XDesign_KindLineDraw:
-    case XDesign_KindArcDraw:
-        notSupported(StringC(u"lines and arcs of draws ('") + element.refName + u"')");
     case XDesign_KindImageDraw:
         notSupported(StringC(u"images of draws ('") + element.refName + u"')");
     case XDesign_KindBarcodeDraw:
@@ -448,7 +486,8 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
         return element.place.calculateExternalBox(room);
 
     XDesign_Point outerCorner, contentCorner;
-    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
+    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner,
+                 content.getBorder());
     applyXHTMLText(element, file, regions.content, content, contentCorner);
     endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
     return element.place.calculateExternalBox(room);

@@ -6,6 +6,8 @@
 #include "pdfout/DesignElementList.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
+#include "xfa/elements/XDesign_Border.h"
+#include "xfa/elements/XDesign_KeepMargin.h"
 #include "xfa/elements/XDesign_Presence.h"
 #include "xfa/render/FieldDrawing.h"
 #include "xfa/render/PageBackgrounds.h"
@@ -14,7 +16,6 @@
 #include "xfa/render/VolumeLinkListC.h"
 #include "xfa/template/XDesign_Child.h"
 #include "xfa/template/XDesign_DrawField.h"
-#include "xfa/template/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
 #include <algorithm>
@@ -31,6 +32,8 @@ namespace {
     throw EventLogExceptionC(-1, english, german, StringC(), StringC(), StringC(), StringC());
 }
 
+// The template handle of a sub-form whose static parts are drawn directly at every placement.
+constexpr int kDirectFrame = -3;
 
 bool isStaticDraw(const XDesign_DrawField& draw)
 {
@@ -43,7 +46,7 @@ bool isStaticDraw(const XDesign_DrawField& draw)
 int staticPartTemplate(XDesign_PageSubform& subform, PDFFileC& file, XDesign_Place& place,
                        const XDesign_Point& innerAvailable, bool simulate, float& margin)
 {
-    constexpr int kDirect = -3;
+    constexpr int kDirect = kDirectFrame;
     constexpr int kMargin = 20;
     margin = 0;
     // Sub-forms made up while drawing (stand-ins of TransPromo rows) have no reference name: they
@@ -93,6 +96,8 @@ int staticPartTemplate(XDesign_PageSubform& subform, PDFFileC& file, XDesign_Pla
         }
     } ending{file};
     XDesign_Point local(kMargin, kMargin);
+    if (subform.border && subform.border->isToBear())
+        subform.border->apply(file, local.x, local.y, place.w, place.h);
     local.add(subform.margin.leftInset, -subform.margin.topInset);
     for (int i = 0; i < subform.children.count(); ++i) {
         XDesign_DrawField* draw = subform.children[i].getAsDrawField();
@@ -164,6 +169,8 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
             staticPartTemplate(subform, file, place, innerAvailable, simulate, templateMargin);
         if (!simulate && handle >= 0)
             file.getAdapter().place_template(handle, origin.x - templateMargin, origin.y - templateMargin, u"");
+        else if (!simulate && handle == kDirectFrame && subform.border && subform.border->isToBear())
+            subform.border->apply(file, origin.x, origin.y, place.w, place.h);
         VolumeLinkListC links(subform.children.count());
         bindValues(subform, pageFields, ownFields, links);
 

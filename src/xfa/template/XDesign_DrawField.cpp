@@ -256,9 +256,6 @@ void XDesign_DrawField::readChildren(XML_Bit& element, ProtoPointerList& stack, 
         const StringC& tag = child.name;
         if (tag == u"border") {
             border->set(child, stack);
-            warnNotSupportedYet(u"borders of draws and fields are not supported yet; they are not drawn",
-                                u"Rahmen von Draws und Fields werden noch nicht unterstützt; sie werden nicht "
-                                u"gezeichnet");
         } else if (tag == u"font") {
             font->set(child, stack);
         } else if (tag == u"margin") {
@@ -437,10 +434,11 @@ void XDesign_DrawField::deriveDynamic(bool isDataField)
         dynamic = true;
 }
 
-// Borders are not drawn yet, so neither the element's nor the text edit's counts as something to draw.
+// The rich text and the text edit's border are not held yet: the text and the element's own
+// border decide.
 void XDesign_DrawField::deriveEmpty()
 {
-    if (text.length() == 0)
+    if (text.length() == 0 && !(border && border->isToBear()))
         empty = true;
 }
 

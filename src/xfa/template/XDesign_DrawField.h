@@ -7,7 +7,7 @@
 // The element owns everything it holds; copies are deep and start without a content cache.
 #include "core/ListT.h"
 #include "core/StringC.h"
-#include "xfa/template/XDesign_KeepMargin.h"
+#include "xfa/elements/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_Occur.h"
 #include "xfa/template/XDesign_Place.h"
 

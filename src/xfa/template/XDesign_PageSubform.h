@@ -9,10 +9,10 @@
 // subform links of the design) run on it afterwards; from then on it is only read.
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "xfa/elements/XDesign_KeepMargin.h"
 #include "xfa/elements/XDesign_Presence.h"
 #include "xfa/template/XDesign_Child.h"
 #include "xfa/template/XDesign_FieldOccurrence.h"
-#include "xfa/template/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_Medium.h"
 #include "xfa/template/XDesign_Occur.h"
 #include "xfa/template/XDesign_Place.h"

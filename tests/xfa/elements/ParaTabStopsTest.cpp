@@ -222,13 +222,18 @@ TEST_F(Para, XhtmlStylesAndAttributes)
     }
 }
 
-TEST_F(Para, ABorderStyleMakesOneBorderAndWarnsOnce)
+TEST_F(Para, ABorderStyleMakesOneBorderFromItsStyleText)
 {
     XDesign_Para para = read(R"(<para borderStyle="edgeColor:#ff0000"/>)");
-    XML_AttributList list = attributes({{u"BORDERSTYLE", u"edgeThickness:1pt"}});
+    ASSERT_EQ(para.borders.count(), 1);
+    EXPECT_EQ(para.borders[0].edges[2].color.color.red, 255);
+    XML_AttributList list = attributes({{u"BORDERSTYLE", u"edgeThickness:2pt"}});
     para.setFromHTMLAttribute(list);
-    EXPECT_EQ(para.borders.count(), 1);
-    EXPECT_EQ(occurrences(logged(), "paragraph borders of rich text ('borderStyle') are not supported yet"), 1);
+    ASSERT_EQ(para.borders.count(), 1) << "a new style text replaces the border";
+    EXPECT_FLOAT_EQ(para.borders[0].edges[3].thickness, 2.0f);
+    EXPECT_EQ(para.borders[0].edges[3].color.color.red, 0);
+    EXPECT_TRUE(para.borders[0].isToBear());
+    EXPECT_EQ(logged().find("not supported yet"), std::string::npos);
 }
 
 TEST_F(Para, APrototypeGivesWhatTheElementLeavesAndItsStopsAreCopiedDeeply)

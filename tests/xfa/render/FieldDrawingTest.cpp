@@ -443,10 +443,9 @@ TEST_F(FieldDrawing, ContentNotBuiltYetEndsTheRunNamingIt)
         bool isField;
         const char* named;
     } cases[] = {
-        {R"(<field name="code" w="50pt" h="20pt"><ui><barcode type="code128"/></ui></field>)", true, "barcodes"},
+        {R"(<field name="code" w="50pt" h="20pt"><ui><barcode type="code128"/></ui></field>)", true,
+         "barcodes"},
         {R"(<field name="photo" w="50pt" h="20pt"><ui><imageEdit/></ui></field>)", true, "image fields"},
-        {R"(<draw name="box" w="50pt" h="20pt"><value><rectangle/></value></draw>)", false, "rectangles"},
-        {R"(<draw name="rule" w="50pt" h="20pt"><value><line/></value></draw>)", false, "lines and arcs"},
     };
     for (const auto& c : cases) {
         XDesign_DrawField element = read(c.xml, c.isField);
@@ -571,6 +570,75 @@ TEST_F(FieldDrawing, WrittenPageReadsBackAtThePlacesDrawn)
     // The amount 80 lower (y 100 against 20), at the parent's left edge.
     EXPECT_NEAR(words.at("42.00").xMin, 50, 0.5);
     EXPECT_NEAR(words.at("42.00").yMin - hello.yMin, 80, 0.5);
+}
+
+} // namespace
+
+namespace {
+
+// Graphics of draws and borders of fields, drawn through the draw's common frame.
+class GraphicDraws : public FieldDrawing
+{
+  protected:
+    std::vector<KitCallC> of(std::string_view operation) const { return recorder_.of(operation); }
+};
+
+TEST_F(GraphicDraws, RectanglesLinesAndArcsFillTheirContentBox)
+{
+    XDesign_DrawField rectangle = read(R"(<draw name="box" x="10pt" y="20pt" w="50pt" h="20pt"><value>
+        <rectangle hand="right"><edge thickness="2pt"/><fill><color value="255,0,0"/></fill></rectangle></value></draw>)",
+                                       false);
+    drawField(rectangle, StringC());
+    ASSERT_EQ(of("rect").size(), 2u) << "the fill, then the stroke";
+    const KitCallC fill = of("rect")[0];
+    const KitCallC stroke = of("rect")[1];
+    EXPECT_EQ(std::vector<double>(fill.numbers.begin() + 2, fill.numbers.end()),
+              (std::vector<double>{50, 20}));
+    EXPECT_EQ(stroke.numbers[0], fill.numbers[0] + 1);
+    EXPECT_EQ(stroke.numbers[1], fill.numbers[1] + 1);
+    EXPECT_EQ(std::vector<double>(stroke.numbers.begin() + 2, stroke.numbers.end()),
+              (std::vector<double>{48, 18}));
+
+    recorder_.clear();
+    XDesign_DrawField line = read(R"(<draw name="rule" x="10pt" y="20pt" w="3pt" h="4pt"><value>
+        <line hand="right" slope="/"><edge thickness="2pt"/></line></value></draw>)",
+                                  false);
+    drawField(line, StringC());
+    ASSERT_EQ(of("moveto").size(), 1u);
+    const KitCallC from = of("moveto")[0];
+    const KitCallC to = of("lineto")[0];
+    EXPECT_NEAR(to.numbers[0] - from.numbers[0], 3, 1e-5);
+    EXPECT_NEAR(to.numbers[1] - from.numbers[1], 4, 1e-5);
+    EXPECT_NEAR(from.numbers[0], fill.numbers[0] + 0.8, 1e-5) << "moved right of the path by 0.8";
+    EXPECT_NEAR(from.numbers[1], fill.numbers[1] + 16 - 0.6, 1e-5) << "and down by 0.6";
+
+    recorder_.clear();
+    XDesign_DrawField arc = read(R"(<draw name="ring" x="10pt" y="20pt" w="50pt" h="50.0005pt"><value>
+        <arc><edge/></arc></value></draw>)",
+                                 false);
+    drawField(arc, StringC());
+    EXPECT_EQ(of("arc").size(), 1u) << "nearly square: a circle";
+    EXPECT_EQ(of("elliptical_arc").size(), 0u);
+    recorder_.clear();
+    XDesign_DrawField ellipse = read(R"(<draw name="oval" x="10pt" y="20pt" w="50pt" h="60pt"><value>
+        <arc><edge/><fill/></arc></value></draw>)",
+                                     false);
+    drawField(ellipse, StringC());
+    EXPECT_EQ(of("elliptical_arc").size(), 8u) << "the whole ellipse in quarters, filled and stroked";
+    EXPECT_EQ(logged().find("not supported yet"), std::string::npos);
+}
+
+TEST_F(GraphicDraws, AFieldIsFramedByItsBorderBeforeItsText)
+{
+    XDesign_DrawField field =
+        read(std::string(R"(<field name="framed" x="10pt" y="20pt" w="100pt" h="30pt">)") + kFont +
+                 R"(<border><edge thickness="1pt"/></border><ui><textEdit/></ui></field>)",
+             true);
+    drawField(field, StringC(u"inside"));
+    EXPECT_EQ(operations({"rect", "stroke", "show"}), (std::vector<std::string>{"rect", "stroke", "show"}));
+    const KitCallC frame = of("rect")[0];
+    EXPECT_EQ(std::vector<double>(frame.numbers.begin() + 2, frame.numbers.end()),
+              (std::vector<double>{100, 30}));
 }
 
 } // namespace

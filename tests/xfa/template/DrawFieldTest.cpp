@@ -372,8 +372,9 @@ TEST_F(DrawField, AnElementWithNothingToShowIsEmpty)
 {
     EXPECT_TRUE(read("<draw/>", false).empty);
     EXPECT_FALSE(read("<draw><value><text>x</text></value></draw>", false).empty);
-    EXPECT_TRUE(read("<draw><border><edge/></border></draw>", false).empty) << "borders are not drawn yet";
-    EXPECT_EQ(occurrences(logged(), "borders of draws and fields are not supported yet"), 1);
+    EXPECT_FALSE(read("<draw><border><edge/></border></draw>", false).empty) << "a border to draw";
+    EXPECT_TRUE(read(R"(<draw><border presence="hidden"><edge/></border></draw>)", false).empty);
+    EXPECT_EQ(logged().find("not supported yet"), std::string::npos);
 }
 
 TEST_F(DrawField, BarcodeCastsAreLeftWithAWarning)

@@ -2,9 +2,9 @@
 #include "xfa/XfaTestSupport.h"
 #include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Extras.h"
+#include "xfa/elements/XDesign_KeepMargin.h"
 #include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
-#include "xfa/template/XDesign_KeepMargin.h"
 
 #include <gtest/gtest.h>
 

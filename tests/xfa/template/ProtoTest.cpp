@@ -5,11 +5,11 @@
 #include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Caption.h"
 #include "xfa/elements/XDesign_Extras.h"
+#include "xfa/elements/XDesign_KeepMargin.h"
 #include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/elements/XDesign_UI.h"
 #include "xfa/elements/XDesign_Value.h"
-#include "xfa/template/XDesign_KeepMargin.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
 // Every class a store keeps, for the copy test.

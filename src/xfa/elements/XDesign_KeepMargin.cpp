@@ -1,4 +1,4 @@
-#include "xfa/template/XDesign_KeepMargin.h"
+#include "xfa/elements/XDesign_KeepMargin.h"
 
 #include "core/XML_Bit.h"
 #include "xfa/elements/ProtoUse.h"
