@@ -2,6 +2,7 @@
 
 #include "app/DesignRegistryAdapter.h"
 #include "app/DocumentDesignsAdapter.h"
+#include "app/JobAndDataInputs.h"
 #include "app/RunServices.h"
 #include "app/xStream_File.h"
 #include "config/ApplicationIni.h"
@@ -70,6 +71,7 @@ void registerRunServices()
     ProductionSplitIniReader = Read_ProductionSplit;
     // After the PDF functions: the page-stream input replaces their default window reader.
     registerPageStreamInput();
+    registerJobAndDataInputs();
     RunServices.createLocales = createLocales;
     RunServices.setLocalesLanguage = setLocalesLanguage;
     RunServices.setFontPaths = setFontPaths;

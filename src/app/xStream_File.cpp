@@ -329,7 +329,10 @@ void ProcessBrevantisFile(StringC& fileName)
 
 void ProcessBrevantisFileAsSelection(PageSelectionC& selection)
 {
-    xStream_FileList.open(selection.fileName).process(selection);
+    xStream_File& file = xStream_FileList.open(selection.fileName);
+    // Messages about the selection's pages name the file as it was opened.
+    selection.fileName = file.getDocFileName();
+    file.process(selection);
 }
 
 void CloseAllBrevantisFiles()

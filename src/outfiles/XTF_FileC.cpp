@@ -551,6 +551,7 @@ StringC XTF_FileC::abstractMaterial(const StringC& text, MaterialTypeE kind)
         reference += StringC(u" N:") + StringC(static_cast<int>(material.No), 10);
     // The set records one piece of each material; the count stays in the reference.
     material.No = 1;
+    material.complete(kind);
     materials.findOrCreate(material);
     return reference;
 }

@@ -74,6 +74,9 @@ class XTF_FileC
     bool currentIsEmptyTag() const;
     // Leaves the reader without a current item.
     void releaseCurrentItem();
+    // The reader holds an item not yet taken: the tag of a container still to be read (or an empty
+    // tag). False after readContainer has read a container to its end tag.
+    bool hasPendingItem() const { return current() != nullptr; }
 
     // The short reference ("M:" and the material id, for an insertion with its count) of one
     // material description; the material is recorded in `materials`. A description without

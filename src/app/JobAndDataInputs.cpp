@@ -1,0 +1,31 @@
+#include "app/JobAndDataInputs.h"
+
+#include "app/InputDispatch.h"
+#include "app/JSONInput.h"
+#include "app/PageSelectionJob.h"
+#include "app/XMLDataStream.h"
+#include "app/XTFJob.h"
+
+namespace {
+
+void processXMLDataStream(StringC& fileName)
+{
+    ProcessXMLFile(fileName, /*listMode=*/0);
+}
+
+// A list file, as the program writes its own document XML: every child of the root is a document.
+void processListXMLDataStream(StringC& fileName)
+{
+    ProcessXMLFile(fileName, /*listMode=*/1);
+}
+
+} // namespace
+
+void registerJobAndDataInputs()
+{
+    setInputReader(InputReader::PageSelectionJob, InputReaderEntry{&ProcessBrevantisXMLFile, nullptr});
+    setInputReader(InputReader::XTFJob, InputReaderEntry{&ProcessBrevantisXTFFile, nullptr});
+    setInputReader(InputReader::JSON, InputReaderEntry{&ProcessJSONFile, nullptr});
+    setInputReader(InputReader::XML, InputReaderEntry{&processXMLDataStream, nullptr});
+    setInputReader(InputReader::FolveraListXML, InputReaderEntry{&processListXMLDataStream, nullptr});
+}
