@@ -329,10 +329,7 @@ void ProcessBrevantisFile(StringC& fileName)
 
 void ProcessBrevantisFileAsSelection(PageSelectionC& selection)
 {
-    xStream_File& file = xStream_FileList.open(selection.fileName);
-    // Messages about the selection's pages name the file as it was opened.
-    selection.fileName = file.getDocFileName();
-    file.process(selection);
+    xStream_FileList.open(selection.fileName).process(selection);
 }
 
 void CloseAllBrevantisFiles()
