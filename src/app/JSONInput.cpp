@@ -73,8 +73,9 @@ std::string element(const std::string& name, const std::string& content)
     return "<" + name + ">" + content + "</" + name + ">";
 }
 
-// Rounds a number in fixed notation to kDecimals decimals, half away from zero.
-std::string roundedDecimals(std::string fixed)
+// A number in fixed notation as the program writes a double: rounded to kDecimals decimals (half
+// away from zero), trailing zeros dropped but one digit kept after the point.
+std::string doubleStyleText(std::string fixed)
 {
     const bool negative = !fixed.empty() && fixed[0] == '-';
     if (negative)
@@ -87,34 +88,31 @@ std::string roundedDecimals(std::string fixed)
     std::string digits = fixed.substr(0, point) + fixed.substr(point + 1);
     const std::size_t kept = point + kDecimals;
     digits.resize(std::max(digits.size(), kept + 1), '0');
-    bool up = digits[kept] >= '5';
+    bool carry = digits[kept] >= '5';
     digits.resize(kept);
-    for (std::size_t i = digits.size(); up && i-- > 0;) {
-        if (digits[i] == '9') {
-            digits[i] = '0';
-            continue;
-        }
-        ++digits[i];
-        up = false;
+    for (std::size_t i = digits.size(); carry && i-- > 0;) {
+        carry = digits[i] == '9';
+        digits[i] = carry ? '0' : static_cast<char>(digits[i] + 1);
     }
-    if (up)
+    if (carry)
         digits.insert(digits.begin(), '1');
-    const std::size_t integerDigits = digits.size() - kDecimals;
-    std::string text = digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
-    if (negative && text.find_first_not_of("0.") != std::string::npos)
+    std::string fraction = digits.substr(digits.size() - kDecimals);
+    fraction.erase(std::max<std::size_t>(1, fraction.find_last_not_of('0') + 1));
+    std::string text = digits.substr(0, digits.size() - kDecimals) + "." + fraction;
+    if (negative && text != "0.0")
         text.insert(text.begin(), '-');
     return text;
 }
 
 // A number with a fraction or exponent, from its digits as written: a double would lose digits of a
-// long amount (12345678901234567.89 must not become ...568).
+// long amount (12345678901234567.89 must not become ...568.0).
 std::string decimalText(double value, const std::string& written)
 {
     // Beyond the range of a double, or below the last decimal, the double's own text serves and
     // keeps the output short.
     if (!std::isfinite(value) || std::fabs(value) < 1e-6)
         return StringC(value).toStdUtf8String();
-    return roundedDecimals(DecimalFloat(StringC::fromUtf8String(written)).toString().toStdUtf8String());
+    return doubleStyleText(DecimalFloat(StringC::fromUtf8String(written)).toString().toStdUtf8String());
 }
 
 // Builds the XML text from the parser's events. Each open object keeps its members' XML by name
