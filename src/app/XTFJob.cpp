@@ -27,11 +27,12 @@ bool standsOnlyInsideADoc(const XTF_ContainerC& container)
            container.type == XTF_ContainerC::page;
 }
 
-// Whether the container's children are still to be read. An empty-element tag, which has none, is
-// dropped; a container read to its end tag (written with an end tag but no child) has none either.
+// Whether the children of the container just read are still to be read. Its empty-element tag,
+// which has none, is dropped; a container read to its end tag (written with an end tag but no child)
+// has none either: reading on would take the next container into it.
 bool hasChildrenToRead(XTF_FileC& file)
 {
-    if (file.currentIsEmptyTag()) {
+    if (file.takenFromEmptyTag()) {
         file.releaseCurrentItem();
         return false;
     }
@@ -48,7 +49,7 @@ void readWhole(XTF_FileC& file, XTF_ContainerC& container)
         if (!read.container())
             return;
         // A child read from an empty-element tag leaves the tag current.
-        if (file.currentIsEmptyTag())
+        if (file.takenFromEmptyTag())
             file.releaseCurrentItem();
     }
 }
@@ -114,7 +115,7 @@ bool ConvertXTF2Brevantis(XTF_FileC& file, StringC& /*error*/)
     XTF_FilePageCountersC counters;
     XTF_ContainerC* job = file.readContainer(/*recursive=*/false, nullptr).container();
     // A job without any container in it.
-    if (job != nullptr && file.currentIsEmptyTag()) {
+    if (job != nullptr && file.takenFromEmptyTag()) {
         file.releaseCurrentItem();
         return true;
     }
