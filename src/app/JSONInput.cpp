@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <limits>
-#include <map>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -151,9 +150,7 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
     }
     bool end_object() override
     {
-        std::string content;
-        for (auto& member : current().members)
-            content += member.second;
+        const std::string content = current().membersInNameOrder();
         frames_.pop_back();
         if (frames_.empty())
             result = element(kRootElement, content);
@@ -174,11 +171,7 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
     {
         std::string items = std::move(current().items);
         frames_.pop_back();
-        Frame& owner = current();
-        if (items.empty())
-            owner.members.erase(owner.key);
-        else
-            owner.members[owner.key] = std::move(items);
+        current().setMember(std::move(items));
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) override
@@ -190,9 +183,29 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
     struct Frame
     {
         bool isArray = false;
-        std::string key;                           // object: the member being read; array: its member's name
-        std::map<std::string, std::string> members; // object: XML of each member, by name
-        std::string items;                          // array: XML of its items
+        std::string key; // object: the member being read; array: its member's name
+        // Object: the XML of each member in the order read; an empty text stands for a member that
+        // gives nothing (true, false, null, an empty array).
+        std::vector<std::pair<std::string, std::string>> members;
+        std::string items; // array: XML of its items
+
+        void setMember(std::string xml) { members.emplace_back(key, std::move(xml)); }
+
+        // Sorted by name, a name given twice keeping its last value.
+        std::string membersInNameOrder()
+        {
+            std::stable_sort(members.begin(), members.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::size_t size = 0;
+            for (const auto& member : members)
+                size += member.second.size();
+            std::string content;
+            content.reserve(size);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (i + 1 == members.size() || members[i + 1].first != members[i].first)
+                    content += members[i].second;
+            return content;
+        }
     };
 
     Frame& current() { return frames_.back(); }
@@ -222,7 +235,7 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
         if (owner.isArray)
             owner.items += xml;
         else
-            owner.members[owner.key] = std::move(xml);
+            owner.setMember(std::move(xml));
     }
 
     bool leaf(const std::string& text)
@@ -244,7 +257,7 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
         if (owner.isArray)
             owner.items += element(owner.key, std::string());
         else
-            owner.members.erase(owner.key);
+            owner.setMember(std::string());
         return true;
     }
 
@@ -255,10 +268,14 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
 
 bool ReadFileAsBytes(const StringC& fileName, std::string& bytes)
 {
-    std::ifstream in(BytestringC(fileName).c_str(), std::ios::binary);
+    std::ifstream in(BytestringC(fileName).c_str(), std::ios::binary | std::ios::ate);
     if (!in.is_open())
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return true;
 }
 

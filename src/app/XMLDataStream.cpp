@@ -71,6 +71,39 @@ bool readListRoot(cXML_ReadHandle* handle, JFStatementList& listLevel)
     return false;
 }
 
+bool isText(const cXML_Bit* item)
+{
+    return item->type == cXML_PCData || item->type == cXML_CData;
+}
+
+// The document element whose start tag was just read, converted one child subtree at a time as
+// interpret_bit(true, ...) converts it whole: a file that is one document is never held as a tree.
+// False at a parser error.
+bool readDocumentElement(cXML_ReadHandle* handle, Document& document, JFStatementList& listLevel)
+{
+    const StringC name(handle->current->elementName);
+    document.FlushAll();
+    interpret_bit_attrs(/*top=*/true, handle->current, document);
+    int children = 0;
+    StringC onlyText;
+    while (cXML_ReadBit_Tree(handle)) {
+        const cXML_Bit* item = handle->current;
+        if (item->type == cXML_Error)
+            return false;
+        if (item->type == cXML_End)
+            break;
+        if (++children == 1 && isText(item))
+            onlyText = StringC(item->text1);
+        else if (is_element(item))
+            interpret_child(item, document);
+    }
+    if (children == 1 && onlyText.is_used())
+        listLevel.PushBackNewField(name)->value = onlyText;
+    document.name = name;
+    document.name.to_upper();
+    return true;
+}
+
 bool endsInError(cXML_ReadHandle* handle, StringC& error)
 {
     const cXML_Bit* item = handle->current;
@@ -120,10 +153,18 @@ bool ConvertXMLEstablishment2Fld(cXML_ReadHandle* handle, bool listMode, StringC
     if (listMode && !readListRoot(handle, listLevel))
         return closeWith(handle, !endsInError(handle, error));
     auto document = std::make_unique<Document>();
-    while (cXML_ReadBit_Tree(handle)) {
+    // Without list mode the document element is read item by item, its children subtree by subtree.
+    while (listMode ? cXML_ReadBit_Tree(handle) : cXML_ReadBit(handle)) {
         if (endsInError(handle, error))
             return closeWith(handle, false);
-        interpret_bit(true, handle->current, *document, listLevel);
+        if (!listMode && handle->current->type == cXML_Start) {
+            if (!readDocumentElement(handle, *document, listLevel)) {
+                endsInError(handle, error);
+                return closeWith(handle, false);
+            }
+        } else {
+            interpret_bit(true, handle->current, *document, listLevel);
+        }
         if (!holdsData(*document))
             continue;
         completeDocument(listLevel, *document);

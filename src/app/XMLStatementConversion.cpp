@@ -116,23 +116,17 @@ void addAttributePosition(const cXML_Bit* r, JFStatementList& list)
     interpret_empty_element(false, r, entry);
 }
 
-// Places one child r of `bit`; false when the element's remaining children are to be left alone.
-bool placeChild(const cXML_Bit* bit, const cXML_Bit* r, ChildForm form, JFStatementList& list,
-                JFStatementList& outer)
+// Places a child element r by its form and what it holds.
+void placeElement(const cXML_Bit* r, ChildForm form, JFStatementList& list)
 {
+    if (form == ChildForm::XHTML) {
+        addXHTMLField(r, list);
+        return;
+    }
     if (is_href_field(r)) {
         add_href_field(r, list);
-        return true;
+        return;
     }
-    if (isText(r) && bit->childCount == 1) {
-        // The text of an element read on its own belongs to the level around the documents.
-        if (bit->parent != nullptr)
-            return false;
-        outer.PushBackNewField(StringC(bit->elementName))->value = StringC(r->text1);
-        return true;
-    }
-    if (!is_element(r))
-        return true;
     const bool simple = form == ChildForm::Simple;
     if (r->childCount > 0) {
         if (!hasAttributes(r))
@@ -147,7 +141,6 @@ bool placeChild(const cXML_Bit* bit, const cXML_Bit* r, ChildForm form, JFStatem
         // An empty tag with attributes taken as a field keeps none of them.
         add_empty_field(r, list);
     }
-    return true;
 }
 
 void keepSecondNamePiece(StringC& name)
@@ -182,15 +175,22 @@ void interpret_bit(bool top, const cXML_Bit* bit, JFStatementList& list, JFState
     interpret_bit_attrs(top, bit, list);
     for (int i = 0; i < bit->childCount; ++i) {
         const cXML_Bit* r = bit->children[i];
-        const ChildForm form = is_element(r) ? classify(r) : ChildForm::Simple;
-        if (form == ChildForm::XHTML) {
-            addXHTMLField(r, list);
+        if (is_element(r)) {
+            interpret_child(r, list);
             continue;
         }
-        if (!placeChild(bit, r, form, list, outer))
-            break;
+        if (!isText(r) || bit->childCount != 1)
+            continue; // loose text beside elements, comments, processing instructions
+        // The text of an element read on its own belongs to the level around the documents.
+        if (bit->parent == nullptr)
+            outer.PushBackNewField(StringC(bit->elementName))->value = StringC(r->text1);
     }
     list.name = upperName(bit);
+}
+
+void interpret_child(const cXML_Bit* r, JFStatementList& list)
+{
+    placeElement(r, classify(r), list);
 }
 
 void interpret_bit_attrs(bool top, const cXML_Bit* bit, JFStatementList& list)
@@ -264,25 +264,48 @@ bool is_absolutely_empty_element(const cXML_Bit* bit)
 
 // --- name corrections ---------------------------------------------------------------------------
 
+int* NameCounterList::find(std::u16string_view name)
+{
+    if (!many_.empty()) {
+        const auto found = many_.find(std::u16string(name));
+        return found == many_.end() ? nullptr : &found->second;
+    }
+    for (auto& counter : few_)
+        if (counter.first == name)
+            return &counter.second;
+    return nullptr;
+}
+
+void NameCounterList::add(std::u16string_view name)
+{
+    if (many_.empty() && few_.size() + 1 < kHashedFrom) {
+        few_.emplace_back(std::u16string(name), 1);
+        return;
+    }
+    for (auto& counter : few_)
+        many_.emplace(std::move(counter.first), counter.second);
+    few_.clear();
+    many_.emplace(std::u16string(name), 1);
+}
+
 bool NameCounterList::Exist(const StringC& name) const
 {
-    return counters_.find(std::u16string(name.view())) != counters_.end();
+    return const_cast<NameCounterList*>(this)->find(name.view()) != nullptr;
 }
 
 StringC NameCounterList::GetNextName(const StringC& name)
 {
-    const std::u16string key(name.view());
-    auto found = counters_.find(key);
-    if (found == counters_.end()) {
-        counters_.emplace(key, 1);
+    int* counter = find(name.view());
+    if (counter == nullptr) {
+        add(name.view());
         return name;
     }
     StringC candidate;
     do {
-        ++found->second;
-        candidate = name + StringC(std::to_string(found->second));
+        ++*counter;
+        candidate = name + StringC(std::to_string(*counter));
     } while (Exist(candidate));
-    counters_.emplace(std::u16string(candidate.view()), 1);
+    add(candidate.view());
     return candidate;
 }
 

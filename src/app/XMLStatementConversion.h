@@ -9,7 +9,10 @@
 // The switches come from GlXML at every test, so a new XML ini file takes effect at once. The
 // conversion keeps no state between calls.
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/StringC.h"
 
@@ -23,6 +26,10 @@ class XML_Bit;
 // document element read on its own; `outer` then receives the text of an element that holds only
 // text.
 void interpret_bit(bool top, const cXML_Bit* bit, JFStatementList& list, JFStatementList& outer);
+// Places one child element `r` of an element into `list`, as interpret_bit places it among its
+// siblings: a field, a position entry or nothing. Lets a document element be converted one child
+// subtree at a time.
+void interpret_child(const cXML_Bit* r, JFStatementList& list);
 // The attributes of `bit` (and, unless `top`, its one text child as JZ_VALUE) as fields at the front
 // of `list`, in reverse order of their appearance.
 void interpret_bit_attrs(bool top, const cXML_Bit* bit, JFStatementList& list);
@@ -49,7 +56,14 @@ class NameCounterList
     StringC GetNextName(const StringC& name);
 
   private:
-    std::unordered_map<std::u16string, int> counters_;
+    // Most lists hold a few names, searched in order; a long list moves them into a hash table.
+    static constexpr std::size_t kHashedFrom = 16;
+
+    int* find(std::u16string_view name);
+    void add(std::u16string_view name);
+
+    std::vector<std::pair<std::u16string, int>> few_;
+    std::unordered_map<std::u16string, int> many_;
 };
 
 // Numbers repeated names of the list's statements, and separately within every position entry;

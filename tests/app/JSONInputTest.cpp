@@ -119,7 +119,8 @@ TEST_F(JSONFileTest, FailuresEndTheRun)
         ADD_FAILURE() << "the run did not end";
     } catch (const RunEnded& ended) {
         EXPECT_EQ(ended.code, -3000);
-        EXPECT_EQ(catcher.finalMessage().rfind("JSON 'error parsing XML file ", 0), 0u) << catcher.finalMessage();
+        EXPECT_EQ(catcher.finalMessage().rfind("JSON 'error parsing XML file Expected name", 0), 0u)
+            << catcher.finalMessage();
     }
     write("array.json", R"({"a":[1,2]})");
     StringC array(u"array.json");

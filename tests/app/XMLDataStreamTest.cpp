@@ -157,6 +157,11 @@ TEST_F(XMLDataStreamTest, AParserErrorKeepsTheDocumentsBeforeIt)
     EXPECT_FALSE(ok);
     EXPECT_EQ(docs, Docs{"STXXML_DOCNAME=D V=1"});
     EXPECT_NE(error.find("Mismatched end tag"), std::string::npos) << error;
+    // A file that is one document is read a child at a time: an error late in it still loses the
+    // whole document.
+    EXPECT_EQ(convert("<d><v>1</v><w>2</x></d>", false), Docs{});
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("Mismatched end tag"), std::string::npos) << error;
 }
 
 TEST_F(XMLDataStreamTest, EmptyInputsGiveNoDocument)
@@ -207,6 +212,12 @@ TEST(XMLNames, ANameCounterHandsOutTheNextFreeNumber)
     EXPECT_EQ(names, (std::vector<std::string>{"A", "A2", "A22", "A3", "B", "A32"}));
     EXPECT_TRUE(counters.Exist(StringC(u"A22")));
     EXPECT_FALSE(counters.Exist(StringC(u"A4")));
+    // A long list keeps its counters when it moves them into a hash table.
+    for (int i = 0; i < 20; ++i)
+        names.push_back(narrow(counters.GetNextName(StringC(u"B"))));
+    EXPECT_EQ(names.back(), "B21");
+    EXPECT_EQ(narrow(counters.GetNextName(StringC(u"A"))), "A4");
+    EXPECT_TRUE(counters.Exist(StringC(u"B12")));
 }
 
 // --- the XML ini file and the file reader ------------------------------------------------------------
