@@ -299,7 +299,10 @@ bool ConvertJson2Fld(const StringC& fileName, bool listMode, StringC& error)
     try {
         xml = JsonToXML(bytes);
     } catch (const std::exception& failure) {
-        error = StringC::fromUtf8String(failure.what());
+        // The parser's message quotes the bytes it stopped at, which need not be UTF-8.
+        const std::string message = failure.what();
+        bool replaced = false;
+        error.from_UTF8(BytestringC(message.data(), static_cast<int>(message.size())), replaced);
         return false;
     }
     bytes = std::string();

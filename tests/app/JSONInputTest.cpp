@@ -126,6 +126,16 @@ TEST_F(JSONFileTest, FailuresEndTheRun)
     StringC array(u"array.json");
     catcher.expectRunEnds([&] { ProcessJSONFile(array); }, -3000,
                           "JSON 'an item of the array 'a' is a string, a number or an array'");
+    // The parser's message quotes the bytes it stopped at, which need not be UTF-8.
+    write("bytes.json", "{\"a\": \xFF\xFE}");
+    StringC bytes(u"bytes.json");
+    try {
+        ProcessJSONFile(bytes);
+        ADD_FAILURE() << "the run did not end";
+    } catch (const RunEnded& ended) {
+        EXPECT_EQ(ended.code, -3000);
+        EXPECT_EQ(catcher.finalMessage().rfind("JSON '[json.exception.parse_error.101]", 0), 0u);
+    }
     StringC missing(u"missing.json");
     catcher.expectRunEnds([&] { ProcessJSONFile(missing); }, -4, "error opening input file 'missing.json'");
     EXPECT_EQ(recorded(), std::vector<std::string>{});
