@@ -1,5 +1,6 @@
 #include "app/JobAndDataInputs.h"
 
+#include "app/CSVFile.h"
 #include "app/InputDispatch.h"
 #include "app/JSONInput.h"
 #include "app/PageSelectionJob.h"
@@ -28,4 +29,5 @@ void registerJobAndDataInputs()
     setInputReader(InputReader::JSON, InputReaderEntry{&ProcessJSONFile, nullptr});
     setInputReader(InputReader::XML, InputReaderEntry{&processXMLDataStream, nullptr});
     setInputReader(InputReader::FolveraListXML, InputReaderEntry{&processListXMLDataStream, nullptr});
+    setInputReader(InputReader::CSV, InputReaderEntry{&ProcessCSVDataFile, nullptr});
 }
