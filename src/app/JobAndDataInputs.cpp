@@ -2,6 +2,7 @@
 
 #include "app/CSVFile.h"
 #include "app/InputDispatch.h"
+#include "app/JFDataStream.h"
 #include "app/JSONInput.h"
 #include "app/PageSelectionJob.h"
 #include "app/XMLDataStream.h"
@@ -30,4 +31,5 @@ void registerJobAndDataInputs()
     setInputReader(InputReader::XML, InputReaderEntry{&processXMLDataStream, nullptr});
     setInputReader(InputReader::FolveraListXML, InputReaderEntry{&processListXMLDataStream, nullptr});
     setInputReader(InputReader::CSV, InputReaderEntry{&ProcessCSVDataFile, nullptr});
+    setInputReader(InputReader::JetForm, InputReaderEntry{&ProcessJFDataFile, nullptr});
 }
