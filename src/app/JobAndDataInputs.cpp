@@ -5,6 +5,7 @@
 #include "app/JFDataStream.h"
 #include "app/JSONInput.h"
 #include "app/PageSelectionJob.h"
+#include "app/RecordFile.h"
 #include "app/XMLDataStream.h"
 #include "app/XTFJob.h"
 
@@ -32,4 +33,5 @@ void registerJobAndDataInputs()
     setInputReader(InputReader::FolveraListXML, InputReaderEntry{&processListXMLDataStream, nullptr});
     setInputReader(InputReader::CSV, InputReaderEntry{&ProcessCSVDataFile, nullptr});
     setInputReader(InputReader::JetForm, InputReaderEntry{&ProcessJFDataFile, nullptr});
+    setInputReader(InputReader::Record, InputReaderEntry{&ProcessRecordDataFile, &isLineARecord});
 }
