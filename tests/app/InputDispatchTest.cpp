@@ -166,7 +166,8 @@ TEST_F(InputDispatchTest, AReaderNotBuiltYetEndsTheRunNamingTheKind)
                               "unterstuetzt");
 }
 
-// The job and data kinds that ended the run as not supported now reach their readers.
+// The job and data kinds that ended the run as not supported now reach their readers (the record
+// reader: RecordFileTest).
 TEST_F(InputDispatchTest, JobAndDataKindsReachTheirReaders)
 {
     registerJobAndDataInputs();
@@ -187,6 +188,8 @@ TEST_F(InputDispatchTest, JobAndDataKindsReachTheirReaders)
         {"<?xml version=\"1.0\"?>\n<JZ_LIST_TAG>\n<JZ_DOC_TAG><a>1</a></JZ_DOC_TAG><JZ_DOC_TAG><a>2</a></JZ_DOC_TAG>"
          "</JZ_LIST_TAG>\n",
          kFolvera, "Folvera XML", {"A=1", "A=2"}},
+        {"^job x\n^field A\n1\n", kFolvera, "Enhanced Adobe Present (JetForm)", {"JF_JOBNAME=x A=1"}},
+        {"a;b\n1;2\n", kDispira, "CSV", {"A=1 B=2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
