@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/XMLDataStream.h"
+#include "app/XMLReadHandle.h"
 #include "core/BytestringC.h"
 #include "core/DecimalFloat.h"
 #include "core/EventLogC.h"
@@ -312,9 +313,9 @@ bool ConvertJson2Fld(const StringC& fileName, bool listMode, StringC& error)
     }
     cXML_ReadHandle* handle = nullptr;
     if (!cXML_OpenEstablishmentFromString(xml.data(), static_cast<int>(xml.size()), handle)) {
+        const XMLReadHandleOwner failed(handle);
         error = StringC();
         error.set(handle->errorText != nullptr ? handle->errorText : "");
-        cXML_CloseEstablishment(handle);
         return false;
     }
     if (ConvertXMLEstablishment2Fld(handle, listMode, error))

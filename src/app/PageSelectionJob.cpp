@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/PageCollectionC.h"
+#include "app/XMLReadHandle.h"
 #include "app/xStream_File.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
@@ -143,12 +144,6 @@ bool takeError(cXML_ReadHandle* handle, StringC& error)
     return true;
 }
 
-bool closeWith(cXML_ReadHandle* handle, bool result)
-{
-    cXML_CloseEstablishment(handle);
-    return result;
-}
-
 } // namespace
 
 StringC NormalizeFileName(const StringC& name)
@@ -184,16 +179,18 @@ void ProcessBrevantisXMLFile(StringC& fileName)
 bool ConvertXML2Brevantis(const StringC& fileName, StringC& error)
 {
     cXML_ReadHandle* handle = nullptr;
-    if (!cXML_OpenEstablishment(XMLJobLocalPath(fileName).c_str(), handle)) {
+    const bool opened = cXML_OpenEstablishment(XMLJobLocalPath(fileName).c_str(), handle) != 0;
+    const XMLReadHandleOwner owner(handle);
+    if (!opened) {
         error = StringC();
         error.set(handle->errorText != nullptr ? handle->errorText : "");
-        return closeWith(handle, false);
+        return false;
     }
     StringC defaultFile;
     bool rootFound = false;
     while (!rootFound && cXML_ReadBit(handle)) {
         if (takeError(handle, error))
-            return closeWith(handle, false);
+            return false;
         const cXML_Bit* item = handle->current;
         if (item->elementName == nullptr)
             continue;
@@ -203,16 +200,16 @@ bool ConvertXML2Brevantis(const StringC& fileName, StringC& error)
                 defaultFile = StringC(item->attributes[i]->value);
     }
     if (!rootFound)
-        return closeWith(handle, !takeError(handle, error));
+        return !takeError(handle, error);
     PageSelectionJob job(defaultFile);
     while (cXML_ReadBit_Tree(handle)) {
         if (takeError(handle, error))
-            return closeWith(handle, false);
+            return false;
         XML_Bit element;
         element.set(handle->current);
         element.KillFillTextBits(true);
         element.KillPI(true);
         job.handle(element);
     }
-    return closeWith(handle, !takeError(handle, error));
+    return !takeError(handle, error);
 }

@@ -4,6 +4,7 @@
 
 #include "app/InputDispatch.h"
 #include "app/PageSelectionJob.h"
+#include "app/XMLReadHandle.h"
 #include "app/XMLSettingsC.h"
 #include "app/XMLStatementConversion.h"
 #include "core/EventLogC.h"
@@ -114,12 +115,6 @@ bool endsInError(cXML_ReadHandle* handle, StringC& error)
     return true;
 }
 
-bool closeWith(cXML_ReadHandle* handle, bool result)
-{
-    cXML_CloseEstablishment(handle);
-    return result;
-}
-
 } // namespace
 
 void ProcessXMLFile(const StringC& fileName, int listMode)
@@ -140,27 +135,29 @@ bool ConvertXML2Fld(const StringC& fileName, bool listMode, StringC& error)
 {
     cXML_ReadHandle* handle = nullptr;
     if (!cXML_OpenEstablishment(XMLJobLocalPath(fileName).c_str(), handle)) {
+        const XMLReadHandleOwner failed(handle);
         error = StringC();
         error.set(handle->errorText != nullptr ? handle->errorText : "");
-        return closeWith(handle, false);
+        return false;
     }
     return ConvertXMLEstablishment2Fld(handle, listMode, error);
 }
 
 bool ConvertXMLEstablishment2Fld(cXML_ReadHandle* handle, bool listMode, StringC& error)
 {
+    const XMLReadHandleOwner owner(handle);
     JFStatementList listLevel;
     if (listMode && !readListRoot(handle, listLevel))
-        return closeWith(handle, !endsInError(handle, error));
+        return !endsInError(handle, error);
     auto document = std::make_unique<Document>();
     // Without list mode the document element is read item by item, its children subtree by subtree.
     while (listMode ? cXML_ReadBit_Tree(handle) : cXML_ReadBit(handle)) {
         if (endsInError(handle, error))
-            return closeWith(handle, false);
+            return false;
         if (!listMode && handle->current->type == cXML_Start) {
             if (!readDocumentElement(handle, *document, listLevel)) {
                 endsInError(handle, error);
-                return closeWith(handle, false);
+                return false;
             }
         } else {
             interpret_bit(true, handle->current, *document, listLevel);
@@ -171,7 +168,7 @@ bool ConvertXMLEstablishment2Fld(cXML_ReadHandle* handle, bool listMode, StringC
         ProcessInputDocument(*document);
         document = std::make_unique<Document>();
     }
-    return closeWith(handle, !endsInError(handle, error));
+    return !endsInError(handle, error);
 }
 
 void RemoveTrailingNumbers(StringC& name)
