@@ -5,6 +5,7 @@
 
 #include "AppTesting.h"
 #include "InputDocuments.h"
+#include "app/BrevantisRun.h"
 #include "app/JFDataStream.h"
 #include "config/CommonSettings.h"
 
@@ -88,6 +89,13 @@ TEST_F(JFDataStreamTest, TheJobLineSwitchesTheCodePageForTheRestOfTheRun)
     EXPECT_EQ(read("^job k\n^field A\n\x81\n"), Docs{"JF_JOBNAME=k A=\xC3\xBC"}) << "the next file keeps it";
     EXPECT_EQ(read("^symbolset utf8\n^job k\n^field A\n\xC3\xA4\n"), Docs{"JF_JOBNAME=k A=\xC3\xA4"});
     EXPECT_GT(JFInput.JFLineCounter, 8);
+}
+
+TEST_F(JFDataStreamTest, TheRunStartsInTheLocalCodePage)
+{
+    setJFCodePage(StringC(u"2"));
+    initApplication();
+    EXPECT_EQ(narrow(JFInput.CharConverterIJFLastJFCodePage), "local");
 }
 
 TEST_F(JFDataStreamTest, FailuresEndTheRun)

@@ -1,6 +1,7 @@
 // The line-based data streams of the sibling editions through the test driver brevantis_edition:
 // a CSV file, a caret-statement file and a record file, each of three letters composed on a design
 // page from the documents' fields. The shipped program does not read them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,22 @@ TEST_P(DataStreamsRun, ThreeLettersAreComposedFromTheData)
     const std::vector<std::string> pages = pageTexts(job.numbered(".pdf"));
     EXPECT_EQ(pages, (std::vector<std::string>{"To:|Anna Berger|Your order 4711", "To:|Bert Kaiser|Reminder",
                                                "To:|Carla Diaz|Welcome"}));
+}
+
+// A record line that no RECORD definition describes ends the run, after the letters before it.
+TEST(DataStreamsRunEnd, ALineWithoutRecordDefinitionEndsTheRun)
+{
+    InputJob job("record-letters");
+    job.write("letters.dat", job.read("letters.dat") + "\nXXXXnothing\n");
+    EXPECT_EQ(job.runAs("Folvera").code, static_cast<signed char>(-19001 & 0xFF));
+    const std::string response = job.read("brevantis.response");
+    EXPECT_NE(response.find("returnCode=\"-19001\""), std::string::npos) << response;
+    EXPECT_NE(response.find("No Record Definition could be found in Record Interface for the current line &apos;9&apos; of "
+                            "file &apos;letters.dat&apos;"),
+              std::string::npos)
+        << response;
+    const std::vector<std::string> log = job.logLines("run.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "doc 'LETTER' was recognized for document '1'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, DataStreamsRun,
