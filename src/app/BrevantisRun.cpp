@@ -10,6 +10,7 @@
 #include "app/CommandLineOptions.h"
 #include "app/CompleteProcessing.h"
 #include "app/InputDispatch.h"
+#include "app/JFDataStream.h"
 #include "app/RunServices.h"
 #include "config/ApplicationIni.h"
 #include "config/CommonSettings.h"
@@ -293,6 +294,7 @@ void initApplication()
     ProductInfo.ProductAndVersion = StringC(u"Brevantis ") + ProductInfo.VersionOfProduct;
     ProductInfo.VersionNumber = ProductInfo.VersionOfProduct;
     SysLog.setPlatformLanguage();
+    setJFCodePage(StringC(u"local"));
     DocumentRun.NoDocumentSort = 0;
     RunSettings.DebugPDF = 0;
     const StringC workingPath = GetCurrentWorkingPath();

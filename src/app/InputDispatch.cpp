@@ -12,6 +12,7 @@
 
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "document/Document.h"
 #include "document/RunGlobals.h"
 
 namespace {
@@ -197,6 +198,8 @@ constexpr std::array kDispatch = {
 
 constexpr std::size_t kReaderCount = static_cast<std::size_t>(InputReader::CSV) + 1;
 std::array<InputReaderEntry, kReaderCount> registeredReaders;
+StringC inputEdition;
+DocumentSinkF documentSink = nullptr;
 
 InputReaderEntry& entryOf(InputReader reader)
 {
@@ -251,11 +254,31 @@ void setInputReader(InputReader reader, InputReaderEntry entry)
 void resetInputReaders()
 {
     registeredReaders = {};
+    inputEdition = StringC();
+    documentSink = nullptr;
+}
+
+void setInputEdition(const StringC& edition)
+{
+    inputEdition = edition;
+}
+
+void setDocumentSink(DocumentSinkF sink)
+{
+    documentSink = sink;
+}
+
+void ProcessInputDocument(Document& document)
+{
+    if (documentSink != nullptr)
+        documentSink(document);
+    else
+        document.Process();
 }
 
 void ProcessDataFile(StringC& fileName)
 {
-    ProcessDataFile(fileName, ProductInfo.ProductAndVersion);
+    ProcessDataFile(fileName, inputEdition.is_used() ? inputEdition : ProductInfo.ProductAndVersion);
 }
 
 void ProcessDataFile(StringC& fileName, const StringC& edition)

@@ -31,8 +31,21 @@ struct InputReaderEntry
 
 // Registers a reader, replacing the one registered before.
 void setInputReader(InputReader reader, InputReaderEntry entry);
-// Forgets every registered reader. For tests.
+// Forgets every registered reader, the edition set for the dispatch and the document sink. For
+// tests.
 void resetInputReaders();
+
+// The edition the dispatch tests instead of the program's own (a product text such as "Folvera
+// 6.0.1000"); empty: the program's. Lets a test run go the sibling editions' ways.
+void setInputEdition(const StringC& edition);
+
+class Document;
+// Where every reader hands each business document it has built; null: Document::Process. The
+// reader deletes the document afterwards.
+using DocumentSinkF = void (*)(Document& document);
+void setDocumentSink(DocumentSinkF sink);
+// Hands the document to the sink.
+void ProcessInputDocument(Document& document);
 
 // The exit code of an input whose reader is not part of the program yet.
 inline constexpr int kInputNotSupportedExitCode = -110;

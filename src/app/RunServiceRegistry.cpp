@@ -2,6 +2,7 @@
 
 #include "app/DesignRegistryAdapter.h"
 #include "app/DocumentDesignsAdapter.h"
+#include "app/JobAndDataInputs.h"
 #include "app/RunServices.h"
 #include "app/xStream_File.h"
 #include "config/ApplicationIni.h"
@@ -74,6 +75,7 @@ void registerRunServices()
     PaperFormatsObjectReader = ReadPaperFormats;
     // After the PDF functions: the page-stream input replaces their default window reader.
     registerPageStreamInput();
+    registerJobAndDataInputs();
     RunServices.createLocales = createLocales;
     RunServices.setLocalesLanguage = setLocalesLanguage;
     RunServices.setFontPaths = setFontPaths;

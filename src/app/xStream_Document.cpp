@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/InputDispatch.h"
 #include "config/JobData.h"
 #include "core/EventLogC.h"
 #include "document/Document.h"
@@ -140,5 +141,5 @@ void xStream_Document::process(JFStatementList const& globalVars, JFStatementLis
     }
     // The letter's envelope and insertions come from the first page only.
     TakeFirstPageMaterials(first, document->envelopeInfo.materials);
-    document->Process();
+    ProcessInputDocument(*document);
 }

@@ -168,6 +168,15 @@ StringC xStream_File::pageFileName() const
 
 void xStream_File::getGlobalVars(JFStatementList& list)
 {
+    if (!globalVarsRead_) {
+        readGlobalVars(globalVars_);
+        globalVarsRead_ = true;
+    }
+    list = globalVars_;
+}
+
+void xStream_File::readGlobalVars(JFStatementList& list)
+{
     list.FlushAll();
     if (Kind == kTIFF)
         return;

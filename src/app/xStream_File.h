@@ -32,7 +32,8 @@ class xStream_File : public PDFReaderC
     static constexpr int kPDF = 0;
     static constexpr int kTIFF = 1;
 
-    // The file's global variables: PDF version, document information and XMP variables.
+    // The file's global variables: PDF version, document information and XMP variables. Read once:
+    // a job may name the file's pages thousands of times.
     void getGlobalVars(JFStatementList& list);
     // Walks the selected pages and hands every document found to the document assembly.
     void process(PageSelectionC& selection);
@@ -56,7 +57,11 @@ class xStream_File : public PDFReaderC
   private:
     friend class xStream_FilePin;
 
+    void readGlobalVars(JFStatementList& list);
+
     int pins_ = 0;
+    bool globalVarsRead_ = false;
+    JFStatementList globalVars_;
 };
 
 // Keeps a file open while it is in use.

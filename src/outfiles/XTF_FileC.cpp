@@ -353,7 +353,8 @@ XTF_ReadResult XTF_FileC::readContainer(bool recursive, XTF_ContainerC* parent)
     }
 
     XTF_ContainerC* container = takeContainer(*current(), parent);
-    if (current()->type == cXML_Empty)
+    takenFromEmptyTag_ = current()->type == cXML_Empty;
+    if (takenFromEmptyTag_)
         return XTF_ReadResult::of(container); // the tag stays current
 
     while (readNext()) {
@@ -367,6 +368,7 @@ XTF_ReadResult XTF_FileC::readContainer(bool recursive, XTF_ContainerC* parent)
                 if (!recursive)
                     return XTF_ReadResult::of(container); // the child's tag stays current
                 readContainer(true, container);
+                takenFromEmptyTag_ = false;
                 break;
             }
             if (!readChildElement(*container, item))
@@ -551,6 +553,7 @@ StringC XTF_FileC::abstractMaterial(const StringC& text, MaterialTypeE kind)
         reference += StringC(u" N:") + StringC(static_cast<int>(material.No), 10);
     // The set records one piece of each material; the count stays in the reference.
     material.No = 1;
+    material.complete(kind);
     materials.findOrCreate(material);
     return reference;
 }

@@ -74,6 +74,12 @@ class XTF_FileC
     bool currentIsEmptyTag() const;
     // Leaves the reader without a current item.
     void releaseCurrentItem();
+    // The container readContainer returned last was read from an empty-element tag, which stays
+    // current until released.
+    bool takenFromEmptyTag() const { return takenFromEmptyTag_; }
+    // The reader holds an item not yet taken: the tag of a container still to be read (or an empty
+    // tag). False after readContainer has read a container to its end tag.
+    bool hasPendingItem() const { return current() != nullptr; }
 
     // The short reference ("M:" and the material id, for an insertion with its count) of one
     // material description; the material is recorded in `materials`. A description without
@@ -112,4 +118,5 @@ class XTF_FileC
     // A container was taken since the file was opened: a job tag now would stand below the root.
     bool containerTaken_ = false;
     bool atEnd_ = false;
+    bool takenFromEmptyTag_ = false;
 };

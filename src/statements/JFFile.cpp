@@ -139,7 +139,7 @@ JFStatement JFFile::GetNextJFCommand(BytestringC& bytes)
             readJobOptions(bytes, tokens.restUpToCaret(), command);
         break;
     case jfNone: // "^symbolset": switches the code page, carries nothing
-        bytes.setCodePage(tokens.next());
+        switchCodePage(bytes, tokens.next());
         break;
     default:
         command.type = row->kind;
@@ -183,6 +183,16 @@ void JFFile::readValue(BytestringC& bytes, JFStatement& command)
     }
     if (settings_.resolveEntities)
         command.value.resolveEntitys();
+    if (settings_.resolveInlineEntities)
+        command.value.resolveJetformInlineEntitys();
+}
+
+void JFFile::switchCodePage(BytestringC& bytes, StringC const& name) const
+{
+    if (settings_.switchCodePage != nullptr)
+        settings_.switchCodePage(name);
+    else
+        bytes.setCodePage(name);
 }
 
 void JFFile::readJobOptions(BytestringC& bytes, StringC const& options, JFStatement& command)
@@ -190,7 +200,7 @@ void JFFile::readJobOptions(BytestringC& bytes, StringC const& options, JFStatem
     LineTokens tokens(options);
     for (StringC option = tokens.next(); option.is_used(); option = tokens.next()) {
         if (option.startsWithIgnoreCases("-ASS")) {
-            bytes.setCodePage(StringC(option.wc_str() + 4));
+            switchCodePage(bytes, StringC(option.wc_str() + 4));
         } else if (option.startsWithIgnoreCases("-Z")) {
             command.qualifier = StringC(option.wc_str() + 2);
         } else {

@@ -23,6 +23,10 @@ class JFFile : public std::ifstream
     {
         bool resolveEntities = false;   // RESOLVEENTITYS: character entities in values are resolved
         bool groupsAsPositions = false; // groups read as positions: "^group" gives kind 5, "^endgroup" 6
+        bool resolveInlineEntities = false; // ALLOWINLINEENTITIES: inline escapes in values are resolved
+        // Switches the code page of the lines for "-ASS" and "^symbolset"; null: the name given is set
+        // on the caller's byte string as it stands.
+        void (*switchCodePage)(StringC const& name) = nullptr;
     };
 
     // Opens the file (name in the local code page) for reading; test is_open().
@@ -34,6 +38,9 @@ class JFFile : public std::ifstream
 
     // Lines read so far.
     int64_t linesRead() const { return lines_read_; }
+    // Nothing is left to read: the stream has ended and no command line is pending.
+    bool ended() const { return !good() && pending_.is_null(); }
+    StringC const& fileName() const { return name_; }
 
   private:
     // Reads one line into `line`; false when nothing could be read (the end of the file).
@@ -41,6 +48,7 @@ class JFFile : public std::ifstream
     // Fills the command of a "^field" or "^global" line from the value lines that follow.
     void readValue(BytestringC& bytes, JFStatement& command);
     void readJobOptions(BytestringC& bytes, StringC const& options, JFStatement& command);
+    void switchCodePage(BytestringC& bytes, StringC const& name) const;
 
     Settings settings_;
     StringC pending_; // a command line read ahead while collecting a value; empty when none

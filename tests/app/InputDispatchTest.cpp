@@ -5,6 +5,8 @@
 #include <string>
 
 #include "AppTesting.h"
+#include "InputDocuments.h"
+#include "app/JobAndDataInputs.h"
 
 namespace {
 
@@ -162,6 +164,40 @@ TEST_F(InputDispatchTest, AReaderNotBuiltYetEndsTheRunNamingTheKind)
                           "Eingabedatei '" + name +
                               "' der Art 'erweitertes Adobe Present (JetForm)' wird noch nicht "
                               "unterstuetzt");
+}
+
+// The job and data kinds that ended the run as not supported now reach their readers (the record
+// reader: RecordFileTest).
+TEST_F(InputDispatchTest, JobAndDataKindsReachTheirReaders)
+{
+    registerJobAndDataInputs();
+    input_documents::startRecording();
+    write("xml.ini", "XML {\n}\n");
+    struct Case
+    {
+        std::string content;
+        const char16_t* edition;
+        const char* kind;
+        std::vector<std::string> documents;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?>\n<pageSelections/>\n", kBrevantis, "Brevantis XML", {}},
+        {"<?xml version=\"1.0\"?>\n<job/>\n", kBrevantis, "XTF", {}},
+        {"{\"a\": 1}", kBrevantis, "JSON", {"STXXML_DOCNAME=DOCUMENT A=1"}},
+        {"<?xml version=\"1.0\"?>\n<data><a>1</a></data>\n", kFolvera, "XML", {"STXXML_DOCNAME=DATA A=1"}},
+        {"<?xml version=\"1.0\"?>\n<JZ_LIST_TAG>\n<JZ_DOC_TAG><a>1</a></JZ_DOC_TAG><JZ_DOC_TAG><a>2</a></JZ_DOC_TAG>"
+         "</JZ_LIST_TAG>\n",
+         kFolvera, "Folvera XML", {"A=1", "A=2"}},
+        {"^job x\n^field A\n1\n", kFolvera, "Enhanced Adobe Present (JetForm)", {"JF_JOBNAME=x A=1"}},
+        {"a;b\n1;2\n", kDispira, "CSV", {"A=1 B=2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        input_documents::recorded().clear();
+        dispatch(c.content, c.edition);
+        EXPECT_NE(catcher.log().find("as " + std::string(c.kind) + "\n"), std::string::npos);
+        EXPECT_EQ(input_documents::recorded(), c.documents);
+    }
 }
 
 TEST_F(InputDispatchTest, EmptyAndMissingInputs)

@@ -461,7 +461,7 @@ TEST_F(XtfFileTest, AbstractionReplacesDescriptionsByReferences)
 
 TEST_F(XtfFileTest, AbstractedTicketsCarryTheirMaterialSet)
 {
-    auto file = readWhole("<job><envelope material=\"M:E1 F:DL\"/>"
+    auto file = readWhole("<job><envelope material=\"M:E1 F:C5\"/>"
                           "<doc><insertionSet><insertion material=\"M:I1 N:2\"/></insertionSet>"
                           "<sheet material=\"M:S1\"><page/></sheet><sheet material=\"\"><page/></sheet></doc></job>");
     file->abstractMaterial(file->root);
@@ -480,6 +480,11 @@ TEST_F(XtfFileTest, AbstractedTicketsCarryTheirMaterialSet)
                                       " </doc>\n"
                                       "</job>\n");
     ASSERT_EQ(file->materials.count(), 3);
+    // The set holds the materials completed for their kinds: the envelope's size from its format,
+    // the sheet's from the default A4.
+    EXPECT_EQ(file->materials[0].Width, 162.0F);
+    EXPECT_EQ(file->materials[0].Height, 229.0F);
+    EXPECT_EQ(utf8(file->materials[2].Format), "A4");
     const std::string path = directory_.path("abstracted.xtf");
     StringC error;
     ASSERT_TRUE(file->openFile(text(path), error, false));

@@ -1,0 +1,182 @@
+// The line-based data streams at print-run size, each read into a counting document sink in a
+// process of its own: files of 1,000,000 records of each kind (CSV lines of 10 columns, caret jobs
+// of 10 fields, fixed-column records of 5 fields, each record one document) are read at 50,000 or
+// more records per second, timed beside `wc -l` and `cut -d';' -f1-10` on the same file, and the
+// 1,000,000-record file peaks within 10 % of the 100,000-record one.
+//
+// Usage: bench_DataStreamInputs [directory]   (default: the temporary directory)
+// Exits with 1 when a goal is missed.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/CSVFile.h"
+#include "app/InputDispatch.h"
+#include "app/JFDataStream.h"
+#include "app/RecordFile.h"
+#include "config/CONF_RecordC.h"
+#include "document/Document.h"
+
+#include "PdfinBenchSupport.h"
+
+namespace {
+
+constexpr long kSmall = 100000;
+constexpr long kLarge = 1000000;
+constexpr double kMinRecordsPerSecond = 50000;
+constexpr double kMaxMemoryGrowth = 1.10;
+constexpr int kCsvColumns = 10;
+constexpr int kCaretFields = 10;
+constexpr int kRecordFields = 5;
+constexpr int kRecordFieldWidth = 8;
+
+long documentsSeen = 0;
+
+void countDocument(Document&)
+{
+    ++documentsSeen;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void writeCsv(const std::string& path, long records)
+{
+    std::ofstream out(path);
+    for (int c = 0; c < kCsvColumns; ++c)
+        out << (c > 0 ? ";" : "") << "Column" << c;
+    out << '\n';
+    for (long r = 0; r < records; ++r) {
+        for (int c = 0; c < kCsvColumns; ++c)
+            out << (c > 0 ? ";" : "") << "value " << r << '/' << c;
+        out << '\n';
+    }
+}
+
+void writeCaret(const std::string& path, long records)
+{
+    std::ofstream out(path);
+    for (long r = 0; r < records; ++r) {
+        out << "^job J" << r << '\n';
+        for (int f = 0; f < kCaretFields; ++f)
+            out << "^field F" << f << "\nvalue " << r << '/' << f << '\n';
+    }
+}
+
+void writeRecords(const std::string& path, long records)
+{
+    std::ofstream out(path);
+    for (long r = 0; r < records; ++r) {
+        out << "REC";
+        for (int f = 0; f < kRecordFields; ++f) {
+            std::string value = std::to_string(r) + "/" + std::to_string(f);
+            value.resize(kRecordFieldWidth, ' ');
+            out << value;
+        }
+        out << '\n';
+    }
+}
+
+void defineRecord()
+{
+    auto record = std::make_unique<CONF_RecordC>(StringC(u"REC"));
+    record->startPos = 1;
+    record->documentRestartControl = CONF_RecordC::kRestart;
+    record->positionRestartControl = CONF_RecordC::kAddToGlobal;
+    for (int f = 0; f < kRecordFields; ++f) {
+        CONF_RecordFieldC& field = record->fields.AddNew();
+        field.name = StringC(u"F") + StringC(std::to_string(f));
+        field.length = kRecordFieldWidth;
+        field.startPos = f == 0 ? 4 : 0;
+    }
+    GlRecordFormat.AddAsPointer(record.release());
+}
+
+int readInput(const std::string& what, const std::string& path, long expected, const std::string& timing)
+{
+    setDocumentSink(&countDocument);
+    StringC name = StringC::fromUtf8String(path);
+    const double start = cpuSeconds();
+    if (what == "--csv") {
+        ProcessCSVDataFile(name);
+    } else if (what == "--caret") {
+        ProcessJFDataFile(name);
+    } else if (what == "--records") {
+        defineRecord();
+        ProcessRecordDataFile(name);
+    }
+    std::ofstream(timing) << cpuSeconds() - start << '\n';
+    return documentsSeen == expected ? 0 : 1;
+}
+
+struct Reading {
+    double seconds = 0;
+    double peakMb = 0;
+    int status = -1;
+};
+
+Reading measureRead(const std::string& self, const std::string& what, const std::string& path, long expected)
+{
+    const std::string timing = path + ".time";
+    const pdfin_bench::ChildRun run =
+        pdfin_bench::runMeasured({self, what, path, std::to_string(expected), timing}, /*quiet=*/true);
+    Reading reading{0, run.peakMb, run.status};
+    std::ifstream in(timing);
+    in >> reading.seconds;
+    std::filesystem::remove(timing);
+    return reading;
+}
+
+bool measureKind(const std::string& self, const std::string& root, const char* kind, const char* mode,
+                 void (*write)(const std::string&, long))
+{
+    const std::string small = root + "/small." + kind, large = root + "/large." + kind;
+    write(small, kSmall);
+    write(large, kLarge);
+    const Reading smallRun = measureRead(self, mode, small, kSmall);
+    const Reading largeRun = measureRead(self, mode, large, kLarge);
+    const pdfin_bench::ChildRun wc = pdfin_bench::runMeasured({"wc", "-l", large}, /*quiet=*/true);
+    const pdfin_bench::ChildRun cut = pdfin_bench::runMeasured({"cut", "-d;", "-f1-10", large}, /*quiet=*/true);
+    const double rate = kLarge / largeRun.seconds, growth = largeRun.peakMb / smallRun.peakMb;
+    std::printf("%s:\n", kind);
+    std::printf("  %8ld records: %7.3f s, peak RSS %7.1f MB%s\n", kSmall, smallRun.seconds, smallRun.peakMb,
+                smallRun.status == 0 ? "" : "   (FAILED)");
+    std::printf("  %8ld records: %7.3f s, peak RSS %7.1f MB%s\n", kLarge, largeRun.seconds, largeRun.peakMb,
+                largeRun.status == 0 ? "" : "   (FAILED)");
+    std::printf("  %.0f records per second (goal >= %.0f), peak growth x10 %.3f (goal <= %.2f)\n", rate,
+                kMinRecordsPerSecond, growth, kMaxMemoryGrowth);
+    std::printf("  beside it on the large file: wc -l %.3f s, cut -d';' -f1-10 %.3f s (processor time)\n",
+                wc.cpuSeconds, cut.cpuSeconds);
+    std::filesystem::remove(small);
+    std::filesystem::remove(large);
+    return smallRun.status == 0 && largeRun.status == 0 && rate >= kMinRecordsPerSecond && growth <= kMaxMemoryGrowth;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && argv[1][0] == '-' && argv[1][1] == '-')
+        return readInput(argv[1], argv[2], std::atol(argv[3]), argv[4]);
+    const std::string root = (argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path()) /
+                             ("bench_datastreams_" + std::to_string(getpid()));
+    std::filesystem::create_directories(root);
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    bool ok = measureKind(self, root, "csv", "--csv", &writeCsv);
+    ok = measureKind(self, root, "caret", "--caret", &writeCaret) && ok;
+    ok = measureKind(self, root, "records", "--records", &writeRecords) && ok;
+    std::filesystem::remove_all(root);
+    std::printf("%s\n", ok ? "all goals met" : "GOAL MISSED");
+    return ok ? 0 : 1;
+}
