@@ -89,6 +89,8 @@ inline Reading read(const std::vector<std::string>& rows, Layout layout, ZXing::
     hints.setFormats(format);
     hints.setTryHarder(true);
     hints.setIsPure(layout != Layout::Linear);
+    hints.setTryCode39ExtendedMode(true);
+    hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
     const ZXing::ImageView image(bitmap.pixels.data(), bitmap.width, bitmap.height, ZXing::ImageFormat::Lum);
     const ZXing::Result result = ZXing::ReadBarcode(image, hints);
     Reading reading;
