@@ -156,6 +156,49 @@ struct ZintDeleter
 };
 using ZintSymbol = std::unique_ptr<zint_symbol, ZintDeleter>;
 
+// One zint symbol for every encoding of the run. A new symbol per value would be zeroed whole
+// (some 60 kB), which costs more than most encodings; reusing one needs only the rows the last
+// encoding wrote cleared, and the options this layer sets put back to zint's defaults.
+ZintSymbol& keptSymbol()
+{
+    static ZintSymbol symbol;
+    return symbol;
+}
+
+zint_symbol* freshSymbol()
+{
+    ZintSymbol& kept = keptSymbol();
+    if (!kept) {
+        kept.reset(ZBarcode_Create());
+        return kept.get();
+    }
+    zint_symbol& symbol = *kept;
+    for (int row = 0; row < symbol.rows; ++row) {
+        std::memset(symbol.encoded_data[row], 0, sizeof(symbol.encoded_data[row]));
+        symbol.row_height[row] = 0;
+    }
+    symbol.rows = 0;
+    symbol.width = 0;
+    symbol.text[0] = 0;
+    symbol.errtxt[0] = 0;
+    symbol.height = 0;
+    symbol.option_1 = -1;
+    symbol.option_2 = 0;
+    symbol.option_3 = 0;
+    symbol.eci = 0;
+    symbol.primary[0] = 0;
+    symbol.input_mode = DATA_MODE;
+    return &symbol;
+}
+
+// After a failed encoding zint may have written modules anywhere: the next one starts from a
+// symbol cleared whole.
+void discardSymbol()
+{
+    if (keptSymbol())
+        ZBarcode_Clear(keptSymbol().get());
+}
+
 std::string bytesOf(const Units& units)
 {
     std::string bytes;
@@ -363,7 +406,7 @@ int Encoding::zintCheckOption() const
 
 std::int64_t Encoding::encodeWithZint()
 {
-    ZintSymbol symbol(ZBarcode_Create());
+    zint_symbol* symbol = freshSymbol();
     if (!symbol)
         return kInvalidParameter;
     symbol->symbology = symbology_.zint;
@@ -395,14 +438,16 @@ std::int64_t Encoding::encodeWithZint()
                                     static_cast<int>(parts[i].size()), ecis[i]});
         if (segments.empty())
             return kEmpty;
-        code = ZBarcode_Encode_Segs(symbol.get(), segments.data(), static_cast<int>(segments.size()));
+        code = ZBarcode_Encode_Segs(symbol, segments.data(), static_cast<int>(segments.size()));
     } else {
-        code = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
+        code = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()),
                                static_cast<int>(data.size()));
     }
     if (code >= ZINT_ERROR) {
         lastZintText() = symbol->errtxt;
-        return errorOfZint(code, *symbol);
+        const std::int64_t error = errorOfZint(code, *symbol);
+        discardSymbol();
+        return error;
     }
     if (symbology_.encoder == Encoder::Ean)
         result_.rows.push_back(eanRow(*symbol, symbology_.ean));
@@ -592,6 +637,7 @@ void startUp()
 void shutDown()
 {
     std::string().swap(lastZintText());
+    keptSymbol().reset();
 }
 
 void encode(const Request& request, Result& result)

@@ -2,6 +2,8 @@
 
 #include <zint.h>
 
+#include <array>
+
 #include "kits/barcode/BarcodeKit.h"
 
 namespace barcodekit {
@@ -16,7 +18,7 @@ bool dark(const zint_symbol& symbol, int row, int column)
     return (symbol.encoded_data[row][column >> 3] >> (column & 7)) & 1;
 }
 
-char runLetter(bool bar, int modules, RowStyle style)
+inline char runLetter(bool bar, int modules, RowStyle style)
 {
     int width = modules;
     if (style == RowStyle::TwoWidths)
@@ -26,19 +28,34 @@ char runLetter(bool bar, int modules, RowStyle style)
     return static_cast<char>((bar ? 'A' : 'a') + width - 1);
 }
 
-// The run letters of the modules [from, to) of a row.
+// The run letters of the modules [from, to) of a row. zint packs eight modules to a byte, the
+// first in the lowest bit; the letters are gathered on the stack and appended at once, since
+// rows are built for every value a document prints.
 void appendRuns(const zint_symbol& symbol, int row, int from, int to, RowStyle style, std::string& out)
 {
-    int column = from;
-    while (column < to) {
-        const bool bar = dark(symbol, row, column);
-        int end = column + 1;
-        if (style != RowStyle::PerModule)
-            while (end < to && dark(symbol, row, end) == bar)
-                ++end;
-        out += runLetter(bar, end - column, style);
-        column = end;
+    if (from >= to)
+        return;
+    const unsigned char* bytes = symbol.encoded_data[row];
+    std::array<char, sizeof(symbol.encoded_data[0]) * 8> letters;
+    std::size_t count = 0;
+    if (style == RowStyle::PerModule) {
+        for (int column = from; column < to; ++column)
+            letters[count++] = (bytes[column >> 3] >> (column & 7)) & 1 ? 'A' : 'a';
+        out.append(letters.data(), count);
+        return;
     }
+    unsigned bar = bytes[from >> 3] >> (from & 7) & 1u;
+    int start = from;
+    for (int column = from + 1; column < to; ++column) {
+        const unsigned module = bytes[column >> 3] >> (column & 7) & 1u;
+        if (module == bar)
+            continue;
+        letters[count++] = runLetter(bar != 0, column - start, style);
+        bar = module;
+        start = column;
+    }
+    letters[count++] = runLetter(bar != 0, to - start, style);
+    out.append(letters.data(), count);
 }
 
 // The modules of an EAN/UPC symbol without its add-on, and where its guards and halves begin.

@@ -283,6 +283,29 @@ constexpr ControlToken kControlTokens[] = {
     {u"<GS>", 29},  {u"[Eot]", 4},  {u"[EOt]", 4},  {u"[EOT]", 4},  {u"<Eot>", 4},  {u"<EOt>", 4},  {u"<EOT>", 4},
 };
 
+// Every unit "\\x"-escaped as BytestringC::addHexCodedChar escapes it, built in one buffer: the
+// data of a PDF417 or DataMatrix symbol runs to thousands of units.
+BytestringC escapedBytes(const StringC& text)
+{
+    constexpr char kHex[] = "0123456789abcdef";
+    constexpr std::size_t kEscapeLength = 4;
+    constexpr char16_t kFirstFunction = 0xE000;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.length()) * kEscapeLength);
+    for (int i = 0; i < text.length(); ++i) {
+        const char16_t unit = text[i];
+        if (unit <= 0xFF) {
+            const char escape[] = {'\\', 'x', kHex[unit >> 4], kHex[unit & 0x0F]};
+            bytes.append(escape, kEscapeLength);
+        } else if (unit >= kFirstFunction) {
+            BytestringC function;
+            function.addHexCodedChar(unit);
+            bytes.append(function.c_str(), static_cast<std::size_t>(function.length()));
+        }
+    }
+    return BytestringC(bytes);
+}
+
 void replaceControlTokens(StringC& text)
 {
     for (const ControlToken& token : kControlTokens)
@@ -379,16 +402,18 @@ BytestringC& KVBarcodeDefinitionC::applyRestrictions(const StringC& data, Bytest
     } else if (takesWholeData(type)) {
         text = data;
     } else {
-        for (int i = 0; i < data.length() && (maxLength <= 0 || text.length() < maxLength); ++i)
+        std::u16string filtered;
+        filtered.reserve(static_cast<std::size_t>(data.length()));
+        for (int i = 0; i < data.length() && (maxLength <= 0 || static_cast<int>(filtered.size()) < maxLength); ++i)
             if (const char16_t c = kept(type, data[i]))
-                text += c;
+                filtered += c;
+        text = StringC(filtered);
     }
     if (!escapes) {
         out = text.to_Latin1();
         return out;
     }
-    for (int i = 0; i < text.length(); ++i)
-        out.addHexCodedChar(text[i]);
+    out = escapedBytes(text);
     return out;
 }
 

@@ -328,3 +328,30 @@ TEST(BarcodeKit, AFailedEncodingLeavesNothing)
     EXPECT_TRUE(result.rows.empty());
     EXPECT_TRUE(result.displayText.empty());
 }
+
+// The kit keeps one zint symbol for the run: an encoding must not depend on the ones before it,
+// failed ones included.
+TEST(BarcodeKit, EncodingsDoNotDependOnEachOther)
+{
+    struct Case
+    {
+        int symbology;
+        std::string data;
+    };
+    const std::vector<Case> cases = {
+        {kQRCode, "QR data 1234567890"}, {kEan13, "400638133393"},   {kCode39, "ABC"},
+        {kDataMatrix, "DM data"},        {55, "PDF417 data"},        {57, "MaxiCode"},
+        {kEan13, "12345678901a"},        {kAztec, "Aztec"},          {74, "Codablock F data"},
+        {kUpcA, "03600029145"},          {70, "SN34RD1A"},           {3, "123456"},
+    };
+    std::vector<Result> forward;
+    for (const Case& c : cases)
+        forward.push_back(encoded(c.symbology, c.data));
+    for (std::size_t i = cases.size(); i-- > 0;) {
+        SCOPED_TRACE(cases[i].data);
+        const Result again = encoded(cases[i].symbology, cases[i].data);
+        EXPECT_EQ(again.error, forward[i].error);
+        EXPECT_EQ(again.rows, forward[i].rows);
+        EXPECT_EQ(again.displayText, forward[i].displayText);
+    }
+}
