@@ -29,8 +29,8 @@ struct Kind
 
 // Indexed by the benchmark's argument.
 const Kind kKinds[] = {
-    {u"CODE128", BARCODE_CODE128, 20, false}, {u"EAN13", BARCODE_EANX, 12, true},
-    {u"CODE39", BARCODE_CODE39, 12, false},   {u"QRCODE", BARCODE_QRCODE, 60, false},
+    {u"CODE128", BARCODE_CODE128, 20, false},       {u"EAN13", BARCODE_EANX, 12, true},
+    {u"CODE39", BARCODE_CODE39, 12, false},         {u"QRCODE", BARCODE_QRCODE, 60, false},
     {u"DATAMATRIX", BARCODE_DATAMATRIX, 40, false}, {u"PDF417", BARCODE_PDF417, 100, false},
 };
 
@@ -45,7 +45,8 @@ std::vector<std::string> valuesOf(const Kind& kind)
         for (std::size_t k = 0; k < kind.length; ++k) {
             seed = seed * 1103515245u + 12345u;
             const unsigned r = (seed >> 16) % 36;
-            value += kind.digitsOnly || r < 10 ? static_cast<char>('0' + r % 10) : static_cast<char>('A' + r - 10);
+            value +=
+                kind.digitsOnly || r < 10 ? static_cast<char>('0' + r % 10) : static_cast<char>('A' + r - 10);
         }
         values.push_back(std::move(value));
     }
@@ -93,7 +94,8 @@ void zintEncode(benchmark::State& state)
         for (const std::string& value : values) {
             zint_symbol* symbol = ZBarcode_Create();
             symbol->symbology = kind.zint;
-            ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+            ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(value.data()),
+                            static_cast<int>(value.size()));
             benchmark::DoNotOptimize(symbol->width);
             ZBarcode_Delete(symbol);
         }

@@ -26,8 +26,7 @@ namespace {
 
 using namespace checkmethod;
 
-enum class Encoder
-{
+enum class Encoder {
     Zint,
     Code128, // ours
     Ean,     // zint, with our gaps and quiet zones
@@ -211,7 +210,8 @@ std::string bytesOf(const Units& units)
 
 bool hasFunctions(const Units& units)
 {
-    return std::any_of(units.begin(), units.end(), [](int unit) { return unit == kFNC1 || unit >= kEciBase; });
+    return std::any_of(units.begin(), units.end(),
+                       [](int unit) { return unit == kFNC1 || unit >= kEciBase; });
 }
 
 // zint's UTF-8 text as Latin-1, without the start and stop asterisks of Code 39 and the plus
@@ -347,13 +347,20 @@ std::int64_t Encoding::settleCheckDigits()
     const int method = request_.checkDigitMethod;
     const int own = symbology_.ownMethod;
     if (method == kNoMethodSet || method == kStandard || method == kNone || method == own ||
-        (symbology_.zint == BARCODE_MSI_PLESSEY && (method == kMsiOne || method == kMsiTwo || method == kMod10))) {
+        (symbology_.zint == BARCODE_MSI_PLESSEY &&
+         (method == kMsiOne || method == kMsiTwo || method == kMod10))) {
         method_ = method;
         const int reported = method == kNoMethodSet || method == kStandard ? own : method;
         if (reported != kNone) {
             std::string digits;
             const std::string data = bytesOf(units_);
-            if (computeCheckDigits(reported, std::string_view(data).substr(0, symbology_.mainDigits ? std::min<std::size_t>(data.size(), static_cast<std::size_t>(symbology_.mainDigits)) : data.size()), digits) == 0)
+            if (computeCheckDigits(reported,
+                                   std::string_view(data).substr(
+                                       0, symbology_.mainDigits
+                                              ? std::min<std::size_t>(data.size(), static_cast<std::size_t>(
+                                                                                       symbology_.mainDigits))
+                                              : data.size()),
+                                   digits) == 0)
                 result_.checkDigits = digits;
         }
         return 0;
@@ -419,7 +426,8 @@ std::int64_t Encoding::encodeWithZint()
         return kEmpty;
 
     int code = 0;
-    const bool segmented = !gs1_ && std::any_of(units_.begin(), units_.end(), [](int u) { return u >= kEciBase; });
+    const bool segmented =
+        !gs1_ && std::any_of(units_.begin(), units_.end(), [](int u) { return u >= kEciBase; });
     if (segmented) {
         std::vector<std::string> parts(1);
         std::vector<int> ecis(1, symbol->eci);
@@ -526,9 +534,9 @@ std::int64_t Encoding::setAztecOptions(zint_symbol& symbol, std::string& data)
         return 0;
     }
     if (aztec.size > 0)
-        symbol.option_2 = aztec.size == 1                         ? 1
+        symbol.option_2 = aztec.size == 1                     ? 1
                           : aztec.size <= kAztecLastFullRange ? aztec.size + kAztecFullRangeOffset
-                                                                  : aztec.size - kAztecCompactOffset;
+                                                              : aztec.size - kAztecCompactOffset;
     if (aztec.errorCorrection >= 0) {
         const auto level = std::find(kAztecLevels.begin(), kAztecLevels.end(), aztec.errorCorrection);
         if (level == kAztecLevels.end())
@@ -574,7 +582,8 @@ std::int64_t Encoding::setMaxiCodeOptions(zint_symbol& symbol)
         symbol.option_1 = maxi.mode;
     if (maxi.usePreamble || !maxi.preamble.empty()) {
         const std::string year = maxi.preamble.empty() ? std::string(kDefaultMaxiCodeYear) : maxi.preamble;
-        if (year.size() != 2 || !std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (year.size() != 2 ||
+            !std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return kInvalidParameter;
         symbol.option_2 = (year[0] - '0') * 10 + (year[1] - '0') + 1;
     }
@@ -648,7 +657,8 @@ void encode(const Request& request, Result& result)
     result.error = 0;
     result.errorText.clear();
     const Symbology* symbology = symbologyOf(request.symbology);
-    result.error = symbology && zintReadable() ? Encoding(request, *symbology, result).run() : kNotImplemented;
+    result.error =
+        symbology && zintReadable() ? Encoding(request, *symbology, result).run() : kNotImplemented;
     if (result.error == 0)
         return;
     result.rows.clear();

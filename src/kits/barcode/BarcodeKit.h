@@ -20,10 +20,10 @@ constexpr int kNoMethodSet = -1;
 
 struct QROptions
 {
-    int version = 0;   // 0 automatic, else 1..40
-    int mask = -1;     // -1 automatic, else 0..7
-    int ecLevel = 0;   // 0..3: L, M, Q, H
-    int format = 0;    // 0 none, 1 GS1 (UCC/EAN), 2 industry
+    int version = 0; // 0 automatic, else 1..40
+    int mask = -1;   // -1 automatic, else 0..7
+    int ecLevel = 0; // 0..3: L, M, Q, H
+    int format = 0;  // 0 none, 1 GS1 (UCC/EAN), 2 industry
     std::string applicationIndicator;
     bool utf8 = false; // the data bytes are UTF-8 (announced to readers by ECI 26)
 };

@@ -116,7 +116,9 @@ std::int64_t code93(std::string_view data, std::string& digits)
         values += static_cast<char>(at);
     }
     // The values 43..46 are the shift characters, which have no data character: shown as "&".
-    auto written = [](int value) { return value < kCode39Modulus ? kCode39Set[static_cast<std::size_t>(value)] : '&'; };
+    auto written = [](int value) {
+        return value < kCode39Modulus ? kCode39Set[static_cast<std::size_t>(value)] : '&';
+    };
     const int c = weightedFromRight(values, kCode93CWeights, kCode93Modulus);
     values += static_cast<char>(c);
     const int k = weightedFromRight(values, kCode93KWeights, kCode93Modulus);

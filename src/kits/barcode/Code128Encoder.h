@@ -10,8 +10,7 @@
 
 namespace barcodekit {
 
-enum class Code128Subset
-{
+enum class Code128Subset {
     Automatic,
     A,
     B,

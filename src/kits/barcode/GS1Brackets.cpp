@@ -26,10 +26,10 @@ int predefinedLength(int prefix)
         int prefix;
         int length;
     };
-    static constexpr std::array<Fixed, 22> kFixed = {{{0, 20},  {1, 16},  {2, 16},  {3, 16},  {4, 18},  {11, 8},
-                                                      {12, 8},  {13, 8},  {14, 8},  {15, 8},  {16, 8},  {17, 8},
-                                                      {18, 8},  {19, 8},  {20, 4},  {31, 10}, {32, 10}, {33, 10},
-                                                      {34, 10}, {35, 10}, {36, 10}, {41, 16}}};
+    static constexpr std::array<Fixed, 22> kFixed = {
+        {{0, 20},  {1, 16},  {2, 16},  {3, 16},  {4, 18},  {11, 8}, {12, 8}, {13, 8},
+         {14, 8},  {15, 8},  {16, 8},  {17, 8},  {18, 8},  {19, 8}, {20, 4}, {31, 10},
+         {32, 10}, {33, 10}, {34, 10}, {35, 10}, {36, 10}, {41, 16}}};
     for (const Fixed& fixed : kFixed)
         if (fixed.prefix == prefix)
             return fixed.length;

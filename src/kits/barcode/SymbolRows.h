@@ -8,15 +8,13 @@ struct zint_symbol;
 
 namespace barcodekit {
 
-enum class RowStyle
-{
+enum class RowStyle {
     TwoWidths, // a run of one module is narrow ("A"), a longer one wide ("B")
     Modules,   // the run's width in modules is its class
     PerModule, // one letter per module: matrix and postal symbols
 };
 
-enum class EanKind
-{
+enum class EanKind {
     Ean8,
     Ean13,
     UpcA,

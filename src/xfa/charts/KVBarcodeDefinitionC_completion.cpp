@@ -81,7 +81,8 @@ KVBarcodeDefinitionC::TypeE KVBarcodeDefinitionC::completeDefinition()
     }
 
     const kvbarcode::TypeDefaults& defaults = kvbarcode::typeDefaults(type);
-    if (ratio > -kRatioTolerance && ratio < kRatioTolerance && defaults.ratio != kvbarcode::TypeDefaults::kNoRatio)
+    if (ratio > -kRatioTolerance && ratio < kRatioTolerance &&
+        defaults.ratio != kvbarcode::TypeDefaults::kNoRatio)
         ratio = defaults.ratio;
     esc = defaults.esc;
     if (type == kMaxiCode && maxiCodeMode <= kLastCarrierMode && !maxiCodePreamble.is_used())

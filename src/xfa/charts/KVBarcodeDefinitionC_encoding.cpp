@@ -138,7 +138,8 @@ KVBarcodeResultC& KVBarcodeDefinitionC::buildMetaText(const StringC& data, KVBar
         return buildOMRText(data, result);
     result.flush();
     if (type == kRFID) {
-        result.addMetaDataItem(dataLength > 0 && data.length() > dataLength ? leftPart(data, dataLength) : data);
+        result.addMetaDataItem(dataLength > 0 && data.length() > dataLength ? leftPart(data, dataLength)
+                                                                            : data);
         return result;
     }
     const int kit = kitSymbology(type);
@@ -167,7 +168,8 @@ KVBarcodeResultC& KVBarcodeDefinitionC::buildMetaText(const StringC& data, KVBar
 
     BytestringC& buffer = dataBuffer();
     if (type == kQRCode) {
-        const auto mode = qrCharset == kQRUtf8 ? EscapeSequenceStringEncoder::Utf8 : EscapeSequenceStringEncoder::CodeUnits;
+        const auto mode =
+            qrCharset == kQRUtf8 ? EscapeSequenceStringEncoder::Utf8 : EscapeSequenceStringEncoder::CodeUnits;
         request.qr.utf8 = qrCharset == kQRUtf8;
         buffer = EscapeSequenceStringEncoder::encode(InputStringEscapeSequenceDecoder::unescape(text), mode);
     } else {
@@ -175,7 +177,8 @@ KVBarcodeResultC& KVBarcodeDefinitionC::buildMetaText(const StringC& data, KVBar
         if (fixedLength != 0) {
             dataLength = fixedLength;
             if (buffer.length() < fixedLength)
-                buffer.prepend(BytestringC(std::string(static_cast<std::size_t>(fixedLength - buffer.length()), '0')));
+                buffer.prepend(
+                    BytestringC(std::string(static_cast<std::size_t>(fixedLength - buffer.length()), '0')));
         }
     }
     request.data = bytesOf(buffer);
@@ -245,8 +248,9 @@ void KVBarcodeDefinitionC::setKitOptions(barcodekit::Request& request) const
             request.maxiCode.usePreamble = maxiCodeUsePreamble;
             request.maxiCode.preamble = bytesOf(maxiCodePreamble);
         }
-        if (maxiCodeMode <= kLastCarrierMode && (maxiCodeSCMServiceClass.is_used() ||
-                                                 maxiCodeSCMCountryCode.is_used() || maxiCodeSCMPostalCode.is_used())) {
+        if (maxiCodeMode <= kLastCarrierMode &&
+            (maxiCodeSCMServiceClass.is_used() || maxiCodeSCMCountryCode.is_used() ||
+             maxiCodeSCMPostalCode.is_used())) {
             request.maxiCode.structuredCarrier = true;
             request.maxiCode.serviceClass = bytesOf(maxiCodeSCMServiceClass);
             request.maxiCode.countryCode = bytesOf(maxiCodeSCMCountryCode);
@@ -265,7 +269,8 @@ void KVBarcodeDefinitionC::trimEanQuietZones(std::string& row) const
     constexpr int kEan8P5 = 12;
     constexpr int kEan13 = 13;
     if (type >= kEan8 && type <= kEan8P5)
-        row.erase(0, row.find_first_not_of('a') == std::string::npos ? row.size() : row.find_first_not_of('a'));
+        row.erase(0,
+                  row.find_first_not_of('a') == std::string::npos ? row.size() : row.find_first_not_of('a'));
     if (type == kEan8 || type == kEan13)
         row.erase(row.find_last_not_of('a') + 1);
 }
@@ -279,8 +284,8 @@ struct ControlToken
     char16_t unit;
 };
 constexpr ControlToken kControlTokens[] = {
-    {u"[Rs]", 30},  {u"[RS]", 30},  {u"<Rs>", 30},  {u"<RS>", 30},  {u"[Gs]", 29},  {u"[GS]", 29},  {u"<Gs>", 29},
-    {u"<GS>", 29},  {u"[Eot]", 4},  {u"[EOt]", 4},  {u"[EOT]", 4},  {u"<Eot>", 4},  {u"<EOt>", 4},  {u"<EOT>", 4},
+    {u"[Rs]", 30}, {u"[RS]", 30}, {u"<Rs>", 30}, {u"<RS>", 30}, {u"[Gs]", 29}, {u"[GS]", 29}, {u"<Gs>", 29},
+    {u"<GS>", 29}, {u"[Eot]", 4}, {u"[EOt]", 4}, {u"[EOT]", 4}, {u"<Eot>", 4}, {u"<EOt>", 4}, {u"<EOT>", 4},
 };
 
 // Every unit "\\x"-escaped as BytestringC::addHexCodedChar escapes it, built in one buffer: the
@@ -335,8 +340,24 @@ char16_t kept(int type, char16_t c)
     switch (type) {
     case 1:
         return isDigit(c) || c == u'-' ? c : 0;
-    case 2: case 3: case 4: case 5: case 6: case 7: case 28: case 29: case 47: case 48:
-    case 10: case 11: case 12: case 13: case 14: case 15: case 68: case 69:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 28:
+    case 29:
+    case 47:
+    case 48:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 68:
+    case 69:
         return isDigit(c) ? c : 0;
     case 8:
     case 49:
@@ -346,7 +367,11 @@ char16_t kept(int type, char16_t c)
     case 9:
     case 61:
         return c >= 1 && c <= 127 ? c : 0;
-    case 16: case 27: case 33: case 58: case 59:
+    case 16:
+    case 27:
+    case 33:
+    case 58:
+    case 59:
         return (c >= 1 && c <= 127) || (c >= 210 && c <= 213) || (c >= 0xE000 && c <= 0xF8FF) ? c : 0;
     case 18:
         return isDigit(c) || oneOf(c, u"-:.$/+") ? c : 0;
@@ -367,10 +392,37 @@ char16_t kept(int type, char16_t c)
 bool takesWholeData(int type)
 {
     switch (type) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
-    case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 18:
-    case 27: case 28: case 29: case 30: case 33: case 46: case 47: case 48: case 49:
-    case 58: case 59: case 61: case 68: case 69:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 18:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 33:
+    case 46:
+    case 47:
+    case 48:
+    case 49:
+    case 58:
+    case 59:
+    case 61:
+    case 68:
+    case 69:
         return false;
     default:
         return true;
@@ -390,7 +442,8 @@ BytestringC& KVBarcodeDefinitionC::applyRestrictions(const StringC& data, Bytest
         return out;
     }
     StringC text;
-    if (type == kPDF417 || type == kPDF417Truncated || type == kDataMatrix || type == kAztec || type == kMaxiCode) {
+    if (type == kPDF417 || type == kPDF417Truncated || type == kDataMatrix || type == kAztec ||
+        type == kMaxiCode) {
         text = data;
         const bool tokens = type == kMaxiCode ? maxiCodeMode <= kLastCarrierMode : iso15434;
         if (tokens)
@@ -404,7 +457,8 @@ BytestringC& KVBarcodeDefinitionC::applyRestrictions(const StringC& data, Bytest
     } else {
         std::u16string filtered;
         filtered.reserve(static_cast<std::size_t>(data.length()));
-        for (int i = 0; i < data.length() && (maxLength <= 0 || static_cast<int>(filtered.size()) < maxLength); ++i)
+        for (int i = 0;
+             i < data.length() && (maxLength <= 0 || static_cast<int>(filtered.size()) < maxLength); ++i)
             if (const char16_t c = kept(type, data[i]))
                 filtered += c;
         text = StringC(filtered);
@@ -438,7 +492,10 @@ BytestringC EscapeSequenceStringEncoder::encode(const StringC& text, Mode mode)
 StringC InputStringEscapeSequenceDecoder::unescape(const StringC& text)
 {
     auto hex = [](char16_t c) {
-        return c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+        return c >= u'0' && c <= u'9'   ? c - u'0'
+               : c >= u'a' && c <= u'f' ? c - u'a' + 10
+               : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                        : -1;
     };
     auto escapeAt = [&](int i) {
         return i + 3 < text.length() && text[i] == u'\\' && text[i + 1] == u'x' && hex(text[i + 2]) >= 0 &&
@@ -472,19 +529,23 @@ struct KitMessage
 
 // Log scanners of installations match these texts exactly, their spelling slips included.
 constexpr KitMessage kKitMessages[] = {
-    {barcodekit::kNotImplemented, u"Der Barcode-Typ ist nicht impementiert", u"barcode type is not implemented"},
+    {barcodekit::kNotImplemented, u"Der Barcode-Typ ist nicht impementiert",
+     u"barcode type is not implemented"},
     {barcodekit::kDoesNotFit, u"Der Barcode passt nicht in das vorgegebene Rechteck",
      u"barcode does not fit into bounding rectangle"},
     {barcodekit::kInvalidDataFormat, u"Das Datenformat ist unguelig", u"Invalid data format"},
-    {barcodekit::kWrongCharacters, u"Der Barcode enthaelt nicht erlaubte Zeichen", u"barcode contains wrong characters"},
+    {barcodekit::kWrongCharacters, u"Der Barcode enthaelt nicht erlaubte Zeichen",
+     u"barcode contains wrong characters"},
     {barcodekit::kCompositeNotSupported,
      u"Composite Component werden im gewaehlten Barcode Typ nicht unterstuetzt",
      u"Composite Component not supported for selected bar code type"},
     {barcodekit::kInvalidParameter,
      u"Der Barcode-Typ ist nicht unterstuetzt oder es wurde ein ungueltiger Paramter entdeckt",
      u"unsupported bar code or invalid parameter/unsupported value"},
-    {barcodekit::kTooLong, u"Der Input String ist zu lang fuer den Barcode-Typ", u"barcode input string too long"},
-    {barcodekit::kEmpty, u"Der Barcode Input String ist leer", u"barcode input string doesn't contains any character"},
+    {barcodekit::kTooLong, u"Der Input String ist zu lang fuer den Barcode-Typ",
+     u"barcode input string too long"},
+    {barcodekit::kEmpty, u"Der Barcode Input String ist leer",
+     u"barcode input string doesn't contains any character"},
     {barcodekit::kQuietZoneTooSmall, u"Die Ruhezohne ist zu klein fuer vertikalen Traegerbalken",
      u"Quiet zone too small for vertical bearer bars"},
     {barcodekit::kInvalidCodePage, u"Die CodePage ist ungueltige oder zuzulaessige Zeichen",

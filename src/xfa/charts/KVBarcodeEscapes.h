@@ -7,8 +7,7 @@
 class EscapeSequenceStringEncoder
 {
   public:
-    enum Mode
-    {
+    enum Mode {
         CodeUnits = 0, // every unit up to 255 as one escaped byte
         Utf8 = 1,      // every unit as the escaped bytes of its UTF-8 form
     };

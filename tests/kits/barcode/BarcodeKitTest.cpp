@@ -127,7 +127,9 @@ TEST(BarcodeKit, Code128SubsetsDecodeLikeZint)
         {kCode128B, "abc-123 xyz", "abc-123 xyz"},
         {kCode128C, "0123456789", "0123456789"},
         // GS1-128: FNC1 leads the data and separates the variable-length fields.
-        {kEan128, "\\F0104012345678901\\F10ABC123", "0104012345678901\x1d" "10ABC123"},
+        {kEan128, "\\F0104012345678901\\F10ABC123",
+         "0104012345678901\x1d"
+         "10ABC123"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
@@ -137,8 +139,9 @@ TEST(BarcodeKit, Code128SubsetsDecodeLikeZint)
         ASSERT_TRUE(reading.valid);
         EXPECT_EQ(reading.text, c.expected);
         if (c.symbology != kEan128) {
-            const auto theirs = symbolreader::read({zintRow(BARCODE_CODE128, c.data.find('\\') == std::string::npos ? c.data : c.expected)},
-                                                   Layout::Linear, ZXing::BarcodeFormat::Code128);
+            const auto theirs = symbolreader::read(
+                {zintRow(BARCODE_CODE128, c.data.find('\\') == std::string::npos ? c.data : c.expected)},
+                Layout::Linear, ZXing::BarcodeFormat::Code128);
             EXPECT_EQ(reading.text, theirs.text);
         }
     }
@@ -302,7 +305,8 @@ TEST(BarcodeKit, EanRowsCarryTheirTextGaps)
     EXPECT_EQ(row.substr(0, 12), std::string(11, 'a') + barcodekit::kGapCloses);
     EXPECT_EQ(std::count(row.begin(), row.end(), barcodekit::kGapOpens), 2);
     EXPECT_EQ(std::count(row.begin(), row.end(), barcodekit::kGapCloses), 3);
-    EXPECT_EQ(symbolreader::read(plain.rows, Layout::Linear, ZXing::BarcodeFormat::EAN13).text, "4006381333931");
+    EXPECT_EQ(symbolreader::read(plain.rows, Layout::Linear, ZXing::BarcodeFormat::EAN13).text,
+              "4006381333931");
 
     const Result addOn = encoded(kEan13P2, "40063813339312");
     ASSERT_EQ(addOn.error, 0);
@@ -339,10 +343,10 @@ TEST(BarcodeKit, EncodingsDoNotDependOnEachOther)
         std::string data;
     };
     const std::vector<Case> cases = {
-        {kQRCode, "QR data 1234567890"}, {kEan13, "400638133393"},   {kCode39, "ABC"},
-        {kDataMatrix, "DM data"},        {55, "PDF417 data"},        {57, "MaxiCode"},
-        {kEan13, "12345678901a"},        {kAztec, "Aztec"},          {74, "Codablock F data"},
-        {kUpcA, "03600029145"},          {70, "SN34RD1A"},           {3, "123456"},
+        {kQRCode, "QR data 1234567890"}, {kEan13, "400638133393"}, {kCode39, "ABC"},
+        {kDataMatrix, "DM data"},        {55, "PDF417 data"},      {57, "MaxiCode"},
+        {kEan13, "12345678901a"},        {kAztec, "Aztec"},        {74, "Codablock F data"},
+        {kUpcA, "03600029145"},          {70, "SN34RD1A"},         {3, "123456"},
     };
     std::vector<Result> forward;
     for (const Case& c : cases)

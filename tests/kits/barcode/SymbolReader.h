@@ -10,8 +10,7 @@
 
 namespace symbolreader {
 
-enum class Layout
-{
+enum class Layout {
     Linear,    // one row of run letters; a class n run is 1 + (n - 1)(ratio - 1) modules
     Stacked,   // PDF417: rows of run letters, each a few modules high
     PerModule, // matrix symbols: one letter per module

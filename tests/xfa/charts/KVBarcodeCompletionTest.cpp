@@ -157,11 +157,33 @@ TEST(KVBarcodeDefinitionC, CompletionBuildsFullWidthLists)
     };
     const float mm033 = 0.33f * 72.0f / 25.4f;
     const Case cases[] = {
-        {u"EAN13", u"", u"0.33mm", u"", u"", {mm033, 2 * mm033, 3 * mm033, 4 * mm033},
-         {mm033, 2 * mm033, 3 * mm033, 4 * mm033}, 0, "one width extended by the default ratio 2"},
-        {u"CODE39", u"", u"0.75mm 0.25mm", u"", u"", {0.25f * 72 / 25.4f, 0.75f * 72 / 25.4f, 0, 0},
-         {0.25f * 72 / 25.4f, 0.75f * 72 / 25.4f, 0, 0}, 0, "two widths sorted, copied and padded"},
-        {u"CODE39", u"1", u"1pt 2pt", u"", u"", {1, 2, 0, 0}, {1, 2, 0, 0}, 0, "ratio 1 copies bars to spaces"},
+        {u"EAN13",
+         u"",
+         u"0.33mm",
+         u"",
+         u"",
+         {mm033, 2 * mm033, 3 * mm033, 4 * mm033},
+         {mm033, 2 * mm033, 3 * mm033, 4 * mm033},
+         0,
+         "one width extended by the default ratio 2"},
+        {u"CODE39",
+         u"",
+         u"0.75mm 0.25mm",
+         u"",
+         u"",
+         {0.25f * 72 / 25.4f, 0.75f * 72 / 25.4f, 0, 0},
+         {0.25f * 72 / 25.4f, 0.75f * 72 / 25.4f, 0, 0},
+         0,
+         "two widths sorted, copied and padded"},
+        {u"CODE39",
+         u"1",
+         u"1pt 2pt",
+         u"",
+         u"",
+         {1, 2, 0, 0},
+         {1, 2, 0, 0},
+         0,
+         "ratio 1 copies bars to spaces"},
         {u"OMR", u"", u"", u"", u"", {1.5f, 0, 0, 0}, {12, 0, 0, 0}, 0, "OMR defaults"},
         {u"OMR", u"", u"", u"10pt", u"", {1.5f, 0, 0, 0}, {10, 0, 0, 0}, 0, "OMR with its pitch given"},
         {u"CODE39", u"", u"1pt 3pt", u"", u"2in", {}, {}, 3, "a fixed width drops the lists"},
@@ -221,7 +243,8 @@ TEST(KVBarcodeResultC, RowsOutsideTheResultAreEmpty)
     EXPECT_EQ(result.getMetaDataItem(1), StringC(u"BbB"));
     EXPECT_TRUE(result.getMetaDataItem(2).is_null());
     EXPECT_TRUE(result.getMetaDataItem(~0ul).is_null());
-    result.setDisplayText("\t 12\x01" "34 \n");
+    result.setDisplayText("\t 12\x01"
+                          "34 \n");
     EXPECT_EQ(result.getDisplayText(), StringC(u"12 34"));
     result.flush();
     EXPECT_EQ(result.getMetaDataSize(), 0);

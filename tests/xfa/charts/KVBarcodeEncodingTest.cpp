@@ -70,7 +70,9 @@ TEST_F(BarcodeEncoding, RestrictionsFilterTheData)
         // The whole data for the types without a filter, whatever the limit.
         {u"QRCODE", u"\u00c4xyz", false, 2, "\xc4xyz"},
         // ISO/IEC 15434 tokens become their control characters, never escaped.
-        {u"DATAMATRIX", u"[)>[RS]06[GS]X<EOT>", true, 0, "[)>\x1e" "06\x1dX\x04"},
+        {u"DATAMATRIX", u"[)>[RS]06[GS]X<EOT>", true, 0,
+         "[)>\x1e"
+         "06\x1dX\x04"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(StringC(c.data).toStdUtf8String());
@@ -96,7 +98,8 @@ TEST_F(BarcodeEncoding, RestrictionsFilterTheData)
     EXPECT_EQ(bytes(out), "a[GS]b");
     maxi.setMaxiCodeMode(u"2");
     maxi.applyRestrictions(u"a[GS]b", out, true, 0);
-    EXPECT_EQ(bytes(out), "a\x1d" "b");
+    EXPECT_EQ(bytes(out), "a\x1d"
+                          "b");
 }
 
 TEST_F(BarcodeEncoding, DataLengthCutsBeforeTheFilter)
@@ -166,26 +169,33 @@ TEST_F(BarcodeEncoding, ErrorTextsInBothLanguages)
     };
     const Case cases[] = {
         {0x80004001, u"Der Barcode-Typ ist nicht impementiert", u"barcode type is not implemented"},
-        {0x80040140, u"Der Barcode passt nicht in das vorgegebene Rechteck", u"barcode does not fit into bounding rectangle"},
+        {0x80040140, u"Der Barcode passt nicht in das vorgegebene Rechteck",
+         u"barcode does not fit into bounding rectangle"},
         {0x8007000b, u"Das Datenformat ist unguelig", u"Invalid data format"},
         {0x8007000d, u"Der Barcode enthaelt nicht erlaubte Zeichen", u"barcode contains wrong characters"},
         {0x80070032, u"Composite Component werden im gewaehlten Barcode Typ nicht unterstuetzt",
          u"Composite Component not supported for selected bar code type"},
-        {0x80070057, u"Der Barcode-Typ ist nicht unterstuetzt oder es wurde ein ungueltiger Paramter entdeckt",
+        {0x80070057,
+         u"Der Barcode-Typ ist nicht unterstuetzt oder es wurde ein ungueltiger Paramter entdeckt",
          u"unsupported bar code or invalid parameter/unsupported value"},
         {0x8007007a, u"Der Input String ist zu lang fuer den Barcode-Typ", u"barcode input string too long"},
-        {0x800710d2, u"Der Barcode Input String ist leer", u"barcode input string doesn't contains any character"},
+        {0x800710d2, u"Der Barcode Input String ist leer",
+         u"barcode input string doesn't contains any character"},
         {0x800719e2, u"Die Ruhezohne ist zu klein fuer vertikalen Traegerbalken",
          u"Quiet zone too small for vertical bearer bars"},
         {0x8007203c, u"Die CodePage ist ungueltige oder zuzulaessige Zeichen",
          u"Invalid code page (code page not available) or invalid characters"},
-        {0x800736e0, u"Unzulaessiges Zeichen fuer ein hexadezimales Digit", u"Invalid character for hexadecimal digit"},
+        {0x800736e0, u"Unzulaessiges Zeichen fuer ein hexadezimales Digit",
+         u"Invalid character for hexadecimal digit"},
         {0x80090004, u"Der Barcode enthaelt nicht die richtige Anzahl an Zeichen",
          u"barcode contains wrong number of input characters"},
-        {0x80090005, u"Der Barcode enthaelt nicht die richtige Anzahl an Zeichen in Kombination mit  Composite Component",
+        {0x80090005,
+         u"Der Barcode enthaelt nicht die richtige Anzahl an Zeichen in Kombination mit  Composite Component",
          u"barcode contains wrong number of input characters in combination with Composite Component."},
-        {0x8009700c, u"Die Input-Daten besitzen ein ungueltiges Check Digit", u"Wrong check digit in input data"},
-        {-14442, u"Der Barcode-Typ SSCC18 erwartet als Eingabe exakt 18 Stellen", u"barcode SSCC18 expects exact 18 digits"},
+        {0x8009700c, u"Die Input-Daten besitzen ein ungueltiges Check Digit",
+         u"Wrong check digit in input data"},
+        {-14442, u"Der Barcode-Typ SSCC18 erwartet als Eingabe exakt 18 Stellen",
+         u"barcode SSCC18 expects exact 18 digits"},
         {-14441, u"Der Barcode-Typ SSCC18+CD erwartet als Eingabe exakt 17 Stellen",
          u"barcode SSCC18+CD expects exact 17 digits"},
     };
@@ -196,7 +206,8 @@ TEST_F(BarcodeEncoding, ErrorTextsInBothLanguages)
         EXPECT_EQ(BCGetError_Text(c.code), StringC(c.english));
     }
     // The low 32 bits alone are not the code.
-    EXPECT_NE(BCGetError_Text(static_cast<std::int32_t>(0x8007000d)), StringC(u"barcode contains wrong characters"));
+    EXPECT_NE(BCGetError_Text(static_cast<std::int32_t>(0x8007000d)),
+              StringC(u"barcode contains wrong characters"));
     EXPECT_TRUE(BCGetError_Text(1234).toStdUtf8String().starts_with("barcode error: 1234 "));
     SysLog.setLanguageGER();
     EXPECT_TRUE(BCGetError_Text(1234).toStdUtf8String().starts_with("Barcode Fehler: 1234 "));
@@ -246,7 +257,8 @@ TEST_F(BarcodeEncoding, QRCodeCharacterSetAndEscapes)
 
     EXPECT_EQ(bytes(EscapeSequenceStringEncoder::encode(u"\u00c4\ue001", EscapeSequenceStringEncoder::Utf8)),
               "\\xc3\\x84\\F");
-    EXPECT_EQ(bytes(EscapeSequenceStringEncoder::encode(u"\u00c4", EscapeSequenceStringEncoder::CodeUnits)), "\\xc4");
+    EXPECT_EQ(bytes(EscapeSequenceStringEncoder::encode(u"\u00c4", EscapeSequenceStringEncoder::CodeUnits)),
+              "\\xc4");
     EXPECT_EQ(InputStringEscapeSequenceDecoder::unescape(u"\\x41\\\\\\X41"), StringC(u"A\\\\X41"));
 }
 
@@ -289,7 +301,8 @@ TEST_F(BarcodeEncoding, DrawnSymbologiesReadBack)
         {u"CODE128B", u"hello", Format::Code128, Layout::Linear, 2, "hello"},
         {u"CODE128C", u"123456", Format::Code128, Layout::Linear, 2, "123456"},
         {u"EAN128", u"0104012345678901\ue00110ABC", Format::Code128, Layout::Linear, 2,
-         "0104012345678901\x1d" "10ABC"},
+         "0104012345678901\x1d"
+         "10ABC"},
         {u"UCC128", u"10ABC", Format::Code128, Layout::Linear, 2, "10ABC"},
         {u"SSCC18", u"00376104250021234", Format::Code128, Layout::Linear, 2, "00003761042500212342"},
         {u"9OF3", u"CODE93", Format::Code93, Layout::Linear, 2, "CODE93"},
@@ -303,7 +316,8 @@ TEST_F(BarcodeEncoding, DrawnSymbologiesReadBack)
         {u"UPCE", u"0123456", Format::UPCE, Layout::Linear, 2, "01234565"},
         {u"ISBN13", u"978316148410", Format::EAN13, Layout::Linear, 2, "9783161484100"},
         {u"PDF417", u"PDF417 test 0123456789", Format::PDF417, Layout::Stacked, 2, "PDF417 test 0123456789"},
-        {u"QRCODE", u"https://example.com/?q=1", Format::QRCode, Layout::PerModule, 1, "https://example.com/?q=1"},
+        {u"QRCODE", u"https://example.com/?q=1", Format::QRCode, Layout::PerModule, 1,
+         "https://example.com/?q=1"},
         {u"DATAMATRIX", u"DataMatrix 2026", Format::DataMatrix, Layout::PerModule, 1, "DataMatrix 2026"},
         {u"AZTEC", u"Aztec Code 2026", Format::Aztec, Layout::PerModule, 1, "Aztec Code 2026"},
     };
@@ -341,12 +355,24 @@ TEST_F(BarcodeEncoding, OtherSymbologiesEncode)
         int rows;
     };
     const Case cases[] = {
-        {u"CODE11", u"123-45", 1},     {u"2OF5", u"12345", 1},       {u"2OF5IATA", u"12345", 1},
-        {u"2OF5M", u"12345", 1},       {u"2OF5DL", u"12345", 1},     {u"2OF5IND", u"12345", 1},
-        {u"PLESSEY", u"12AB", 1},      {u"MSI", u"12345", 1},        {u"MAXICODE", u"MaxiCode 2026", 33},
-        {u"PDF417TRUNC", u"PDF417", 0}, {u"POSTNET5", u"12345", 2},  {u"RM4SCC", u"SN34RD1A", 3},
-        {u"PZN8", u"1234562", 1},      {u"EAN14", u"1234567890123", 1}, {u"CODABLOCKF", u"Codablock", 0},
-        {u"NVE18", u"00376104250021234", 1}, {u"PHARMA1", u"1234", 1}, {u"RSS14", u"2001234567890", 0},
+        {u"CODE11", u"123-45", 1},
+        {u"2OF5", u"12345", 1},
+        {u"2OF5IATA", u"12345", 1},
+        {u"2OF5M", u"12345", 1},
+        {u"2OF5DL", u"12345", 1},
+        {u"2OF5IND", u"12345", 1},
+        {u"PLESSEY", u"12AB", 1},
+        {u"MSI", u"12345", 1},
+        {u"MAXICODE", u"MaxiCode 2026", 33},
+        {u"PDF417TRUNC", u"PDF417", 0},
+        {u"POSTNET5", u"12345", 2},
+        {u"RM4SCC", u"SN34RD1A", 3},
+        {u"PZN8", u"1234562", 1},
+        {u"EAN14", u"1234567890123", 1},
+        {u"CODABLOCKF", u"Codablock", 0},
+        {u"NVE18", u"00376104250021234", 1},
+        {u"PHARMA1", u"1234", 1},
+        {u"RSS14", u"2001234567890", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(StringC(c.type).toStdUtf8String());
