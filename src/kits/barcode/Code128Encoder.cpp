@@ -136,8 +136,12 @@ std::int64_t Encoder::automatic(bool gs1)
     const std::size_t leadingDigits = digitRun(0);
     const bool allDigitPairs = leadingDigits == units_.size() && leadingDigits % 2 == 0;
     switchTo(leadingDigits >= kDigitsWorthSubsetC || allDigitPairs || gs1 ? Set::C : letterSetFor(0));
-    if (gs1)
+    if (gs1) {
+        // GS1-128 begins with FNC1 by definition; one the data brings as well is that same one.
         values_.push_back(kFNC1Value);
+        while (i < units_.size() && units_[i] == kFNC1)
+            ++i;
+    }
     while (i < units_.size()) {
         const int unit = units_[i];
         if (unit == kFNC1) {

@@ -126,10 +126,8 @@ TEST(BarcodeKit, Code128SubsetsDecodeLikeZint)
         {kCode128A, "ABC-123 XYZ", "ABC-123 XYZ"},
         {kCode128B, "abc-123 xyz", "abc-123 xyz"},
         {kCode128C, "0123456789", "0123456789"},
-        // GS1-128: FNC1 leads the data and separates the variable-length fields.
-        {kEan128, "\\F0104012345678901\\F10ABC123",
-         "0104012345678901\x1d"
-         "10ABC123"},
+        // GS1-128: FNC1 leads the data (given or not) and separates the variable-length fields.
+        {kEan128, "\\F010401234567890110ABC123", "010401234567890110ABC123"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
@@ -138,7 +136,11 @@ TEST(BarcodeKit, Code128SubsetsDecodeLikeZint)
         const auto reading = symbolreader::read(ours.rows, Layout::Linear, ZXing::BarcodeFormat::Code128);
         ASSERT_TRUE(reading.valid);
         EXPECT_EQ(reading.text, c.expected);
-        if (c.symbology != kEan128) {
+        if (c.symbology == kEan128) {
+            const auto theirs = symbolreader::read({zintRow(BARCODE_GS1_128, "[01]04012345678901[10]ABC123", GS1_MODE)},
+                                                   Layout::Linear, ZXing::BarcodeFormat::Code128);
+            EXPECT_EQ(reading.text, theirs.text);
+        } else {
             const auto theirs = symbolreader::read(
                 {zintRow(BARCODE_CODE128, c.data.find('\\') == std::string::npos ? c.data : c.expected)},
                 Layout::Linear, ZXing::BarcodeFormat::Code128);
@@ -358,4 +360,50 @@ TEST(BarcodeKit, EncodingsDoNotDependOnEachOther)
         EXPECT_EQ(again.rows, forward[i].rows);
         EXPECT_EQ(again.displayText, forward[i].displayText);
     }
+}
+
+// GS1 data given with FNC1 separators, and the DataMatrix macros, reach the matrix symbols.
+TEST(BarcodeKit, MatrixFormatsReadBack)
+{
+    struct Case
+    {
+        int symbology;
+        int format;
+        std::string data;
+        ZXing::BarcodeFormat reader;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // zint leaves out the separator after a field of predefined length, as GS1 allows.
+        {kDataMatrix, 1, "\\F0104012345678901\\F10ABC", ZXing::BarcodeFormat::DataMatrix, "010401234567890110ABC"},
+        {kQRCode, 1, "0104012345678901\\F10ABC\\F21XY", ZXing::BarcodeFormat::QRCode,
+         "010401234567890110ABC\x1d" "21XY"},
+        {kAztec, 1, "0104012345678901", ZXing::BarcodeFormat::Aztec, "0104012345678901"},
+        {kDataMatrix, 3, "ABC", ZXing::BarcodeFormat::DataMatrix, "[)>\x1e" "05\x1d" "ABC\x1e\x04"},
+        {kDataMatrix, 4, "ABC", ZXing::BarcodeFormat::DataMatrix, "[)>\x1e" "06\x1d" "ABC\x1e\x04"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        Request request;
+        request.symbology = c.symbology;
+        request.data = c.data;
+        request.translateEscapes = true;
+        request.qr.format = c.format;
+        request.aztec.format = c.format;
+        request.dataMatrix.format = c.format;
+        Result result;
+        barcodekit::encode(request, result);
+        ASSERT_EQ(result.error, 0) << result.errorText;
+        const auto reading = symbolreader::read(result.rows, Layout::PerModule, c.reader);
+        ASSERT_TRUE(reading.valid);
+        EXPECT_EQ(reading.text, c.expected);
+    }
+    // GS1 data that does not read as element strings is refused.
+    Request broken;
+    broken.symbology = kDataMatrix;
+    broken.data = "ABC";
+    broken.dataMatrix.format = 1;
+    Result result;
+    barcodekit::encode(broken, result);
+    EXPECT_EQ(result.error, barcodekit::kInvalidDataFormat);
 }

@@ -371,7 +371,7 @@ TEST_F(BarcodeEncoding, OtherSymbologiesEncode)
         {u"EAN14", u"1234567890123", 1},
         {u"CODABLOCKF", u"Codablock", 0},
         {u"NVE18", u"00376104250021234", 1},
-        {u"PHARMA1", u"1234", 1},
+        {u"PHARMA1", u"1234", 1}, {u"FLATTERMARKEN", u"1234", 1}, {u"AUSPOSTCUSTOM", u"12345678", 3}, {u"AUSPOSTROUTING", u"12345678", 3}, {u"PHARMA2", u"1234", 0},
         {u"RSS14", u"2001234567890", 0},
     };
     for (const Case& c : cases) {
