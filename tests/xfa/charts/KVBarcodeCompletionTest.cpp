@@ -232,6 +232,14 @@ TEST(KVBarcodeDefinitionC, CompletionIsDoneOnce)
     EXPECT_FALSE(copy.isComplete());
     codabar.setType(u"CODE39");
     EXPECT_FALSE(codabar.isComplete());
+    for (auto reset : {+[](KVBarcodeDefinitionC& d) { d.init(); }, +[](KVBarcodeDefinitionC& d) { d.set(8, 0); },
+                       +[](KVBarcodeDefinitionC& d) { d.set(u"CODE39", u""); }}) {
+        codabar.type = 8;
+        codabar.completeDefinition();
+        ASSERT_TRUE(codabar.isComplete());
+        reset(codabar);
+        EXPECT_FALSE(codabar.isComplete());
+    }
 }
 
 TEST(KVBarcodeResultC, RowsOutsideTheResultAreEmpty)
