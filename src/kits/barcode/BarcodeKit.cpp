@@ -270,6 +270,13 @@ std::string& lastZintText()
     return text;
 }
 
+// The data units of the encoding under way, kept with their room for the next one.
+Units& keptUnits()
+{
+    static Units units;
+    return units;
+}
+
 class Encoding
 {
   public:
@@ -296,7 +303,7 @@ class Encoding
     const Request& request_;
     const Symbology& symbology_;
     Result& result_;
-    Units units_;
+    Units& units_ = keptUnits();
     int method_ = kNoMethodSet; // the method in effect: kNoMethodSet, kNone, or a method number
     bool gs1_ = false;
 };

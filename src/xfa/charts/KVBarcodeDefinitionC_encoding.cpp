@@ -184,7 +184,8 @@ KVBarcodeResultC& KVBarcodeDefinitionC::buildMetaText(const StringC& data, KVBar
     request.data = bytesOf(buffer);
     setKitOptions(request);
 
-    barcodekit::Result encoded;
+    // Encoding is not reentrant; the kit's result keeps its room from value to value.
+    static barcodekit::Result encoded;
     barcodekit::encode(request, encoded);
     if (encoded.error != 0) {
         // A symbol cut short could scan as other data: an error never leaves rows to draw.
