@@ -66,5 +66,13 @@ endif()
 if(TARGET test_postage)
   target_link_libraries(test_postage PRIVATE gmp)
 endif()
+# The barcode tests read back what they encode with zxing-cpp, the outside judge of the symbols.
+pkg_check_modules(BREVANTIS_ZXING REQUIRED IMPORTED_TARGET zxing)
+foreach(barcode_test test_kits_barcode test_xfa_charts)
+  if(TARGET ${barcode_test})
+    target_link_libraries(${barcode_test} PRIVATE PkgConfig::BREVANTIS_ZXING)
+    target_compile_definitions(${barcode_test} PRIVATE ZX_USE_UTF8)
+  endif()
+endforeach()
 
 include(${PROJECT_SOURCE_DIR}/cmake/Fuzz.cmake)

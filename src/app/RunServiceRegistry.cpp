@@ -27,9 +27,13 @@
 #include "text/XFE_FontEnquireC.h"
 #include "text/locales/LocalesSetup.h"
 #include "xfa/charts/BarcodeSettingsC.h"
+#include "xfa/charts/KVBarcodeInitC.h"
 #include "xfa/render/DesignPages.h"
 #include "xfa/render/PDFColorProfilesC.h"
 #include "xfa/template/XDesign_SubformResolver.h"
+
+// The barcode kit starts with the program and ends at its exit.
+KVBarcodeInitC KVBarcodeInit;
 
 namespace {
 

@@ -113,6 +113,8 @@ template <class T> class ListT : public ListTAbstractionC
     void RemoveEntry(int index) { delete static_cast<T*>(takeSlot(items_, index)); }
     // Deletes every item; the array and its capacity stay for refilling.
     void Flush();
+    // Room for `needed` items without growing again; the items stay.
+    void reserve(int needed) { newArray(items_, needed); }
 
     // Sorts the items first..last (both included) by T's operator<, greatest first when
     // `ascending` is false. Not stable: equal items may change their order.

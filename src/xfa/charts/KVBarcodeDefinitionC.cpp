@@ -109,8 +109,68 @@ StringC KVBarcodeDefinitionC::getTypeName() const
     return StringC(names[static_cast<std::size_t>(type)]);
 }
 
+KVBarcodeDefinitionC::KVBarcodeDefinitionC(TypeE typeNumber, CheckDigitE method)
+{
+    type = typeNumber;
+    checkDigit = method;
+}
+
+KVBarcodeDefinitionC::KVBarcodeDefinitionC(const StringC& typeName, const StringC& method)
+{
+    setType(typeName);
+    setCheckDigit(method);
+}
+
+int KVBarcodeDefinitionC::init()
+{
+    // The members that init keeps are those a definition's owner sets once for all its uses.
+    KVBarcodeDefinitionC initial;
+    initial.name = std::move(name);
+    initial.qrCharset = qrCharset;
+    initial.stringFormat = std::move(stringFormat);
+    initial.startChar = std::move(startChar);
+    initial.endChar = std::move(endChar);
+    initial.errorCorrectionLevel = std::move(errorCorrectionLevel);
+    initial.maxiCodePreamble = std::move(maxiCodePreamble);
+    initial.maxiCodeSCMServiceClass = std::move(maxiCodeSCMServiceClass);
+    initial.maxiCodeSCMCountryCode = std::move(maxiCodeSCMCountryCode);
+    initial.maxiCodeSCMPostalCode = std::move(maxiCodeSCMPostalCode);
+    initial.aztecFormatSpecifier = std::move(aztecFormatSpecifier);
+    *this = std::move(initial);
+    return 0;
+}
+
+int KVBarcodeDefinitionC::set(TypeE typeNumber, CheckDigitE method)
+{
+    init();
+    type = typeNumber;
+    checkDigit = method;
+    return 0;
+}
+
+KVBarcodeDefinitionC::TypeE KVBarcodeDefinitionC::set(const StringC& typeName, const StringC& method)
+{
+    init();
+    setType(typeName);
+    setCheckDigit(method);
+    return type;
+}
+
+void KVBarcodeDefinitionC::setDataMatrix(DMSizesE size, FormatE dataFormat)
+{
+    // The type's number in the type table, and "no check digit" of the check-digit table.
+    constexpr TypeE kDataMatrix = 71;
+    constexpr CheckDigitE kNoCheckDigit = 1;
+    init();
+    dmSize = size;
+    format = dataFormat;
+    type = kDataMatrix;
+    checkDigit = kNoCheckDigit;
+}
+
 KVBarcodeDefinitionC::TypeE KVBarcodeDefinitionC::setType(const StringC& value)
 {
+    completion.done = false;
     type = 0;
     const StringC text = n3(value);
     if (text.is_used()) {

@@ -5,13 +5,35 @@
 // Definitions are filled by setters that take the text of a control-file line or a template
 // attribute and never fail: a value outside a setter's vocabulary falls back to the value its
 // table names. Encoding, completion with the symbology defaults and drawing read the members.
+#include <cstdint>
+#include <string>
+
 #include "core/BytestringC.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 
+class KVBarcodeResultC;
+namespace barcodekit {
+struct Request;
+}
+
 class KVBarcodeDefinitionC
 {
   public:
+    // The failure of an encoding: the barcode kit's error code and the message for it in the run's
+    // language. The hexadecimal kit codes are unsigned 32-bit values, so the code is 64 bits wide.
+    class Exception
+    {
+      public:
+        Exception(std::int64_t code, const StringC& message) : code_(code), message_(message) {}
+        std::int64_t getCode() const { return code_; }
+        const StringC& getMessage() const { return message_; }
+
+      private:
+        std::int64_t code_;
+        StringC message_;
+    };
+
     // The symbology number 0..77 of the type table; 0 is no barcode.
     using TypeE = int;
     // The check-digit method 0..23; 0 leaves the kit's default, 1 is no check digit.
@@ -23,11 +45,43 @@ class KVBarcodeDefinitionC
 
     // No symbology, no name, every option at its automatic or default value.
     KVBarcodeDefinitionC() = default;
+    KVBarcodeDefinitionC(TypeE typeNumber, CheckDigitE method);
+    KVBarcodeDefinitionC(const StringC& typeName, const StringC& method);
+
+    // Every member back to its initial value, but the name, the QR Code character set, the
+    // format template, the start and end characters, the error-correction level, the MaxiCode
+    // texts and the Aztec format specifier. Returns 0.
+    int init();
+    // init, then the type and check-digit method as given. Returns 0.
+    int set(TypeE typeNumber, CheckDigitE method);
+    // init, setType and setCheckDigit. Returns the type.
+    TypeE set(const StringC& typeName, const StringC& method);
+    // init, then a DataMatrix of the size and format without check digit.
+    void setDataMatrix(DMSizesE size, FormatE dataFormat);
+
+    // Fills in what the symbology implies and the definition left open: Codabar start and stop
+    // characters as the format template, the ratio, the escape handling, MaxiCode's template, the
+    // AUTO check digit and full width lists. Returns the type. A definition completes once: a
+    // second call returns the type and changes nothing (until init, set, setType or a copy).
+    TypeE completeDefinition();
+    bool isComplete() const { return completion.done; }
+
+    // The rows, text and check digits of `data` by this definition, replacing what `result`
+    // held (OMR marks are appended instead). Throws Exception when the kit refuses the data or a
+    // setting; the result is then empty. EAN/UPC encodings set the data length to the type's
+    // fixed length.
+    KVBarcodeResultC& buildMetaText(const StringC& data, KVBarcodeResultC& result);
+    // The data as the kit receives it: cut to `maxLength` characters (0 no limit), filtered by
+    // the type, and "\x" escaped when `escapes` is set.
+    BytestringC& applyRestrictions(const StringC& data, BytestringC& out, bool escapes, int maxLength) const;
+    // Appends the row of OMR marks that the mark text describes (nothing for a text without marks).
+    KVBarcodeResultC& buildOMRText(const StringC& data, KVBarcodeResultC& result) const;
 
     const StringC& GetHashName() const { return name; }
     // The type's name in the type table; empty for 0, the Codabar variants 19..26 and unknown numbers.
     StringC getTypeName() const;
 
+    // Also forgets that the definition was completed.
     TypeE setType(const StringC& value);
     CheckDigitE setCheckDigit(const StringC& value);
     int setTextPlace(const StringC& value);
@@ -111,4 +165,25 @@ class KVBarcodeDefinitionC
     int aztecErrorCorrection = -1; // -1 automatic, else 0..89
     StringC aztecFormatSpecifier;
     bool iso15434 = false;
+
+  private:
+    void setKitOptions(barcodekit::Request& request) const;
+    void trimEanQuietZones(std::string& row) const;
+    // The last step of completion: explicit bar and space widths become full lists.
+    void completeWidths(int blackLength, int whiteLength);
+
+    // Whether completeDefinition has run. Copying a definition never copies it: the copy is a
+    // definition of its own, to be completed by its user.
+    struct CompletionMark
+    {
+        bool done = false;
+        CompletionMark() = default;
+        CompletionMark(const CompletionMark&) {}
+        CompletionMark& operator=(const CompletionMark&)
+        {
+            done = false;
+            return *this;
+        }
+    };
+    CompletionMark completion;
 };

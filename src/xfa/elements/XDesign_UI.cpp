@@ -213,6 +213,12 @@ void XDesign_UI::set(XML_Bit& element, ProtoPointerList& stack, StringC& barcode
         }
         if (widget != XDesign_UINone)
             kind = widget;
+        // A later child that is no widget belongs to the ui; a barcode takes only its extras, since
+        // reading it as a barcode element would empty the barcode's id and complete it again.
+        if (kind == XDesign_UIBarcode && widget == XDesign_UINone) {
+            barcode.addExtras(child, stack);
+            continue;
+        }
         // Any other child goes to the widget chosen so far, as if it were that widget's element.
         if (kind >= XDesign_UIButton && kind <= XDesign_UIChart)
             readWidget(kind, child, stack, barcodeText, locale);
@@ -257,13 +263,8 @@ void XDesign_UI::readWidget(int widgetKind, XML_Bit& child, ProtoPointerList& st
         imageEdit.set(child, stack);
         return;
     case XDesign_UIBarcode:
-        barcode.set(child, stack);
-        // The text of a legacy exObject barcode comes from its parameters, which are not read yet;
-        // every other barcode has an empty text.
-        barcodeText.flush();
-        if (child.name == u"exObject")
-            warnNotSupportedYet(u"the parameters of legacy 'exObject' barcodes are not supported yet",
-                                u"Die Parameter von 'exObject'-Barcodes werden noch nicht unterstützt");
+        // A JetForm barcode brings the field's text among its parameters; other barcodes have none.
+        barcode.set(child, stack, barcodeText);
         return;
     case XDesign_UIChart:
         chart.set(child, stack, locale);

@@ -1,10 +1,12 @@
 #include "xfa/template/XDesign_DrawField.h"
 
 #include "config/PDFSettingsC.h"
+#include "core/EventLogC.h"
 #include "core/XML_Bit.h"
 #include "statements/ILocale.h"
 #include "statements/ILocales.h"
 #include "xfa/charts/BarcodeSettingsC.h"
+#include "xfa/charts/KVBarcodeDefinitionC.h"
 #include "xfa/elements/XDesign_Border.h"
 #include "xfa/elements/XDesign_Caption.h"
 #include "xfa/elements/XDesign_Extras.h"
@@ -361,16 +363,34 @@ void XDesign_DrawField::mapFieldKind()
                             u"TransPromo-Bereiche in Templates werden noch nicht unterstützt; sie bleiben leer");
 }
 
-// A name carrying the cast tag asks for a configured barcode; barcode definitions of fields are
-// not held yet, so the element keeps its name and kind.
+// A name carrying the cast tag asks for a barcode: the cast names a definition of the BARCODES
+// settings (casts first) or a barcode type, and the field becomes a barcode field under the name
+// without the cast.
 void XDesign_DrawField::castBarcodeByName()
 {
-    const StringC& start = GlBarcodeSettings.startCastTag;
-    if (start.length() == 0 || !name.contains(start))
+    BarcodeCastFieldC split;
+    if (!GlBarcodeSettings.castField(name, split))
         return;
-    warnNotSupportedYet(u"barcode casts in field names are not supported yet; such fields keep their name and kind",
-                        u"Barcode-Casts in Feldnamen werden noch nicht unterstützt; solche Felder behalten Namen "
-                        u"und Art");
+    const KVBarcodeDefinitionC* configured = nullptr;
+    if (split.cast.is_used() && split.field.is_used()) {
+        name = split.field;
+        configured = GlBarcodeSettings.findBarcode(split.cast);
+    }
+    ui->barcode.create();
+    KVBarcodeDefinitionC& definition = *ui->barcode.definition;
+    if (configured)
+        definition = *configured;
+    else if (definition.setType(split.cast) == 0) {
+        SysLog.Error2NotRepeat(u"barcode cast type '%1%' is unknown",
+                               u"Der Barcode Cast Typ '%1%' ist unbekannt", split.cast, StringC(), StringC(),
+                               StringC());
+        return;
+    }
+    kind = XDesign_KindBarcodeField;
+    ui->kind = XDesign_UIBarcode;
+    containedFields.Flush();
+    containedFields.AddNew().name = name;
+    definition.completeDefinition();
 }
 
 // A protected barcode or image field of a legacy design is drawn as static content.

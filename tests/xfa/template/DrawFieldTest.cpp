@@ -6,6 +6,8 @@
 #include "core/ScratchDirectory.h"
 #include "text/locales/LocalesSetup.h"
 #include "xfa/XfaTestSupport.h"
+#include "xfa/charts/BarcodeSettingsC.h"
+#include "xfa/charts/KVBarcodeDefinitionC.h"
 #include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Caption.h"
 #include "xfa/elements/XDesign_Extras.h"
@@ -17,6 +19,8 @@
 #include "xfa/template/XDesign_StaticContentCache.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <utility>
@@ -377,13 +381,46 @@ TEST_F(DrawField, AnElementWithNothingToShowIsEmpty)
     EXPECT_EQ(logged().find("not supported yet"), std::string::npos);
 }
 
-TEST_F(DrawField, BarcodeCastsAreLeftWithAWarning)
+TEST_F(DrawField, BarcodeCastsInNamesMakeBarcodeFields)
 {
+    GlBarcodeSettings.reset();
+    auto cast = std::make_unique<KVBarcodeDefinitionC>();
+    cast->name = u"CODE39";
+    cast->setType(u"CODE39");
+    cast->setRatio(u"2.5");
+    GlBarcodeSettings.casts.AddAsPointer(std::move(cast));
+
     XDesign_DrawField e = read(R"(<field name="ORDER_BCCAST_CODE39"/>)", true);
-    XDesign_DrawField f = read(R"(<field name="other_bccast_qrcode"/>)", true);
-    EXPECT_EQ(e.name, StringC(u"ORDER_BCCAST_CODE39"));
-    EXPECT_EQ(e.kind, XDesign_KindPlain);
-    EXPECT_EQ(occurrences(logged(), "barcode casts in field names are not supported yet"), 1);
+    EXPECT_EQ(e.name, StringC(u"ORDER"));
+    EXPECT_EQ(e.kind, XDesign_KindBarcodeField);
+    EXPECT_EQ(e.ui->kind, XDesign_UIBarcode);
+    ASSERT_EQ(e.containedFields.count(), 1);
+    EXPECT_EQ(e.containedFields[0].name, StringC(u"ORDER"));
+    EXPECT_EQ(e.containedFields[0].index, -1);
+    ASSERT_TRUE(e.ui->barcode.isBarcodeDefined());
+    EXPECT_EQ(e.ui->barcode.definition->type, 8);
+    EXPECT_FLOAT_EQ(e.ui->barcode.definition->ratio, 2.5f) << "a copy of the cast definition";
+    EXPECT_TRUE(e.ui->barcode.definition->isComplete());
+
+    // No prefix: the name stays and the cast is taken as a type name.
+    XDesign_DrawField q = read(R"(<field name="_BCCAST_QRCODE"/>)", true);
+    EXPECT_EQ(q.name, StringC(u"_BCCAST_QRCODE"));
+    EXPECT_EQ(q.kind, XDesign_KindBarcodeField);
+    EXPECT_EQ(q.ui->barcode.definition->type, 57);
+
+    GlBarcodeSettings.stopCastTag = u"_END";
+    XDesign_DrawField s = read(R"(<field name="A_BCCAST_EAN13_ENDB"/>)", true);
+    EXPECT_EQ(s.name, StringC(u"AB"));
+    EXPECT_EQ(s.ui->barcode.definition->type, 13);
+
+    // A cast that is neither configured nor a type: reported once, the field keeps its kind.
+    XDesign_DrawField u1 = read(R"(<field name="X_BCCAST_NOSUCH"/>)", true);
+    XDesign_DrawField u2 = read(R"(<field name="Y_BCCAST_NOSUCH"/>)", true);
+    EXPECT_EQ(u1.kind, XDesign_KindPlain);
+    EXPECT_TRUE(u1.ui->barcode.isBarcodeDefined());
+    EXPECT_EQ(occurrences(logged(), "barcode cast type 'NOSUCH' is unknown"), 1);
+    EXPECT_EQ(logged().find("not supported yet"), std::string::npos);
+    GlBarcodeSettings.reset();
 }
 
 // A cache that tells when it is released.
