@@ -66,6 +66,7 @@ endif()
 if(TARGET test_postage)
   target_link_libraries(test_postage PRIVATE gmp)
 endif()
+
 # The barcode tests read back what they encode with zxing-cpp, the outside judge of the symbols.
 pkg_check_modules(BREVANTIS_ZXING REQUIRED IMPORTED_TARGET zxing)
 foreach(barcode_test test_kits_barcode test_xfa_charts)
