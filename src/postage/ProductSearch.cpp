@@ -25,9 +25,11 @@ constexpr double kThicknessTolerance = 0.0001;
 // Envelopes a letter without any envelope is tried in, in this order.
 constexpr std::array<const char16_t*, 2> kDefaultEnvelopes = {u"DINLANGPLUS", u"C4"};
 
+// Compared as value above limit plus tolerance, so that a value written exactly that much above the
+// limit (5.001 g for 5 g) passes although its binary form lies a trifle higher.
 bool exceeds(double value, double limit, double tolerance)
 {
-    return limit > kNoLimit && value - limit > tolerance;
+    return limit > kNoLimit && value > limit + tolerance;
 }
 
 // The outputs of the search, as the caller hands them in.
