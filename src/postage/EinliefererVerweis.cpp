@@ -88,7 +88,7 @@ bool KonsolidierungsKonditionenC::holdsProduct(int productCode) const
 }
 
 const KonsolidierungsMengenKonditionC* KonsolidierungsKonditionenC::findKondition(int productCode,
-                                                                                int quantity) const
+                                                                                  int quantity) const
 {
     for (int i = 0; i < count(); ++i) {
         const KonsolidierungsKonditionenProduktC& product = (*this)[i];

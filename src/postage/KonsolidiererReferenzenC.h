@@ -17,8 +17,8 @@ class KonsolidiererReferenzC
 {
   public:
     KonsolidiererReferenzC() = default;
-    KonsolidiererReferenzC(VertragE vertragsTyp, StringC const& leitregion, const KonsolidiererC& konsolidierer,
-                           const EinliefererVerweis& einlieferer)
+    KonsolidiererReferenzC(VertragE vertragsTyp, StringC const& leitregion,
+                           const KonsolidiererC& konsolidierer, const EinliefererVerweis& einlieferer)
         : VertragsTyp(vertragsTyp), Leitregion(leitregion), Konsolidierer(&konsolidierer),
           Einlieferer(&einlieferer)
     {

@@ -32,8 +32,8 @@ const KonsolidiererC& consolidatorOf(const StringC& id)
     const int index = GlKonsolVertragspartner.FindKonsolidierer(id);
     if (index < 0)
         SysLog.Exit(postage::kConsolidatorMissingExitCode,
-                    StringC(u"DPDV-Fehler: Der Konsolidierer '%1%' konnte nicht gefunden werden."), id, StringC(),
-                    StringC(), StringC());
+                    StringC(u"DPDV-Fehler: Der Konsolidierer '%1%' konnte nicht gefunden werden."), id,
+                    StringC(), StringC(), StringC());
     return GlKonsolVertragspartner[index];
 }
 
@@ -78,13 +78,15 @@ void MandantC::getKonsolidiererReferenzenC(KonsolidiererReferenzenC& references,
         const KonsolidiererC& consolidator = consolidatorOf(BZEKonsolidiererIDs[i]);
         const int match = consolidator.BZEEinlieferer.FindAlsLeitregionProdukt(leitregion, productCode);
         if (match >= 0)
-            references.Add(KonsolidiererReferenzC(BZE, leitregion, consolidator, consolidator.BZEEinlieferer[match]));
+            references.Add(
+                KonsolidiererReferenzC(BZE, leitregion, consolidator, consolidator.BZEEinlieferer[match]));
     }
     for (int i = 0; i < BZAKonsolidiererIDs.count(); ++i) {
         const KonsolidiererC& consolidator = consolidatorOf(BZAKonsolidiererIDs[i]);
         const int match = consolidator.BZAEinlieferer.FindAlsProdukt(productCode);
         if (match >= 0)
-            references.Add(KonsolidiererReferenzC(BZA, StringC(), consolidator, consolidator.BZAEinlieferer[match]));
+            references.Add(
+                KonsolidiererReferenzC(BZA, StringC(), consolidator, consolidator.BZAEinlieferer[match]));
     }
 }
 

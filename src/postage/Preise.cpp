@@ -77,14 +77,16 @@ SendungsartC& Preise::findOrAppend(ListT<SendungsartC>& list, const StringC& nam
 
 Produkt* Preise::ermittleProdukt(int code, StringC const& sendungsart)
 {
-    if (Produkt* domestic =
-            findInList(Inland, sendungsart, [code](const Produkt& product) { return bearsDomesticCode(product, code); }))
+    if (Produkt* domestic = findInList(
+            Inland, sendungsart, [code](const Produkt& product) { return bearsDomesticCode(product, code); }))
         return domestic;
     // Foreign products are known to the order files by their product code alone.
-    return findInList(Ausland, sendungsart, [code](const Produkt& product) { return product.ProduktCode == code; });
+    return findInList(Ausland, sendungsart,
+                      [code](const Produkt& product) { return product.ProduktCode == code; });
 }
 
-DecimalFloat Preise::ermittlePreis(StringC sendungsart, StringC& produktName, int inland, double gewicht, bool& mwst)
+DecimalFloat Preise::ermittlePreis(StringC sendungsart, StringC& produktName, int inland, double gewicht,
+                                   bool& mwst)
 {
     mwst = false;
     ListT<SendungsartC>& list = inland != 0 ? Inland : Ausland;
@@ -102,7 +104,8 @@ DecimalFloat Preise::ermittlePreis(StringC sendungsart, StringC& produktName, in
         endRunWithoutPrice();
     mwst = product->MwSt;
     // The weight rule is domestic InfoPost's; abroad every product has its one price.
-    DecimalFloat price = inland != 0 && product->InfoPost != 0 ? product->BerechneInfoPostPreis(gewicht) : product->Entgelt;
+    DecimalFloat price =
+        inland != 0 && product->InfoPost != 0 ? product->BerechneInfoPostPreis(gewicht) : product->Entgelt;
     if (price < smallestPrice())
         endRunWithoutPrice();
     return price;

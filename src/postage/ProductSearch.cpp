@@ -63,7 +63,8 @@ class ProductSearch
     };
 
     ProductSearch(Preise& prices, Shipment shipment, SearchOutputs outputs)
-        : prices_(prices), in_(shipment), out_(outputs), tracing_(PostageState.GlDPDVReporting.ProduktsucheAusgeben)
+        : prices_(prices), in_(shipment), out_(outputs),
+          tracing_(PostageState.GlDPDVReporting.ProduktsucheAusgeben)
     {
     }
 
@@ -156,7 +157,8 @@ void ProductSearch::traceHeader()
     trace(u"Gewicht ohne Kuvert: %1%g", StringC(in_.materials.GetContentWeight()));
     trace(u"Blatt: %1%", StringC(in_.materials.GetTotalNo(), 10));
     if (in_.materials.envelope.MaterialID.is_used())
-        trace(u"Standard-Briefumschlag: %1%", postage::withoutControlCharacters(in_.materials.envelope.MaterialID));
+        trace(u"Standard-Briefumschlag: %1%",
+              postage::withoutControlCharacters(in_.materials.envelope.MaterialID));
     if (in_.umschlaege.count() != 0) {
         StringC joined;
         for (int i = 0; i < in_.umschlaege.count(); ++i) {
@@ -166,7 +168,8 @@ void ProductSearch::traceHeader()
         }
         trace(u"Moegliche Briefumschlaege: %1%", postage::withoutControlCharacters(joined));
     }
-    trace(in_.inland ? u"Suche Sendungsart %1% in den Inlandspreisen" : u"Suche Sendungsart %1% in den Auslandspreisen",
+    trace(in_.inland ? u"Suche Sendungsart %1% in den Inlandspreisen"
+                     : u"Suche Sendungsart %1% in den Auslandspreisen",
           postage::withoutControlCharacters(in_.sendungsart));
 }
 
@@ -325,29 +328,31 @@ void ProductSearch::setOutputs(const Produkt& product)
 
 } // namespace
 
-Produkt* Preise::ermittleProdukt(StringC& produktName, StringC const& sendungsart, int inland, bool europa, bool eu,
-                                 bool luft, int& produktID, int& basisID, int& plusID, int& fokusID, int& reportID,
-                                 int& retoureID, int& retoureExtraID, int& hybridID, int& produktCode, int& koopCode,
-                                 int& bzaCode, int& bzeCode, int& aufzahlCode, double& restgewicht, MandantC& mandant,
+Produkt* Preise::ermittleProdukt(StringC& produktName, StringC const& sendungsart, int inland, bool europa,
+                                 bool eu, bool luft, int& produktID, int& basisID, int& plusID, int& fokusID,
+                                 int& reportID, int& retoureID, int& retoureExtraID, int& hybridID,
+                                 int& produktCode, int& koopCode, int& bzaCode, int& bzeCode,
+                                 int& aufzahlCode, double& restgewicht, MandantC& mandant,
                                  MaterialTypsC& materials, ListT<StringC>& umschlaege)
 {
-    ProductSearch search(*this,
-                         {.sendungsart = sendungsart,
-                          .inland = inland != 0,
-                          .europa = europa,
-                          .eu = eu,
-                          .luft = luft,
-                          .mandant = mandant,
-                          .materials = materials,
-                          .umschlaege = umschlaege},
-                         {.produktName = produktName,
-                          .produktID = produktID,
-                          .premiumIDs = {&basisID, &plusID, &fokusID, &reportID, &retoureID, &retoureExtraID, &hybridID},
-                          .produktCode = produktCode,
-                          .koopCode = koopCode,
-                          .bzaCode = bzaCode,
-                          .bzeCode = bzeCode,
-                          .aufzahlCode = aufzahlCode,
-                          .restgewicht = restgewicht});
+    ProductSearch search(
+        *this,
+        {.sendungsart = sendungsart,
+         .inland = inland != 0,
+         .europa = europa,
+         .eu = eu,
+         .luft = luft,
+         .mandant = mandant,
+         .materials = materials,
+         .umschlaege = umschlaege},
+        {.produktName = produktName,
+         .produktID = produktID,
+         .premiumIDs = {&basisID, &plusID, &fokusID, &reportID, &retoureID, &retoureExtraID, &hybridID},
+         .produktCode = produktCode,
+         .koopCode = koopCode,
+         .bzaCode = bzaCode,
+         .bzeCode = bzeCode,
+         .aufzahlCode = aufzahlCode,
+         .restgewicht = restgewicht});
     return search.run();
 }

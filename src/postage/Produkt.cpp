@@ -68,11 +68,15 @@ DecimalFloat Produkt::BerechneInfoPostPreis(const double& weight) const
     // Less than one whole gram above the base weight (or no weight at all) costs the plain price.
     if (!(above >= 1.0) || !std::isfinite(above))
         return Entgelt;
+    static const DecimalFloat hundred(100.0L);
+    static const DecimalFloat half(0.5L);
+    static const DecimalFloat one(1.0L);
+    // A cent is exactly 0.01 in decimal: multiplying by it is exact and cheaper than dividing.
+    static const DecimalFloat cent(StringC(u"0.01"));
     const DecimalFloat grams(static_cast<long double>(std::trunc(above)));
-    const DecimalFloat hundred(100.0L);
     const DecimalFloat cents = hundred * (Entgelt + Faktor * grams);
     DecimalFloat wholeCents = cents.truncated();
-    if (cents - wholeCents >= DecimalFloat(0.5L))
-        wholeCents += DecimalFloat(1.0L);
-    return wholeCents / hundred;
+    if (cents - wholeCents >= half)
+        wholeCents += one;
+    return wholeCents * cent;
 }

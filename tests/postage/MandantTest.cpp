@@ -29,11 +29,13 @@ class MandantTest : public PostageTest
 
     // A consolidator with one inducer reference of the given regions; the conditions body (lines
     // inside KONDITIONEN) is empty for "every product".
-    KonsolidiererC& addConsolidator(const char16_t* id, bool bze, const char16_t* regions, const std::string& conditions)
+    KonsolidiererC& addConsolidator(const char16_t* id, bool bze, const char16_t* regions,
+                                    const std::string& conditions)
     {
         KonsolidiererC& consolidator = GlKonsolVertragspartner.AddNew();
         consolidator.KonsolidiererID = StringC(id);
-        EinliefererVerweis& reference = (bze ? consolidator.BZEEinlieferer : consolidator.BZAEinlieferer).AddNew();
+        EinliefererVerweis& reference =
+            (bze ? consolidator.BZEEinlieferer : consolidator.BZAEinlieferer).AddNew();
         reference.Einlieferer = StringC(id);
         StringC(regions).tokenizer(u',', reference.Leitregionen, true);
         if (!conditions.empty())
@@ -45,8 +47,9 @@ class MandantTest : public PostageTest
     {
         std::string text;
         for (int i = 0; i < references.count(); ++i)
-            text += std::to_string(references[i].VertragsTyp) + ":" + utf8(references[i].Konsolidierer->KonsolidiererID) +
-                    "/" + utf8(references[i].Leitregion) + " ";
+            text += std::to_string(references[i].VertragsTyp) + ":" +
+                    utf8(references[i].Konsolidierer->KonsolidiererID) + "/" +
+                    utf8(references[i].Leitregion) + " ";
         return text;
     }
 
@@ -179,7 +182,8 @@ TEST_F(MandantTest, FindMandatTakesTheFirstOfEqualIdsAndTheIndexIsChecked)
 TEST_F(MandantTest, AnAddressObjectIsCompleteWithAHouseNumberInsteadOfAStreet)
 {
     DPDVAdresseC address;
-    EXPECT_TRUE(address.read(open("firma Alpha\n\nNUMMER 12a\nPLZ   12345  \nORT Sandstadt\n}\nFIRMA Beta\n")));
+    EXPECT_TRUE(
+        address.read(open("firma Alpha\n\nNUMMER 12a\nPLZ   12345  \nORT Sandstadt\n}\nFIRMA Beta\n")));
     EXPECT_EQ(utf8(address.asString(true)), "Alpha, 12a, 12345 Sandstadt");
     EXPECT_EQ(utf8(address.ISOLand), "DE");
     // The line after the closing one belongs to the caller.
@@ -196,9 +200,10 @@ TEST_F(MandantTest, AnIncompleteAddressLogsItsGapsInOrder)
     empty.ISOLand = StringC();
     EXPECT_FALSE(empty.isOK());
     const std::string log = run_.log();
-    const char* gaps[] = {"PLZ ist nicht gesetzt", "Strasse ist nicht gesetzt", "ISOLand ist nicht gesetzt",
-                          "PLZ ist nicht gesetzt",  "Ort ist nicht gesetzt",     "Strasse ist nicht gesetzt",
-                          "Nummer ist nicht gesetzt", "Firma ist nicht gesetzt"};
+    const char* gaps[] = {"PLZ ist nicht gesetzt",     "Strasse ist nicht gesetzt",
+                          "ISOLand ist nicht gesetzt", "PLZ ist nicht gesetzt",
+                          "Ort ist nicht gesetzt",     "Strasse ist nicht gesetzt",
+                          "Nummer ist nicht gesetzt",  "Firma ist nicht gesetzt"};
     std::size_t from = 0;
     for (const char* gap : gaps) {
         const std::size_t found = log.find(gap, from);

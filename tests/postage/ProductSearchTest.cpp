@@ -95,7 +95,8 @@ class ProductSearchTest : public PostageTest
         addProduct(domestic, u"BRIEF", u"KOMPAKT", 50, u"1.10", {100, 235, 70, 125}, 10, 11);
         addProduct(domestic, u"BRIEF", u"GROSS", 500, u"1.80", {100, 353, 70, 250}, 20, 21);
         addProduct(domestic, u"BRIEF", u"MAXI", 1000, u"2.90", {100, 353, 70, 250}, 50, 31);
-        Produkt& card = addProduct(domestic, u"POSTKARTE", u"POSTKARTE", 5, u"0.95", {140, 235, 90, 125}, 1, 41);
+        Produkt& card =
+            addProduct(domestic, u"POSTKARTE", u"POSTKARTE", 5, u"0.95", {140, 235, 90, 125}, 1, 41);
         card.Umschlag = false;
         ListT<SendungsartC>& foreign = GlPreise.Ausland;
         Produkt& eu = addProduct(foreign, u"BRIEF", u"EU", 20, u"1.25", {140, 235, 90, 125}, 5, 51);
@@ -108,13 +109,14 @@ class ProductSearchTest : public PostageTest
     }
     ~ProductSearchTest() override { GlMaterialsFormats.reset(); }
 
-    Search search(const char16_t* type, bool inland, MaterialTypsC& letter, ListT<StringC>& envelopes, bool europa = false,
-                  bool eu = false, bool luft = true)
+    Search search(const char16_t* type, bool inland, MaterialTypsC& letter, ListT<StringC>& envelopes,
+                  bool europa = false, bool eu = false, bool luft = true)
     {
         Search s;
-        s.found = GlPreise.ermittleProdukt(s.name, StringC(type), inland ? 1 : 0, europa, eu, luft, s.id, s.basis, s.plus,
-                                           s.fokus, s.report, s.retoure, s.retoureExtra, s.hybrid, s.code, s.koop, s.bza,
-                                           s.bze, s.aufzahl, s.rest, mandant_, letter, envelopes);
+        s.found =
+            GlPreise.ermittleProdukt(s.name, StringC(type), inland ? 1 : 0, europa, eu, luft, s.id, s.basis,
+                                     s.plus, s.fokus, s.report, s.retoure, s.retoureExtra, s.hybrid, s.code,
+                                     s.koop, s.bza, s.bze, s.aufzahl, s.rest, mandant_, letter, envelopes);
         return s;
     }
 
@@ -470,12 +472,14 @@ TEST_F(ProductSearchTest, APriceThatCannotBeDeterminedEndsTheRun)
     StringC free(u"NULL");
     bool vat = true;
     const std::string message = "DPDV-Fehler: Fehler bei der Entgeltbestimmung";
-    run_.expectRunEnds([&] { GlPreise.ermittlePreis(StringC(u"PAKET"), standard, 1, 10, vat); }, -8007, message);
+    run_.expectRunEnds([&] { GlPreise.ermittlePreis(StringC(u"PAKET"), standard, 1, 10, vat); }, -8007,
+                       message);
     EXPECT_FALSE(vat);
     run_.expectRunEnds([&] { GlPreise.ermittlePreis(StringC(u"BRIEF"), gone, 1, 10, vat); }, -8007, message);
     run_.expectRunEnds([&] { GlPreise.ermittlePreis(StringC(u"FREI"), free, 1, 10, vat); }, -8007, message);
     GlPreise.Inland[0].Produkte[0].Verwenden = false;
-    run_.expectRunEnds([&] { GlPreise.ermittlePreis(StringC(u"BRIEF"), standard, 1, 10, vat); }, -8007, message);
+    run_.expectRunEnds([&] { GlPreise.ermittlePreis(StringC(u"BRIEF"), standard, 1, 10, vat); }, -8007,
+                       message);
 }
 
 TEST_F(ProductSearchTest, TheLookUpByCodeKnowsForeignProductsByTheirProductCodeOnly)
