@@ -177,6 +177,20 @@ TEST_F(MandantTest, FindMandatTakesTheFirstOfEqualIdsAndTheIndexIsChecked)
     EXPECT_THROW(GlMandanten[GlMandanten.FindMandat(StringC(u"X"))], std::out_of_range);
 }
 
+TEST_F(MandantTest, AnEmptyConsolidatorLogsItsThreeGaps)
+{
+    EXPECT_FALSE(KonsolidiererC().isOK());
+    const std::string log = run_.log();
+    const char* gaps[] = {"Name ist nicht gesetzt", "Addresse des Konsolidierers",
+                          "KundenNr (EKP) ist nicht gesetzt"};
+    std::size_t from = 0;
+    for (const char* gap : gaps) {
+        const std::size_t found = log.find(gap, from);
+        ASSERT_NE(found, std::string::npos) << gap << "\n" << log;
+        from = found;
+    }
+}
+
 // --- address and REPORTING objects ---------------------------------------------------------------------
 
 TEST_F(MandantTest, AnAddressObjectIsCompleteWithAHouseNumberInsteadOfAStreet)

@@ -375,6 +375,33 @@ TEST_F(ProductSearchTest, TheTraceShowsEveryStepWithDocumentDataMadeHarmless)
     EXPECT_EQ(run_.log().size(), before);
 }
 
+TEST_F(ProductSearchTest, TheFixturesPriceListAndMandantGiveTheirProducts)
+{
+    GlPreise.reset();
+    GlOutputInterface.iniPath = StringC::fromUtf8String(postage_test::fixtureFolder());
+    Read_dpdv_ini(StringC::fromUtf8String(postage_test::fixtureFolder() + "dpdv.ini"));
+    mandant_ = GlMandanten[GlMandanten.FindMandat(StringC(u"M1"))]; // product codes 1, 11 and 21
+
+    MaterialTypsC letter = letterOf(2);
+    Search s = search(u"BRIEF", true, letter);
+    EXPECT_EQ(utf8(s.name), "STANDARD");
+    EXPECT_EQ(s.koop + s.bza + s.bze, 1001 + 2001 + 3001);
+    MaterialTypsC heavy = letterOf(150); // 750 g: Maxi, which the mandant may not use
+    EXPECT_EQ(search(u"BRIEF", true, heavy).found, nullptr);
+    MaterialTypsC abroad = letterOf(1);
+    ListT<StringC> envelopes;
+    EXPECT_EQ(search(u"BRIEF", false, abroad, envelopes, true, true, true).found, nullptr); // nor abroad
+    mandant_.ProduktCodes.Flush();
+    EXPECT_EQ(utf8(search(u"BRIEF", false, abroad, envelopes, true, true, true).name), "STANDARD EU");
+
+    bool vat = true;
+    StringC standard(u"STANDARD");
+    EXPECT_EQ(utf8(GlPreise.ermittlePreis(StringC(u"INFOPOST"), standard, 1, 45.2, vat).toString()), "0.45");
+    EXPECT_FALSE(vat);
+    EXPECT_EQ(GlPreise.ermittleProdukt(2001, StringC())->ProduktCode, 1);
+    EXPECT_EQ(GlPreise.ermittleProdukt(8005, StringC()), nullptr); // a top-up code names no product
+}
+
 // --- size test --------------------------------------------------------------------------------------------
 
 TEST_F(ProductSearchTest, TheSizeTestTakesWholeMillimetresAndOrdersTheBounds)
