@@ -136,6 +136,11 @@ bool DecimalFloat::operator>=(const DecimalFloat& other) const
     return value_->number >= other.value_->number;
 }
 
+DecimalFloat DecimalFloat::truncated() const
+{
+    return DecimalFloat(std::make_unique<Value>(Value{boost::multiprecision::trunc(value_->number)}));
+}
+
 long double DecimalFloat::toLongDouble() const
 {
     return value_->number.convert_to<long double>();

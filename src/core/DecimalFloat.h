@@ -45,6 +45,9 @@ class DecimalFloat
     bool operator>(const DecimalFloat& other) const;
     bool operator>=(const DecimalFloat& other) const;
 
+    // The whole part, cut toward zero (2.7 gives 2, -2.7 gives -2).
+    DecimalFloat truncated() const;
+
     long double toLongDouble() const;
     // Fixed notation without trailing zeros, exponent, grouping or '+': 2.5, -0.125, 100, 0, inf, nan.
     StringC toString() const;

@@ -87,6 +87,23 @@ bool KonsolidierungsKonditionenC::holdsProduct(int productCode) const
     return false;
 }
 
+const KonsolidierungsMengenKonditionC* KonsolidierungsKonditionenC::findKondition(int productCode,
+                                                                                  int quantity) const
+{
+    for (int i = 0; i < count(); ++i) {
+        const KonsolidierungsKonditionenProduktC& product = (*this)[i];
+        // An entry whose smallest quantity lies above this one leaves the choice to a later entry.
+        if (product.ProduktCode != productCode || product.Mengen.count() == 0 ||
+            product.Mengen[0].AbMenge > quantity)
+            continue;
+        int chosen = 0;
+        while (chosen + 1 < product.Mengen.count() && product.Mengen[chosen + 1].AbMenge <= quantity)
+            ++chosen;
+        return &product.Mengen[chosen];
+    }
+    return nullptr;
+}
+
 // --- references -------------------------------------------------------------------------------------
 
 bool EinliefererVerweis::isOK() const

@@ -43,6 +43,9 @@ class KonsolidierungsKonditionenC : public ListT<KonsolidierungsKonditionenProdu
     void read(LineReaderC& reader);
     // Whether a product entry of the code is present.
     bool holdsProduct(int productCode) const;
+    // The condition for that many shipments of the product: in the first entry of the code that
+    // applies from that quantity on, the last condition not above it; none when no entry applies.
+    const KonsolidierungsMengenKonditionC* findKondition(int productCode, int quantity) const;
 };
 
 class EinliefererVerweis

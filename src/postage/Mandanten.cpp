@@ -4,6 +4,9 @@
 #include <stdexcept>
 
 #include "core/EventLogC.h"
+#include "postage/KonsolVertragspartnerC.h"
+#include "postage/KonsolidiererReferenzenC.h"
+#include "postage/PostageExitCodes.h"
 
 Mandanten GlMandanten;
 
@@ -21,6 +24,17 @@ bool present(bool condition, const char16_t* gap)
     if (!condition)
         SysLog.Error(StringC(gap), StringC(), StringC(), StringC(), StringC());
     return condition;
+}
+
+// The consolidator of the id; a mandant naming one that the configuration lacks cannot be franked.
+const KonsolidiererC& consolidatorOf(const StringC& id)
+{
+    const int index = GlKonsolVertragspartner.FindKonsolidierer(id);
+    if (index < 0)
+        SysLog.Exit(postage::kConsolidatorMissingExitCode,
+                    StringC(u"DPDV-Fehler: Der Konsolidierer '%1%' konnte nicht gefunden werden."), id,
+                    StringC(), StringC(), StringC());
+    return GlKonsolVertragspartner[index];
 }
 
 } // namespace
@@ -44,6 +58,44 @@ bool MandantC::isOK() const
     ok &= present(AuslandBriefPostVerfahrensNummern.count() > 0,
                   u"AuslandBriefPostVerfahrensNummern ist nicht gesetzt");
     return ok;
+}
+
+bool MandantC::istProduktErlaubt(int productCode) const
+{
+    if (ProduktCodes.count() == 0)
+        return true;
+    for (int i = 0; i < ProduktCodes.count(); ++i)
+        if (ProduktCodes[i] == productCode)
+            return true;
+    return false;
+}
+
+void MandantC::getKonsolidiererReferenzenC(KonsolidiererReferenzenC& references, StringC const& leitregion,
+                                           int productCode) const
+{
+    references.Flush();
+    for (int i = 0; i < BZEKonsolidiererIDs.count(); ++i) {
+        const KonsolidiererC& consolidator = consolidatorOf(BZEKonsolidiererIDs[i]);
+        const int match = consolidator.BZEEinlieferer.FindAlsLeitregionProdukt(leitregion, productCode);
+        if (match >= 0)
+            references.Add(
+                KonsolidiererReferenzC(BZE, leitregion, consolidator, consolidator.BZEEinlieferer[match]));
+    }
+    for (int i = 0; i < BZAKonsolidiererIDs.count(); ++i) {
+        const KonsolidiererC& consolidator = consolidatorOf(BZAKonsolidiererIDs[i]);
+        const int match = consolidator.BZAEinlieferer.FindAlsProdukt(productCode);
+        if (match >= 0)
+            references.Add(
+                KonsolidiererReferenzC(BZA, StringC(), consolidator, consolidator.BZAEinlieferer[match]));
+    }
+}
+
+StringC Mandanten::GetKundenName(const StringC& kundenNr) const
+{
+    for (int i = 0; i < Size(); ++i)
+        if (list_[i].KundenNr == kundenNr)
+            return list_[i].KundenName;
+    return StringC();
 }
 
 MandantC& Mandanten::operator[](int index)

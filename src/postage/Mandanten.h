@@ -9,6 +9,8 @@
 #include "postage/EinliefererVerfNrListC.h"
 #include "postage/PremiumAdressIDProduktListC.h"
 
+class KonsolidiererReferenzenC;
+
 class MandantC
 {
   public:
@@ -52,6 +54,13 @@ class MandantC
 
     // True when everything a statement needs is set; otherwise every gap is logged as an error.
     bool isOK() const;
+    // Whether the mandant may use the product code; an empty list permits every code.
+    bool istProduktErlaubt(int productCode) const;
+    // Refills the list with the mandant's consolidators that serve the routing region and product:
+    // the BZE ones for that region first, then the BZA ones. A consolidator id that no consolidator
+    // bears ends the run (-8012).
+    void getKonsolidiererReferenzenC(KonsolidiererReferenzenC& references, StringC const& leitregion,
+                                     int productCode) const;
     void ActivateIDRabatt() { idRabatt_ = true; }
     void ActivateLaufzeitRabatt() { laufzeitRabatt_ = true; }
     bool HasIDRabatt() const { return idRabatt_; }
@@ -76,6 +85,8 @@ class Mandanten
     void Add(const MandantC& mandant);
     // The index of the first mandant whose id is exactly the text, or -1.
     int FindMandat(const StringC& id) const { return list_.FindIndex(id); }
+    // The customer name of the first mandant billed under that customer number (EKP), or empty.
+    StringC GetKundenName(const StringC& kundenNr) const;
     void reset() { list_.Flush(); }
 
   private:

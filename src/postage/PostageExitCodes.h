@@ -44,4 +44,9 @@ inline constexpr int kRateExitCode = -394;
 // A keyword that earlier versions of the file knew and this one refuses.
 inline constexpr int kObsoleteKeywordExitCode = -395;
 
+// The exit codes of franking: a shipment type, product or price that the price lists lack, and a
+// consolidator that a mandant names but the configuration does not define.
+inline constexpr int kPriceExitCode = -8007;
+inline constexpr int kConsolidatorMissingExitCode = -8012;
+
 } // namespace postage

@@ -6,6 +6,8 @@
 #include "core/DecimalFloat.h"
 #include "core/StringC.h"
 
+class MaterialC;
+
 // The product codes of the identification discount, the identification discount E+1/2 and the
 // transit-time discount, in this order.
 struct RabattProductCodes
@@ -67,6 +69,13 @@ class Produkt
 
     // The price list's order: lighter first, for equal weights cheaper first.
     bool operator<(const Produkt& other) const;
+
+    // Whether the material's height and width, in whole millimetres, lie within the product's
+    // length and width bounds; the longer side is measured against the length.
+    bool CheckProduktGroesse(const MaterialC& material) const;
+    // The price of a shipment of that weight by the InfoPost rule: the factor for every whole gram
+    // above the base weight, rounded to the cent with half a cent rounding up.
+    DecimalFloat BerechneInfoPostPreis(const double& weight) const;
 
     void SetBZEIDRabattProductCode(int code) { BZERabatt_.ID = code; }
     void SetBZEIDRabattE12ProductCode(int code) { BZERabatt_.IDE12 = code; }

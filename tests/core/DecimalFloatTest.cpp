@@ -121,4 +121,12 @@ TEST(DecimalFloatTest, ArithmeticAndComparisons)
     EXPECT_TRUE(copy == value);
 }
 
+TEST(DecimalFloatTest, TruncatingCutsTowardZero)
+{
+    EXPECT_EQ(printed(dec(u"14.5").truncated()), u"14");
+    EXPECT_EQ(printed(dec(u"-2.7").truncated()), u"-2");
+    EXPECT_EQ(printed(dec(u"29").truncated()), u"29");
+    EXPECT_EQ(printed(dec(u"0.999").truncated()), u"0");
+}
+
 } // namespace
