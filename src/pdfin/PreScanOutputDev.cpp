@@ -187,11 +187,8 @@ void PreScanOutputDev::eoFill(GfxState* state)
     fill(state);
 }
 
-// The reader's library keeps the type information of its patterns and colour spaces to itself, so a
-// sanitizer build cannot check their dynamic types here.
-__attribute__((no_sanitize("vptr"))) bool
-PreScanOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, GfxTilingPattern* pattern,
-                                    const double*, int, int, int, int, double, double)
+bool PreScanOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, GfxTilingPattern* pattern,
+                                         const double*, int, int, int, int, double, double)
 {
     mark();
     if (pattern->getPaintType() == 1) {
@@ -316,8 +313,7 @@ void PreScanOutputDev::setSoftMaskFromImageMask(GfxState*, Object*, Stream* str,
         skipInlineData(str, static_cast<long long>(height) * ((static_cast<long long>(width) + 7) / 8));
 }
 
-__attribute__((no_sanitize("vptr"))) void
-PreScanOutputDev::image(GfxState* state, Object* ref, GfxImageColorMap* colorMap, int width, int height)
+void PreScanOutputDev::image(GfxState* state, Object* ref, GfxImageColorMap* colorMap, int width, int height)
 {
     mark();
     images_page_ = 1;
