@@ -1,0 +1,97 @@
+// Inputs as they come from the world: PDF files of many producers through a pass-through job that
+// makes every input file one document and prints its pages unchanged. Whatever other PDF readers
+// open passes through whole; what cannot pass ends the run with a code and a reason, never with an
+// abort.
+#include <string>
+#include <vector>
+
+#include "E2EJob.h"
+#include "kits/pdfkit/PdfCheck.h"
+
+namespace {
+
+const std::string kData = std::string(BREVANTIS_TEST_DATA) + "/pdf/";
+
+// Every input file one document: one IPDF document whose every page goes on, one DOCREC default,
+// a work item that prints the pages into the central print file.
+constexpr const char* kPassThroughTci = "IPDFRECOGNITION {\n"
+                                        "  DOCS D\n"
+                                        "  DEFAULTDOC D\n"
+                                        "}\n"
+                                        "IPDFDOC D {\n"
+                                        "  DEFAULTPAGE P\n"
+                                        "}\n"
+                                        "IPDFPAGE P {\n"
+                                        "  ENDOFFORM NONE\n"
+                                        "}\n"
+                                        "DOCREC {\n"
+                                        "  STATEMENT\n"
+                                        "}\n"
+                                        "DOCDEF STATEMENT {\n"
+                                        "  WORKLIST UNCHANGED\n"
+                                        "}\n"
+                                        "WORKITEM UNCHANGED {\n"
+                                        "  PAGESORDER *(SORTKEY)\n"
+                                        "  ENVELOPESORTSYSTEM {\n"
+                                        "    CHANNEL 1\n"
+                                        "  }\n"
+                                        "  CENTRAL 1\n"
+                                        "  PRINT 1\n"
+                                        "}\n";
+
+class PassThroughJob : public E2EJob
+{
+  public:
+    explicit PassThroughJob(const std::string& iniObjects = std::string())
+    {
+        write("brevantis.ini", "JOBID {\n  FROM 1\n}\n" + iniObjects);
+        write("job.tci", kPassThroughTci);
+    }
+
+    ProgramEnd run(const std::string& input) const
+    {
+        return E2EJob::run({"-ALL", "run.log", "-RSP", "JETFORM", input, "job.tci"});
+    }
+
+    // The run's one print file, checked by qpdf; its page count, -1 when there is none or it is
+    // not clean.
+    int printedPages() const
+    {
+        std::vector<std::string> found;
+        for (const std::string& entry : ScratchDirectory::entriesOf(path()))
+            if (entry.starts_with("in_C1_Q") && entry.ends_with(".pdf"))
+                found.push_back(entry);
+        std::string report;
+        if (found.size() != 1 || !pdfcheck::qpdfCheckClean(path(found[0]), &report)) {
+            ADD_FAILURE() << "print files: " << found.size() << report << read("run.log");
+            return -1;
+        }
+        const std::string info = pdfcheck::run({"pdfinfo", path(found[0])}).output;
+        const std::size_t at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+    }
+};
+
+// A font whose name holds a byte that is no UTF-8, read while the page variables are looked for:
+// font names are bytes, and the page passes through.
+TEST(RealWorldInput, AFontNameInLatin1PassesWithPageVariablesOn)
+{
+    PassThroughJob job("IPDF {\n  PAGEVARIABLES {\n    ALLOW 1\n  }\n}\n");
+    job.write("in.pdf", ScratchDirectory::read(kData + "font-name-latin1.pdf"));
+    const ProgramEnd end = job.run("in.pdf");
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    EXPECT_EQ(job.read("jetform.rsp"), "0\nok");
+    EXPECT_EQ(job.printedPages(), 1);
+}
+
+// The production split is not built: a run that switches it on says so instead of writing its
+// documents unsplit.
+TEST(RealWorldInput, AProductionSplitSwitchedOnEndsAsNotSupportedYet)
+{
+    PassThroughJob job("PRODUCTIONSPLIT {\n  ENABLED 1\n}\n");
+    job.write("in.pdf", ScratchDirectory::read(kData + "font-name-latin1.pdf"));
+    EXPECT_EQ(job.run("in.pdf").code, -110);
+    EXPECT_EQ(job.read("jetform.rsp"), "-110\nproduction split (PRODUCTIONSPLIT) is not supported yet");
+}
+
+} // namespace
