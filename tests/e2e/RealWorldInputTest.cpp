@@ -84,6 +84,25 @@ TEST(RealWorldInput, AFontNameInLatin1PassesWithPageVariablesOn)
     EXPECT_EQ(job.printedPages(), 1);
 }
 
+// Bytes before the "%PDF-" header, within the first KiB, as PDF readers allow: the file is read
+// as the PDF it is. A file that is neither PDF nor TIFF says so.
+TEST(RealWorldInput, BytesBeforeTheHeaderAreReadAsOtherReadersDo)
+{
+    PassThroughJob job;
+    const std::string pdf =
+        ScratchDirectory::read(std::string(BREVANTIS_SOURCE_DIR) + "/examples/sample-job.pdf");
+    job.write("in.pdf", "Content-Type: application/pdf\r\n\r\n" + pdf);
+    const ProgramEnd end = job.run("in.pdf");
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    EXPECT_EQ(job.printedPages(), 5);
+
+    PassThroughJob garbage;
+    garbage.write("in.pdf", "no document at all\n");
+    EXPECT_EQ(garbage.run("in.pdf").code, -5);
+    EXPECT_EQ(garbage.read("jetform.rsp"), "-5\nerror opening input file '" + garbage.path("in.pdf") +
+                                               "' (neither a PDF nor a TIFF file)");
+}
+
 // The production split is not built: a run that switches it on says so instead of writing its
 // documents unsplit.
 TEST(RealWorldInput, AProductionSplitSwitchedOnEndsAsNotSupportedYet)
