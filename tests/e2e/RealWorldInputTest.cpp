@@ -84,6 +84,21 @@ TEST(RealWorldInput, AFontNameInLatin1PassesWithPageVariablesOn)
     EXPECT_EQ(job.printedPages(), 1);
 }
 
+// A "no copying" file: encrypted with an owner password only, so that every reader opens it with
+// the empty user password. Its pages pass through; the permissions change nothing.
+TEST(RealWorldInput, AFileWithAnOwnerPasswordOnlyPassesThrough)
+{
+    PassThroughJob job;
+    const std::string sample = std::string(BREVANTIS_SOURCE_DIR) + "/examples/sample-job.pdf";
+    const pdfcheck::RunResult encrypted =
+        pdfcheck::run({"qpdf", "--encrypt", "", "owner-secret", "256", "--extract=n", "--modify=none", "--",
+                       sample, job.path("in.pdf")});
+    ASSERT_EQ(encrypted.exit_code, 0) << encrypted.output;
+    const ProgramEnd end = job.run("in.pdf");
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    EXPECT_EQ(job.printedPages(), 5);
+}
+
 // Bytes before the "%PDF-" header, within the first KiB, as PDF readers allow: the file is read
 // as the PDF it is. A file that is neither PDF nor TIFF says so.
 TEST(RealWorldInput, BytesBeforeTheHeaderAreReadAsOtherReadersDo)

@@ -99,13 +99,8 @@ int openDocument(Kit::Impl& impl, std::u16string_view filename, const OptionList
         throw KitError(kErrPdi, "Couldn't open PDF file '" + doc->filename + "': " + error.what());
     }
     std::fill(password.begin(), password.end(), '\0');
-    // A protected document opened without its master password may be read (infomode) but
-    // its pages may not be taken into another document.
-    if (doc->qpdf->isEncrypted() && !doc->qpdf->ownerPasswordMatched() && !doc->info_only) {
-        throw KitError(kErrPdi, "PDF file '" + doc->filename +
-                                    "' is protected: importing its pages needs the "
-                                    "master password");
-    }
+    // A document that opens (with the empty user password, too) gives its pages as any reader
+    // shows them: its permissions do not decide what the caller does with them.
     PdiDocuments& all = documents(impl);
     doc->id = all.next_id++;
     all.documents.push_back(std::move(doc));

@@ -1,7 +1,7 @@
 // Imported PDF pages read back: the text of a placed page still extracts, a page placed a
 // thousand times is in the file once, boxes, rotation and orientation land where they should,
-// annotations come along on pages only, protected documents need their master password, and
-// the document-tree queries answer from the source.
+// annotations come along on pages only, protected documents give their pages once they open,
+// and the document-tree queries answer from the source.
 #include "PdfCheck.h"
 
 #include "kits/pdfkit/Kit.h"
@@ -292,7 +292,7 @@ TEST(PdiDocument, ImpossibleObjectCountCostsNothing)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
-TEST(PdiDocument, ProtectedDocumentsNeedTheMasterPassword)
+TEST(PdiDocument, ProtectedDocumentsGiveTheirPagesOnceTheyOpen)
 {
     pdfcheck::TempDir dir;
     const std::string owner_only = dir.file("owner.pdf"), both = dir.file("both.pdf");
@@ -308,11 +308,11 @@ TEST(PdiDocument, ProtectedDocumentsNeedTheMasterPassword)
         bool opens;
         const char* why;
     } const rows[] = {
-        {&owner_only, "", false, "readable, but pages need the master password"},
+        {&owner_only, "", true, "the empty user password opens it, as in every reader"},
         {&owner_only, "infomode=true", true, "the document queries need no password"},
         {&owner_only, "password=system-secret", true, "the master password"},
         {&both, "infomode=true", false, "a user password is needed to read it at all"},
-        {&both, "password=reader", false, "the user password reads but does not import"},
+        {&both, "password=reader", true, "the user password opens it; permissions decide nothing"},
         {&both, "password=system-secret", true, "the master password"},
         {&both, "password=wrong", false, "a wrong password"},
     };
