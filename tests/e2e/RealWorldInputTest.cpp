@@ -39,6 +39,27 @@ constexpr const char* kPassThroughTci = "IPDFRECOGNITION {\n"
                                         "  PRINT 1\n"
                                         "}\n";
 
+// A PDF file of the given objects, numbered from 1, with its cross-reference table; object 1 is the
+// catalogue.
+std::string pdfOfObjects(const std::vector<std::string>& objects)
+{
+    std::string file = "%PDF-1.7\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = file.size();
+    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        const std::string digits = std::to_string(offset);
+        file += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+    }
+    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
+    return file;
+}
+
 class PassThroughJob : public E2EJob
 {
   public:
@@ -97,6 +118,22 @@ TEST(RealWorldInput, AFileWithAnOwnerPasswordOnlyPassesThrough)
     const ProgramEnd end = job.run("in.pdf");
     ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
     EXPECT_EQ(job.printedPages(), 5);
+}
+
+// A page whose content stream has a filter no reader here decodes: the page is copied, not read,
+// so its content goes into the print file as it stands.
+TEST(RealWorldInput, AContentStreamThatCannotBeDecodedIsCopiedAsItStands)
+{
+    PassThroughJob job;
+    const std::string content = "q 1 0 0 1 0 0 cm Q";
+    job.write("in.pdf",
+              pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents [4 0 R] >>",
+                            "<< /Length " + std::to_string(content.size()) +
+                                " /Filter /NoSuchDecode >>\nstream\n" + content + "\nendstream"}));
+    const ProgramEnd end = job.run("in.pdf");
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    EXPECT_EQ(job.printedPages(), 1);
 }
 
 // Bytes before the "%PDF-" header, within the first KiB, as PDF readers allow: the file is read

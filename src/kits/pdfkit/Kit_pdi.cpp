@@ -163,12 +163,16 @@ std::string spaced(const std::string& value)
                : " " + value;
 }
 
-// The page's content: one stream passes with its filters as it is (LZW, which archives
-// forbid, is decoded); several are joined.
+// The page's content: one stream (alone or as the only part of an array) passes with its filters
+// as it is, whatever they are (LZW, which archives forbid, is decoded); several are decoded and
+// joined, which is the one place where a part that cannot be decoded stops the import.
 void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, bool no_lzw, std::string& dict,
                  std::string& data, bool& compress_it)
 {
     compress_it = false;
+    if (contents.isArray() && contents.getArrayNItems() == 1 && contents.getArrayItem(0).isStream()) {
+        contents = contents.getArrayItem(0);
+    }
     const auto lzw = [](QPDFObjectHandle filter) {
         if (filter.isArray()) {
             const auto items = filter.getArrayAsVector();
@@ -199,7 +203,17 @@ void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, bool no_lzw, s
         if (!part.isStream()) {
             continue;
         }
-        const std::shared_ptr<Buffer> decoded = part.getStreamData(qpdf_dl_generalized);
+        std::shared_ptr<Buffer> decoded;
+        try {
+            decoded = part.getStreamData(qpdf_dl_generalized);
+        } catch (const std::exception& error) {
+            QPDFObjectHandle filter = part.getDict().getKey("/Filter");
+            throw KitError(kErrPdi, "The page's content stream " + part.getObjGen().unparse(' ') +
+                                        " R (filter " + (filter.isNull() ? "none" : filter.unparse()) +
+                                        ") cannot be decoded to join it with the page's other content "
+                                        "streams: " +
+                                        error.what());
+        }
         data.append(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize());
         data += '\n'; // parts may split between tokens, never inside one
     }
