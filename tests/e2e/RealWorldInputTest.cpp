@@ -2,11 +2,13 @@
 // makes every input file one document and prints its pages unchanged. Whatever other PDF readers
 // open passes through whole; what cannot pass ends the run with a code and a reason, never with an
 // abort.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "E2EJob.h"
 #include "kits/pdfkit/PdfCheck.h"
+#include "kits/pdfkit/Preflight.h"
 
 namespace {
 
@@ -153,6 +155,34 @@ TEST(RealWorldInput, BytesBeforeTheHeaderAreReadAsOtherReadersDo)
     EXPECT_EQ(garbage.run("in.pdf").code, -5);
     EXPECT_EQ(garbage.read("jetform.rsp"), "-5\nerror opening input file '" + garbage.path("in.pdf") +
                                                "' (neither a PDF nor a TIFF file)");
+}
+
+// The sample job with its print profile switched to PDF/A-1b: the input pages and the letterhead
+// come with CFF fonts in OpenType files and with notes, which PDF 1.4 and PDF/A-1 take only as
+// their own forms. Apache PDFBox Preflight judges the print file.
+TEST(RealWorldInput, TheSampleInPdfA1bPassesPreflight)
+{
+    E2EJob job;
+    const std::string examples = std::string(BREVANTIS_SOURCE_DIR) + "/examples/";
+    std::string ini = ScratchDirectory::read(examples + "brevantis.ini");
+    const std::string profile = "PDFVERSION PDF/A-2b";
+    const std::size_t version = ini.find(profile);
+    ASSERT_NE(version, std::string::npos);
+    job.write("brevantis.ini", ini.replace(version, profile.size(), "PDFVERSION PDF/A-1b"));
+    const ProgramEnd end = job.run({"-AFP", examples, "-ALL", "run.log", "-RSP", "JETFORM",
+                                    examples + "sample-job.pdf", examples + "sample-job.tci"});
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    std::vector<std::string> printFiles;
+    for (const std::string& entry : ScratchDirectory::entriesOf(job.path()))
+        if (entry.starts_with("sample-job_C1_Q") && entry.ends_with(".pdf"))
+            printFiles.push_back(job.path(entry));
+    ASSERT_EQ(printFiles.size(), 1u);
+    EXPECT_NE(ScratchDirectory::read(printFiles[0]).find("pdfaid:part>1<"), std::string::npos)
+        << "the print file claims PDF/A-1";
+    std::filesystem::create_directory(job.path("preflight"));
+    const auto findings = pdfcheck::preflightA1b(printFiles, job.path("preflight"));
+    for (const std::string& finding : findings.at(printFiles[0]))
+        ADD_FAILURE() << finding;
 }
 
 // The production split is not built: a run that switches it on says so instead of writing its

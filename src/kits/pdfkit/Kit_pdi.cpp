@@ -352,6 +352,7 @@ CopyRules copyRules(Kit::Impl& impl)
     rules.default_spaces = impl.defaultColorSpaces();
     rules.no_lzw = impl.document().standards.pdfa_part != 0;
     rules.pdfa1 = impl.document().standards.pdfa1();
+    rules.bare_cff = impl.document().version_code < 16;
     rules.compress = impl.compress;
     return rules;
 }
@@ -513,6 +514,8 @@ bool carriesOver(QPDFObjectHandle annot)
 // Annotation flags that decide whether an annotation prints.
 constexpr long long kFlagInvisible = 1, kFlagHidden = 2, kFlagPrint = 4, kFlagNoView = 32,
                     kFlagToggleNoView = 256;
+// Flags PDF/A-1 asks of a text annotation (a note): its icon neither zooms nor turns with the page.
+constexpr long long kFlagNoZoom = 8, kFlagNoRotate = 16;
 
 bool printed(QPDFObjectHandle annot)
 {
@@ -599,7 +602,8 @@ struct CarriedAnnotation
 
 // An archive holds only annotations that print, each as it printed: one that does not print
 // is left out (turning it on would change the print), and so is one without an appearance
-// (it prints nothing) where PDF/A-2 and -3 want one. Only the normal appearance stays, and of
+// (it prints nothing) where PDF/A-2 and -3 want one; a note in PDF/A-1 gets the flags that
+// standard asks of it. Only the normal appearance stays, and of
 // actions only a link to a URL the kit would write itself: scripts, launches and the actions
 // of events go.
 CarriedAnnotation archiveRules(QPDFObjectHandle annot, int pdfa_part, ObjectCopier& copier)
@@ -622,6 +626,10 @@ CarriedAnnotation archiveRules(QPDFObjectHandle annot, int pdfa_part, ObjectCopi
         }
         carried.replaced["/AP"] = appearance.isNull() ? "" : copier.appearances(normal_only);
         carried.replaced["/AS"] = "";
+    }
+    if (pdfa_part == 1 && subtypeIs(annot, "/Text")) {
+        carried.replaced["/F"] =
+            std::to_string(annot.getKey("/F").getIntValue() | kFlagNoZoom | kFlagNoRotate);
     }
     carried.replaced["/AA"] = "";
     carried.replaced["/A"] = "";
