@@ -3,7 +3,7 @@
 #include "kits/pdfkit/KitError.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
-#include "kits/pdfkit/fonts/FontState.h"
+#include "kits/pdfkit/fonts/FontPrograms.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Buffer.hh>
@@ -483,6 +483,10 @@ std::set<unsigned> widthCids(QPDFObjectHandle widths)
             continue;
         }
         const long long first = items[i].getIntValue();
+        if (first > kLargestCid) {
+            ++i;
+            continue;
+        }
         if (items[i + 1].isArray()) {
             const long long count = items[i + 1].getArrayNItems();
             for (long long cid = std::max(first, 0LL); cid < first + count && cid <= kLargestCid; ++cid) {

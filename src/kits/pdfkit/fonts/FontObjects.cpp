@@ -8,6 +8,7 @@
 #include "kits/pdfkit/KitText.h"
 #include "kits/pdfkit/PdfOutput.h"
 #include "kits/pdfkit/fonts/Encodings.h"
+#include "kits/pdfkit/fonts/FontPrograms.h"
 #include "kits/pdfkit/fonts/FontSubsetter.h"
 
 #include <cctype>

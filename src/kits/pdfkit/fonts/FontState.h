@@ -67,13 +67,6 @@ struct FontState {
 // The code points of a UTF-16 text; a lone surrogate stays as it is (no font shows it).
 std::u32string codePointsOf(std::u16string_view text);
 
-// The 'CFF ' table of an OpenType font: the bare font program that files before PDF 1.6, which
-// know no OpenType font files, embed. Throws KitError when there is none.
-std::string cffTable(const std::string& sfnt);
-// The CIDSet of a subset: bit N, from the most significant bit of the first byte on, says that CID
-// N is in the font program.
-std::string cidSet(const std::set<unsigned>& cids);
-
 // Writes the font objects of one used font; `cid_set`: a subset CID font lists its CIDs;
 // `bare_cff`: a CFF font program goes in without its OpenType wrapper (files before PDF 1.6).
 void writeFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress, bool cid_set,
