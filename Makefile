@@ -24,7 +24,9 @@ $(BUILD_DIR)/build.ninja:
 build: setup $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The sample needs the program only; the tests are built by `make test`.
+run: setup $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target brevantis
 	scripts/run-sample $(BUILD_DIR)/brevantis
 
 test: build

@@ -29,6 +29,12 @@ if(BREVANTIS_FUZZ)
       endif()
     endforeach()
   endforeach()
+  # Debian's poppler and QPDF export no type information for classes whose members these files
+  # call, and the undefined-behaviour checker's vptr check cannot link without it.
+  foreach(source src/pdfin/TextOutputDev.cpp src/pdfin/PreScanOutputDev.cpp src/kits/pdfkit/Kit_pdi.cpp
+                 src/kits/pdfkit/PdiImport.cpp)
+    set_property(SOURCE ${PROJECT_SOURCE_DIR}/${source} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=vptr)
+  endforeach()
 endif()
 
 file(GLOB brevantis_fuzz_harnesses CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)

@@ -12,8 +12,13 @@ class DateTimeC;
 void initApplication();
 
 // Installs the program's implementations of the hooks that lower folders call: the run settings and
-// the start point of the Calc language, and the files the response file lists.
+// the start point of the Calc language, the files the response file lists, and the release of
+// what the run holds when the process ends.
 void RegisterRunHooks();
+// What the process ends with: every output file not sent out and every ticket still open
+// abandoned (nothing half-written, no name reservation, no raw ticket left behind), and every kit
+// instance of the run gone while the libraries beneath are still whole.
+void ReleaseRun();
 
 // Runs the whole sequence; never returns.
 [[noreturn]] void RunBrevantis(int argc, char** argv);

@@ -12,6 +12,7 @@
 
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/SystemServices.h"
 #include "document/Document.h"
 #include "document/RunGlobals.h"
 
@@ -284,7 +285,11 @@ void ProcessDataFile(StringC& fileName)
 void ProcessDataFile(StringC& fileName, const StringC& edition)
 {
     // A sort file found here is not deleted: it may belong to a run beside this one.
-    std::ifstream in(BytestringC(fileName).c_str(), std::ios::binary);
+    // A directory or device opens as a stream that reads nothing, and a pipe's opening waits for a
+    // writer: only a regular file is input.
+    std::ifstream in;
+    if (IsRegularFile(fileName))
+        in.open(BytestringC(fileName).c_str(), std::ios::binary);
     if (!in.is_open())
         SysLog.Exit2(kInputFileExitCode, StringC(u"error opening input file '%1%'"),
                      StringC(u"Datei-Fehler beim Oeffnen der Input-Datei '%1%'"), fileName, StringC(),

@@ -1,5 +1,6 @@
 // The hooks through which lower folders reach what the driver owns: the paths and switches of the
-// run for the Calc language, the run's start point, and the files the response file lists.
+// run for the Calc language, the run's start point, the files the response file lists, and what
+// the run holds when the process ends.
 #include <memory>
 
 #include "app/BrevantisRun.h"
@@ -9,8 +10,11 @@
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
 #include "document/RunGlobals.h"
+#include "outfiles/FileDescriptorListType.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStartPoint.h"
+#include "text/XFE_FontEnquireC.h"
+#include "xfa/render/SubformMeasuring.h"
 
 namespace {
 
@@ -43,4 +47,15 @@ void RegisterRunHooks()
     setCalcRunSettingsProvider(&runSettingsForCalc);
     setCalcStartPointSource(&runStartPoint);
     EventLogC::setFileReporterFunction(&reportRunFiles);
+    EventLogC::setRunEndFunction(&ReleaseRun);
+}
+
+// A kit instance left to static destruction may outlive what its libraries keep in statics of
+// their own (QPDF tears down a document through one), so every instance goes here, while the
+// process is still whole.
+void ReleaseRun()
+{
+    FileDescriptorList.AbandonOpenFiles();
+    resetMeasuringFiles();
+    FontEnquire.reset();
 }

@@ -42,20 +42,25 @@ StringC decimal(int value)
                  StringC());
 }
 
-[[noreturn]] void endReaderFailure(StringC const& name, StringC const& reason)
+[[noreturn]] void endReaderFailure(StringC const& name, StringC reason)
 {
+    if (reason.is_null())
+        reason = StringC(SysLog.isLanguageGER() ? u"(weder eine PDF- noch eine TIFF-Datei)"
+                                                : u"(neither a PDF nor a TIFF file)");
     SysLog.Exit2(kMissingFileExitCode, StringC(u"error opening input file '%1%' %2%"),
                  StringC(u"Fehler beim Oeffnen des Input-Files '%1%' %2%"), name, reason, StringC(), StringC());
 }
 
-// Whether the file begins with "%PDF"; at most four bytes are read, up to a line feed.
+// PDF readers take a file whose header "%PDF-" comes after other bytes, within this many.
+constexpr std::streamsize kPdfHeaderSearchBytes = 1024;
+
+// Whether the file is a PDF: "%PDF" at its beginning, or "%PDF-" within its first KiB.
 bool beginsAsPdf(std::ifstream& in)
 {
-    std::string head;
-    char c = 0;
-    while (head.size() < 4 && in.get(c) && c != '\n')
-        head.push_back(c);
-    return head == "%PDF";
+    std::string head(kPdfHeaderSearchBytes, '\0');
+    in.read(head.data(), kPdfHeaderSearchBytes);
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head.starts_with("%PDF") || head.find("%PDF-") != std::string::npos;
 }
 
 StringC completedName(StringC const& fileName)

@@ -9,7 +9,8 @@
 //
 // Exit and Exit2 end the run: they write the final message, close the log file, write the
 // response file and then call the process-exit function. That function is replaceable, so that
-// tests can install one that throws and check every way a run ends inside the test process.
+// tests can install one that throws and check every way a run ends inside the test process. When
+// it returns, the run-end function releases what the run still holds and the process ends.
 
 #include "core/EventLogStatisticC.h"
 #include "core/ListT.h"
@@ -56,6 +57,11 @@ public:
     // Called before the response file is written, so that output units can register the files
     // they have written (with statistic.addFile); registered from the application at start.
     using FileReporterFunction = void (*)(EventLogStatisticC& statistic);
+    // Called once the process is about to end, after the response file: releases what the run
+    // still holds (output files being written, their kits), so that nothing of it is left to
+    // static destruction, whose order across libraries no one controls. Registered from the
+    // application at start.
+    using RunEndFunction = void (*)();
 
     EventLogC();
     ~EventLogC();
@@ -165,6 +171,7 @@ public:
     static ProcessExitFunction setProcessExitFunction(ProcessExitFunction function);
     static ClockFunction setClockFunction(ClockFunction function);
     static FileReporterFunction setFileReporterFunction(FileReporterFunction function);
+    static RunEndFunction setRunEndFunction(RunEndFunction function);
     static DateTimeC currentTime();
 
     // Back to the state of a fresh program: no channel, English, full mask, info, no response

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr const char* responsePanic = "fatal panic error: unable to write respon
 
 constinit EventLogC::ProcessExitFunction processExitFunction = nullptr;
 constinit EventLogC::FileReporterFunction fileReporterFunction = nullptr;
+constinit EventLogC::RunEndFunction runEndFunction = nullptr;
 
 StringC decimal(long long value)
 {
@@ -96,6 +98,13 @@ EventLogC::FileReporterFunction EventLogC::setFileReporterFunction(FileReporterF
     return previous;
 }
 
+EventLogC::RunEndFunction EventLogC::setRunEndFunction(RunEndFunction function)
+{
+    const RunEndFunction previous = runEndFunction;
+    runEndFunction = function;
+    return previous;
+}
+
 void EventLogC::Exit2(int code, const StringC& english, const StringC& german, const StringC& a1,
                       const StringC& a2, const StringC& a3, const StringC& a4)
 {
@@ -127,6 +136,10 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
     std::fflush(stdout);
     if (processExitFunction)
         processExitFunction(code);
+    // Taken out before the call, so that a run end that fails and ends the run again releases
+    // nothing twice.
+    if (const RunEndFunction release = std::exchange(runEndFunction, nullptr))
+        release();
     std::exit(code);
 }
 

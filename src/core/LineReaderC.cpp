@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 #include "core/EventLogC.h"
 #include "core/LineReaderFileC.h"
@@ -25,12 +24,6 @@ constexpr int secondWord = 1;
 constexpr int thirdWord = 2;
 // Marks an include word as the name of an include variable.
 constexpr char16_t variableMark = u'@';
-
-bool isRegularFile(const StringC& name)
-{
-    struct stat info = {};
-    return ::stat(systemservices::localPath(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // A stream at its end, or one that failed: either way nothing more can come from it, so a read
 // error ends the file instead of being retried for ever.
@@ -110,7 +103,7 @@ bool LineReaderFileC::open(const StringC& name, const LineReaderC& reader)
     }
     StringC ignored_base, ignored_extension;
     SplitFileName(full_name, directory, ignored_base, ignored_extension);
-    if (isRegularFile(full_name))
+    if (IsRegularFile(full_name))
         std::ifstream::open(systemservices::localPath(full_name), std::ios::in | std::ios::binary);
     else
         setstate(std::ios::failbit); // as a failed open leaves the stream

@@ -179,6 +179,12 @@ bool FileExists(const StringC& name)
     return file.get() >= 0;
 }
 
+bool IsRegularFile(const StringC& name)
+{
+    struct stat info = {};
+    return ::stat(systemservices::localPath(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::int64_t FileSize(const StringC& name)
 {
     struct stat info = {};

@@ -20,6 +20,8 @@ inline constexpr char16_t Sep = u'/';
 // True when the name is not empty, does not end with "/" and can be opened for reading (a
 // directory can, so an existing directory named without its trailing "/" counts).
 bool FileExists(const StringC& name);
+// True when the name, its links followed, is a regular file: not a directory, device or pipe.
+bool IsRegularFile(const StringC& name);
 // Size in bytes; 0 when the file cannot be queried.
 std::int64_t FileSize(const StringC& name);
 // Last modification in seconds since the epoch; 0 when the file cannot be queried.

@@ -35,6 +35,7 @@ struct IntMember
     char16_t const* name;
     int32_t Selection::*member;
     int32_t initial; // written only when different
+    bool always = false; // written whatever its value
 };
 
 // In record order; the page counters follow containsArchiveDocuments.
@@ -43,7 +44,9 @@ constexpr IntMember kFlagMembers[] = {
     {u"CompelledDuplexFill", &Selection::CompelledDuplexFill, 0},
     {u"PageReverser", &Selection::PageReverser, 0},
     {u"SuppressEnvelopeMarks", &Selection::SuppressEnvelopeMarks, 0},
-    {u"Channel", &Selection::Channel, 0},
+    // A new selection has no channel (-1), and 0 is a channel: the value is always written, so
+    // that whichever is set reads back.
+    {u"Channel", &Selection::Channel, 0, true},
     {u"CopyNo", &Selection::CopyNo, 1},
 };
 
@@ -81,7 +84,7 @@ void BVOutSelection::appendSerialized(StringC& out)
         if ((this->*text.member).is_used())
             caret::appendField(out, StringC(text.name), this->*text.member);
     for (IntMember const& number : kFlagMembers)
-        if (this->*number.member != number.initial)
+        if (number.always || this->*number.member != number.initial)
             caret::appendField(out, StringC(number.name), this->*number.member);
     if (containsArchiveDocuments)
         caret::appendField(out, StringC(u"containsArchiveDocuments"), StringC(u"true"));

@@ -8,6 +8,7 @@
 #include "config/PDFSettingsC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "outfiles/OUT_XTF_FileC.h"
 
 namespace {
 
@@ -73,6 +74,20 @@ FileDescriptor::~FileDescriptor()
     TrailerDocument.reset();
     // Destroying the ticket completes it.
     XTFFile.reset();
+}
+
+void FileDescriptor::Abandon()
+{
+    PDFFile.reset();
+    OutStream.reset();
+    DocRefStream.reset();
+    SAPRefStream.reset();
+    HeaderDocument.reset();
+    TrailerDocument.reset();
+    if (XTFFile)
+        XTFFile->abandon();
+    XTFFile.reset();
+    ReleaseNameReservation();
 }
 
 void FileDescriptor::copyFrom(const FileDescriptor& other)

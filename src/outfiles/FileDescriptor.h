@@ -66,6 +66,11 @@ class FileDescriptor
     void BuildNewFileName(bool checkExisting);
     // Removes the reservation of the file's name, once the file itself is in place.
     void ReleaseNameReservation();
+    // Drops what a run that ends here without sending the file out holds of it: the PDF writer
+    // (its unfinished file goes), the text streams (one not in place goes), the pending header and
+    // trailer documents, the ticket (its raw ticket goes) and the name reservation. A file already
+    // sent out keeps its final name.
+    void Abandon();
 
     StringC JobID;
     StringC Directory; // with trailing separator; empty: the temporary path

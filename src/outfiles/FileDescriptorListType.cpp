@@ -6,6 +6,7 @@
 
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "outfiles/OUT_XTF_FilesC.h"
 
 FileDescriptorListType FileDescriptorList;
 
@@ -141,6 +142,14 @@ void FileDescriptorListType::BuildHeaderAndTrailerPages()
 void FileDescriptorListType::CloseXTFFiles()
 {
     XTFFiles.reset();
+}
+
+void FileDescriptorListType::AbandonOpenFiles()
+{
+    for (int i = 0; i < count(); ++i)
+        (*this)[i].Abandon();
+    if (XTFFiles)
+        XTFFiles->abandonAll();
 }
 
 void FileDescriptorListType::reset()

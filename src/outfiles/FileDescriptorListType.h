@@ -31,6 +31,10 @@ class FileDescriptorListType : public ListT<FileDescriptor>
     void BuildHeaderAndTrailerPages();
     // Completes and discards every ticket file of the run.
     void CloseXTFFiles();
+    // The run ends here with an exit number, or after its send-out: every file not sent out is
+    // abandoned (FileDescriptor::Abandon) and every ticket still open with it, so that neither a
+    // file being written nor a kit is left for the end of the process.
+    void AbandonOpenFiles();
     // Finishes every output file once the job is complete: closes PDFs and streams, moves archive
     // and XML output files to the archive path, registers and logs every file and completes the
     // tickets (FileDescriptorListSendOut.cpp). Runs once per run.

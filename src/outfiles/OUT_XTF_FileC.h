@@ -9,12 +9,13 @@
 // one. Completion reads the raw ticket back as a whole tree, abstracts materials and optimises as
 // switched, writes the final ticket through a commit-or-discard writer that never replaces an
 // existing file, and only then deletes the raw ticket and registers the final one. A completion
-// that fails logs an error and keeps the raw ticket; a run that ends with an exit number keeps it
-// too.
+// that fails logs an error and keeps the raw ticket. A run that ends with an exit number abandons
+// its open tickets on its way out, raw tickets and all.
 //
 // The send-out completes every ticket itself. The destructor completes only a ticket still open,
 // and never while the run ends with an exit number or while the process itself is ending (the
-// response file has been written by then, so nothing could be registered any more).
+// response file has been written by then, so nothing could be registered any more): it only
+// closes the raw ticket then.
 #include <cstdio>
 
 #include "core/StringC.h"
@@ -56,6 +57,9 @@ class OUT_XTF_FileC : public XTF_FileC
     // Completes the ticket once: the final file, the link file with -VOL, the registration. Later
     // calls do nothing.
     void complete();
+    // Closes a ticket still open and deletes its raw ticket: the run ends without it. A ticket no
+    // longer open is left as it is.
+    void abandon();
 
     // Still open: the raw ticket takes documents and is not completed yet.
     bool isOpen() const { return raw_ != nullptr; }

@@ -419,6 +419,16 @@ void OUT_XTF_FileC::complete()
     completeClosed();
 }
 
+void OUT_XTF_FileC::abandon()
+{
+    if (!isOpen())
+        return;
+    std::fclose(raw_);
+    raw_ = nullptr;
+    completed_ = true;
+    FileDelete(rawName_);
+}
+
 void OUT_XTF_FileC::completeClosed()
 {
     TicketCompletion completion(rawName_, abstractMaterials, optimizeTicket);

@@ -95,6 +95,14 @@ void OUT_XTF_FilesC::completeAll()
     swap(fresh);
 }
 
+void OUT_XTF_FilesC::abandonAll()
+{
+    for (int i = 0; i < count(); ++i)
+        (*this)[i].abandon();
+    OUT_XTF_FilesC fresh;
+    swap(fresh);
+}
+
 OUT_XTF_FileC& SeriesXTFFile(FileDescriptor& file, const TicketingVarsConfigC& seriesSwitches)
 {
     FileDescriptor& first = file.SeriesIndex >= 0 && file.SeriesIndex < FileDescriptorList.count()

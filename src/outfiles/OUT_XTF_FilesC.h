@@ -26,6 +26,8 @@ class OUT_XTF_FilesC : public HashListT<StringC, OUT_XTF_FileC>
 
     // Completes every ticket, then empties the set and gives it its initial buckets again.
     void completeAll();
+    // Abandons every ticket still open (their raw tickets deleted), then empties the set.
+    void abandonAll();
 
   private:
     OUT_XTF_FileC& ticket(const StringC& name, const TicketingVarsConfigC& switches, bool useNewFileName);

@@ -198,13 +198,21 @@ bool PDFReader::openPDFMain(const char* source, int length, const char* options)
 
     trace("PDFReader::openPDF, start reading PDF...");
     const bool passwords_given = parseOpenOptions(options);
-    const bool created = createDocument(source, length);
+    // A file encrypted with an owner password only opens, as in every PDF reader, with the empty
+    // user password; the password pair comes second.
+    DocumentOpening opening = passwords_given ? DocumentOpening::needsPassword
+                                              : createDocument(source, length, /*withPasswords=*/false);
+    const bool opened_without_password = opening == DocumentOpening::opened;
+    if (opening == DocumentOpening::needsPassword)
+        opening = createDocument(source, length, /*withPasswords=*/true);
+    const bool created = opening == DocumentOpening::opened;
     trace("PDFReader::openPDF, end reading PDF...");
 
     const bool ok = created && applyPageBox(options);
     if (ok) {
         open_ = 1;
-        system_password_ = !passwords_given && impl_->document->getXRef()->isEncrypted() ? 1 : 0;
+        system_password_ =
+            !passwords_given && !opened_without_password && impl_->document->getXRef()->isEncrypted() ? 1 : 0;
         readHeaderVersion(source, length);
     }
     trace(std::string("PDFReader::openPDF, returning ") + (ok ? "1" : "0"));
@@ -224,7 +232,7 @@ bool PDFReader::parseOpenOptions(const char* options)
     return user.has_value() || owner.has_value();
 }
 
-bool PDFReader::createDocument(const char* source, int length)
+PDFReader::DocumentOpening PDFReader::createDocument(const char* source, int length, bool withPasswords)
 {
     const auto impossible_size =
         length == -1 ? pdfin::impossibleXRefSizeInFile(source)
@@ -232,23 +240,38 @@ bool PDFReader::createDocument(const char* source, int length)
     if (impossible_size) {
         error(errSyntaxError, -1, "Damaged file: /Size {0:ulld} is more objects than the file can hold",
               static_cast<unsigned long long>(*impossible_size));
-        return fail("PDF is not open", -2);
+        impl_->user_password.clear();
+        impl_->owner_password.clear();
+        fail("PDF is not open", -2);
+        return DocumentOpening::failed;
     }
-    const std::optional<GooString> owner(std::in_place, impl_->owner_password);
-    const std::optional<GooString> user(std::in_place, impl_->user_password);
+    std::optional<GooString> owner;
+    std::optional<GooString> user;
+    if (withPasswords) {
+        owner.emplace(impl_->owner_password);
+        user.emplace(impl_->user_password);
+    }
     if (length == -1) {
         impl_->document = std::make_unique<PDFDoc>(std::make_unique<GooString>(source), owner, user);
     } else {
         auto* stream = new MemStream(source, 0, std::max(length, 0), Object(objNull));
         impl_->document = std::make_unique<PDFDoc>(stream, owner, user);
     }
-    // The passwords are needed no longer than the kit takes to open the document.
-    impl_->user_password.clear();
-    impl_->owner_password.clear();
-    if (impl_->document->isOk())
-        return true;
+    const bool opened = impl_->document->isOk();
+    // Tried without the passwords, only a file that needs one is worth a second try.
+    const bool retry = !withPasswords && !opened && impl_->document->getErrorCode() == errEncrypted;
+    if (!retry) {
+        // The passwords are needed no longer than the kit takes to open the document.
+        impl_->user_password.clear();
+        impl_->owner_password.clear();
+    }
+    if (opened)
+        return DocumentOpening::opened;
     impl_->document.reset();
-    return fail("PDF is not open", -2);
+    if (retry)
+        return DocumentOpening::needsPassword;
+    fail("PDF is not open", -2);
+    return DocumentOpening::failed;
 }
 
 bool PDFReader::applyPageBox(const char* options)

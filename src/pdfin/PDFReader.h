@@ -261,7 +261,10 @@ class PDFReader
     bool pageIsSelected() const;
 
     bool parseOpenOptions(const char* options);
-    bool createDocument(const char* source, int length);
+    enum class DocumentOpening { opened, needsPassword, failed };
+    // Opens the document, with the passwords of the options or without any. Tried without, an
+    // encrypted file that needs a password is left for the try with them; a failure sets the error.
+    DocumentOpening createDocument(const char* source, int length, bool withPasswords);
     bool applyPageBox(const char* options);
     void readHeaderVersion(const char* source, int length);
 

@@ -2,6 +2,7 @@
 
 #include "core/BytestringC.h"
 #include "pdfin/PDFReader.h"
+#include "pdfin/PDFReaderFontC.h"
 
 #include <string_view>
 
@@ -12,13 +13,14 @@
 
 namespace {
 
-// The core hands out document texts in UTF-8; it replaces malformed bytes itself, so the
-// conversion always succeeds.
+// The core hands out document texts in UTF-8 and replaces malformed bytes itself; the replacing
+// decoder keeps a text that slipped through from failing the read.
 StringC fromReaderText(const std::string& utf8)
 {
     const BytestringC bytes(utf8);
     StringC text;
-    text.from_UTF8(bytes);
+    bool replaced = false;
+    text.from_UTF8(bytes, replaced);
     return text;
 }
 
@@ -205,7 +207,7 @@ bool PDFReaderC::fillTextInfo(PDFReaderTextInfoC& info, const std::string& text,
     if (block)
         bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
     info.text = fromReaderText(bytes);
-    info.fontName = fromReaderText(cleanFontName(fontName));
+    info.fontName = fontNameText(cleanFontName(fontName));
     info.fontSize = fontSize;
     info.box.set(x1, y1, x2, y2);
     info.rotation = (rotation > 360 || rotation < 0) ? 0 : rotation;

@@ -34,14 +34,6 @@ std::string cleanedFontName(std::string name)
     return name;
 }
 
-StringC utf8Text(const std::string& text)
-{
-    const BytestringC bytes(text);
-    StringC out;
-    out.from_UTF8(bytes);
-    return out;
-}
-
 void fillNames(PDFReaderListC& list, const std::vector<std::string>* names)
 {
     if (!names)
@@ -51,6 +43,13 @@ void fillNames(PDFReaderListC& list, const std::vector<std::string>* names)
 }
 
 } // namespace
+
+StringC fontNameText(const std::string& bytes)
+{
+    StringC text;
+    text.from_OEM_or_local(BytestringC(bytes));
+    return text;
+}
 
 bool PDFReaderC::fontWalk(PDFReaderFontsC& fonts, bool stopAtUnembedded, bool* standardMissing,
                           bool* otherMissing)
@@ -62,7 +61,7 @@ bool PDFReaderC::fontWalk(PDFReaderFontsC& fonts, bool stopAtUnembedded, bool* s
         return false;
     for (int i = 0; i < count; ++i) {
         const auto& entry = entries[i];
-        const StringC name = utf8Text(cleanedFontName(entry[0]));
+        const StringC name = fontNameText(cleanedFontName(entry[0]));
         int at = fonts.find(name);
         if (at < 0) {
             fonts.AddNew().name = name;

@@ -4,6 +4,8 @@
 #include "core/ListT.h"
 #include "core/StringC.h"
 
+#include <string>
+
 // One font of the document under its cleaned name (no subset tag, no "-Identity-H").
 class PDFReaderFontC
 {
@@ -31,6 +33,10 @@ class PDFReaderFontsC : public ListT<PDFReaderFontC>
         return -1;
     }
 };
+
+// A font name as text. Names in a PDF file are bytes in no declared encoding: well-formed UTF-8
+// is read as such, anything else one character per byte (Latin-1), so no name fails the read.
+StringC fontNameText(const std::string& bytes);
 
 class PDFReaderListC : public ListT<StringC>
 {

@@ -25,11 +25,11 @@ enum TextBlockRole {
     roleLine = 2,        // one line
 };
 
-// How the page output ends its lines.
+// How the page output ends its lines. (Named by the bytes: "unix" is a macro of GNU C++.)
 enum class TextEndOfLine {
-    unix, // LF
-    dos,  // CR LF
-    mac,  // CR
+    lf,
+    crLf,
+    cr,
 };
 
 // A value type: the device keeps a copy, and every page it makes copies the device's.
@@ -52,7 +52,7 @@ struct TextOutputControl
     // parameters, so that two devices in one process never see each other's choice.
     // Keep every tiny character; when off, a page keeps only its first tiny ones.
     int keepTinyChars = 1;
-    TextEndOfLine textEOL = TextEndOfLine::unix;
+    TextEndOfLine textEOL = TextEndOfLine::lf;
     // A form feed after each page of the file output.
     int textPageBreaks = 1;
 };

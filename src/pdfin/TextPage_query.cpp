@@ -54,8 +54,10 @@ std::string mapped(const UnicodeMap& map, char32_t c)
 std::string endOfLine(const UnicodeMap& map, TextEndOfLine kind)
 {
     switch (kind) {
-    case TextEndOfLine::dos: return mapped(map, 0x0D) + mapped(map, 0x0A);
-    case TextEndOfLine::mac: return mapped(map, 0x0D);
+    case TextEndOfLine::crLf:
+        return mapped(map, 0x0D) + mapped(map, 0x0A);
+    case TextEndOfLine::cr:
+        return mapped(map, 0x0D);
     default: return mapped(map, 0x0A);
     }
 }

@@ -175,6 +175,10 @@ std::unique_ptr<BVDocument> BVSortFile::read(std::streamoff position)
     PositionedReadBuffer buffer(fd_, position, readBuffer_);
     std::istream stream(&buffer);
     document->FromSerialized(stream);
+    // A record ends with its end line, after which the stream is still good; one that broke off
+    // (damaged bytes, a cut file) is no document to write.
+    if (!stream.good())
+        fail(u"error opening DocSort file '%1%'", u"Datei-Fehler beim Oeffnen der DocSort-Datei '%1%'");
     return document;
 }
 

@@ -86,7 +86,12 @@ bool nextLine(std::istream& stream, BytestringC& buffer, StringC& line)
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return false;
     buffer.set(bytes.data(), static_cast<int>(bytes.size()));
-    line.from_UTF8(buffer);
+    bool damaged = false;
+    line.from_UTF8(buffer, damaged);
+    if (damaged) {
+        stream.setstate(std::ios::failbit);
+        return false;
+    }
     return true;
 }
 

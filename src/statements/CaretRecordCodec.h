@@ -30,7 +30,8 @@ void appendField(StringC& out, StringC const& name, StringC const& value);
 void appendField(StringC& out, StringC const& name, int value);
 
 // The next line of the stream into `line`; false at the end of the stream (or when it fails). A last
-// line without a line feed is not used: it is the cut-off end of a file being written.
+// line without a line feed is not used: it is the cut-off end of a file being written. A line that
+// is not UTF-8 is damage, not text: it fails the stream, so the record ends there unread.
 bool nextLine(std::istream& stream, BytestringC& buffer, StringC& line);
 
 // Reverses appendName.

@@ -117,7 +117,8 @@ TEST(PageStreamRun, InputsThatEndTheRun)
     } cases[] = {
         {"plain.pdf", kIpdfExit, "-27001\nthere is no IPDFDoc in IPDFRecognition for Input Page '1'",
          "no DOCSTART and no IPDF recognition"},
-        {"hello", -5, "-5\nerror opening input file '" + job.path("hello") + "' ",
+        {"hello", -5,
+         "-5\nerror opening input file '" + job.path("hello") + "' (neither a PDF nor a TIFF file)",
          "a text file is read as TIFF, which no image could be loaded from"},
         {"nodpi.tif", static_cast<signed char>(-27102 & 0xFF), "-27102\ntry to open a page with no dimension",
          "an image without resolution has no size"},

@@ -122,6 +122,15 @@ TEST(SelectionRecord, NewSelection)
     EXPECT_EQ(back.Channel, -1);
 }
 
+TEST(SelectionRecord, EveryChannelReadsBackAsWritten)
+{
+    for (int channel : {-1, 0, 1, 2}) {
+        BVOutSelection selection;
+        selection.Channel = channel;
+        EXPECT_EQ(readSelection(utf8(selection.ToSerialized())).Channel, channel);
+    }
+}
+
 TEST(SelectionRecord, EveryMemberRoundTrips)
 {
     BVOutSelection selection;

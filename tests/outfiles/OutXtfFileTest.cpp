@@ -557,6 +557,28 @@ TEST_F(OutXtfFileTest, ARunEndingWithAnExitNumberKeepsTheRawTicketClosed)
     EXPECT_EQ(registered(), "");
 }
 
+TEST_F(OutXtfFileTest, ARunEndingHereAbandonsItsOpenTicketsAndNameReservations)
+{
+    FileDescriptor& file = addFile("A");
+    file.ReservedName = text(outPath("A.pdf.reserved"));
+    ScratchDirectoryWrite(outPath("A.pdf.reserved"), "");
+    BVDocument document;
+    document.DocRef = u"D";
+    addSelection(document, &file, 1);
+    FileDescriptorList.GetXTFFiles().writeDocument(document, switches("J"), false);
+    file.XTFFile = makeOpaque(std::make_unique<OUT_XTF_FileC>(u"A.cs"));
+    auto completed = std::make_unique<OUT_XTF_FileC>(u"Done");
+    completed->complete();
+    ASSERT_EQ(outEntries().size(), 4u) << "two raw tickets, a final ticket and the reservation";
+
+    endRunWithError();
+    FileDescriptorList.AbandonOpenFiles();
+    completed->abandon();
+    EXPECT_EQ(outEntries(), std::vector<std::string>{"Done.xtf"}) << "a completed ticket stays";
+    EXPECT_TRUE(file.ReservedName.is_null());
+    EXPECT_EQ(FileDescriptorList.XTFFiles->count(), 0);
+}
+
 TEST_F(OutXtfFileTest, DestroyingAnOpenTicketCompletesIt)
 {
     auto ticket = std::make_unique<OUT_XTF_FileC>(u"T");

@@ -1,6 +1,7 @@
 // The font table of the reader core: names, the standard-font rule, embedding, types, the three
 // duplicate guards and the walk through form objects.
 #include "pdfin/PDFReader.h"
+#include "pdfin/PDFReaderFontC.h"
 
 #include "kits/pdfkit/Kit.h"
 #include "pdfin/TestPdf.h"
@@ -145,6 +146,23 @@ TEST(PDFReaderFonts, FontsOfAKitDocument)
     EXPECT_EQ(fonts[1][1], "non-standard");
     EXPECT_EQ(fonts[1][2], "true");
     EXPECT_EQ(fonts[1][3].rfind("font", 0), 0u) << fonts[1][3];
+}
+
+} // namespace
+
+namespace {
+
+// Font names are bytes: well-formed UTF-8 stays, any other byte is one Latin-1 character.
+TEST(FontNameText, ReadsEveryNameWithoutFailing)
+{
+    EXPECT_EQ(fontNameText("Helvetica").toStdUtf8String(), "Helvetica");
+    EXPECT_EQ(fontNameText("Schrift\xC3\xA4").toStdUtf8String(), "Schrift\xC3\xA4");
+    EXPECT_EQ(fontNameText("Arial\xB2"
+                           "Bold")
+                  .toStdUtf8String(),
+              "Arial\xC2\xB2"
+              "Bold");
+    EXPECT_EQ(fontNameText("\xC3").toStdUtf8String(), "\xC3\x83");
 }
 
 } // namespace

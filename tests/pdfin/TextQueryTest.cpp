@@ -257,7 +257,7 @@ TEST(TextQueryTest, PageOutputInEveryMode)
     // The page break, and a hyphen at a line end joins the parts in reading order.
     control = {};
     EXPECT_EQ(written(show(50, 700, "hyphen-") + show(50, 688, "ated"), control), "hyphenated\n\n\f");
-    control.textEOL = pdfin::TextEndOfLine::dos;
+    control.textEOL = pdfin::TextEndOfLine::crLf;
     control.mode = pdfin::modePhysLayout;
     EXPECT_EQ(written(show(50, 700, "x"), control), "x\r\n\f");
 }

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,6 +230,26 @@ TEST_F(DocumentStore, AFileLeftBehindHoldsEveryRecord)
         name = utf8(file.fileName());
     }
     EXPECT_EQ(ScratchDirectory::read(name), "^DOC A Q\n^DOCE\n^DOC A Q\n^DOCE\n");
+}
+
+// A record damaged in the file (a byte that is no UTF-8, a record cut off) is no document: the run
+// ends with the store's error instead of aborting or writing half a document.
+TEST_F(DocumentStore, ADamagedRecordEndsTheRunWithTheStoresError)
+{
+    ScratchDirectory run_directory;
+    RunEndCatcher catcher(run_directory);
+    DocSoreID const first = BVDocManager.putDocument(makeDocument("A-1"));
+    DocSoreID const second = BVDocManager.putDocument(makeDocument("B-2"));
+    std::string const name = storeFile();
+    std::string bytes = ScratchDirectory::read(name);
+    bytes[bytes.find("RECHNUNG")] = '\xFF';
+    bytes.resize(bytes.size() - 4);
+    {
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    for (DocSoreID const& id : {first, second})
+        catcher.expectRunEnds([&id] { BVDocManager.getDocument(id); }, -4,
+                              "error opening DocSort file '" + name + "'");
 }
 
 // A file that does not take the records (here: beyond the process's file size limit) ends the run.

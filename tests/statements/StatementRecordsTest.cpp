@@ -197,12 +197,17 @@ TEST(StatementRecordsTest, HeadersTakeTheSecondWordUpperCased)
     EXPECT_EQ(units(list.name), u"") << "the caller's name for the list";
 }
 
-TEST(StatementRecordsTest, MalformedUtf8IsReportedToTheReader)
+// Bytes that are no UTF-8 are damage: the record ends there, and the failed stream tells the
+// reader of the whole record.
+TEST(StatementRecordsTest, MalformedUtf8EndsTheRecordAndFailsTheStream)
 {
-    std::istringstream stream(std::string("^F A\n\xC0\x80\n^E\n"));
+    std::istringstream stream(std::string("^F A\n\xC0\x80\n^E\n^F B\nb\n^E\n"));
     BytestringC buffer;
     JFStatementList list;
-    EXPECT_THROW(list.FromSerialized(stream, StringC(), buffer), std::runtime_error);
+    list.FromSerialized(stream, StringC(), buffer);
+    ASSERT_EQ(list.Size(), 1) << "the field the damage cut, none after it";
+    EXPECT_EQ(units(list[0].value), u"");
+    EXPECT_TRUE(stream.fail());
 }
 
 } // namespace

@@ -99,13 +99,8 @@ int openDocument(Kit::Impl& impl, std::u16string_view filename, const OptionList
         throw KitError(kErrPdi, "Couldn't open PDF file '" + doc->filename + "': " + error.what());
     }
     std::fill(password.begin(), password.end(), '\0');
-    // A protected document opened without its master password may be read (infomode) but
-    // its pages may not be taken into another document.
-    if (doc->qpdf->isEncrypted() && !doc->qpdf->ownerPasswordMatched() && !doc->info_only) {
-        throw KitError(kErrPdi, "PDF file '" + doc->filename +
-                                    "' is protected: importing its pages needs the "
-                                    "master password");
-    }
+    // A document that opens (with the empty user password, too) gives its pages as any reader
+    // shows them: its permissions do not decide what the caller does with them.
     PdiDocuments& all = documents(impl);
     doc->id = all.next_id++;
     all.documents.push_back(std::move(doc));
@@ -168,12 +163,16 @@ std::string spaced(const std::string& value)
                : " " + value;
 }
 
-// The page's content: one stream passes with its filters as it is (LZW, which archives
-// forbid, is decoded); several are joined.
+// The page's content: one stream (alone or as the only part of an array) passes with its filters
+// as it is, whatever they are (LZW, which archives forbid, is decoded); several are decoded and
+// joined, which is the one place where a part that cannot be decoded stops the import.
 void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, bool no_lzw, std::string& dict,
                  std::string& data, bool& compress_it)
 {
     compress_it = false;
+    if (contents.isArray() && contents.getArrayNItems() == 1 && contents.getArrayItem(0).isStream()) {
+        contents = contents.getArrayItem(0);
+    }
     const auto lzw = [](QPDFObjectHandle filter) {
         if (filter.isArray()) {
             const auto items = filter.getArrayAsVector();
@@ -204,7 +203,17 @@ void pageContent(QPDFObjectHandle contents, ObjectCopier& copier, bool no_lzw, s
         if (!part.isStream()) {
             continue;
         }
-        const std::shared_ptr<Buffer> decoded = part.getStreamData(qpdf_dl_generalized);
+        std::shared_ptr<Buffer> decoded;
+        try {
+            decoded = part.getStreamData(qpdf_dl_generalized);
+        } catch (const std::exception& error) {
+            QPDFObjectHandle filter = part.getDict().getKey("/Filter");
+            throw KitError(kErrPdi, "The page's content stream " + part.getObjGen().unparse(' ') +
+                                        " R (filter " + (filter.isNull() ? "none" : filter.unparse()) +
+                                        ") cannot be decoded to join it with the page's other content "
+                                        "streams: " +
+                                        error.what());
+        }
         data.append(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize());
         data += '\n'; // parts may split between tokens, never inside one
     }
@@ -343,6 +352,7 @@ CopyRules copyRules(Kit::Impl& impl)
     rules.default_spaces = impl.defaultColorSpaces();
     rules.no_lzw = impl.document().standards.pdfa_part != 0;
     rules.pdfa1 = impl.document().standards.pdfa1();
+    rules.bare_cff = impl.document().version_code < 16;
     rules.compress = impl.compress;
     return rules;
 }
@@ -504,6 +514,8 @@ bool carriesOver(QPDFObjectHandle annot)
 // Annotation flags that decide whether an annotation prints.
 constexpr long long kFlagInvisible = 1, kFlagHidden = 2, kFlagPrint = 4, kFlagNoView = 32,
                     kFlagToggleNoView = 256;
+// Flags PDF/A-1 asks of a text annotation (a note): its icon neither zooms nor turns with the page.
+constexpr long long kFlagNoZoom = 8, kFlagNoRotate = 16;
 
 bool printed(QPDFObjectHandle annot)
 {
@@ -590,7 +602,8 @@ struct CarriedAnnotation
 
 // An archive holds only annotations that print, each as it printed: one that does not print
 // is left out (turning it on would change the print), and so is one without an appearance
-// (it prints nothing) where PDF/A-2 and -3 want one. Only the normal appearance stays, and of
+// (it prints nothing) where PDF/A-2 and -3 want one; a note in PDF/A-1 gets the flags that
+// standard asks of it. Only the normal appearance stays, and of
 // actions only a link to a URL the kit would write itself: scripts, launches and the actions
 // of events go.
 CarriedAnnotation archiveRules(QPDFObjectHandle annot, int pdfa_part, ObjectCopier& copier)
@@ -613,6 +626,10 @@ CarriedAnnotation archiveRules(QPDFObjectHandle annot, int pdfa_part, ObjectCopi
         }
         carried.replaced["/AP"] = appearance.isNull() ? "" : copier.appearances(normal_only);
         carried.replaced["/AS"] = "";
+    }
+    if (pdfa_part == 1 && subtypeIs(annot, "/Text")) {
+        carried.replaced["/F"] =
+            std::to_string(annot.getKey("/F").getIntValue() | kFlagNoZoom | kFlagNoRotate);
     }
     carried.replaced["/AA"] = "";
     carried.replaced["/A"] = "";

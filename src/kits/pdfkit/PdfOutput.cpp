@@ -117,8 +117,10 @@ void PdfOutput::write(std::string_view bytes)
 {
     if (to_memory_) {
         memory_.append(bytes);
-    } else if (file_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        failed_ = true;
+    } else if (file_ && !bytes.empty()) {
+        // An empty view may carry no buffer at all, which fwrite does not take.
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+            failed_ = true;
     }
     offset_ += bytes.size();
 }

@@ -3,6 +3,7 @@
 #include "kits/pdfkit/KitError.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
+#include "kits/pdfkit/fonts/FontPrograms.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Buffer.hh>
@@ -284,6 +285,12 @@ std::string ObjectCopier::dictionaryEntries(QPDFObjectHandle dict, bool stream_d
         }
     }
     const bool image = stream_dict && isImage(dict);
+    if (!stream_dict) {
+        noteFont(dict);
+        if (dict.isIndirect() && described_fonts_.count(dict.getObjGen())) {
+            return fontDescriptorEntries(dict);
+        }
+    }
     std::string text;
     for (const auto& [key, value] : dict.ditems()) {
         // The writer sets the length of the data it writes.
@@ -427,6 +434,10 @@ void ObjectCopier::drain()
 
 void ObjectCopier::writeStream(QPDFObjectHandle stream, int number)
 {
+    if (const auto cff = bare_cff_files_.find(stream.getObjGen()); cff != bare_cff_files_.end()) {
+        writeBareCff(stream, number, cff->second);
+        return;
+    }
     QPDFObjectHandle dict = stream.getDict();
     // JPEG 2000 came after PDF 1.4, and nothing here decodes it to store it otherwise.
     if (rules_.pdfa1 && usesFilter(dict, "/JPXDecode")) {
@@ -451,6 +462,125 @@ void ObjectCopier::writeStream(QPDFObjectHandle stream, int number)
         rest.removeKey(key);
     }
     out_.writeStream(number, dictionaryEntries(rest, true) + own_resources, data,
+                     std::max(rules_.compress, 1));
+}
+
+namespace {
+
+// The CIDs a CID font's widths name (/W: "c [w ...]" and "first last w"), with CID 0, which every
+// font program holds. Ranges stop at the largest CID there can be.
+std::set<unsigned> widthCids(QPDFObjectHandle widths)
+{
+    constexpr long long kLargestCid = 65535;
+    std::set<unsigned> cids{0};
+    if (!widths.isArray()) {
+        return cids;
+    }
+    std::vector<QPDFObjectHandle> items = widths.getArrayAsVector();
+    for (size_t i = 0; i + 1 < items.size();) {
+        if (!items[i].isInteger()) {
+            ++i;
+            continue;
+        }
+        const long long first = items[i].getIntValue();
+        if (first > kLargestCid) {
+            ++i;
+            continue;
+        }
+        if (items[i + 1].isArray()) {
+            const long long count = items[i + 1].getArrayNItems();
+            for (long long cid = std::max(first, 0LL); cid < first + count && cid <= kLargestCid; ++cid) {
+                cids.insert(static_cast<unsigned>(cid));
+            }
+            i += 2;
+        } else if (i + 2 < items.size() && items[i + 1].isInteger()) {
+            const long long last = std::min(items[i + 1].getIntValue(), kLargestCid);
+            for (long long cid = std::max(first, 0LL); cid <= last; ++cid) {
+                cids.insert(static_cast<unsigned>(cid));
+            }
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+    return cids;
+}
+
+bool nameIs(QPDFObjectHandle dict, const char* key, const char* name)
+{
+    QPDFObjectHandle value = dict.getKey(key);
+    return value.isName() && value.getName() == name;
+}
+
+// A subset's font name begins with a tag of six capitals and '+'.
+bool subsetName(QPDFObjectHandle descriptor)
+{
+    QPDFObjectHandle name = descriptor.getKey("/FontName");
+    const std::string text = name.isName() ? name.getName() : std::string();
+    return text.size() > 8 && text[7] == '+' &&
+           std::all_of(text.begin() + 1, text.begin() + 7, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+} // namespace
+
+void ObjectCopier::noteFont(QPDFObjectHandle font)
+{
+    if (!nameIs(font, "/Type", "/Font") || (!rules_.pdfa1 && !rules_.bare_cff)) {
+        return;
+    }
+    QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
+    if (!descriptor.isIndirect() || !descriptor.isDictionary()) {
+        return;
+    }
+    DescribedFont described;
+    described.cid = nameIs(font, "/Subtype", "/CIDFontType0") || nameIs(font, "/Subtype", "/CIDFontType2");
+    if (described.cid) {
+        described.cids = widthCids(font.getKey("/W"));
+    }
+    described_fonts_.emplace(descriptor.getObjGen(), std::move(described));
+}
+
+// A descriptor of a font that the output's version or standard asks more of: an OpenType font
+// file becomes a bare CFF program before PDF 1.6, and a subset CID font lists its CIDs in PDF/A-1.
+std::string ObjectCopier::fontDescriptorEntries(QPDFObjectHandle descriptor)
+{
+    const DescribedFont& font = described_fonts_.at(descriptor.getObjGen());
+    QPDFObjectHandle file = descriptor.getKey("/FontFile3");
+    if (rules_.bare_cff && file.isStream() && file.isIndirect() &&
+        nameIs(file.getDict(), "/Subtype", "/OpenType")) {
+        bare_cff_files_.emplace(file.getObjGen(), font.cid ? "/CIDFontType0C" : "/Type1C");
+    }
+    QPDFObjectHandle copy = descriptor.shallowCopy();
+    std::string cid_set;
+    if (rules_.pdfa1 && font.cid && subsetName(descriptor) && !descriptor.hasKey("/CIDSet")) {
+        const int set = out_.allocate();
+        out_.writeStream(set, "", fonts::cidSet(font.cids), std::max(rules_.compress, 1));
+        cid_set = "/CIDSet " + std::to_string(set) + " 0 R";
+    }
+    described_fonts_.erase(descriptor.getObjGen()); // its entries are written once
+    std::string entries = dictionaryEntries(descriptor, false);
+    return entries + cid_set;
+}
+
+void ObjectCopier::writeBareCff(QPDFObjectHandle stream, int number, const std::string& subtype)
+{
+    std::string program;
+    try {
+        const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+        program =
+            fonts::cffTable(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+    } catch (const KitError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw KitError(kErrPdi, "The OpenType font file " + stream.getObjGen().unparse(' ') +
+                                    " R of an imported page cannot be decoded to embed its CFF program: " +
+                                    error.what());
+    }
+    QPDFObjectHandle rest = stream.getDict().shallowCopy();
+    for (const char* key : {"/Filter", "/DecodeParms", "/DL", "/Subtype"}) {
+        rest.removeKey(key);
+    }
+    out_.writeStream(number, dictionaryEntries(rest, true) + "/Subtype" + subtype, program,
                      std::max(rules_.compress, 1));
 }
 

@@ -113,6 +113,8 @@ struct CopyRules
     bool no_lzw = false; // archives: LZW-compressed streams are re-encoded with Flate
     // PDF 1.4 archives: no transparency, no JPEG 2000, ICC profiles of version 2.
     bool pdfa1 = false;
+    // Files before PDF 1.6 know no OpenType font files: CFF outlines go in as the bare program.
+    bool bare_cff = false;
     int compress = 0; // Flate level of re-encoded streams
 };
 
@@ -149,6 +151,18 @@ class ObjectCopier
     std::string resourceEntries(QPDFObjectHandle dict);
     void writeStream(QPDFObjectHandle stream, int number);
     void checkIccProfile(QPDFObjectHandle space);
+    // Fonts as the output's version and standard take them: what a font dictionary says of its
+    // descriptor, what a descriptor then says of its font file, and the descriptor's own entries.
+    void noteFont(QPDFObjectHandle font);
+    std::string fontDescriptorEntries(QPDFObjectHandle descriptor);
+    void writeBareCff(QPDFObjectHandle stream, int number, const std::string& subtype);
+
+    // A font descriptor met through its font: whether the font is a CID font, and its CIDs.
+    struct DescribedFont
+    {
+        bool cid = false;
+        std::set<unsigned> cids;
+    };
 
     PdfOutput& out_;
     PdiCopies& copies_;
@@ -156,6 +170,8 @@ class ObjectCopier
     CopyRules rules_;
     std::set<QPDFObjGen> resource_objects_; // indirect objects met as a /Resources value
     std::set<QPDFObjGen> appearance_streams_;
+    std::map<QPDFObjGen, DescribedFont> described_fonts_; // font descriptor -> its font
+    std::map<QPDFObjGen, std::string> bare_cff_files_;    // OpenType font file -> CFF subtype
     std::vector<std::pair<QPDFObjectHandle, int>> pending_;
     std::optional<QPDFObjGen> in_flight_;
 };

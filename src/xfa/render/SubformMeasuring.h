@@ -3,7 +3,7 @@
 // fields, and how many lines its texts wrap into at a width. Both run the sub-form drawing in
 // simulation on a PDF file of their own, so that measuring and drawing share one layout and agree
 // to the point. The measuring files are never opened; each is made on first use and kept to the
-// end of the program. A failure of a measuring run ends the run.
+// end of the run. A failure of a measuring run ends the run.
 #include "core/ListT.h"
 
 #include <exception>
@@ -32,5 +32,5 @@ int getWrapedContent(XDesign_PageSubform& subform, BVFieldList& pageFields, BVFi
 // anything else with -1.
 [[noreturn]] void exitOnMeasuringFailure(std::exception_ptr error, bool wrapping);
 
-// Drops the measuring files and what their caches hold. For tests.
+// Drops the measuring files and what their caches hold: at the end of the run, and for tests.
 void resetMeasuringFiles();

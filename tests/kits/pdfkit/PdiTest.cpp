@@ -1,7 +1,7 @@
 // Imported PDF pages read back: the text of a placed page still extracts, a page placed a
 // thousand times is in the file once, boxes, rotation and orientation land where they should,
-// annotations come along on pages only, protected documents need their master password, and
-// the document-tree queries answer from the source.
+// annotations come along on pages only, protected documents give their pages once they open,
+// and the document-tree queries answer from the source.
 #include "PdfCheck.h"
 
 #include "kits/pdfkit/Kit.h"
@@ -292,7 +292,7 @@ TEST(PdiDocument, ImpossibleObjectCountCostsNothing)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
-TEST(PdiDocument, ProtectedDocumentsNeedTheMasterPassword)
+TEST(PdiDocument, ProtectedDocumentsGiveTheirPagesOnceTheyOpen)
 {
     pdfcheck::TempDir dir;
     const std::string owner_only = dir.file("owner.pdf"), both = dir.file("both.pdf");
@@ -308,11 +308,11 @@ TEST(PdiDocument, ProtectedDocumentsNeedTheMasterPassword)
         bool opens;
         const char* why;
     } const rows[] = {
-        {&owner_only, "", false, "readable, but pages need the master password"},
+        {&owner_only, "", true, "the empty user password opens it, as in every reader"},
         {&owner_only, "infomode=true", true, "the document queries need no password"},
         {&owner_only, "password=system-secret", true, "the master password"},
         {&both, "infomode=true", false, "a user password is needed to read it at all"},
-        {&both, "password=reader", false, "the user password reads but does not import"},
+        {&both, "password=reader", true, "the user password opens it; permissions decide nothing"},
         {&both, "password=system-secret", true, "the master password"},
         {&both, "password=wrong", false, "a wrong password"},
     };
@@ -402,3 +402,72 @@ TEST(PdiDocument, DocumentTreeQueries)
 }
 
 } // namespace
+
+namespace {
+
+// A one-page PDF whose content is the given array of streams, each with the given filter and data;
+// qpdf writes the cross-reference table and keeps the streams as they are.
+std::string pageWithContentParts(const pdfcheck::TempDir& dir, const std::string& name,
+                                 const std::vector<std::pair<std::string, std::string>>& parts)
+{
+    std::string body = "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                       "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                       "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [";
+    for (size_t i = 0; i < parts.size(); ++i)
+        body += std::to_string(4 + i) + " 0 R ";
+    body += "] >> endobj\n";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const auto& [filter, data] = parts[i];
+        body += std::to_string(4 + i) + " 0 obj << /Length " + std::to_string(data.size()) +
+                (filter.empty() ? "" : " /Filter " + filter) + " >>\nstream\n" + data +
+                "\nendstream endobj\n";
+    }
+    body += "trailer << /Root 1 0 R /Size " + std::to_string(4 + parts.size()) + " >>\n%%EOF\n";
+    const std::string rough = dir.file(name + ".rough.pdf"), file = dir.file(name);
+    pdfcheck::writeFile(rough, body);
+    pdfcheck::run({"qpdf", "--stream-data=preserve", rough, file});
+    return file;
+}
+
+} // namespace
+
+// Importing a page copies its content stream as it stands, whatever its filter: only content in
+// several parts is decoded, to be joined, and a part that cannot be says which and why.
+TEST(PdiPlace, ContentIsCopiedAsItStandsAndDecodedOnlyToJoinParts)
+{
+    pdfcheck::TempDir dir;
+    const std::string single = pageWithContentParts(dir, "single.pdf", {{"/NoSuchDecode", "opaque bytes"}});
+    const std::string joined =
+        pageWithContentParts(dir, "joined.pdf", {{"", "0 0 m"}, {"/NoSuchDecode", "opaque bytes"}});
+    Kit kit;
+    kit.set_option(u"errorpolicy=return");
+    ASSERT_EQ(kit.begin_document(u"", u""), 1);
+    const int doc = kit.open_pdi_document(u16(single), u"");
+    ASSERT_GE(doc, 0) << pdfkit::toUtf8(kit.get_errmsg());
+    const int page = kit.open_pdi_page(doc, 1, u"");
+    ASSERT_GE(page, 0) << pdfkit::toUtf8(kit.get_errmsg());
+    kit.begin_page_ext(200, 200, u"");
+    kit.fit_pdi_page(page, 0, 0, u"");
+    kit.end_page_ext(u"");
+
+    const int parts = kit.open_pdi_document(u16(joined), u"");
+    ASSERT_GE(parts, 0) << pdfkit::toUtf8(kit.get_errmsg());
+    const int parted_page = kit.open_pdi_page(parts, 1, u"");
+    kit.begin_page_ext(200, 200, u"");
+    try {
+        kit.fit_pdi_page(parted_page, 0, 0, u"");
+        ADD_FAILURE() << "content in parts that cannot be decoded cannot be joined";
+    } catch (const KitError& error) {
+        const std::string message = pdfkit::toUtf8(error.get_errmsg());
+        EXPECT_NE(message.find("content stream 5 0 R (filter /NoSuchDecode) cannot be decoded"),
+                  std::string::npos)
+            << message;
+    }
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+    long size = 0;
+    const char* data = kit.get_buffer(&size);
+    const std::string out(data, static_cast<size_t>(size));
+    EXPECT_NE(out.find("opaque bytes"), std::string::npos) << "the single stream copied raw";
+    EXPECT_NE(out.find("/NoSuchDecode"), std::string::npos);
+}

@@ -1589,3 +1589,34 @@ TEST(Standards, CffFontProgramsAreBareBeforePdfOneSix)
         return problem.find("/OpenType in /FontFile3") != std::string::npos;
     })) << ::testing::PrintToString(problems);
 }
+
+namespace {
+
+// A page of the bundled sample, written by the kit as PDF 1.7: a CFF font in an OpenType file and
+// notes that print.
+TEST(Standards, ImportedFontsAndNotesTakeTheFormOfPdfaOne)
+{
+    pdfcheck::TempDir dir; // its PDF/A-1 files go through Preflight
+    const std::string source = BREVANTIS_SOURCE_DIR "/examples/sample-job.pdf";
+    const std::string archive = dir.file("a1.pdf");
+    EXPECT_EQ(placeSource(source, archive, u"pdfa=PDF/A-1b:2005"), 0);
+    expectConforming(archive);
+    const std::string text =
+        pdfcheck::run({"qpdf", "--qdf", "--object-streams=disable", archive, "-"}).output;
+    EXPECT_EQ(text.find("/OpenType"), std::string::npos) << "PDF 1.4 knows no OpenType font files";
+    EXPECT_NE(text.find("/Subtype /CIDFontType0C"), std::string::npos);
+    EXPECT_NE(text.find("/CIDSet"), std::string::npos) << "a subset CID font lists its CIDs";
+    EXPECT_NE(text.find("/F 28"), std::string::npos) << "a note neither zooms nor turns";
+    const std::string fonts = pdfcheck::run({"pdffonts", archive}).output;
+    EXPECT_NE(fonts.find("CID Type 0C "), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("(OT)"), std::string::npos) << fonts;
+
+    const std::string later = dir.file("a2.pdf");
+    EXPECT_EQ(placeSource(source, later, u"pdfa=PDF/A-2b"), 0);
+    EXPECT_NE(
+        pdfcheck::run({"qpdf", "--qdf", "--object-streams=disable", later, "-"}).output.find("/OpenType"),
+        std::string::npos)
+        << "PDF 1.7 keeps the OpenType file";
+}
+
+} // namespace

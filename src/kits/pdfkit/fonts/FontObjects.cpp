@@ -8,6 +8,7 @@
 #include "kits/pdfkit/KitText.h"
 #include "kits/pdfkit/PdfOutput.h"
 #include "kits/pdfkit/fonts/Encodings.h"
+#include "kits/pdfkit/fonts/FontPrograms.h"
 #include "kits/pdfkit/fonts/FontSubsetter.h"
 
 #include <cctype>
@@ -181,40 +182,6 @@ Type1Program type1Program(const std::string& file)
     return program;
 }
 
-// The 'CFF ' table of an OpenType font: the bare font program that files before PDF 1.6, which
-// know no OpenType font files, embed.
-std::string cffTable(const std::string& sfnt)
-{
-    const auto u16 = [&](size_t at) {
-        return static_cast<size_t>(static_cast<unsigned char>(sfnt[at])) << 8 |
-               static_cast<unsigned char>(sfnt[at + 1]);
-    };
-    const auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
-    if (sfnt.size() >= 12) {
-        const size_t tables = u16(4);
-        for (size_t i = 0; i < tables && 12 + 16 * i + 16 <= sfnt.size(); ++i) {
-            const size_t record = 12 + 16 * i;
-            const size_t offset = u32(record + 8), length = u32(record + 12);
-            if (sfnt.compare(record, 4, "CFF ") == 0 && offset <= sfnt.size() &&
-                length <= sfnt.size() - offset) {
-                return sfnt.substr(offset, length);
-            }
-        }
-    }
-    throw KitError(kErrFontFormat, "OpenType font has no CFF table to embed");
-}
-
-// The CIDSet of a subset: bit N, from the most significant bit of the first byte on, says
-// that CID N (here its glyph) is in the font program.
-std::string cidSet(const std::set<unsigned>& glyphs)
-{
-    std::string bits(*glyphs.rbegin() / 8 + 1, '\0');
-    for (const unsigned glyph : glyphs) {
-        bits[glyph / 8] = static_cast<char>(bits[glyph / 8] | (0x80 >> (glyph % 8)));
-    }
-    return bits;
-}
-
 void writeCidFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, int compress, bool cid_set,
                   bool bare_cff)
 {
@@ -347,6 +314,40 @@ void writeSimpleFont(PdfOutput& out, const LoadedFont& font, const FontUse& use,
 }
 
 } // namespace
+
+// The 'CFF ' table of an OpenType font: the bare font program that files before PDF 1.6, which
+// know no OpenType font files, embed.
+std::string cffTable(const std::string& sfnt)
+{
+    const auto u16 = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(sfnt[at])) << 8 |
+               static_cast<unsigned char>(sfnt[at + 1]);
+    };
+    const auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+    if (sfnt.size() >= 12) {
+        const size_t tables = u16(4);
+        for (size_t i = 0; i < tables && 12 + 16 * i + 16 <= sfnt.size(); ++i) {
+            const size_t record = 12 + 16 * i;
+            const size_t offset = u32(record + 8), length = u32(record + 12);
+            if (sfnt.compare(record, 4, "CFF ") == 0 && offset <= sfnt.size() &&
+                length <= sfnt.size() - offset) {
+                return sfnt.substr(offset, length);
+            }
+        }
+    }
+    throw KitError(kErrFontFormat, "OpenType font has no CFF table to embed");
+}
+
+// The CIDSet of a subset: bit N, from the most significant bit of the first byte on, says
+// that CID N (here its glyph) is in the font program.
+std::string cidSet(const std::set<unsigned>& glyphs)
+{
+    std::string bits(*glyphs.rbegin() / 8 + 1, '\0');
+    for (const unsigned glyph : glyphs) {
+        bits[glyph / 8] = static_cast<char>(bits[glyph / 8] | (0x80 >> (glyph % 8)));
+    }
+    return bits;
+}
 
 std::u32string codePointsOf(std::u16string_view text)
 {
