@@ -449,10 +449,9 @@ TEST_F(RichTextBuilders, TextsNotReadAsRichTextOrCommands)
     }
 
     ContentParagraphs commands;
-    commands.setFromString(ContentParaStyle(), mono(), StringC(u"\\b bold"), true);
-    commands.setFromString(ContentParaStyle(), mono(), StringC(u"\\i again"), true);
-    EXPECT_EQ(shapeOf(commands), (Shape{{{"\\b bold"}}, {{"\\i again"}}})) << "two calls, two paragraphs";
-    EXPECT_EQ(occurrences(logged(), "inline text commands are not supported yet"), 1);
+    commands.setFromString(ContentParaStyle(), mono(), StringC(u"\\ul under"), true);
+    commands.setFromString(ContentParaStyle(), mono(), StringC(u"\\fs80 again"), true);
+    EXPECT_EQ(shapeOf(commands), (Shape{{{"under"}}, {{"again"}}})) << "two calls, two paragraphs";
     ContentParagraphs without;
     without.setFromString(ContentParaStyle(), mono(), StringC(u"\\b bold"), false);
     EXPECT_EQ(shapeOf(without), (Shape{{{"\\b bold"}}}));
