@@ -60,7 +60,8 @@ class ContentLine
     void setWithOutInlineFromString(const ContentFont& font, const StringC& text);
     // The inline-command reader when allowed and the text holds a backslash, else the plain text.
     // The style is the paragraph's own: a line-height command changes it.
-    void setFromString(ContentParaStyle& style, const ContentFont& font, const StringC& text, bool inlineCommands);
+    void setFromString(ContentParaStyle& style, const ContentFont& font, const StringC& text,
+                       bool inlineCommands);
     // The spans of a text with inline commands (ContentLine_inline.cpp): a backslash and a command
     // word, ended by a blank, a point, a line separator or the next backslash, switch the font of
     // the text that follows or insert a character; two backslashes stand for one.

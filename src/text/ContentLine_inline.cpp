@@ -160,15 +160,17 @@ char32_t applyCommand(const StringC& word, ContentParaStyle& style, ContentInlin
 
 } // namespace
 
-char32_t ContentLine::setParaFontFromInline(StringC& word, ContentParaStyle& style, ContentInlineFont& working,
-                                            const ContentInlineFont& base, StringC& link)
+char32_t ContentLine::setParaFontFromInline(StringC& word, ContentParaStyle& style,
+                                            ContentInlineFont& working, const ContentInlineFont& base,
+                                            StringC& link)
 {
     const char32_t inserted = applyCommand(word, style, working, base, link);
     word.flush();
     return inserted;
 }
 
-void ContentLine::setWithInlineFromString(ContentParaStyle& style, const ContentFont& font, const StringC& text)
+void ContentLine::setWithInlineFromString(ContentParaStyle& style, const ContentFont& font,
+                                          const StringC& text)
 {
     const ContentInlineFont base(font);
     ContentInlineFont working = base;

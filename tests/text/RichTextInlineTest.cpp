@@ -26,8 +26,9 @@ class RichTextInline : public RichTextTest
         RichTextTest::SetUp();
         const std::string ini = dir.file("styled.ini");
         const std::string liberation(fonttest::kLiberationDirectory);
-        pdfcheck::writeFile(ini, "Mono, 1, 0, , " + liberation + "LiberationMono-Bold.ttf, TTF, 0.8, 0.2, 0.1\n" +
-                                     "Mono, 0, 1, , " + liberation + "LiberationMono-Italic.ttf, TTF, 0.8, 0.2, 0.1\n");
+        pdfcheck::writeFile(ini, "Mono, 1, 0, , " + liberation +
+                                     "LiberationMono-Bold.ttf, TTF, 0.8, 0.2, 0.1\n" + "Mono, 0, 1, , " +
+                                     liberation + "LiberationMono-Italic.ttf, TTF, 0.8, 0.2, 0.1\n");
         FontEnquire.loadFontIniFile(StringC(ini));
         FontEnquire.SetDefaultFont(StringC(u"Mono"));
         FontEnquire.SetIgnoreNonExistingResources(true);
@@ -144,8 +145,8 @@ TEST_F(RichTextInline, LinksAndLineHeight)
 
 TEST_F(RichTextInline, WordsThatAreNoCommandAreLoggedOnce)
 {
-    for (std::u16string_view text : {u"\\nWorld"sv, u"\\nWorld"sv, u"\\ "sv, u"\\u+D800."sv, u"\\u+110000."sv,
-                                     u"\\u+."sv, u"\\u+4G."sv})
+    for (std::u16string_view text :
+         {u"\\nWorld"sv, u"\\nWorld"sv, u"\\ "sv, u"\\u+D800."sv, u"\\u+110000."sv, u"\\u+."sv, u"\\u+4G."sv})
         EXPECT_EQ(shapeOf(*read(text)), std::vector<std::string>{}) << utf8(StringC(text));
     const std::string log = logged();
     EXPECT_EQ(occurrences(log, "unsupported inline command 'nWorld' was found"), 1);
