@@ -151,3 +151,14 @@ ContentTemplateContent XDesign_Content::toTemplateContent() const
     }
     return content;
 }
+
+StringC BuildStringFromTextHtml(XML_Bit& element)
+{
+    element.KillFillTextBits(false);
+    element.KillPI(false);
+    XDesign_Font font;
+    XDesign_Para para;
+    XDesign_Content content;
+    content.set(element, font, para, true);
+    return content.toInlineString();
+}

@@ -36,3 +36,8 @@ class XDesign_Content
   private:
     bool appendParagraphsOf(XML_Bit& parent, XDesign_Font& font, XDesign_Para& para);
 };
+
+// The inline-command form of an XHTML element (the element whose first child is the XHTML root),
+// read in the default font and para: how the XML data-stream input turns an XHTML value into the
+// rich text a field value carries.
+StringC BuildStringFromTextHtml(XML_Bit& element);

@@ -166,6 +166,9 @@ TEST_F(RichTextContent, InlineStringOfContent)
                   .toInlineString(),
               StringC(u"x\\fs120.y\\fs100.a\\\\b"))
         << "a backslash of the text is doubled";
+
+    xfa_test::Xdp value("<field><div><p>a</p>\n <p><b>b</b></p></div></field>");
+    EXPECT_EQ(BuildStringFromTextHtml(value.root()), StringC(u"a\n\\b.b")) << "the XML input's XHTML value";
 }
 
 // Every property written as a delta and read back by the text layout gives the same font.
