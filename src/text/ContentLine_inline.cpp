@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -181,8 +182,10 @@ void ContentLine::setWithInlineFromString(ContentParaStyle& style, const Content
             setFromTabString(working.linked(), piece, link);
     };
     auto emitPending = [&]() {
-        emit(pending);
-        pending.flush();
+        if (pending.length() == 0)
+            return;
+        emit(std::move(pending));
+        pending = StringC();
     };
     auto insert = [&](char32_t c) {
         if (c == 0)
@@ -195,44 +198,60 @@ void ContentLine::setWithInlineFromString(ContentParaStyle& style, const Content
         }
     };
 
+    // Plain characters are taken into the pending text a run at a time, from runStart to the
+    // character that interrupts them.
     const std::u16string_view units = text.view();
     const size_t n = units.size();
+    size_t runStart = 0;
+    auto takeRun = [&](size_t end) {
+        if (end > runStart)
+            pending += StringC(units.substr(runStart, end - runStart));
+    };
     size_t i = 0;
     while (i < n) {
         const char16_t c = units[i];
         if (c != u'\\') {
             if (isSeparator(c)) {
+                takeRun(i);
                 emitPending();
                 emit(StringC(c));
-            } else {
-                pending.append(c);
+                runStart = i + 1;
             }
             ++i;
             continue;
         }
+        takeRun(i);
         if (i + 1 < n && units[i + 1] == u'\\') {
             pending.append(u'\\');
             i += 2;
+            runStart = i;
             continue;
         }
-        if (i + 1 == n)
-            break; // a lone backslash at the end has no word to apply
+        if (i + 1 == n) {
+            runStart = n; // a lone backslash at the end has no word to apply
+            break;
+        }
         emitPending();
-        StringC word;
+        size_t wordStart = ++i;
         bool quoted = false;
-        for (++i; i < n; ++i) {
+        size_t wordEnd = n;
+        for (; i < n; ++i) {
             const char16_t u = units[i];
             if (isSeparator(u) || (!quoted && (u == u' ' || u == u'.'))) {
-                ++i;
+                wordEnd = i++;
                 break;
             }
-            if (!quoted && u == u'\\')
+            if (!quoted && u == u'\\') {
+                wordEnd = i;
                 break;
+            }
             if (u == u'"')
                 quoted = !quoted;
-            word.append(u);
         }
+        StringC word(units.substr(wordStart, wordEnd - wordStart));
         insert(setParaFontFromInline(word, style, working, base, link));
+        runStart = i;
     }
+    takeRun(n);
     emitPending();
 }
