@@ -4,7 +4,6 @@
 #include "text/ContentLine.h"
 
 #include "config/PDFSettingsC.h"
-#include "core/EventLogC.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -15,15 +14,6 @@ namespace {
 bool isSeparator(char16_t c)
 {
     return c == u'\n' || c == u'\u2029' || c == u'\u2028' || c == u'\v' || c == u'\u0085';
-}
-
-// The reader of inline text commands is not there yet: the commands stay in the text as written.
-void warnInlineCommands()
-{
-    SysLog.Warn2NotRepeat(StringC(u"inline text commands are not supported yet; the text is set as written"),
-                          StringC(u"Inline-Textkommandos werden noch nicht unterstuetzt; der Text wird wie "
-                                  u"geschrieben gesetzt"),
-                          StringC(), StringC(), StringC(), StringC());
 }
 
 } // namespace
@@ -102,12 +92,13 @@ void ContentLine::setWithOutInlineFromString(const ContentFont& font, const Stri
     }
 }
 
-void ContentLine::setFromString(const ContentParaStyle&, const ContentFont& font, const StringC& text,
+void ContentLine::setFromString(ContentParaStyle& style, const ContentFont& font, const StringC& text,
                                 bool inlineCommands)
 {
     if (inlineCommands && text.contains(u'\\'))
-        warnInlineCommands();
-    setWithOutInlineFromString(font, text);
+        setWithInlineFromString(style, font, text);
+    else
+        setWithOutInlineFromString(font, text);
 }
 
 // --- the span list -------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // MoveSpanFrom and GetSpanAsPointerToNull, each of which checks its indexes.
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "text/ContentInlineFont.h"
 #include "text/ContentSpan.h"
 #include "text/ContentStyle.h"
 
@@ -58,8 +59,17 @@ class ContentLine
     // The spans of a plain text; every line or paragraph separator gets a span of its own.
     void setWithOutInlineFromString(const ContentFont& font, const StringC& text);
     // The inline-command reader when allowed and the text holds a backslash, else the plain text.
-    void setFromString(const ContentParaStyle& style, const ContentFont& font, const StringC& text,
+    // The style is the paragraph's own: a line-height command changes it.
+    void setFromString(ContentParaStyle& style, const ContentFont& font, const StringC& text,
                        bool inlineCommands);
+    // The spans of a text with inline commands (ContentLine_inline.cpp): a backslash and a command
+    // word, ended by a blank, a point, a line separator or the next backslash, switch the font of
+    // the text that follows or insert a character; two backslashes stand for one.
+    void setWithInlineFromString(ContentParaStyle& style, const ContentFont& font, const StringC& text);
+    // Applies one command word (without its backslash) and empties it. Returns the code point to
+    // insert, 0 for none. A word that is no command is logged once per run.
+    static char32_t setParaFontFromInline(StringC& word, ContentParaStyle& style, ContentInlineFont& working,
+                                          const ContentInlineFont& base, StringC& link);
 
     // --- the span list ---
     // Appends a deep copy and returns it.

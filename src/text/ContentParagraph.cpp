@@ -76,7 +76,7 @@ void ContentParagraph::setFromString(const ContentParaStyle& style, const Conten
     para = style;
     tabStops = style.tabStops;
     font = source.link;
-    lines.AddNew().setFromString(style, source, text, inlineCommands);
+    lines.AddNew().setFromString(para, source, text, inlineCommands);
     realizeEndCharacters();
 }
 

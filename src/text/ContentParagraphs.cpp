@@ -3,6 +3,9 @@
 #include "text/ContentParagraphs.h"
 
 #include "core/EventLogC.h"
+#include "core/XML_Bit.h"
+#include "core/XML_Parser.h"
+#include "text/ContentHtmlReader.h"
 
 #include <algorithm>
 #include <array>
@@ -41,6 +44,37 @@ bool looksLikeXhtml(const StringC& text)
                        [view](std::u16string_view start) { return view.starts_with(start); });
 }
 
+// Reads the text's top-level nodes under a document node. A text the parser cannot open is not
+// logged; a read error is logged once per message.
+bool parseXhtml(const StringC& text, XML_Bit& document)
+{
+    const std::string bytes = text.toStdUtf8String();
+    cXML_ReadHandle* handle = nullptr;
+    if (!cXML_OpenEstablishmentFromString(bytes.data(), static_cast<int>(bytes.size()), handle)) {
+        if (handle != nullptr)
+            cXML_CloseEstablishment(handle);
+        return false;
+    }
+    bool ok = true;
+    while (cXML_ReadBit_Tree(handle)) {
+        const cXML_Bit* item = handle->current;
+        if (item == nullptr || item->type == cXML_EOF)
+            break;
+        if (item->type == cXML_Error) {
+            StringC message;
+            message.set(item->message != nullptr ? item->message : "");
+            SysLog.Error2NotRepeat(StringC(u"error creting XHTML from a XML text string: '%1%'"),
+                                   StringC(u"Fehler bei Erstellung von XHTML aus einem XML-Text: '%1%'"),
+                                   message, StringC(), StringC(), StringC());
+            ok = false;
+            break;
+        }
+        document.children.AddNew().set(item);
+    }
+    cXML_CloseEstablishment(handle);
+    return ok;
+}
+
 void warnSuppressed(const StringC& objectName)
 {
     SysLog.Error2NotRepeat(kReportPDF, StringC(kSuppressedEnglish), StringC(kSuppressedGerman), objectName, StringC(),
@@ -61,6 +95,8 @@ std::unique_ptr<ContentParagraph> paragraphLike(const ContentParagraph& other)
 }
 
 } // namespace
+
+ContentHtmlReaderI* pGlContentHtmlReader = nullptr;
 
 StringC ContentParagraphs::getAsString() const
 {
@@ -95,19 +131,31 @@ int ContentParagraphs::printableLines() const
 int ContentParagraphs::setFromString(const ContentParaStyle& style, const ContentFont& font, const StringC& text,
                                      bool inlineCommands)
 {
-    if (looksLikeXhtml(text)) {
-        // The XHTML reader is not there yet; the text is shown as written, tags included, which is
-        // also what becomes of XHTML that cannot be read.
-        SysLog.Warn2NotRepeat(StringC(u"rich text (XHTML) values are not supported yet; the text is set as written"),
-                              StringC(u"Rich-Text (XHTML) wird noch nicht unterstuetzt; der Text wird wie "
-                                      u"geschrieben gesetzt"),
-                              StringC(), StringC(), StringC(), StringC());
-    }
+    if (looksLikeXhtml(text) && setFromHTMLString(style, font, text))
+        return 1;
     StringC copy(text);
     copy.killControlCharWithoutTabNL();
     paragraphs.AddNew().setFromString(style, font, copy, inlineCommands);
     realizeEndCharacters();
     return 0;
+}
+
+bool ContentParagraphs::setFromHTMLString(const ContentParaStyle& style, const ContentFont& font,
+                                          const StringC& text)
+{
+    paragraphs.Flush();
+    if (pGlContentHtmlReader == nullptr)
+        return false;
+    XML_Bit document;
+    if (!parseXhtml(text, document))
+        return false;
+    document.KillFillTextBits(false);
+    document.KillPI(false);
+    ContentTemplateContent content;
+    if (!pGlContentHtmlReader->read(document, font, style, content))
+        return false;
+    *this = content;
+    return paragraphs.count() > 0;
 }
 
 ContentParagraphs& ContentParagraphs::operator=(const ContentTemplateContent& content)

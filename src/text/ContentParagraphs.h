@@ -36,10 +36,14 @@ class ContentParagraphs
 
     // --- building ---
     // Appends the text as a paragraph in the style and font, split at its end characters. A text
-    // that starts as XHTML would be read as rich text; that reader is not there yet, so such a text
-    // is set as plain text with a warning. Returns 0 (1 only for a text read as XHTML).
+    // that starts as XHTML ("<div", "<body", "<DIV", "<BODY", "<TextFlow") is read as rich text
+    // instead; XHTML that cannot be read, or holds no paragraph, is set as plain text, tags
+    // included. Returns 1 for a text read as XHTML, else 0.
     int setFromString(const ContentParaStyle& style, const ContentFont& font, const StringC& text,
                       bool inlineCommands);
+    // Reads the text as XHTML in the style and font (which the root's style changes for this text
+    // only). The paragraphs held are deleted first; true when paragraphs were made.
+    bool setFromHTMLString(const ContentParaStyle& style, const ContentFont& font, const StringC& text);
     // Appends one paragraph per paragraph of the template content; what the text holds stays.
     ContentParagraphs& operator=(const ContentTemplateContent& content);
     // Splits paragraphs at paragraph-end spans (LF, NEL, U+2029), then every paragraph's lines.

@@ -428,31 +428,32 @@ TEST_F(RichTextBuilders, TemplateContentLineByLine)
 
 TEST_F(RichTextBuilders, TextsNotReadAsRichTextOrCommands)
 {
+    // Only texts that begin exactly with one of the XHTML starts are read as rich text.
     struct Case
     {
         const char16_t* text;
-        bool warned;
+        int xhtml;
+        const char* shown;
     };
     const Case cases[] = {
-        {u" <body><p>x</p></body>", false}, {u"<Body><p>x</p></Body>", false}, {u"<body><p>x</body>", true},
-        {u"<TextFlow>t</TextFlow>", true},  {u"<div>d</div>", true},
+        {u" <body><p>x</p></body>", 0, " <body><p>x</p></body>"},
+        {u"<Body><p>x</p></Body>", 0, "<Body><p>x</p></Body>"},
+        {u"<body><p>x</body>", 0, "<body><p>x</body>"},
+        {u"<TextFlow><p>t</p></TextFlow>", 1, "t"},
+        {u"<div><p>d</p></div>", 1, "d"},
     };
-    bool warned = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(StringC(c.text)));
         ContentParagraphs text;
-        EXPECT_EQ(text.setFromString(ContentParaStyle(), mono(), StringC(c.text), true), 0);
-        EXPECT_EQ(utf8(text.getAsString()), utf8(StringC(c.text))) << "shown as written, tags included";
-        warned = warned || c.warned;
-        EXPECT_EQ(occurrences(logged(), "rich text (XHTML) values are not supported yet"), warned ? 1 : 0)
-            << "once per run";
+        EXPECT_EQ(text.setFromString(ContentParaStyle(), mono(), StringC(c.text), true), c.xhtml);
+        EXPECT_EQ(utf8(text.getAsString()), c.shown);
     }
+    EXPECT_EQ(occurrences(logged(), "not supported yet"), 0);
 
     ContentParagraphs commands;
-    commands.setFromString(ContentParaStyle(), mono(), StringC(u"\\b bold"), true);
-    commands.setFromString(ContentParaStyle(), mono(), StringC(u"\\i again"), true);
-    EXPECT_EQ(shapeOf(commands), (Shape{{{"\\b bold"}}, {{"\\i again"}}})) << "two calls, two paragraphs";
-    EXPECT_EQ(occurrences(logged(), "inline text commands are not supported yet"), 1);
+    commands.setFromString(ContentParaStyle(), mono(), StringC(u"\\ul under"), true);
+    commands.setFromString(ContentParaStyle(), mono(), StringC(u"\\fs80 again"), true);
+    EXPECT_EQ(shapeOf(commands), (Shape{{{"under"}}, {{"again"}}})) << "two calls, two paragraphs";
     ContentParagraphs without;
     without.setFromString(ContentParaStyle(), mono(), StringC(u"\\b bold"), false);
     EXPECT_EQ(shapeOf(without), (Shape{{{"\\b bold"}}}));

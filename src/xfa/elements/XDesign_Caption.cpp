@@ -43,13 +43,6 @@ void applyKeyword(const std::array<Keyword, N>& table, const StringC& word, int&
         }
 }
 
-void warnRichText()
-{
-    warnNotSupportedYet(u"rich text (exData) in captions is not supported yet; such captions show no value",
-                        u"Formatierter Text (exData) in Beschriftungen wird noch nicht unterstützt; solche "
-                        u"Beschriftungen zeigen keinen Wert");
-}
-
 } // namespace
 
 XDesign_Caption::XDesign_Caption(XML_Bit& element, ProtoPointerList& stack, const StringC& locale)
@@ -118,7 +111,9 @@ void XDesign_Caption::readValue(XML_Bit& value, ProtoPointerList& stack)
     const bool richText = first.name == u"exData" || (first.name != u"text" && valueKind == XDesign_CaptionRichText);
     if (richText) {
         valueKind = XDesign_CaptionRichText;
-        warnRichText();
+        content.set(first, font, para, true);
+        if (!stack.isXDP && GlPDFSettings.xftResolveEntities)
+            content.ResolveEntities();
         return;
     }
     if (first.name == u"text")

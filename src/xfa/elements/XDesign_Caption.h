@@ -6,10 +6,11 @@
 // caption without a "font" child writes in its owner's font.
 #include "core/ListT.h"
 #include "core/StringC.h"
-#include "xfa/elements/XDesign_Presence.h"
+#include "xfa/elements/XDesign_Content.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
 #include "xfa/elements/XDesign_Para.h"
+#include "xfa/elements/XDesign_Presence.h"
 
 class XML_Bit;
 class ProtoPointerList;
@@ -47,6 +48,8 @@ class XDesign_Caption
     float reserve = 0;
     StringC locale;
     StringC text;
+    // The rich-text value (value kind 2).
+    XDesign_Content content;
     XDesign_Font font;
     XDesign_Para para;
     int placement = XDesign_CaptionLeft;

@@ -32,6 +32,8 @@ class XDesign_Font
     void linkFont(XFE_FontLinkC& link);
     // Re-initialises this font from a font link.
     void unlinkFont(XFE_FontLinkC& link);
+    // The inline text commands that turn the previous font into this one (XDesign_FontInline.cpp).
+    StringC toDeltaInlineString(const XDesign_Font& previous) const;
 
     const BasicColorC& textColor() const { return fill.color.color; }
     BasicColorC& textColor() { return fill.color.color; }

@@ -196,7 +196,8 @@ void XDesign_Para::applyStyle(const StringC& style)
             setWhenGiven(spaceBelow, all);
             setWhenGiven(marginLeft, all);
             setWhenGiven(marginRight, all);
-        } else if (name == u"text-indent") {
+        } else if (name == u"text-indent" || name == u"textIndent") {
+            // The rich-text writer of wrapped rows writes "textIndent".
             applyTextIndent(value);
         }
     }
@@ -246,4 +247,22 @@ ContentParaStyle XDesign_Para::getContentStyle() const
     for (int i = 0; i < borders.count(); ++i)
         style.borders.push_back(std::make_shared<const XDesign_Border>(borders[i]));
     return style;
+}
+
+void XDesign_Para::setFromContentStyle(const ContentParaStyle& style)
+{
+    id = style.id;
+    lineHeight = style.lineHeight;
+    spaceAbove = style.spaceAbove;
+    spaceBelow = style.spaceBelow;
+    marginLeft = style.marginLeft;
+    marginRight = style.marginRight;
+    textIndent = style.textIndent;
+    hangingIndent = style.hangingIndent;
+    hAlign = style.hAlign;
+    vAlign = style.vAlign;
+    tabStops.setFromContentTabStops(style.tabStops);
+    borders.Flush();
+    for (const auto& border : style.borders)
+        borders.Add(*border);
 }

@@ -42,6 +42,9 @@ class XDesign_Para
     // The style the text layout lays a paragraph out with: the numbers, the tab stops with their
     // interval, and the borders, which the layout only carries along.
     ContentParaStyle getContentStyle() const;
+    // The reverse: the para of a style the text layout was handed (rich text read from a string
+    // starts from the field's para).
+    void setFromContentStyle(const ContentParaStyle& style);
 
     StringC id;
     // Lengths in points.

@@ -132,3 +132,14 @@ ContentTabStops XDesign_TabStops::getContentTabStops() const
     result.defaultInterval = interval;
     return result;
 }
+
+void XDesign_TabStops::setFromContentTabStops(const ContentTabStops& source)
+{
+    stops.Flush();
+    for (const ContentTabStop& stop : source.stops) {
+        XDesign_TabStop& copy = stops.AddNew();
+        copy.alignment = stop.alignment;
+        copy.position = stop.position;
+    }
+    interval = source.defaultInterval;
+}

@@ -45,6 +45,7 @@ class XDesign_TabStops
     static float settingInterval();
     // The same stops and interval as the text layout takes them.
     ContentTabStops getContentTabStops() const;
+    void setFromContentTabStops(const ContentTabStops& source);
 
     ListT<XDesign_TabStop> stops;
     float interval = kDefaultInterval;

@@ -85,6 +85,13 @@ void setText(const XDesign_DrawField& element, ContentParagraphs& paragraphs, XD
                              inlineCommands);
 }
 
+// The element's rich text as read from its template, unless it draws no text.
+void setRichText(const XDesign_DrawField& element, ContentParagraphs& paragraphs)
+{
+    if (!drawsNoText(element))
+        paragraphs = element.richText->toTemplateContent();
+}
+
 TextRenderingTypeE renderingTypeOf(const XDesign_DrawField& element)
 {
     if (!element.isXDP)
@@ -135,9 +142,11 @@ void fillInSize(XDesign_Place& place)
 bool captionShows(const XDesign_DrawField& element)
 {
     const XDesign_Caption* caption = element.caption.get();
-    // Rich-text captions are not read yet: they hold no content to draw.
-    return caption != nullptr && caption->presence == XDesign_PresenceVisible && caption->reserve > kUnset &&
-           caption->valueKind == XDesign_CaptionPlainText && caption->text.length() > 0;
+    if (caption == nullptr || caption->presence != XDesign_PresenceVisible || !(caption->reserve > kUnset))
+        return false;
+    if (caption->valueKind == XDesign_CaptionRichText)
+        return caption->content.paragraphs.count() > 0;
+    return caption->valueKind == XDesign_CaptionPlainText && caption->text.length() > 0;
 }
 
 // The caption's paragraphs laid out in the caption box; false when the caption is not drawn.
@@ -146,7 +155,11 @@ bool buildCaption(XDesign_DrawField& element, RegionSet& regions, ContentParagra
     if (!captionShows(element) || drawsNoText(element))
         return false;
     XDesign_Caption& caption = *element.caption;
-    paragraphs.setFromString(caption.para.getContentStyle(), contentFont(caption.font), caption.text, false);
+    if (caption.valueKind == XDesign_CaptionRichText)
+        paragraphs = caption.content.toTemplateContent();
+    else
+        paragraphs.setFromString(caption.para.getContentStyle(), contentFont(caption.font), caption.text,
+                                 false);
     XDesign_Place box = regions.caption;
     layOut(element, paragraphs, box);
     return true;
@@ -423,8 +436,9 @@ XDesign_Point applyStaticText(XDesign_DrawField& element, PDFFileC& file, const 
         auto made = std::make_unique<StaticTextLayout>();
         layout = made.get();
         element.contentCache = std::move(made);
-        // Rich-text values are not read yet (the design reader said so): a rich text draws no value.
-        if (element.kind != XDesign_KindRichTextDraw)
+        if (element.kind == XDesign_KindRichTextDraw && element.richText)
+            setRichText(element, layout->value);
+        else
             setText(element, layout->value, *element.font, element.text, GlPDFSettings.textsAllowInlineCommands);
         layout->regions.precalculate(element, room);
         layOut(element, layout->value, layout->regions.content);
@@ -583,7 +597,7 @@ XDesign_Point applyDrawField(XDesign_DrawField& element, PDFFileC& file, const f
         return applyStaticPart(element, file, parentHeight, origin, available, simulate);
     }
     if (!field) {
-        // A draw whose text refers to data: rich-text values are not read yet, so its text.
+        // A draw whose text refers to data: its text (a rich text's inline-command form).
         ContentParagraphs paragraphs;
         warnFieldReferences(element.text, GlPDFSettings.textsAllowFieldSubstitutions);
         setText(element, paragraphs, *element.font, element.text, GlPDFSettings.textsAllowInlineCommands);

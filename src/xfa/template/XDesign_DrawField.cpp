@@ -9,6 +9,8 @@
 #include "xfa/charts/KVBarcodeDefinitionC.h"
 #include "xfa/elements/XDesign_Border.h"
 #include "xfa/elements/XDesign_Caption.h"
+#include "xfa/elements/XDesign_Content.h"
+#include "xfa/elements/XDesign_ExData.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
 #include "xfa/elements/XDesign_Format.h"
@@ -122,11 +124,11 @@ XDesign_DrawField::XDesign_DrawField(const XDesign_DrawField& other)
     : place(other.place), kind(other.kind), refName(other.refName), name(other.name), no(other.no),
       text(other.text), id(other.id), decimalPoint(other.decimalPoint), locale(other.locale),
       dynamic(other.dynamic), isXDP(other.isXDP), empty(other.empty), value(deepCopy(other.value)),
-      caption(deepCopy(other.caption)), font(deepCopy(other.font)), margin(other.margin),
-      border(deepCopy(other.border)), para(deepCopy(other.para)), ui(deepCopy(other.ui)),
-      format(deepCopy(other.format)), keep(other.keep), bind(other.bind), containedFields(other.containedFields),
-      extras(other.extras), descs(other.descs), opacity(other.opacity), presence(other.presence),
-      access(other.access)
+      richText(other.richText), caption(deepCopy(other.caption)), font(deepCopy(other.font)),
+      margin(other.margin), border(deepCopy(other.border)), para(deepCopy(other.para)),
+      ui(deepCopy(other.ui)), format(deepCopy(other.format)), keep(other.keep), bind(other.bind),
+      containedFields(other.containedFields), extras(other.extras), descs(other.descs),
+      opacity(other.opacity), presence(other.presence), access(other.access)
 {
 }
 
@@ -148,6 +150,7 @@ XDesign_DrawField& XDesign_DrawField::operator=(const XDesign_DrawField& other)
     isXDP = copy.isXDP;
     empty = copy.empty;
     value.swap(copy.value);
+    richText = copy.richText;
     caption.swap(copy.caption);
     font.swap(copy.font);
     std::swap(margin, copy.margin);
@@ -312,14 +315,23 @@ void XDesign_DrawField::deriveKindAndText()
     if (kind == XDesign_KindTextDraw) {
         text = value->getText()->get();
     } else if (kind == XDesign_KindRichTextDraw) {
-        // The rich text stays unread: the element keeps the text it has.
-        warnNotSupportedYet(u"rich text (exData) values of draws and fields are not supported yet; they are not "
-                            u"drawn",
-                            u"Formatierter Text (exData) als Wert von Draws und Fields wird noch nicht "
-                            u"unterstützt; er wird nicht gezeichnet");
+        readRichText();
     } else {
         text = value->getAsString();
     }
+}
+
+// The rich text is read in copies of the element's font and para, which its root style must not
+// change for the element's other texts. Its inline-command form is the value's text, which field
+// references and data-driven drawing read.
+void XDesign_DrawField::readRichText()
+{
+    auto content = std::make_shared<XDesign_Content>();
+    XDesign_Font rootFont(font ? *font : XDesign_Font());
+    XDesign_Para rootPara(para ? *para : XDesign_Para());
+    content->set(value->getExData()->get(), rootFont, rootPara, isXDP);
+    text = content->toInlineString();
+    richText = std::move(content);
 }
 
 // The legacy designer placed turned labels by a box larger than their text.

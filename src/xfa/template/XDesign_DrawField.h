@@ -22,6 +22,7 @@ class XDesign_Para;
 class XDesign_Border;
 class XDesign_Caption;
 class XDesign_Value;
+class XDesign_Content;
 class XDesign_UI;
 class XDesign_Format;
 class XDesign_StaticContentCache;
@@ -99,6 +100,9 @@ class XDesign_DrawField
     // Nothing to draw.
     bool empty = false;
     std::unique_ptr<XDesign_Value> value;
+    // The rich text of an exData value, read once with the element's font and para; never changed
+    // afterwards, so copies share it.
+    std::shared_ptr<const XDesign_Content> richText;
     std::unique_ptr<XDesign_Caption> caption;
     std::unique_ptr<XDesign_Font> font;
     XDesign_Margin margin;
@@ -128,6 +132,7 @@ class XDesign_DrawField
     void readCaptions(XML_Bit& element, ProtoPointerList& stack);
     void applyLegacyLineSpacing();
     void deriveKindAndText();
+    void readRichText();
     void correctLegacyLabelPosition();
     void mapFieldKind();
     void castBarcodeByName();

@@ -116,7 +116,10 @@ TEST_F(Caption, Values)
         EXPECT_EQ(caption.valueKind, c.kind);
         EXPECT_EQ(caption.text.toStdUtf8String(), c.text);
     }
-    EXPECT_EQ(occurrences(logged(), "rich text (exData) in captions is not supported yet"), 1);
+    XDesign_Caption rich =
+        read(R"(<caption reserve="1in"><value><exData><body><p>x</p></body></exData></value></caption>)");
+    ASSERT_EQ(rich.content.paragraphs.count(), 1) << "a rich text caption holds its paragraphs";
+    EXPECT_EQ(rich.content.paragraphs[0].spans[0].text, StringC(u"x"));
 
     // Only the first "value" child is read.
     XDesign_Caption two = read(R"(<caption><value><text>one</text></value><value><text>two</text></value></caption>)");

@@ -10,6 +10,7 @@
 #include "xfa/charts/KVBarcodeDefinitionC.h"
 #include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Caption.h"
+#include "xfa/elements/XDesign_Content.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_Font.h"
 #include "xfa/elements/XDesign_Para.h"
@@ -115,7 +116,15 @@ TEST_F(DrawField, RenderKindsFromTheValueAndTheUi)
     }
     EXPECT_EQ(occurrences(logged(), "chart fields are not supported yet"), 1);
     EXPECT_EQ(occurrences(logged(), "TransPromo areas of templates are not supported yet"), 1);
-    EXPECT_EQ(occurrences(logged(), "rich text (exData) values of draws and fields are not supported yet"), 1);
+
+    // A rich-text draw holds its paragraphs, and their inline-command form as its text.
+    XDesign_DrawField rich =
+        read(R"(<draw name="r"><value><exData><body><p>a<b>b</b></p></body></exData></value></draw>)", false);
+    ASSERT_TRUE(rich.richText);
+    EXPECT_EQ(rich.richText->paragraphs.count(), 1);
+    EXPECT_EQ(rich.text, StringC(u"a\\b.b"));
+    XDesign_DrawField copy(rich);
+    EXPECT_EQ(copy.richText, rich.richText) << "copies share the read rich text";
 }
 
 TEST_F(DrawField, AttributesPresenceAccessOpacityAndTheBox)
