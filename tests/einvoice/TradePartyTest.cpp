@@ -97,6 +97,20 @@ TEST(TradePartyTest, AnIdentifierEntryCountsAsUseEvenWithoutValue)
     EXPECT_TRUE(parent.shipTo.isUsed()) << "an identifier entry without value still counts";
 }
 
+TEST(TradePartyTest, TheUseTestStopsAtTheFirstUsedMember)
+{
+    TestInvoiceDocument document;
+    TestPartyParentC parent(&document);
+    parent.setAt(u"BuyerTradeParty.GlobalID[1]", valuesOf({}));
+    parent.setAt(u"BuyerTradeParty.Name", valuesOf({u"Kunde"}));
+    parent.setAt(u"BuyerTradeParty.SpecifiedTaxRegistration[1]", valuesOf({}));
+    EXPECT_EQ(parent.buyer.getTaxRegistrationCount(), 2);
+    EXPECT_TRUE(parent.buyer.isUsed());
+    EXPECT_EQ(parent.buyer.getTaxRegistrationCount(), 2) << "the registrations after the name were not asked";
+    const ReadElement written = writtenParty(parent.buyer, u"ram:BuyerTradeParty", true);
+    EXPECT_EQ(childNames(written), (Names{"Name"})) << "the global identifiers were dropped first";
+}
+
 TEST(TradePartyTest, ChildrenInSchemaOrderWithAttributesThroughTheWriter)
 {
     TestInvoiceDocument document;
