@@ -38,7 +38,7 @@ TEST(PartySchemaTest, WrittenElementsValidateWhereTheInvoicePutsThem)
     fillSeller(parent);
     parent.setAt(u"SellerTaxRepresentativeTradeParty", valuesOf({u"Vertreter"}));
     parent.setAt(u"SellerTaxRepresentativeTradeParty.Description", valuesOf({u"never written"}));
-    parent.setAt(u"SellerTaxRepresentativeTradeParty.PostalTradeAddress", valuesOf({u"Weg 1\nA-1010 Wien"}));
+    parent.setAt(u"SellerTaxRepresentativeTradeParty.PostalTradeAddress", valuesOf({u"Weg 1\nAT-1010 Wien"}));
     parent.setAt(u"SellerTaxRepresentativeTradeParty.SpecifiedTaxRegistration",
                  valuesOf({u"ATU12345678;VA"}));
     parent.setAt(
