@@ -36,8 +36,14 @@ constexpr ZUGFeRD_RouteRow<Aggregate> ZUGFeRD_Route(std::u16string_view componen
     row.member = [](Aggregate& self) -> ZUGFeRD_BasicObjectC& { return self.*Member; };
     if constexpr (requires(Aggregate & self, const StringC& text) { (self.*Member).set(text); })
         row.takeText = [](Aggregate& self, const StringC& text) { (self.*Member).set(text); };
-    row.write = [](Aggregate& self, XML_Bit& parent, const StringC& name, IZUGFeRD_Document* document,
-                   bool mandatory) { return (self.*Member).toXMLBit(parent, name, document, mandatory); };
+    if constexpr (requires(Aggregate & self, XML_Bit & parent, const StringC& name,
+                           IZUGFeRD_Document* document,
+                           bool mandatory) { (self.*Member).toXMLBit(parent, name, document, mandatory); })
+        row.write = [](Aggregate& self, XML_Bit& parent, const StringC& name, IZUGFeRD_Document* document,
+                       bool mandatory) { return (self.*Member).toXMLBit(parent, name, document, mandatory); };
+    else // the date leaf writes without the document
+        row.write = [](Aggregate& self, XML_Bit& parent, const StringC& name, IZUGFeRD_Document*,
+                       bool mandatory) { return (self.*Member).toXMLBit(parent, name, mandatory); };
     return row;
 }
 
