@@ -1,5 +1,6 @@
 // The hooks through which lower folders reach what the driver owns: the paths and switches of the
-// run for the Calc language, the run's start point, and the files the response file lists.
+// run for the Calc language, the run's start point, the files the response file lists, and the
+// debug-PDF switch of the TransPromo readers.
 #include <memory>
 
 #include "app/BrevantisRun.h"
@@ -11,6 +12,7 @@
 #include "document/RunGlobals.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStartPoint.h"
+#include "transpromo/TP_XmlReading.h"
 
 namespace {
 
@@ -30,6 +32,11 @@ DateTimeC runStartPoint()
     return RunSettings.StartPoint;
 }
 
+bool debugPdfOn()
+{
+    return RunSettings.DebugPDF != 0;
+}
+
 void reportRunFiles(EventLogStatisticC& statistic)
 {
     if (RunServices.reportFiles)
@@ -43,4 +50,5 @@ void RegisterRunHooks()
     setCalcRunSettingsProvider(&runSettingsForCalc);
     setCalcStartPointSource(&runStartPoint);
     EventLogC::setFileReporterFunction(&reportRunFiles);
+    setTransPromoDebugSwitch(&debugPdfOn);
 }

@@ -1,0 +1,67 @@
+#include "transpromo/TP_DesignFileNames.h"
+
+#include "config/OutputInterfaceC.h"
+#include "core/SystemServices.h"
+
+namespace transpromo {
+
+namespace {
+
+// The design extensions that name the same design as the bare name.
+constexpr const char16_t* kDesignExtensions[] = {u".mdf", u".MDF", u".xft", u".XFT"};
+constexpr int kDesignExtensionLength = 4;
+
+bool hasDirectory(const StringC& name)
+{
+    return name.contains(Sep) || name.contains(u'\\');
+}
+
+} // namespace
+
+StringC searchNameOf(const StringC& designName)
+{
+    StringC name(designName);
+    if (name.length() <= kDesignExtensionLength)
+        return name;
+    for (const char16_t* extension : kDesignExtensions)
+        if (name.endsWith(StringC(extension))) {
+            name.remove(name.length() - kDesignExtensionLength, kDesignExtensionLength);
+            break;
+        }
+    return name;
+}
+
+StringC fileKeyOf(const StringC& path)
+{
+    StringC directory;
+    StringC baseName;
+    StringC extension;
+    SplitFileName(path, directory, baseName, extension);
+    directory += baseName;
+    return directory;
+}
+
+std::vector<StringC> candidateKeysOf(const StringC& searchName)
+{
+    std::vector<StringC> keys;
+    if (hasDirectory(searchName)) {
+        keys.push_back(fileKeyOf(searchName));
+        return keys;
+    }
+    const ListT<StringC>& paths = GlOutputInterface.searchPaths;
+    for (int i = 0; i < paths.count(); ++i) {
+        StringC candidate(paths[i]);
+        if (candidate.is_used() && !candidate.endsWith(StringC(Sep)))
+            candidate += Sep;
+        candidate += searchName;
+        keys.push_back(fileKeyOf(candidate));
+    }
+    return keys;
+}
+
+bool isUsableDesignName(const StringC& designName)
+{
+    return !designName.contains(u'\0');
+}
+
+} // namespace transpromo
