@@ -44,17 +44,19 @@ StringC fileKeyOf(const StringC& path)
 std::vector<StringC> candidateKeysOf(const StringC& searchName)
 {
     std::vector<StringC> keys;
+    const StringC nameKey = fileKeyOf(searchName);
     if (hasDirectory(searchName)) {
-        keys.push_back(fileKeyOf(searchName));
+        keys.push_back(nameKey);
         return keys;
     }
+    // A bare name has no directory of its own: its key follows each search path directly.
     const ListT<StringC>& paths = GlOutputInterface.searchPaths;
+    keys.reserve(static_cast<std::size_t>(paths.count()));
     for (int i = 0; i < paths.count(); ++i) {
-        StringC candidate(paths[i]);
-        if (candidate.is_used() && !candidate.endsWith(StringC(Sep)))
-            candidate += Sep;
-        candidate += searchName;
-        keys.push_back(fileKeyOf(candidate));
+        StringC& key = keys.emplace_back(paths[i]);
+        if (key.is_used() && !key.endsWith(StringC(Sep)))
+            key += Sep;
+        key += nameKey;
     }
     return keys;
 }
