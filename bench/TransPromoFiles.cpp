@@ -35,11 +35,13 @@ std::string contribution()
     for (int f = 0; f < kForms; ++f) {
         text += "<form id=\"" + std::to_string(f) + "\" name=\"FORM" + std::to_string(f) + "\"><pageSet>\n";
         for (int p = 0; p < kPages; ++p) {
-            text += " <page name=\"P" + std::to_string(p) + "\"><medium width=\"8.27\" height=\"11.69\"/>"
+            text += " <page name=\"P" + std::to_string(p) +
+                    "\"><medium width=\"8.27\" height=\"11.69\"/>"
                     "<layoutAreaSet>\n";
             for (int a = 0; a < kAreas; ++a)
                 text += "  <layoutArea name=\"A" + std::to_string(a) + "\" x=\"1\" y=\"" + std::to_string(a) +
-                        "\" w=\"50mm\" h=\"1\"><resource>R" + std::to_string(a) + "</resource></layoutArea>\n";
+                        "\" w=\"50mm\" h=\"1\"><resource>R" + std::to_string(a) +
+                        "</resource></layoutArea>\n";
             text += " </layoutAreaSet></page>\n";
         }
         text += "</pageSet></form>\n";
@@ -53,11 +55,14 @@ std::string resources()
     for (int r = 0; r < kResources; ++r) {
         const std::string n = std::to_string(r);
         if (r < kRuleTables) {
-            text += "<resource><id>rule" + n + "</id><resType>rule</resType><content><columns>"
-                    "<column condition=\"condition\"><name>AGE</name><value>${AGE}</value><type>NUMBER</type>"
-                    "</column><column condition=\"result\"><name>__returnValue__</name></column></columns><rows>";
+            text +=
+                "<resource><id>rule" + n +
+                "</id><resType>rule</resType><content><columns>"
+                "<column condition=\"condition\"><name>AGE</name><value>${AGE}</value><type>NUMBER</type>"
+                "</column><column condition=\"result\"><name>__returnValue__</name></column></columns><rows>";
             for (int row = 0; row < kRows; ++row)
-                text += "<row><cells><cell>&lt;" + std::to_string(row) + "</cell><cell>V" + n + "</cell></cells></row>";
+                text += "<row><cells><cell>&lt;" + std::to_string(row) + "</cell><cell>V" + n +
+                        "</cell></cells></row>";
             text += "</rows></content></resource>\n";
         } else {
             text += "<resource><id>v" + n + "</id><resType>variable</resType><content><value>Offer " + n +
@@ -143,8 +148,8 @@ void lookUpStaticLayoutArea(benchmark::State& state)
 {
     TransPromoFolder folder;
     StringC error;
-    TP_ContributionFileC& file = GlTP_ContributionFileList[GlTP_ContributionFileList.findAndLoadFile(
-        StringC(u"letter.mdf"), error)];
+    TP_ContributionFileC& file =
+        GlTP_ContributionFileList[GlTP_ContributionFileList.findAndLoadFile(StringC(u"letter.mdf"), error)];
     const StringC form(u"FORM0");
     const StringC page(u"P9");
     const StringC area(u"A9");

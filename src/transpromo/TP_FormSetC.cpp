@@ -1,8 +1,8 @@
 #include "transpromo/TP_FormSetC.h"
 
 #include "core/XML_Bit.h"
-#include "transpromo/TP__PropertiesC.h"
 #include "transpromo/TP_XmlReading.h"
+#include "transpromo/TP__PropertiesC.h"
 
 using transpromo::ReportUnknown;
 
@@ -95,7 +95,8 @@ TP_LayoutAreaC* TP_FormSetC::getLayoutAreaWhitespace(const StringC& form, const 
     return nullptr;
 }
 
-TP_LayoutAreaC* TP_FormSetC::getLayoutAreaStatic(const StringC& form, const StringC& page, const StringC& area)
+TP_LayoutAreaC* TP_FormSetC::getLayoutAreaStatic(const StringC& form, const StringC& page,
+                                                 const StringC& area)
 {
     return getLayoutAreaWhitespace(form, page, area);
 }

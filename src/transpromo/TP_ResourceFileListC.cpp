@@ -62,8 +62,9 @@ void TP_ResourceFileListC::reset()
 int TP_ResourceFileListC::findAndLoadFile(const StringC& designName, StringC& message)
 {
     if (designName.is_null()) {
-        message = StringC(SysLog.isLanguageGER() ? u"Der Filename zum Laden des TransPromo-ResourceFile ist leer"
-                                                 : u"transpromo resource file name is empty");
+        message =
+            StringC(SysLog.isLanguageGER() ? u"Der Filename zum Laden des TransPromo-ResourceFile ist leer"
+                                           : u"transpromo resource file name is empty");
         return -1;
     }
     const StringC baseName = transpromo::searchNameOf(designName);

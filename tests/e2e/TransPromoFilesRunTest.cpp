@@ -42,7 +42,8 @@ class TransPromoFilesJob : public E2EJob
     std::string printFile() const
     {
         for (const std::string& file : ScratchDirectory::entriesOf(path()))
-            if (file.find("_Q") != std::string::npos && file.size() > 4 && file.substr(file.size() - 4) == ".pdf")
+            if (file.find("_Q") != std::string::npos && file.size() > 4 &&
+                file.substr(file.size() - 4) == ".pdf")
                 return path(file);
         return std::string();
     }
@@ -50,8 +51,9 @@ class TransPromoFilesJob : public E2EJob
 
 int linesContaining(const std::vector<std::string>& lines, const std::string& part)
 {
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    }));
 }
 
 } // namespace
@@ -64,7 +66,8 @@ TEST(TransPromoFilesRun, EachDesignLoadsItsContributionFileOnceForTheWholeRun)
     const std::vector<std::string> log = job.logLines("run.log");
     const std::string all = job.read("run.log");
 
-    EXPECT_EQ(linesContaining(log, "loading transpromo contribution file '" + job.path("letter.xcontribution") + "'"),
+    EXPECT_EQ(linesContaining(log, "loading transpromo contribution file '" +
+                                       job.path("letter.xcontribution") + "'"),
               1)
         << all;
     EXPECT_EQ(linesContaining(log, "loading transpromo contribution file '"), 1) << all;

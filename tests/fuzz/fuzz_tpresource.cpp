@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int i = -1; i <= GlTP_ResourceFileList.resourceCount(); ++i) {
                 TP_ResourceC& resource = GlTP_ResourceFileList.getResource(i);
                 (void)resource.ruleTableContent.rows.count();
-                (void)GlTP_LayoutAreaRefList.getLayoutArea(resource.whitespaceContent.layoutArea.refIndex).name;
+                (void)GlTP_LayoutAreaRefList.getLayoutArea(resource.whitespaceContent.layoutArea.refIndex)
+                    .name;
             }
         GlTP_ResourceFileList.findAndLoadFile(StringC(u"design"), message);
         GlTP_ResourceFileList.reset();

@@ -261,7 +261,8 @@ TEST_F(OutXtfFileTest, TransPromoHitsAreNamedByKindAndPositionAmongAllHits)
     forms.write("letter.xresource", "<resourceSet><resource><id>flyer</id></resource>"
                                     "<resource><id>coupon</id></resource></resourceSet>");
     StringC message;
-    ASSERT_EQ(GlTP_ResourceFileList.findAndLoadFile(StringC::fromUtf8String(forms.path("letter")), message), 0);
+    ASSERT_EQ(GlTP_ResourceFileList.findAndLoadFile(StringC::fromUtf8String(forms.path("letter")), message),
+              0);
     const int flyer = 0;
     const int coupon = 1;
     BVDocument document;

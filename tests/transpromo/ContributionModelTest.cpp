@@ -84,8 +84,8 @@ TEST_F(ContributionModelTest, PageSetAndPageValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.printMode);
         TP_FormC& read = form(std::string("<form><pageSet printMode=\"") + c.printMode +
-                             "\"><page id=\"p\" name=\"first\" finishing=\"staple\" orientation=\"" +
-                             c.orientation + "\"/></pageSet></form>");
+                              "\"><page id=\"p\" name=\"first\" finishing=\"staple\" orientation=\"" +
+                              c.orientation + "\"/></pageSet></form>");
         EXPECT_EQ(read.pageSet.printMode, c.expectedMode);
         ASSERT_EQ(read.pageSet.pages.count(), 1);
         EXPECT_EQ(read.pageSet.pages[0].orientation, c.expectedOrientation);
@@ -98,11 +98,11 @@ TEST_F(ContributionModelTest, PageSetAndPageValues)
 TEST_F(ContributionModelTest, TwoLayoutAreaSetsAddUpAndASecondMediumReplacesTheFirst)
 {
     TP_FormC& read = form("<form><pages><page name=\"P1\">"
-                         "<medium width=\"8.5\" height=\"11\"/><medium width=\"210mm\" height=\"297mm\"/>"
-                         "<contentAreaSet><contentArea x=\"1\" y=\"1\" w=\"2\" h=\"3\"/></contentAreaSet>"
-                         "<layoutAreaSet><layoutArea name=\"a\"/></layoutAreaSet>"
-                         "<layoutAreaSet><layoutArea name=\"b\"/><layoutArea name=\"c\"/></layoutAreaSet>"
-                         "</page></pages></form>");
+                          "<medium width=\"8.5\" height=\"11\"/><medium width=\"210mm\" height=\"297mm\"/>"
+                          "<contentAreaSet><contentArea x=\"1\" y=\"1\" w=\"2\" h=\"3\"/></contentAreaSet>"
+                          "<layoutAreaSet><layoutArea name=\"a\"/></layoutAreaSet>"
+                          "<layoutAreaSet><layoutArea name=\"b\"/><layoutArea name=\"c\"/></layoutAreaSet>"
+                          "</page></pages></form>");
     ASSERT_EQ(read.pageSet.pages.count(), 1);
     const TP_PageC& page = read.pageSet.pages[0];
     ASSERT_EQ(page.layoutAreaSet.layoutAreas.count(), 3);
@@ -161,13 +161,14 @@ TEST_F(ContributionModelTest, ALayoutAreaTakesItsLastResourceAndAResourceItsLast
 
 TEST_F(ContributionModelTest, SupplementValuesCompareExactly)
 {
-    TP_FormC& read = form("<form><supplementSet optionalSupplementsCanIncreasePostage=\"true\">"
-                         "<supplement type=\"Logical\" optional=\"TRUE\" transactionFormPaperOnly=\"no\">"
-                         "<condition>  A = 1  </condition><condition> B </condition>"
-                         "<resourceSet><resource>R1</resource><resource>R2</resource></resourceSet></supplement>"
-                         "<supplement type=\"logicalSupplement\" optional=\"true\" "
-                         "transactionFormPaperOnly=\"false\" extension=\"e\"/>"
-                         "</supplementSet></form>");
+    TP_FormC& read =
+        form("<form><supplementSet optionalSupplementsCanIncreasePostage=\"true\">"
+             "<supplement type=\"Logical\" optional=\"TRUE\" transactionFormPaperOnly=\"no\">"
+             "<condition>  A = 1  </condition><condition> B </condition>"
+             "<resourceSet><resource>R1</resource><resource>R2</resource></resourceSet></supplement>"
+             "<supplement type=\"logicalSupplement\" optional=\"true\" "
+             "transactionFormPaperOnly=\"false\" extension=\"e\"/>"
+             "</supplementSet></form>");
     const TP_SupplementSetC& set = read.supplementSet;
     EXPECT_TRUE(set.optionalSupplementsCanIncreasePostage);
     ASSERT_EQ(set.supplements.count(), 2);
@@ -194,8 +195,8 @@ TEST_F(ContributionModelTest, WhiteSpaceSetOverflowAndItsWarning)
     };
     const Case cases[] = {
         {"whitespaceCanIncreasePostage=\"true\" overflow=\"notAllowed\"", TPOverflowNotAllowed, "25%", false},
-        {"whitespaceCanIncreasePostage=\"true\" overflow=\"sometimes\"", TPOverflowAllowIncreasePostage, "25%",
-         true},
+        {"whitespaceCanIncreasePostage=\"true\" overflow=\"sometimes\"", TPOverflowAllowIncreasePostage,
+         "25%", true},
         {"whitespaceCanIncreasePostage=\"maybe\" maxSpace=\"40mm\"", TPOverflowNotAllowed, "40mm", false},
         {"overflow=\"allowToCreateBackPage\"", TPOverflowAllowToCreateBackPage, "25%", false},
         {"overflow=\"ALLOWTOCREATEFRONTPAGE\"", TPOverflowAllowToCreateFrontPage, "25%", false},
@@ -221,12 +222,12 @@ TEST_F(ContributionModelTest, WhiteSpaceSetOverflowAndItsWarning)
 TEST_F(ContributionModelTest, WhiteSpaceLocationsAreKeywordsAsWritten)
 {
     TP_FormC& read = form("<form><whiteSpaceSet>"
-                         "<whiteSpace partName=\" body \" extension=\"e\"><pageLocation>first</pageLocation>"
-                         "<location>TOP</location><condition> X &gt; 1 </condition>"
-                         "<resourceSet><resource>AD</resource></resourceSet></whiteSpace>"
-                         "<whitespace><pageLocation>LAST</pageLocation><location>top</location></whitespace>"
-                         "<whitespace><pageLocation>ANY</pageLocation></whitespace>"
-                         "</whiteSpaceSet></form>");
+                          "<whiteSpace partName=\" body \" extension=\"e\"><pageLocation>first</pageLocation>"
+                          "<location>TOP</location><condition> X &gt; 1 </condition>"
+                          "<resourceSet><resource>AD</resource></resourceSet></whiteSpace>"
+                          "<whitespace><pageLocation>LAST</pageLocation><location>top</location></whitespace>"
+                          "<whitespace><pageLocation>ANY</pageLocation></whitespace>"
+                          "</whiteSpaceSet></form>");
     const ListT<TP_WhiteSpaceC>& spaces = read.whiteSpaceSet.whiteSpaces;
     ASSERT_EQ(spaces.count(), 3);
     EXPECT_EQ(spaces[0].pageLocation, TP_WhiteSpaceC::First);
@@ -238,19 +239,21 @@ TEST_F(ContributionModelTest, WhiteSpaceLocationsAreKeywordsAsWritten)
     EXPECT_EQ(spaces[1].location, TP_WhiteSpaceC::Bottom);
     EXPECT_EQ(spaces[2].pageLocation, TP_WhiteSpaceC::Any);
     const std::string log = logged();
-    EXPECT_EQ(occurrences(log, "unexpected value 'first' for XML subnode 'pageLocation' in node 'whiteSpace'"), 1)
+    EXPECT_EQ(
+        occurrences(log, "unexpected value 'first' for XML subnode 'pageLocation' in node 'whiteSpace'"), 1)
         << log;
     EXPECT_EQ(occurrences(log, "unexpected value 'top' for XML subnode 'location' in node 'whitespace'"), 1);
 }
 
 TEST_F(ContributionModelTest, VariableNamesBecomeFieldNames)
 {
-    TP_FormC& read = form("<form><sourceVariableSet>"
-                         "<sourceVariable name=\"$global.KUNDE\" value=\"1\"/>"
-                         "<resourceVariable name=\" abc \" value=\"2\"/>"
-                         "<Variable name=\"ignored\" value=\"ignored\"><name>$record.plz</name><value>3</value>"
-                         "</Variable>"
-                         "</sourceVariableSet></form>");
+    TP_FormC& read =
+        form("<form><sourceVariableSet>"
+             "<sourceVariable name=\"$global.KUNDE\" value=\"1\"/>"
+             "<resourceVariable name=\" abc \" value=\"2\"/>"
+             "<Variable name=\"ignored\" value=\"ignored\"><name>$record.plz</name><value>3</value>"
+             "</Variable>"
+             "</sourceVariableSet></form>");
     const TP_VariableSetC& variables = read.variableSet;
     ASSERT_EQ(variables.Size(), 3);
     EXPECT_EQ(utf8(variables.Element(0).name), "KUNDE");
@@ -276,15 +279,18 @@ TEST_F(ContributionModelTest, UnknownChildrenAreReportedAlwaysOrOnlyUnderTheDebu
         {"<form><subFormSet><odd/></subFormSet></form>", "odd", "subFormSet", false},
         {"<form><subFormSet><subForm><odd/></subForm></subFormSet></form>", "odd", "subForm", false},
         {"<form><supplementSet><odd/></supplementSet></form>", "odd", "supplementSet", false},
-        {"<form><whiteSpaceSet><whiteSpace><odd/></whiteSpace></whiteSpaceSet></form>", "odd", "whiteSpace", false},
+        {"<form><whiteSpaceSet><whiteSpace><odd/></whiteSpace></whiteSpaceSet></form>", "odd", "whiteSpace",
+         false},
         {"<form><pageSet><odd/></pageSet></form>", "odd", "pageSet", true},
         {"<form><pageSet><page><odd/></page></pageSet></form>", "odd", "page", true},
         {"<form><pageSet><page><medium><odd/></medium></page></pageSet></form>", "odd", "medium", true},
-        {"<form><pageSet><page><layoutAreaSet><layoutArea><odd/></layoutArea></layoutAreaSet></page></pageSet>"
+        {"<form><pageSet><page><layoutAreaSet><layoutArea><odd/></layoutArea></layoutAreaSet></page></"
+         "pageSet>"
          "</form>",
          "odd", "layoutArea", true},
         {"<form><VariableSet><odd/></VariableSet></form>", "odd", "VariableSet", true},
-        {"<form><supplementSet><supplement><resourceSet><odd/></resourceSet></supplement></supplementSet></form>",
+        {"<form><supplementSet><supplement><resourceSet><odd/></resourceSet></supplement></supplementSet></"
+         "form>",
          "odd", "resourceSet", true},
     };
     for (const bool debug : {false, true}) {
@@ -296,8 +302,8 @@ TEST_F(ContributionModelTest, UnknownChildrenAreReportedAlwaysOrOnlyUnderTheDebu
                 german ? SysLog.setLanguageGER() : SysLog.setLanguageENG();
                 form(c.xml);
                 const std::string expected =
-                    german ? std::string("unerwarteter XML-") + (c.always ? "Unternoten" : "Unterknoten") + " '" +
-                                 c.child + "' im Knoten '" + c.node + "'"
+                    german ? std::string("unerwarteter XML-") + (c.always ? "Unternoten" : "Unterknoten") +
+                                 " '" + c.child + "' im Knoten '" + c.node + "'"
                            : std::string("unexpected XML subnode '") + c.child + "' in node '" + c.node + "'";
                 EXPECT_EQ(occurrences(logged(), expected), c.always || debug ? 1 : 0) << logged();
             }
@@ -335,16 +341,17 @@ TEST_F(ContributionModelTest, LayoutAreasAreNumberedRunWideFromZero)
 // numbers must still lead to live areas (AddressSanitizer sees a read of freed memory otherwise).
 TEST_F(ContributionModelTest, ReplacedPagesKeepTheirRegisteredAreasAlive)
 {
-    TP_FormSetC& set = formSet("<formSet><form name=\"F\">"
-                              "<pageSet><page name=\"old\"><layoutAreaSet><layoutArea name=\"gone\" w=\"1\"/>"
-                              "</layoutAreaSet></page></pageSet>"
-                              "<subFormSet><subForm name=\"s1\"><layoutAreaSet><layoutArea name=\"sgone\"/>"
-                              "</layoutAreaSet></subForm></subFormSet>"
-                              "<pageSet><page name=\"new\"><layoutAreaSet><layoutArea name=\"kept\"/>"
-                              "</layoutAreaSet></page></pageSet>"
-                              "<subFormSet><subForm name=\"s2\"><layoutAreaSet><layoutArea name=\"skept\"/>"
-                              "</layoutAreaSet></subForm></subFormSet>"
-                              "</form></formSet>");
+    TP_FormSetC& set =
+        formSet("<formSet><form name=\"F\">"
+                "<pageSet><page name=\"old\"><layoutAreaSet><layoutArea name=\"gone\" w=\"1\"/>"
+                "</layoutAreaSet></page></pageSet>"
+                "<subFormSet><subForm name=\"s1\"><layoutAreaSet><layoutArea name=\"sgone\"/>"
+                "</layoutAreaSet></subForm></subFormSet>"
+                "<pageSet><page name=\"new\"><layoutAreaSet><layoutArea name=\"kept\"/>"
+                "</layoutAreaSet></page></pageSet>"
+                "<subFormSet><subForm name=\"s2\"><layoutAreaSet><layoutArea name=\"skept\"/>"
+                "</layoutAreaSet></subForm></subFormSet>"
+                "</form></formSet>");
     ASSERT_EQ(set.forms[0].pageSet.pages.count(), 1);
     EXPECT_EQ(utf8(set.forms[0].pageSet.pages[0].name), "NEW");
     ASSERT_EQ(GlTP_LayoutAreaRefList.count(), 4);
@@ -365,7 +372,8 @@ TEST_F(ContributionModelTest, LookUpsTakeTheFirstMatchWithEmptyAndStarAsWildCard
         "<page name=\"P1\"><layoutAreaSet><layoutArea name=\"top\" x=\"1\"/></layoutAreaSet></page>"
         "<page name=\"*\"><layoutAreaSet><layoutArea name=\"foot\"/><layoutArea name=\"top\" x=\"2\"/>"
         "</layoutAreaSet></page>"
-        "</pageSet><subFormSet><subForm name=\"row\"><layoutAreaSet><layoutArea name=\"cell\"/></layoutAreaSet>"
+        "</pageSet><subFormSet><subForm name=\"row\"><layoutAreaSet><layoutArea "
+        "name=\"cell\"/></layoutAreaSet>"
         "</subForm></subFormSet></form>"
         "<form name=\"*\"><pageSet><page><layoutAreaSet><layoutArea/></layoutAreaSet></page></pageSet></form>"
         "</formSet>");

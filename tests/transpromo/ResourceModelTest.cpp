@@ -45,8 +45,8 @@ TEST_F(ResourceModelTest, TheKindInForceWhenTheContentComesDecidesHowItIsRead)
     const char* const table = "<content><columns><column condition=\"condition\"><name>A</name></column>"
                               "</columns><rows><row><cells><cell>1</cell></cells></row></rows></content>";
     for (const char* kind : {"rule", "ruleTable"}) {
-        TP_ResourceC& rule = resource(std::string("<resource><id>r</id><resType>") + kind + "</resType>" + table +
-                                      "</resource>");
+        TP_ResourceC& rule = resource(std::string("<resource><id>r</id><resType>") + kind + "</resType>" +
+                                      table + "</resource>");
         EXPECT_EQ(rule.resType, TP_ResourceC::RULE) << kind;
         EXPECT_EQ(rule.ruleTableContent.columns.count(), 1) << kind;
         EXPECT_EQ(rule.ruleTableContent.rows.count(), 1) << kind;
@@ -83,7 +83,8 @@ TEST_F(ResourceModelTest, TheKindInForceWhenTheContentComesDecidesHowItIsRead)
     clearLog();
     EXPECT_EQ(resource("<resource><resType>binary</resType><resType>Binary</resType></resource>").resType,
               TP_ResourceC::BINARY);
-    EXPECT_EQ(occurrences(logged(), "unexpected value 'Binary' for XML subnode 'resType' in node 'resource'"), 1)
+    EXPECT_EQ(occurrences(logged(), "unexpected value 'Binary' for XML subnode 'resType' in node 'resource'"),
+              1)
         << logged();
     SysLog.setLanguageGER();
     resource("<resource><resType>x</resType></resource>");
@@ -201,7 +202,8 @@ TEST_F(ResourceModelTest, MediaAreMillimetresAndGramsWithTheFoldCodesOfMaterials
     EXPECT_NEAR(full.weight, 5.0, 0.001);
     SysLog.setLanguageGER();
     medium("foldType=\"q\"");
-    EXPECT_EQ(occurrences(logged(), "unerwarteter Wert 'Q' fuer das das XML-Attribut 'foldType' im Knoten 'medium'"),
+    EXPECT_EQ(occurrences(logged(),
+                          "unerwarteter Wert 'Q' fuer das das XML-Attribut 'foldType' im Knoten 'medium'"),
               1);
 }
 
@@ -215,7 +217,8 @@ TEST_F(ResourceModelTest, RuleTableColumnsRowsAndCells)
         "</column><column condition=\"result\"><name>__returnValue__</name><type>string</type></column>"
         "<note/></columns>"
         "<columnSet><column condition=\"other\"><type>DATE</type></column></columnSet>"
-        "<rows><row><cells><cell>&lt;18</cell><cell>YOUNG</cell></cells><cellSet><cell>x</cell></cellSet></row>"
+        "<rows><row><cells><cell>&lt;18</cell><cell>YOUNG</cell></cells><cellSet><cell>x</cell></cellSet></"
+        "row>"
         "</rows><rowSet><row/></rowSet>"
         "</content></resource>");
     const TP_RuleTableResourceContentC& table = rule.ruleTableContent;
@@ -245,7 +248,8 @@ TEST_F(ResourceModelTest, UnknownChildrenAreReportedOnlyUnderTheDebugSwitch)
         "<resourceSet><resource><resType>logical</resType><content><odd/></content></resource></resourceSet>",
         "<resourceSet><resource><resType>physical</resType><content><medium><odd/></medium></content>"
         "</resource></resourceSet>",
-        "<resourceSet><resource><resType>whitespace</resType><content><odd/></content></resource></resourceSet>",
+        "<resourceSet><resource><resType>whitespace</resType><content><odd/></content></resource></"
+        "resourceSet>",
         "<resourceSet><resource><resType>rule</resType><content><columns><column><odd/></column></columns>"
         "</content></resource></resourceSet>",
         "<resourceSet><resource><resType>rule</resType><content><rows><row><odd/></row></rows>"
@@ -259,7 +263,8 @@ TEST_F(ResourceModelTest, UnknownChildrenAreReportedOnlyUnderTheDebugSwitch)
             SCOPED_TRACE(xml);
             clearLog();
             resourceSet(xml);
-            EXPECT_EQ(occurrences(logged(), "unexpected XML subnode 'odd' in node '"), debug ? 1 : 0) << logged();
+            EXPECT_EQ(occurrences(logged(), "unexpected XML subnode 'odd' in node '"), debug ? 1 : 0)
+                << logged();
         }
     }
     SysLog.setLanguageGER();

@@ -12,9 +12,9 @@ using tp_test::utf8;
 namespace {
 
 const char* const kContribution = "<?xml version=\"1.0\"?>\n<!-- written by hand -->\n<?tool x?>\n"
-                                   "<formSet><form name=\"INV\"><pageSet><page name=\"P1\"><layoutAreaSet>"
-                                   "<layoutArea name=\"promo\"/></layoutAreaSet></page></pageSet></form>"
-                                   "<form name=\"*\"/></formSet>";
+                                  "<formSet><form name=\"INV\"><pageSet><page name=\"P1\"><layoutAreaSet>"
+                                  "<layoutArea name=\"promo\"/></layoutAreaSet></page></pageSet></form>"
+                                  "<form name=\"*\"/></formSet>";
 
 std::string resources(int n, const std::string& prefix)
 {
@@ -62,14 +62,14 @@ class TransPromoRegistryTest : public tp_test::TransPromoTest
 TEST_F(TransPromoRegistryTest, DesignNamesOfOneDesignLoadItsContributionFileOnce)
 {
     dir.write("invoice.xcontribution", kContribution);
-    const char* const names[] = {"invoice.mdf", "invoice", "invoice.XFT", "invoice.xft", "invoice.MDF",
-                                 "invoice.xdp"};
+    const char* const names[] = {"invoice.mdf", "invoice",     "invoice.XFT",
+                                 "invoice.xft", "invoice.MDF", "invoice.xdp"};
     for (const char* name : names)
         EXPECT_EQ(contribution(name), 0) << name;
     EXPECT_EQ(GlTP_ContributionFileList.count(), 1);
     EXPECT_EQ(loadingLines("contribution"), 1) << logged();
-    EXPECT_EQ(occurrences(logged(), "loading transpromo contribution file '" + dir.path("invoice.xcontribution") +
-                                        "'"),
+    EXPECT_EQ(occurrences(logged(),
+                          "loading transpromo contribution file '" + dir.path("invoice.xcontribution") + "'"),
               1);
 
     TP_ContributionFileC& file = GlTP_ContributionFileList[0];
@@ -114,7 +114,8 @@ TEST_F(TransPromoRegistryTest, ContributionErrorTexts)
     EXPECT_EQ(contribution("", error), -1);
     EXPECT_EQ(utf8(error), "Der Filename zum Laden des TransPromo-Contribution-File ist leer");
     EXPECT_EQ(contribution("letter.mdf", error), -1);
-    EXPECT_EQ(utf8(error), "Es konnte kein TransPromo-Contribution-File fuer den Filenamen 'letter' gefunden werden");
+    EXPECT_EQ(utf8(error),
+              "Es konnte kein TransPromo-Contribution-File fuer den Filenamen 'letter' gefunden werden");
     // A NUL character cannot reach the file system: the name is not found.
     dir.write("evil.xcontribution", kContribution);
     StringC withNul = text("evil");
@@ -142,7 +143,8 @@ TEST_F(TransPromoRegistryTest, ABrokenFileIsReadOncePerRun)
         {"<other><@/></other>", false, "the root is another element"},
         {"<@><form>", true, "the file is cut off"},
         {"<@>\xff\xfe</@>", true, "the bytes are no UTF-8"},
-        {"<?xml version=\"1.0\"?><!DOCTYPE f [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        {"<?xml version=\"1.0\"?><!DOCTYPE f [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+         "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
          "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
          "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
          "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
@@ -193,7 +195,8 @@ TEST_F(TransPromoRegistryTest, EveryDesignNameFindsTheResourceFileOfItsDesign)
     clearLog();
     for (const char* name : {"letter", "letter.mdf", "letter.MDF", "letter.xft", "letter.XFT", "letter.xdp"})
         EXPECT_EQ(resource(name), 0) << name;
-    EXPECT_EQ(occurrences(logged(), "loading transpromo resource file '" + dir.path("b/letter.xresource") + "'"), 1)
+    EXPECT_EQ(
+        occurrences(logged(), "loading transpromo resource file '" + dir.path("b/letter.xresource") + "'"), 1)
         << logged();
     EXPECT_EQ(loadingLines("resource"), 1);
     EXPECT_EQ(utf8(CPath), dir.path("b/"));
@@ -211,15 +214,16 @@ TEST_F(TransPromoRegistryTest, ADesignWithoutResourceFileIsRememberedForTheRun)
     EXPECT_EQ(utf8(message), "can not find a transpromo resource file for file name 'letter'");
     EXPECT_EQ(resource("letter", message), 0); // another design name searches
     EXPECT_EQ(resource(dir.path("elsewhere/letter"), message), -1);
-    EXPECT_EQ(utf8(message), "can not find a transpromo resource file for file name '" +
-                                 dir.path("elsewhere/letter") + "'");
+    EXPECT_EQ(utf8(message),
+              "can not find a transpromo resource file for file name '" + dir.path("elsewhere/letter") + "'");
     EXPECT_EQ(resource("", message), -1);
     EXPECT_EQ(utf8(message), "transpromo resource file name is empty");
     SysLog.setLanguageGER();
     EXPECT_EQ(resource("", message), -1);
     EXPECT_EQ(utf8(message), "Der Filename zum Laden des TransPromo-ResourceFile ist leer");
     EXPECT_EQ(resource("other.mdf", message), -1);
-    EXPECT_EQ(utf8(message), "Es konnte kein TransPromo-Resource-File fuer den Filenamen 'other' gefunden werden");
+    EXPECT_EQ(utf8(message),
+              "Es konnte kein TransPromo-Resource-File fuer den Filenamen 'other' gefunden werden");
 }
 
 TEST_F(TransPromoRegistryTest, ResourcesAreNumberedAcrossFilesInLoadingOrder)

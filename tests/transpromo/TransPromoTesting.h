@@ -103,7 +103,8 @@ class TransPromoTest : public ::testing::Test
     {
         XML_File file;
         StringC error;
-        EXPECT_EQ(file.readString(BytestringC(xml.data(), static_cast<int>(xml.size())), error), 1) << utf8(error);
+        EXPECT_EQ(file.readString(BytestringC(xml.data(), static_cast<int>(xml.size())), error), 1)
+            << utf8(error);
         for (int i = 0; i < file.children.count(); ++i)
             if (file.children[i].kind == XML_KindElement)
                 return file.children[i];
