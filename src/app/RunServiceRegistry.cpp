@@ -23,6 +23,7 @@
 #include "statements/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
 #include "text/locales/LocalesSetup.h"
+#include "transpromo/TP_TranspromoResult.h"
 #include "xfa/charts/BarcodeSettingsC.h"
 #include "xfa/render/DesignPages.h"
 #include "xfa/render/PDFColorProfilesC.h"
@@ -66,6 +67,7 @@ void setLocalesLanguage(bool /*german*/)
 void registerRunServices()
 {
     registerCalcPdfFunctions();
+    registerCalcTransPromoFunctions();
     BarcodesIniReader = Read_Barcodes;
     ProductionSplitIniReader = Read_ProductionSplit;
     // After the PDF functions: the page-stream input replaces their default window reader.

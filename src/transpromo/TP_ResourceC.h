@@ -7,7 +7,7 @@
 #include "transpromo/TP_LayoutAreaC.h"
 #include "transpromo/TP_MaterialC.h"
 #include "transpromo/TP_PageSetC.h"
-#include "transpromo/TP_RuleTableC.h"
+#include "transpromo/TP_RuleTableResourceContentC.h"
 #include "transpromo/TP__PropertiesC.h"
 
 class XML_Bit;

@@ -1,63 +1,71 @@
 #pragma once
-// The rule table of a rule resource: condition columns whose substituted values are tested against
-// the cells of each row, and the rows in file order.
-#include <cstdint>
-
+// The rule table of a rule variable: condition columns whose substituted values are tested against
+// their cells row by row, and result columns. The first row whose conditions all hit gives the
+// rightmost result column's cell.
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "transpromo/TP_RuleTableResourceContentC.h"
 
-class XML_Bit;
+class DateTimeC;
+class JFStatementListReferenceList;
+class TP_VariablesC;
 
-// The data type of a rule-table column (the keywords of its "type" child).
-enum TPDataTypeE : int32_t {
-    TPDataTypeString = 0,  // "STRING"
-    TPDataTypeNumber = 1,  // "NUMBER"
-    TPDataTypeReal = 2,    // "REAL"
-    TPDataTypeDate = 3,    // "DATE"
-    TPDataTypeBoolean = 4, // "BOOLEAN"
-};
-
-class TP_RuleTableColumnC
+// One condition (or result) cell, parsed once from its text.
+class TP_CellC
 {
   public:
-    enum RoleE : int { Condition = 0, Result = 1 };
+    enum KindE : int {
+        Equal = 0,
+        Less = 1,
+        Greater = 2,
+        LessOrEqual = 3,
+        GreaterOrEqual = 4,
+        InList = 5,
+        InRange = 6,
+        NotInList = 7,
+        NotInRange = 8,
+        NotEqual = 9,
+        Any = 10,
+        Prefix = 11,
+    };
 
-    void init() { *this = TP_RuleTableColumnC(); }
-    void set(XML_Bit& element);
+    void init();
+    bool set(const StringC& text);
+    // Whether the value meets the condition, compared as the column's data type.
+    bool isHit(const StringC& value, TPDataTypeE type, DateTimeC& date) const;
 
-    StringC name;
-    StringC value;
-    int role = Condition;
-    TPDataTypeE dataType = TPDataTypeString;
+    int kind = Equal;
+    ListT<StringC> values;
+
+  private:
+    void setList(const StringC& list, int listKind, int rangeKind);
 };
 
-class TP_RuleTableCellC
-{
-  public:
-    void init() { text.flush(); }
-    void set(XML_Bit& element);
-
-    StringC text;
-};
-
-// The cells stand in column order; the row owns them.
-class TP_RuleTableRowC
-{
-  public:
-    void init() { cells.Flush(); }
-    void set(XML_Bit& element);
-
-    ListT<TP_RuleTableCellC> cells;
-};
-
-// The table owns its columns and rows.
-class TP_RuleTableResourceContentC
+class TP_ColumnC
 {
   public:
     void init();
-    // Several column and row containers add up.
-    void set(XML_Bit& element);
 
-    ListT<TP_RuleTableColumnC> columns;
-    ListT<TP_RuleTableRowC> rows;
+    ListT<TP_CellC> cells;
+    StringC name;
+    StringC value;
+    bool isResult = false;
+    TPDataTypeE dataType = TPDataTypeString;
+};
+
+class TP_RuleTableC
+{
+  public:
+    void init() { columns.Flush(); }
+    // Builds the columns from a rule resource's table: "__returnValue__" columns give the result.
+    void set(const TP_RuleTableResourceContentC& table);
+    // The result of the first matching row; empty when no row matches.
+    StringC calculateVar(TP_VariablesC& vars, const JFStatementListReferenceList& scopes, DateTimeC& date,
+                         ListT<StringC>& stack);
+
+    ListT<TP_ColumnC> columns;
+
+  private:
+    // Whether every condition column hits its cell of the row.
+    bool rowMatches(int row, const ListT<StringC>& values, DateTimeC& date) const;
 };

@@ -18,9 +18,16 @@
 #include "transpromo/TP_ContributionFileListC.h"
 #include "transpromo/TP_LayoutAreaRefListC.h"
 #include "transpromo/TP_ResourceFileListC.h"
+#include "transpromo/TP_ResourceRuleVarC.h"
 #include "transpromo/TP_XmlReading.h"
 
 namespace tp_test {
+
+// Thrown by the tests' process exit in place of ending the test program.
+struct RunEnded
+{
+    int code;
+};
 
 inline bool& debugSwitch()
 {
@@ -66,6 +73,7 @@ class TransPromoTest : public ::testing::Test
         SysLog.setOutputChannel(StringC::fromUtf8String(logPath_));
         debugSwitch() = false;
         previousSwitch_ = setTransPromoDebugSwitch(&debugSwitchOn);
+        previousExit_ = EventLogC::setProcessExitFunction([](int code) { throw RunEnded{code}; });
         savedPaths_ = GlOutputInterface.searchPaths;
         GlOutputInterface.searchPaths.Flush();
         GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir.path()));
@@ -76,6 +84,7 @@ class TransPromoTest : public ::testing::Test
         resetRegistries();
         GlOutputInterface.searchPaths = savedPaths_;
         setTransPromoDebugSwitch(previousSwitch_);
+        EventLogC::setProcessExitFunction(previousExit_);
         SysLog.reset();
         std::remove(logPath_.c_str());
     }
@@ -85,6 +94,7 @@ class TransPromoTest : public ::testing::Test
         GlTP_ContributionFileList.reset();
         GlTP_ResourceFileList.reset();
         GlTP_LayoutAreaRefList.reset();
+        GlResourceRuleVars.reset();
     }
 
     // What the log has written so far.
@@ -117,6 +127,7 @@ class TransPromoTest : public ::testing::Test
   private:
     std::string logPath_;
     TPDebugSwitchSource previousSwitch_ = nullptr;
+    EventLogC::ProcessExitFunction previousExit_ = nullptr;
     ListT<StringC> savedPaths_;
 };
 
