@@ -6,9 +6,11 @@ StringC asLiteral(StringC value)
 {
     value.remove_all(kLiteralOpen);
     value.remove_all(kLiteralClose);
-    value.prepend(StringC(kLiteralOpen));
-    value += kLiteralClose;
-    return value;
+    StringC marked(value.length() + 3, true);
+    marked += kLiteralOpen;
+    marked += value;
+    marked += kLiteralClose;
+    return marked;
 }
 
 StringC withoutMarks(const StringC& text)
@@ -27,10 +29,11 @@ int findOutsideLiterals(const StringC& text, std::u16string_view what, int from)
     std::size_t at = static_cast<std::size_t>(from);
     while (at < all.size()) {
         const std::size_t found = all.find(what, at);
-        const std::size_t open = all.find(kLiteralOpen, at);
         if (found == std::u16string_view::npos)
             return -1;
-        if (open == std::u16string_view::npos || found < open)
+        // Only a mark before the find can hide it.
+        const std::size_t open = all.substr(0, found).find(kLiteralOpen, at);
+        if (open == std::u16string_view::npos)
             return static_cast<int>(found);
         const std::size_t close = all.find(kLiteralClose, open + 1);
         if (close == std::u16string_view::npos)

@@ -157,6 +157,21 @@ StringC TP_VariablesC::valueOf(const StringC& name, const JFStatementListReferen
     return StringC();
 }
 
+// Expressions are compiled once per text: every document evaluates the same references.
+const PNC& TP_VariablesC::compiledExpression(const StringC& text, const StringC& expression)
+{
+    if (const TP_CompiledExpressionC* known = compiled_.Find(text))
+        return known->compiled;
+    auto added = std::make_unique<TP_CompiledExpressionC>(text);
+    const PNError error = added->compiled.BuildPNStructur(text, StringC());
+    if (error.failed() || !added->compiled.isCompleteAssignment()) {
+        StringC message = error.message;
+        message += u": %1%";
+        SysLog.Exit2(kCalcSyntaxExit, message, message, expression, StringC(), StringC(), StringC());
+    }
+    return compiled_[compiled_.AddAsPointer(std::move(added))].compiled;
+}
+
 StringC TP_VariablesC::calcValueOf(const StringC& expression, const JFStatementListReferenceList& scopes,
                                    DateTimeC& date, ListT<StringC>& stack)
 {
@@ -164,13 +179,7 @@ StringC TP_VariablesC::calcValueOf(const StringC& expression, const JFStatementL
     StringC trimmed(expression);
     trimmed.trim();
     text += trimmed;
-    PNC compiled;
-    const PNError error = compiled.BuildPNStructur(text, StringC());
-    if (error.failed() || !compiled.isCompleteAssignment()) {
-        StringC message = error.message;
-        message += u": %1%";
-        SysLog.Exit2(kCalcSyntaxExit, message, message, expression, StringC(), StringC(), StringC());
-    }
+    const PNC& compiled = compiledExpression(text, expression);
     JFStatementListReferenceList evaluation(scopes.GetDocumentData());
     addEvaluationScopes(scopes, evaluation);
     ListT<StringC> fields;
@@ -199,30 +208,34 @@ StringC TP_VariablesC::substitute(const StringC& text, const JFStatementListRefe
 {
     if (transpromo::findOutsideLiterals(text, kOpen, 0) < 0)
         return text;
-    StringC out;
+    // Room for the text and its values, which are mostly short.
+    StringC out(text.length() * 2 + 16, true);
     const std::u16string_view all = text.view();
+    const auto appendPart = [&](int from, int to) { out.append(all.data() + from, to - from); };
+    const auto appendOpening = [&] { out.append(kOpen.data(), static_cast<int>(kOpen.size())); };
     int at = 0;
     for (;;) {
         const int open = transpromo::findOutsideLiterals(text, kOpen, at);
         if (open < 0)
             break;
-        out += StringC(all.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(open - at)));
+        appendPart(at, open);
         at = open + static_cast<int>(kOpen.size());
         const int close = transpromo::findOutsideLiterals(text, kClose, at);
-        const int inner = transpromo::findOutsideLiterals(text, kOpen, at);
+        const int inner = close < 0 ? -1 : transpromo::findOutsideLiterals(text, kOpen, at);
         const bool hasClose = close >= 0;
         const bool nested = hasClose && inner >= 0 && inner < close;
         // A name that holds data is no reference: data never chooses what is read.
         const bool namesData =
-            hasClose && !nested && all.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(close - at))
-                                            .find(transpromo::kLiteralOpen) != std::u16string_view::npos;
+            hasClose && !nested &&
+            all.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(close - at)).find(transpromo::kLiteralOpen) !=
+                std::u16string_view::npos;
         if (!hasClose || namesData) {
-            out += StringC(kOpen);
+            appendOpening();
             continue;
         }
         if (nested) {
-            out += StringC(kOpen);
-            out += StringC(all.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(inner - at)));
+            appendOpening();
+            appendPart(at, inner);
             at = inner;
             continue;
         }
@@ -230,7 +243,7 @@ StringC TP_VariablesC::substitute(const StringC& text, const JFStatementListRefe
                               scopes, date, stack);
         at = close + static_cast<int>(kClose.size());
     }
-    out += StringC(all.substr(static_cast<std::size_t>(at)));
+    appendPart(at, static_cast<int>(all.size()));
     return out;
 }
 
@@ -242,16 +255,19 @@ StringC TP_VariablesC::referenceValue(StringC name, const JFStatementListReferen
     name.trim();
     removeHtmlQuotationMarks(name);
     capitalizeEverythingExceptStringLiterals(name);
-    const StringC value = valueOf(name, scopes, date, stack);
+    StringC value = valueOf(name, scopes, date, stack);
     if (isOnStack(stack, name))
         throwCycle(name);
+    if (transpromo::findOutsideLiterals(value, kOpen, 0) < 0)
+        return value; // the second pass would find nothing
     StackEntry entry(stack, name);
     return substitute(value, scopes, date, stack);
 }
 
 void TP_VariablesC::removeHtmlQuotationMarks(StringC& text)
 {
-    text.replace_all(StringC(u"&quot;"), StringC(u"\""));
+    if (text.contains(u"&quot;"))
+        text.replace_all(StringC(u"&quot;"), StringC(u"\""));
 }
 
 void TP_VariablesC::capitalizeEverythingExceptStringLiterals(StringC& text)
@@ -262,7 +278,9 @@ void TP_VariablesC::capitalizeEverythingExceptStringLiterals(StringC& text)
         if (!inLiteral) {
             if (c == u'"')
                 inLiteral = true;
-            else
+            else if (c >= u'a' && c <= u'z')
+                text[i] = static_cast<char16_t>(c - u'a' + u'A');
+            else if (c >= 0x80)
                 text[i] = StringC::to_upper(c);
             continue;
         }
@@ -285,6 +303,8 @@ bool isXMLContent(const StringC& text)
 
 void replaceAllXMLSymbols(StringC& text)
 {
+    if (text.find_first_of(u"&<>\"'") < 0)
+        return;
     text.replace_all(u'&', StringC(u"&amp;"));
     text.replace_all(u'<', StringC(u"&lt;"));
     text.replace_all(u'>', StringC(u"&gt;"));

@@ -5,8 +5,10 @@
 //
 // Values from document fields and results of Calc expressions are data: they are kept literal
 // through every later pass (TP_LiteralText.h), so data never runs as a reference or as Calc.
+#include "core/HashListT.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "statements/PNC.h"
 #include "transpromo/TP_RuleTableC.h"
 
 class DateTimeC;
@@ -40,6 +42,17 @@ class TP_VariableC
                             ListT<StringC>& stack);
 };
 
+// A Calc expression of a reference, compiled, under its text.
+class TP_CompiledExpressionC
+{
+  public:
+    explicit TP_CompiledExpressionC(const StringC& expressionText) : text(expressionText) {}
+    const StringC& GetHashName() const { return text; }
+
+    StringC text;
+    PNC compiled;
+};
+
 class TP_VariablesC : public ListT<TP_VariableC>
 {
   public:
@@ -62,12 +75,15 @@ class TP_VariablesC : public ListT<TP_VariableC>
     static void capitalizeEverythingExceptStringLiterals(StringC& text);
 
   private:
+    const PNC& compiledExpression(const StringC& text, const StringC& expression);
     StringC valueOf(const StringC& name, const JFStatementListReferenceList& scopes, DateTimeC& date,
                     ListT<StringC>& stack);
     StringC calcValueOf(const StringC& expression, const JFStatementListReferenceList& scopes, DateTimeC& date,
                         ListT<StringC>& stack);
     StringC referenceValue(StringC name, const JFStatementListReferenceList& scopes, DateTimeC& date,
                            ListT<StringC>& stack);
+
+    HashListT<StringC, TP_CompiledExpressionC> compiled_;
 };
 
 // Whether the text is rich text already: it begins with "<div", "<body", "<DIV", "<BODY" or
