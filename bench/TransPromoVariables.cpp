@@ -43,12 +43,15 @@ std::string resources()
                             "${CITY} ${DS.ZIP} ${CONCATS(NAME, \"!\")}");
     xml += "<resource><id>rules</id><resType>rule</resType><content><columns>";
     for (int c = 0; c < kConditionColumns; ++c)
-        xml += "<column><name>C" + std::to_string(c) + "</name><value>${DS.AGE}</value><type>NUMBER</type></column>";
+        xml += "<column><name>C" + std::to_string(c) +
+               "</name><value>${DS.AGE}</value><type>NUMBER</type></column>";
     xml += "<column><name>__returnValue__</name></column></columns><rows>";
     for (int r = 0; r < kRows; ++r) {
         xml += "<row><cells>";
         for (int c = 0; c < kConditionColumns; ++c)
-            xml += c + 1 < kConditionColumns ? "<cell>&gt;=0</cell>" : "<cell>[" + std::to_string(r) + ",...," + std::to_string(r) + "]</cell>";
+            xml += c + 1 < kConditionColumns
+                       ? "<cell>&gt;=0</cell>"
+                       : "<cell>[" + std::to_string(r) + ",...," + std::to_string(r) + "]</cell>";
         xml += "<cell>ROW" + std::to_string(r) + "</cell></cells></row>";
     }
     xml += "</rows></content></resource>\n";
@@ -85,8 +88,8 @@ class VariablesFolder
         scopes.AddAsRefernce(StringC(u"$global"), &document, true);
         scopes.AddAsRefernce(StringC(u"$record"), &record, false);
         StringC message;
-        vars = &GlResourceRuleVars.of(GlTP_ResourceFileList[GlTP_ResourceFileList.findAndLoadFile(
-            StringC(u"letter"), message)]);
+        vars = &GlResourceRuleVars.of(
+            GlTP_ResourceFileList[GlTP_ResourceFileList.findAndLoadFile(StringC(u"letter"), message)]);
     }
     ~VariablesFolder()
     {

@@ -50,7 +50,8 @@ int TP_ResourceRuleVarC::calculateVar(const StringC& variableName, StringC& resu
     TP_VariableC* variable = variables.find(wanted);
     if (variable == nullptr)
         return -1;
-    result = variables.substituteVars(variable->calculateMarked(variables, scopes, date, stack), scopes, date, stack);
+    result = variables.substituteVars(variable->calculateMarked(variables, scopes, date, stack), scopes, date,
+                                      stack);
     return variable->resourceIndex;
 }
 

@@ -315,7 +315,7 @@ void TP_RuleTableC::set(const TP_RuleTableResourceContentC& table)
 }
 
 StringC TP_RuleTableC::calculateVar(TP_VariablesC& vars, const JFStatementListReferenceList& scopes,
-                                   DateTimeC& date, ListT<StringC>& stack)
+                                    DateTimeC& date, ListT<StringC>& stack)
 {
     ListT<StringC> values;
     for (int k = 0; k < columns.count(); ++k)

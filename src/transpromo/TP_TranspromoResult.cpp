@@ -85,14 +85,16 @@ void evalGetTpResource(CalcCall& call)
     }
     const JFStatementListReferenceList& scopes = call.scopes();
     if (!scopes.HasDocument() || !scopes.HasTransPromoResourceFileName()) {
-        SysLog.Warn2(kUserMessages, StringC(u"calc command GetTransPromoRescurce needs a transpromo resource file"),
+        SysLog.Warn2(kUserMessages,
+                     StringC(u"calc command GetTransPromoRescurce needs a transpromo resource file"),
                      StringC(u"Calc-Befehl GetTransPromoRescurce benoetigt einen TransPromo-Resource-File"),
                      StringC(), StringC(), StringC(), StringC());
         return;
     }
     DateTimeC start = CalcStartPoint();
     try {
-        call.result() = getTranspromoResult(scopes.GetTransPromoResourceFileName(), variable, scopes, start, wrap);
+        call.result() =
+            getTranspromoResult(scopes.GetTransPromoResourceFileName(), variable, scopes, start, wrap);
     } catch (const EventLogExceptionC& failure) {
         // A reference cycle in the resource file makes every document of the design fail alike.
         SysLog.Exit(failure.getErrnum(), failure.getErrmsg(), StringC(), StringC(), StringC(), StringC());
@@ -133,8 +135,8 @@ StringC wrapAsRichText(const StringC& value)
     return out;
 }
 
-StringC getTranspromoResult(const StringC& designName, StringC variableName, const JFStatementListReferenceList& scopes,
-                            DateTimeC& date, bool wrapText)
+StringC getTranspromoResult(const StringC& designName, StringC variableName,
+                            const JFStatementListReferenceList& scopes, DateTimeC& date, bool wrapText)
 {
     if (designName.is_null() || variableName.is_null())
         return StringC();

@@ -141,8 +141,8 @@ StringC TP_VariablesC::getVariable(const StringC& name, const JFStatementListRef
     return transpromo::withoutMarks(valueOf(name, scopes, date, stack));
 }
 
-StringC TP_VariablesC::valueOf(const StringC& name, const JFStatementListReferenceList& scopes, DateTimeC& date,
-                               ListT<StringC>& stack)
+StringC TP_VariablesC::valueOf(const StringC& name, const JFStatementListReferenceList& scopes,
+                               DateTimeC& date, ListT<StringC>& stack)
 {
     if (name.contains(u'(') && name.contains(u')'))
         return calcValueOf(name, scopes, date, stack);
@@ -189,7 +189,8 @@ StringC TP_VariablesC::calcValueOf(const StringC& expression, const JFStatementL
         if (fields[i].contains(u'.'))
             continue;
         TP_VariableC* variable = find(fields[i]);
-        const StringC value = variable != nullptr ? variable->calculate(*this, scopes, date, stack) : StringC();
+        const StringC value =
+            variable != nullptr ? variable->calculate(*this, scopes, date, stack) : StringC();
         local.AddVarAsFIELD(fields[i], value);
     }
     evaluation.AddAsRefernce(StringC(), &local, false);
@@ -225,10 +226,9 @@ StringC TP_VariablesC::substitute(const StringC& text, const JFStatementListRefe
         const bool hasClose = close >= 0;
         const bool nested = hasClose && inner >= 0 && inner < close;
         // A name that holds data is no reference: data never chooses what is read.
-        const bool namesData =
-            hasClose && !nested &&
-            all.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(close - at)).find(transpromo::kLiteralOpen) !=
-                std::u16string_view::npos;
+        const bool namesData = hasClose && !nested &&
+                               all.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(close - at))
+                                       .find(transpromo::kLiteralOpen) != std::u16string_view::npos;
         if (!hasClose || namesData) {
             appendOpening();
             continue;
@@ -239,8 +239,9 @@ StringC TP_VariablesC::substitute(const StringC& text, const JFStatementListRefe
             at = inner;
             continue;
         }
-        out += referenceValue(StringC(all.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(close - at))),
-                              scopes, date, stack);
+        out += referenceValue(
+            StringC(all.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(close - at))), scopes,
+            date, stack);
         at = close + static_cast<int>(kClose.size());
     }
     appendPart(at, static_cast<int>(all.size()));
@@ -249,8 +250,8 @@ StringC TP_VariablesC::substitute(const StringC& text, const JFStatementListRefe
 
 // The value of one reference, passed once more through the substitution, so that a value that
 // yields references itself is resolved; literal stretches pass unread.
-StringC TP_VariablesC::referenceValue(StringC name, const JFStatementListReferenceList& scopes, DateTimeC& date,
-                                      ListT<StringC>& stack)
+StringC TP_VariablesC::referenceValue(StringC name, const JFStatementListReferenceList& scopes,
+                                      DateTimeC& date, ListT<StringC>& stack)
 {
     name.trim();
     removeHtmlQuotationMarks(name);

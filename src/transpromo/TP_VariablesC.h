@@ -78,8 +78,8 @@ class TP_VariablesC : public ListT<TP_VariableC>
     const PNC& compiledExpression(const StringC& text, const StringC& expression);
     StringC valueOf(const StringC& name, const JFStatementListReferenceList& scopes, DateTimeC& date,
                     ListT<StringC>& stack);
-    StringC calcValueOf(const StringC& expression, const JFStatementListReferenceList& scopes, DateTimeC& date,
-                        ListT<StringC>& stack);
+    StringC calcValueOf(const StringC& expression, const JFStatementListReferenceList& scopes,
+                        DateTimeC& date, ListT<StringC>& stack);
     StringC referenceValue(StringC name, const JFStatementListReferenceList& scopes, DateTimeC& date,
                            ListT<StringC>& stack);
 

@@ -20,8 +20,8 @@ TEST(TransPromoCalcRun, LettersPrintTheResourcesChosenForThem)
     ASSERT_FALSE(pdf.empty());
     const std::string text = pdfcheck::run({"pdftotext", "-layout", pdf, "-"}).output;
     for (const std::string& expected :
-         {std::string("Dear Ann Young, save ten per cent"), std::string("Group TEEN"), std::string("Group ADULT"),
-          std::string("Group SENIOR"), job.path("images/logo.png"),
+         {std::string("Dear Ann Young, save ten per cent"), std::string("Group TEEN"),
+          std::string("Group ADULT"), std::string("Group SENIOR"), job.path("images/logo.png"),
           // The third customer's name is data: printed as it came, escaped once for rich text.
           std::string("Dear ${OFFER} ${)(} &amp; Co, save ten per cent")})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
@@ -39,7 +39,8 @@ TEST(TransPromoCalcRun, AReferenceCycleEndsTheRunWith12003)
     const ProgramEnd end = job.runJob();
     // The process status holds the code's low byte; the response file holds the code.
     EXPECT_EQ(end.code, static_cast<signed char>(-12003 & 0xFF)) << end.output << job.read("run.log");
-    EXPECT_EQ(job.read("jetform.rsp"), "-12003\nitaration error in substitution of transpromo variable 'OFFER'")
+    EXPECT_EQ(job.read("jetform.rsp"),
+              "-12003\nitaration error in substitution of transpromo variable 'OFFER'")
         << job.read("run.log");
     EXPECT_TRUE(job.printFile().empty());
 }

@@ -40,7 +40,8 @@ class TransPromoJob : public E2EJob
     std::string printFile() const
     {
         for (const std::string& file : ScratchDirectory::entriesOf(path()))
-            if (file.find("_Q") != std::string::npos && file.size() > 4 && file.substr(file.size() - 4) == ".pdf")
+            if (file.find("_Q") != std::string::npos && file.size() > 4 &&
+                file.substr(file.size() - 4) == ".pdf")
                 return path(file);
         return std::string();
     }
@@ -51,8 +52,9 @@ class TransPromoJob : public E2EJob
 
 inline int linesContaining(const std::vector<std::string>& lines, const std::string& part)
 {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                          [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    }));
 }
 
 } // namespace transpromo_jobs

@@ -1,5 +1,7 @@
 // TransPromo resource files: the input is the file beside a design, loaded through the registry,
-// and every resource is then reached through its run-wide number.
+// every resource is then reached through its run-wide number, and the file's rule variables are
+// built (their cells parsed). Variables are not evaluated: a reference may hold any Calc
+// expression, and the Calc functions reach files and programs.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,6 +10,7 @@
 #include "core/StringC.h"
 #include "transpromo/TP_LayoutAreaRefListC.h"
 #include "transpromo/TP_ResourceFileListC.h"
+#include "transpromo/TP_ResourceRuleVarC.h"
 #include "transpromo/TP_XmlReading.h"
 
 namespace {
@@ -31,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GlTP_ResourceFileList.reset();
         GlTP_LayoutAreaRefList.reset();
         StringC message;
-        if (GlTP_ResourceFileList.findAndLoadFile(StringC(u"design.xft"), message) >= 0)
+        const int index = GlTP_ResourceFileList.findAndLoadFile(StringC(u"design.xft"), message);
+        if (index >= 0)
+            GlResourceRuleVars.of(GlTP_ResourceFileList[index]);
+        if (index >= 0)
             for (int i = -1; i <= GlTP_ResourceFileList.resourceCount(); ++i) {
                 TP_ResourceC& resource = GlTP_ResourceFileList.getResource(i);
                 (void)resource.ruleTableContent.rows.count();
@@ -39,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     .name;
             }
         GlTP_ResourceFileList.findAndLoadFile(StringC(u"design"), message);
+        GlResourceRuleVars.reset();
         GlTP_ResourceFileList.reset();
         GlTP_LayoutAreaRefList.reset();
     });

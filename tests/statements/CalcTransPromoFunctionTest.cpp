@@ -43,11 +43,12 @@ class CalcTransPromoFunctionTest : public ::testing::Test
         GlOutputInterface.searchPaths.Flush();
         GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir.path()));
         registerCalcTransPromoFunctions();
-        dir.write("letter.xresource",
-                  "<resourceSet><resource><id>promo1</id><content><value>Save now</value></content></resource>"
-                  "<resource><id>hello</id><content><value>Hello ${DS.NAME}</value></content></resource>"
-                  "<resource><id>loop</id><content><value>${LOOP}</value></content></resource>"
-                  "</resourceSet>");
+        dir.write(
+            "letter.xresource",
+            "<resourceSet><resource><id>promo1</id><content><value>Save now</value></content></resource>"
+            "<resource><id>hello</id><content><value>Hello ${DS.NAME}</value></content></resource>"
+            "<resource><id>loop</id><content><value>${LOOP}</value></content></resource>"
+            "</resourceSet>");
         document.design = StringC(u"letter.xdp");
     }
     ~CalcTransPromoFunctionTest() override
@@ -77,7 +78,8 @@ class CalcTransPromoFunctionTest : public ::testing::Test
     ListT<StringC> savedPaths_;
 };
 
-const std::string kWrapped = "<TextFlow whiteSpaceCollapse=\"preserve\"><p><span>Save now</span></p></TextFlow>";
+const std::string kWrapped =
+    "<TextFlow whiteSpaceCollapse=\"preserve\"><p><span>Save now</span></p></TextFlow>";
 
 TEST_F(CalcTransPromoFunctionTest, TheSecondArgumentDecidesTheWrapping)
 {
@@ -116,7 +118,8 @@ TEST_F(CalcTransPromoFunctionTest, ADocumentWithoutResourceFileGetsNothingAndAUs
     EXPECT_EQ(logged().find("needs a transpromo resource file"), std::string::npos);
     SysLog.setReportLevel(0x40);
     EXPECT_EQ(eval(u"GETTPRESOURCE('PROMO1')"), "");
-    EXPECT_NE(logged().find("calc command GetTransPromoRescurce needs a transpromo resource file"), std::string::npos)
+    EXPECT_NE(logged().find("calc command GetTransPromoRescurce needs a transpromo resource file"),
+              std::string::npos)
         << logged();
 }
 
@@ -124,7 +127,8 @@ TEST_F(CalcTransPromoFunctionTest, AReferenceCycleEndsTheRunWith12003)
 {
     const calc_test::RunEnd end = calc_test::catchRunEnd([&] { eval(u"GETTPRESOURCE('LOOP')"); });
     EXPECT_EQ(end.code, -12003);
-    EXPECT_NE(logged().find("itaration error in substitution of transpromo variable 'LOOP'"), std::string::npos)
+    EXPECT_NE(logged().find("itaration error in substitution of transpromo variable 'LOOP'"),
+              std::string::npos)
         << logged();
 }
 

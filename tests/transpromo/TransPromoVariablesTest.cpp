@@ -59,7 +59,10 @@ class TransPromoVariablesTest : public tp_test::TransPromoTest
         }
         return std::string();
     }
-    void setGlobal(const char16_t* name, const std::string& value) { global.AddVarAsFIELD(StringC(name), text(value)); }
+    void setGlobal(const char16_t* name, const std::string& value)
+    {
+        global.AddVarAsFIELD(StringC(name), text(value));
+    }
 
     JFStatementList global;
     JFStatementList record;
@@ -115,7 +118,8 @@ TEST_F(TransPromoVariablesTest, CalcExpressionsSeeVariablesAsFields)
 
 TEST_F(TransPromoVariablesTest, AReferenceCycleThrows12003NamingTheVariableMetAgain)
 {
-    TP_ResourceRuleVarC& vars = load(variable("a", "${B}") + variable("b", "x${A}") + variable("self", "${SELF}"));
+    TP_ResourceRuleVarC& vars =
+        load(variable("a", "${B}") + variable("b", "x${A}") + variable("self", "${SELF}"));
     EXPECT_EQ(cycleOf(vars, "${A}"), "itaration error in substitution of transpromo variable 'A'");
     EXPECT_EQ(cycleOf(vars, "${self}"), "itaration error in substitution of transpromo variable 'SELF'");
     SysLog.setLanguageGER();
@@ -216,12 +220,12 @@ const std::string kResult = "<column condition=\"result\"><name>__returnValue__<
 
 TEST_F(TransPromoVariablesTest, AgeRulesChooseByNumber)
 {
-    TP_ResourceRuleVarC& vars = load(
-        ruleTable("agegroup", column("AGE", "${DS.AGE}", "NUMBER") + kResult,
-                  {"&lt;18|TEEN", "[18,...,64]|ADULT", "*|SENIOR"}) +
-        ruleTable("spaced", column("AGE", "${DS.AGE}", "NUMBER") + kResult, {"[18, ..., 64]|LISTED", "*|NOT"}));
-    const std::pair<const char*, const char*> ages[] = {{"17", "TEEN"}, {"18", "ADULT"}, {"64", "ADULT"},
-                                                        {"65", "SENIOR"}};
+    TP_ResourceRuleVarC& vars = load(ruleTable("agegroup", column("AGE", "${DS.AGE}", "NUMBER") + kResult,
+                                               {"&lt;18|TEEN", "[18,...,64]|ADULT", "*|SENIOR"}) +
+                                     ruleTable("spaced", column("AGE", "${DS.AGE}", "NUMBER") + kResult,
+                                               {"[18, ..., 64]|LISTED", "*|NOT"}));
+    const std::pair<const char*, const char*> ages[] = {
+        {"17", "TEEN"}, {"18", "ADULT"}, {"64", "ADULT"}, {"65", "SENIOR"}};
     for (const auto& [age, group] : ages) {
         global.Flush();
         setGlobal(u"AGE", age);
@@ -296,7 +300,8 @@ TEST_F(TransPromoVariablesTest, RowsColumnsAndResults)
 {
     TP_ResourceRuleVarC& vars = load(
         "<resource><id>logo</id><resType>binary</resType><content href=\"./img/a.png\"/></resource>" +
-        ruleTable("twoResults", column("K", "${DS.K}", "STRING") + kResult + kResult, {"a|LEFT|RIGHT", "*|X|Y"}) +
+        ruleTable("twoResults", column("K", "${DS.K}", "STRING") + kResult + kResult,
+                  {"a|LEFT|RIGHT", "*|X|Y"}) +
         ruleTable("emptyFirst", column("K", "${DS.K}", "STRING") + kResult, {"a|", "*|LATER"}) +
         ruleTable("short", column("K", "${DS.K}", "STRING") + column("L", "${DS.K}", "STRING") + kResult,
                   {"a", "*|*|ANY"}) +
@@ -317,12 +322,13 @@ TEST_F(TransPromoVariablesTest, RowsColumnsAndResults)
 
 TEST_F(TransPromoVariablesTest, TheCalcValueOfAVariable)
 {
-    load(variable("hello", "Hello") + variable("amp", "Fish &amp;amp; Chips &amp; more &lt;b&gt;now&lt;/b&gt; a&lt;b") +
+    load(variable("hello", "Hello") +
+         variable("amp", "Fish &amp;amp; Chips &amp; more &lt;b&gt;now&lt;/b&gt; a&lt;b") +
          variable("rich", "&lt;div&gt;x&lt;/div&gt;") + variable("spaced", " &lt;div&gt;x") +
          variable("empty", "") +
          "<resource><id>logo</id><resType>binary</resType><content href=\"./img/a.png\"/></resource>"
-         "<resource><id>insert</id><resType>physical</resType></resource>" + variable("pic", "${LOGO}") +
-         variable("bad", "$$$$$#") + variable("far", "$$$$$#99"));
+         "<resource><id>insert</id><resType>physical</resType></resource>" +
+         variable("pic", "${LOGO}") + variable("bad", "$$$$$#") + variable("far", "$$$$$#99"));
     const std::string wrapOpen = "<TextFlow whiteSpaceCollapse=\"preserve\"><p><span>";
     const std::string wrapClose = "</span></p></TextFlow>";
     struct Case
@@ -347,7 +353,8 @@ TEST_F(TransPromoVariablesTest, TheCalcValueOfAVariable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(utf8(getTranspromoResult(text("letter.mdf"), text(c.name), scopes, date, c.wrap)), c.expected);
+        EXPECT_EQ(utf8(getTranspromoResult(text("letter.mdf"), text(c.name), scopes, date, c.wrap)),
+                  c.expected);
     }
     EXPECT_EQ(utf8(getTranspromoResult(StringC(), text("hello"), scopes, date, true)), "");
     EXPECT_EQ(utf8(getTranspromoResult(text("letter"), StringC(), scopes, date, true)), "");
