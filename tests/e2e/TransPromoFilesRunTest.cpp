@@ -23,6 +23,8 @@ TEST(TransPromoFilesRun, EachDesignLoadsItsContributionFileOnceForTheWholeRun)
               1)
         << all;
     EXPECT_EQ(linesContaining(log, "loading transpromo contribution file '"), 1) << all;
+    EXPECT_EQ(linesContaining(log, "loading transpromo resource file '" + job.path("letter.xresource") + "'"), 1)
+        << all;
     EXPECT_EQ(linesContaining(log, "can not find a transpromo contribution file for file name 'memo.xdp'"), 1)
         << all;
     EXPECT_EQ(linesContaining(log, "of design file"), 0) << all; // no "not supported yet" for a design
