@@ -261,6 +261,11 @@ TEST_F(ContributionModelTest, VariableNamesBecomeFieldNames)
     EXPECT_EQ(utf8(variables.Element(1).name), "ABC");
     EXPECT_EQ(utf8(variables.Element(2).name), "PLZ");
     EXPECT_EQ(utf8(variables.Element(2).value), "3");
+
+    // "$" without a point names no field: nothing is set.
+    TP_FormC& nameless = form("<form><VariableSet><Variable name=\"$X\" value=\"1\"/></VariableSet></form>");
+    for (int i = 0; i < nameless.variableSet.Size(); ++i)
+        EXPECT_NE(utf8(nameless.variableSet.Element(i).value), "1");
 }
 
 // Readers of form-level elements report unknown children only under the debug switch, with the
