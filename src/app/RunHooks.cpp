@@ -1,6 +1,6 @@
 // The hooks through which lower folders reach what the driver owns: the paths and switches of the
-// run for the Calc language, the run's start point, the files the response file lists, and what
-// the run holds when the process ends.
+// run for the Calc language, the run's start point, the files the response file lists, the
+// debug-PDF switch of the TransPromo readers, and what the run holds when the process ends.
 #include <memory>
 
 #include "app/BrevantisRun.h"
@@ -14,6 +14,7 @@
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStartPoint.h"
 #include "text/XFE_FontEnquireC.h"
+#include "transpromo/TP_XmlReading.h"
 #include "xfa/render/SubformMeasuring.h"
 
 namespace {
@@ -34,6 +35,11 @@ DateTimeC runStartPoint()
     return RunSettings.StartPoint;
 }
 
+bool debugPdfOn()
+{
+    return RunSettings.DebugPDF != 0;
+}
+
 void reportRunFiles(EventLogStatisticC& statistic)
 {
     if (RunServices.reportFiles)
@@ -48,6 +54,7 @@ void RegisterRunHooks()
     setCalcStartPointSource(&runStartPoint);
     EventLogC::setFileReporterFunction(&reportRunFiles);
     EventLogC::setRunEndFunction(&ReleaseRun);
+    setTransPromoDebugSwitch(&debugPdfOn);
 }
 
 // A kit instance left to static destruction may outlive what its libraries keep in statics of

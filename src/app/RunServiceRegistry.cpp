@@ -26,6 +26,7 @@
 #include "statements/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
 #include "text/locales/LocalesSetup.h"
+#include "transpromo/TP_TranspromoResult.h"
 #include "xfa/charts/BarcodeSettingsC.h"
 #include "xfa/charts/KVBarcodeInitC.h"
 #include "xfa/render/DesignPages.h"
@@ -73,6 +74,7 @@ void setLocalesLanguage(bool /*german*/)
 void registerRunServices()
 {
     registerCalcPdfFunctions();
+    registerCalcTransPromoFunctions();
     BarcodesIniReader = Read_Barcodes;
     ProductionSplitIniReader = Read_ProductionSplit;
     MaterialsObjectReader = ReadMaterials;

@@ -12,20 +12,13 @@
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "document/SubFormC.h"
+#include "transpromo/TP_WhiteSpaceSetC.h"
 
 class DateTimeC;
 class JFStatementListReferenceList;
 class TP_ResourceHitsC;
 class TP_ResourceResultC;
 class XDesign_PageSubform;
-
-// How far a document may grow by white-space blocks, against its page sides and sheets without them.
-enum TPOverflowE : int32_t {
-    TPOverflowNotAllowed = 0,             // "NOTALLOWED": neither sides nor sheets grow
-    TPOverflowAllowToCreateBackPage = 1,  // "ALLOWTOCREATEBACKPAGE": one more side, no more sheets
-    TPOverflowAllowToCreateFrontPage = 2, // "ALLOWTOCREATEFRONTPAGE": one more sheet
-    TPOverflowAllowIncreasePostage = 3,   // "ALLOWINCREASEPOSTAGE": as one more sheet
-};
 
 // One white-space block: where it may go, and the row that shows its chosen resource (named "_TPSF",
 // with the resource's height and width, `resourceIndex` and `tpResourceName` set).

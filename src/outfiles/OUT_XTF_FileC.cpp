@@ -261,7 +261,7 @@ bool OUT_XTF_FileC::getXTFDocument(BVDocument& document, XTF_ContainerC& contain
         for (int i = 0; i < document.TransPromoHits.count(); ++i) {
             const TP_ResourceHitC& hit = document.TransPromoHits[i];
             container.varSets.setVar(transPromo, transPromoVariableName(hit, i + 1),
-                                     GlTP_ResourceFileList.getResource(hit.resourceIndex).identifier);
+                                     GlTP_ResourceFileList.getResource(hit.resourceIndex).id);
         }
     }
 

@@ -1,28 +1,55 @@
 #pragma once
-// The run's TransPromo resources by global index, as the resource files of the designs are loaded;
-// records and tickets refer to a resource by that index, tickets name it by its identifier.
-#include "core/ListT.h"
+// The run's resource files, found beside their designs and read once, and the run-wide numbering of
+// their resources: results, hits, parked documents and tickets carry a resource as its number, and
+// `getResource` turns the number back. Files and resources are never removed before the run ends,
+// so every number and pointer stays valid for the whole run.
+#include "core/HashListT.h"
 #include "core/StringC.h"
+#include "transpromo/TP_FailedLoadsC.h"
+#include "transpromo/TP_ResourceFileC.h"
 
-class TP_ResourceC
+// One text, found by itself.
+class TP_StringC
 {
   public:
-    StringC identifier;
+    explicit TP_StringC(const StringC& value) : text(value) {}
+    const StringC& GetHashName() const { return text; }
+
+    StringC text;
+};
+
+class TP_StringHashC : public HashListT<StringC, TP_StringC>
+{
+  public:
+    // The index of the text, added when it is not there.
+    int findOrCreate(const StringC& name);
 };
 
 class TP_ResourceFileListC
 {
   public:
-    // The resource of that global index; an empty resource for an index out of range.
-    const TP_ResourceC& getResource(int index) const;
-    // Appends a resource and returns its global index.
-    int addResource(const StringC& identifier);
-    int count() const { return resources_.count(); }
-    // Back to no resources. For tests.
-    void reset() { resources_.Flush(); }
+    // The index of the design's resource file, read on first use; -1 with the reason in `message`
+    // (in the run's language, or the XML layer's text) when there is none or it cannot be read.
+    // A design without a file, and a file that cannot be read, answer at once on later calls.
+    int findAndLoadFile(const StringC& designName, StringC& message);
+    // The resource of that run-wide number; the shared empty resource for a number outside.
+    TP_ResourceC& getResource(int index);
+
+    int count() const { return files_.count(); }
+    TP_ResourceFileC& operator[](int index) { return files_[index]; }
+    int resourceCount() const { return references_.count(); }
+
+    // Back to no files and no numbers. For tests: the layout-area register must be reset with it.
+    void reset();
 
   private:
-    ListT<TP_ResourceC> resources_;
+    int findLoaded(const std::vector<StringC>& keys) const;
+    int load(const StringC& key, StringC& message);
+
+    HashListT<StringC, TP_ResourceFileC> files_;
+    TP_ResourceReferenceIDListC references_;
+    TP_StringHashC notFound_;
+    TP_FailedLoadsC failed_;
 };
 
 extern TP_ResourceFileListC GlTP_ResourceFileList;

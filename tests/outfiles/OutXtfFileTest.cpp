@@ -2,6 +2,8 @@
 // to, the raw ticket and its completion into the final, registered ticket.
 #include "TicketTesting.h"
 
+#include "core/ScratchDirectory.h"
+#include "transpromo/TP_LayoutAreaRefListC.h"
 #include "transpromo/TP_ResourceFileListC.h"
 
 #include <sys/stat.h>
@@ -254,8 +256,15 @@ TEST_F(OutXtfFileTest, TheLetterMaterialsGoIntoTheDocOnce)
 TEST_F(OutXtfFileTest, TransPromoHitsAreNamedByKindAndPositionAmongAllHits)
 {
     GlTP_ResourceFileList.reset();
-    const int flyer = GlTP_ResourceFileList.addResource(u"FLYER");
-    const int coupon = GlTP_ResourceFileList.addResource(u"COUPON");
+    GlTP_LayoutAreaRefList.reset();
+    ScratchDirectory forms;
+    forms.write("letter.xresource", "<resourceSet><resource><id>flyer</id></resource>"
+                                    "<resource><id>coupon</id></resource></resourceSet>");
+    StringC message;
+    ASSERT_EQ(GlTP_ResourceFileList.findAndLoadFile(StringC::fromUtf8String(forms.path("letter")), message),
+              0);
+    const int flyer = 0;
+    const int coupon = 1;
     BVDocument document;
     document.DocRef = u"D";
     document.TransPromoHits.Add(TP_ResourceHitC(coupon, TP_ResourceHitC::WhiteSpaceFirstPage));

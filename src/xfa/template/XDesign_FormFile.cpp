@@ -5,6 +5,7 @@
 #include "core/EventLogC.h"
 #include "core/XML_File.h"
 #include "statements/ILocales.h"
+#include "transpromo/TP_ContributionFileListC.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/template/XDesign_FormFileList.h"
@@ -133,18 +134,26 @@ bool XDesign_FormFile::Read_XDP(const StringC& designPath, const StringC& design
     xfaTemplate.findPages(pageLinks);
     xfaTemplate.findSubforms(subformLinks, -1);
 
-    // The TransPromo registry that would link the contribution file does not exist yet: the design
-    // is used without TransPromo, as when its contribution file cannot be found.
     if (xfaTemplate.existsTranspromoDefinitions())
-        SysLog.Error2(
-            StringC(u"TransPromo areas of design file '%1%' are not supported yet; the design is used "
-                    u"without them"),
-            StringC(u"TransPromo-Bereiche des Design-Files '%1%' werden noch nicht unterstuetzt; das Design "
-                    u"wird ohne sie verwendet"),
-            designPath, StringC(), StringC(), StringC());
+        loadTransPromoContribution(designName);
     collectDocumentVariables();
-    (void)designName;
     return true;
+}
+
+// A design whose contribution file is missing or broken is used without TransPromo: the reason is
+// logged, the run goes on.
+void XDesign_FormFile::loadTransPromoContribution(const StringC& designName)
+{
+    StringC errorText;
+    transpromoFile = GlTP_ContributionFileList.findAndLoadFile(designName, errorText);
+    if (transpromoFile < 0) {
+        if (errorText.is_used())
+            SysLog.Error(errorText, StringC(), StringC(), StringC(), StringC());
+        return;
+    }
+    if (xfaTemplate.children.count() > 0)
+        if (const XDesign_PageSubform* root = xfaTemplate.children[0].getAsPageSubform())
+            transpromoRootName = root->name;
 }
 
 void XDesign_FormFile::collectDocumentVariables()

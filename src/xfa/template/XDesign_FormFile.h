@@ -90,9 +90,12 @@ class XDesign_FormFile
     ListT<XDesign_DocumentVariable> documentVariables{20, 20};
     // The root subform's name, kept for the design's TransPromo links.
     StringC transpromoRootName;
+    // The design's contribution file in GlTP_ContributionFileList; -1 when it has none.
+    int transpromoFile = -1;
 
   private:
     void readXfaInstruction(const StringC& text, bool withApiVersion);
+    void loadTransPromoContribution(const StringC& designName);
     void collectDocumentVariables();
     void readDocumentVariables(PDFlibAdapter& kit, int document);
 };
