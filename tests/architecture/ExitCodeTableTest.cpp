@@ -4,6 +4,7 @@
 // constant defined in src/), and every integer constant whose name says it is an exit code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -78,19 +79,27 @@ std::map<int, std::string> exitCodesOfSources()
     return codes;
 }
 
-// The codes of the README's exit-code table: rows "| -4 | ..." and "| -663, -664 | ...".
+// The codes of the README's exit-code table: rows "| -4 | ...", "| -663, -664 | ..." and
+// "| -28001 to -28004 | ...".
 std::set<int> exitCodesOfReadme()
 {
-    static const std::regex row(R"(^\|\s*(-?\d+)(?:,\s*(-?\d+))?\s*\|)");
+    static const std::regex row(R"(^\|\s*(-?\d+)(?:(,|\s+to)\s*(-?\d+))?\s*\|)");
     std::set<int> codes;
     std::istringstream readme(contentOf(fs::path(BREVANTIS_SOURCE_DIR) / "README.md"));
     for (std::string line; std::getline(readme, line);) {
         std::smatch match;
         if (!std::regex_search(line, match, row))
             continue;
-        for (int group = 1; group <= 2; ++group)
-            if (match[group].matched)
-                codes.insert(std::stoi(match[group]));
+        const int first = std::stoi(match[1]);
+        codes.insert(first);
+        if (!match[3].matched)
+            continue;
+        const int last = std::stoi(match[3]);
+        if (match[2] == ",")
+            codes.insert(last);
+        else
+            for (int code = std::max(first, last); code >= std::min(first, last); --code)
+                codes.insert(code);
     }
     return codes;
 }
