@@ -1,5 +1,7 @@
 #include "core/XML_Parser.h"
 
+#include "core/XML_DtdScan.h"
+
 // Debian's librxp is built with 16-bit characters; its headers must see the same setting or
 // every text the parser hands out would be read with the wrong unit size. The setting stays local
 // to this file, the only one that includes RXP.
@@ -45,23 +47,23 @@ constexpr std::size_t maxElementDepth = 1000;
 
 // Limits on entity expansion. The parser expands internal entities without any limit of its own,
 // so a few hundred bytes of nested entities (each naming the one before ten times) would expand to
-// gigabytes. Two checks keep reading in bounded time and memory:
+// gigabytes. Three checks keep reading in bounded time and memory:
+// - before the parser sees the document, its internal DTD subset is scanned (XML_DtdScan.h): the
+//   parser expands attribute defaults while it reads the DTD, before any item is handed out;
 // - once the DTD has been read, every internal general entity is measured: expanded, it must stay
 //   within maxEntityLength characters and its references must not nest deeper than
 //   maxEntityNesting; this refuses the nested-entity attack before any of it is expanded;
 // - while the document is read, the characters of text and attribute values handed out are
-//   counted: they may exceed the document's own length by expansionFactor times that length (at
-//   least expansionFloor, at most expansionCap characters), which bounds the repetition of
-//   entities that are each within the limit.
-// Real documents use a handful of short entities and stay far below both.
-constexpr std::int64_t maxEntityLength = 1 << 16;
-constexpr int maxEntityNesting = 16;
-constexpr std::int64_t expansionFactor = 64;
-constexpr std::int64_t expansionFloor = std::int64_t{1} << 20;
-constexpr std::int64_t expansionCap = std::int64_t{1} << 28;
+//   counted: they may exceed the document's own length by the expansion allowance (a multiple of
+//   that length within fixed bounds), which bounds the repetition of entities each within the limit.
+// Real documents use a handful of short entities and stay far below all of them.
+using xml_limits::entitiesTooDeep;
+using xml_limits::expansionTooLarge;
+using xml_limits::maxEntityLength;
+using xml_limits::maxEntityNesting;
 
-constexpr const char* expansionTooLarge = "Entity expansion too large";
-constexpr const char* entitiesTooDeep = "Entity references nested too deeply";
+// The first bytes of a document scanned for its DTD; more are read while the scan needs them.
+constexpr std::size_t firstScanBytes = 4096;
 
 std::u16string_view textView(const Char* text)
 {
@@ -179,7 +181,7 @@ const char* expansionRefusal(cXML_ReadHandle* handle, const xbit* parserItem)
     default:
         return nullptr;
     }
-    const std::int64_t allowance = std::min(std::max(expansionFloor, expansionFactor * handle->inputSize), expansionCap);
+    const std::int64_t allowance = xml_limits::expansionAllowance(handle->inputSize);
     return handle->expandedText > handle->inputSize + allowance ? expansionTooLarge : nullptr;
 }
 
@@ -334,6 +336,12 @@ void discardOpenElements(std::vector<OpenElement>& open)
 // error item, and the parser stops as after an error of its own: later reads see the end.
 cXML_Bit* readItem(cXML_ReadHandle* handle, cXML_Bit* parent)
 {
+    if (handle->dtdRefusal != nullptr) {
+        cXML_Bit* refused = errorItem(handle->dtdRefusal, 0);
+        handle->dtdRefusal = nullptr;
+        handle->parser->state = PS_error;
+        return refused;
+    }
     XBit bit = ReadXBit(handle->parser);
     const char* refusal = bit->type == XBIT_error ? nullptr : expansionRefusal(handle, bit);
     cXML_Bit* item = refusal ? errorItem(refusal, bit->byte_offset) : CreateXML_BitFromXBit(bit, parent);
@@ -389,6 +397,39 @@ cXML_Bit* readTree(cXML_ReadHandle* handle)
     }
 }
 
+// Scans the document's DTD over as many of its first bytes as the scan needs: `readStart(n,
+// complete)` gives up to n bytes and says whether they are the whole document.
+template <class ReadStart> const char* dtdRefusal(std::int64_t inputSize, ReadStart readStart)
+{
+    const std::int64_t allowance = xml_limits::expansionAllowance(inputSize);
+    for (std::size_t length = firstScanBytes;; length *= 2) {
+        bool complete = false;
+        const std::string_view start = readStart(length, complete);
+        const XML_DtdScanResult scan = XML_ScanInternalSubset(start, complete, allowance);
+        if (!scan.needMore || complete)
+            return scan.refusal;
+    }
+}
+
+// The first bytes of a file, read through a handle of their own: the parser's stays at the start.
+const char* fileDtdRefusal(const char* fileName, std::int64_t inputSize)
+{
+    std::FILE* file = std::fopen(fileName, "rb");
+    if (file == nullptr)
+        return nullptr;
+    std::string bytes;
+    const char* refusal = dtdRefusal(inputSize, [&](std::size_t length, bool& complete) {
+        const std::size_t had = bytes.size();
+        bytes.resize(length);
+        const std::size_t read = std::fread(bytes.data() + had, 1, length - had, file);
+        bytes.resize(had + read);
+        complete = bytes.size() < length;
+        return std::string_view(bytes);
+    });
+    std::fclose(file);
+    return refusal;
+}
+
 } // namespace
 
 std::string cXML_SystemIdOfFileName(const char* fileName)
@@ -418,7 +459,8 @@ int cXML_OpenEstablishment(const char* fileName, cXML_ReadHandle*& handle)
     if (input)
         SetCloseUnderlying(input, 1);
     struct stat status {};
-    if (file && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode))
+    const bool regularFile = file && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    if (regularFile)
         handle->inputSize = status.st_size;
     // The entity keeps a copy of the system identifier, which names the file in messages.
     const std::string systemId = cXML_SystemIdOfFileName(fileName);
@@ -431,6 +473,9 @@ int cXML_OpenEstablishment(const char* fileName, cXML_ReadHandle*& handle)
         setErrorText(handle, "error opening XML file ", fileName);
         return 0;
     }
+    // A pipe or device could be read only once, and it is the parser's; only files are scanned.
+    if (regularFile)
+        handle->dtdRefusal = fileDtdRefusal(fileName, handle->inputSize);
     return startParsing(handle, NewInputSource(entity, input));
 }
 
@@ -451,6 +496,11 @@ int cXML_OpenEstablishmentFromString(const char* bytes, int length, cXML_ReadHan
         setErrorText(handle, "error parsing XML file ", "out of memory");
         return 0;
     }
+    const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
+    handle->dtdRefusal = dtdRefusal(length, [&](std::size_t prefix, bool& complete) {
+        complete = prefix >= size;
+        return std::string_view(bytes, std::min(prefix, size));
+    });
     return startParsing(handle, NewInputSource(entity, input));
 }
 

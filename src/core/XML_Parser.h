@@ -58,9 +58,9 @@ struct cXML_Bit {
 // read) and the error text (null unless opening failed).
 //
 // Entity expansion is bounded: a document whose internal entities nest too deeply or expand too
-// far, or whose text produced by entities exceeds a fixed multiple of its own length, ends reading
-// with an error item (see XML_Parser.cpp), so that a small hostile document ("billion laughs")
-// cannot exhaust memory.
+// far, whose text produced by entities exceeds a fixed multiple of its own length, or whose
+// internal DTD declares too many entities, ends reading with an error item (see XML_Parser.cpp and
+// XML_DtdScan.h), so that a small hostile document ("billion laughs") cannot exhaust memory or time.
 struct cXML_ReadHandle {
     parser_state* parser = nullptr;
     cXML_Bit* current = nullptr;
@@ -68,6 +68,7 @@ struct cXML_ReadHandle {
     std::int64_t inputSize = 0;     // bytes of the document, which set the expansion budget
     std::int64_t expandedText = 0;  // characters produced from entities and attribute values so far
     bool entitiesChecked = false;   // the internal entities of the DTD have been measured
+    const char* dtdRefusal = nullptr; // the internal DTD is beyond the limits: the first read says so
 };
 
 // All return 1 for success and 0 for failure.

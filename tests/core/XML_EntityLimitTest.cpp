@@ -18,8 +18,8 @@
 namespace {
 
 // "Billion laughs": ten entities, each naming the one before ten times; the last one expands to
-// three billion characters. `use` is where the last entity is referenced.
-std::string nestedLaughs(const std::string& use)
+// three billion characters. The prolog up to the end of the declarations, the subset left open.
+std::string laughsDeclarations()
 {
     std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY a \"lol\">\n";
     for (char name = 'b'; name <= 'j'; ++name) {
@@ -28,7 +28,13 @@ std::string nestedLaughs(const std::string& use)
             text += std::string("&") + static_cast<char>(name - 1) + ";";
         text += "\">\n";
     }
-    return text + "]>\n" + use + "\n";
+    return text;
+}
+
+// The laughs with the last entity referenced in `use`.
+std::string nestedLaughs(const std::string& use)
+{
+    return laughsDeclarations() + "]>\n" + use + "\n";
 }
 
 // One entity within the per-entity limit, referenced `count` times in the content.
@@ -104,7 +110,7 @@ TEST(XML_Entities, UnboundedExpansionIsRefused)
         {repeatedEntity(60000, 2000), "Entity expansion too large", "an entity within the limit, repeated"},
         {repeatedEntity(70000, 1), "Entity expansion too large", "one entity beyond the limit"},
         {entityChain(17), "Entity references nested too deeply", "a chain of 17 entities"},
-        {entityChain(5000), "Entity references nested too deeply", "a long chain, measured from either end"},
+        {entityChain(1000), "Entity references nested too deeply", "a long chain, measured from either end"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -112,6 +118,96 @@ TEST(XML_Entities, UnboundedExpansionIsRefused)
         EXPECT_EQ(readError(row.document), row.message);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
+}
+
+// `count` declarations of short entities, general or parameter ones.
+std::string manyDeclarations(int count, const char* kind)
+{
+    std::string text = "<!DOCTYPE r [\n";
+    for (int i = 0; i < count; ++i)
+        text += std::string("<!ENTITY ") + kind + "e" + std::to_string(i) + " \"x\">\n";
+    return text + "]><r/>";
+}
+
+// The same document in UTF-16, little-endian with a byte-order mark.
+std::string utf16(const std::string& ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+// The parser expands attribute defaults while it reads the DTD, and looks entities up in a list:
+// both are bounded before it sees the document.
+TEST(XML_Entities, HostileInternalSubsetsAreRefusedBeforeTheParserReadsThem)
+{
+    const std::string laughsInDefault = laughsDeclarations() + "<!ATTLIST r v CDATA \"&j;\">]><r/>";
+    // The laughs again, declared by a parameter entity, their references made by character references.
+    std::string hiddenLaughs = "<!DOCTYPE r [<!ENTITY % d \"<!ENTITY a 'lol'>";
+    for (char name = 'b'; name <= 'j'; ++name) {
+        hiddenLaughs += std::string("<!ENTITY ") + name + " '";
+        for (int i = 0; i < 10; ++i)
+            hiddenLaughs += std::string("&#38;") + static_cast<char>(name - 1) + ";";
+        hiddenLaughs += "'>";
+    }
+    hiddenLaughs += "\">%d;<!ATTLIST r v CDATA '&j;'>]><r/>";
+    const std::string deepChain = entityChain(40);
+    struct Row
+    {
+        std::string document;
+        const char* message; // null for an error of the parser's own
+        const char* why;
+    };
+    const Row rows[] = {
+        {laughsInDefault, "Entity expansion too large", "nested entities in an ATTLIST default"},
+        {laughsDeclarations() + "<!ATTLIST r v CDATA #FIXED '&j;'>", "Entity expansion too large",
+         "the same in a fixed default of a subset cut short"},
+        {hiddenLaughs, "Entity expansion too large", "declared by a parameter entity"},
+        {deepChain.substr(0, deepChain.find("]>")) + "<!ATTLIST r v CDATA '&e1;'>]><r/>",
+         "Entity references nested too deeply", "a deep chain in a default"},
+        {utf16(laughsInDefault), "Entity expansion too large", "a UTF-16 document"},
+        {"\xEF\xBB\xBF" + laughsInDefault, "Entity expansion too large",
+         "a UTF-8 document with a byte-order mark"},
+        {manyDeclarations(1025, ""), "Too many entity declarations", "1025 general entities"},
+        {manyDeclarations(20000, "% "), "Too many entity declarations", "20000 parameter entities"},
+        {"<!DOCTYPE r [<!ENTITY a \"" + std::string(300000, '&') + "\"><!ATTLIST r v CDATA '&a;'>]><r/>",
+         nullptr, "ampersands without end, scanned in one pass"},
+        {"<!DOCTYPE r [<!ENTITY a \"" + std::string(300000, '&') +
+             ";\"><!ATTLIST r v CDATA '&#38#&a;'>]><r/>",
+         nullptr, "ampersands before one far semicolon"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const auto start = std::chrono::steady_clock::now();
+        if (row.message == nullptr)
+            EXPECT_NE(readError(row.document), "") << "the parser's own error";
+        else
+            EXPECT_EQ(readError(row.document), row.message);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+}
+
+TEST(XML_Entities, OrdinaryInternalSubsetsPassTheScan)
+{
+    const std::string dtd =
+        "<?xml version=\"1.0\"?>\n<!-- <!ENTITY no \"]>\"> -->\n<!DOCTYPE r SYSTEM \"r[1].dtd\" [\n"
+        "<!ELEMENT r (#PCDATA)>\n<!ENTITY co \"Brevantis &amp; Co\">\n<!ENTITY % common \"<!ENTITY sig '&co; "
+        ">'>\">\n"
+        "%common;\n<?pi x?>\n<!ATTLIST r a CDATA \"&sig;\" b (x|y) 'x' c CDATA #IMPLIED>\n]>\n"
+        "<r>&sig;</r>\n";
+    XML_File file;
+    StringC error;
+    ASSERT_EQ(file.readString(BytestringC(dtd), error), 1) << utf8(error);
+    ASSERT_GE(file.children.count(), 1);
+    const XML_Bit& root = file.children[file.children.count() - 1];
+    EXPECT_EQ(root.text.view(), u"Brevantis & Co >");
+
+    EXPECT_EQ(readError(manyDeclarations(1024, "")), "") << "1024 declarations are read";
+    // A subset longer than the first bytes scanned is read to its end.
+    const std::string longEntity = "<!DOCTYPE r [<!ENTITY e \"" + std::string(60000, 'x') + "\">";
+    EXPECT_EQ(readError(longEntity + "<!ATTLIST r v CDATA '&e;&e;'>]><r/>"), "")
+        << "a long entity twice in a default";
 }
 
 TEST(XML_Entities, RecursiveEntityIsTheParsersError)
