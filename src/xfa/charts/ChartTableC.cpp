@@ -1,10 +1,7 @@
 #include "xfa/charts/ChartTableC.h"
 
-#include "core/DecimalFloat.h"
-#include "core/EventLogC.h"
-#include "statements/ILocale.h"
-#include "statements/ILocaleException.h"
 #include "statements/ILocales.h"
+#include "xfa/charts/ChartNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,24 +38,6 @@ StringC cellText(const StringC& text)
 ChartTableC::RowT& addRow(ListT<ChartTableC::RowT>& rows)
 {
     return *rows.AddAsPointer(std::make_unique<ChartTableC::RowT>(ChartTableC::kListGrowth));
-}
-
-// The cell's text as a number through the locale and picture. Under an empty picture the text must
-// be a plain decimal number; one that is not reads as 0 with a warning, as a picture mismatch reads
-// as 0 silently.
-long double readNumber(const ILocale& locale, const StringC& text, const StringC& picture, StringC& unit,
-                       const StringC& chartName)
-{
-    if (!picture.is_null())
-        return locale.getNumberInput(text, picture, unit, /*throwErrors=*/false).toLongDouble();
-    try {
-        return locale.getNumberInput(text, picture, unit, /*throwErrors=*/true).toLongDouble();
-    } catch (const ILocaleException&) {
-        SysLog.Warn2NotRepeat(StringC(u"chart value '%1%' in field '%2%' is not a number; 0 is used"),
-                              StringC(u"Diagrammwert '%1%' im Feld '%2%' ist keine Zahl; 0 wird verwendet"),
-                              text, chartName, StringC(), StringC());
-        return 0;
-    }
 }
 
 } // namespace
@@ -160,7 +139,7 @@ bool ChartTableC::toNumber(const StringC& chartName, const StringC& localeName, 
         for (int c = 1; c < rows[r].count(); ++c) {
             ChartTableCellC& cell = rows[r][c];
             if (cell.text.length() > 0)
-                cell.value = readNumber(locale, cell.text, picture, unit, chartName);
+                cell.value = readChartNumber(locale, cell.text, picture, unit, chartName);
         }
     if (unit.length() == 0 && rows.count() > 0 && rows[0].count() > 0)
         unit = rows[0][0].text;
