@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace {
 
 constexpr char16_t kCellSeparator = u'\t';
 constexpr char16_t kRowSeparator = u'\n';
+constexpr char16_t kSeparators[] = {kCellSeparator, kRowSeparator, 0};
 
 // A sum of a pie's values below this draws no slices.
 constexpr long double kSmallestPieSum = 1e-6L;
@@ -44,19 +46,17 @@ ChartTableC::RowT& addRow(ListT<ChartTableC::RowT>& rows)
 
 bool ChartTableC::fromString(const StringC& text)
 {
+    const std::u16string_view all = text.view();
     RowT* row = &addRow(rows);
-    StringC piece;
-    for (int i = 0; i <= text.length(); ++i) {
-        const bool atEnd = i == text.length();
-        const char16_t c = atEnd ? u'\0' : text[i];
-        if (!atEnd && c != kCellSeparator && c != kRowSeparator) {
-            piece.append(c);
-            continue;
-        }
-        row->AddNew().text = piece;
-        piece.flush();
-        if (c == kRowSeparator)
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = all.find_first_of(kSeparators, start);
+        row->AddNew().text = StringC(all.substr(start, end == std::u16string_view::npos ? end : end - start));
+        if (end == std::u16string_view::npos)
+            break;
+        if (all[end] == kRowSeparator)
             row = &addRow(rows);
+        start = end + 1;
     }
     return rows.count() > 1 && widestRow() > 1;
 }
