@@ -1,10 +1,9 @@
 // The measuring and drawing of a chart legend, which work on the template's boxes and so live with
 // the rendering; the legend element itself is read in xfa/charts.
-#include "pdfout/PDFFileC.h"
-#include "pdfout/PDFlibAdapter.h"
 #include "text/ContentSpan.h"
 #include "xfa/charts/XDesign_ChartLegend.h"
 #include "xfa/elements/XDesign_Presence.h"
+#include "xfa/render/ChartPainting.h"
 #include "xfa/template/XDesign_Place.h"
 
 #include <algorithm>
@@ -21,45 +20,6 @@ constexpr TextRenderingTypeE kLegendRendering = RenderingQolm;
 // The first name's line starts this share of the descent below the top of the box, so that the last
 // line of a box sized by `calculate` ends the rest of a descent above its bottom.
 constexpr double kTopDescentShare = 0.666;
-
-// The hairline that closes the gaps between neighbouring filled areas.
-constexpr float kFillLineWidth = 0.0001f;
-
-// A square of `side` with its lower-left corner at (x, y).
-struct LegendSquare
-{
-    float x;
-    float y;
-    float side;
-};
-
-void fillSquare(PDFFileC& pdf, const XDesign_Fill& fill, const LegendSquare& square)
-{
-    if (fill.presence != XDesign_PresenceVisible || fill.fillType == XDesign_FillNone)
-        return;
-    PDFlibAdapter& kit = pdf.getAdapter();
-    pdf.setlinewidth(kFillLineWidth);
-    // Hatching and stipples drawn as a pattern lie over the fill's own colour.
-    if (fill.paintsBackgroundFirst()) {
-        fill.applyBackround(pdf);
-        kit.rect(square.x, square.y, square.side, square.side);
-        kit.fill();
-    }
-    fill.apply(pdf, square.x, square.y, square.side, square.side);
-    kit.rect(square.x, square.y, square.side, square.side);
-    kit.fill();
-}
-
-void outlineSquare(PDFFileC& pdf, const XDesign_Edge& edge, const LegendSquare& square)
-{
-    if (edge.presence != XDesign_PresenceVisible ||
-        !(static_cast<double>(edge.thickness) > kSmallestStrokeLength))
-        return;
-    edge.applySettings(pdf);
-    PDFlibAdapter& kit = pdf.getAdapter();
-    kit.rect(square.x, square.y, square.side, square.side);
-    kit.stroke();
-}
 
 // The name shortened to `width` with an ellipsis and drawn with its baseline at (x, y). A name
 // shortened away entirely draws nothing.
@@ -130,9 +90,10 @@ void XDesign_ChartLegend::apply(PDFFileC& pdf, XDesign_Place& box, ListT<StringC
         if (y < box.y)
             return;
         if (symbol == SymbolSquare && i < series.count()) {
-            const LegendSquare square{textX - 2 * hash, y + descent + squareRise, hash};
-            fillSquare(pdf, series[i].fill, square);
-            outlineSquare(pdf, series[i].edge, square);
+            const float left = textX - 2 * hash;
+            const float bottom = y + descent + squareRise;
+            paintChartBox(pdf, series[i].fill, left, bottom, hash, hash);
+            outlineChartBox(pdf, series[i].edge, left, bottom, hash, hash);
         }
         drawName(pdf, span, names[i], box.w - 3 * hash, textX, y + descent);
     }

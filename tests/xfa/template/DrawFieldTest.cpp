@@ -109,7 +109,7 @@ TEST_F(DrawField, RenderKindsFromTheValueAndTheUi)
         XDesign_DrawField element = read(std::string("<field name=\"f\">") + c.content + "</field>", c.isDataField);
         EXPECT_EQ(element.kind, c.kind);
     }
-    EXPECT_EQ(occurrences(logged(), "chart fields are not supported yet"), 1);
+    EXPECT_EQ(occurrences(logged(), "chart fields are not supported yet"), 0) << "chart fields are drawn";
     EXPECT_EQ(occurrences(logged(), "TransPromo areas of templates are not supported yet"), 1);
     EXPECT_EQ(occurrences(logged(), "rich text (exData) values of draws and fields are not supported yet"), 1);
 }
