@@ -7,6 +7,7 @@
 //
 // Usage: bench_Borders [pages] [directory]   (defaults: 100000, the temporary directory; the
 // smaller run has a tenth of the pages). bench_ComposePages must stand beside this program.
+#include "PdfBenchFile.h"
 #include "PdfinBenchSupport.h"
 
 #include "config/PDFProfileC.h"
@@ -54,28 +55,6 @@ XDesign_Border readBorder(const char* gradientEnd)
             return XDesign_Border(file.children[i], stack);
     return XDesign_Border();
 }
-
-class BenchFile
-{
-  public:
-    explicit BenchFile(const std::string& path) : profile_(StringC(u"BENCH"))
-    {
-        profile_.compression = 6;
-        profile_.metadata = false;
-        profile_.analyseVersion();
-        file.OpenPDFFile(StringC::fromUtf8String(path), profile_, statements_, false);
-    }
-    ~BenchFile()
-    {
-        BytestringC none;
-        file.ClosePDFFile(none, statements_);
-    }
-    PDFFileC file;
-
-  private:
-    PDFProfileC profile_;
-    JFStatementList statements_;
-};
 
 using Clock = std::chrono::steady_clock;
 double microsecondsEach(Clock::time_point start)

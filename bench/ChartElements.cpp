@@ -1,9 +1,12 @@
 // Chart elements as a design read meets them: one chart element with a "use", a graph with two
 // axes and grid lines, a legend and four series with labels and data points, read and kept (the
-// budget is 20 microseconds); the legend measured for six series (15 microseconds); and designs
-// of 1,000 and 10,000 chart fields read whole, whose heap per chart field must stay flat (within
-// 10 %), reported as the counters bytes_per_chart_1000 and bytes_per_chart_10000.
+// budget is 20 microseconds); the legend measured and drawn for six series into an output file
+// through the real kit (15 microseconds together); and designs of 1,000 and 10,000 chart fields
+// read whole, whose heap per chart field must stay flat (within 10 %), reported as the counters
+// bytes_per_chart_1000 and bytes_per_chart_10000.
 #include <benchmark/benchmark.h>
+
+#include "PdfBenchFile.h"
 
 #include "core/BytestringC.h"
 #include "core/XML_File.h"
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -69,7 +73,21 @@ void readChartElement(benchmark::State& state)
 }
 BENCHMARK(readChartElement)->Unit(benchmark::kMicrosecond);
 
-void measureLegend(benchmark::State& state)
+// Six series as a chart's legend lists them: solid squares in six colours with an outline, one of
+// them hatched, which paints its background first.
+const char* const kLegendChart = R"(<chart><font typeface="Sans" size="8pt"/><legend placement="right"/>
+  <series name="North"><fill><color value="255,0,0"/></fill><edge thickness="0.5pt"/></series>
+  <series name="South"><fill><color value="0,255,0"/></fill><edge thickness="0.5pt"/></series>
+  <series name="East"><fill><color value="0,0,255"/></fill><edge thickness="0.5pt"/></series>
+  <series name="West"><fill><color value="255,255,0"/></fill><edge thickness="0.5pt"/></series>
+  <series name="Central region"><fill><color value="0,255,255"/><pattern type="crossHatch"/></fill></series>
+  <series name="Abroad"><fill><color value="128,128,128"/></fill><edge thickness="0.5pt"/></series>
+</chart>)";
+
+// Legends per page, so that no page's content grows without end while the bench runs.
+constexpr std::int64_t kLegendsPerPage = 1000;
+
+void measureAndDrawLegend(benchmark::State& state)
 {
     char path[] = "/tmp/brevantis_bench_fonts_XXXXXX";
     const int fd = mkstemp(path);
@@ -82,24 +100,45 @@ void measureLegend(benchmark::State& state)
         state.SkipWithError("font ini file not loaded");
     FontEnquire.consolidateFontFamily();
     std::remove(path);
+    InstallLocales();
 
-    XDesign_ChartLegend legend;
-    legend.font.typeface = u"Sans";
+    XML_File chartFile;
+    StringC error;
+    if (chartFile.readString(BytestringC(kLegendChart), error) != 1)
+        state.SkipWithError("bench XML does not parse");
+    ProtoPointerList stack;
+    XDesign_Chart chart(firstElement(chartFile), stack, StringC(u"en_US"));
     ListT<StringC> names;
-    for (const char16_t* name : {u"North", u"South", u"East", u"West", u"Central region", u"Abroad"})
-        names.AddNew() = name;
+    for (int i = 0; i < chart.series.count(); ++i)
+        names.AddNew() = chart.series[i].name;
     XDesign_Place outer;
     outer.w = 400;
     outer.h = 300;
-    for (auto _ : state) {
-        XDesign_Place box;
-        float spacing = 0;
-        legend.calculate(outer, box, names, XDesign_ChartLegend::SymbolSquare, spacing, true);
-        benchmark::DoNotOptimize(box.w + spacing);
+    const std::string pdf = (std::filesystem::temp_directory_path() / "brevantis_bench_legend.pdf").string();
+    {
+        BenchFile out(pdf);
+        out.beginPage();
+        for (auto _ : state) {
+            XDesign_Place box;
+            float spacing = 0;
+            chart.legend.calculate(outer, box, names, XDesign_ChartLegend::SymbolSquare, spacing, true);
+            box.x = outer.w - box.w;
+            box.y = (outer.h - box.h) / 2;
+            chart.legend.apply(out.file, box, names, chart.series, XDesign_ChartLegend::SymbolSquare);
+            if (state.iterations() % kLegendsPerPage == kLegendsPerPage - 1) {
+                state.PauseTiming();
+                out.endPage();
+                out.beginPage();
+                state.ResumeTiming();
+            }
+        }
+        out.endPage();
     }
+    std::filesystem::remove(pdf);
+    RemoveLocales();
     FontEnquire.reset();
 }
-BENCHMARK(measureLegend)->Unit(benchmark::kMicrosecond);
+BENCHMARK(measureAndDrawLegend)->Unit(benchmark::kMicrosecond);
 
 // The heap a design of `fields` chart fields takes once read, XML tree included, per field.
 double bytesPerChartField(int fields)

@@ -6,6 +6,7 @@
 //
 // Usage: bench_Strokes [directory]          (default: the temporary directory)
 //        bench_Strokes --pages out.pdf N    (one run of N pages of 100 edges, for the memory figure)
+#include "PdfBenchFile.h"
 #include "PdfinBenchSupport.h"
 
 #include "config/PDFProfileC.h"
@@ -48,32 +49,6 @@ template <class Element> Element readElement(const char* xml)
             return Element(file.children[i], stack);
     return Element();
 }
-
-// An output file of the bench profile, open with its own page size.
-class BenchFile
-{
-  public:
-    explicit BenchFile(const std::string& path) : profile_(StringC(u"BENCH"))
-    {
-        profile_.compression = 6;
-        profile_.metadata = false;
-        profile_.analyseVersion();
-        file.OpenPDFFile(StringC::fromUtf8String(path), profile_, statements_, false);
-    }
-    ~BenchFile()
-    {
-        BytestringC none;
-        file.ClosePDFFile(none, statements_);
-    }
-    void beginPage() { file.begin_page_ext(600, 800, StringC()); }
-    void endPage() { file.end_page(StringC()); }
-
-    PDFFileC file;
-
-  private:
-    PDFProfileC profile_;
-    JFStatementList statements_;
-};
 
 using Clock = std::chrono::steady_clock;
 

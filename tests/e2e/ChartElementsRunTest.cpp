@@ -69,7 +69,7 @@ TEST(ChartElementsRun, ChartsOnPrototypesAreReadAndEachMissingPrototypeIsReporte
     EXPECT_EQ(linesHolding(log, "chart protype 'noSuchChart' not found"), 1) << job.read("run.log");
     EXPECT_EQ(linesHolding(log, "series protype 'noSuchSeries' not found"), 1) << job.read("run.log");
     EXPECT_EQ(linesHolding(log, "protype"), 2) << "the design's own prototypes are all found";
-    EXPECT_EQ(linesHolding(log, "chart fields are not supported yet; they are not drawn"), 1);
+    EXPECT_EQ(linesHolding(log, "not supported yet"), 0) << "its charts are bar charts, which are drawn";
 
     const std::string pdf = job.printFile();
     ASSERT_FALSE(pdf.empty()) << job.read("run.log");

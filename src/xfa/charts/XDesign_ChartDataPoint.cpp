@@ -4,6 +4,7 @@
 
 XDesign_ChartDataPoint::XDesign_ChartDataPoint(XML_Bit& element, ProtoPointerList& stack)
 {
+    init();
     XDesign_Font defaultFont;
     set(element, stack, defaultFont);
 }
@@ -11,6 +12,7 @@ XDesign_ChartDataPoint::XDesign_ChartDataPoint(XML_Bit& element, ProtoPointerLis
 void XDesign_ChartDataPoint::init()
 {
     altitude = 0;
+    hideChartLevel(level);
     hasFill = false;
     hasLevel = false;
     hasEdge = false;
@@ -27,7 +29,7 @@ void XDesign_ChartDataPoint::set(XML_Bit& element, ProtoPointerList& stack, XDes
             edge.set(child, stack);
             hasEdge = true;
         } else if (child.name == u"level") {
-            level.set(child, stack);
+            readChartLevel(level, child, stack);
             hasLevel = true;
         } else if (child.name == u"fill") {
             fill.set(child, stack);

@@ -13,20 +13,20 @@ class XDesign_Font;
 class XDesign_ChartDataPoint
 {
   public:
-    XDesign_ChartDataPoint() = default;
+    XDesign_ChartDataPoint() { init(); }
     // A prototype data point: read with a default font, as no chart hands one down.
     XDesign_ChartDataPoint(XML_Bit& element, ProtoPointerList& stack);
 
     // `inherited` is the chart's font, handed on to the label.
     void set(XML_Bit& element, ProtoPointerList& stack, XDesign_Font& inherited);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
-    // The defaults of the scalar members.
+    // The defaults of the scalar members and the level line (hidden, butt cap).
     void init();
 
     StringC id;
     XDesign_Fill fill;
     XDesign_Edge edge;
-    // The line that marks the value's level in a stacked bar.
+    // The line that marks the value's level in a stacked bar; hidden until a "level" child is read.
     XDesign_Edge level;
     XDesign_ChartLabel label;
     // Points; read and copied, the pie renderers take the series' altitude instead.

@@ -3,6 +3,7 @@
 #include "statements/ILocale.h"
 #include "statements/ILocales.h"
 #include "xfa/charts/XDesign_ChartPattern.h"
+#include "xfa/elements/XDesign_Presence.h"
 
 #include <array>
 
@@ -31,6 +32,11 @@ void XDesign_ChartLegend::init()
     space = 0;
     placement = PlacementRight;
     presence = 0;
+    // Without a "border" child a legend lies on white.
+    border.presence = XDesign_PresenceVisible;
+    border.fill.fillType = XDesign_FillSolid;
+    border.fill.color.color = BasicColorC();
+    border.fill.color.color.red = border.fill.color.color.green = border.fill.color.color.blue = 255;
 }
 
 void XDesign_ChartLegend::set(XML_Bit& element, ProtoPointerList& stack, const StringC& handedLocale,

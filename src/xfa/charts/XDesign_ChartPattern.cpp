@@ -1,5 +1,6 @@
 #include "xfa/charts/XDesign_ChartPattern.h"
 
+#include "xfa/elements/XDesign_Edge.h"
 #include "xfa/elements/XDesign_Presence.h"
 
 #include <array>
@@ -29,4 +30,16 @@ float chartLength(const XML_Bit& element, const char16_t* name)
 {
     const StringC& text = element.attributes.Find(name);
     return text.length() > 0 ? text.convert2pt(StringC::MeasureInch) : 0.0f;
+}
+
+void hideChartLevel(XDesign_Edge& level)
+{
+    level.presence = XDesign_PresenceHidden;
+    level.cap = XDesign_CapButt;
+}
+
+void readChartLevel(XDesign_Edge& level, XML_Bit& element, ProtoPointerList& stack)
+{
+    level.presence = XDesign_PresenceVisible;
+    level.set(element, stack);
 }

@@ -8,6 +8,8 @@
 #include "core/XML_Bit.h"
 #include "xfa/elements/ProtoUse.h"
 
+class XDesign_Edge;
+
 #include <span>
 #include <string_view>
 
@@ -24,6 +26,11 @@ extern const std::span<const XDesign_ChartKeyword> kChartPresences;
 // Sets `member` to the code of `word` in `table`, compared exactly; any other word, the empty one
 // included, leaves `member` as it was.
 void applyChartKeyword(std::span<const XDesign_ChartKeyword> table, const StringC& word, int& member);
+
+// A series' or data point's level line before any "level" child: hidden, with a butt cap.
+void hideChartLevel(XDesign_Edge& level);
+// A "level" child shows the line: it is made visible before the element is read over it.
+void readChartLevel(XDesign_Edge& level, XML_Bit& element, ProtoPointerList& stack);
 
 // The attribute `name` as a length in points; a bare number counts as inches, an absent or empty
 // attribute as 0.

@@ -4,6 +4,7 @@
 
 XDesign_ChartSeries::XDesign_ChartSeries(XML_Bit& element, ProtoPointerList& stack)
 {
+    init();
     XDesign_Font defaultFont;
     set(element, stack, defaultFont);
 }
@@ -12,6 +13,7 @@ void XDesign_ChartSeries::init()
 {
     firstAngle = 0;
     altitude = 0;
+    hideChartLevel(level);
 }
 
 void XDesign_ChartSeries::set(XML_Bit& element, ProtoPointerList& stack, XDesign_Font& inherited)
@@ -26,7 +28,7 @@ void XDesign_ChartSeries::set(XML_Bit& element, ProtoPointerList& stack, XDesign
         if (child.name == u"edge")
             edge.set(child, stack);
         else if (child.name == u"level")
-            level.set(child, stack);
+            readChartLevel(level, child, stack);
         else if (child.name == u"fill")
             fill.set(child, stack);
         else if (child.name == u"label")

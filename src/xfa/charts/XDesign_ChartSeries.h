@@ -18,14 +18,14 @@ class XDesign_ChartSeries
     // Data points and series are added four at a time.
     static constexpr int kListGrowth = 4;
 
-    XDesign_ChartSeries() = default;
+    XDesign_ChartSeries() { init(); }
     // A prototype series: read with a default font, as no chart hands one down.
     XDesign_ChartSeries(XML_Bit& element, ProtoPointerList& stack);
 
     // `inherited` is the chart's font, handed on to the label and the data points.
     void set(XML_Bit& element, ProtoPointerList& stack, XDesign_Font& inherited);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
-    // The defaults of the scalar members.
+    // The defaults of the scalar members and the level line (hidden, butt cap).
     void init();
 
     StringC id;
@@ -36,7 +36,7 @@ class XDesign_ChartSeries
     float altitude = 0;
     XDesign_Fill fill;
     XDesign_Edge edge;
-    // The line that marks the value's level in a stacked bar.
+    // The line that marks the value's level in a stacked bar; hidden until a "level" child is read.
     XDesign_Edge level;
     XDesign_ChartLabel label;
     // Data point n (from 1) restyles the series' value in row n of the chart data.

@@ -233,8 +233,14 @@ void endDrawing(XDesign_DrawField& element, PDFFileC& file, RegionSet& regions, 
 // The rectangle, line or arc of a draw's value, into the content box at its corner; nothing for a
 // value of another kind. A rectangle's hand changes the box it is given: it gets a working copy.
 void applyGraphic(XDesign_DrawField& element, PDFFileC& file, const XDesign_Place& content,
-                  const XDesign_Point& corner)
+                  const XDesign_Point& corner, const StringC& fieldValue)
 {
+    if (element.kind == XDesign_KindChartField) {
+        XDesign_Place box = content;
+        StringC chartText = fieldValue;
+        element.applyChartField(file, box, chartText, corner);
+        return;
+    }
     XDesign_Value* value = element.value.get();
     if (value == nullptr)
         return;
@@ -271,8 +277,10 @@ const StringC& hrefOf(const XDesign_DrawField& element)
 // An element that shows no content of its own, or a graphic (rectangle, line, arc) drawn into its
 // content box: its size filled in where it gives none, measured, and, unless simulating, drawn as
 // its frame with its link around the graphic.
+// `value` is what a chart field shows.
 XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
-                         const XDesign_Point& origin, const XDesign_Point& available, bool simulate)
+                         const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
+                         const StringC& value = StringC())
 {
     XDesign_Point room = element.place.calculateInternalBox(available);
     fillInSize(element.place);
@@ -284,7 +292,7 @@ XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float
 
     XDesign_Point outerCorner, contentCorner;
     beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
-    applyGraphic(element, file, regions.content, contentCorner);
+    applyGraphic(element, file, regions.content, contentCorner, value);
     endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
     return element.place.calculateExternalBox(room);
 }
@@ -519,12 +527,10 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
     case XDesign_KindImageField:
         notSupported(StringC(u"image fields ('") + element.refName + u"')");
     default:
-        // Charts are not drawn (the design reader said so when it read one); a TransPromo area is
-        // only measured here.
+        // A chart is drawn into the content box; a TransPromo area is only measured here.
         break;
     }
-    (void)value;
-    return applyFrame(element, file, parentHeight, origin, available, simulate);
+    return applyFrame(element, file, parentHeight, origin, available, simulate, value);
 }
 
 XDesign_Point applyFieldPattern(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,

@@ -367,10 +367,7 @@ void XDesign_DrawField::mapFieldKind()
     else if (kind == XDesign_KindTextDraw)
         kind = XDesign_KindTextField;
     applyMapping(kWidgetKinds, ui->kind, kind);
-    if (kind == XDesign_KindChartField)
-        warnNotSupportedYet(u"chart fields are not supported yet; they are not drawn",
-                            u"Diagrammfelder werden noch nicht unterstützt; sie werden nicht gezeichnet");
-    else if (kind == XDesign_KindTransPromoArea)
+    if (kind == XDesign_KindTransPromoArea)
         warnNotSupportedYet(u"TransPromo areas of templates are not supported yet; they stay empty",
                             u"TransPromo-Bereiche in Templates werden noch nicht unterstützt; sie bleiben leer");
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class PDFFileC;
 class XML_Bit;
 class ProtoPointerList;
 class XDesign_Extras;
@@ -81,6 +82,16 @@ class XDesign_DrawField
     void buildRefNames(const StringC& parentRefName);
     bool existsTranspromoDefinitions() const { return kind == XDesign_KindTransPromoArea; }
     long long countElements() const { return 1; }
+
+    // A chart field's value drawn as its chart into the rectangle of `box`'s width and height whose
+    // lower-left corner is `origin`; nothing for a value that is not a chart table. Defined with the
+    // rendering (xfa/render/ChartDrawing.cpp, ChartBarDrawing.cpp). The renderers fill `unit` with the
+    // unit the value's numbers carry.
+    void applyChartField(PDFFileC& pdf, XDesign_Place& box, StringC& value, const XDesign_Point& origin);
+    void applyChartHorizontalBar(PDFFileC& pdf, XDesign_Place& box, StringC& value,
+                                 const XDesign_Point& origin, StringC& unit);
+    void applyChartVerticalBar(PDFFileC& pdf, XDesign_Place& box, StringC& value, const XDesign_Point& origin,
+                               StringC& unit);
 
     XDesign_Place place;
     int kind = XDesign_KindPlain;

@@ -15,12 +15,9 @@ namespace {
 using chart_test::ChartXdp;
 using chart_test::u8;
 
-// Liberation Mono: every character 1229/2048 (about 0.6) of the size wide. The font ini file gives it an
-// ascender of 0.8 and a descender of 0.2, so at 10 pt a name line is (0.8 + 0.2 + 0.2) * 10 = 12 points high
-// and the descent (0.2 + 0.2) * 10 = 4 points.
-constexpr float kHash = 10 * 1229.0f / 2048.0f;
-constexpr float kLine = 12;
-constexpr float kDescent = 4;
+constexpr float kHash = chart_test::kMonoHash;
+constexpr float kLine = chart_test::kMonoLine;
+constexpr float kDescent = chart_test::kMonoDescent;
 
 class ChartLegend : public chart_test::ChartTest
 {
@@ -28,13 +25,7 @@ class ChartLegend : public chart_test::ChartTest
     void SetUp() override
     {
         ChartTest::SetUp();
-        FontEnquire.reset();
-        const std::string ini = dir_.file("fonts.ini");
-        pdfcheck::writeFile(ini,
-                            "Mono, 0, 0, , /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf, "
-                            "TTF, 0.8, 0.2, 0.1\n");
-        ASSERT_TRUE(FontEnquire.loadFontIniFile(StringC::fromUtf8String(ini)));
-        FontEnquire.consolidateFontFamily();
+        chart_test::registerMonoFont(dir_.file("fonts.ini"));
     }
     void TearDown() override
     {
@@ -71,6 +62,19 @@ TEST_F(ChartLegend, ReadsItsKeywordsLocaleAndSpacing)
     EXPECT_EQ(defaults.placement, XDesign_ChartLegend::PlacementRight);
     EXPECT_EQ(defaults.presence, 0);
     EXPECT_EQ(defaults.decimalSymbol, 0) << "never read: no separator";
+    // Without a border of its own a legend lies on solid white.
+    EXPECT_EQ(defaults.border.presence, 0);
+    EXPECT_EQ(defaults.border.fill.fillType, XDesign_FillSolid);
+    const BasicColorC& white = defaults.border.fill.color.color;
+    EXPECT_EQ(white.kind, ColorSpaceRGB);
+    EXPECT_EQ(white.red + white.green + white.blue, 3 * 255);
+    EXPECT_EQ(white.name, StringC());
+    EXPECT_TRUE(defaults.border.isToBear());
+    ChartXdp xdp(R"(<chart><legend><border><edge thickness="2pt"/></border></legend></chart>)");
+    const XDesign_ChartLegend framed = XDesign_Chart(xdp.element(), xdp.stack, StringC()).legend;
+    EXPECT_EQ(framed.border.fill.fillType, XDesign_FillSolid)
+        << "a border child without a fill keeps the white";
+    EXPECT_FLOAT_EQ(framed.border.edges[0].thickness, 2);
 
     struct Case
     {

@@ -1,7 +1,9 @@
 // Chart series, data points and labels: the display words, the label keywords and separator, the
-// fonts handed down over prototypes, what a series takes from its prototype, the has* flags.
+// fonts handed down over prototypes, what a series takes from its prototype, the has* flags, and
+// the level line that only a "level" child shows.
 #include "ChartTestSupport.h"
 #include "xfa/charts/XDesign_Chart.h"
+#include "xfa/elements/XDesign_Presence.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,49 @@ TEST_F(ChartSeries, ADataPointFlagsExactlyThePartsItGave)
     const XDesign_ChartDataPoint& point = chart.series[0].dataPoints[0];
     EXPECT_TRUE(point.hasFill);
     EXPECT_FLOAT_EQ(point.altitude, 0);
+}
+
+TEST_F(ChartSeries, TheLevelLineIsHiddenUntilALevelChildShowsIt)
+{
+    for (const XDesign_ChartSeries& fresh :
+         {XDesign_ChartSeries(), readChart("<chart><series/></chart>").series[0]}) {
+        EXPECT_EQ(fresh.level.presence, XDesign_PresenceHidden);
+        EXPECT_EQ(fresh.level.cap, XDesign_CapButt);
+    }
+    const XDesign_ChartDataPoint point;
+    EXPECT_EQ(point.level.presence, XDesign_PresenceHidden);
+    EXPECT_EQ(point.level.cap, XDesign_CapButt);
+
+    const float standard = XDesign_Edge().thickness;
+    struct Case
+    {
+        const char* level;
+        int presence, cap;
+        float thickness;
+        const char* why;
+    } cases[] = {
+        {"", XDesign_PresenceHidden, XDesign_CapButt, standard, "no level child"},
+        {"<level/>", XDesign_PresenceVisible, XDesign_CapButt, standard, "an empty level shows the line"},
+        {R"(<level cap="round" thickness="2pt"/>)", XDesign_PresenceVisible, XDesign_CapRound, 2,
+         "its own cap"},
+        {R"(<level presence="invisible"/>)", XDesign_PresenceInvisible, XDesign_CapButt, standard,
+         "a presence of its own wins"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        XDesign_Chart chart = readChart(std::string("<chart><series>") + c.level + "<dataPoint>" + c.level +
+                                        "</dataPoint></series></chart>");
+        for (const XDesign_Edge* level : {&chart.series[0].level, &chart.series[0].dataPoints[0].level}) {
+            EXPECT_EQ(level->presence, c.presence);
+            EXPECT_EQ(level->cap, c.cap);
+            EXPECT_FLOAT_EQ(level->thickness, c.thickness);
+        }
+    }
+    // A prototype's hidden default travels with it; its level child shows it in every user.
+    XDesign_Chart chart = readChart(R"(<proto><series id="plain"/><series id="shown"><level/></series></proto>
+        <chart><series use="#plain"/><series use="#shown"/></chart>)");
+    EXPECT_EQ(chart.series[0].level.presence, XDesign_PresenceHidden);
+    EXPECT_EQ(chart.series[1].level.presence, XDesign_PresenceVisible);
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 // Chart elements in tests are read from small XDP texts: the root's first child may be a "proto"
 // element, whose store is in force while the root's last child is read as the element under test.
 #include "core/StringC.h"
+#include "text/XFE_FontEnquireC.h"
 #include "text/locales/LocalesSetup.h"
 #include "xfa/XfaTestSupport.h"
 #include "xfa/elements/ProtoPointerList.h"
 #include "xfa/elements/XDesign_Proto.h"
 
+#include <gtest/gtest.h>
+
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -55,6 +59,25 @@ class ChartTest : public xfa_test::LoggedTest
         LoggedTest::TearDown();
     }
 };
+
+// The legend tests' font, "Mono": Liberation Mono, every character 1229/2048 (about 0.6) of the size
+// wide. The font ini file gives it an ascender of 0.8 and a descender of 0.2, so at 10 pt a name line
+// is (0.8 + 0.2 + 0.2) * 10 = 12 points high, the descent (0.2 + 0.2) * 10 = 4 points and the
+// ascender 8.
+constexpr float kMonoHash = 10 * 1229.0f / 2048.0f;
+constexpr float kMonoLine = 12;
+constexpr float kMonoDescent = 4;
+
+// Registers "Mono" alone, from a font ini file written to `iniPath`.
+inline void registerMonoFont(const std::string& iniPath)
+{
+    FontEnquire.reset();
+    std::ofstream(iniPath)
+        << "Mono, 0, 0, , /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf, "
+           "TTF, 0.8, 0.2, 0.1\n";
+    ASSERT_TRUE(FontEnquire.loadFontIniFile(StringC::fromUtf8String(iniPath)));
+    FontEnquire.consolidateFontFamily();
+}
 
 inline std::string u8(const StringC& text)
 {

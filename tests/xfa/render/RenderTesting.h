@@ -21,7 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace render_test {
 
@@ -87,6 +92,30 @@ class RenderTest : public ::testing::Test
         file_.ClosePDFFile(none, statements_);
         std::string report;
         EXPECT_TRUE(pdfcheck::qpdfCheckClean(path_, &report)) << report;
+    }
+
+    // The recorded calls of these operations in order, each as its name, its texts (UTF-8) and its
+    // numbers rounded to three decimals.
+    std::vector<std::string> recordedCalls(std::initializer_list<std::string_view> operations) const
+    {
+        std::vector<std::string> lines;
+        for (const KitCallC& call : recorder_.calls)
+            for (std::string_view op : operations)
+                if (call.operation == op)
+                    lines.push_back(describeRounded(call));
+        return lines;
+    }
+    static std::string describeRounded(const KitCallC& call)
+    {
+        std::string line(call.operation);
+        for (const std::u16string& t : call.texts)
+            line += " " + StringC(t).toStdUtf8String();
+        for (double n : call.numbers) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, " %g", std::round(n * 1000) / 1000);
+            line += buffer;
+        }
+        return line;
     }
 
     ScratchDirectory dir_;
