@@ -45,6 +45,9 @@ class ContentParagraph
     ContentParagraph& operator=(const ContentTemplateParagraph& source);
     // Re-reads every line's commands, then starts a new line at every span beginning with a line feed.
     void resolveInlineSequenzes();
+    // Puts every line into visual order (right-to-left and mixed text); a line that is already in
+    // order stays as it is. A separator (CR) inside a line ends it there.
+    void reorderBiDi();
     // Splits lines at line-end spans (U+2028, VT).
     void realizeEndCharacters();
 

@@ -61,6 +61,10 @@ class ContentParagraphs
     // wins); throws EventLogExceptionC (-12003) when a value leads back to itself.
     void substituteFields(const BVFieldList& first, const BVFieldList& second);
 
+    // Realizes end characters, then reorders every line for display (before layout, so that a
+    // right-to-left line is broken in its visual order).
+    void reorderBiDi();
+
     // --- layout ---
     void resolveTabs();
     void trimSpaceRun();

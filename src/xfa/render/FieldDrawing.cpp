@@ -120,6 +120,7 @@ void layOut(const XDesign_DrawField& element, ContentParagraphs& paragraphs, XDe
     place.minH = box.minH;
     place.maxH = box.maxH;
     paragraphs.trimSpaceRun();
+    paragraphs.reorderBiDi();
     paragraphs.calculateDimensionAndLineBreaks(place, renderingTypeOf(element), element.refName,
                                                element.decimalPoint,
                                                GlPDFSettings.expandObjectsToMaxAvailableWidth);
