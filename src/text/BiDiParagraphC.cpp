@@ -95,6 +95,15 @@ void resolveWhitespace(int baseLevel, const int* classes, int* levels, int n)
     }
 }
 
+// Without these classes a paragraph at base level 0 resolves to level 0 throughout.
+bool isPlainLeftToRight(const std::vector<int>& classes)
+{
+    for (int c : classes)
+        if (c == BiDiR || c == BiDiAL || c == BiDiAN || c == BiDiB || c == BiDiNSM || isExplicit(c))
+            return false;
+    return true;
+}
+
 char16_t mirrored(char16_t unit)
 {
     for (const auto& pair : kMirrorPairs) {
@@ -175,6 +184,8 @@ bool BiDiParagraphC::calculate()
     const int n = length();
     classify(true);
     levels.assign(text.size(), 0);
+    if (baseLevel <= 0 && isPlainLeftToRight(classes))
+        return false; // every level is 0: nothing moves and nothing is mirrored
     const int base = resolveBiDiLevels(classes.data(), nullptr, n, baseLevel, levels.data());
     for (int i = 0; i < n; ++i)
         if (levels[i] & 1)
