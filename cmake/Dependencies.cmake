@@ -6,7 +6,7 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(BREVANTIS_PKG REQUIRED IMPORTED_TARGET
   lua5.4 libqpdf poppler freetype2 harfbuzz harfbuzz-subset fontconfig lcms2
-  libtiff-4 libpng libjpeg zlib libcurl)
+  libtiff-4 libpng libjpeg zlib libcurl fribidi)
 
 # RXP ships no pkg-config file; its headers must be compiled with the character size the
 # library was built with (16-bit characters on Debian).

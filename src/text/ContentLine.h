@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class BVFieldList;
 class PDFFileC;
 
 // A position inside a line: a span and a code unit of its text. (-1, -1) is undefined; positions
@@ -66,6 +67,9 @@ class ContentLine
     // word, ended by a blank, a point, a line separator or the next backslash, switch the font of
     // the text that follows or insert a character; two backslashes stand for one.
     void setWithInlineFromString(ContentParaStyle& style, const ContentFont& font, const StringC& text);
+    // Re-reads every span whose text holds a backslash or a line feed (a field value may have
+    // brought them in): the inline-command reader in the span's font, else the plain builder.
+    void resolveInlineSequenzes();
     // Applies one command word (without its backslash) and empties it. Returns the code point to
     // insert, 0 for none. A word that is no command is logged once per run.
     static char32_t setParaFontFromInline(StringC& word, ContentParaStyle& style, ContentInlineFont& working,
@@ -99,6 +103,9 @@ class ContentLine
     StringC getAsString() const;
     // Some span has text (a line of tab spans only is not used).
     bool is_used() const;
+
+    // Replaces the field references of every span, each with an empty expansion stack.
+    void substituteFields(const BVFieldList& first, const BVFieldList& second);
 
     // --- tabs ---
     // Replaces every span holding TAB characters by text spans and tab spans.

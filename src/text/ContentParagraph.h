@@ -9,7 +9,9 @@
 
 #include <memory>
 
+class BVFieldList;
 class PDFFileC;
+class XML_Bit;
 class XDesign_Border;
 
 class ContentParagraph
@@ -27,6 +29,10 @@ class ContentParagraph
     // The first border of the style; null when it has none.
     const XDesign_Border* getBorder() const;
     bool is_used() const;
+    // The paragraph as a p element (line -1: all lines, joined by spans holding a br), or one of
+    // its lines as a paragraph of its own; null (empty) when there are no lines or no such line.
+    std::unique_ptr<XML_Bit> getAsHTMLBit(int line) const;
+    StringC getAsHTMLString(int line) const;
     // Puts the line before the line at the index (outside 0..count-1: appends); the paragraph owns
     // it. Returns the line.
     ContentLine& InsertLine(std::unique_ptr<ContentLine> line, int index);
@@ -37,8 +43,16 @@ class ContentParagraph
     // Fills an empty paragraph from template rich text: every LF of a run starts a new line, and the
     // line it ends gets a hard break.
     ContentParagraph& operator=(const ContentTemplateParagraph& source);
+    // Re-reads every line's commands, then starts a new line at every span beginning with a line feed.
+    void resolveInlineSequenzes();
+    // Puts every line into visual order (right-to-left and mixed text); a line that is already in
+    // order stays as it is. A separator (CR) inside a line ends it there.
+    void reorderBiDi();
     // Splits lines at line-end spans (U+2028, VT).
     void realizeEndCharacters();
+
+    // Replaces the field references of every line.
+    void substituteFields(const BVFieldList& first, const BVFieldList& second);
 
     // --- layout ---
     void resolveTabs();

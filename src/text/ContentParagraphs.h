@@ -11,7 +11,11 @@
 #include "text/ContentParagraph.h"
 #include "text/ContentStyle.h"
 
+#include <memory>
+
+class BVFieldList;
 class XDesign_Border;
+class XML_Bit;
 
 class ContentParagraphs
 {
@@ -33,6 +37,8 @@ class ContentParagraphs
     // line -1 the whole text, else the printable line of that number (counted from 0 as
     // printableLines counts) as a paragraph of its own. Empty when there is no such line.
     StringC getAsHTMLString(int line) const;
+    // The body element the string form serialises; null when it would be empty.
+    std::unique_ptr<XML_Bit> getAsHTMLBit(int line) const;
 
     // --- building ---
     // Appends the text as a paragraph in the style and font, split at its end characters. A text
@@ -46,8 +52,18 @@ class ContentParagraphs
     bool setFromHTMLString(const ContentParaStyle& style, const ContentFont& font, const StringC& text);
     // Appends one paragraph per paragraph of the template content; what the text holds stays.
     ContentParagraphs& operator=(const ContentTemplateContent& content);
+    // Reads the inline commands that field substitution brought into the spans.
+    void resolveInlineSequenzes();
     // Splits paragraphs at paragraph-end spans (LF, NEL, U+2029), then every paragraph's lines.
     void realizeEndCharacters();
+
+    // Replaces the field references of every paragraph by the fields' values (the second list
+    // wins); throws EventLogExceptionC (-12003) when a value leads back to itself.
+    void substituteFields(const BVFieldList& first, const BVFieldList& second);
+
+    // Realizes end characters, then reorders every line for display (before layout, so that a
+    // right-to-left line is broken in its visual order).
+    void reorderBiDi();
 
     // --- layout ---
     void resolveTabs();

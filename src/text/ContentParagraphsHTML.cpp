@@ -34,9 +34,11 @@ StringC points(float value)
     return StringC(static_cast<double>(value)).append(u"pt");
 }
 
-std::unique_ptr<XML_Bit> spanBit(ContentSpan const& span)
+} // namespace
+
+std::unique_ptr<XML_Bit> ContentSpan::getAsHTMLBit() const
 {
-    XFE_FontLinkC const& font = span.font;
+    ContentSpan const& span = *this;
     StringC style(u"font-family:\"");
     style.append(font.getTypeFace()).append(u"\";");
     style.append(u"font-size:").append(points(font.GetSize())).append(u';');
@@ -83,9 +85,26 @@ std::unique_ptr<XML_Bit> spanBit(ContentSpan const& span)
     return bit;
 }
 
-// The p element of the whole paragraph (line -1) or of one of its lines; null when there is none.
-std::unique_ptr<XML_Bit> paragraphBit(ContentParagraph const& paragraph, int line)
+namespace {
+
+// The span's element, inside an "a" with its href when the span links somewhere, so that the
+// reader gives the link back.
+std::unique_ptr<XML_Bit> linkedSpanBit(ContentSpan const& span)
 {
+    std::unique_ptr<XML_Bit> bit = span.getAsHTMLBit();
+    if (!span.link.is_used())
+        return bit;
+    std::unique_ptr<XML_Bit> anchor = element(u"a", StringC());
+    anchor->attributes.AddAsPointer(std::make_unique<XML_Attribut>(StringC(u"href"), span.link));
+    anchor->children.AddAsPointer(std::move(bit));
+    return anchor;
+}
+
+} // namespace
+
+std::unique_ptr<XML_Bit> ContentParagraph::getAsHTMLBit(int line) const
+{
+    ContentParagraph const& paragraph = *this;
     int const lineCount = paragraph.lines.count();
     if (lineCount == 0 || line >= lineCount)
         return nullptr;
@@ -149,7 +168,7 @@ std::unique_ptr<XML_Bit> paragraphBit(ContentParagraph const& paragraph, int lin
     setStyle(*p, style);
     auto addSpans = [&](ContentLine const& from) {
         for (int s = 0; s < from.SpanCount(); ++s)
-            p->children.AddAsPointer(spanBit(from.SpanAt(s)));
+            p->children.AddAsPointer(linkedSpanBit(from.SpanAt(s)));
     };
     if (wholeParagraph) {
         for (int l = 0; l < lineCount; ++l) {
@@ -178,18 +197,22 @@ std::unique_ptr<XML_Bit> paragraphBit(ContentParagraph const& paragraph, int lin
     return p;
 }
 
-} // namespace
+StringC ContentParagraph::getAsHTMLString(int line) const
+{
+    std::unique_ptr<XML_Bit> p = getAsHTMLBit(line);
+    return p ? p->to_String(0) : StringC();
+}
 
-StringC ContentParagraphs::getAsHTMLString(int line) const
+std::unique_ptr<XML_Bit> ContentParagraphs::getAsHTMLBit(int line) const
 {
     if (paragraphs.count() == 0)
-        return StringC();
+        return nullptr;
     std::unique_ptr<XML_Bit> body = element(u"body", StringC());
     if (line < 0) {
         for (int i = 0; i < paragraphs.count(); ++i)
-            if (std::unique_ptr<XML_Bit> p = paragraphBit(paragraphs[i], -1))
+            if (std::unique_ptr<XML_Bit> p = paragraphs[i].getAsHTMLBit(-1))
                 body->children.AddAsPointer(std::move(p));
-        return body->children.count() > 0 ? body->to_String(0) : StringC();
+        return body->children.count() > 0 ? std::move(body) : nullptr;
     }
     int printable = 0;
     for (int i = 0; i < paragraphs.count(); ++i) {
@@ -199,9 +222,15 @@ StringC ContentParagraphs::getAsHTMLString(int line) const
                 continue;
             if (printable++ != line)
                 continue;
-            body->children.AddAsPointer(paragraphBit(paragraph, l));
-            return body->to_String(0);
+            body->children.AddAsPointer(paragraph.getAsHTMLBit(l));
+            return body;
         }
     }
-    return StringC();
+    return nullptr;
+}
+
+StringC ContentParagraphs::getAsHTMLString(int line) const
+{
+    std::unique_ptr<XML_Bit> body = getAsHTMLBit(line);
+    return body ? body->to_String(0) : StringC();
 }

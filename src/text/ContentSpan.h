@@ -8,7 +8,11 @@
 #include "text/ContentWord.h"
 #include "text/XFE_FontLinkC.h"
 
+#include <memory>
+
+class BVFieldList;
 class PDFFileC;
+class XML_Bit;
 
 class ContentSpan
 {
@@ -51,6 +55,18 @@ class ContentSpan
     // The text, or for a tab span tabCount TAB characters.
     StringC getAsString() const;
     bool isTab() const { return tabCount > 0; }
+
+    // --- field references (FieldSubstitution.h, with the rules of the run) ---
+    // Replaces the references in the span's text; throws EventLogExceptionC (-12003) on a cycle.
+    void substituteFields(const BVFieldList& first, const BVFieldList& second, ListT<StringC>& stack);
+    // Replaces the references in the given text, which an inserted value takes the span's formatting for.
+    void substituteFields(const BVFieldList& first, const BVFieldList& second, StringC& text,
+                          ListT<StringC>& stack);
+
+    // --- XHTML (ContentParagraphsHTML.cpp) ---
+    // The span as a span element with its style: a text run with its text, a tab run empty with
+    // its tab count. The link is not part of it: the paragraph puts a linked span into an "a".
+    std::unique_ptr<XML_Bit> getAsHTMLBit() const;
 
     // --- measuring and layout ---
     // Unless spaceRun: every run of blanks becomes one blank.

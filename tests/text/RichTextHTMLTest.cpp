@@ -77,6 +77,20 @@ TEST_F(RichTextHTML, ALineIsABodyWithOneParagraphOfItsSpans)
     EXPECT_EQ(utf8(text.getAsHTMLString(-1)), html);
 }
 
+TEST_F(RichTextHTML, ALinkedSpanIsWrittenInsideAnAnchorWithItsHref)
+{
+    ContentParagraphs text;
+    ContentParagraph& p = paragraph(text, {{u"see ", u"here"}}, font(u"Sans", 10));
+    p.lines[0].SpanAt(1).link = StringC(u"https://example.org/?a=1&b=2");
+    p.tabStops.defaultInterval = 0;
+    const std::string line = utf8(p.getAsHTMLString(0));
+    EXPECT_EQ(line, "<p style=\"text-align:left;\"><span style=\"font-family:&#x22;Sans&#x22;;font-size:10.0pt;"
+                    "color:rgb(0,0,0);\">see </span><a href=\"https://example.org/?a=1&amp;b=2\"><span "
+                    "style=\"font-family:&#x22;Sans&#x22;;font-size:10.0pt;color:rgb(0,0,0);\">here</span></a></p>");
+    EXPECT_EQ(utf8(text.getAsHTMLString(0)), "<body>" + line + "</body>");
+    EXPECT_EQ(utf8(p.getAsHTMLString(1)), "");
+}
+
 TEST_F(RichTextHTML, SpanStyles)
 {
     struct Case

@@ -12,6 +12,7 @@
 #include "statements/ILocales.h"
 #include "text/ContentParagraphs.h"
 #include "text/FieldContentAssociationListC.h"
+#include "text/FieldSubstitution.h"
 #include "text/locales/LocaleException.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/elements/XDesign_Arc.h"
@@ -119,6 +120,7 @@ void layOut(const XDesign_DrawField& element, ContentParagraphs& paragraphs, XDe
     place.minH = box.minH;
     place.maxH = box.maxH;
     paragraphs.trimSpaceRun();
+    paragraphs.reorderBiDi();
     paragraphs.calculateDimensionAndLineBreaks(place, renderingTypeOf(element), element.refName,
                                                element.decimalPoint,
                                                GlPDFSettings.expandObjectsToMaxAvailableWidth);
@@ -577,16 +579,19 @@ XDesign_Point applyFieldPattern(XDesign_DrawField& element, PDFFileC& file, cons
 
 namespace {
 
-// Field references in texts are not resolved yet: such a text is drawn as written.
-void warnFieldReferences(const StringC& text, bool substitutions)
+// Builds the text and replaces its field references by the values of the page's and the row's
+// fields. Inline commands are read after substitution, so that those of a value take effect too.
+void setSubstitutedText(const XDesign_DrawField& element, ContentParagraphs& paragraphs, const StringC& text,
+                        bool inlineCommands, const BVFieldList& pageFields, const BVFieldList& ownFields)
 {
-    const StringC& stepIn = GlPDFSettings.stepIn;
-    if (!substitutions || stepIn.length() == 0 || !text.contains(stepIn))
+    if (text.find_first_of(FieldSubstitutionRules::ofRun().startCharacters) < 0) {
+        setText(element, paragraphs, *element.font, text, inlineCommands);
         return;
-    SysLog.Warn2NotRepeat(StringC(u"field references in texts are not supported yet; the text is drawn as written"),
-                          StringC(u"Feldreferenzen in Texten werden noch nicht unterstuetzt; der Text wird wie "
-                                  u"geschrieben gezeichnet"),
-                          StringC(), StringC(), StringC(), StringC());
+    }
+    setText(element, paragraphs, *element.font, text, false);
+    paragraphs.substituteFields(pageFields, ownFields);
+    if (inlineCommands)
+        paragraphs.resolveInlineSequenzes();
 }
 
 } // namespace
@@ -605,8 +610,8 @@ XDesign_Point applyDrawField(XDesign_DrawField& element, PDFFileC& file, const f
     if (!field) {
         // A draw whose text refers to data: its text (a rich text's inline-command form).
         ContentParagraphs paragraphs;
-        warnFieldReferences(element.text, GlPDFSettings.textsAllowFieldSubstitutions);
-        setText(element, paragraphs, *element.font, element.text, GlPDFSettings.textsAllowInlineCommands);
+        setSubstitutedText(element, paragraphs, element.text, GlPDFSettings.textsAllowInlineCommands, pageFields,
+                           ownFields);
         return applyField(element, file, parentHeight, paragraphs, origin, available, simulate, associations);
     }
 
@@ -647,10 +652,10 @@ XDesign_Point applyDrawField(XDesign_DrawField& element, PDFFileC& file, const f
     ContentParagraphs paragraphs;
     const StringC& text = linkedValue ? *linkedValue : element.text;
     if (linkedValue != nullptr || text.length() > 0) {
-        warnFieldReferences(text, substitutions);
-        // Inline commands of a value are resolved with its field references, which the text
-        // layer does not do yet: the flag only lets it say so.
-        setText(element, paragraphs, *element.font, text, inlineCommands);
+        if (substitutions)
+            setSubstitutedText(element, paragraphs, text, inlineCommands, pageFields, ownFields);
+        else
+            setText(element, paragraphs, *element.font, text, inlineCommands);
     }
     return applyField(element, file, parentHeight, paragraphs, origin, available, simulate, associations);
 }

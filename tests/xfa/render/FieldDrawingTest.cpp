@@ -515,6 +515,39 @@ TEST_F(FieldDrawing, ChildrenOfASubformGetTheOperationOfTheirKind)
     EXPECT_NE(label.contentCache, nullptr);
 }
 
+TEST_F(FieldDrawing, FieldReferencesAreReplacedByTheRowsAndThePagesValues)
+{
+    pageFields_.set(u"NAME", StringC(u"Ada"));
+    pageFields_.set(u"CITY", StringC(u"Paris"));
+    ownFields_.set(u"CITY", StringC(u"Bonn"));
+    XDesign_DrawField draw = read(textDraw(R"(w="100pt" h="20pt")", "", "Dear @NAME."), false);
+    ASSERT_TRUE(draw.dynamic);
+    applyDrawField(draw, file_, kParentHeight, nullptr, pageFields_, ownFields_, results_, kOrigin, kAvailable,
+                   false, NIX_FCAL);
+    XDesign_DrawField field = read(std::string(R"(<field name="city" w="100pt" h="20pt">)") + kFont +
+                                       "<ui><textEdit/></ui></field>",
+                                   true);
+    drawField(field, StringC(u"in @CITY."));
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Dear Ada", "in Bonn"}));
+
+    // Fields keep their references as written when their setting is off.
+    recorder_.clear();
+    GlPDFSettings.fieldsAllowFieldSubstitutions = false;
+    drawField(field, StringC(u"in @CITY."));
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"in @CITY."});
+    EXPECT_EQ(logged().find("field references"), std::string::npos);
+
+    // A value leading back to itself ends the run.
+    GlPDFSettings.fieldsAllowFieldSubstitutions = true;
+    ownFields_.set(u"LOOP", StringC(u"@LOOP."));
+    try {
+        drawField(field, StringC(u"@LOOP."));
+        FAIL() << "a cycle was drawn";
+    } catch (const EventLogExceptionC& error) {
+        EXPECT_EQ(error.getErrnum(), -12003);
+    }
+}
+
 TEST_F(FieldDrawing, SubformsMeasureAndDrawTheirDrawsAndFields)
 {
     const std::string xml = std::string(R"(<subform name="band" w="200pt">)") +
