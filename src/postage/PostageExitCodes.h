@@ -48,5 +48,7 @@ inline constexpr int kObsoleteKeywordExitCode = -395;
 // consolidator that a mandant names but the configuration does not define.
 inline constexpr int kPriceExitCode = -8007;
 inline constexpr int kConsolidatorMissingExitCode = -8012;
+// A software-consolidator file id that the reference counter handed out as -1.
+inline constexpr int kSoftwareFileIdExitCode = -8017;
 
 } // namespace postage
