@@ -7,45 +7,39 @@ namespace {
 constexpr int kIgnoredFrom = 2;
 constexpr int kIgnoredCount = 3;
 
-StringC shortened(const StringC& kennung)
+std::u16string shortened(const StringC& kennung)
 {
-    StringC text = kennung;
-    if (text.length() > kIgnoredFrom)
-        text.remove(kIgnoredFrom, std::min(kIgnoredCount, text.length() - kIgnoredFrom));
-    return text;
-}
-
-// The numbers are joined by a unit separator, which neither a sort key nor an id holds apart from
-// the key's own text, which comes last.
-std::u16string entryKey(const StringC& kennung, int schluessel, const StringC& konsolidierer,
-                        VertragE vertragsart, int unterschluessel)
-{
-    std::u16string key(StringC(schluessel, 10).view());
-    key += u'\x1f';
-    key += StringC(unterschluessel, 10).view();
-    key += u'\x1f';
-    key += StringC(static_cast<int>(vertragsart), 10).view();
-    key += u'\x1f';
-    key += StringC(konsolidierer.length(), 10).view();
-    key += u'\x1f';
-    key += konsolidierer.view();
-    key += kennung.view();
+    const std::u16string_view text = kennung.view();
+    std::u16string key(text.substr(0, std::min<std::size_t>(text.size(), kIgnoredFrom)));
+    if (text.size() > kIgnoredFrom + kIgnoredCount)
+        key += text.substr(kIgnoredFrom + kIgnoredCount);
     return key;
 }
 
 } // namespace
 
+std::size_t dp_KonsolidierungsSendungsNummerListC::KeyHash::operator()(const Key& key) const
+{
+    const std::hash<std::u16string> text;
+    std::size_t hash = text(key.kennung);
+    for (std::size_t part :
+         {text(key.konsolidierer), static_cast<std::size_t>(key.schluessel),
+          static_cast<std::size_t>(key.unterschluessel), static_cast<std::size_t>(key.vertragsart)})
+        hash = hash * 1000003u ^ part;
+    return hash;
+}
+
 int dp_KonsolidierungsSendungsNummerListC::getNr(StringC const& kennung, int schluessel,
                                                  StringC const& konsolidierer, VertragE vertragsart,
                                                  int unterschluessel)
 {
-    const StringC key = shortened(kennung);
-    const auto [found, isNew] =
-        entries_.emplace(entryKey(key, schluessel, konsolidierer, vertragsart, unterschluessel), count());
+    Key key{shortened(kennung), std::u16string(konsolidierer.view()), schluessel, unterschluessel,
+            static_cast<int>(vertragsart)};
+    const auto [found, isNew] = entries_.emplace(std::move(key), count());
     if (!isNew)
         return ++(*this)[found->second].Nummer;
     dp_KonsolidierungsSendungsNummerEintragC& entry = AddNew();
-    entry.Kennung = key;
+    entry.Kennung = StringC(found->first.kennung);
     entry.Schluessel = schluessel;
     entry.Unterschluessel = unterschluessel;
     entry.Konsolidierer = konsolidierer;

@@ -32,6 +32,20 @@ class dp_KonsolidierungsSendungsNummerListC : public ListT<dp_KonsolidierungsSen
     void reset();
 
   private:
+    struct Key
+    {
+        std::u16string kennung;
+        std::u16string konsolidierer;
+        int schluessel;
+        int unterschluessel;
+        int vertragsart;
+        bool operator==(const Key& other) const = default;
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const Key& key) const;
+    };
+
     // The entry of each key, so that a number never walks the list.
-    std::unordered_map<std::u16string, int> entries_;
+    std::unordered_map<Key, int, KeyHash> entries_;
 };
