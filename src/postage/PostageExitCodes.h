@@ -47,6 +47,8 @@ inline constexpr int kObsoleteKeywordExitCode = -395;
 // The exit codes of franking: a shipment type, product or price that the price lists lack, and a
 // consolidator that a mandant names but the configuration does not define.
 inline constexpr int kPriceExitCode = -8007;
+// Postcodes of different length in one shipment plan.
+inline constexpr int kPostcodeFormatExitCode = -8003;
 inline constexpr int kConsolidatorMissingExitCode = -8012;
 // A software-consolidator file id that the reference counter handed out as -1.
 inline constexpr int kSoftwareFileIdExitCode = -8017;

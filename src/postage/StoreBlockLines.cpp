@@ -125,7 +125,9 @@ StringC storeNumber(const DecimalFloat& value)
 
 void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text)
 {
-    const BytestringC bytes = (indent + text).to_local();
+    // Values come from document data: a line feed in one would start a line of its own on the next
+    // read. UTF-8 keeps every character, whatever the locale of the run.
+    const BytestringC bytes = withoutControlCharacters(indent + text).to_UTF8();
     out.write(bytes.c_str(), bytes.length());
     out.put('\n');
 }

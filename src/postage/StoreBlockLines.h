@@ -34,7 +34,7 @@ StringC storeNumber(double value);
 // the store is written back with the same digits.
 StringC storeNumber(const DecimalFloat& value);
 
-// Writes indent, text and a line feed in the store's code page.
+// Writes indent, text and a line feed, in UTF-8, every control character of the text a blank.
 void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text);
 
 } // namespace postage

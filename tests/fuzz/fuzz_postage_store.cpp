@@ -1,8 +1,9 @@
 // The blocks of the postage accounting store read on their own: a price list, one price record, the
-// reference counters, the statement-number counters and a destination run. The first byte of the
-// input chooses the reader, the rest is the block's body after its opening line. What was read is
-// written back and the counters are asked for a number, as the next run would. The only way a block
-// may end the run is its refusal of a line (-380).
+// reference counters, the statement-number counters, a destination run and a shipment plan. The
+// first byte of the input chooses the reader, the rest is the block's body after its opening line.
+// What was read is written back and the counters are asked for a number, as the next run would. The
+// only ways a block may end the run are its refusal of a line (-380) and, in a shipment plan, a
+// packing tree, which no presorting reads yet (-110).
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -14,16 +15,18 @@
 #include "postage/DatenaustauschreferenzProAbsenderIDList.h"
 #include "postage/DestinationCountry.h"
 #include "postage/EntgeltAbrechnungsNrProKundeVerfahrenListe.h"
+#include "postage/Versandplan.h"
 
 namespace {
 
 constexpr int kRefusedLineExitCode = -380;
+constexpr int kNotSupportedExitCode = -110;
 
 void readBlock(std::uint8_t reader, LineReaderC& lines)
 {
     std::ostringstream out;
     const StringC indent(u"  ");
-    switch (reader % 5) {
+    switch (reader % 6) {
     case 0: {
         AbrechnungsPreise prices;
         prices.ReadAbrechnungsPreise(lines);
@@ -54,10 +57,18 @@ void readBlock(std::uint8_t reader, LineReaderC& lines)
         numbers.Write(out, indent);
         break;
     }
-    default: {
+    case 4: {
         DestinationCountry destination;
         destination.Read(lines);
         destination.Write(out, indent);
+        break;
+    }
+    default: {
+        Versandplan plan;
+        plan.ReadVersandplan(lines);
+        plan.WriteVersandplan(out, indent);
+        Versandplan copy = plan;
+        copy.Gesamtanzahl();
         break;
     }
     }
@@ -76,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (lines.open(name, false))
                 readBlock(data[0], lines);
         } catch (const fuzz::RunEnded& ended) {
-            if (ended.code != kRefusedLineExitCode)
+            if (ended.code != kRefusedLineExitCode && ended.code != kNotSupportedExitCode)
                 __builtin_trap();
             throw;
         }
