@@ -3,6 +3,7 @@
 #include "core/LineReaderC.h"
 #include "postage/BriefPostSammlerC.h"
 #include "postage/DPDVEinliefererC.h"
+#include "postage/Entgeltabrechnungen.h"
 #include "postage/KonsolVertragspartnerC.h"
 #include "postage/LKZs.h"
 #include "postage/Mandanten.h"
@@ -22,5 +23,7 @@ void PostageStateC::reset()
     GlKonsolVertragspartner.Flush();
     GlEinliefererList.Flush();
     GlBriefPostSammlers.Flush();
+    GlEntgeltabrechnungen.reset();
+    GlSimulierteEntgeltabrechnungen.reset();
     DPDVIniFile.close();
 }

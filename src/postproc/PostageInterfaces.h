@@ -8,48 +8,10 @@
 #include "core/DecimalFloat.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "postage/SendungsInfo.h"
 #include "postage/StatementResults.h"
 
 class MaterialTypsC;
-
-// The shipment a document makes, as the postage simulation takes it.
-class dp_SendungsInfo
-{
-  public:
-    StringC Mandant;
-    StringC Sendungsart; // the product search may normalise it
-    StringC PLZ;
-    StringC LKZ;
-    StringC DVBearbeitungstag;
-    StringC Einlieferungstag;
-    StringC Aktion;
-    StringC Qualifier;
-    StringC Reserved; // empty
-    StringC DocName;
-    bool IsExtraSimplex = false;
-    StringC Buchungstext;
-    int Material = -1;
-    StringC PremiumAdressID;
-    ListT<StringC> PossibleEnvelope;
-};
-
-// The result of simulating a shipment.
-class dp_SendungsFreimachungsInfo
-{
-  public:
-    StringC SendungsplanNr;
-    DecimalFloat Preis; // euros, exact
-    int MandantPos = -1;
-    int ProduktCashPos = -1;
-    int ProdSeparationPos = -1;
-    bool Inland = true;
-    bool EU = false;
-    bool Europa = false;
-    StringC Transportweg;
-    StringC ProduktName; // empty when no product was found
-    StringC Sendungsart; // after the product search
-    double Gewicht = 0;  // grams
-};
 
 class dp_dvfrei
 {
