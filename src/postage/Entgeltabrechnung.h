@@ -2,12 +2,15 @@
 // A postage statement: the franked shipments that one mandant hands over under one procedure number,
 // one product family and one induction day, grouped into shipment plans, with the prices booked for
 // them. It is what the order XML invoices, the posting receipts report and consolidation combines.
+#include <iosfwd>
+
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "postage/AbrechnungsPreise.h"
 #include "postage/FrankierID.h"
 #include "postage/Versandplan.h"
 
+class LineReaderC;
 class dp_SendungsFreimachungsInfo;
 class dp_SendungsInfo;
 
@@ -69,6 +72,11 @@ class Entgeltabrechnung
     // The base name of the statement's order XML.
     StringC BildeXMLKennzeichen() const;
     FrankierIdPrefix GetFrankierIdPrefix() const;
+
+    // The lines after "ENTGELTABRECHNUNG <number> {" up to and including the closing line; an open
+    // statement with a posting receipt is settled.
+    void ReadEntgeltabrechnung(LineReaderC& reader, const StringC& number);
+    void WriteEntgeltabrechnung(std::ostream& out, const StringC& indent) const;
 };
 
 // The amount rounded to cents, half up; negative amounts are cut towards zero.

@@ -3,6 +3,8 @@
 // (`GlEntgeltabrechnungen`) lives in the accounting store from run to run; the simulated set
 // (`GlSimulierteEntgeltabrechnungen`) prices shipments in advance, counts on its own and is never
 // stored.
+#include <string>
+
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "postage/DatenaustauschreferenzProAbsenderIDList.h"
@@ -10,6 +12,7 @@
 #include "postage/Entgeltabrechnung.h"
 #include "postage/SoftwarekonsolidiererFileIDList.h"
 
+class LineReaderC;
 class MandantC;
 class MaterialTypsC;
 class Produkt;
@@ -54,12 +57,34 @@ class Entgeltabrechnungen : public ListT<Entgeltabrechnung>
                         DecimalFloat& rueckBrief, bool& mwst, bool& mwstRueckInfoBrief, bool unused,
                         double& dicke, double& gewicht) const;
 
+    // Reads the accounting store at the path once at the start of a run, holding the store's lock
+    // until it is written. A missing store starts empty; one that cannot be read ends the run (-4).
+    void ReadEntgeltabrechnungen(const StringC& path);
+    // Writes the set and the consolidations when they changed: to a new file beside the store, the
+    // old store kept as "<path>.bak"; any failure ends the run (-4) and leaves the store as it was.
+    void WriteEntgeltabrechnungen(const StringC& path);
+
     // Back to a new set: no statements, no counters, run number 1.
     void reset();
 
   private:
     void formRunId();
+    void readTopLevel(LineReaderC& reader, const StringC& path);
+    void purge();
+    std::string storeText() const;
 };
 
 extern Entgeltabrechnungen GlEntgeltabrechnungen;
 extern Entgeltabrechnungen GlSimulierteEntgeltabrechnungen;
+
+// The store's path: the name as given when it holds a "/", else in the run's ini folder.
+StringC EntgeltStorePath(const StringC& name);
+// The store of the real set, read after the control file and written at the end of a run.
+void ReadEntgeltabrechnungen(const StringC& name);
+void WriteEntgeltabrechnungen(const StringC& name);
+
+// How the store's bytes reach the file; tests put a failing one in place.
+using StoreWriteFunction = long (*)(int fd, const void* data, unsigned long size);
+StoreWriteFunction setStoreWriteFunction(StoreWriteFunction function);
+// How long a run waits for another run's lock on the store, in milliseconds (60 s); for tests.
+int setStoreLockWait(int milliseconds);

@@ -5,6 +5,7 @@
 #include "postage/DPDVEinliefererC.h"
 #include "postage/Entgeltabrechnungen.h"
 #include "postage/KonsolVertragspartnerC.h"
+#include "postage/Konsolidierung.h"
 #include "postage/LKZs.h"
 #include "postage/Mandanten.h"
 #include "postage/PostageConfiguration.h"
@@ -25,5 +26,6 @@ void PostageStateC::reset()
     GlBriefPostSammlers.Flush();
     GlEntgeltabrechnungen.reset();
     GlSimulierteEntgeltabrechnungen.reset();
+    GlKonsolidierungen.reset();
     DPDVIniFile.close();
 }
