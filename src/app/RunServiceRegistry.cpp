@@ -88,8 +88,11 @@ void registerRunServices()
     RunServices.loadFontIniFile = loadFontIniFile;
     // The postage configuration file is read like every control file: search paths and "-ADV".
     RunServices.postageIniReader = &DPDVIniFile;
-    // The postage accounting store: read after the control file, written at the end of the run.
-    RunServices.readPostageStore = [] { ReadEntgeltabrechnungen(RunSettings.EntgeltDBFileName); };
+    // The postage accounting store: read after the control file, written at the end of the run; its
+    // statements age by the run's day ("-SSP").
+    RunServices.readPostageStore = [] {
+        ReadEntgeltabrechnungen(RunSettings.EntgeltDBFileName, RunSettings.StartPoint);
+    };
     RunServices.writePostageStore = [] { WriteEntgeltabrechnungen(RunSettings.EntgeltDBFileName); };
     // Positions that name a design sub-form find it, and its height, in the loaded designs.
     RegisterDesignSubformResolver(&XDesignSubformResolver());

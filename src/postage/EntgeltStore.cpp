@@ -205,9 +205,8 @@ void Entgeltabrechnungen::readTopLevel(LineReaderC& reader, const StringC& path)
                          u"Fehler beim Lesen der Entgelt-Abrechnungs-Datei '%1%'", path);
 }
 
-void Entgeltabrechnungen::purge()
+void Entgeltabrechnungen::purge(const DateTimeC& today)
 {
-    const DateTimeC today = EventLogC::currentTime();
     for (int i = count() - 1; i >= 0; --i)
         if (expired((*this)[i].Einlieferungstag, today)) {
             RemoveEntry(i);
@@ -220,7 +219,7 @@ void Entgeltabrechnungen::purge()
         }
 }
 
-void Entgeltabrechnungen::ReadEntgeltabrechnungen(const StringC& path)
+void Entgeltabrechnungen::ReadEntgeltabrechnungen(const StringC& path, const DateTimeC& today)
 {
     DateiName = path;
     lockStore(path);
@@ -236,7 +235,7 @@ void Entgeltabrechnungen::ReadEntgeltabrechnungen(const StringC& path)
         endWithFileError(u"error reading the postage accounting store '%1%'",
                          u"Fehler beim Lesen der Entgelt-Abrechnungs-Datei '%1%'", path);
     readTopLevel(reader, path);
-    purge();
+    purge(today);
 }
 
 std::string Entgeltabrechnungen::storeText() const
@@ -292,9 +291,9 @@ StringC EntgeltStorePath(const StringC& name)
     return GlOutputInterface.iniPath + name;
 }
 
-void ReadEntgeltabrechnungen(const StringC& name)
+void ReadEntgeltabrechnungen(const StringC& name, const DateTimeC& today)
 {
-    GlEntgeltabrechnungen.ReadEntgeltabrechnungen(EntgeltStorePath(name));
+    GlEntgeltabrechnungen.ReadEntgeltabrechnungen(EntgeltStorePath(name), today);
 }
 
 void WriteEntgeltabrechnungen(const StringC& name)

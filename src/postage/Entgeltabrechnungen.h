@@ -12,6 +12,7 @@
 #include "postage/Entgeltabrechnung.h"
 #include "postage/SoftwarekonsolidiererFileIDList.h"
 
+class DateTimeC;
 class LineReaderC;
 class MandantC;
 class MaterialTypsC;
@@ -58,8 +59,9 @@ class Entgeltabrechnungen : public ListT<Entgeltabrechnung>
                         double& dicke, double& gewicht) const;
 
     // Reads the accounting store at the path once at the start of a run, holding the store's lock
-    // until it is written. A missing store starts empty; one that cannot be read ends the run (-4).
-    void ReadEntgeltabrechnungen(const StringC& path);
+    // until it is written, and drops what is older than four months on `today`. A missing store
+    // starts empty; one that cannot be read ends the run (-4).
+    void ReadEntgeltabrechnungen(const StringC& path, const DateTimeC& today);
     // Writes the set and the consolidations when they changed: to a new file beside the store, the
     // old store kept as "<path>.bak"; any failure ends the run (-4) and leaves the store as it was.
     void WriteEntgeltabrechnungen(const StringC& path);
@@ -70,7 +72,7 @@ class Entgeltabrechnungen : public ListT<Entgeltabrechnung>
   private:
     void formRunId();
     void readTopLevel(LineReaderC& reader, const StringC& path);
-    void purge();
+    void purge(const DateTimeC& today);
     std::string storeText() const;
 };
 
@@ -80,7 +82,7 @@ extern Entgeltabrechnungen GlSimulierteEntgeltabrechnungen;
 // The store's path: the name as given when it holds a "/", else in the run's ini folder.
 StringC EntgeltStorePath(const StringC& name);
 // The store of the real set, read after the control file and written at the end of a run.
-void ReadEntgeltabrechnungen(const StringC& name);
+void ReadEntgeltabrechnungen(const StringC& name, const DateTimeC& today);
 void WriteEntgeltabrechnungen(const StringC& name);
 
 // How the store's bytes reach the file; tests put a failing one in place.

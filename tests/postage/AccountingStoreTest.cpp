@@ -20,11 +20,6 @@ using postage_test::PostageTest;
 
 DateTimeC today;
 
-DateTimeC fixedToday()
-{
-    return today;
-}
-
 long failingWrite(int, const void*, unsigned long)
 {
     errno = ENOSPC;
@@ -141,12 +136,10 @@ class AccountingStoreTest : public PostageTest
         today.year = 2024;
         today.month = 6;
         today.day = 1;
-        previousClock_ = EventLogC::setClockFunction(&fixedToday);
         store_ = scratch_.path("entgelt.db");
     }
     ~AccountingStoreTest() override
     {
-        EventLogC::setClockFunction(previousClock_);
         setStoreWriteFunction(nullptr);
         GlEntgeltabrechnungen.WriteEntgeltabrechnungen(StringC()); // lets go of the lock
     }
@@ -154,7 +147,7 @@ class AccountingStoreTest : public PostageTest
     void read(const std::string& text)
     {
         writeIni(text, "entgelt.db");
-        GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_));
+        GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today);
     }
 
     std::string writeBack()
@@ -164,7 +157,6 @@ class AccountingStoreTest : public PostageTest
         return ScratchDirectory::read(store_);
     }
 
-    EventLogC::ClockFunction previousClock_ = nullptr;
     std::string store_;
 };
 
@@ -189,14 +181,14 @@ TEST_F(AccountingStoreTest, ACanonicalStoreReadsAndIsWrittenBackByteForByteKeepi
     // Read and written once more, nothing changes.
     GlEntgeltabrechnungen.reset();
     GlKonsolidierungen.reset();
-    GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_));
+    GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today);
     GlEntgeltabrechnungen.LaufNr = 42;
     EXPECT_EQ(writeBack(), expected);
 }
 
 TEST_F(AccountingStoreTest, AMissingStoreStartsEmptyAndAnUnchangedSetIsNotWritten)
 {
-    GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_));
+    GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today);
     EXPECT_EQ(GlEntgeltabrechnungen.LaufNr, 1);
     EXPECT_NE(run_.log().find("does not exist yet"), std::string::npos);
     GlEntgeltabrechnungen.WriteEntgeltabrechnungen(StringC::fromUtf8String(store_));
@@ -300,12 +292,12 @@ TEST_F(AccountingStoreTest, AStoreInUseByAnotherRunEndsTheRunAfterWaiting)
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     const int previousWait = setStoreLockWait(300);
     run_.expectRunEnds(
-        [&] { GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_)); }, -4,
+        [&] { GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today); }, -4,
         "the postage accounting store '" + store_ + "' is in use by another run");
     ::close(other);
     setStoreLockWait(previousWait);
     // Once the other run is done, the store is read.
-    GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_));
+    GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today);
     EXPECT_EQ(GlEntgeltabrechnungen.LaufNr, 42);
 }
 
@@ -316,7 +308,7 @@ TEST_F(AccountingStoreTest, AStoreThatCannotBeReadEndsTheRun)
         GTEST_SKIP() << "the superuser reads every file";
     ::chmod(store_.c_str(), 0);
     run_.expectRunEnds(
-        [&] { GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_)); }, -4,
+        [&] { GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today); }, -4,
         "error reading the postage accounting store '" + store_ + "'");
 }
 
