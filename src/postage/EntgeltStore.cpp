@@ -223,7 +223,7 @@ void Entgeltabrechnungen::ReadEntgeltabrechnungen(const StringC& path, const Dat
 {
     DateiName = path;
     lockStore(path);
-    struct stat status;
+    struct stat status = {};
     if (::stat(bytesOf(path).c_str(), &status) != 0 && errno == ENOENT) {
         SysLog.Log2(StringC(u"the postage accounting store '%1%' does not exist yet and starts empty"),
                     StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' existiert noch nicht und beginnt leer"),
@@ -231,7 +231,7 @@ void Entgeltabrechnungen::ReadEntgeltabrechnungen(const StringC& path, const Dat
         return;
     }
     LineReaderC reader;
-    if (::access(bytesOf(path).c_str(), R_OK) != 0 || !reader.open(path, false))
+    if (!S_ISREG(status.st_mode) || ::access(bytesOf(path).c_str(), R_OK) != 0 || !reader.open(path, false))
         endWithFileError(u"error reading the postage accounting store '%1%'",
                          u"Fehler beim Lesen der Entgelt-Abrechnungs-Datei '%1%'", path);
     readTopLevel(reader, path);

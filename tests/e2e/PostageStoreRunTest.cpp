@@ -98,10 +98,14 @@ TEST(PostageStoreRun, ADamagedStoreEndsTheRunAndStaysAsItWas)
 
 TEST(PostageStoreRun, AnUnreadableStoreEndsTheRun)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every file";
     StoreJob job("postage-store-purge");
-    ::chmod(job.path("entgelt.db").c_str(), 0);
+    if (::geteuid() == 0) {
+        // The superuser reads every file, but not a folder.
+        std::filesystem::remove(job.path("entgelt.db"));
+        std::filesystem::create_directory(job.path("entgelt.db"));
+    } else {
+        ::chmod(job.path("entgelt.db").c_str(), 0);
+    }
     job.runJob();
     EXPECT_EQ(responseCode(job), -4);
     EXPECT_EQ(finalMessage(job), "error reading the postage accounting store 'entgelt.db'");

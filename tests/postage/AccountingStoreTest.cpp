@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -303,9 +304,18 @@ TEST_F(AccountingStoreTest, AStoreInUseByAnotherRunEndsTheRunAfterWaiting)
 
 TEST_F(AccountingStoreTest, AStoreThatCannotBeReadEndsTheRun)
 {
-    writeIni(kCanonicalStore, "entgelt.db");
+    // A folder in the store's place cannot be read, whoever runs the test.
+    std::filesystem::create_directory(store_);
+    run_.expectRunEnds(
+        [&] { GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today); }, -4,
+        "error reading the postage accounting store '" + store_ + "'");
+}
+
+TEST_F(AccountingStoreTest, AStoreWithoutReadPermissionEndsTheRun)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "the superuser reads every file";
+    writeIni(kCanonicalStore, "entgelt.db");
     ::chmod(store_.c_str(), 0);
     run_.expectRunEnds(
         [&] { GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today); }, -4,
