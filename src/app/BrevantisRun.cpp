@@ -18,6 +18,7 @@
 #include "config/OutputInterfaceC.h"
 #include "config/PDFSettingsC.h"
 #include "config/TCIReader.h"
+#include "config/WorkItem.h"
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
@@ -28,6 +29,7 @@
 #include "document/RunGlobals.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFFileC.h"
+#include "postproc/PostageInterfaces.h"
 #include "postproc/ProductionSplitC.h"
 #include "statements/EstimatePCI.h"
 #include "statements/ILocales.h"
@@ -108,6 +110,7 @@ class BrevantisRun
         loadFonts();
         readTci();
         loadPostageStore();
+        refuseFrankingNotBuilt();
         processInput();
         CompleteProcessing();
         writePostageStore();
@@ -239,14 +242,24 @@ class BrevantisRun
 
     void loadPostageStore()
     {
-        if (!postageIsOn())
+        if (!postageIsOn() || RunServices.readPostageStore == nullptr)
             return;
-        if (RunServices.readPostageStore == nullptr)
-            SysLog.Exit2(kNotSupportedExitCode,
-                         StringC(u"the postage accounting store '%1%' is not supported yet"),
-                         StringC(u"Die Portoabrechnungsdatei '%1%' wird noch nicht unterstuetzt"),
-                         RunSettings.EntgeltDBFileName, StringC(), StringC(), StringC());
         RunServices.readPostageStore();
+    }
+
+    // Letters whose envelope sort system names a postal service provider are to be franked; until
+    // the franking of documents is part of the program they must not go out unfranked.
+    void refuseFrankingNotBuilt()
+    {
+        if (!postageIsOn() || dpf != nullptr)
+            return;
+        for (int i = 0; i < GlWorkItemList.count(); ++i)
+            if (GlWorkItemList[i].envelopeSortSystem.postalServiceProvider.IsSet())
+                SysLog.Exit2(kNotSupportedExitCode,
+                             StringC(u"DV franking of documents (work item '%1%') is not supported yet"),
+                             StringC(u"Die DV-Freimachung von Dokumenten (Workitem '%1%') wird noch nicht "
+                                     u"unterstuetzt"),
+                             GlWorkItemList[i].GetHashName(), StringC(), StringC(), StringC());
     }
 
     void processInput()

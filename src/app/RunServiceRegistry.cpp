@@ -16,10 +16,12 @@
 #include "document/DocumentPositioning.h"
 #include "document/DocumentSteps.h"
 #include "document/PageLayout.h"
+#include "document/RunGlobals.h"
 #include "inserter/MaterialsReader.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
+#include "postage/Entgeltabrechnungen.h"
 #include "postage/PostageConfiguration.h"
 #include "postproc/BrevantisPostProcessor.h"
 #include "postproc/ProductionSplitIni.h"
@@ -88,6 +90,12 @@ void registerRunServices()
     RunServices.loadFontIniFile = loadFontIniFile;
     // The postage configuration file is read like every control file: search paths and "-ADV".
     RunServices.postageIniReader = &DPDVIniFile;
+    // The postage accounting store: read after the control file, written at the end of the run; its
+    // statements age by the run's day ("-SSP").
+    RunServices.readPostageStore = [] {
+        ReadEntgeltabrechnungen(RunSettings.EntgeltDBFileName, RunSettings.StartPoint);
+    };
+    RunServices.writePostageStore = [] { WriteEntgeltabrechnungen(RunSettings.EntgeltDBFileName); };
     // Positions that name a design sub-form find it, and its height, in the loaded designs.
     RegisterDesignSubformResolver(&XDesignSubformResolver());
     // Document parts load the designs of their pages and find their subforms in the same registry.

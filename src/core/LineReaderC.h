@@ -63,6 +63,8 @@ class LineReaderC : public ListT<LineReaderFileC>, public ILineReader
     StringC& read_line() override;
     bool eof() override;
     StringC getPosition() override;
+    // The name the main file was opened with.
+    const StringC& mainName() const { return main_name_; }
     StringC& getLine() override { return line_; }
     const StringC& getLine() const override { return line_; }
 

@@ -1,5 +1,7 @@
 #include "inserter/MaterialTypsListC.h"
 
+MaterialTypsListC MTMM;
+
 int MaterialTypsListC::findOrCreate(MaterialTypsC const& materials)
 {
     for (int i = count() - 1; i >= 0; --i)

@@ -10,3 +10,7 @@ class MaterialTypsListC : public ListT<MaterialTypsC>
     // The index of the last equal make-up; a copy is appended when there is none.
     int findOrCreate(MaterialTypsC const& materials);
 };
+
+// The distinct material make-ups of the run; DocBrevantisInfo::Material and the statement prices'
+// downgrade search index it.
+extern MaterialTypsListC MTMM;

@@ -47,6 +47,14 @@ inline constexpr int kObsoleteKeywordExitCode = -395;
 // The exit codes of franking: a shipment type, product or price that the price lists lack, and a
 // consolidator that a mandant names but the configuration does not define.
 inline constexpr int kPriceExitCode = -8007;
+// A mandant without the procedure number of the inducer that hands in its shipments.
+inline constexpr int kProcedureMissingExitCode = -8009;
+// A mandant with infrastructure discount but no configured rate.
+inline constexpr int kInfrastructureRateExitCode = -8019;
+// Postcodes of different length in one shipment plan.
+inline constexpr int kPostcodeFormatExitCode = -8003;
 inline constexpr int kConsolidatorMissingExitCode = -8012;
+// A software-consolidator file id that the reference counter handed out as -1.
+inline constexpr int kSoftwareFileIdExitCode = -8017;
 
 } // namespace postage

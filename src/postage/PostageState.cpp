@@ -3,7 +3,9 @@
 #include "core/LineReaderC.h"
 #include "postage/BriefPostSammlerC.h"
 #include "postage/DPDVEinliefererC.h"
+#include "postage/Entgeltabrechnungen.h"
 #include "postage/KonsolVertragspartnerC.h"
+#include "postage/Konsolidierung.h"
 #include "postage/LKZs.h"
 #include "postage/Mandanten.h"
 #include "postage/PostageConfiguration.h"
@@ -22,5 +24,8 @@ void PostageStateC::reset()
     GlKonsolVertragspartner.Flush();
     GlEinliefererList.Flush();
     GlBriefPostSammlers.Flush();
+    GlEntgeltabrechnungen.reset();
+    GlSimulierteEntgeltabrechnungen.reset();
+    GlKonsolidierungen.reset();
     DPDVIniFile.close();
 }

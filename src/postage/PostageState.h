@@ -4,7 +4,8 @@
 // They live from start-up to exit with their defaults until the file is read, which happens once per
 // run. The price lists, the country codes, the mandants and the consolidators are program-wide
 // objects of their own (GlPreise, GlDeutschlandLKZs, GlEULKZs, GlEuropaLKZs, GlMandanten,
-// GlKonsolVertragspartner, GlEinliefererList, GlBriefPostSammlers); reset() empties them too.
+// GlKonsolVertragspartner, GlEinliefererList, GlBriefPostSammlers, GlEntgeltabrechnungen,
+// GlSimulierteEntgeltabrechnungen); reset() empties them too.
 #include "core/DecimalFloat.h"
 #include "core/StringC.h"
 #include "postage/DPDVExternePreisliste.h"

@@ -21,8 +21,6 @@
 #include "postproc/SeparationProductionTypes.h"
 #include "statements/CalcStartPoint.h"
 
-MaterialTypsListC MTMM;
-
 DocBrevantisInfo::DocBrevantisInfo(btree<StringC>& pool, DPDVInfo const& postage, StringC const& qualifier,
                                    StringC const& sortKey, StringC const& joinKey)
     : StringPool(&pool)

@@ -137,7 +137,5 @@ class DocBrevantisInfoCont
     btree<StringC> pool_;
 };
 
-// The distinct material make-ups of the run; DocBrevantisInfo::Material indexes it.
-extern MaterialTypsListC MTMM;
 // The franking service's provider name.
 extern StringC const DPAGSs;

@@ -8,53 +8,31 @@
 #include "core/DecimalFloat.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "postage/SendungsInfo.h"
+#include "postage/StatementResults.h"
 
 class MaterialTypsC;
-
-// The shipment a document makes, as the postage simulation takes it.
-class dp_SendungsInfo
-{
-  public:
-    StringC Mandant;
-    StringC Sendungsart; // the product search may normalise it
-    StringC PLZ;
-    StringC LKZ;
-    StringC DVBearbeitungstag;
-    StringC Einlieferungstag;
-    StringC Aktion;
-    StringC Qualifier;
-    StringC Reserved; // empty
-    StringC DocName;
-    bool IsExtraSimplex = false;
-    StringC Buchungstext;
-    int Material = -1;
-    StringC PremiumAdressID;
-    ListT<StringC> PossibleEnvelope;
-};
-
-// The result of simulating a shipment.
-class dp_SendungsFreimachungsInfo
-{
-  public:
-    StringC SendungsplanNr;
-    DecimalFloat Preis; // euros, exact
-    int MandantPos = -1;
-    int ProduktCashPos = -1;
-    int ProdSeparationPos = -1;
-    bool Inland = true;
-    bool EU = false;
-    bool Europa = false;
-    StringC Transportweg;
-    StringC ProduktName; // empty when no product was found
-    StringC Sendungsart; // after the product search
-    double Gewicht = 0;  // grams
-};
 
 class dp_dvfrei
 {
   public:
     virtual ~dp_dvfrei() = default;
     virtual dp_SendungsFreimachungsInfo SimuliereSendung(dp_SendungsInfo& shipment, MaterialTypsC materials) = 0;
+
+    // The statement actions of the Calc function DPDVFREI. The list of all stored statements (only
+    // the open ones with `onlyOpen`), emptied first.
+    virtual dp_dvEntgeltAbrechnungenProtokolle&
+    ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& results, bool onlyOpen) = 0;
+    // One action ("ABRECHNEN", "STORNIEREN", "PROTOKOLL") on the statement of the EAID.
+    virtual dp_dvEntgeltAbrechnungProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle& result, StringC& eaid,
+                                StringC const& action, bool xml, bool reports, bool shipmentPlans,
+                                bool presortList, bool packingPlans, StringC const& folder) = 0;
+    // A consolidation action ("KONSOLIDIEREN", "REKONSOLIDIEREN", "PROTOKOLL",
+    // "KONSOLIDIERUNGSPROTOKOLL") on the statements and consolidations the comma-separated ids name.
+    virtual dp_dvEntgeltAbrechnungenProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC ids,
+                                StringC const& action, bool xml, bool reports) = 0;
 };
 
 class PSP_LetterInfoC

@@ -171,11 +171,11 @@ TEST_F(BrevantisRunTest, ConfigurationFailuresEndTheRunBeforeAnyInput)
     EXPECT_TRUE(processed.empty());
 }
 
-TEST_F(BrevantisRunTest, PostageWithoutItsStoreIsNotSupportedYet)
+TEST_F(BrevantisRunTest, PostageWithoutAStoreServiceLeavesTheStoreAlone)
 {
     write("post.tci", "COMMONSETTINGS {\n  POSTALSERVICE 1\n}\n");
     write("e.pdf", "");
-    run({"e.pdf", "post.tci"}, -110, "the postage accounting store 'entgelt.db' is not supported yet");
+    run({"e.pdf", "post.tci"}, 0, "ok");
 }
 
 // The services of later subsystems are called at their steps.

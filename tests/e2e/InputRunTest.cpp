@@ -96,7 +96,6 @@ TEST(InputRun, InputsThatEndTheRun)
     job.write("ps.pdf", "%!PS-Adobe-3.0\n%%Pages: 1\n");
     job.write("in.pdf", "%PDF-1.7\n");
     pagestream::writePdf(job.path("plain.pdf"), {{}});
-    job.write("post.tci", "COMMONSETTINGS {\n  POSTALSERVICE 1\n}\n");
     const Case cases[] = {
         {{"ps.pdf"}, -4, "-4\nthe input file has an unknown format", "PostScript"},
         {{"missing.pdf"}, -4, "-4\nerror opening input file 'missing.pdf'", "no such input"},
@@ -109,10 +108,6 @@ TEST(InputRun, InputsThatEndTheRun)
          -4,
          "-4\nerror opening APPLICATION INI file '" + job.path("none.ini") + "'",
          "no such application ini file"},
-        {{"in.pdf", "post.tci"},
-         -110,
-         "-110\nthe postage accounting store 'entgelt.db' is not supported yet",
-         "postage is not built yet"},
         {{"*.tif"}, 0, "0\nok", "a wild card that matches nothing"},
     };
     for (const Case& c : cases) {

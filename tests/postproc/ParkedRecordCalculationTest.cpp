@@ -28,6 +28,27 @@ class FixedPostage : public dp_dvfrei
         askedName = shipment.DocName;
         return answer;
     }
+    // The parked records never reach the statement actions.
+    dp_dvEntgeltAbrechnungenProtokolle&
+    ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& results, bool) override
+    {
+        ADD_FAILURE() << "statement list asked for";
+        return results;
+    }
+    dp_dvEntgeltAbrechnungProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle& result,
+                                                                  StringC&, StringC const&, bool, bool, bool,
+                                                                  bool, bool, StringC const&) override
+    {
+        ADD_FAILURE() << "statement action asked for";
+        return result;
+    }
+    dp_dvEntgeltAbrechnungenProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC, StringC const&, bool,
+                                bool) override
+    {
+        ADD_FAILURE() << "consolidation action asked for";
+        return results;
+    }
     dp_SendungsFreimachungsInfo answer;
     int calls = 0;
     StringC asked;

@@ -1,0 +1,170 @@
+// Postage statements: booking 100,000 domestic letters of 20 mandants in 3 procedures into the real
+// set, reading and writing a store of 2,000 statements with 10 plans of 95 divisions each, and the
+// memory of booking 100,000 and 1,000,000 letters into the same 60 plans.
+//
+// Targets: at most 4 us per booking (us_per_booking); the store read and written at most 150 ms each
+// (read_ms, write_ms, the write with its fsync); heap growth between 100,000 and 1,000,000 bookings at
+// most 2048 kB (growth_kB).
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/DateTimeC.h"
+#include "core/EventLogC.h"
+#include "inserter/MaterialC.h"
+#include "postage/Entgeltabrechnungen.h"
+#include "postage/Mandanten.h"
+#include "postage/PostageState.h"
+#include "postage/Preise.h"
+#include "postage/SendungsInfo.h"
+
+namespace {
+
+constexpr int kMandants = 20;
+constexpr int kProcedures = 3;
+constexpr int kBookings = 100000;
+
+double heapBytes()
+{
+    return static_cast<double>(::mallinfo2().uordblks);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Bookings
+{
+    std::vector<MandantC> mandants;
+    std::vector<dp_SendungsInfo> shipments;
+    Produkt product;
+    MaterialTypsC materials;
+
+    Bookings()
+    {
+        SysLog.setReportLevel(0);
+        PostageState.reset();
+        Produkt& standard = Preise::findOrAppend(GlPreise.Inland, StringC(u"BRIEF")).Produkte.AddNew();
+        standard.Name = StringC(u"STANDARD");
+        standard.Gewicht = 20;
+        standard.Entgelt = DecimalFloat(StringC(u"0.95"));
+        product = standard;
+        for (int m = 0; m < kMandants; ++m) {
+            MandantC mandant;
+            mandant.MandantID = StringC("M" + std::to_string(m));
+            mandant.KundenNrZahler = StringC("50123456" + std::to_string(10 + m));
+            mandant.KundenNrAbsender = mandant.KundenNrZahler;
+            for (int p = 0; p < kProcedures; ++p) {
+                EinliefererVerfahrensNrC& entry = mandant.BriefPostVerfahrensNummern.AddNew();
+                entry.Einlieferer = StringC("E" + std::to_string(p));
+                entry.VerfahrensNr = StringC("0" + std::to_string(p + 1));
+            }
+            mandants.push_back(mandant);
+        }
+    }
+
+    void book(int i)
+    {
+        dp_SendungsInfo shipment;
+        shipment.Mandant = mandants[i % kMandants].MandantID;
+        shipment.Sendungsart = StringC(u"BRIEF");
+        shipment.PLZ = StringC(std::to_string(10000 + (i * 7919) % 89999));
+        shipment.Einlieferungstag = StringC(u"24.05.2024");
+        shipment.DVBearbeitungstag = StringC(u"24.05.2024");
+        dp_SendungsFreimachungsInfo result;
+        result.Sendungsart = shipment.Sendungsart;
+        result.ProduktName = product.Name;
+        result.Gewicht = 20;
+        result.Einlieferer = StringC("E" + std::to_string((i / kMandants) % kProcedures));
+        result.Einlieferungstag = shipment.Einlieferungstag;
+        GlEntgeltabrechnungen.SendungInAbrechnungAufnehmen(shipment, result, mandants[i % kMandants], product,
+                                                           materials);
+    }
+};
+
+void BM_Booking(benchmark::State& state)
+{
+    Bookings bookings;
+    for (auto _ : state) {
+        GlEntgeltabrechnungen.reset();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBookings; ++i)
+            bookings.book(i);
+        state.counters["us_per_booking"] = secondsSince(start) * 1e6 / kBookings;
+        state.counters["statements"] = GlEntgeltabrechnungen.count();
+    }
+}
+
+void BM_BookingMemory(benchmark::State& state)
+{
+    Bookings bookings;
+    for (auto _ : state) {
+        GlEntgeltabrechnungen.reset();
+        for (int i = 0; i < kBookings; ++i)
+            bookings.book(i);
+        const double after = heapBytes();
+        for (int i = kBookings; i < 10 * kBookings; ++i)
+            bookings.book(i);
+        state.counters["growth_kB"] = (heapBytes() - after) / 1024.0;
+    }
+}
+
+// A store of 2,000 statements, each with 10 plans of 95 divisions.
+void BM_StoreReadWrite(benchmark::State& state)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "brevantis-bench-XXXXXX").string();
+    const std::string folder = std::string(::mkdtemp(pattern.data())) + "/";
+    const StringC store(folder + "entgelt.db");
+    PostageState.reset();
+    for (int s = 0; s < 2000; ++s) {
+        Entgeltabrechnung& statement = GlEntgeltabrechnungen.AddNew();
+        statement.Nummer = s + 1;
+        statement.EAID = StringC("5012345678-1001-" + std::to_string(s + 1));
+        statement.Einlieferungstag = StringC(u"24.05.2024");
+        statement.Mandant = StringC(u"M1");
+        statement.KundenNr = StringC(u"5012345678");
+        statement.VerfahrensNr = StringC(u"01");
+        for (int p = 0; p < 10; ++p) {
+            Versandplan& plan = statement.Versandplaene.AddNew();
+            plan.Sendungsart = StringC(u"BRIEF");
+            plan.Produkt = StringC(u"STANDARD");
+            plan.VersandplanID = s * 10 + p + 1;
+            for (int d = 0; d < 95; ++d) {
+                EinteilungC& division = plan.Einteilungen.AddNew();
+                division.Einteilung = d + 1;
+                division.Von = d * 3 + 1;
+                division.Bis = d * 3 + 3;
+            }
+        }
+    }
+    DateTimeC today;
+    today.setDate(StringC(u"01.06.2024"));
+    for (auto _ : state) {
+        GlEntgeltabrechnungen.Geaendert = true;
+        auto start = std::chrono::steady_clock::now();
+        GlEntgeltabrechnungen.WriteEntgeltabrechnungen(store);
+        state.counters["write_ms"] = secondsSince(start) * 1e3;
+        GlEntgeltabrechnungen.reset();
+        start = std::chrono::steady_clock::now();
+        GlEntgeltabrechnungen.ReadEntgeltabrechnungen(store, today);
+        state.counters["read_ms"] = secondsSince(start) * 1e3;
+        if (GlEntgeltabrechnungen.count() != 2000)
+            state.SkipWithError("the store did not read back");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+BENCHMARK(BM_Booking)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookingMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreReadWrite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,38 @@
+#include "postage/DestinationCountry.h"
+
+#include "core/LineReaderC.h"
+#include "postage/PostageValues.h"
+#include "postage/StoreBlockLines.h"
+
+namespace {
+
+// The block stands inside a sub-plan, whose message names a faulty line.
+const char16_t kObjectName[] = u"Teilversandplan";
+
+} // namespace
+
+void DestinationCountry::Read(LineReaderC& reader)
+{
+    StringC line;
+    while (postage::nextStoreLine(reader, line)) {
+        const postage::KeywordAndRest entry = postage::keywordAndRest(line);
+        if (entry.keyword == u"VON")
+            Von = entry.rest.to_int();
+        else if (entry.keyword == u"BIS")
+            Bis = entry.rest.to_int();
+        else if (entry.keyword == u"LKZ")
+            LKZ = entry.rest;
+        else
+            postage::refuseStoreLine(kObjectName);
+    }
+}
+
+void DestinationCountry::Write(std::ostream& out, const StringC& indent) const
+{
+    postage::writeStoreLine(out, indent, StringC(u"DESTINATION {"));
+    const StringC inner = indent + StringC(u"  ");
+    postage::writeStoreLine(out, inner, StringC(u"VON ") + StringC(Von, 10));
+    postage::writeStoreLine(out, inner, StringC(u"BIS ") + StringC(Bis, 10));
+    postage::writeStoreLine(out, inner, StringC(u"LKZ ") + LKZ);
+    postage::writeStoreLine(out, indent, StringC(u"}"));
+}

@@ -1,0 +1,135 @@
+#include "postage/StoreBlockLines.h"
+
+#include <climits>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "core/BytestringC.h"
+#include "core/LineReaderC.h"
+#include "postage/PostageValues.h"
+
+namespace postage {
+
+namespace {
+
+constexpr int kSignificantDigits = 6;
+
+// Rounds the digits (without point) to `keep` digits, half away from zero; true when the carry
+// ran past the first digit and a leading "1" was put in front.
+bool roundDigits(std::string& digits, std::size_t keep)
+{
+    if (keep >= digits.size())
+        return false;
+    const bool up = digits[keep] >= '5';
+    digits.resize(keep);
+    if (!up)
+        return false;
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return false;
+        }
+        digits[i] = '0';
+    }
+    digits.insert(digits.begin(), '1');
+    return true;
+}
+
+} // namespace
+
+bool nextStoreLine(LineReaderC& reader, StringC& line)
+{
+    if (!nextObjectLine(reader, line))
+        return false;
+    line.to_upper();
+    return true;
+}
+
+void refuseStoreLine(const char16_t* objectName)
+{
+    StringC message(u"Unerlaubte Zeile im ");
+    message.append(objectName);
+    message.append(u"-Objekt gefunden.");
+    endRun(kStoreLineExitCode, message);
+}
+
+bool readWholeNumber(const StringC& text, int& value)
+{
+    const std::u16string_view units = text.view();
+    std::size_t at = 0;
+    bool negative = false;
+    if (at < units.size() && (units[at] == u'-' || units[at] == u'+'))
+        negative = units[at++] == u'-';
+    if (at == units.size())
+        return false;
+    long long number = 0;
+    for (; at < units.size(); ++at) {
+        if (units[at] < u'0' || units[at] > u'9')
+            return false;
+        number = number * 10 + (units[at] - u'0');
+        if (number > static_cast<long long>(INT_MAX) + 1)
+            return false;
+    }
+    if (negative)
+        number = -number;
+    if (number > INT_MAX || number < INT_MIN)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+StringC storeNumber(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return StringC(std::string(text));
+}
+
+StringC storeNumber(const DecimalFloat& value)
+{
+    const long double magnitude = value.toLongDouble() < 0 ? -value.toLongDouble() : value.toLongDouble();
+    // Outside the fixed range the general form has an exponent; no price of the store comes near it.
+    if (magnitude != 0 && (magnitude < 1e-4L || magnitude >= 1e5L))
+        return storeNumber(static_cast<double>(value.toLongDouble()));
+    const StringC fixed = value.toString();
+    std::string text(fixed.view().begin(), fixed.view().end());
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.erase(0, 1);
+    const std::size_t point = text.find('.');
+    std::string whole = point == std::string::npos ? text : text.substr(0, point);
+    std::string digits = whole + (point == std::string::npos ? std::string() : text.substr(point + 1));
+    std::size_t pointAt = whole.size();
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return StringC(u"0");
+    if (roundDigits(digits, first + kSignificantDigits))
+        ++pointAt;
+    if (digits.size() < pointAt)
+        digits.append(pointAt - digits.size(), '0');
+    std::string integer = digits.substr(0, pointAt);
+    std::string fraction = digits.substr(pointAt);
+    integer.erase(0, integer.find_first_not_of('0'));
+    if (integer.empty())
+        integer = "0";
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    std::string result = negative ? "-" : "";
+    result += integer;
+    if (!fraction.empty())
+        result += "." + fraction;
+    if (result == "-0")
+        result = "0";
+    return StringC(result);
+}
+
+void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text)
+{
+    // Values come from document data: a line feed in one would start a line of its own on the next
+    // read. UTF-8 keeps every character, whatever the locale of the run.
+    const BytestringC bytes = withoutControlCharacters(indent + text).to_UTF8();
+    out.write(bytes.c_str(), bytes.length());
+    out.put('\n');
+}
+
+} // namespace postage

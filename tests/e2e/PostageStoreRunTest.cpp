@@ -1,0 +1,128 @@
+// The jobs tests/e2e/jobs/postage-store-*: letters without postage data in runs with postage on,
+// beside a postage accounting store. The store is judged by diff and cmp: a statement older than four
+// months is gone and a recent one kept, the previous store stays as ".bak", a damaged or unreadable
+// store ends the run and stays as it was, two runs at once take turns, and a run without postage
+// leaves the store alone.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "E2EJob.h"
+#include "JobInput.h"
+#include "kits/pdfkit/PdfCheck.h"
+
+namespace {
+
+const std::string kJobs = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/";
+
+class StoreJob : public E2EJob
+{
+  public:
+    explicit StoreJob(const std::string& name) : source_(kJobs + name + "/")
+    {
+        for (const char* file : {"brevantis.ini", "job.tci", "entgelt.db"})
+            write(file, ScratchDirectory::read(source_ + file));
+        e2e::JobInput(path()).run(ScratchDirectory::read(source_ + "input.txt"));
+    }
+
+    ProgramEnd runJob() const
+    {
+        std::vector<std::string> words;
+        std::istringstream lines(ScratchDirectory::read(source_ + "arguments"));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                words.push_back(line);
+        return run(words);
+    }
+
+    // The outside tool's verdict on two files: 0 when they are equal.
+    int compare(const char* tool, const std::string& file, const std::string& expected) const
+    {
+        const pdfcheck::RunResult result = pdfcheck::run({tool, path(file), expected});
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        return result.exit_code;
+    }
+
+    std::string source(const std::string& file) const { return source_ + file; }
+
+  private:
+    std::string source_;
+};
+
+// The exit code as the JETFORM response file gives it (the process exit code keeps only 8 bits).
+int responseCode(const StoreJob& job)
+{
+    return std::stoi(job.read("jetform.rsp"));
+}
+
+std::string finalMessage(const StoreJob& job)
+{
+    const std::string response = job.read("jetform.rsp");
+    return response.substr(response.find('\n') + 1);
+}
+
+TEST(PostageStoreRun, OldStatementsLeaveTheStoreAndTheOldStoreIsKept)
+{
+    StoreJob job("postage-store-purge");
+    EXPECT_EQ(job.runJob().code, 0) << job.read("jetform.rsp");
+    job.compare("diff", "entgelt.db", job.source("expected.db"));
+    job.compare("cmp", "entgelt.db.bak", job.source("entgelt.db"));
+}
+
+TEST(PostageStoreRun, ARunWithoutPostageLeavesTheStoreAlone)
+{
+    StoreJob job("postage-store-purge");
+    std::string tci = job.read("job.tci");
+    tci.replace(tci.find("POSTALSERVICE 1"), 15, "POSTALSERVICE 0");
+    job.write("job.tci", tci);
+    EXPECT_EQ(job.runJob().code, 0) << job.read("jetform.rsp");
+    job.compare("cmp", "entgelt.db", job.source("entgelt.db"));
+    EXPECT_FALSE(job.exists("entgelt.db.bak"));
+}
+
+TEST(PostageStoreRun, ADamagedStoreEndsTheRunAndStaysAsItWas)
+{
+    StoreJob job("postage-store-damaged");
+    job.runJob();
+    EXPECT_EQ(responseCode(job), -380);
+    EXPECT_EQ(finalMessage(job),
+              "Unbekanntes Base-Objekt 'FOO' in der Entgelt-Abrechnungs-Datei 'entgelt.db' "
+              "gefunden.");
+    job.compare("cmp", "entgelt.db", job.source("entgelt.db"));
+}
+
+TEST(PostageStoreRun, AnUnreadableStoreEndsTheRun)
+{
+    StoreJob job("postage-store-purge");
+    if (::geteuid() == 0) {
+        // The superuser reads every file, but not a folder.
+        std::filesystem::remove(job.path("entgelt.db"));
+        std::filesystem::create_directory(job.path("entgelt.db"));
+    } else {
+        ::chmod(job.path("entgelt.db").c_str(), 0);
+    }
+    job.runJob();
+    EXPECT_EQ(responseCode(job), -4);
+    EXPECT_EQ(finalMessage(job), "error reading the postage accounting store 'entgelt.db'");
+}
+
+TEST(PostageStoreRun, TwoRunsOnOneStoreTakeTurns)
+{
+    StoreJob job("postage-store-purge");
+    int codes[2] = {1, 1};
+    std::thread first([&] { codes[0] = job.runJob().code; });
+    std::thread second([&] { codes[1] = job.runJob().code; });
+    first.join();
+    second.join();
+    EXPECT_EQ(codes[0], 0);
+    EXPECT_EQ(codes[1], 0);
+    // The first run purged and wrote; the second found nothing to change.
+    job.compare("diff", "entgelt.db", job.source("expected.db"));
+}
+
+} // namespace

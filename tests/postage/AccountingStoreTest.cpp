@@ -1,0 +1,325 @@
+// The postage accounting store as a whole: its round trip, the run counters, the purge of old
+// statements and consolidations, every refusal, and the safe write with its lock.
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PostageTesting.h"
+#include "core/DateTimeC.h"
+#include "core/EventLogC.h"
+#include "postage/Entgeltabrechnungen.h"
+#include "postage/Konsolidierung.h"
+
+namespace {
+
+using postage_test::PostageTest;
+
+DateTimeC today;
+
+long failingWrite(int, const void*, unsigned long)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+const std::string kCanonicalStore = "LaufNr 41\n"
+                                    "VersandPlanNr 7\n"
+                                    "\n"
+                                    "ENTGELTABRECHNUNGSNRPROKUNDEVERFAHREN {\n"
+                                    "  5012345678 01 1 12\n"
+                                    "}\n"
+                                    "\n"
+                                    "DATENAUSTAUSCHREFERENZPROABSENDERID {\n"
+                                    "  AM_XML_ORDER 41\n"
+                                    "}\n"
+                                    "\n"
+                                    "ENTGELTABRECHNUNG 12 {\n"
+                                    "  STATUS ABGERECHNET\n"
+                                    "  STATUSKONSOLIDIERUNG ANGEMELDET\n"
+                                    "  VERTRAGSTYP BZE\n"
+                                    "  LEITREGION 04\n"
+                                    "  INFRASTRUKTURRABATT 1\n"
+                                    "  INFRASTRUKTURRABATTSATZ 5%\n"
+                                    "  ANZAHLSENDUNGEN 3\n"
+                                    "  EAID 5012345678-1001-12\n"
+                                    "  INLAND 1\n"
+                                    "  INFOPOST 0\n"
+                                    "  DVBEARBEITUNGSTAG 23.05.2024\n"
+                                    "  EINLIEFERUNGSTAG 24.05.2024\n"
+                                    "  MANDANT M1\n"
+                                    "  BUCHUNGSTEXT Kosten Stelle Süd\n"
+                                    "  KONSOLIDIERER K1\n"
+                                    "  KONSOLIDIERERNR 7\n"
+                                    "  KONSOLIDIERRABATT 2.5%\n"
+                                    "  KONSOLIDIERAUFWAND 12.5\n"
+                                    "  EINLIEFERER E1\n"
+                                    "  PRODUKTIONSSTAETTEDPAG Leipzig\n"
+                                    "  KUNDENNR 5012345678\n"
+                                    "  VERFAHRENSNR 01\n"
+                                    "  ABSENDER 5000000001\n"
+                                    "  UEBERTRAGER 5000000002\n"
+                                    "  EINLIEFERTAGZEIT 2024-05-24T17:00:00\n"
+                                    "  NACHRICHTENREFERENZ 00000041\n"
+                                    "  PROTOKOLL Beleg~Zeile 2\n"
+                                    "  ABRECHNUNGSPREISE {\n"
+                                    "    PREIS {\n"
+                                    "      SENDUNGSART BRIEF\n"
+                                    "      PRODUKT STANDARD\n"
+                                    "      GEWICHT 20\n"
+                                    "      ENTGELT 0.95\n"
+                                    "    }\n"
+                                    "  }\n"
+                                    "  VERSANDPLAN {\n"
+                                    "    SENDUNGSART BRIEF\n"
+                                    "    PRODUKT STANDARD\n"
+                                    "    MEHRZWECKFELD 0015\n"
+                                    "    VERSANDPLANID 7\n"
+                                    "    SHIPMENTID 0\n"
+                                    "    PRODUKTCODE 1\n"
+                                    "    EINTEILUNG {\n"
+                                    "      EINTEILUNG 4\n"
+                                    "      VON 1\n"
+                                    "      BIS 3\n"
+                                    "    }\n"
+                                    "  }\n"
+                                    "}\n"
+                                    "KONSOLIDIERUNG 3 {\n"
+                                    "  VERTRAGSTYP BZE\n"
+                                    "  LEITREGION 04\n"
+                                    "  KONSOLIDIERERID K1\n"
+                                    "  KONSOLIDIERERKUNDENNR 5011111111\n"
+                                    "  KONSOLIDIERERNR 7\n"
+                                    "  KONSOLIDIERERNAME Konsolidierer GmbH\n"
+                                    "  KONSOLIDIERERANSCHRIFT Nordweg 12, 12345 Sandstadt\n"
+                                    "  KONSOLIDIERERTELEFON 0341 1234\n"
+                                    "  EINLIEFERERID E1\n"
+                                    "  EINLIEFERERKUNDENNR 5000000001\n"
+                                    "  EINLIEFERERNAME Druckhaus\n"
+                                    "  EINLIEFERERANSCHRIFT Suedweg 1, 04103 Leipzig\n"
+                                    "  EINLIEFERERTELEFON 0341 9876\n"
+                                    "  EINLIEFERTAGZEIT 2024-05-24T17:00:00\n"
+                                    "  PRODUKTIONSSTAETTEDPAG Leipzig\n"
+                                    "  BRIEFZENTRUM 04\n"
+                                    "  ZAHLER 5011111111\n"
+                                    "  NACHRICHTENREFERENZ 00000042\n"
+                                    "  PROTOKOLL Liste~Zeile\n"
+                                    "  PRODUKT {\n"
+                                    "    PRODUKT STANDARD\n"
+                                    "    PRODUKTCODE 1\n"
+                                    "    RABATTSATZ 3%\n"
+                                    "    GESAMTAUFWAND 10.5\n"
+                                    "    ERMAESSIGUNGPRODUKTCODE 2\n"
+                                    "    IDRABATTPRODUKTCODE 0\n"
+                                    "    IDRABATTE12PRODUKTCODE 0\n"
+                                    "    LAUFZEITRABATTPRODUKTCODE 0\n"
+                                    "    VORKOMMEN {\n"
+                                    "      KUNDENNAME Alpha Versand\n"
+                                    "      EAID 5012345678-1001-12\n"
+                                    "      ANZAHL 3\n"
+                                    "      REFSHIPMENTID 1\n"
+                                    "      KUNDENID 5012345678\n"
+                                    "      NACHRICHTENREFERENZ 00000041\n"
+                                    "      LAUFZEITRABATTACTIVATED 1\n"
+                                    "    }\n"
+                                    "  }\n"
+                                    "}\n";
+
+class AccountingStoreTest : public PostageTest
+{
+  protected:
+    AccountingStoreTest()
+    {
+        today.year = 2024;
+        today.month = 6;
+        today.day = 1;
+        store_ = scratch_.path("entgelt.db");
+    }
+    ~AccountingStoreTest() override
+    {
+        setStoreWriteFunction(nullptr);
+        GlEntgeltabrechnungen.WriteEntgeltabrechnungen(StringC()); // lets go of the lock
+    }
+
+    void read(const std::string& text)
+    {
+        writeIni(text, "entgelt.db");
+        GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today);
+    }
+
+    std::string writeBack()
+    {
+        GlEntgeltabrechnungen.Geaendert = true;
+        GlEntgeltabrechnungen.WriteEntgeltabrechnungen(StringC::fromUtf8String(store_));
+        return ScratchDirectory::read(store_);
+    }
+
+    std::string store_;
+};
+
+TEST_F(AccountingStoreTest, ACanonicalStoreReadsAndIsWrittenBackByteForByteKeepingTheOldOne)
+{
+    read(kCanonicalStore);
+    EXPECT_EQ(GlEntgeltabrechnungen.LaufNr, 42);
+    EXPECT_EQ(GlEntgeltabrechnungen.VersandPlanNr, 7);
+    ASSERT_EQ(GlEntgeltabrechnungen.count(), 1);
+    const Entgeltabrechnung& statement = GlEntgeltabrechnungen[0];
+    EXPECT_EQ(statement.Nummer, 12);
+    EXPECT_EQ(statement.Versandplaene[0].Gesamtanzahl(), 3);
+    EXPECT_EQ(statement.Buchungstext.toStdUtf8String(), "Kosten Stelle Süd");
+    ASSERT_EQ(GlKonsolidierungen.count(), 1);
+    EXPECT_EQ(GlKonsolidierungen[0].Produkte[0].Vorkommen[0].Anzahl, 3);
+    EXPECT_FALSE(GlEntgeltabrechnungen.Geaendert);
+
+    std::string expected = kCanonicalStore;
+    expected.replace(0, 9, "LaufNr 42");
+    EXPECT_EQ(writeBack(), expected);
+    EXPECT_EQ(ScratchDirectory::read(store_ + ".bak"), kCanonicalStore);
+    // Read and written once more, nothing changes.
+    GlEntgeltabrechnungen.reset();
+    GlKonsolidierungen.reset();
+    GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today);
+    GlEntgeltabrechnungen.LaufNr = 42;
+    EXPECT_EQ(writeBack(), expected);
+}
+
+TEST_F(AccountingStoreTest, AMissingStoreStartsEmptyAndAnUnchangedSetIsNotWritten)
+{
+    GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today);
+    EXPECT_EQ(GlEntgeltabrechnungen.LaufNr, 1);
+    EXPECT_NE(run_.log().find("does not exist yet"), std::string::npos);
+    GlEntgeltabrechnungen.WriteEntgeltabrechnungen(StringC::fromUtf8String(store_));
+    EXPECT_NE(::access(store_.c_str(), F_OK), 0);
+    EXPECT_EQ(writeBack(), "LaufNr 1\nVersandPlanNr 0\n\nENTGELTABRECHNUNGSNRPROKUNDEVERFAHREN {\n}\n\n"
+                           "DATENAUSTAUSCHREFERENZPROABSENDERID {\n}\n\n");
+}
+
+TEST_F(AccountingStoreTest, StatementsAndConsolidationsOlderThanFourMonthsArePurged)
+{
+    struct Row
+    {
+        const char* induction;
+        int year, month, day;
+        bool kept;
+    };
+    for (const Row& row : std::vector<Row>{{"31.01.2024", 2024, 5, 28, true},
+                                           {"31.01.2024", 2024, 5, 29, false},
+                                           {"15.10.2024", 2025, 2, 15, true},
+                                           {"15.10.2024", 2025, 2, 16, false},
+                                           {"15.10.2024", 2024, 12, 31, true},
+                                           {"xx", 2030, 1, 1, true}}) {
+        SCOPED_TRACE(std::string(row.induction) + " " + std::to_string(row.day));
+        GlEntgeltabrechnungen.reset();
+        GlKonsolidierungen.reset();
+        today.year = row.year;
+        today.month = row.month;
+        today.day = row.day;
+        const std::string timestamp = std::string(row.induction).size() == 10
+                                          ? std::string(row.induction).substr(6, 4) + "-" +
+                                                std::string(row.induction).substr(3, 2) + "-" +
+                                                std::string(row.induction).substr(0, 2) + "T08:00:00"
+                                          : "x";
+        read(std::string("ENTGELTABRECHNUNG 1 {\nEINLIEFERUNGSTAG ") + row.induction +
+             "\n}\nKONSOLIDIERUNG 1 {\nEINLIEFERTAGZEIT " + timestamp + "\n}\n");
+        EXPECT_EQ(GlEntgeltabrechnungen.count(), row.kept ? 1 : 0);
+        EXPECT_EQ(GlKonsolidierungen.count(), row.kept ? 1 : 0);
+        EXPECT_EQ(GlEntgeltabrechnungen.Geaendert, !row.kept);
+    }
+}
+
+TEST_F(AccountingStoreTest, StoredValuesReadAsTheStoreWantsThem)
+{
+    read("laufnr 5\nENTGELTABRECHNUNG 2 {\nSTATUS OFFEN\nMANDANT A B\nPROTOKOLL x\nVERTRAGSTYP FOO\n}\n");
+    const Entgeltabrechnung& statement = GlEntgeltabrechnungen[0];
+    EXPECT_EQ(GlEntgeltabrechnungen.LaufNr, 6);
+    EXPECT_EQ(statement.Status, Entgeltabrechnung::ABGERECHNET); // a receipt was built: it is settled
+    EXPECT_EQ(statement.Mandant.toStdUtf8String(), "A");
+    EXPECT_EQ(statement.Vertragstyp, 0);
+
+    // A booking text with line feeds stays one line.
+    GlEntgeltabrechnungen[0].Buchungstext = StringC(u"x\nSTATUS STORNIERT");
+    EXPECT_NE(writeBack().find("  BUCHUNGSTEXT x STATUS STORNIERT\n"), std::string::npos);
+}
+
+TEST_F(AccountingStoreTest, RefusedLinesEndTheRunNamingWhatTheyAreIn)
+{
+    struct Row
+    {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"FOO 1\n",
+         "Unbekanntes Base-Objekt 'FOO' in der Entgelt-Abrechnungs-Datei '" + store_ + "' gefunden."},
+        {"ENTGELTABRECHNUNG 1\n",
+         "Unbekanntes Base-Objekt 'ENTGELTABRECHNUNG' in der Entgelt-Abrechnungs-Datei '" + store_ +
+             "' gefunden."},
+        {"ENTGELTABRECHNUNG 7 {\nFARBE ROT\n}\n",
+         "Unerlaubte Zeile im Entgeltabrechnung-Objekt '7' gefunden."},
+        {"KONSOLIDIERUNG k9 {\nFARBE ROT\n}\n", "Unerlaubte Zeile im Konsolidierung-Objekt 'K9' gefunden."},
+        {"KONSOLIDIERUNG 1 {\nPRODUKT {\nFARBE 1\n}\n}\n",
+         "Unerlaubte Zeile im KonsolidierungProdukt-Objekt gefunden."},
+        {"KONSOLIDIERUNG 1 {\nPRODUKT {\nVORKOMMEN {\nFARBE 1\n}\n}\n}\n",
+         "Unerlaubte Zeile im KonsolidierungProduktVorkommen-Objekt gefunden."},
+        {"ENTGELTABRECHNUNGSNRPROKUNDEVERFAHREN {\n5012345678 01\n}\n",
+         "Unerlaubte Zeile im EntgeltAbrechnungsNrProKundeVerfahrenListe-Objekt gefunden."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        run_.expectRunEnds([&] { read(row.text); }, -380, row.message);
+    }
+}
+
+TEST_F(AccountingStoreTest, AFailedWriteEndsTheRunAndLeavesTheStoreAsItWas)
+{
+    read(kCanonicalStore);
+    setStoreWriteFunction(&failingWrite);
+    run_.expectRunEnds([&] { writeBack(); }, -4,
+                       "error writing the postage accounting store '" + store_ + "'");
+    EXPECT_EQ(ScratchDirectory::read(store_), kCanonicalStore);
+    // No temporary file is left beside the store.
+    for (const std::string& name : ScratchDirectory::entriesOf(scratch_.path()))
+        EXPECT_TRUE(name.rfind("entgelt.db.", 0) != 0 || name == "entgelt.db.lock") << name;
+}
+
+TEST_F(AccountingStoreTest, AStoreInUseByAnotherRunEndsTheRunAfterWaiting)
+{
+    writeIni(kCanonicalStore, "entgelt.db");
+    const int other = ::open((store_ + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    const int previousWait = setStoreLockWait(300);
+    run_.expectRunEnds(
+        [&] { GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today); }, -4,
+        "the postage accounting store '" + store_ + "' is in use by another run");
+    ::close(other);
+    setStoreLockWait(previousWait);
+    // Once the other run is done, the store is read.
+    GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today);
+    EXPECT_EQ(GlEntgeltabrechnungen.LaufNr, 42);
+}
+
+TEST_F(AccountingStoreTest, AStoreThatCannotBeReadEndsTheRun)
+{
+    // A folder in the store's place cannot be read, whoever runs the test.
+    std::filesystem::create_directory(store_);
+    run_.expectRunEnds(
+        [&] { GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today); }, -4,
+        "error reading the postage accounting store '" + store_ + "'");
+}
+
+TEST_F(AccountingStoreTest, AStoreWithoutReadPermissionEndsTheRun)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    writeIni(kCanonicalStore, "entgelt.db");
+    ::chmod(store_.c_str(), 0);
+    run_.expectRunEnds(
+        [&] { GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today); }, -4,
+        "error reading the postage accounting store '" + store_ + "'");
+}
+
+} // namespace
