@@ -1,0 +1,96 @@
+#pragma once
+// The test settlement with its document, and paths given below it: the settlement stands where the
+// invoice holds its header trade settlement, so element paths read as in the invoice.
+#include "EInvoiceTestSupport.h"
+#include "FragmentReader.h"
+#include "SettlementRows.h"
+#include "TestInvoiceDocument.h"
+#include "TestSettlement.h"
+#include "text/locales/LocalesC.h"
+
+#include <string>
+
+namespace einvoice_test {
+
+inline const char* const kSettlementPath =
+    "CrossIndustryInvoice.SupplyChainTradeTransaction.ApplicableHeaderTradeSettlement";
+
+inline StringC u16(const std::string& text)
+{
+    return StringC::fromUtf8String(text);
+}
+
+inline ZUGFeRD_URLsC pathAt(const std::string& text)
+{
+    ZUGFeRD_URLsC path;
+    path.set(u16(text));
+    return path;
+}
+
+inline ListT<StringC> valuesOf(const std::vector<const char*>& texts)
+{
+    ListT<StringC> values;
+    for (const char* text : texts)
+        values.Add(u16(text));
+    return values;
+}
+
+// The scripts of the rows write numbers as en_US reads them.
+inline const ILocale* settlementLocale()
+{
+    static LocalesC locales;
+    return &locales.findLocale(StringC(u"en_US"));
+}
+
+struct SettlementFixture
+{
+    SettlementFixture() { document.locale = settlementLocale(); }
+
+    TestInvoiceDocument document;
+    TestSettlementC settlement{&document};
+
+    // A path below the settlement ("" for the settlement itself).
+    int set(const std::string& path, const ListT<StringC>& values = {})
+    {
+        const std::string full = "ApplicableHeaderTradeSettlement" + (path.empty() ? "" : "." + path);
+        return settlement.set(pathAt(full), values,
+                              StringC(u"CrossIndustryInvoice.SupplyChainTradeTransaction"),
+                              StringC(u"ApplicableHeaderTradeSettlement"), -1);
+    }
+    // A path from a registered element, as ZUGFERDSET with an ID hands it on.
+    int setById(int id, const std::string& path, const ListT<StringC>& values = {})
+    {
+        const std::string full = std::to_string(id) + (path.empty() ? "" : "." + path);
+        return document.setBasicObjectParams(id, pathAt(full), values);
+    }
+    // Replays rows; returns the ID of each.
+    std::vector<int> replay(const std::vector<SettlementRow>& rows)
+    {
+        std::vector<int> ids;
+        for (const SettlementRow& row : rows) {
+            const ListT<StringC> values = valuesOf(row.values);
+            ids.push_back(row.from < 0 ? set(row.path, values)
+                                       : setById(ids[static_cast<size_t>(row.from)], row.path, values));
+        }
+        return ids;
+    }
+    // What the element wrote, read back: the holder, whose children are the written elements.
+    template <class Element>
+    ReadElement written(Element& element, const char16_t* name, bool mandatory = false)
+    {
+        XML_Bit holder(u"ram:Holder", u"");
+        element.toXMLBit(holder, StringC(name), &document, mandatory);
+        return readFragment(holder);
+    }
+};
+
+// The local names of an element's children, in order.
+inline std::vector<std::string> childNames(const ReadElement& element)
+{
+    std::vector<std::string> names;
+    for (const ReadElement& child : element.children)
+        names.push_back(child.name);
+    return names;
+}
+
+} // namespace einvoice_test

@@ -1,0 +1,118 @@
+#pragma once
+// Stand-ins for the header and line trade settlements until the invoice root exists: the settlement
+// classes as members in the order the schema wants them, routed and written by the one aggregate
+// routing, so that paths, lists, jumps and the written order are tested as the invoice will use them.
+// The header settlement also carries the leaf test aggregate and the line settlement (both only
+// routed, never written), so that one parent reaches every kind of element.
+#include "TestAggregates.h"
+#include "einvoice/header/ZUGFeRD_BillingSpecifiedPeriodC.h"
+#include "einvoice/header/ZUGFeRD_TradeAccountingAccountTypeC.h"
+#include "einvoice/header/ZUGFeRD_TradeAllowanceChargeTypeC.h"
+#include "einvoice/header/ZUGFeRD_TradeSettlementHeaderMonetarySummationTypeC.h"
+#include "einvoice/header/ZUGFeRD_TradeTaxTypes.h"
+
+#include <array>
+
+// The aggregate boilerplate of both stand-ins.
+template <class Self> class TestSettlementBase : public ZUGFeRD_BasicObjectC
+{
+  public:
+    using ZUGFeRD_BasicObjectC::ZUGFeRD_BasicObjectC;
+
+    int set(const ZUGFeRD_URLsC& path, const ListT<StringC>& values, StringC parentPath, const StringC& name,
+            int index) override
+    {
+        return routeAggregate(self(), Self::rows(), path, values, parentPath, name, index, Self::kDefaultName,
+                              ZUGFeRD_MemberPath::FromAggregate);
+    }
+    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                      bool mandatory)
+    {
+        return ZUGFeRD_WriteAggregate(self(), Self::rows(), {}, parent, elementName, document, mandatory);
+    }
+    bool isUsed() override { return ZUGFeRD_AnyMemberUsed(self(), Self::rows()); }
+    int getCardinality() override { return isUsed() ? 1 : 0; }
+    void flush() override { ZUGFeRD_FlushMembers(self(), Self::rows()); }
+    void decrease(unsigned int n) override
+    {
+        if (n == 0)
+            flush();
+    }
+
+  private:
+    Self& self() { return static_cast<Self&>(*this); }
+};
+
+class TestLineSettlementC : public TestSettlementBase<TestLineSettlementC>
+{
+  public:
+    static constexpr const char16_t* kDefaultName = u"LineTradeSettlementType";
+
+    explicit TestLineSettlementC(IZUGFeRD_Document* document)
+        : TestSettlementBase(document), taxes(document), period(document), allowanceCharges(document),
+          accounts(document)
+    {
+    }
+
+    ZUGFeRD_TradeTaxType1SetC taxes;
+    ZUGFeRD_BillingSpecifiedPeriodC period;
+    ZUGFeRD_TradeAllowanceChargeTypeSetC allowanceCharges;
+    ZUGFeRD_TradeAccountingAccountTypeSetC accounts;
+
+    static const std::array<ZUGFeRD_RouteRow<TestLineSettlementC>, 4>& rows()
+    {
+        using L = TestLineSettlementC;
+        static constexpr std::array<ZUGFeRD_RouteRow<L>, 4> kRows = {
+            ZUGFeRD_Route<L, &L::taxes>(u"APPLICABLETRADETAX", u"", u"ApplicableTradeTax", -1, false),
+            ZUGFeRD_Route<L, &L::period>(u"BILLINGSPECIFIEDPERIOD", u"", u"BillingSpecifiedPeriod", -1,
+                                         false),
+            ZUGFeRD_Route<L, &L::allowanceCharges>(u"SPECIFIEDTRADEALLOWANCECHARGE", u"",
+                                                   u"SpecifiedTradeAllowanceCharge", -1, false),
+            ZUGFeRD_Route<L, &L::accounts>(u"RECEIVABLESPECIFIEDTRADEACCOUNTINGACCOUNT", u"",
+                                           u"ReceivableSpecifiedTradeAccountingAccount", -1, false),
+        };
+        return kRows;
+    }
+};
+
+class TestSettlementC : public TestSettlementBase<TestSettlementC>
+{
+  public:
+    static constexpr const char16_t* kDefaultName = u"HeaderTradeSettlementType";
+
+    explicit TestSettlementC(IZUGFeRD_Document* document)
+        : TestSettlementBase(document), taxes(document), period(document), allowanceCharges(document),
+          summation(document), account(document), header(document), line(document)
+    {
+    }
+
+    ZUGFeRD_TradeTaxType2SetC taxes;
+    ZUGFeRD_BillingSpecifiedPeriodC period;
+    ZUGFeRD_TradeAllowanceChargeTypeSetC allowanceCharges;
+    ZUGFeRD_TradeSettlementHeaderMonetarySummationTypeC summation;
+    ZUGFeRD_TradeAccountingAccountTypeC account;
+    TestHeaderC header;
+    TestLineSettlementC line;
+
+    static const std::array<ZUGFeRD_RouteRow<TestSettlementC>, 7>& rows()
+    {
+        using S = TestSettlementC;
+        static constexpr std::array<ZUGFeRD_RouteRow<S>, 7> kRows = {
+            ZUGFeRD_Route<S, &S::taxes>(u"APPLICABLETRADETAX", u"", u"ApplicableTradeTax", -1, false),
+            ZUGFeRD_Route<S, &S::period>(u"BILLINGSPECIFIEDPERIOD", u"", u"BillingSpecifiedPeriod", -1,
+                                         false),
+            ZUGFeRD_Route<S, &S::allowanceCharges>(u"SPECIFIEDTRADEALLOWANCECHARGE", u"",
+                                                   u"SpecifiedTradeAllowanceCharge", -1, false),
+            ZUGFeRD_Route<S, &S::summation>(u"SPECIFIEDTRADESETTLEMENTHEADERMONETARYSUMMATION",
+                                            u"SPECIFIEDTRADESETTLEMENTMONETARYSUMMATION",
+                                            u"SpecifiedTradeSettlementHeaderMonetarySummation", -1, true)
+                .namedByAlias(u"SpecifiedTradeSettlementMonetarySummation"),
+            ZUGFeRD_Route<S, &S::account>(u"RECEIVABLESPECIFIEDTRADEACCOUNTINGACCOUNT", u"",
+                                          u"ReceivableSpecifiedTradeAccountingAccount", -1, false),
+            ZUGFeRD_Route<S, &S::header>(u"HEADER", u"", u"Header", -1, false).neverWritten(),
+            ZUGFeRD_Route<S, &S::line>(u"LINESETTLEMENT", u"", u"SpecifiedLineTradeSettlement", -1, false)
+                .neverWritten(),
+        };
+        return kRows;
+    }
+};
