@@ -35,6 +35,8 @@ inline ListT<StringC> valuesOf(const std::vector<const char*>& texts)
     return values;
 }
 
+inline std::string describedChildren(const ReadElement& holder);
+
 // The scripts of the rows write numbers as en_US reads them.
 inline const ILocale* settlementLocale()
 {
@@ -82,6 +84,12 @@ struct SettlementFixture
         element.toXMLBit(holder, StringC(name), &document, mandatory);
         return readFragment(holder);
     }
+    // The same, described (see described below).
+    template <class Element>
+    std::string writes(Element& element, const char16_t* name, bool mandatory = false)
+    {
+        return describedChildren(written(element, name, mandatory));
+    }
 };
 
 // The local names of an element's children, in order.
@@ -91,6 +99,36 @@ inline std::vector<std::string> childNames(const ReadElement& element)
     for (const ReadElement& child : element.children)
         names.push_back(child.name);
     return names;
+}
+
+// An element read back in one line: its name, its attributes in brackets, then "=" and its text, or
+// its children in parentheses: "TaxPointDate(DateString[format=102]=20240115)".
+inline std::string described(const ReadElement& element)
+{
+    std::string text = element.name;
+    if (!element.attributeOrder.empty()) {
+        text += "[";
+        for (size_t i = 0; i < element.attributeOrder.size(); ++i) {
+            const std::string& name = element.attributeOrder[i];
+            text += (i == 0 ? "" : ",") + name + "=" + element.attributes.at(name);
+        }
+        text += "]";
+    }
+    if (element.children.empty())
+        return text + "=" + element.text;
+    text += "(";
+    for (size_t i = 0; i < element.children.size(); ++i)
+        text += (i == 0 ? "" : " ") + described(element.children[i]);
+    return text + ")";
+}
+
+// What an element wrote under the holder, each written element described: "" when nothing.
+inline std::string describedChildren(const ReadElement& holder)
+{
+    std::string text;
+    for (size_t i = 0; i < holder.children.size(); ++i)
+        text += (i == 0 ? "" : "\n") + described(holder.children[i]);
+    return text;
 }
 
 } // namespace einvoice_test
