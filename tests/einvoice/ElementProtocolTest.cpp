@@ -184,6 +184,24 @@ TEST(ElementProtocolTest, TheProtocolCasesOnTheSettlementClasses)
     }
 }
 
+// An element without document cannot register where a path ends at it.
+TEST(ElementProtocolTest, AnElementWithoutDocumentCannotRegister)
+{
+    ZUGFeRD_TradeTaxType1C tax1(nullptr);
+    ZUGFeRD_TradeTaxType2C tax2(nullptr);
+    ZUGFeRD_TradeTaxType3C tax3(nullptr);
+    ZUGFeRD_TradeAllowanceChargeTypeC allowance(nullptr);
+    ZUGFeRD_TradeSettlementHeaderMonetarySummationTypeC summation(nullptr);
+    ZUGFeRD_TradeAccountingAccountTypeC account(nullptr);
+    ZUGFeRD_BillingSpecifiedPeriodC period(nullptr);
+    ZUGFeRD_BasicObjectC* const elements[] = {&tax1, &tax2, &tax3, &allowance, &summation, &account, &period};
+    for (ZUGFeRD_BasicObjectC* element : elements) {
+        expectError([&] { element->set(pathAt("Element"), {}, StringC(u"Parent"), StringC(), -1); }, -5660,
+                    "internal error", "interner Fehler");
+        EXPECT_EQ(element->getID(), -1);
+    }
+}
+
 // Every way these lists delete an entry: the deleted entry's ID fails afterwards as unknown and
 // touches no freed memory (the sanitizer build reads through it if it did). The summation's
 // positional value replaces the first entry's amount in place: its ID keeps reaching it.

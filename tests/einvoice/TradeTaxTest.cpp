@@ -76,6 +76,12 @@ TEST(TradeTaxTest, AValueThatCannotBeReadStopsThePositionalValuesInTheirOrder)
         f.set("ApplicableTradeTax", valuesOf({"1.00", "VAT", "abc", "19", "reason"}));
     });
     EXPECT_EQ(error.getErrorNo(), -5670);
+    // The member is named before it reads its value, so the message names it.
+    const std::string basis = kPath + ".ApplicableTradeTax[0].BasisAmount";
+    EXPECT_TRUE(utf8(error.getEnglish()).starts_with(basis + " has an incorrect value 'abc' for pictue '"))
+        << utf8(error.getEnglish());
+    EXPECT_TRUE(utf8(error.getGerman()).starts_with(basis + " besitzt einen fehlerhafte Wert 'abc' der nicht zum"))
+        << utf8(error.getGerman());
     auto& tax = f.settlement.taxes[0];
     EXPECT_GE(tax.getID(), 0) << "the tax stays registered";
     EXPECT_EQ(utf8(tax.typeCode.get()), "VAT");
