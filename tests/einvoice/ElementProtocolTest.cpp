@@ -196,7 +196,7 @@ TEST(ElementProtocolTest, AnElementWithoutDocumentCannotRegister)
     ZUGFeRD_BillingSpecifiedPeriodC period(nullptr);
     ZUGFeRD_BasicObjectC* const elements[] = {&tax1, &tax2, &tax3, &allowance, &summation, &account, &period};
     for (ZUGFeRD_BasicObjectC* element : elements) {
-        expectError([&] { element->set(pathAt("Element"), {}, StringC(u"Parent"), StringC(), -1); }, -5660,
+        expectError([&] { element->set(pathAt("Element"), ListT<StringC>(), StringC(u"Parent"), StringC(), -1); }, -5660,
                     "internal error", "interner Fehler");
         EXPECT_EQ(element->getID(), -1);
     }

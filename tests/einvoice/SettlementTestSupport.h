@@ -52,7 +52,7 @@ struct SettlementFixture
     TestSettlementC settlement{&document};
 
     // A path below the settlement ("" for the settlement itself).
-    int set(const std::string& path, const ListT<StringC>& values = {})
+    int set(const std::string& path, const ListT<StringC>& values = ListT<StringC>())
     {
         const std::string full = "ApplicableHeaderTradeSettlement" + (path.empty() ? "" : "." + path);
         return settlement.set(pathAt(full), values,
@@ -60,7 +60,7 @@ struct SettlementFixture
                               StringC(u"ApplicableHeaderTradeSettlement"), -1);
     }
     // A path from a registered element, as ZUGFERDSET with an ID hands it on.
-    int setById(int id, const std::string& path, const ListT<StringC>& values = {})
+    int setById(int id, const std::string& path, const ListT<StringC>& values = ListT<StringC>())
     {
         const std::string full = std::to_string(id) + (path.empty() ? "" : "." + path);
         return document.setBasicObjectParams(id, pathAt(full), values);

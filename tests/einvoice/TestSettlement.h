@@ -6,6 +6,7 @@
 // routed, never written), so that one parent reaches every kind of element.
 #include "TestAggregates.h"
 #include "einvoice/header/ZUGFeRD_BillingSpecifiedPeriodC.h"
+#include "einvoice/header/ZUGFeRD_RoutedAggregateC.h"
 #include "einvoice/header/ZUGFeRD_TradeAccountingAccountTypeC.h"
 #include "einvoice/header/ZUGFeRD_TradeAllowanceChargeTypeC.h"
 #include "einvoice/header/ZUGFeRD_TradeSettlementHeaderMonetarySummationTypeC.h"
@@ -13,43 +14,13 @@
 
 #include <array>
 
-// The aggregate boilerplate of both stand-ins.
-template <class Self> class TestSettlementBase : public ZUGFeRD_BasicObjectC
-{
-  public:
-    using ZUGFeRD_BasicObjectC::ZUGFeRD_BasicObjectC;
-
-    int set(const ZUGFeRD_URLsC& path, const ListT<StringC>& values, StringC parentPath, const StringC& name,
-            int index) override
-    {
-        return routeAggregate(self(), Self::rows(), path, values, parentPath, name, index, Self::kDefaultName,
-                              ZUGFeRD_MemberPath::FromAggregate);
-    }
-    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
-                      bool mandatory)
-    {
-        return ZUGFeRD_WriteAggregate(self(), Self::rows(), {}, parent, elementName, document, mandatory);
-    }
-    bool isUsed() override { return ZUGFeRD_AnyMemberUsed(self(), Self::rows()); }
-    int getCardinality() override { return isUsed() ? 1 : 0; }
-    void flush() override { ZUGFeRD_FlushMembers(self(), Self::rows()); }
-    void decrease(unsigned int n) override
-    {
-        if (n == 0)
-            flush();
-    }
-
-  private:
-    Self& self() { return static_cast<Self&>(*this); }
-};
-
-class TestLineSettlementC : public TestSettlementBase<TestLineSettlementC>
+class TestLineSettlementC : public ZUGFeRD_RoutedAggregateC<TestLineSettlementC>
 {
   public:
     static constexpr const char16_t* kDefaultName = u"LineTradeSettlementType";
 
     explicit TestLineSettlementC(IZUGFeRD_Document* document)
-        : TestSettlementBase(document), taxes(document), period(document), allowanceCharges(document),
+        : ZUGFeRD_RoutedAggregateC(document), taxes(document), period(document), allowanceCharges(document),
           accounts(document)
     {
     }
@@ -75,13 +46,13 @@ class TestLineSettlementC : public TestSettlementBase<TestLineSettlementC>
     }
 };
 
-class TestSettlementC : public TestSettlementBase<TestSettlementC>
+class TestSettlementC : public ZUGFeRD_RoutedAggregateC<TestSettlementC>
 {
   public:
     static constexpr const char16_t* kDefaultName = u"HeaderTradeSettlementType";
 
     explicit TestSettlementC(IZUGFeRD_Document* document)
-        : TestSettlementBase(document), taxes(document), period(document), allowanceCharges(document),
+        : ZUGFeRD_RoutedAggregateC(document), taxes(document), period(document), allowanceCharges(document),
           summation(document), account(document), header(document), line(document)
     {
     }

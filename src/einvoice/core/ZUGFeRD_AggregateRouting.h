@@ -20,13 +20,19 @@ template <class Aggregate> struct ZUGFeRD_RouteRow
     std::u16string_view component;   // upper-cased element name
     std::u16string_view alias;       // upper-cased 1.0 element name, or empty
     std::u16string_view elementName; // without prefix
-    int positionalSlot;              // position among the positional values, -1 for none
-    bool mandatory;                  // written also when empty
-    ZUGFeRD_BasicObjectC& (*member)(Aggregate&);
+    int positionalSlot = -1;         // position among the positional values, -1 for none
+    bool mandatory = false;          // written also when empty
+    ZUGFeRD_BasicObjectC& (*member)(Aggregate&) = nullptr;
     // Takes a positional value: gives the member (a list: its first entry) the path, when it has
     // none yet, then the text. Null for members without a one-text setter.
-    void (*takeText)(Aggregate&, const StringC& memberParent, const StringC& elementName, const StringC&);
-    XML_Bit* (*write)(Aggregate&, XML_Bit&, const StringC&, IZUGFeRD_Document*, bool);
+    void (*takeText)(Aggregate&, const StringC& memberParent, const StringC& elementName,
+                     const StringC&) = nullptr;
+    XML_Bit* (*write)(Aggregate&, XML_Bit&, const StringC&, IZUGFeRD_Document*, bool) = nullptr;
+    // For a list of texts: appends one entry holding the text (null for other members).
+    void (*appendText)(Aggregate&, const StringC& memberParent, const StringC& elementName,
+                       const StringC&) = nullptr;
+    // For a list: writes its first entry only, when there is one (null for other members).
+    XML_Bit* (*writeFirst)(Aggregate&, XML_Bit&, const StringC&, IZUGFeRD_Document*, bool) = nullptr;
     bool written = true; // false: settable by path or position, never written
     bool counted = true; // whether the member counts for the aggregate's isUsed
     // The path name a member reached by its alias takes, when that differs from the element name:
@@ -39,6 +45,23 @@ template <class Aggregate> struct ZUGFeRD_RouteRow
         ZUGFeRD_RouteRow row = *this;
         row.written = false;
         row.counted = false;
+        return row;
+    }
+    // A list of texts that takes its positional value and every value after it, empty ones
+    // included, each appended as a new entry.
+    bool appendsTheRest = false;
+    constexpr ZUGFeRD_RouteRow appendingTheRest() const
+    {
+        ZUGFeRD_RouteRow row = *this;
+        row.appendsTheRest = true;
+        return row;
+    }
+    // A list of which only the first entry is written; the later entries stay in the list.
+    bool firstEntryOnly = false;
+    constexpr ZUGFeRD_RouteRow writingTheFirstEntryOnly() const
+    {
+        ZUGFeRD_RouteRow row = *this;
+        row.firstEntryOnly = true;
         return row;
     }
     constexpr ZUGFeRD_RouteRow namedByAlias(std::u16string_view pathName) const
@@ -99,8 +122,12 @@ constexpr ZUGFeRD_RouteRow<Aggregate> ZUGFeRD_Route(std::u16string_view componen
                                                     std::u16string_view elementName, int positionalSlot,
                                                     bool mandatory)
 {
-    ZUGFeRD_RouteRow<Aggregate> row{component, alias,   elementName, positionalSlot,
-                                    mandatory, nullptr, nullptr,     nullptr};
+    ZUGFeRD_RouteRow<Aggregate> row{};
+    row.component = component;
+    row.alias = alias;
+    row.elementName = elementName;
+    row.positionalSlot = positionalSlot;
+    row.mandatory = mandatory;
     row.member = [](Aggregate& self) -> ZUGFeRD_BasicObjectC& { return self.*Member; };
     using MemberType = std::remove_reference_t<decltype(std::declval<Aggregate&>().*Member)>;
     if constexpr (ZUGFeRD_TakesPositional<MemberType>)
@@ -115,6 +142,24 @@ constexpr ZUGFeRD_RouteRow<Aggregate> ZUGFeRD_Route(std::u16string_view componen
         else
             return (self.*Member).toXMLBit(parent, name, mandatory, Extra...);
     };
+    if constexpr (ZUGFeRD_TextLeafList<MemberType>)
+        row.appendText = [](Aggregate& self, const StringC& memberParent, const StringC& name,
+                            const StringC& text) {
+            auto* entry = (self.*Member).AddNew();
+            entry->setPath(memberParent, name, (self.*Member).count() - 1);
+            entry->set(text);
+        };
+    if constexpr (requires(MemberType & list, XML_Bit & parent, const StringC& name, IZUGFeRD_Document* document,
+                           bool mandatory) {
+                      list.count();
+                      list[0].toXMLBit(parent, name, document, mandatory, Extra...);
+                  })
+        row.writeFirst = [](Aggregate& self, XML_Bit& parent, const StringC& name, IZUGFeRD_Document* document,
+                            bool mandatory) -> XML_Bit* {
+            if ((self.*Member).count() == 0)
+                return nullptr;
+            return (self.*Member)[0].toXMLBit(parent, name, document, mandatory, Extra...);
+        };
     return row;
 }
 
@@ -147,11 +192,14 @@ int ZUGFeRD_BasicObjectC::routeAggregate(Aggregate& self, const Rows& rows, cons
     // behind it untaken whatever the output order of the members.
     for (int slot = 0; slot < values.count(); ++slot) {
         const StringC& value = values[slot];
-        if (value.is_null())
-            continue;
         for (const auto& row : rows) {
+            if (row.appendsTheRest && row.positionalSlot >= 0 && slot >= row.positionalSlot) {
+                row.appendText(self, memberParent, StringC(row.elementName), value);
+                break;
+            }
             if (row.positionalSlot == slot && row.takeText != nullptr) {
-                row.takeText(self, memberParent, StringC(row.elementName), value);
+                if (value.is_used())
+                    row.takeText(self, memberParent, StringC(row.elementName), value);
                 break;
             }
         }
@@ -194,7 +242,10 @@ XML_Bit* ZUGFeRD_WriteAggregate(Aggregate& self, const Rows& rows, std::span<con
             continue;
         StringC prefixed(u"ram:");
         prefixed.append(row.elementName.data(), static_cast<int>(row.elementName.size()));
-        row.write(self, *node, prefixed, document, row.mandatory);
+        if (row.firstEntryOnly)
+            row.writeFirst(self, *node, prefixed, document, row.mandatory);
+        else
+            row.write(self, *node, prefixed, document, row.mandatory);
     }
     return parent.children.AddAsPointer(std::move(node));
 }
