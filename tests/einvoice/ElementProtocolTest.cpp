@@ -196,8 +196,9 @@ TEST(ElementProtocolTest, AnElementWithoutDocumentCannotRegister)
     ZUGFeRD_BillingSpecifiedPeriodC period(nullptr);
     ZUGFeRD_BasicObjectC* const elements[] = {&tax1, &tax2, &tax3, &allowance, &summation, &account, &period};
     for (ZUGFeRD_BasicObjectC* element : elements) {
-        expectError([&] { element->set(pathAt("Element"), ListT<StringC>(), StringC(u"Parent"), StringC(), -1); }, -5660,
-                    "internal error", "interner Fehler");
+        expectError(
+            [&] { element->set(pathAt("Element"), ListT<StringC>(), StringC(u"Parent"), StringC(), -1); },
+            -5660, "internal error", "interner Fehler");
         EXPECT_EQ(element->getID(), -1);
     }
 }
@@ -222,6 +223,10 @@ TEST(ElementProtocolTest, AnIdOfADeletedEntryIsRefused)
          [](TestSettlementC& s) { s.flush(); }},
         {"decrease(n)", "LineSettlement.ApplicableTradeTax[2]",
          [](TestSettlementC& s) { s.line.taxes.decrease(2); }},
+        {"pruning of the payment means", "SpecifiedTradeSettlementPaymentMeans[1]",
+         [](TestSettlementC& s) { s.isUsed(); }},
+        {"flush of a payment means' texts", "SpecifiedTradeSettlementPaymentMeans[0].Information[1]",
+         [](TestSettlementC& s) { s.paymentMeans[0].flush(); }},
         {"writing a mandatory total drops its unset entries", kSummation + ".TaxBasisTotalAmount[0]",
          [](TestSettlementC& s) {
              XML_Bit holder(u"ram:Holder", u"");

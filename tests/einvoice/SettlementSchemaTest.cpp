@@ -64,6 +64,25 @@ std::string writtenXml(const XML_Bit& holder)
 
 // Every settable member that is written, once, by path.
 const std::vector<SettlementRow> kMaxFill = {
+    {-1, "TaxApplicableTradeCurrencyExchange", {"EUR", "CHF", " 0.9512 ", "2024-01-31"}},
+    {-1, "SpecifiedTradeSettlementPaymentMeans.TypeCode", {"58"}},
+    {-1, "SpecifiedTradeSettlementPaymentMeans.Information", {"Bank transfer"}},
+    {-1, "SpecifiedTradeSettlementPaymentMeans.ApplicableTradeSettlementFinancialCard.ID", {"1234"}},
+    {-1,
+     "SpecifiedTradeSettlementPaymentMeans.ApplicableTradeSettlementFinancialCard.CardholderName",
+     {"M. Muster"}},
+    {-1,
+     "SpecifiedTradeSettlementPaymentMeans.PayerPartyDebtorFinancialAccount.IBANID",
+     {"DE75512108001245126199"}},
+    {-1,
+     "SpecifiedTradeSettlementPaymentMeans.PayeePartyCreditorFinancialAccount",
+     {"DE02120300000000202051", "Muster GmbH", "4711"}},
+    {-1,
+     "SpecifiedTradeSettlementPaymentMeans.PayerSpecifiedDebtorFinancialInstitution",
+     {"BYLADEM1001", "12030000", "Deutsche Kreditbank"}},
+    {-1,
+     "SpecifiedTradeSettlementPaymentMeans.PayeeSpecifiedCreditorFinancialInstitution.BICID",
+     {"COBADEFFXXX"}},
     {-1, "ApplicableTradeTax.CalculatedAmount", {"19.00"}},
     {-1, "ApplicableTradeTax.TypeCode", {"VAT"}},
     {-1, "ApplicableTradeTax.ExemptionReason", {"a reason"}},
@@ -128,13 +147,16 @@ TEST(SettlementSchemaTest, EveryWrittenMemberFilledOnceValidates)
     // Every row's member is written (the description is stored only and has no row here).
     const ReadElement settlementRead = readFragment(header).children.at(0);
     EXPECT_EQ(childNames(settlementRead),
-              (std::vector<std::string>{"ApplicableTradeTax", "BillingSpecifiedPeriod",
-                                        "SpecifiedTradeAllowanceCharge",
+              (std::vector<std::string>{"TaxApplicableTradeCurrencyExchange",
+                                        "SpecifiedTradeSettlementPaymentMeans", "ApplicableTradeTax",
+                                        "BillingSpecifiedPeriod", "SpecifiedTradeAllowanceCharge",
                                         "SpecifiedTradeSettlementHeaderMonetarySummation",
                                         "ReceivableSpecifiedTradeAccountingAccount"}));
-    EXPECT_EQ(settlementRead.children[0].children.size(), 11u);
-    EXPECT_EQ(settlementRead.children[2].children.size(), 9u);
-    EXPECT_EQ(settlementRead.children[3].children.size(), 9u);
+    EXPECT_EQ(settlementRead.children[0].children.size(), 4u);
+    EXPECT_EQ(settlementRead.children[1].children.size(), 7u);
+    EXPECT_EQ(settlementRead.children[2].children.size(), 11u);
+    EXPECT_EQ(settlementRead.children[4].children.size(), 9u);
+    EXPECT_EQ(settlementRead.children[5].children.size(), 9u);
 
     std::string invoice = ciiSkeleton(CiiSlot::HeaderTax, "");
     invoice = replaced(invoice, "<ram:SpecifiedLineTradeSettlement/>", "<ram:SpecifiedLineTradeSettlement/>",
@@ -146,6 +168,17 @@ TEST(SettlementSchemaTest, EveryWrittenMemberFilledOnceValidates)
     const test_support::CommandResult result =
         judged({"xmllint", "--noout", "--schema", ciiSchemaPath()}, invoice);
     EXPECT_EQ(result.status, 0) << result.output << "\n" << invoice;
+}
+
+TEST(SettlementSchemaTest, DeliveryTermsValidateInTheAgreement)
+{
+    SettlementFixture f;
+    f.set("ApplicableTradeDeliveryTerms", valuesOf({"FCA"}));
+    XML_Bit holder(u"ram:Holder", u"");
+    f.settlement.deliveryTerms.toXMLBit(holder, StringC(u"ram:ApplicableTradeDeliveryTerms"), &f.document,
+                                        false);
+    ASSERT_EQ(holder.children.count(), 1);
+    EXPECT_EQ(schemaProblems(CiiSlot::AgreementTail, holder), "");
 }
 
 // The settlement of the EN 16931 subscription example, built from the rows, in place of the

@@ -9,7 +9,10 @@
 #include "einvoice/header/ZUGFeRD_RoutedAggregateC.h"
 #include "einvoice/header/ZUGFeRD_TradeAccountingAccountTypeC.h"
 #include "einvoice/header/ZUGFeRD_TradeAllowanceChargeTypeC.h"
+#include "einvoice/header/ZUGFeRD_TradeCurrencyExchangeTypeC.h"
+#include "einvoice/header/ZUGFeRD_TradeDeliveryTermsTypeC.h"
 #include "einvoice/header/ZUGFeRD_TradeSettlementHeaderMonetarySummationTypeC.h"
+#include "einvoice/header/ZUGFeRD_TradeSettlementPaymentMeansTypeC.h"
 #include "einvoice/header/ZUGFeRD_TradeTaxTypes.h"
 
 #include <array>
@@ -52,11 +55,14 @@ class TestSettlementC : public ZUGFeRD_RoutedAggregateC<TestSettlementC>
     static constexpr const char16_t* kDefaultName = u"HeaderTradeSettlementType";
 
     explicit TestSettlementC(IZUGFeRD_Document* document)
-        : ZUGFeRD_RoutedAggregateC(document), taxes(document), period(document), allowanceCharges(document),
-          summation(document), account(document), header(document), line(document)
+        : ZUGFeRD_RoutedAggregateC(document), exchange(document), paymentMeans(document), taxes(document),
+          period(document), allowanceCharges(document), summation(document), account(document),
+          header(document), line(document), deliveryTerms(document)
     {
     }
 
+    ZUGFeRD_TradeCurrencyExchangeTypeC exchange;
+    ZUGFeRD_TradeSettlementPaymentMeansTypeSetC paymentMeans;
     ZUGFeRD_TradeTaxType2SetC taxes;
     ZUGFeRD_BillingSpecifiedPeriodC period;
     ZUGFeRD_TradeAllowanceChargeTypeSetC allowanceCharges;
@@ -64,11 +70,16 @@ class TestSettlementC : public ZUGFeRD_RoutedAggregateC<TestSettlementC>
     ZUGFeRD_TradeAccountingAccountTypeC account;
     TestHeaderC header;
     TestLineSettlementC line;
+    ZUGFeRD_TradeDeliveryTermsTypeC deliveryTerms; // the header agreement's, routed here only
 
-    static const std::array<ZUGFeRD_RouteRow<TestSettlementC>, 7>& rows()
+    static const std::array<ZUGFeRD_RouteRow<TestSettlementC>, 10>& rows()
     {
         using S = TestSettlementC;
-        static constexpr std::array<ZUGFeRD_RouteRow<S>, 7> kRows = {
+        static constexpr std::array<ZUGFeRD_RouteRow<S>, 10> kRows = {
+            ZUGFeRD_Route<S, &S::exchange>(u"TAXAPPLICABLETRADECURRENCYEXCHANGE", u"",
+                                           u"TaxApplicableTradeCurrencyExchange", -1, false),
+            ZUGFeRD_Route<S, &S::paymentMeans>(u"SPECIFIEDTRADESETTLEMENTPAYMENTMEANS", u"",
+                                               u"SpecifiedTradeSettlementPaymentMeans", -1, false),
             ZUGFeRD_Route<S, &S::taxes>(u"APPLICABLETRADETAX", u"", u"ApplicableTradeTax", -1, false),
             ZUGFeRD_Route<S, &S::period>(u"BILLINGSPECIFIEDPERIOD", u"", u"BillingSpecifiedPeriod", -1,
                                          false),
@@ -82,6 +93,9 @@ class TestSettlementC : public ZUGFeRD_RoutedAggregateC<TestSettlementC>
                                           u"ReceivableSpecifiedTradeAccountingAccount", -1, false),
             ZUGFeRD_Route<S, &S::header>(u"HEADER", u"", u"Header", -1, false).neverWritten(),
             ZUGFeRD_Route<S, &S::line>(u"LINESETTLEMENT", u"", u"SpecifiedLineTradeSettlement", -1, false)
+                .neverWritten(),
+            ZUGFeRD_Route<S, &S::deliveryTerms>(u"APPLICABLETRADEDELIVERYTERMS", u"",
+                                                u"ApplicableTradeDeliveryTerms", -1, false)
                 .neverWritten(),
         };
         return kRows;
