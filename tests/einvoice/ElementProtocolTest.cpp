@@ -227,6 +227,21 @@ TEST(ElementProtocolTest, AnIdOfADeletedEntryIsRefused)
          [](TestSettlementC& s) { s.isUsed(); }},
         {"flush of a payment means' texts", "SpecifiedTradeSettlementPaymentMeans[0].Information[1]",
          [](TestSettlementC& s) { s.paymentMeans[0].flush(); }},
+        {"pruning of the payment terms", "SpecifiedTradePaymentTerms[1]",
+         [](TestSettlementC& s) { s.isUsed(); }},
+        {"replacing the partial payment", "SpecifiedTradePaymentTerms[0].PartialPaymentAmount[0]",
+         [](TestSettlementC& s) {
+             ListT<StringC> values;
+             values.Add(StringC());
+             values.Add(StringC(u"5"));
+             s.paymentTerms[0].set(pathAt("SpecifiedTradePaymentTerms"), values, StringC(u"P"), StringC(), 0);
+         }},
+        {"decrease of the advance payments", "SpecifiedAdvancePayment[1]",
+         [](TestSettlementC& s) { s.advancePayments.decrease(1); }},
+        {"flush of an advance payment's taxes", "SpecifiedAdvancePayment[0].IncludedTradeTax[0]",
+         [](TestSettlementC& s) { s.advancePayments[0].flush(); }},
+        {"flush of the service charges", "SpecifiedLogisticsServiceCharge[0].Description[0]",
+         [](TestSettlementC& s) { s.serviceCharges.flush(); }},
         {"writing a mandatory total drops its unset entries", kSummation + ".TaxBasisTotalAmount[0]",
          [](TestSettlementC& s) {
              XML_Bit holder(u"ram:Holder", u"");

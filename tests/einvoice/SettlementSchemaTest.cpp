@@ -119,6 +119,21 @@ const std::vector<SettlementRow> kMaxFill = {
     {-1, "SpecifiedTradeSettlementHeaderMonetarySummation.DuePayableAmount", {"100.00"}},
     {-1, "ReceivableSpecifiedTradeAccountingAccount.ID", {"4711"}},
     {-1, "ReceivableSpecifiedTradeAccountingAccount.TypeCode", {"1"}},
+    {-1, "SpecifiedLogisticsServiceCharge", {"12.50", "Packing"}},
+    {-1, "SpecifiedLogisticsServiceCharge.AppliedTradeTax", {"VAT", "S", "19"}},
+    {-1, "SpecifiedTradePaymentTerms", {"2024-02-15", "50.00", "#SKONTO#TAGE=14#PROZENT=2.00#"}},
+    {-1, "SpecifiedTradePaymentTerms.DirectDebitMandateID", {"MANDATE-1"}},
+    {-1,
+     "SpecifiedTradePaymentTerms.ApplicableTradePaymentPenaltyTerms",
+     {"2024-03-01", "30", "100", "5", "5"}},
+    {-1,
+     "SpecifiedTradePaymentTerms.ApplicableTradePaymentPenaltyTerms.BasisPeriodMeasure.UnitCode",
+     {"DAY"}},
+    {-1,
+     "SpecifiedTradePaymentTerms.ApplicableTradePaymentDiscountTerms",
+     {"2024-01-01", "14", "100", "2", "2"}},
+    {-1, "SpecifiedAdvancePayment", {"20.00", "2024-01-10"}},
+    {-1, "SpecifiedAdvancePayment.IncludedTradeTax", {"3.19", "VAT", "", "S", "", "19"}},
     {-1, "LineSettlement.ApplicableTradeTax.CalculatedAmount", {"1.90"}},
     {-1, "LineSettlement.ApplicableTradeTax.TypeCode", {"VAT"}},
     {-1, "LineSettlement.ApplicableTradeTax.ExemptionReason", {"a reason"}},
@@ -147,16 +162,18 @@ TEST(SettlementSchemaTest, EveryWrittenMemberFilledOnceValidates)
     // Every row's member is written (the description is stored only and has no row here).
     const ReadElement settlementRead = readFragment(header).children.at(0);
     EXPECT_EQ(childNames(settlementRead),
-              (std::vector<std::string>{"TaxApplicableTradeCurrencyExchange",
-                                        "SpecifiedTradeSettlementPaymentMeans", "ApplicableTradeTax",
-                                        "BillingSpecifiedPeriod", "SpecifiedTradeAllowanceCharge",
-                                        "SpecifiedTradeSettlementHeaderMonetarySummation",
-                                        "ReceivableSpecifiedTradeAccountingAccount"}));
+              (std::vector<std::string>{
+                  "TaxApplicableTradeCurrencyExchange", "SpecifiedTradeSettlementPaymentMeans",
+                  "ApplicableTradeTax", "BillingSpecifiedPeriod", "SpecifiedTradeAllowanceCharge",
+                  "SpecifiedLogisticsServiceCharge", "SpecifiedTradePaymentTerms",
+                  "SpecifiedTradeSettlementHeaderMonetarySummation",
+                  "ReceivableSpecifiedTradeAccountingAccount", "SpecifiedAdvancePayment"}));
     EXPECT_EQ(settlementRead.children[0].children.size(), 4u);
     EXPECT_EQ(settlementRead.children[1].children.size(), 7u);
     EXPECT_EQ(settlementRead.children[2].children.size(), 11u);
     EXPECT_EQ(settlementRead.children[4].children.size(), 9u);
-    EXPECT_EQ(settlementRead.children[5].children.size(), 9u);
+    EXPECT_EQ(settlementRead.children[6].children.size(), 6u);
+    EXPECT_EQ(settlementRead.children[7].children.size(), 9u);
 
     std::string invoice = ciiSkeleton(CiiSlot::HeaderTax, "");
     invoice = replaced(invoice, "<ram:SpecifiedLineTradeSettlement/>", "<ram:SpecifiedLineTradeSettlement/>",

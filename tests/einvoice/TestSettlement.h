@@ -5,12 +5,15 @@
 // The header settlement also carries the leaf test aggregate and the line settlement (both only
 // routed, never written), so that one parent reaches every kind of element.
 #include "TestAggregates.h"
+#include "einvoice/header/ZUGFeRD_AdvancePaymentTypeC.h"
 #include "einvoice/header/ZUGFeRD_BillingSpecifiedPeriodC.h"
+#include "einvoice/header/ZUGFeRD_LogisticsServiceChargeTypeC.h"
 #include "einvoice/header/ZUGFeRD_RoutedAggregateC.h"
 #include "einvoice/header/ZUGFeRD_TradeAccountingAccountTypeC.h"
 #include "einvoice/header/ZUGFeRD_TradeAllowanceChargeTypeC.h"
 #include "einvoice/header/ZUGFeRD_TradeCurrencyExchangeTypeC.h"
 #include "einvoice/header/ZUGFeRD_TradeDeliveryTermsTypeC.h"
+#include "einvoice/header/ZUGFeRD_TradePaymentTermsTypeC.h"
 #include "einvoice/header/ZUGFeRD_TradeSettlementHeaderMonetarySummationTypeC.h"
 #include "einvoice/header/ZUGFeRD_TradeSettlementPaymentMeansTypeC.h"
 #include "einvoice/header/ZUGFeRD_TradeTaxTypes.h"
@@ -56,8 +59,9 @@ class TestSettlementC : public ZUGFeRD_RoutedAggregateC<TestSettlementC>
 
     explicit TestSettlementC(IZUGFeRD_Document* document)
         : ZUGFeRD_RoutedAggregateC(document), exchange(document), paymentMeans(document), taxes(document),
-          period(document), allowanceCharges(document), summation(document), account(document),
-          header(document), line(document), deliveryTerms(document)
+          period(document), allowanceCharges(document), serviceCharges(document), paymentTerms(document),
+          summation(document), account(document), advancePayments(document), header(document), line(document),
+          deliveryTerms(document)
     {
     }
 
@@ -66,16 +70,19 @@ class TestSettlementC : public ZUGFeRD_RoutedAggregateC<TestSettlementC>
     ZUGFeRD_TradeTaxType2SetC taxes;
     ZUGFeRD_BillingSpecifiedPeriodC period;
     ZUGFeRD_TradeAllowanceChargeTypeSetC allowanceCharges;
+    ZUGFeRD_LogisticsServiceChargeTypeSetC serviceCharges;
+    ZUGFeRD_TradePaymentTermsTypeSetC paymentTerms;
     ZUGFeRD_TradeSettlementHeaderMonetarySummationTypeC summation;
     ZUGFeRD_TradeAccountingAccountTypeC account;
+    ZUGFeRD_AdvancePaymentTypeSetC advancePayments;
     TestHeaderC header;
     TestLineSettlementC line;
     ZUGFeRD_TradeDeliveryTermsTypeC deliveryTerms; // the header agreement's, routed here only
 
-    static const std::array<ZUGFeRD_RouteRow<TestSettlementC>, 10>& rows()
+    static const std::array<ZUGFeRD_RouteRow<TestSettlementC>, 13>& rows()
     {
         using S = TestSettlementC;
-        static constexpr std::array<ZUGFeRD_RouteRow<S>, 10> kRows = {
+        static constexpr std::array<ZUGFeRD_RouteRow<S>, 13> kRows = {
             ZUGFeRD_Route<S, &S::exchange>(u"TAXAPPLICABLETRADECURRENCYEXCHANGE", u"",
                                            u"TaxApplicableTradeCurrencyExchange", -1, false),
             ZUGFeRD_Route<S, &S::paymentMeans>(u"SPECIFIEDTRADESETTLEMENTPAYMENTMEANS", u"",
@@ -85,12 +92,18 @@ class TestSettlementC : public ZUGFeRD_RoutedAggregateC<TestSettlementC>
                                          false),
             ZUGFeRD_Route<S, &S::allowanceCharges>(u"SPECIFIEDTRADEALLOWANCECHARGE", u"",
                                                    u"SpecifiedTradeAllowanceCharge", -1, false),
+            ZUGFeRD_Route<S, &S::serviceCharges>(u"SPECIFIEDLOGISTICSSERVICECHARGE", u"",
+                                                 u"SpecifiedLogisticsServiceCharge", -1, false),
+            ZUGFeRD_Route<S, &S::paymentTerms>(u"SPECIFIEDTRADEPAYMENTTERMS", u"",
+                                               u"SpecifiedTradePaymentTerms", -1, false),
             ZUGFeRD_Route<S, &S::summation>(u"SPECIFIEDTRADESETTLEMENTHEADERMONETARYSUMMATION",
                                             u"SPECIFIEDTRADESETTLEMENTMONETARYSUMMATION",
                                             u"SpecifiedTradeSettlementHeaderMonetarySummation", -1, true)
                 .namedByAlias(u"SpecifiedTradeSettlementMonetarySummation"),
             ZUGFeRD_Route<S, &S::account>(u"RECEIVABLESPECIFIEDTRADEACCOUNTINGACCOUNT", u"",
                                           u"ReceivableSpecifiedTradeAccountingAccount", -1, false),
+            ZUGFeRD_Route<S, &S::advancePayments>(u"SPECIFIEDADVANCEPAYMENT", u"", u"SpecifiedAdvancePayment",
+                                                  -1, false),
             ZUGFeRD_Route<S, &S::header>(u"HEADER", u"", u"Header", -1, false).neverWritten(),
             ZUGFeRD_Route<S, &S::line>(u"LINESETTLEMENT", u"", u"SpecifiedLineTradeSettlement", -1, false)
                 .neverWritten(),

@@ -47,13 +47,15 @@ template <class Aggregate> struct ZUGFeRD_RouteRow
         row.counted = false;
         return row;
     }
-    // A list of texts that takes its positional value and every value after it, empty ones
-    // included, each appended as a new entry.
+    // A list of texts that takes its positional value and every value after it, each appended as
+    // a new entry; empty values too unless `skipEmpty`.
     bool appendsTheRest = false;
-    constexpr ZUGFeRD_RouteRow appendingTheRest() const
+    bool appendsEmptyValues = false;
+    constexpr ZUGFeRD_RouteRow appendingTheRest(bool skipEmpty = false) const
     {
         ZUGFeRD_RouteRow row = *this;
         row.appendsTheRest = true;
+        row.appendsEmptyValues = !skipEmpty;
         return row;
     }
     // A list of which only the first entry is written; the later entries stay in the list.
@@ -194,7 +196,8 @@ int ZUGFeRD_BasicObjectC::routeAggregate(Aggregate& self, const Rows& rows, cons
         const StringC& value = values[slot];
         for (const auto& row : rows) {
             if (row.appendsTheRest && row.positionalSlot >= 0 && slot >= row.positionalSlot) {
-                row.appendText(self, memberParent, StringC(row.elementName), value);
+                if (value.is_used() || row.appendsEmptyValues)
+                    row.appendText(self, memberParent, StringC(row.elementName), value);
                 break;
             }
             if (row.positionalSlot == slot && row.takeText != nullptr) {
