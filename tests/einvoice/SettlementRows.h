@@ -39,20 +39,53 @@ inline const std::vector<SettlementRow>& invoiceSettlementRows()
     return rows;
 }
 
-// The path of a row as the Calc line gives it: rows from the settlement start at the document root.
-inline std::string calcPathOf(const SettlementRow& row)
+// The payment side of an invoice: a SEPA credit transfer, a direct debit with its mandate, a card
+// payment, payment terms with a Skonto line and discount terms, an advance payment, a service
+// charge, the tax currency exchange and the delivery terms (which the header agreement holds).
+inline const std::vector<SettlementRow>& invoicePaymentRows()
 {
-    return row.from < 0
-               ? std::string("SupplyChainTradeTransaction.ApplicableHeaderTradeSettlement.") + row.path
-               : std::string(row.path);
+    static const std::vector<SettlementRow> rows = {
+        {-1, "SpecifiedTradeSettlementPaymentMeans.ADDNEW()", {"58", "", "Transfer to our account"}},
+        {0, "PayeePartyCreditorFinancialAccount", {"DE02120300000000202051", "Muster GmbH"}},
+        {0, "PayeeSpecifiedCreditorFinancialInstitution", {"BYLADEM1001"}},
+        {-1, "SpecifiedTradeSettlementPaymentMeans.ADDNEW()", {"59"}},
+        {3, "PayerPartyDebtorFinancialAccount", {"DE75512108001245126199"}},
+        {-1, "SpecifiedTradeSettlementPaymentMeans.ADDNEW()", {"48"}},
+        {5, "ApplicableTradeSettlementFinancialCard", {"1234", "Max Muster"}},
+        {-1,
+         "SpecifiedTradePaymentTerms.ADDNEW()",
+         {"2013-05-10", "", "#SKONTO#TAGE=14#PROZENT=2.00#BASISBETRAG=1062.50#"}},
+        {7, "DirectDebitMandateID", {"MANDATE-4711"}},
+        {7, "ApplicableTradePaymentDiscountTerms", {"2013-04-10", "14", "1062.50", "2", "21.25"}},
+        {-1, "SpecifiedAdvancePayment.ADDNEW()", {"100.00", "2013-03-01"}},
+        {10, "IncludedTradeTax.ADDNEW()", {"20.00", "VAT", "", "S", "", "25"}},
+        {-1, "SpecifiedLogisticsServiceCharge.ADDNEW()", {"10.00", "Packing"}},
+        {12, "AppliedTradeTax.ADDNEW()", {"VAT", "S", "25"}},
+        {-1, "TaxApplicableTradeCurrencyExchange", {"DKK", "EUR", "0.1341", "2013-04-10"}},
+        {-1, "ApplicableTradeDeliveryTerms", {"FCA"}},
+    };
+    return rows;
 }
 
-// The Calc line of row `i`: its ID goes to R<i>, a row from an earlier one starts from that ID.
-inline std::string calcLineOf(const std::vector<SettlementRow>& rows, size_t i)
+// The path of a row as the Calc line gives it: rows from the settlement start at the document root
+// (the delivery terms at the header agreement).
+inline std::string calcPathOf(const SettlementRow& row)
+{
+    const std::string path = row.path;
+    if (row.from >= 0)
+        return path;
+    if (path.rfind("ApplicableTradeDeliveryTerms", 0) == 0)
+        return "SupplyChainTradeTransaction.ApplicableHeaderTradeAgreement." + path;
+    return "SupplyChainTradeTransaction.ApplicableHeaderTradeSettlement." + path;
+}
+
+// The Calc line of row `i`: its ID goes to <prefix><i>, a row from an earlier one starts from that ID.
+inline std::string calcLineOf(const std::vector<SettlementRow>& rows, size_t i,
+                              const std::string& prefix = "R")
 {
     const SettlementRow& row = rows[i];
-    std::string line = "R" + std::to_string(i) + " = ZUGFERDSET(" +
-                       (row.from < 0 ? std::string("''") : "R" + std::to_string(row.from)) + ", '" +
+    std::string line = prefix + std::to_string(i) + " = ZUGFERDSET(" +
+                       (row.from < 0 ? std::string("''") : prefix + std::to_string(row.from)) + ", '" +
                        calcPathOf(row) + "'";
     for (const char* value : row.values)
         line += std::string(", '") + value + "'";

@@ -282,19 +282,57 @@ TEST_F(InvoiceSettlementTest, RowsTheRulesRefuseAreRefused)
     }
 }
 
-// The end-to-end job replays the same rows through the program.
-TEST(SettlementRowsTest, TheJobHoldsTheRowsAsCalcLines)
+// The end-to-end jobs replay the same rows through the program.
+TEST(SettlementRowsTest, TheJobsHoldTheRowsAsCalcLines)
 {
-    const std::string job =
-        fileText(std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/einvoice-settlement/job.tci");
-    const std::vector<SettlementRow>& rows = invoiceSettlementRows();
-    size_t at = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string line = calcLineOf(rows, i);
-        SCOPED_TRACE(line);
-        at = job.find(line + "\n", at);
-        ASSERT_NE(at, std::string::npos);
+    const struct
+    {
+        const char* job;
+        const std::vector<SettlementRow>* rows;
+        const char* prefix;
+    } jobs[] = {
+        {"einvoice-settlement", &invoiceSettlementRows(), "R"},
+        {"einvoice-payment", &invoiceSettlementRows(), "R"},
+        {"einvoice-payment", &invoicePaymentRows(), "P"},
+    };
+    for (const auto& j : jobs) {
+        SCOPED_TRACE(j.job);
+        const std::string job =
+            fileText(std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/" + j.job + "/job.tci");
+        size_t at = 0;
+        for (size_t i = 0; i < j.rows->size(); ++i) {
+            const std::string line = calcLineOf(*j.rows, i, j.prefix);
+            SCOPED_TRACE(line);
+            at = job.find(line + "\n", at);
+            ASSERT_NE(at, std::string::npos);
+        }
     }
+}
+
+// The payment rows fill what they name, and the payment means, terms, exchange and delivery terms
+// they write validate in the schema.
+TEST(SettlementRowsTest, ThePaymentRowsFillTheirMembers)
+{
+    SettlementFixture f;
+    f.replay(invoicePaymentRows());
+    auto& s = f.settlement;
+    ASSERT_EQ(s.paymentMeans.count(), 3);
+    EXPECT_EQ(utf8(s.paymentMeans[0].payeeAccount.ibanId.get()), "DE02120300000000202051");
+    EXPECT_EQ(utf8(s.paymentMeans[1].payerAccount.ibanId.get()), "DE75512108001245126199");
+    EXPECT_EQ(utf8(s.paymentMeans[2].card.cardholderName.get()), "Max Muster");
+    EXPECT_EQ(utf8(s.paymentTerms[0].directDebitMandateId.get()), "MANDATE-4711");
+    EXPECT_EQ(s.advancePayments[0].includedTradeTax.count(), 1);
+    EXPECT_EQ(s.serviceCharges[0].appliedTradeTax.count(), 1);
+    EXPECT_EQ(utf8(s.exchange.targetCurrencyCode.get()), "EUR");
+    EXPECT_EQ(utf8(s.deliveryTerms.deliveryTypeCode.get()), "FCA");
+    XML_Bit header(u"ram:Holder", u"");
+    s.toXMLBit(header, StringC(u"ram:ApplicableHeaderTradeSettlement"), &f.document, true);
+    std::string invoice = ciiSkeleton(CiiSlot::HeaderTax, "");
+    invoice = replaced(invoice, "<ram:ApplicableHeaderTradeSettlement>",
+                       "</ram:ApplicableHeaderTradeSettlement>", writtenXml(header));
+    const test_support::CommandResult result =
+        judged({"xmllint", "--noout", "--schema", ciiSchemaPath()}, invoice);
+    EXPECT_EQ(result.status, 0) << result.output << "\n" << invoice;
 }
 
 } // namespace
