@@ -194,7 +194,21 @@ TEST(ElementProtocolTest, AnElementWithoutDocumentCannotRegister)
     ZUGFeRD_TradeSettlementHeaderMonetarySummationTypeC summation(nullptr);
     ZUGFeRD_TradeAccountingAccountTypeC account(nullptr);
     ZUGFeRD_BillingSpecifiedPeriodC period(nullptr);
-    ZUGFeRD_BasicObjectC* const elements[] = {&tax1, &tax2, &tax3, &allowance, &summation, &account, &period};
+    ZUGFeRD_CreditorFinancialAccountTypeC payeeAccount(nullptr);
+    ZUGFeRD_DebtorFinancialAccountTypeC payerAccount(nullptr);
+    ZUGFeRD_CreditorFinancialInstitutionTypeC payeeBank(nullptr);
+    ZUGFeRD_DebtorFinancialInstitutionTypeC payerBank(nullptr);
+    ZUGFeRD_TradeSettlementPaymentMeansTypeC means(nullptr);
+    ZUGFeRD_TradePaymentTermsTypeC terms(nullptr);
+    ZUGFeRD_AdvancePaymentTypeC advance(nullptr);
+    ZUGFeRD_LogisticsServiceChargeTypeC charge(nullptr);
+    ZUGFeRD_TradeCurrencyExchangeTypeC exchange(nullptr);
+    ZUGFeRD_TradeDeliveryTermsTypeC delivery(nullptr);
+    ZUGFeRD_BasicObjectC* const elements[] = {
+        &tax1,      &tax2,   &tax3,         &allowance,    &summation,
+        &account,   &period, &payeeAccount, &payerAccount, &payeeBank,
+        &payerBank, &means,  &means.card,   &terms,        &terms.discountTerms,
+        &advance,   &charge, &exchange,     &delivery};
     for (ZUGFeRD_BasicObjectC* element : elements) {
         expectError(
             [&] { element->set(pathAt("Element"), ListT<StringC>(), StringC(u"Parent"), StringC(), -1); },
