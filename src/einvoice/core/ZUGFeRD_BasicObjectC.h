@@ -11,6 +11,11 @@
 
 class IZUGFeRD_Document;
 
+// Where a member given a positional value takes its path from: the header groups name it beside the
+// aggregate (the parent's path and the member's name), the settlement classes below the aggregate
+// (the aggregate's own path and the member's name).
+enum class ZUGFeRD_MemberPath { FromParent, FromAggregate };
+
 class ZUGFeRD_BasicObjectC : public IBasicObject
 {
   public:
@@ -87,7 +92,8 @@ class ZUGFeRD_BasicObjectC : public IBasicObject
     template <class Aggregate, class Rows>
     int routeAggregate(Aggregate& self, const Rows& rows, const ZUGFeRD_URLsC& path,
                        const ListT<StringC>& values, const StringC& parentPath, const StringC& name,
-                       int index, const char16_t* defaultName);
+                       int index, const char16_t* defaultName,
+                       ZUGFeRD_MemberPath memberPath = ZUGFeRD_MemberPath::FromParent);
 
   private:
     IZUGFeRD_Document* document_;

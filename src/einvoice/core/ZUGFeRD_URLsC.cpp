@@ -119,11 +119,11 @@ void ZUGFeRD_URLsC::appendPiece(std::u16string_view piece)
     components_.AddAsPointer(std::move(component));
 }
 
-ZUGFeRD_URLsC ZUGFeRD_URLsC::surplus() const
+ZUGFeRD_URLsC ZUGFeRD_URLsC::slice(int first, int length) const
 {
     ZUGFeRD_URLsC rest;
     rest.path_ = path_;
-    for (int i = 1; i < components_.count(); ++i)
+    for (int i = first; i < first + length && i < components_.count(); ++i)
         rest.components_.Add(components_[i]);
     return rest;
 }

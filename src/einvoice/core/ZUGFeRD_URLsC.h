@@ -38,7 +38,9 @@ class ZUGFeRD_URLsC
     const ZUGFeRD_URLC& operator[](int i) const { return components_[i]; }
     void append(const ZUGFeRD_URLC& component) { components_.Add(component); }
     // The components behind the first, copied: what an element hands to the member it routes to.
-    ZUGFeRD_URLsC surplus() const;
+    ZUGFeRD_URLsC surplus() const { return slice(1, count() - 1); }
+    // A copy of `length` components from `first` on.
+    ZUGFeRD_URLsC slice(int first, int length) const;
     // A copy without the component at `position` (a list command), the first component's index set
     // to `firstIndex` when that is 0 or more.
     ZUGFeRD_URLsC without(int position, int firstIndex) const;

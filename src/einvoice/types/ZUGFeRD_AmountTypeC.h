@@ -92,4 +92,26 @@ class ZUGFeRD_AmountTypeSetC : public ObjectListBase<ZUGFeRD_AmountTypeC>
 {
   public:
     using ObjectListBase::ObjectListBase;
+
+    // A mandatory list that holds a set amount writes only its set amounts: an entry left unset by
+    // an index beyond the end would state a zero total beside the real one, and whether it did
+    // would depend on whether anything asked isUsed before. A list without a set amount writes its
+    // one zero entry.
+    XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
+                      bool mandatory, bool withCurrency)
+    {
+        if (mandatory && holdsSetAmount())
+            prune();
+        return ObjectListBase::toXMLBit(parent, elementName, document, mandatory, withCurrency);
+    }
+
+  private:
+    bool holdsSetAmount()
+    {
+        for (int i = 0; i < count(); ++i) {
+            if ((*this)[i].isUsed())
+                return true;
+        }
+        return false;
+    }
 };

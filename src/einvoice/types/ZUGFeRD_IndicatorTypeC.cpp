@@ -22,6 +22,14 @@ template <size_t N> bool isOneOf(std::u16string_view word, const std::array<std:
     return false;
 }
 
+StringC truthWordOf(const StringC& text)
+{
+    StringC word = text;
+    word.trim();
+    word.to_upper();
+    return word;
+}
+
 } // namespace
 
 int ZUGFeRD_IndicatorTypeC::set(const ZUGFeRD_URLsC& path, const ListT<StringC>& values, StringC parentPath,
@@ -41,14 +49,18 @@ int ZUGFeRD_IndicatorTypeC::set(const ZUGFeRD_URLsC& path, const ListT<StringC>&
 
 void ZUGFeRD_IndicatorTypeC::set(const StringC& text)
 {
-    StringC word = text;
-    word.trim();
-    word.to_upper();
+    const StringC word = truthWordOf(text);
     if (isOneOf(word.view(), kTrueWords))
         value_ = true;
     else if (isOneOf(word.view(), kFalseWords))
         value_ = false;
     used_ = true;
+}
+
+bool ZUGFeRD_IndicatorTypeC::isTruthValue(const StringC& text)
+{
+    const StringC word = truthWordOf(text);
+    return isOneOf(word.view(), kTrueWords) || isOneOf(word.view(), kFalseWords);
 }
 
 void ZUGFeRD_IndicatorTypeC::flush()

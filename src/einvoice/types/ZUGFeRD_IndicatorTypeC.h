@@ -17,6 +17,8 @@ class ZUGFeRD_IndicatorTypeC : public ZUGFeRD_BasicObjectC
     // Reads a truth value; any text marks the indicator used.
     void set(const StringC& text);
     bool get() const { return value_; }
+    // Whether `set` reads the text as true or false (rather than keeping the value).
+    static bool isTruthValue(const StringC& text);
     XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
                       bool mandatory);
 
