@@ -28,6 +28,7 @@
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/elements/XDesign_UI.h"
 #include "xfa/elements/XDesign_Value.h"
+#include "xfa/render/BarcodeFieldDrawing.h"
 #include "xfa/render/RegionSet.h"
 #include "xfa/render/RenderKinds.h"
 #include "xfa/template/XDesign_DrawField.h"
@@ -217,11 +218,16 @@ void endDrawing(XDesign_DrawField& element, PDFFileC& file, RegionSet& regions, 
     regions.box.ResetFromDraw(file);
 }
 
-// The rectangle, line or arc of a draw's value, into the content box at its corner; nothing for a
-// value of another kind. A rectangle's hand changes the box it is given: it gets a working copy.
+// The rectangle, line or arc of a draw's value, or the barcode of `barcodeValue`, into the
+// content box at its corner; nothing for a value of another kind. A rectangle's hand changes the
+// box it is given: it gets a working copy.
 void applyGraphic(XDesign_DrawField& element, PDFFileC& file, const XDesign_Place& content,
-                  const XDesign_Point& corner)
+                  const XDesign_Point& corner, const StringC* barcodeValue)
 {
+    if (barcodeValue != nullptr) {
+        applyBarcode(element, file, content, *barcodeValue, corner);
+        return;
+    }
     XDesign_Value* value = element.value.get();
     if (value == nullptr)
         return;
@@ -255,11 +261,12 @@ const StringC& hrefOf(const XDesign_DrawField& element)
     return element.ui ? element.ui->href : none;
 }
 
-// An element that shows no content of its own, or a graphic (rectangle, line, arc) drawn into its
-// content box: its size filled in where it gives none, measured, and, unless simulating, drawn as
-// its frame with its link around the graphic.
+// An element that shows no content of its own, or a graphic (rectangle, line, arc, barcode) drawn
+// into its content box: its size filled in where it gives none, measured, and, unless simulating,
+// drawn as its frame with its link around the graphic.
 XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
-                         const XDesign_Point& origin, const XDesign_Point& available, bool simulate)
+                         const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
+                         const StringC* barcodeValue = nullptr)
 {
     XDesign_Point room = element.place.calculateInternalBox(available);
     fillInSize(element.place);
@@ -271,7 +278,7 @@ XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float
 
     XDesign_Point outerCorner, contentCorner;
     beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
-    applyGraphic(element, file, regions.content, contentCorner);
+    applyGraphic(element, file, regions.content, contentCorner, barcodeValue);
     endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
     return element.place.calculateExternalBox(room);
 }
@@ -452,7 +459,7 @@ XDesign_Point applyStaticPart(XDesign_DrawField& element, PDFFileC& file, const 
     case XDesign_KindImageDraw:
         notSupported(StringC(u"images of draws ('") + element.refName + u"')");
     case XDesign_KindBarcodeDraw:
-        notSupported(StringC(u"barcodes ('") + element.refName + u"')");
+        return applyFrame(element, file, parentHeight, origin, available, simulate, &element.text);
     default:
         break;
     }
@@ -501,7 +508,7 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
         return {};
     switch (element.kind) {
     case XDesign_KindBarcodeField:
-        notSupported(StringC(u"barcodes ('") + element.refName + u"')");
+        return applyFrame(element, file, parentHeight, origin, available, simulate, &value);
     case XDesign_KindImageField:
         notSupported(StringC(u"image fields ('") + element.refName + u"')");
     default:
