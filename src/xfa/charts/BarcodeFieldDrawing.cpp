@@ -12,6 +12,7 @@
 #include "xfa/charts/KVBarcodeDefinitionC.h"
 #include "xfa/charts/KVBarcodeResultC.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -25,68 +26,32 @@ constexpr std::size_t kLinkTargetLimit = 2000;
 
 using Renderer = void (BarcodeRendererC::*)(const KVBarcodeResultC&);
 
+struct RendererOfTypes
+{
+    std::initializer_list<int> types;
+    Renderer render;
+};
+
+// The renderer of each drawable type; every other type has none.
 Renderer rendererOf(int type)
 {
-    switch (type) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 16:
-    case 18:
-    case 27:
-    case 28:
-    case 29:
-    case 30:
-    case 33:
-    case 46:
-    case 47:
-    case 48:
-    case 49:
-    case 58:
-    case 59:
-    case 60:
-    case 61:
-        return &BarcodeRendererC::draw1DSimple;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 17:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 68:
-    case 69:
-        return &BarcodeRendererC::drawEANUPC;
-    case 54:
-    case 55:
-        return &BarcodeRendererC::drawPDF417;
-    case 56:
-        return &BarcodeRendererC::drawMaxicode;
-    case 57:
-        return &BarcodeRendererC::drawQRCode;
-    case 71:
-        return &BarcodeRendererC::drawDataMatrix;
-    case 75:
-        return &BarcodeRendererC::drawAztec;
-    case 76:
-        return &BarcodeRendererC::drawOMR;
-    case 77:
-        return &BarcodeRendererC::drawRFID;
-    default:
-        return nullptr;
-    }
+    static const RendererOfTypes kRenderers[] = {
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 18, 27, 28, 29, 30, 33, 46, 47, 48, 49, 58, 59, 60, 61},
+         &BarcodeRendererC::draw1DSimple},
+        {{10, 11, 12, 13, 14, 15, 17, 34, 35, 36, 37, 38, 39, 68, 69}, &BarcodeRendererC::drawEANUPC},
+        {{54, 55}, &BarcodeRendererC::drawPDF417},
+        {{56}, &BarcodeRendererC::drawMaxicode},
+        {{57}, &BarcodeRendererC::drawQRCode},
+        {{71}, &BarcodeRendererC::drawDataMatrix},
+        {{75}, &BarcodeRendererC::drawAztec},
+        {{76}, &BarcodeRendererC::drawOMR},
+        {{77}, &BarcodeRendererC::drawRFID},
+    };
+    for (const RendererOfTypes& entry : kRenderers)
+        for (int t : entry.types)
+            if (t == type)
+                return entry.render;
+    return nullptr;
 }
 
 bool isUriCharacter(char c)
