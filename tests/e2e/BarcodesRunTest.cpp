@@ -13,6 +13,7 @@
 #include "E2EJob.h"
 #include "JobInput.h"
 #include "kits/pdfkit/PdfCheck.h"
+#include "kits/pdfkit/StandardCheck.h"
 
 namespace {
 
@@ -200,4 +201,28 @@ TEST(BarcodesJob, EverySymbolReadsBackFromThePrintFile)
         << packet;
     job.write("rfid.xml", packet);
     EXPECT_EQ(pdfcheck::run({"xmllint", "--noout", job.path("rfid.xml")}).exit_code, 0) << packet;
+}
+
+// The same letter in a PDF/A-2b print profile: the RFID metadata stays uncompressed and the print
+// file keeps to the standard.
+TEST(BarcodesJob, APdfAPrintFileWithBarcodesKeepsToTheStandard)
+{
+    BarcodesJob job;
+    job.write("brevantis.ini",
+              ScratchDirectory::read(kJob + "brevantis.ini") +
+                  "PDF {\n  PROFILES {\n    PRINT {\n      PDFVERSION PDF/A-2b\n    }\n  }\n}\n");
+    std::string tci = ScratchDirectory::read(kJob + "job.tci");
+    tci.replace(tci.find("  CENTRAL 1"), 0, "  PDFPROFILE PRINT\n");
+    job.write("job.tci", tci);
+    const ProgramEnd end = job.run({"-ALL", "run.log", "-RSP", "XML", "in.pdf", "job.tci"});
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    const std::string pdf = job.printFile();
+    ASSERT_FALSE(pdf.empty());
+    const std::string meta = pdfcheck::run({"pdfinfo", "-meta", pdf}).output;
+    EXPECT_NE(meta.find("<pdfaid:part>2</pdfaid:part>"), std::string::npos) << meta;
+    EXPECT_EQ(pdfcheck::standardProblems(pdf), std::vector<std::string>{});
+    // Without decoding a stream, the RFID value is there to read.
+    EXPECT_NE(job.read(pdf.substr(job.path().size()))
+                  .find("<kvRFID:CONTENT>E200&lt;3412&gt;&amp;?</kvRFID:CONTENT>"),
+              std::string::npos);
 }

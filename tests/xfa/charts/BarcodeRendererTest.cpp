@@ -399,3 +399,75 @@ TEST_F(BarcodeDrawing, EverySymbologyReadsBackFromThePage)
             << StringC(cases[i].type).toStdUtf8String();
     }
 }
+
+TEST_F(BarcodeDrawing, AddOnDigitsOnTopWithTheAddOnBarsBelowThem)
+{
+    KVBarcodeDefinitionC ean = completed(u"EAN13P5");
+    ean.setAddOnFormat(StringC(u"FULLTOP"));
+    const KVBarcodeResultC result = encoded(ean, u"40063813339312345");
+    const float y0 = 400, H = 50, s = 10;
+    renderer(ean, frameOf(100, y0, 200, H)).drawEANUPC(result);
+    // The add-on's bars are the last ones drawn: from the bottom edge up to one font size below the top.
+    const std::vector<KitCallC> starts = recorder_.of("moveto");
+    const std::vector<KitCallC> ends = recorder_.of("lineto");
+    EXPECT_NEAR(starts.back().numbers[1], y0, kTolerance);
+    EXPECT_NEAR(ends.back().numbers[1], y0 + H - s, kTolerance);
+    // The add-on digits on top, the main digits at the bottom.
+    double mainBaseline = -1, addOnBaseline = -1, y = 0;
+    for (const KitCallC& call : recorder_.calls) {
+        if (call.operation == "set_text_pos")
+            y = call.numbers[1];
+        if (call.operation == "show") {
+            const std::string text = StringC(call.texts[0]).toStdUtf8String();
+            if (text == "12345")
+                addOnBaseline = y;
+            if (text == "006381")
+                mainBaseline = y;
+        }
+    }
+    EXPECT_NEAR(addOnBaseline, y0 + H - s + font_.getDescender(false), kTolerance);
+    EXPECT_LT(mainBaseline, y0 + s);
+}
+
+TEST_F(BarcodeDrawing, TextGapOfEmbeddedPlacementsCutsTheBarsUnderTheText)
+{
+    KVBarcodeDefinitionC code = completed(u"CODE128");
+    code.setTextPlace(StringC(u"BELOWEMBEDDED"));
+    const KVBarcodeResultC result = encoded(code, u"GAP");
+    const float x0 = 50, y0 = 300, W = 200, H = 40, s = 10;
+    renderer(code, frameOf(x0, y0, W, H)).draw1DSimple(result);
+    const double textWidth = font_.stringWidth(result.getDisplayText().view());
+    const double blank = font_.stringWidth(u" ");
+    const double gapStart = x0 + W / 2 - textWidth / 2 - blank / 6;
+    const double gapEnd = x0 + W / 2 + textWidth / 2 + blank / 6;
+    int under = 0, beside = 0;
+    // setlinewidth is called only when the width changes: follow the last width set.
+    double width = 0;
+    std::size_t bar = 0;
+    for (const KitCallC& call : recorder_.calls) {
+        if (call.operation == "setlinewidth")
+            width = call.numbers[0];
+        if (call.operation != "moveto")
+            continue;
+        const double left = call.numbers[0] - width / 2;
+        const bool inGap = left + width > gapStart && !(left > gapEnd);
+        EXPECT_NEAR(call.numbers[1], inGap ? y0 + s : y0, kTolerance) << "bar " << bar;
+        (inGap ? under : beside)++;
+        ++bar;
+    }
+    EXPECT_GT(under, 0);
+    EXPECT_GT(beside, 0);
+}
+
+TEST_F(BarcodeDrawing, ARowWithoutMeasurableBarsDrawsNothingAndSaysSo)
+{
+    KVBarcodeDefinitionC code39 = completed(u"CODE39");
+    KVBarcodeResultC result;
+    result.addMetaDataItem(StringC(u"\u00ff\u00fe"));
+    renderer(code39, frameOf(50, 300, 100, 30)).draw1DSimple(result);
+    KVBarcodeDefinitionC ean = completed(u"EAN13");
+    renderer(ean, frameOf(50, 200, 0, 30)).drawEANUPC(encoded(ean, u"400638133393"));
+    EXPECT_EQ(recorder_.count("stroke"), 0);
+    EXPECT_EQ(recorder_.count("show"), 0);
+    EXPECT_EQ(occurrences(logged(), "the value gives no bars of measurable width in field 'FIELD'"), 1) << logged();
+}
