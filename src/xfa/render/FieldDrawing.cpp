@@ -218,14 +218,14 @@ void endDrawing(XDesign_DrawField& element, PDFFileC& file, RegionSet& regions, 
     regions.box.ResetFromDraw(file);
 }
 
-// The rectangle, line or arc of a draw's value, or the barcode of `barcodeValue`, into the
-// content box at its corner; nothing for a value of another kind. A rectangle's hand changes the
-// box it is given: it gets a working copy.
+// The rectangle, line or arc of a draw's value, into the content box at its corner; nothing for a
+// value of another kind. A rectangle's hand changes the box it is given: it gets a working copy.
 void applyGraphic(XDesign_DrawField& element, PDFFileC& file, const XDesign_Place& content,
-                  const XDesign_Point& corner, const StringC* barcodeValue)
+                  const XDesign_Point& corner, const StringC& fieldValue)
 {
-    if (barcodeValue != nullptr) {
-        applyBarcode(element, file, content, *barcodeValue, corner);
+    // A barcode shows the field's value, a barcode draw its own text.
+    if (element.kind == XDesign_KindBarcodeField || element.kind == XDesign_KindBarcodeDraw) {
+        applyBarcode(element, file, content, fieldValue, corner);
         return;
     }
     XDesign_Value* value = element.value.get();
@@ -261,12 +261,13 @@ const StringC& hrefOf(const XDesign_DrawField& element)
     return element.ui ? element.ui->href : none;
 }
 
-// An element that shows no content of its own, or a graphic (rectangle, line, arc, barcode) drawn
-// into its content box: its size filled in where it gives none, measured, and, unless simulating,
-// drawn as its frame with its link around the graphic.
+// An element that shows no content of its own, or a graphic (rectangle, line, arc) drawn into its
+// content box: its size filled in where it gives none, measured, and, unless simulating, drawn as
+// its frame with its link around the graphic.
+// `value` is what a barcode shows.
 XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
                          const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
-                         const StringC* barcodeValue = nullptr)
+                         const StringC& value = StringC())
 {
     XDesign_Point room = element.place.calculateInternalBox(available);
     fillInSize(element.place);
@@ -278,7 +279,7 @@ XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float
 
     XDesign_Point outerCorner, contentCorner;
     beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
-    applyGraphic(element, file, regions.content, contentCorner, barcodeValue);
+    applyGraphic(element, file, regions.content, contentCorner, value);
     endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
     return element.place.calculateExternalBox(room);
 }
@@ -459,7 +460,7 @@ XDesign_Point applyStaticPart(XDesign_DrawField& element, PDFFileC& file, const 
     case XDesign_KindImageDraw:
         notSupported(StringC(u"images of draws ('") + element.refName + u"')");
     case XDesign_KindBarcodeDraw:
-        return applyFrame(element, file, parentHeight, origin, available, simulate, &element.text);
+        return applyFrame(element, file, parentHeight, origin, available, simulate, element.text);
     default:
         break;
     }
@@ -508,7 +509,7 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
         return {};
     switch (element.kind) {
     case XDesign_KindBarcodeField:
-        return applyFrame(element, file, parentHeight, origin, available, simulate, &value);
+        return applyFrame(element, file, parentHeight, origin, available, simulate, value);
     case XDesign_KindImageField:
         notSupported(StringC(u"image fields ('") + element.refName + u"')");
     default:
