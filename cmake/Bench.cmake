@@ -10,3 +10,7 @@ endforeach()
 if(TARGET bench_PostageConfiguration)
   target_link_libraries(bench_PostageConfiguration PRIVATE gmp)
 endif()
+# The barcode field benchmark runs bwip-js from bench/peers beside it.
+if(TARGET bench_BarcodeFields)
+  target_compile_definitions(bench_BarcodeFields PRIVATE BREVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()

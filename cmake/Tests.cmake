@@ -69,7 +69,7 @@ endif()
 
 # The barcode tests read back what they encode with zxing-cpp, the outside judge of the symbols.
 pkg_check_modules(BREVANTIS_ZXING REQUIRED IMPORTED_TARGET zxing)
-foreach(barcode_test test_kits_barcode test_xfa_charts)
+foreach(barcode_test test_kits_barcode test_xfa_charts test_e2e)
   if(TARGET ${barcode_test})
     target_link_libraries(${barcode_test} PRIVATE PkgConfig::BREVANTIS_ZXING)
     target_compile_definitions(${barcode_test} PRIVATE ZX_USE_UTF8)

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StringC.h"
 #include "kits/pdfkit/Kit.h"
 #include "pdfin/PDFReaderPasswords.h"
 
@@ -56,7 +57,11 @@ class JobInput
     }
 
   private:
-    static std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+    // Script texts are UTF-8.
+    static std::u16string wide(const std::string& text)
+    {
+        return std::u16string(StringC::fromUtf8String(text).view());
+    }
     static std::string rest(std::istringstream& words)
     {
         std::string text;

@@ -648,6 +648,9 @@ void startUp()
 {
     zintReadable() = ZBarcode_Version() >= kFirstReadableZint;
     lastZintText().clear();
+    // Made here, before the kit's lifetime object is complete, the kept symbol outlives it: its
+    // shutDown at exit then finds the symbol still there instead of one already destroyed.
+    keptSymbol();
 }
 
 void shutDown()

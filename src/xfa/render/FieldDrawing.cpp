@@ -29,6 +29,7 @@
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/elements/XDesign_UI.h"
 #include "xfa/elements/XDesign_Value.h"
+#include "xfa/render/BarcodeFieldDrawing.h"
 #include "xfa/render/RegionSet.h"
 #include "xfa/render/RenderKinds.h"
 #include "xfa/template/XDesign_DrawField.h"
@@ -243,6 +244,11 @@ void applyGraphic(XDesign_DrawField& element, PDFFileC& file, const XDesign_Plac
         element.applyChartField(file, box, chartText, corner);
         return;
     }
+    // A barcode shows the field's value, a barcode draw its own text.
+    if (element.kind == XDesign_KindBarcodeField || element.kind == XDesign_KindBarcodeDraw) {
+        applyBarcode(element, file, content, fieldValue, corner);
+        return;
+    }
     XDesign_Value* value = element.value.get();
     if (value == nullptr)
         return;
@@ -279,7 +285,7 @@ const StringC& hrefOf(const XDesign_DrawField& element)
 // An element that shows no content of its own, or a graphic (rectangle, line, arc) drawn into its
 // content box: its size filled in where it gives none, measured, and, unless simulating, drawn as
 // its frame with its link around the graphic.
-// `value` is what a chart field shows.
+// `value` is what a barcode or chart field shows.
 XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
                          const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
                          const StringC& value = StringC())
@@ -476,7 +482,7 @@ XDesign_Point applyStaticPart(XDesign_DrawField& element, PDFFileC& file, const 
     case XDesign_KindImageDraw:
         notSupported(StringC(u"images of draws ('") + element.refName + u"')");
     case XDesign_KindBarcodeDraw:
-        notSupported(StringC(u"barcodes ('") + element.refName + u"')");
+        return applyFrame(element, file, parentHeight, origin, available, simulate, element.text);
     default:
         break;
     }
@@ -525,7 +531,7 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
         return {};
     switch (element.kind) {
     case XDesign_KindBarcodeField:
-        notSupported(StringC(u"barcodes ('") + element.refName + u"')");
+        return applyFrame(element, file, parentHeight, origin, available, simulate, value);
     case XDesign_KindImageField:
         notSupported(StringC(u"image fields ('") + element.refName + u"')");
     default:

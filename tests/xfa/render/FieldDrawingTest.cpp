@@ -443,8 +443,6 @@ TEST_F(FieldDrawing, ContentNotBuiltYetEndsTheRunNamingIt)
         bool isField;
         const char* named;
     } cases[] = {
-        {R"(<field name="code" w="50pt" h="20pt"><ui><barcode type="code128"/></ui></field>)", true,
-         "barcodes"},
         {R"(<field name="photo" w="50pt" h="20pt"><ui><imageEdit/></ui></field>)", true, "image fields"},
     };
     for (const auto& c : cases) {
@@ -458,6 +456,47 @@ TEST_F(FieldDrawing, ContentNotBuiltYetEndsTheRunNamingIt)
             EXPECT_NE(message.find(c.named), std::string::npos) << message;
             EXPECT_NE(message.find("not supported yet"), std::string::npos) << message;
         }
+    }
+}
+
+TEST_F(FieldDrawing, BarcodesOfFieldsAndDrawsFillTheirContentBox)
+{
+    const struct
+    {
+        std::string xml;
+        bool isField;
+    } cases[] = {
+        {std::string(R"(<field name="code" x="10pt" y="20pt" w="100pt" h="40pt">)") + kFont +
+             R"(<ui><barcode type="code128"/></ui></field>)",
+         true},
+        // A protected field of a legacy design is a draw showing its own text.
+        {std::string(R"(<field name="code" x="10pt" y="20pt" w="100pt" h="40pt" access="protected">)") + kFont +
+             R"(<ui><barcode type="code128"/></ui><value><text>4711</text></value></field>)",
+         false},
+    };
+    for (const auto& c : cases) {
+        recorder_.clear();
+        Xdp xdp(c.xml);
+        ProtoPointerList stack;
+        stack.isXDP = c.isField;
+        XDesign_DrawField element(xdp.root(), stack, true, StringC(u"en_US"));
+        element.buildRefNames(StringC(u"form1"));
+        ASSERT_EQ(element.kind, c.isField ? XDesign_KindBarcodeField : XDesign_KindBarcodeDraw) << c.xml;
+        if (c.isField)
+            drawField(element, StringC(u"4711"));
+        else
+            applyDrawField(element, file_, kParentHeight, nullptr, pageFields_, ownFields_, results_, kOrigin,
+                           kAvailable, false, NIX_FCAL);
+        EXPECT_EQ(shownTexts(), std::vector<std::string>{"4711"}) << c.xml;
+        const std::vector<KitCallC> bars = recorder_.of("lineto");
+        ASSERT_FALSE(bars.empty()) << c.xml;
+        double left = 1e9, right = -1e9;
+        for (const KitCallC& bar : bars) {
+            left = std::min(left, bar.numbers[0]);
+            right = std::max(right, bar.numbers[0]);
+        }
+        EXPECT_GE(left, kOrigin.x + 10) << c.xml;
+        EXPECT_LE(right, kOrigin.x + 110) << c.xml;
     }
 }
 
