@@ -104,6 +104,22 @@ TEST_F(ExclGroup, ReferenceNamesAndDissolvedAreas)
     EXPECT_FALSE(group.existsTranspromoDefinitions());
 }
 
+// The page composer hands a sub-form to the TransPromo source when it has TransPromo areas; an area
+// inside a group counts for the group and the sub-form around it.
+TEST_F(ExclGroup, TransPromoAreasAmongTheChildrenCountForTheGroupAndItsContainer)
+{
+    Xdp xdp(R"(<subform name="s"><exclGroup name="plain"><field name="a"/></exclGroup>
+        <exclGroup name="tp"><field name="b"/><field name="area"><ui><?korvoTpl type="OVERLAYDYNAMIC"?><textEdit/></ui></field>
+        </exclGroup></subform>)");
+    ProtoPointerList stack;
+    XDesign_PageSubform subform(xdp.root(), stack, StringC());
+    ASSERT_EQ(subform.children.count(), 2);
+    EXPECT_FALSE(subform.children[0].getAsExclGroup()->existsTranspromoDefinitions());
+    EXPECT_TRUE(subform.children[1].getAsExclGroup()->existsTranspromoDefinitions());
+    EXPECT_TRUE(subform.existsTranspromoDefinitions());
+    EXPECT_FALSE(XDesign_ExclGroup().existsTranspromoDefinitions());
+}
+
 TEST_F(ExclGroup, APrototypesChildrenAreTakenOverAndOverriddenByName)
 {
     Xdp store(R"(<subform><proto>
