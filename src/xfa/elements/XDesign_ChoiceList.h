@@ -1,10 +1,18 @@
 #pragma once
-// The "choiceList" widget of a template. So far it holds what the prototype stores and the deep copies of
-// its owners need: its id and the take-over of a prototype named by "use".
+// The "choiceList" widget of a ui: whether text may be typed and when the list opens; read and
+// copied with the field, nothing of it is drawn.
+#include "core/ListT.h"
 #include "core/StringC.h"
+#include "xfa/elements/XDesign_Extras.h"
 
 class XML_Bit;
 class ProtoPointerList;
+
+enum XDesign_ChoiceListOpen : int {
+    XDesign_ChoiceListUserControl = 0,
+    XDesign_ChoiceListOnEntry = 1,
+    XDesign_ChoiceListAlways = 2
+};
 
 class XDesign_ChoiceList
 {
@@ -13,6 +21,11 @@ class XDesign_ChoiceList
     XDesign_ChoiceList(XML_Bit& element, ProtoPointerList& stack) { set(element, stack); }
     void set(XML_Bit& element, ProtoPointerList& stack);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
+    // textEntry and open back to their defaults; the rest stays.
+    void init();
 
     StringC id;
+    bool textEntry = false;
+    int open = XDesign_ChoiceListUserControl;
+    ListT<XDesign_Extras> extras{4};
 };

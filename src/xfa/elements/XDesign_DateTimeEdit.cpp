@@ -2,14 +2,16 @@
 
 #include "core/XML_Bit.h"
 #include "xfa/elements/ProtoUse.h"
+#include "xfa/elements/WidgetReading.h"
 
 void XDesign_DateTimeEdit::set(XML_Bit& element, ProtoPointerList& stack)
 {
-    tidyElement(element);
+    tidyWidgetElement(element);
     const StringC& use = element.attributes.Find(u"use");
     if (use.length() > 0)
         dissolveUse(use, stack);
     id = element.attributes.Find(u"id");
+    readWidgetExtras(element, extras, stack);
 }
 
 void XDesign_DateTimeEdit::dissolveUse(const StringC& use, ProtoPointerList& stack)

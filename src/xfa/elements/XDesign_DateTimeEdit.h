@@ -1,7 +1,9 @@
 #pragma once
-// The "dateTimeEdit" widget of a template. So far it holds what the prototype stores and the deep copies of
-// its owners need: its id and the take-over of a prototype named by "use".
+// The "dateTimeEdit" widget of a ui: an id and its extras; a "border" or "margin" child is not
+// read, and nothing of it is drawn.
+#include "core/ListT.h"
 #include "core/StringC.h"
+#include "xfa/elements/XDesign_Extras.h"
 
 class XML_Bit;
 class ProtoPointerList;
@@ -15,4 +17,5 @@ class XDesign_DateTimeEdit
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
 
     StringC id;
+    ListT<XDesign_Extras> extras{4};
 };

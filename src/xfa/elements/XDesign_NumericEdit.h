@@ -1,7 +1,8 @@
 #pragma once
-// The "numericEdit" widget of a template. So far it holds what the prototype stores and the deep copies of
-// its owners need: its id and the take-over of a prototype named by "use".
+// The "numericEdit" widget of a ui: an id and its extras; nothing of it is drawn.
+#include "core/ListT.h"
 #include "core/StringC.h"
+#include "xfa/elements/XDesign_Extras.h"
 
 class XML_Bit;
 class ProtoPointerList;
@@ -15,4 +16,5 @@ class XDesign_NumericEdit
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
 
     StringC id;
+    ListT<XDesign_Extras> extras{4};
 };

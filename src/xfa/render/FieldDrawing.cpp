@@ -195,6 +195,17 @@ void beginDrawing(XDesign_DrawField& element, PDFFileC& file, RegionSet& regions
     regions.content.PrepareForDraw(file, outerHeight, outerCorner, contentCorner);
 }
 
+// A text field's widget frames its content box, inside the element's own border.
+void applyTextEditBorder(const XDesign_DrawField& element, PDFFileC& file, const RegionSet& regions,
+                         const XDesign_Point& contentCorner)
+{
+    if (element.ui == nullptr)
+        return;
+    const XDesign_Border& border = element.ui->textEdit.border;
+    if (border.isToBear())
+        border.apply(file, contentCorner.x, contentCorner.y, regions.content.w, regions.content.h);
+}
+
 // Steps after the content: the caption (laid out here unless `caption` is given), the link over
 // the outer box, the debug frame and the undoing of the outer box's turn.
 void endDrawing(XDesign_DrawField& element, PDFFileC& file, RegionSet& regions, const XDesign_Point& outerCorner,
@@ -518,6 +529,7 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
     XDesign_Point outerCorner, contentCorner;
     beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner,
                  content.getBorder());
+    applyTextEditBorder(element, file, regions, contentCorner);
     applyXHTMLText(element, file, regions.content, content, contentCorner);
     endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
     return element.place.calculateExternalBox(room);

@@ -299,13 +299,16 @@ void XDesign_DrawField::readCaptions(XML_Bit& element, ProtoPointerList& stack)
 }
 
 // Legacy designs keep the line spacing of a text in the "LineSpacingPoints" extras item of the
-// text edit; the text edit keeps no extras of its own yet, so such a design falls back to the
-// font's line height (0 here).
+// text edit; without it the font's line height applies (0 here).
 void XDesign_DrawField::applyLegacyLineSpacing()
 {
     if (isXDP || para->lineHeight >= kSetLineHeight)
         return;
-    para->lineHeight = 0;
+    const ListT<XDesign_Extras>& textEditExtras = ui->textEdit.extras;
+    const XDesign_Float* spacing = textEditExtras.count() > 0
+                                       ? textEditExtras[0].FindFloat(StringC(u"LineSpacingPoints"), false)
+                                       : nullptr;
+    para->lineHeight = spacing != nullptr ? static_cast<float>(spacing->get_double()) : 0.0f;
 }
 
 void XDesign_DrawField::deriveKindAndText()
@@ -463,11 +466,11 @@ void XDesign_DrawField::deriveDynamic(bool isDataField)
         dynamic = true;
 }
 
-// The rich text and the text edit's border are not held yet: the text and the element's own
-// border decide.
+// The rich text is not held yet: the text, the element's own border and the frame of its text
+// edit decide.
 void XDesign_DrawField::deriveEmpty()
 {
-    if (text.length() == 0 && !(border && border->isToBear()))
+    if (text.length() == 0 && !(border && border->isToBear()) && !ui->textEdit.border.isToBear())
         empty = true;
 }
 

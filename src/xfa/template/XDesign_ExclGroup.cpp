@@ -1,5 +1,7 @@
 #include "xfa/template/XDesign_ExclGroup.h"
 
+#include "core/XML_Bit.h"
+#include "xfa/elements/ElementKeywords.h"
 #include "xfa/elements/XDesign_Extras.h"
 #include "xfa/template/ContainerParts.h"
 
@@ -13,9 +15,19 @@ XDesign_ExclGroup::XDesign_ExclGroup(XML_Bit& element, ProtoPointerList& stack, 
     set(element, stack, locale);
 }
 
+void XDesign_ExclGroup::init()
+{
+    presence = 0;
+    transient = 0;
+}
+
+// Presence words are exact: "Hidden" is no presence and leaves the group as it was.
 void XDesign_ExclGroup::set(XML_Bit& element, ProtoPointerList& stack, const StringC& locale_in_force)
 {
     readContainerHead(*this, element, stack, locale_in_force);
+    applyElementKeyword(kPresenceKeywords, element.attributes.Find(u"presence"), presence);
+    if (const StringC& value = element.attributes.Find(u"transient"); value.length() > 0)
+        transient = value.to_int();
     for (int i = 0; i < element.children.count(); ++i) {
         XML_Bit& child = element.children[i];
         if (child.kind != XML_KindElement)

@@ -19,9 +19,12 @@ class XDesign_ExclGroup
     XDesign_ExclGroup& operator=(const XDesign_ExclGroup& other);
     ~XDesign_ExclGroup();
 
-    // Reads "use", id, name and locale, extras and desc children.
+    // Reads "use", id, name, locale, presence and transient, the extras and desc children (each
+    // kind merged into one record) and the child elements.
     void set(XML_Bit& element, ProtoPointerList& stack, const StringC& locale);
     void dissolveUse(const StringC& use, ProtoPointerList& stack);
+    // Presence and transient back to their defaults; the rest stays.
+    void init();
 
     void buildRefNames(const StringC& parentRefName);
     bool existsTranspromoDefinitions() const;
@@ -34,9 +37,11 @@ class XDesign_ExclGroup
     StringC refName;
     StringC locale;
     int no = 0;
+    // 0 visible, 1 invisible, 2 hidden.
     int presence = 0;
-    bool transient = false;
+    // The leading number of the "transient" attribute.
+    int transient = 0;
     XDesign_ChildList children;
-    ListT<XDesign_Extras> extras;
-    ListT<XDesign_Desc> descs;
+    ListT<XDesign_Extras> extras{4};
+    ListT<XDesign_Desc> descs{4};
 };

@@ -1,5 +1,5 @@
-// One loaded design: reading an XDP package into the template model, the page and subform look-up
-// by name, and the field-to-subform index.
+// One loaded design: reading an XDP package or a legacy XFT design into the template model, the page and
+// subform look-up by name, and the field-to-subform index.
 #include "xfa/template/XDesign_FormFile.h"
 
 #include "core/EventLogC.h"
@@ -22,20 +22,6 @@ namespace {
 // The exit code of a design that cannot be parsed, and of a page or subform that cannot be found.
 constexpr int kUnreadableDesign = -3000;
 constexpr int kPageOrSubformUnknown = -3303;
-
-StringC inRunLanguage(const char16_t* english, const char16_t* german, const StringC& a1,
-                      const StringC& a2 = StringC())
-{
-    return EventLogC::substitute(StringC(SysLog.isLanguageGER() ? german : english), a1, a2, StringC(),
-                                 StringC());
-}
-
-StringC notSupportedYet(const StringC& designPath, const char16_t* kind)
-{
-    return inRunLanguage(u"design file '%1%' of kind '%2%' is not supported yet",
-                         u"Der Design-File '%1%' vom Typ '%2%' wird noch nicht unterstuetzt", designPath,
-                         StringC(kind));
-}
 
 // A name with a point and no '|' is a design's file name: its first page is meant.
 void appendFirstPageOfFileName(StringC& name)
@@ -180,8 +166,84 @@ bool XDesign_FormFile::Read_XFT(const StringC& designPath, StringC& errorText)
 {
     kind = XDesign_KindXFT;
     path = designPath;
-    errorText = notSupportedYet(designPath, u"XFT");
-    return false;
+    XML_File file;
+    if (file.readFile(designPath, errorText) != 1)
+        SysLog.Exit2(kUnreadableDesign, StringC(u"XFT %1%"), StringC(u"XFT %1%"), errorText, StringC(),
+                     StringC(), StringC());
+    if (const XML_Bit* first = firstTopLevelNode(file);
+        first && first->kind == XML_KindPI && first->name == u"xfa")
+        readXfaInstruction(first->text, /*withApiVersion=*/false);
+    file.KillPI(false);
+
+    XML_Bit* xfa = file.children.count() > 0 ? &file.children[0] : nullptr;
+    if (xfa == nullptr || xfa->kind != XML_KindElement || xfa->name != u"xfa")
+        return false;
+    xfa->KillFillTextBits(false);
+    xfa->KillPI(false);
+    if (xfa->children.count() == 0)
+        return false;
+    XML_Bit& templateElement = xfa->children[0];
+    if (templateElement.kind != XML_KindElement || templateElement.name != u"template")
+        return false;
+    templateElement.KillFillTextBits(false);
+    templateElement.KillPI(false);
+    if (templateElement.children.count() == 0)
+        return false;
+
+    const StringC defaultLocale = pGlLocales != nullptr ? pGlLocales->GetDefaultLocale() : StringC();
+    xfaTemplate.set(templateElement, /*isXDP=*/false, defaultLocale, designPath);
+    ListT<StringC> discardedSubforms;
+    xfaTemplate.correctXFT(&discardedSubforms);
+    warnDiscardedSubforms(discardedSubforms);
+    xfaTemplate.buildRefNames(designPath);
+    xfaTemplate.ungroupAreas();
+    xfaTemplate.calculateFieldOccurrence();
+    xfaTemplate.findPages(pageLinks);
+    xfaTemplate.findSubforms(subformLinks, -1);
+    collectLegacyDocumentVariables(templateElement);
+    return true;
+}
+
+// The legacy designer let a subform stand beside the pages; it never flowed anywhere, so it is
+// dropped, but once per design the operator learns which ones.
+void XDesign_FormFile::warnDiscardedSubforms(const ListT<StringC>& names) const
+{
+    if (names.count() == 0)
+        return;
+    StringC joined;
+    for (int i = 0; i < names.count(); ++i) {
+        if (i > 0)
+            joined += u", ";
+        joined += names[i];
+    }
+    SysLog.Warn2(
+        StringC(u"subform '%1%' outside every area of XFT design '%2%' was ignored"),
+        StringC(u"Das Unterformular '%1%' ausserhalb aller Bereiche des XFT-Designs '%2%' wurde ignoriert"),
+        joined, path, StringC(), StringC());
+}
+
+// Legacy designs name their variables in "text" items of the template's own extras and desc.
+void XDesign_FormFile::collectLegacyDocumentVariables(XML_Bit& templateElement)
+{
+    for (int i = 0; i < templateElement.children.count(); ++i) {
+        XML_Bit& holder = templateElement.children[i];
+        if (holder.kind != XML_KindElement || (holder.name != u"extras" && holder.name != u"desc"))
+            continue;
+        holder.KillPI(true);
+        for (int k = 0; k < holder.children.count(); ++k) {
+            const XML_Bit& item = holder.children[k];
+            if (item.kind != XML_KindElement || item.name != u"text")
+                continue;
+            StringC name = item.attributes.Find(u"name");
+            name.replace_all(u'.', u'_');
+            name.to_upper();
+            if (name.is_null() || item.text.is_null())
+                continue;
+            StringC variable(DOCVARs);
+            variable += name;
+            documentVariables.AddAsPointer(std::make_unique<XDesign_DocumentVariable>(variable, item.text));
+        }
+    }
 }
 
 XDesign_PageSubform* XDesign_FormFile::getPage(StringC& name, XDesign_NameOrigin origin)

@@ -10,6 +10,7 @@
 #include "xfa/template/XDesign_Template.h"
 
 class PDFlibAdapter;
+class XML_Bit;
 class XDesign_PageSubform;
 
 // Where names of designs, pages and subforms come from. The operator's names (TCI and ini files,
@@ -97,6 +98,8 @@ class XDesign_FormFile
     void readXfaInstruction(const StringC& text, bool withApiVersion);
     void loadTransPromoContribution(const StringC& designName);
     void collectDocumentVariables();
+    void collectLegacyDocumentVariables(XML_Bit& templateElement);
+    void warnDiscardedSubforms(const ListT<StringC>& names) const;
     void readDocumentVariables(PDFlibAdapter& kit, int document);
 };
 

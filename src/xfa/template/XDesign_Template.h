@@ -25,6 +25,11 @@ class XDesign_Template
     void set(XML_Bit& element, bool isXDP, const StringC& defaultLocale,
              const StringC& designName = StringC());
 
+    // Rewrites a legacy template (root subform of one area per page) into a page set of page
+    // areas beside one subform set; runs before the walks. The names of subforms that stood beside
+    // the areas, which are discarded, go to `discardedSubforms` when it is given.
+    void correctXFT(ListT<StringC>* discardedSubforms = nullptr);
+
     void buildRefNames(const StringC& prefix);
     void ungroupAreas() { children.ungroupAreas(); }
     void calculateFieldOccurrence() { children.calculateFieldOccurrence(); }

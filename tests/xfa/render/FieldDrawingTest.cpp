@@ -713,4 +713,33 @@ TEST_F(GraphicDraws, AFieldIsFramedByItsBorderBeforeItsText)
               (std::vector<double>{100, 30}));
 }
 
+TEST_F(GraphicDraws, ATextEditsBorderFramesTheContentBoxInsideTheFieldsBorder)
+{
+    XDesign_DrawField field =
+        read(std::string(R"(<field name="edit" x="10pt" y="20pt" w="100pt" h="30pt">)") + kFont +
+                 R"(<margin leftInset="5pt" rightInset="5pt" topInset="4pt" bottomInset="6pt"/>
+                 <border><edge thickness="1pt"/></border>
+                 <ui><textEdit><border><edge thickness="1pt"/></border></textEdit></ui></field>)",
+             true);
+    drawField(field, StringC(u"inside"));
+    EXPECT_EQ(operations({"rect", "show"}), (std::vector<std::string>{"rect", "rect", "show"}));
+    const KitCallC outer = of("rect")[0];
+    const KitCallC inner = of("rect")[1];
+    EXPECT_EQ(std::vector<double>(inner.numbers.begin() + 2, inner.numbers.end()), (std::vector<double>{90, 20}));
+    EXPECT_NEAR(inner.numbers[0] - outer.numbers[0], 5, 1e-5);
+    EXPECT_NEAR(inner.numbers[1] - outer.numbers[1], 6, 1e-5) << "above the bottom inset";
+
+    // Without anything to draw the widget adds no frame, and an empty field with a visible one is
+    // not empty.
+    recorder_.clear();
+    XDesign_DrawField plain = read(std::string(R"(<field name="plain" w="100pt" h="30pt">)") + kFont +
+                                       R"(<ui><textEdit><border/></textEdit></ui></field>)",
+                                   true);
+    drawField(plain, StringC(u"inside"));
+    EXPECT_TRUE(of("rect").empty());
+    EXPECT_TRUE(plain.empty);
+    EXPECT_FALSE(read(R"(<field name="framed"><ui><textEdit><border><fill/></border></textEdit></ui></field>)", true)
+                     .empty);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "xfa/elements/XDesign_Font.h"
 #include "xfa/elements/XDesign_Proto.h"
 #include "xfa/elements/XDesign_ScalarItems.h"
+#include "xfa/elements/XDesign_UI.h"
 #include "xfa/elements/XDesign_Value.h"
 #include "xfa/template/XDesign_Area.h"
 #include "xfa/template/XDesign_Child.h"
@@ -193,6 +194,16 @@ const CopyCase kCopyCases[] = {
          element->font->id = u"f";
          element->margin.extras.AddNew().name = u"m";
          element->containedFields.AddNew().name = u"other";
+         element->ui->textEdit.extras.AddNew().name = u"te";
+         element->ui->textEdit.border.edges[0].given = true;
+         element->ui->checkButton.border.extras.AddNew().name = u"cb";
+         element->ui->checkButton.extras.AddNew().name = u"cx";
+         element->ui->passwordEdit.passwordChar = u"#";
+         for (ListT<XDesign_Extras>* extras :
+              {&element->ui->button.extras, &element->ui->choiceList.extras,
+               &element->ui->dateTimeEdit.extras, &element->ui->imageEdit.extras,
+               &element->ui->numericEdit.extras, &element->ui->passwordEdit.extras})
+             extras->AddNew().name = u"w";
          c.setAsPointer(element);
      },
      [](XDesign_Child& c) {
@@ -201,6 +212,16 @@ const CopyCase kCopyCases[] = {
          element->font->id = u"changed";
          element->margin.extras[0].name = u"changed";
          element->containedFields[0].name = u"changed";
+         element->ui->textEdit.extras[0].name = u"changed";
+         element->ui->textEdit.border.edges[0].given = false;
+         element->ui->checkButton.border.extras[0].name = u"changed";
+         element->ui->checkButton.extras[0].name = u"changed";
+         element->ui->passwordEdit.passwordChar = u"?";
+         for (ListT<XDesign_Extras>* extras :
+              {&element->ui->button.extras, &element->ui->choiceList.extras,
+               &element->ui->dateTimeEdit.extras, &element->ui->imageEdit.extras,
+               &element->ui->numericEdit.extras, &element->ui->passwordEdit.extras})
+             (*extras)[0].name = u"changed";
      },
      [](const XDesign_Child& c) {
          const XDesign_DrawField* element = c.getAsDrawField();
@@ -208,6 +229,16 @@ const CopyCase kCopyCases[] = {
          EXPECT_EQ(element->font->id, StringC(u"f"));
          EXPECT_EQ(element->margin.extras[0].name, StringC(u"m"));
          EXPECT_EQ(element->containedFields[0].name, StringC(u"other"));
+         EXPECT_EQ(element->ui->textEdit.extras[0].name, StringC(u"te"));
+         EXPECT_TRUE(element->ui->textEdit.border.edges[0].given);
+         EXPECT_EQ(element->ui->checkButton.border.extras[0].name, StringC(u"cb"));
+         EXPECT_EQ(element->ui->checkButton.extras[0].name, StringC(u"cx"));
+         EXPECT_EQ(element->ui->passwordEdit.passwordChar, StringC(u"#"));
+         for (const ListT<XDesign_Extras>* extras :
+              {&element->ui->button.extras, &element->ui->choiceList.extras,
+               &element->ui->dateTimeEdit.extras, &element->ui->imageEdit.extras,
+               &element->ui->numericEdit.extras, &element->ui->passwordEdit.extras})
+             EXPECT_EQ((*extras)[0].name, StringC(u"w"));
      }},
 };
 
