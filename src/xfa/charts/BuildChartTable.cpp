@@ -1,6 +1,8 @@
 #include "xfa/charts/BuildChartTable.h"
 
 #include <climits>
+#include <string>
+#include <unordered_map>
 
 #include "core/EventLogC.h"
 #include "core/ListT.h"
@@ -95,19 +97,28 @@ Options readOptions(StringC text)
     return options;
 }
 
-int findName(ListT<StringC> const& names, StringC const& name)
+// Names in order of first appearance, found by hash: a table may have thousands of them.
+class NameList
 {
-    for (int i = 0; i < names.count(); ++i)
-        if (names[i] == name)
-            return i + 1;
-    return 0;
-}
+  public:
+    // The 1-based position of the name, or 0.
+    int find(StringC const& name) const
+    {
+        const auto found = positions_.find(std::u16string(name.view()));
+        return found == positions_.end() ? 0 : found->second;
+    }
+    int append(StringC const& name)
+    {
+        names_.Add(name);
+        positions_.emplace(std::u16string(name.view()), names_.count());
+        return names_.count();
+    }
+    ListT<StringC> const& names() const { return names_; }
 
-int appendName(ListT<StringC>& names, StringC const& name)
-{
-    names.Add(name);
-    return names.count();
-}
+  private:
+    ListT<StringC> names_;
+    std::unordered_map<std::u16string, int> positions_;
+};
 
 // The index a number or letters source reads from its part.
 int directIndex(SourceKind kind, StringC const& part)
@@ -141,8 +152,8 @@ class CellPlacer
         table.setElement(column, row, statement.value, columnCountsNames, rowCountsNames);
     }
 
-    ListT<StringC> columnNames;
-    ListT<StringC> rowNames;
+    NameList columnNames;
+    NameList rowNames;
 
   private:
     void locate(StringC const& columnPart, StringC const& rowPart, int& column, int& row)
@@ -154,22 +165,22 @@ class CellPlacer
             row = directIndex(rowKind_, rowPart);
         } else if (!columnByName) {
             column = directIndex(columnKind_, columnPart);
-            row = findName(rowNames, rowPart);
+            row = rowNames.find(rowPart);
             if (row == 0 && column != 0)
-                row = appendName(rowNames, rowPart);
+                row = rowNames.append(rowPart);
         } else if (!rowByName) {
             row = directIndex(rowKind_, rowPart);
-            column = findName(columnNames, columnPart);
+            column = columnNames.find(columnPart);
             if (column == 0 && row != 0)
-                column = appendName(columnNames, columnPart);
+                column = columnNames.append(columnPart);
         } else {
-            column = findName(columnNames, columnPart);
-            row = findName(rowNames, rowPart);
+            column = columnNames.find(columnPart);
+            row = rowNames.find(rowPart);
             if (columnPart.is_used() && rowPart.is_used()) {
                 if (column == 0)
-                    column = appendName(columnNames, columnPart);
+                    column = columnNames.append(columnPart);
                 if (row == 0)
-                    row = appendName(rowNames, rowPart);
+                    row = rowNames.append(rowPart);
             }
         }
     }
@@ -309,9 +320,9 @@ StringC BuildChartTable(StringC const& columnSource, StringC const& rowSource, S
                 placer.place(statements[i], table, rowNames.mode == NameMode::FirstEntry,
                              columnNames.mode == NameMode::FirstEntry);
             if (rowNames.mode == NameMode::Names)
-                placeRowNames(table, madeNames(rowKind, placer.rowNames, table.getNoRows()));
+                placeRowNames(table, madeNames(rowKind, placer.rowNames.names(), table.getNoRows()));
             if (columnNames.mode == NameMode::Names)
-                placeColumnNames(table, madeNames(columnKind, placer.columnNames, table.getNoColumns()));
+                placeColumnNames(table, madeNames(columnKind, placer.columnNames.names(), table.getNoColumns()));
         }
     }
     if (columnNames.mode == NameMode::Fix)

@@ -50,7 +50,14 @@ void ChartTableC::mirror()
 
 StringC ChartTableC::asString() const
 {
-    StringC text;
+    // One buffer of the final size: appending cell by cell would copy the text for every cell.
+    int length = 1;
+    for (const std::vector<ChartCellC>& cells : rows_) {
+        length += static_cast<int>(cells.size()) + 1;
+        for (const ChartCellC& cell : cells)
+            length += cell.text.length();
+    }
+    StringC text(length, true);
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         if (r > 0)
             text.append(u'\n');
