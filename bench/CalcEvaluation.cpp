@@ -77,9 +77,14 @@ void BM_Compile(benchmark::State& state)
 BENCHMARK(BM_Compile);
 
 // The seventeen address parts, as ADDRESS and its peer CONCATS read them.
-#define ADDRESS_ARGUMENTS                                                                               \
-    u"('Firma', 'Acme GmbH', 'Nord', '', '', 'Bob', 'Hauptstr', '5', 'Berlin', 'Mitte', '12345', '', '', '', " \
-    u"'', '', 'DE')"
+constexpr char16_t const* kAddressArguments = u"('Firma', 'Acme GmbH', 'Nord', '', '', 'Bob', 'Hauptstr', '5', "
+                                              u"'Berlin', 'Mitte', '12345', '', '', '', '', '', 'DE')";
+
+PNC compiledCall(char16_t const* function)
+{
+    const std::u16string text = std::u16string(u"X = ") + function + kAddressArguments;
+    return compiled(text.c_str());
+}
 
 // ADDRESS once the settings are loaded: the file is read on the first call of a run only.
 void BM_Address(benchmark::State& state)
@@ -95,7 +100,7 @@ void BM_Address(benchmark::State& state)
     GlRDI_CountryList.Add(germany.release());
     GlRDI.loaded = 1;
     Document document;
-    PNC root = compiled(u"X = ADDRESS" ADDRESS_ARGUMENTS);
+    PNC root = compiledCall(u"ADDRESS");
     for (auto _ : state)
         benchmark::DoNotOptimize(root.ProcessDirect(document.scopes));
     ResetRDISettings();
@@ -105,7 +110,7 @@ BENCHMARK(BM_Address);
 void BM_AddressPeerConcats(benchmark::State& state)
 {
     Document document;
-    PNC root = compiled(u"X = CONCATS" ADDRESS_ARGUMENTS);
+    PNC root = compiledCall(u"CONCATS");
     for (auto _ : state)
         benchmark::DoNotOptimize(root.ProcessDirect(document.scopes));
 }

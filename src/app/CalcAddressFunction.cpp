@@ -11,10 +11,10 @@ namespace {
 
 // The builder's parameters in the order of the function's arguments.
 constexpr STXADDR::Parameter kArgumentParameters[] = {
-    STXADDR::TITLE_TEXT, STXADDR::NAME1,      STXADDR::NAME2,      STXADDR::NAME3,  STXADDR::NAME4,
-    STXADDR::NAME_CO,    STXADDR::STREET,     STXADDR::HOUSE_NUM1, STXADDR::CITY1,  STXADDR::CITY2,
-    STXADDR::POST_CODE1, STXADDR::POST_CODE2, STXADDR::PO_BOX,     STXADDR::PO_BOX_LOC,
-    STXADDR::LOCATION,   STXADDR::REGION,     STXADDR::COUNTRY};
+    STXADDR::TITLE_TEXT, STXADDR::NAME1,      STXADDR::NAME2,      STXADDR::NAME3,      STXADDR::NAME4,
+    STXADDR::NAME_CO,    STXADDR::STREET,     STXADDR::HOUSE_NUM1, STXADDR::CITY1,      STXADDR::CITY2,
+    STXADDR::POST_CODE1, STXADDR::POST_CODE2, STXADDR::PO_BOX,     STXADDR::PO_BOX_LOC, STXADDR::LOCATION,
+    STXADDR::REGION,     STXADDR::COUNTRY};
 constexpr int kArguments = static_cast<int>(std::size(kArgumentParameters));
 
 void evalAddress(CalcCall& call)

@@ -147,8 +147,8 @@ void readTextKeyword(const IniLineC& line)
         StringC value(line.word);
         value.to_upper().tokenizer(u',', GlRDI.reduceRDI2SRDI, true);
     } else if (line.keyword == u"XMLNAMECORRECTION") {
-        SysLog.Log2(StringC(kObsoleteNameCorrection.english), StringC(kObsoleteNameCorrection.german), StringC(),
-                    StringC(), StringC(), StringC());
+        SysLog.Log2(StringC(kObsoleteNameCorrection.english), StringC(kObsoleteNameCorrection.german),
+                    StringC(), StringC(), StringC(), StringC());
     }
 }
 
@@ -316,9 +316,10 @@ void Read_RDI_INI(StringC& fileName)
 {
     fileName = GetFullFileName(fileName);
     if (!RDIIniFile.open(fileName, GlCommonSettings.resolveEntities != 0))
-        SysLog.Exit2(kOpenErrorExit, StringC(kOpenError.english), StringC(kOpenError.german), fileName, StringC(),
-                     StringC(), StringC());
-    SysLog.Log2(StringC(kLoading.english), StringC(kLoading.german), fileName, StringC(), StringC(), StringC());
+        SysLog.Exit2(kOpenErrorExit, StringC(kOpenError.english), StringC(kOpenError.german), fileName,
+                     StringC(), StringC(), StringC());
+    SysLog.Log2(StringC(kLoading.english), StringC(kLoading.german), fileName, StringC(), StringC(),
+                StringC());
     while (!RDIIniFile.eof()) {
         StringC line = RDIIniFile.read_line();
         if (line.is_null())

@@ -341,8 +341,8 @@ void STXADDR::BuildStreetLines(RDI_Country& country, ListT<StringC>& lines, cons
     removeEmptyLines(lines);
 }
 
-StringC STXADDR::BuildCityLine(const StringC& cityTemplate, StringC& postCode, StringC& city, StringC& shortCountry,
-                               StringC& fullCountry, StringC& region)
+StringC STXADDR::BuildCityLine(const StringC& cityTemplate, StringC& postCode, StringC& city,
+                               StringC& shortCountry, StringC& fullCountry, StringC& region)
 {
     StringC line(cityTemplate);
     auto replace = [&line](const char16_t* name, const StringC& value) {
@@ -399,8 +399,8 @@ StringC STXADDR::BuildAddress(StringC& countryKey, StringC& postCode)
     // as one without, for this address only: the settings stay as the operator wrote them.
     StringC district = GlRDI.ignoreDistrict ? StringC() : parameters_[CITY2];
     const StringC defaultLanguage(u"DE");
-    StringC languageKey = firstUsed(
-        {&parameters_[RECEIVER_L], &country.languageKey, &parameters_[COUNTRY], &parameters_[FROM_COUNT], &defaultLanguage});
+    StringC languageKey = firstUsed({&parameters_[RECEIVER_L], &country.languageKey, &parameters_[COUNTRY],
+                                     &parameters_[FROM_COUNT], &defaultLanguage});
     StringC coText, poBoxText;
     if (has(NAME_CO)) {
         StringC key(languageKey);
@@ -421,7 +421,8 @@ StringC STXADDR::BuildAddress(StringC& countryKey, StringC& postCode)
     const LinePlan plan = planLines(lineCount, countryLines, maxSpaceLines);
     ListT<StringC> lines;
     StringC poBoxCity;
-    const bool knownType = parameters_[TYPE] == u"1" || parameters_[TYPE] == u"2" || parameters_[TYPE] == u"3";
+    const bool knownType =
+        parameters_[TYPE] == u"1" || parameters_[TYPE] == u"2" || parameters_[TYPE] == u"3";
     if (knownType) {
         appendNameLines(plan.nameLines, coText, lines);
         if (plan.nameLines >= 2)
@@ -458,7 +459,8 @@ StringC STXADDR::BuildAddress(StringC& countryKey, StringC& postCode)
     const bool withTemplate = country.cityLineTemplate.is_used();
     StringC cityText;
     if (withTemplate)
-        cityText = BuildCityLine(country.cityLineTemplate, postCode, city, country.shortCode, country.fullName, region);
+        cityText = BuildCityLine(country.cityLineTemplate, postCode, city, country.shortCode,
+                                 country.fullName, region);
     if (plan.countryLines == 0) {
         if (lines.count() > 0) {
             if (!withTemplate) {

@@ -16,10 +16,46 @@ class STXADDR
     // The forty parameters; the first twelve come from "STXADDRESS_" records, the rest from "ADRS"
     // records, and from TITLE_TEXT on they have a city-line placeholder ("$NAME1$").
     enum Parameter {
-        TDPARGRAPH, TYPE, NUMBER, FROM_COUNT, RECEIVER_L, PRIORITY, DELIVERY, ANZZL, PERSONNUMB, COUNT_IRL,
-        LANG_COUNT, NO_UPPER, TITLE_TEXT, NAME1, NAME2, NAME3, NAME4, TITLE_PERS, NAME_PERS, TITLE_COMP,
-        DEPARTMENT, NAME_CO, STREET, HOUSE_NUM1, HOUSE_NUM2, STR_SUPPL1, STR_SUPPL2, STR_SUPPL3, CITY1, CITY2,
-        HOME_CITY, POST_CODE1, POST_CODE2, POST_CODE3, PO_BOX, PO_BOX_LOC, PO_BOX_REG, LOCATION, REGION, COUNTRY,
+        TDPARGRAPH,
+        TYPE,
+        NUMBER,
+        FROM_COUNT,
+        RECEIVER_L,
+        PRIORITY,
+        DELIVERY,
+        ANZZL,
+        PERSONNUMB,
+        COUNT_IRL,
+        LANG_COUNT,
+        NO_UPPER,
+        TITLE_TEXT,
+        NAME1,
+        NAME2,
+        NAME3,
+        NAME4,
+        TITLE_PERS,
+        NAME_PERS,
+        TITLE_COMP,
+        DEPARTMENT,
+        NAME_CO,
+        STREET,
+        HOUSE_NUM1,
+        HOUSE_NUM2,
+        STR_SUPPL1,
+        STR_SUPPL2,
+        STR_SUPPL3,
+        CITY1,
+        CITY2,
+        HOME_CITY,
+        POST_CODE1,
+        POST_CODE2,
+        POST_CODE3,
+        PO_BOX,
+        PO_BOX_LOC,
+        PO_BOX_REG,
+        LOCATION,
+        REGION,
+        COUNTRY,
         ParameterCount
     };
     static constexpr int kMaxLines = 10;
@@ -47,8 +83,8 @@ class STXADDR
                           StringC& poBoxCity, StringC& district);
 
     // The template with its placeholders replaced.
-    StringC BuildCityLine(const StringC& cityTemplate, StringC& postCode, StringC& city, StringC& shortCountry,
-                          StringC& fullCountry, StringC& region);
+    StringC BuildCityLine(const StringC& cityTemplate, StringC& postCode, StringC& city,
+                          StringC& shortCountry, StringC& fullCountry, StringC& region);
 
   private:
     void appendNameLines(int nameLines, const StringC& coText, ListT<StringC>& lines) const;

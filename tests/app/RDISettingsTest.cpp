@@ -134,10 +134,8 @@ TEST_F(RDISettingsTest, CountriesAndLanguages)
         int layout;
     };
     const Case cases[] = {
-        {u"DE", "Deutschland", "D", 1, "DE", 2},
-        {u"US", "United States", "USA", 0, "EN", 2},
-        {u"CH", "Schweiz", "CH", 1, "DE", 0},
-        {u"FR", "France", "", 0, "", 5},
+        {u"DE", "Deutschland", "D", 1, "DE", 2}, {u"US", "United States", "USA", 0, "EN", 2},
+        {u"CH", "Schweiz", "CH", 1, "DE", 0},    {u"FR", "France", "", 0, "", 5},
         {u"XX", "Other", "", 0, "", 1},
     };
     for (const Case& c : cases) {

@@ -156,8 +156,8 @@ TEST_F(STXADDRTest, NameLinesByType)
         address[P::DEPARTMENT] = u"Kasse";
         if (c.withCO)
             address[P::NAME_CO] = u"Bob";
-        EXPECT_EQ(build(address), c.expected) << "TYPE " << narrow(StringC(c.type)) << ", "
-                                              << narrow(StringC(c.lines)) << " lines";
+        EXPECT_EQ(build(address), c.expected)
+            << "TYPE " << narrow(StringC(c.type)) << ", " << narrow(StringC(c.lines)) << " lines";
     }
 }
 
@@ -177,12 +177,8 @@ TEST_F(STXADDRTest, StreetLayoutsAndPOBoxes)
         std::string streetPart;
     };
     const Case cases[] = {
-        {u"US", "5 Hauptstr, a"},
-        {u"IT", "Hauptstr 5, a"},
-        {u"DE", "Mitte\nHauptstr 5 / a"},
-        {u"NL", "Hauptstr 5 a"},
-        {u"JP", "Hauptstr"},
-        {u"FR", "5, Hauptstr, a"},
+        {u"US", "5 Hauptstr, a"}, {u"IT", "Hauptstr 5, a"}, {u"DE", "Mitte\nHauptstr 5 / a"},
+        {u"NL", "Hauptstr 5 a"},  {u"JP", "Hauptstr"},      {u"FR", "5, Hauptstr, a"},
     };
     for (const Case& c : cases) {
         STXADDR address = organisation();
@@ -190,7 +186,8 @@ TEST_F(STXADDRTest, StreetLayoutsAndPOBoxes)
         address[P::FROM_COUNT] = c.country;
         address[P::HOUSE_NUM2] = u"a";
         address[P::CITY2] = u"Mitte";
-        const std::string city = std::u16string_view(c.country) == u"DE" ? "12345 Berlin" : "12345 Berlin-Mitte";
+        const std::string city =
+            std::u16string_view(c.country) == u"DE" ? "12345 Berlin" : "12345 Berlin-Mitte";
         EXPECT_EQ(build(address), "Acme GmbH\n" + c.streetPart + "\n" + city) << narrow(StringC(c.country));
     }
 
@@ -245,12 +242,13 @@ TEST_F(STXADDRTest, AddressRecordsFillTheParameters)
         int taken;
     };
     const Case cases[] = {
-        {u"STXADDRESS_TYPE", 1},  {u"STXADDRESS_ANZZL", 1}, {u"STXADDRESS_OTHER", 0}, {u"ADRS1_NAME1", 1},
-        {u"ADRS1_POST_CODE1", 1}, {u"ADRS1_", 0},            {u"ADRS1_NOPE", 0},        {u"STXADDRESS_FROM_COUNT", 0},
-        {u"TEXT", 0},
+        {u"STXADDRESS_TYPE", 1}, {u"STXADDRESS_ANZZL", 1},      {u"STXADDRESS_OTHER", 0},
+        {u"ADRS1_NAME1", 1},     {u"ADRS1_POST_CODE1", 1},      {u"ADRS1_", 0},
+        {u"ADRS1_NOPE", 0},      {u"STXADDRESS_FROM_COUNT", 0}, {u"TEXT", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(address.InsertTagIntoAddress(StringC(c.name), StringC(u"2")), c.taken) << narrow(StringC(c.name));
+        EXPECT_EQ(address.InsertTagIntoAddress(StringC(c.name), StringC(u"2")), c.taken)
+            << narrow(StringC(c.name));
     EXPECT_EQ(narrow(address[P::TYPE]), "2");
     EXPECT_EQ(narrow(address[P::NAME1]), "2");
     EXPECT_TRUE(address[P::FROM_COUNT].is_null()) << "header records end with the first address record";
@@ -266,9 +264,10 @@ TEST_F(STXADDRTest, TheCalcFunctionADDRESS)
         << "the first call floats the city line too";
     EXPECT_EQ(GlRDI.loaded, 1);
     EXPECT_EQ(GlRDI.floatingCityLine, 0) << "the RDI input keeps the file's setting";
-    EXPECT_EQ(evalCalc(u"ADDRESS('', 'Acme', '', '', '', '', 'Rue', '1', 'Paris', '', '75001', '', '', '', '', '', "
-                       u"'FR', 'ignored')"),
-              "Acme\n1, Rue\n75001 PARIS\nFrance");
+    EXPECT_EQ(
+        evalCalc(u"ADDRESS('', 'Acme', '', '', '', '', 'Rue', '1', 'Paris', '', '75001', '', '', '', '', '', "
+                 u"'FR', 'ignored')"),
+        "Acme\n1, Rue\n75001 PARIS\nFrance");
     EXPECT_EQ(evalCalc(u"ADDRESS()"), "") << "no parts, no lines";
 }
 

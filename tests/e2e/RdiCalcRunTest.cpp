@@ -29,12 +29,11 @@ TEST(RdiCalcRun, AddressesAndChartTablesArePrinted)
     ASSERT_FALSE(pdf.empty());
     const std::string text = pdfcheck::run({"pdftotext", "-layout", pdf, "-"}).output;
     const std::string flat = words(text);
-    for (const std::string& expected :
-         {std::string("Acme GmbH Hauptstr 5 12345 Berlin"),
-          // France: house number first, the city upper-cased, and without its code on the city line
-          // the full name below.
-          std::string("Dupont SA 7, Rue Royale 75008 PARIS Frankreich"),
-          std::string("A B 1 10 20 2 30"), std::string("1 2 A 10 30 B 20")})
+    for (const std::string& expected : {std::string("Acme GmbH Hauptstr 5 12345 Berlin"),
+                                        // France: house number first, the city upper-cased, and without its
+                                        // code on the city line the full name below.
+                                        std::string("Dupont SA 7, Rue Royale 75008 PARIS Frankreich"),
+                                        std::string("A B 1 10 20 2 30"), std::string("1 2 A 10 30 B 20")})
         EXPECT_NE(flat.find(expected), std::string::npos) << expected << "\n" << text;
     std::string report;
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf, &report)) << report;

@@ -69,9 +69,9 @@ TEST_F(BuildChartTableTest, SameKindSourcesEndTheRun)
         std::string message;
     };
     const Case cases[] = {
-        {u"BUILDCHARTTABLE('FIELDNAME', 'FIELDNAME')",
-         "error in Calc Command BUILDCHARTTABLE: ColumnSource and RowSource has the same type and there is no "
-         "Separator defined"},
+        {u"BUILDCHARTTABLE('FIELDNAME', 'FIELDNAME')", "error in Calc Command BUILDCHARTTABLE: ColumnSource "
+                                                       "and RowSource has the same type and there is no "
+                                                       "Separator defined"},
         {u"BUILDCHARTTABLE('FIELDOCCURNAME:x', 'FIELDOCCURNAME:y', 'SEPARATOR=_')",
          "error in Calc Command BUILDCHARTTABLE: ColumnSource and RowSource has the same type OCCNAME"},
     };
@@ -93,7 +93,8 @@ TEST_F(BuildChartTableTest, CellsBeyondTheBoundAreDroppedWithOneWarning)
     EXPECT_EQ(eval(u"BUILDCHARTTABLE()"), u"\tA\n1\t1");
     SysLog.reset();
     const std::string log = ScratchDirectory::read(dir.path("run.log"));
-    EXPECT_NE(log.find("chart table cell 'A10001' beyond 10000 rows or columns ignored"), std::string::npos) << log;
+    EXPECT_NE(log.find("chart table cell 'A10001' beyond 10000 rows or columns ignored"), std::string::npos)
+        << log;
     EXPECT_EQ(log.find("ZZZZZZZ1"), std::string::npos) << "warned once per run";
 }
 

@@ -18,14 +18,19 @@ namespace {
 constexpr int kSameTypeExit = -24;
 constexpr int kAlphabet = 26;
 
-const StringC kSameTypeOccEN(u"error in Calc Command BUILDCHARTTABLE: ColumnSource and RowSource has the same type OCCNAME");
-const StringC kSameTypeOccDE(u"Im Calc-Befehl BUILDCHARTTABLE hat ColumnSource und RowSource den selben Typ OCCNAME");
-const StringC kSameTypeEN(u"error in Calc Command BUILDCHARTTABLE: ColumnSource and RowSource has the same type and "
-                          u"there is no Separator defined");
-const StringC kSameTypeDE(u"Im Calc-Befehl BUILDCHARTTABLE hat ColumnSource und RowSource den selben Typ und es ist "
-                          u"kein Separator definiert");
+const StringC kSameTypeOccEN(
+    u"error in Calc Command BUILDCHARTTABLE: ColumnSource and RowSource has the same type OCCNAME");
+const StringC
+    kSameTypeOccDE(u"Im Calc-Befehl BUILDCHARTTABLE hat ColumnSource und RowSource den selben Typ OCCNAME");
+const StringC
+    kSameTypeEN(u"error in Calc Command BUILDCHARTTABLE: ColumnSource and RowSource has the same type and "
+                u"there is no Separator defined");
+const StringC
+    kSameTypeDE(u"Im Calc-Befehl BUILDCHARTTABLE hat ColumnSource und RowSource den selben Typ und es ist "
+                u"kein Separator definiert");
 const StringC kBeyondBoundEN(u"chart table cell '%1%' beyond 10000 rows or columns ignored");
-const StringC kBeyondBoundDE(u"Diagrammtabellen-Zelle '%1%' jenseits von 10000 Zeilen oder Spalten ignoriert");
+const StringC
+    kBeyondBoundDE(u"Diagrammtabellen-Zelle '%1%' jenseits von 10000 Zeilen oder Spalten ignoriert");
 
 bool beyondBoundWarned = false;
 
@@ -300,7 +305,8 @@ StringC codeALPHANo(int n)
 }
 
 StringC BuildChartTable(StringC const& columnSource, StringC const& rowSource, StringC const& optionText,
-                        StringC const& columnNameText, StringC const& rowNameText, JFStatementList const& statements)
+                        StringC const& columnNameText, StringC const& rowNameText,
+                        JFStatementList const& statements)
 {
     const SourceKind columnKind = sourceKind(columnSource, SourceKind::FieldLetters);
     const SourceKind rowKind = sourceKind(rowSource, SourceKind::FieldNumber);
@@ -310,7 +316,8 @@ StringC BuildChartTable(StringC const& columnSource, StringC const& rowSource, S
     ChartTableC table;
     if (!isNodeKind(columnKind) && !isNodeKind(rowKind)) {
         if (columnKind == SourceKind::FieldOccurrence && rowKind == SourceKind::FieldOccurrence)
-            SysLog.Exit2(kSameTypeExit, kSameTypeOccEN, kSameTypeOccDE, StringC(), StringC(), StringC(), StringC());
+            SysLog.Exit2(kSameTypeExit, kSameTypeOccEN, kSameTypeOccDE, StringC(), StringC(), StringC(),
+                         StringC());
         if (columnKind == rowKind && options.separator.is_null())
             SysLog.Exit2(kSameTypeExit, kSameTypeEN, kSameTypeDE, StringC(), StringC(), StringC(), StringC());
         // Occurrence names select nothing yet: such a table has only its fixed names.
@@ -322,7 +329,8 @@ StringC BuildChartTable(StringC const& columnSource, StringC const& rowSource, S
             if (rowNames.mode == NameMode::Names)
                 placeRowNames(table, madeNames(rowKind, placer.rowNames.names(), table.getNoRows()));
             if (columnNames.mode == NameMode::Names)
-                placeColumnNames(table, madeNames(columnKind, placer.columnNames.names(), table.getNoColumns()));
+                placeColumnNames(table,
+                                 madeNames(columnKind, placer.columnNames.names(), table.getNoColumns()));
         }
     }
     if (columnNames.mode == NameMode::Fix)

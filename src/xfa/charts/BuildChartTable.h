@@ -10,7 +10,8 @@ class JFStatementList;
 inline constexpr int kMaxChartTableIndex = 10000;
 
 StringC BuildChartTable(StringC const& columnSource, StringC const& rowSource, StringC const& options,
-                        StringC const& columnNames, StringC const& rowNames, JFStatementList const& statements);
+                        StringC const& columnNames, StringC const& rowNames,
+                        JFStatementList const& statements);
 // Splits a cell name into its column part (first) and row part (second): at the separator, or
 // without one where digits and non-digits meet. An empty name leaves both as they are.
 void SplitRowAndColumn(StringC const& name, StringC const& separator, StringC& first, StringC& second);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-bool ChartTableC::setElement(int column, int row, const StringC& text, bool columnCountsNames, bool rowCountsNames)
+bool ChartTableC::setElement(int column, int row, const StringC& text, bool columnCountsNames,
+                             bool rowCountsNames)
 {
     if (column < 1 || row < 1)
         return false;
