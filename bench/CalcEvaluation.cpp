@@ -1,11 +1,17 @@
 // Evaluation of compiled Calc texts, which runs for every document of a run: a typical CALC line
-// over three fields, stored and returned, and a recognition condition.
+// over three fields, stored and returned, and a recognition condition; ADDRESS beside CONCATS over
+// the same seventeen arguments, and BUILDCHARTTABLE over 1,000 and 10,000 named cells.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "app/CalcAddressFunction.h"
+#include "app/RDI_InterfaceC.h"
 #include "core/StringC.h"
 #include "statements/JFStatementList.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "statements/PNC.h"
+#include "xfa/charts/BuildChartTable.h"
 
 namespace {
 
@@ -69,6 +75,68 @@ void BM_Compile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Compile);
+
+// The seventeen address parts, as ADDRESS and its peer CONCATS read them.
+constexpr char16_t const* kAddressArguments = u"('Firma', 'Acme GmbH', 'Nord', '', '', 'Bob', 'Hauptstr', '5', "
+                                              u"'Berlin', 'Mitte', '12345', '', '', '', '', '', 'DE')";
+
+PNC compiledCall(char16_t const* function)
+{
+    const std::u16string text = std::u16string(u"X = ") + function + kAddressArguments;
+    return compiled(text.c_str());
+}
+
+// ADDRESS once the settings are loaded: the file is read on the first call of a run only.
+void BM_Address(benchmark::State& state)
+{
+    registerCalcAddressFunction();
+    ResetRDISettings();
+    auto germany = std::make_unique<RDI_Country>();
+    germany->key = u"DE";
+    germany->fullName = u"Deutschland";
+    germany->shortCode = u"D";
+    germany->countryOnCityLine = 1;
+    germany->streetLayout = 2;
+    GlRDI_CountryList.Add(germany.release());
+    GlRDI.loaded = 1;
+    Document document;
+    PNC root = compiledCall(u"ADDRESS");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(root.ProcessDirect(document.scopes));
+    ResetRDISettings();
+}
+BENCHMARK(BM_Address);
+
+void BM_AddressPeerConcats(benchmark::State& state)
+{
+    Document document;
+    PNC root = compiledCall(u"CONCATS");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(root.ProcessDirect(document.scopes));
+}
+BENCHMARK(BM_AddressPeerConcats);
+
+// A table of 10 x n named cells ("C3_R12"), columns and rows both by name.
+void BM_BuildChartTable(benchmark::State& state)
+{
+    registerCalcChartTableFunction();
+    const int rows = static_cast<int>(state.range(0));
+    const int columns = 100;
+    JFStatementList cells;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c) {
+            const std::u16string name = u"C" + std::u16string(StringC(c, 10).view()) + u"_R" +
+                                        std::u16string(StringC(r, 10).view());
+            cells.AddVarAsFIELD(StringC(name), StringC(r * c, 10));
+        }
+    JFStatementListReferenceList scopes;
+    scopes.AddAsRefernce(StringC(u"LOCAL"), &cells, false);
+    PNC root = compiled(u"X = BUILDCHARTTABLE('FIELDNAME', 'FIELDNAME', 'SEPARATOR=_')");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(root.ProcessDirect(scopes));
+    state.SetItemsProcessed(state.iterations() * rows * columns);
+}
+BENCHMARK(BM_BuildChartTable)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

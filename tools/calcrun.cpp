@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/CalcAddressFunction.h"
 #include "config/FLDCalc.h"
 #include "core/EventLogC.h"
 #include "core/StringC.h"
@@ -20,6 +21,7 @@
 #include "statements/CalcKeywords.h"
 #include "statements/JFStatementList.h"
 #include "statements/JFStatementListReferenceList.h"
+#include "xfa/charts/BuildChartTable.h"
 
 namespace {
 
@@ -116,6 +118,9 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // ADDRESS reads the RDI settings file ("rdi.ini") of the working directory on its first use.
+    registerCalcAddressFunction();
+    registerCalcChartTableFunction();
     if (argc == 2 && std::string(argv[1]) == "-keywords")
         return listKeywords();
     if (argc < 2 || argc > 3)

@@ -1,5 +1,6 @@
 #include "app/RunServiceRegistry.h"
 
+#include "app/CalcAddressFunction.h"
 #include "app/DesignRegistryAdapter.h"
 #include "app/DocumentDesignsAdapter.h"
 #include "app/JobAndDataInputs.h"
@@ -30,6 +31,7 @@
 #include "text/locales/LocalesSetup.h"
 #include "transpromo/TP_TranspromoResult.h"
 #include "xfa/charts/BarcodeSettingsC.h"
+#include "xfa/charts/BuildChartTable.h"
 #include "xfa/charts/KVBarcodeInitC.h"
 #include "xfa/render/DesignPages.h"
 #include "xfa/render/PDFColorProfilesC.h"
@@ -77,6 +79,8 @@ void registerRunServices()
 {
     registerCalcPdfFunctions();
     registerCalcTransPromoFunctions();
+    registerCalcAddressFunction();
+    registerCalcChartTableFunction();
     BarcodesIniReader = Read_Barcodes;
     ProductionSplitIniReader = Read_ProductionSplit;
     MaterialsObjectReader = ReadMaterials;
