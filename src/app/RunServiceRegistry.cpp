@@ -1,6 +1,7 @@
 #include "app/RunServiceRegistry.h"
 
 #include "app/DesignRegistryAdapter.h"
+#include "app/TransPromoSourceAdapter.h"
 #include "app/DocumentDesignsAdapter.h"
 #include "app/JobAndDataInputs.h"
 #include "app/RunServices.h"
@@ -10,6 +11,7 @@
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "document/DesignRegistry.h"
+#include "document/TransPromoSource.h"
 #include "document/DocumentAlias.h"
 #include "document/DocumentDesigns.h"
 #include "document/DocumentOutput.h"
@@ -92,6 +94,8 @@ void registerRunServices()
     RegisterDesignSubformResolver(&XDesignSubformResolver());
     // Document parts load the designs of their pages and find their subforms in the same registry.
     SetDesignRegistry(&XDesignRegistry());
+    // The page breaking fills white space from the designs' contribution and resource files.
+    SetTransPromoSource(&XTransPromoSource());
     // The parked documents are written before the output files are finished.
     RunServices.completeDocuments = [] { BVProcessor.StartDocumentProcessing(); };
     // The output file draws its pages through the page composer.
