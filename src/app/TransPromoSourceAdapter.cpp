@@ -40,8 +40,8 @@ class TransPromoSourceAdapter final : public TransPromoSourceI
 {
   public:
     void chooseWhiteSpace(StringC const& design, StringC const& workItemName, StringC const& resourceFile,
-                          JFStatementListReferenceList& scopes, DateTimeC const& start, TP_ResourceHitsC& hits,
-                          TPWhiteSpaceContributionC& contribution) override
+                          JFStatementListReferenceList& scopes, DateTimeC const& start,
+                          TP_ResourceHitsC& hits, TPWhiteSpaceContributionC& contribution) override
     {
         TP_FormC* form = contributionFormOf(design);
         if (form == nullptr)
@@ -54,7 +54,8 @@ class TransPromoSourceAdapter final : public TransPromoSourceI
         TP_WhiteSpaceWrappersC wrappers;
         wrappers.collectByName(form->whiteSpaceSet, workItemName);
         TP_ResourceResultSetC chosen;
-        wrappers.addToTranspromoResults(chosen, resourceFile, scopes, StringC(), startPoint, workItemName, hits);
+        wrappers.addToTranspromoResults(chosen, resourceFile, scopes, StringC(), startPoint, workItemName,
+                                        hits);
         wrappers.setResources();
         TP_ResourceResultSetC content;
         wrappers.addContentToTranspromoResults(content, resourceFile, scopes, StringC(), startPoint, hits);

@@ -78,9 +78,11 @@ void TP_LayoutAreaC::set(XML_Bit& element)
     GlTP_LayoutAreaRefList.findOrCreate(*this);
 }
 
-void TP_LayoutAreaC::addToTranspromoResults(ListT<TP_ResourceResultC>& results, const StringC& resourceFileName,
-                                            const JFStatementListReferenceList& scopes, const StringC& placeName,
-                                            DateTimeC& startPoint, TP_ResourceHitsC& /*hits*/) const
+void TP_LayoutAreaC::addToTranspromoResults(ListT<TP_ResourceResultC>& results,
+                                            const StringC& resourceFileName,
+                                            const JFStatementListReferenceList& scopes,
+                                            const StringC& placeName, DateTimeC& startPoint,
+                                            TP_ResourceHitsC& /*hits*/) const
 {
     if (resource.content.is_null())
         return;

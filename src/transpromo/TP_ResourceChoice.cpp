@@ -26,7 +26,8 @@ bool conditionHolds(const StringC& condition, TP_ResourceRuleVarC& variables,
     ListT<StringC> stack;
     StringC expanded = variables.variables.substituteVars(condition, scopes, startPoint, stack);
     expanded.to_upper();
-    return expanded == u"X" || expanded == u"YES" || expanded == u"JA" || expanded == u"1" || expanded == u"TRUE";
+    return expanded == u"X" || expanded == u"YES" || expanded == u"JA" || expanded == u"1" ||
+           expanded == u"TRUE";
 }
 
 bool namesResource(const StringC& value, int& number)

@@ -60,7 +60,8 @@ void TP_SupplementSetC::addToTranspromoResults(ListT<TP_ResourceResultC>& result
                     StringC(), StringC(), StringC(), StringC());
                 continue;
             }
-            TP_ResourceResultC& result = *results.AddAsPointer(std::make_unique<TP_ResourceResultC>(number, placeName));
+            TP_ResourceResultC& result =
+                *results.AddAsPointer(std::make_unique<TP_ResourceResultC>(number, placeName));
             result.ownerIndex = i;
         }
     }

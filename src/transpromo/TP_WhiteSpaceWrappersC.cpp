@@ -17,7 +17,8 @@ bool isUsableWhiteSpace(const TP_ResourceC& resource)
 {
     const TP_DimensionC& box = resource.whitespaceContent.layoutArea.dimension;
     return resource.resType == TP_ResourceC::WHITESPACE && resource.id.is_used() &&
-           static_cast<double>(box.w) > kSmallestWhiteSpace && static_cast<double>(box.h) > kSmallestWhiteSpace;
+           static_cast<double>(box.w) > kSmallestWhiteSpace &&
+           static_cast<double>(box.h) > kSmallestWhiteSpace;
 }
 
 // The codes of a definition's pageLocation and location pass as they are; others become 0.
@@ -37,8 +38,9 @@ int TP_ResultsWrapperC::setResources()
 {
     for (int j = count() - 1; j >= 0; --j) {
         TP_ResultWrapperC& entry = (*this)[j];
-        TP_ResourceC* resource =
-            entry.result.resourceIndex >= 0 ? &GlTP_ResourceFileList.getResource(entry.result.resourceIndex) : nullptr;
+        TP_ResourceC* resource = entry.result.resourceIndex >= 0
+                                     ? &GlTP_ResourceFileList.getResource(entry.result.resourceIndex)
+                                     : nullptr;
         if (resource != nullptr && isUsableWhiteSpace(*resource))
             entry.resource = resource;
         else
@@ -69,7 +71,8 @@ void TP_WhiteSpaceWrappersC::collectByName(const TP_WhiteSpaceSetC& set, const S
             AddNew().whiteSpace = &set.whiteSpaces[i];
 }
 
-void TP_WhiteSpaceWrappersC::addToTranspromoResults(TP_ResourceResultSetC& results, const StringC& resourceFileName,
+void TP_WhiteSpaceWrappersC::addToTranspromoResults(TP_ResourceResultSetC& results,
+                                                    const StringC& resourceFileName,
                                                     const JFStatementListReferenceList& scopes,
                                                     const StringC& placeName, DateTimeC& startPoint,
                                                     const StringC& partName, TP_ResourceHitsC& /*hits*/)
@@ -92,8 +95,9 @@ void TP_WhiteSpaceWrappersC::addToTranspromoResults(TP_ResourceResultSetC& resul
             if (GlTP_ResourceFileList.getResource(number).resType != TP_ResourceC::WHITESPACE) {
                 SysLog.Warn2NotRepeat(
                     StringC(u"type mismatch betwen type of transpromo whitespace and type of resource"),
-                    StringC(u"TransPromo-Typ des WhiteSpace stimmt nicht mit dem Typ der gewaehlten Ressource "
-                            u"ueberein"),
+                    StringC(
+                        u"TransPromo-Typ des WhiteSpace stimmt nicht mit dem Typ der gewaehlten Ressource "
+                        u"ueberein"),
                     StringC(), StringC(), StringC(), StringC());
                 continue;
             }
@@ -182,7 +186,8 @@ void TP_WhiteSpaceSubformsWrapperC::set(const TP_WhiteSpaceWrappersC& wrappers)
             block.resultWrapper = &entry;
             block.contentText = entry.contentResource->binaryContent.href;
             block.resourceIndex = entry.contentResult.resourceIndex;
-            block.pageLocation = knownCode(wrapper.whiteSpace->pageLocation, TP_WhiteSpaceSubformWrapperC::Any);
+            block.pageLocation =
+                knownCode(wrapper.whiteSpace->pageLocation, TP_WhiteSpaceSubformWrapperC::Any);
             block.location = knownCode(wrapper.whiteSpace->location, TP_WhiteSpaceSubformWrapperC::Top);
         }
     }

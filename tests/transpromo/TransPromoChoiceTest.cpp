@@ -24,7 +24,8 @@ std::string variable(const std::string& id, const std::string& value)
 
 std::string binary(const std::string& id, const std::string& href)
 {
-    return "<resource><id>" + id + "</id><resType>binary</resType><content href=\"" + href + "\"/></resource>";
+    return "<resource><id>" + id + "</id><resType>binary</resType><content href=\"" + href +
+           "\"/></resource>";
 }
 
 std::string supplementResource(const std::string& id, const std::string& kind)
@@ -36,8 +37,9 @@ std::string supplementResource(const std::string& id, const std::string& kind)
 std::string whiteSpace(const std::string& id, const std::string& w, const std::string& h,
                        const std::string& content)
 {
-    return "<resource><id>" + id + "</id><resType>whitespace</resType><content><layoutArea name=\"box\" w=\"" + w +
-           "pt\" h=\"" + h + "pt\"><resource>" + content + "</resource></layoutArea></content></resource>";
+    return "<resource><id>" + id +
+           "</id><resType>whitespace</resType><content><layoutArea name=\"box\" w=\"" + w + "pt\" h=\"" + h +
+           "pt\"><resource>" + content + "</resource></layoutArea></content></resource>";
 }
 
 class TransPromoChoiceTest : public tp_test::TransPromoTest
@@ -46,7 +48,10 @@ class TransPromoChoiceTest : public tp_test::TransPromoTest
     TransPromoChoiceTest() { scopes.AddAsRefernce(StringC(u"$global"), &global, true); }
 
     // Writes the resource file of the design "letter"; its resources are numbered from 0 in order.
-    void resources(const std::string& xml) { dir.write("letter.xresource", "<resourceSet>" + xml + "</resourceSet>"); }
+    void resources(const std::string& xml)
+    {
+        dir.write("letter.xresource", "<resourceSet>" + xml + "</resourceSet>");
+    }
 
     // The form of a contribution file of the design "letter" with this content.
     TP_FormC& form(const std::string& xml)
@@ -72,7 +77,8 @@ class TransPromoChoiceTest : public tp_test::TransPromoTest
     TP_ResourceResultSetC supplementResults(const TP_SupplementSetC& set, bool physical, bool optional)
     {
         TP_ResourceResultSetC results;
-        set.addToTranspromoResults(results, text("letter"), scopes, StringC(), date, hits, physical, optional);
+        set.addToTranspromoResults(results, text("letter"), scopes, StringC(), date, hits, physical,
+                                   optional);
         return results;
     }
 
@@ -109,19 +115,16 @@ class TransPromoChoiceTest : public tp_test::TransPromoTest
 
 TEST_F(TransPromoChoiceTest, LayoutAreaTakesTheNamedResourceOrTheText)
 {
-    resources(variable("seven", "$$$$$#7") + variable("prefixonly", "$$$$$#") + variable("greeting", "Hello") +
-              binary("logo", "a.png") + variable("picture", "${LOGO}"));
+    resources(variable("seven", "$$$$$#7") + variable("prefixonly", "$$$$$#") +
+              variable("greeting", "Hello") + binary("logo", "a.png") + variable("picture", "${LOGO}"));
     struct Case
     {
         const char* link;
         std::vector<int> resources;
         std::string content;
     } const cases[] = {
-        {"seven", {7}, ""},
-        {"prefixonly", {}, ""},
-        {"greeting", {2}, "Hello"},
-        {"picture", {3}, ""},
-        {"unknown", {-1}, ""},
+        {"seven", {7}, ""},   {"prefixonly", {}, ""}, {"greeting", {2}, "Hello"},
+        {"picture", {3}, ""}, {"unknown", {-1}, ""},
     };
     for (const Case& c : cases) {
         TP_ResourceResultSetC results = areaResults(c.link);
@@ -201,7 +204,8 @@ TEST_F(TransPromoChoiceTest, SupplementsKeepTheEarliestOwnerAndWarnOnceOnAWrongK
     TP_ResourceResultSetC results = supplementResults(set, true, false);
     EXPECT_EQ(resourcesOf(results), std::vector<int>{0});
     EXPECT_EQ(results[0].ownerIndex, 1);
-    EXPECT_EQ(occurrences(logged(), "type mismatch betwen type of transpromo insertion and type of resource"), 1);
+    EXPECT_EQ(occurrences(logged(), "type mismatch betwen type of transpromo insertion and type of resource"),
+              1);
     supplementResults(set, true, false);
     EXPECT_EQ(occurrences(logged(), "type mismatch betwen type of transpromo insertion"), 1);
 
@@ -237,17 +241,18 @@ TEST_F(TransPromoChoiceTest, WhiteSpaceBlocksTakeTheBoxOfTheirResource)
               whiteSpace("wrongcontent", "100", "20", "tiny") + whiteSpace("nothing", "100", "20", "none") +
               whiteSpace("shared", "100", "30", "second") + whiteSpace("big", "200", "40", "second") +
               variable("text", "plain"));
-    TP_FormC& read = form("<whiteSpaceSet>"
-                          "<whiteSpace><pageLocation>LAST</pageLocation><location>TOP</location>"
-                          "<resourceSet><resource>tiny</resource><resource>thin</resource></resourceSet>"
-                          "</whiteSpace>"
-                          "<whiteSpace><resourceSet><resource>wrongcontent</resource><resource>nothing</resource>"
-                          "<resource>text</resource></resourceSet></whiteSpace>"
-                          "<whiteSpace><condition>no</condition><resourceSet><resource>big</resource>"
-                          "</resourceSet></whiteSpace>"
-                          "<whiteSpace><resourceSet><resource>shared</resource><resource>big</resource>"
-                          "</resourceSet></whiteSpace>"
-                          "</whiteSpaceSet>");
+    TP_FormC& read =
+        form("<whiteSpaceSet>"
+             "<whiteSpace><pageLocation>LAST</pageLocation><location>TOP</location>"
+             "<resourceSet><resource>tiny</resource><resource>thin</resource></resourceSet>"
+             "</whiteSpace>"
+             "<whiteSpace><resourceSet><resource>wrongcontent</resource><resource>nothing</resource>"
+             "<resource>text</resource></resourceSet></whiteSpace>"
+             "<whiteSpace><condition>no</condition><resourceSet><resource>big</resource>"
+             "</resourceSet></whiteSpace>"
+             "<whiteSpace><resourceSet><resource>shared</resource><resource>big</resource>"
+             "</resourceSet></whiteSpace>"
+             "</whiteSpaceSet>");
     TP_WhiteSpaceSubformsWrapperC blocks = whiteSpaceBlocks(read.whiteSpaceSet, "LETTER");
 
     // The entry of "nothing" must not fall back to resource 0, the first image of the run.
@@ -265,7 +270,8 @@ TEST_F(TransPromoChoiceTest, WhiteSpaceBlocksTakeTheBoxOfTheirResource)
     EXPECT_EQ(blocks[1].pageLocation, TP_WhiteSpaceSubformWrapperC::First);
     EXPECT_TRUE(blocks[1].isBottom());
     EXPECT_EQ(blocks[1].resourceIndex, 1);
-    EXPECT_EQ(occurrences(logged(), "type mismatch betwen type of transpromo whitespace and type of resource"), 0);
+    EXPECT_EQ(
+        occurrences(logged(), "type mismatch betwen type of transpromo whitespace and type of resource"), 0);
 }
 
 TEST_F(TransPromoChoiceTest, WhiteSpaceOfAWrongKindIsWarnedOnceAndOneResourceServesSeveralDefinitions)
@@ -284,7 +290,8 @@ TEST_F(TransPromoChoiceTest, WhiteSpaceOfAWrongKindIsWarnedOnceAndOneResourceSer
     ASSERT_EQ(wrappers.count(), 2);
     EXPECT_EQ(wrappers[1].results[0].result.ownerIndex, 1);
     EXPECT_EQ(wrappers.setResources(), 2);
-    EXPECT_EQ(occurrences(logged(), "type mismatch betwen type of transpromo whitespace and type of resource"), 1);
+    EXPECT_EQ(
+        occurrences(logged(), "type mismatch betwen type of transpromo whitespace and type of resource"), 1);
 }
 
 } // namespace
