@@ -13,6 +13,7 @@
 #include "text/ContentParagraphs.h"
 #include "text/FieldContentAssociationListC.h"
 #include "text/locales/LocaleException.h"
+#include "transpromo/TP_ResourceFileListC.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/elements/XDesign_Arc.h"
 #include "xfa/elements/XDesign_Border.h"
@@ -30,6 +31,7 @@
 #include "xfa/elements/XDesign_Value.h"
 #include "xfa/render/RegionSet.h"
 #include "xfa/render/RenderKinds.h"
+#include "xfa/render/TransPromoPlacement.h"
 #include "xfa/template/XDesign_DrawField.h"
 #include "xfa/template/XDesign_Occur.h"
 #include "xfa/template/XDesign_StaticContentCache.h"
@@ -585,6 +587,26 @@ void warnFieldReferences(const StringC& text, bool substitutions)
 
 } // namespace
 
+namespace {
+
+// A TransPromo area of the template draws every result placed under its reference name, each with
+// the resource it chose.
+XDesign_Point applyTransPromoResults(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
+                                     BVFieldList& pageFields, BVFieldList& ownFields,
+                                     ListT<TP_ResourceResultC>& results, const XDesign_Point& origin,
+                                     const XDesign_Point& available)
+{
+    XDesign_Point drawn;
+    for (int i = 0; i < results.count(); ++i)
+        if (results[i].placeName == element.refName)
+            drawn = applyTransPromoField(file, parentHeight, element,
+                                         GlTP_ResourceFileList.getResource(results[i].resourceIndex), pageFields,
+                                         ownFields, origin, available, results);
+    return drawn;
+}
+
+} // namespace
+
 XDesign_Point applyDrawField(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
                              const StringC* linkedValue, BVFieldList& pageFields, BVFieldList& ownFields,
                              ListT<TP_ResourceResultC>& results, const XDesign_Point& origin,
@@ -626,10 +648,7 @@ XDesign_Point applyDrawField(XDesign_DrawField& element, PDFFileC& file, const f
         if (simulate)
             return applyField(element, file, parentHeight, element.name, pageFields, ownFields, results, origin,
                               available, true);
-        for (int i = 0; i < results.count(); ++i)
-            if (results[i].placeName == element.refName)
-                notSupported(StringC(u"TransPromo areas of templates ('") + element.refName + u"')");
-        return {};
+        return applyTransPromoResults(element, file, parentHeight, pageFields, ownFields, results, origin, available);
     default:
         break;
     }
