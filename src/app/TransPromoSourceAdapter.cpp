@@ -6,6 +6,7 @@
 #include "transpromo/TP_ResourceResultC.h"
 #include "transpromo/TP_WhiteSpaceWrappersC.h"
 #include "xfa/template/XDesign_FormFileList.h"
+#include "xfa/template/XDesign_TransPromoLinks.h"
 
 namespace {
 
@@ -66,11 +67,12 @@ class TransPromoSourceAdapter final : public TransPromoSourceI
             addBlock(blocks[i], contribution);
     }
 
-    // The TransPromo areas of templates are not linked to layout areas yet (the design reader warns
-    // that they stay empty), so a design page or sub-form contributes no results of its own.
-    void addToTranspromoResults(XDesign_PageSubform&, ListT<TP_ResourceResultC>&, StringC const&,
-                                JFStatementListReferenceList&, DateTimeC const&, TP_ResourceHitsC&) override
+    void addToTranspromoResults(XDesign_PageSubform& subform, ListT<TP_ResourceResultC>& results,
+                                StringC const& resourceFile, JFStatementListReferenceList& scopes,
+                                DateTimeC const& start, TP_ResourceHitsC& hits) override
     {
+        DateTimeC startPoint = start;
+        addTransPromoResults(subform, results, resourceFile, scopes, startPoint, hits);
     }
 };
 
