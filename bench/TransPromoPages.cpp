@@ -36,20 +36,22 @@ constexpr int kWhiteSpaces = 4;
 // A rule table of 100 age bands whose results are `results` (the last row for any other age).
 std::string ruleTable(const std::string& id, const std::string& result)
 {
-    std::string xml = "<resource><id>" + id + "</id><resType>rule</resType><content><columns>"
+    std::string xml = "<resource><id>" + id +
+                      "</id><resType>rule</resType><content><columns>"
                       "<column><name>AGE</name><value>${DS.AGE}</value><type>NUMBER</type></column>"
                       "<column><name>__returnValue__</name></column></columns><rows>";
     for (int r = 0; r < kRows; ++r)
-        xml += "<row><cells><cell>[" + std::to_string(r) + ",...," + std::to_string(r) + "]</cell><cell>" + result +
-               "</cell></cells></row>";
+        xml += "<row><cells><cell>[" + std::to_string(r) + ",...," + std::to_string(r) + "]</cell><cell>" +
+               result + "</cell></cells></row>";
     return xml + "</rows></content></resource>\n";
 }
 
 std::string resources()
 {
-    std::string xml = "<resourceSet>\n"
-                      "<resource><id>image</id><resType>binary</resType><content href=\"/img/a.png\"/></resource>\n"
-                      "<resource><id>flyer</id><resType>physical</resType><content/></resource>\n";
+    std::string xml =
+        "<resourceSet>\n"
+        "<resource><id>image</id><resType>binary</resType><content href=\"/img/a.png\"/></resource>\n"
+        "<resource><id>flyer</id><resType>physical</resType><content/></resource>\n";
     for (int w = 0; w < kWhiteSpaces; ++w)
         xml += "<resource><id>box" + std::to_string(w) +
                "</id><resType>whitespace</resType><content><layoutArea name=\"box\" w=\"200pt\" h=\"50pt\">"
@@ -69,7 +71,8 @@ std::string contribution()
                "><condition>1</condition><resourceSet><resource>INSERT</resource></resourceSet></supplement>";
     xml += "</supplementSet><whiteSpaceSet>";
     for (int w = 0; w < kWhiteSpaces; ++w)
-        xml += "<whiteSpace><resourceSet><resource>SPACE" + std::to_string(w) + "</resource></resourceSet></whiteSpace>";
+        xml += "<whiteSpace><resourceSet><resource>SPACE" + std::to_string(w) +
+               "</resource></resourceSet></whiteSpace>";
     return xml + "</whiteSpaceSet></form></formSet>";
 }
 
@@ -115,8 +118,8 @@ class ChoiceFolder
         TP_ResourceResultSetC supplements;
         for (bool optional : {false, true})
             for (bool physical : {false, true})
-                form->supplementSet.addToTranspromoResults(supplements, file, scopes, StringC(), date, hits, physical,
-                                                           optional);
+                form->supplementSet.addToTranspromoResults(supplements, file, scopes, StringC(), date, hits,
+                                                           physical, optional);
         TP_WhiteSpaceWrappersC wrappers;
         wrappers.collectByName(form->whiteSpaceSet, StringC(u"LETTER"));
         TP_ResourceResultSetC chosen;

@@ -1,10 +1,10 @@
 // The TransPromo source the page breaking asks: the white-space blocks of a loaded design for a
 // work item, from the design's contribution and resource files, and the results of its areas.
+#include "document/TransPromoSource.h"
 #include "app/TransPromoSourceAdapter.h"
 #include "config/OutputInterfaceC.h"
 #include "core/DateTimeC.h"
 #include "core/ScratchDirectory.h"
-#include "document/TransPromoSource.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "transpromo/TP_ContributionFileListC.h"
 #include "transpromo/TP_LayoutAreaRefListC.h"
@@ -21,13 +21,17 @@
 
 namespace {
 
-std::string u8(const StringC& text) { return text.toStdUtf8String(); }
+std::string u8(const StringC& text)
+{
+    return text.toStdUtf8String();
+}
 
 std::string design(const std::string& root)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <xdp:xdp xmlns:xdp="http://ns.adobe.com/xdp/"><template xmlns="http://www.xfa.org/schema/xfa-template/2.8/">
-<subform name=")" + root + R"("><pageSet><pageArea name="Front">
+<subform name=")" +
+           root + R"("><pageSet><pageArea name="Front">
   <field name="promo" w="3in" h="1in"><ui><tpDynamicOverlay/></ui></field>
 </pageArea></pageSet><subform name="rows"/></subform></template></xdp:xdp>
 )";
@@ -43,12 +47,14 @@ class TransPromoSource : public ::testing::Test
         reset();
         dir_.write("letter.xdp", design("letter"));
         dir_.write("other.xdp", design("other"));
-        dir_.write("letter.xcontribution",
-                   R"(<formSet><form name="letter"><whiteSpaceSet overflow="ALLOWTOCREATEBACKPAGE" maxSpace="40%">
+        dir_.write(
+            "letter.xcontribution",
+            R"(<formSet><form name="letter"><whiteSpaceSet overflow="ALLOWTOCREATEBACKPAGE" maxSpace="40%">
 <whiteSpace partName="INVOICE"><pageLocation>LAST</pageLocation><location>TOP</location>
   <resourceSet><resource>BOX</resource></resourceSet></whiteSpace>
 </whiteSpaceSet></form></formSet>)");
-        dir_.write("other.xcontribution", R"(<formSet><form name="letter"><whiteSpaceSet/></form></formSet>)");
+        dir_.write("other.xcontribution",
+                   R"(<formSet><form name="letter"><whiteSpaceSet/></form></formSet>)");
         dir_.write("letter.xresource",
                    R"(<resourceSet>
 <resource><id>image</id><resType>binary</resType><content href="/img/a.png"/></resource>
@@ -78,8 +84,8 @@ class TransPromoSource : public ::testing::Test
         StringC name(designName);
         StringC error;
         EXPECT_GE(GlXDesign_FormFileList.FindAndLoadFile(name, error), 0) << u8(error);
-        XTransPromoSource().chooseWhiteSpace(StringC(designName), StringC(workItem), StringC(u"letter.xdp"), scopes_,
-                                             date_, hits_, contribution);
+        XTransPromoSource().chooseWhiteSpace(StringC(designName), StringC(workItem), StringC(u"letter.xdp"),
+                                             scopes_, date_, hits_, contribution);
         return contribution;
     }
 

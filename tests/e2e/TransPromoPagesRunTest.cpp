@@ -22,14 +22,16 @@ std::vector<std::vector<Word>> wordsByPage(const std::string& html)
 {
     std::vector<std::vector<Word>> pages;
     const std::regex page("<page ");
-    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    const std::regex word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
     std::istringstream lines(html);
     for (std::string line; std::getline(lines, line);) {
         if (std::regex_search(line, page))
             pages.emplace_back();
         std::smatch m;
         if (!pages.empty() && std::regex_search(line, m, word))
-            pages.back().push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+            pages.back().push_back(
+                {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
     }
     return pages;
 }
@@ -76,7 +78,8 @@ TEST(TransPromoPagesRun, EachLetterShowsTheOfferOfItsAgeInsideTheArea)
     ASSERT_FALSE(ticketFile.empty());
     const std::string ticket = ScratchDirectory::read(ticketFile);
     std::size_t hits = 0;
-    for (std::size_t at = ticket.find("FIRSTPAGE"); at != std::string::npos; at = ticket.find("FIRSTPAGE", at + 1))
+    for (std::size_t at = ticket.find("FIRSTPAGE"); at != std::string::npos;
+         at = ticket.find("FIRSTPAGE", at + 1))
         ++hits;
     EXPECT_EQ(hits, 3u) << ticket;
     EXPECT_NE(ticket.find("AGEOFFER"), std::string::npos) << ticket;

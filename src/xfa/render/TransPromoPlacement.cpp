@@ -70,16 +70,18 @@ StringC resultTextOf(const XDesign_DrawField& field, const ListT<TP_ResourceResu
     return StringC();
 }
 
-XDesign_Point drawBinary(PDFFileC& file, const float& frameHeight, XDesign_DrawField& field, TP_ResourceC& resource,
-                         BVFieldList& pageFields, BVFieldList& ownFields, const XDesign_Point& origin,
-                         const XDesign_Point& available, ListT<TP_ResourceResultC>& results)
+XDesign_Point drawBinary(PDFFileC& file, const float& frameHeight, XDesign_DrawField& field,
+                         TP_ResourceC& resource, BVFieldList& pageFields, BVFieldList& ownFields,
+                         const XDesign_Point& origin, const XDesign_Point& available,
+                         ListT<TP_ResourceResultC>& results)
 {
     DrawingKind image(field, XDesign_KindImageField);
     const StringC& href = resource.binaryContent.href;
     const StringC& reference = href.is_used() ? href : field.text;
     if (reference.is_null())
         return {};
-    return applyField(field, file, frameHeight, reference, pageFields, ownFields, results, origin, available, false);
+    return applyField(field, file, frameHeight, reference, pageFields, ownFields, results, origin, available,
+                      false);
 }
 
 XDesign_Point drawText(PDFFileC& file, const float& frameHeight, XDesign_DrawField& field,
@@ -110,7 +112,8 @@ XDesign_Point applyTransPromoField(PDFFileC& file, const float& frameHeight, XDe
     try {
         switch (resource.resType) {
         case TP_ResourceC::BINARY:
-            return drawBinary(file, frameHeight, field, resource, pageFields, ownFields, origin, available, results);
+            return drawBinary(file, frameHeight, field, resource, pageFields, ownFields, origin, available,
+                              results);
         case TP_ResourceC::VARIABLE:
         case TP_ResourceC::RULE:
             return drawText(file, frameHeight, field, origin, available, results);
@@ -120,8 +123,9 @@ XDesign_Point applyTransPromoField(PDFFileC& file, const float& frameHeight, XDe
         }
     } catch (const pdfkit::KitError& failure) {
         SysLog.Error2(StringC(u"internal PDFlib error [%1%] %2%: %3%"),
-                      StringC(u"Fehler innerhalb der PDFlib [%1%] %2%: %3%"), StringC(failure.get_errnum(), 10),
-                      StringC(failure.get_apiname().c_str()), StringC(failure.get_errmsg().c_str()), StringC());
+                      StringC(u"Fehler innerhalb der PDFlib [%1%] %2%: %3%"),
+                      StringC(failure.get_errnum(), 10), StringC(failure.get_apiname().c_str()),
+                      StringC(failure.get_errmsg().c_str()), StringC());
     } catch (const XFE_FontExceptionC& failure) {
         SysLog.Error(failure.getMessage(), StringC(), StringC(), StringC(), StringC());
     } catch (const EventLogExceptionC& failure) {
@@ -143,7 +147,8 @@ void applyTransPromoLayoutAreas(XDesign_PageSubform& pageArea, PDFFileC& file, L
         const TP_LayoutAreaC& area = GlTP_LayoutAreaRefList.getLayoutArea(content.layoutAreaRef);
         const TP_DimensionC& box = area.dimension;
         // Compared in double: an area of the single-precision 0.0001 lies just below the limit.
-        if (static_cast<double>(box.w) < kSmallestLayoutArea || static_cast<double>(box.h) < kSmallestLayoutArea)
+        if (static_cast<double>(box.w) < kSmallestLayoutArea ||
+            static_cast<double>(box.h) < kSmallestLayoutArea)
             continue;
         XDesign_DrawField field;
         field.kind = XDesign_KindTransPromoArea;
@@ -158,6 +163,7 @@ void applyTransPromoLayoutAreas(XDesign_PageSubform& pageArea, PDFFileC& file, L
         TP_ResourceResultSetC results;
         results.AddAsPointer(
             std::make_unique<TP_ResourceResultC>(content.resourceIndex, content.contentText, area.name));
-        applyTransPromoField(file, pageArea.place.h, field, resource, fields, fields, origin, available, results);
+        applyTransPromoField(file, pageArea.place.h, field, resource, fields, fields, origin, available,
+                             results);
     }
 }

@@ -50,21 +50,23 @@ void linkChildren(XDesign_ChildList& children, TP_FormSetC& forms, const StringC
             continue;
         // A page area names the contribution page whose layout areas its TransPromo areas show.
         const XDesign_PageSubform* subform = child.getAsPageSubform();
-        const StringC& innerPage = subform != nullptr && !subform->isSubform ? upperCased(subform->name) : page;
+        const StringC& innerPage =
+            subform != nullptr && !subform->isSubform ? upperCased(subform->name) : page;
         linkChildren(*grouped, forms, form, innerPage);
     }
 }
 
-void addResultsOf(XDesign_ChildList& children, ListT<TP_ResourceResultC>& results, const StringC& resourceFileName,
-                  const JFStatementListReferenceList& scopes, DateTimeC& startPoint, TP_ResourceHitsC& hits)
+void addResultsOf(XDesign_ChildList& children, ListT<TP_ResourceResultC>& results,
+                  const StringC& resourceFileName, const JFStatementListReferenceList& scopes,
+                  DateTimeC& startPoint, TP_ResourceHitsC& hits)
 {
     for (int i = 0; i < children.count(); ++i) {
         const XDesign_Child& child = children[i];
         if (XDesign_DrawField* field = child.getAsDrawField()) {
             // Placed under the reference name, by which the drawing of the page finds its results.
             if (field->transPromoArea != nullptr)
-                field->transPromoArea->addToTranspromoResults(results, resourceFileName, scopes, field->refName,
-                                                              startPoint, hits);
+                field->transPromoArea->addToTranspromoResults(results, resourceFileName, scopes,
+                                                              field->refName, startPoint, hits);
             continue;
         }
         if (XDesign_ChildList* grouped = groupedChildren(child))

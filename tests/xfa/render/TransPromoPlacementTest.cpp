@@ -35,7 +35,10 @@ using xfa_test::Xdp;
 const XDesign_Point kOrigin(0, 0);
 const XDesign_Point kAvailable(595, 842);
 
-std::string u8(const StringC& text) { return text.toStdUtf8String(); }
+std::string u8(const StringC& text)
+{
+    return text.toStdUtf8String();
+}
 
 class TransPromoPlacement : public xfa_test::LoggedTest
 {
@@ -47,18 +50,19 @@ class TransPromoPlacement : public xfa_test::LoggedTest
         FontAlternatives.reset();
         GlPDFSettings = PDFSettingsC();
         PDFOutputRun.reset();
-        const std::string ini =
-            dir_.write("fonts.ini", "Mono, 0, 0, , /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf, "
-                                    "TTF, 0.8, 0.2, 0.1\n");
+        const std::string ini = dir_.write(
+            "fonts.ini", "Mono, 0, 0, , /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf, "
+                         "TTF, 0.8, 0.2, 0.1\n");
         FontEnquire.loadFontIniFile(StringC::fromUtf8String(ini));
         // 0 a text, 1 an image without file, 2 white space, 3 a physical supplement, 4 an image.
-        dir_.write("letter.xresource",
-                   "<resourceSet><resource><id>offer</id><content><value>Offer</value></content></resource>"
-                   "<resource><id>empty</id><resType>binary</resType><content/></resource>"
-                   "<resource><id>space</id><resType>whitespace</resType><content/></resource>"
-                   "<resource><id>flyer</id><resType>physical</resType><content/></resource>"
-                   "<resource><id>logo</id><resType>binary</resType><content href=\"/img/logo.png\"/></resource>"
-                   "</resourceSet>");
+        dir_.write(
+            "letter.xresource",
+            "<resourceSet><resource><id>offer</id><content><value>Offer</value></content></resource>"
+            "<resource><id>empty</id><resType>binary</resType><content/></resource>"
+            "<resource><id>space</id><resType>whitespace</resType><content/></resource>"
+            "<resource><id>flyer</id><resType>physical</resType><content/></resource>"
+            "<resource><id>logo</id><resType>binary</resType><content href=\"/img/logo.png\"/></resource>"
+            "</resourceSet>");
         savedPaths_ = GlOutputInterface.searchPaths;
         GlOutputInterface.searchPaths.Flush();
         GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path()));
@@ -155,8 +159,9 @@ TEST_F(TransPromoPlacement, SupplementsWhiteSpaceAndImagesWithoutFileDrawNothing
         ListT<TP_ResourceResultC> results;
         results.AddNew() = TP_ResourceResultC(resource, StringC(u"Offer"), StringC(u"PROMO"));
         recorder_.clear();
-        const XDesign_Point drawn = applyTransPromoField(file_, 842, field, GlTP_ResourceFileList.getResource(resource),
-                                                         fields_, fields_, kOrigin, kAvailable, results);
+        const XDesign_Point drawn =
+            applyTransPromoField(file_, 842, field, GlTP_ResourceFileList.getResource(resource), fields_,
+                                 fields_, kOrigin, kAvailable, results);
         EXPECT_EQ(drawn.x, 0) << resource;
         EXPECT_EQ(drawn.y, 0) << resource;
         EXPECT_TRUE(recorder_.calls.empty()) << resource;
@@ -177,8 +182,8 @@ TEST_F(TransPromoPlacement, ATemplateAreaDrawsTheFirstResultOfItsName)
     results.AddNew() = TP_ResourceResultC(0, StringC(u"First"), StringC(u"PROMO"));
     results.AddNew() = TP_ResourceResultC(0, StringC(u"Second"), StringC(u"PROMO"));
     for (int call = 0; call < 2; ++call)
-        applyTransPromoField(file_, 842, field, GlTP_ResourceFileList.getResource(0), fields_, fields_, kOrigin,
-                             kAvailable, results);
+        applyTransPromoField(file_, 842, field, GlTP_ResourceFileList.getResource(0), fields_, fields_,
+                             kOrigin, kAvailable, results);
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{"First", "First"}));
     EXPECT_EQ(field.kind, XDesign_KindTransPromoArea);
 
@@ -203,8 +208,8 @@ TEST_F(TransPromoPlacement, AStopOfTheImageDrawingStillEndsTheRunAndLeavesAnArea
     field.place.h = 50;
     ListT<TP_ResourceResultC> results;
     try {
-        applyTransPromoField(file_, 842, field, GlTP_ResourceFileList.getResource(4), fields_, fields_, kOrigin,
-                             kAvailable, results);
+        applyTransPromoField(file_, 842, field, GlTP_ResourceFileList.getResource(4), fields_, fields_,
+                             kOrigin, kAvailable, results);
         ADD_FAILURE() << "image fields are drawn now: this test and the stop it keeps can go";
     } catch (const EventLogExceptionC& stop) {
         EXPECT_EQ(stop.getErrnum(), -110);

@@ -24,7 +24,10 @@
 
 namespace {
 
-std::string u8(const StringC& text) { return text.toStdUtf8String(); }
+std::string u8(const StringC& text)
+{
+    return text.toStdUtf8String();
+}
 
 class TransPromoLinks : public ::testing::Test
 {
