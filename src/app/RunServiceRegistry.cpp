@@ -5,6 +5,7 @@
 #include "app/DocumentDesignsAdapter.h"
 #include "app/JobAndDataInputs.h"
 #include "app/RunServices.h"
+#include "app/TransPromoSourceAdapter.h"
 #include "app/xStream_File.h"
 #include "config/ApplicationIni.h"
 #include "config/DesignSubformResolver.h"
@@ -18,6 +19,7 @@
 #include "document/DocumentSteps.h"
 #include "document/PageLayout.h"
 #include "document/RunGlobals.h"
+#include "document/TransPromoSource.h"
 #include "inserter/MaterialsReader.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptorListType.h"
@@ -104,6 +106,8 @@ void registerRunServices()
     RegisterDesignSubformResolver(&XDesignSubformResolver());
     // Document parts load the designs of their pages and find their subforms in the same registry.
     SetDesignRegistry(&XDesignRegistry());
+    // The page breaking fills white space from the designs' contribution and resource files.
+    SetTransPromoSource(&XTransPromoSource());
     // The parked documents are written before the output files are finished.
     RunServices.completeDocuments = [] { BVProcessor.StartDocumentProcessing(); };
     // The output file draws its pages through the page composer.

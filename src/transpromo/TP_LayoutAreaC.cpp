@@ -2,6 +2,9 @@
 
 #include "core/XML_Bit.h"
 #include "transpromo/TP_LayoutAreaRefListC.h"
+#include "transpromo/TP_ResourceChoice.h"
+#include "transpromo/TP_ResourceResultC.h"
+#include "transpromo/TP_ResourceRuleVarC.h"
 #include "transpromo/TP_XmlReading.h"
 
 using transpromo::ReportUnknown;
@@ -73,6 +76,29 @@ void TP_LayoutAreaC::set(XML_Bit& element)
             transpromo::warnUnknownChild(child, element, ReportUnknown::Always);
     });
     GlTP_LayoutAreaRefList.findOrCreate(*this);
+}
+
+void TP_LayoutAreaC::addToTranspromoResults(ListT<TP_ResourceResultC>& results,
+                                            const StringC& resourceFileName,
+                                            const JFStatementListReferenceList& scopes,
+                                            const StringC& placeName, DateTimeC& startPoint,
+                                            TP_ResourceHitsC& /*hits*/) const
+{
+    if (resource.content.is_null())
+        return;
+    TP_ResourceRuleVarC* variables = transpromo::ruleVariablesOf(resourceFileName);
+    if (variables == nullptr)
+        return;
+    StringC value;
+    const int definedBy = variables->calculateVar(resource.content, value, scopes, startPoint);
+    int number = 0;
+    if (transpromo::namesResource(value, number)) {
+        // The prefix alone names no resource of the area.
+        if (transpromo::namesResourceNumber(value))
+            results.AddAsPointer(std::make_unique<TP_ResourceResultC>(number, placeName));
+        return;
+    }
+    results.AddAsPointer(std::make_unique<TP_ResourceResultC>(definedBy, value, placeName));
 }
 
 void TP_LayoutAreaSetC::init()

@@ -5,6 +5,10 @@
 #include "core/ListT.h"
 #include "core/StringC.h"
 
+class DateTimeC;
+class JFStatementListReferenceList;
+class TP_ResourceHitsC;
+class TP_ResourceResultC;
 class XML_Bit;
 
 // A box in points.
@@ -51,6 +55,13 @@ class TP_LayoutAreaC
     void init();
     // Reads the area and registers it run-wide as its last step, so `refIndex` is its number.
     void set(XML_Bit& element);
+
+    // Appends at most one result for the document of `scopes`: the resource the area's variable
+    // names, or the text it gives with the number of the resource that defines the variable. The
+    // caller records the hits.
+    void addToTranspromoResults(ListT<TP_ResourceResultC>& results, const StringC& resourceFileName,
+                                const JFStatementListReferenceList& scopes, const StringC& placeName,
+                                DateTimeC& startPoint, TP_ResourceHitsC& hits) const;
 
     TP_DimensionC dimension;
     StringC name; // upper case

@@ -27,6 +27,14 @@ StringC textOfBase64Word(std::u16string_view word)
     return text;
 }
 
+void removeDuplicateResources(ListT<TP_ResourceResultC>& results)
+{
+    for (int first = 0; first < results.count(); ++first)
+        for (int later = results.count() - 1; later > first; --later)
+            if (results[later].resourceIndex == results[first].resourceIndex)
+                results.RemoveEntry(later);
+}
+
 } // namespace transpromo
 
 namespace {

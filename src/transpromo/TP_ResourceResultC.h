@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "core/ListT.h"
 #include "core/StringC.h"
 
 class TP_ResourceResultC
@@ -33,7 +34,18 @@ class TP_ResourceResultC
     StringC contentText;
 };
 
+// The results of a document page or sub-form row; the set owns its results.
+class TP_ResourceResultSetC : public ListT<TP_ResourceResultC>
+{
+  public:
+    TP_ResourceResultSetC() : ListT<TP_ResourceResultC>(4) {}
+};
+
 namespace transpromo {
+
+// Deletes every result whose resource an earlier result of the list already names: a resource is
+// placed once, by the result that came first.
+void removeDuplicateResources(ListT<TP_ResourceResultC>& results);
 
 // Appends the Base64 of the text's UTF-8 bytes, without line breaks.
 void appendBase64Word(StringC& out, StringC const& text);

@@ -14,6 +14,7 @@
 #include "text/FieldContentAssociationListC.h"
 #include "text/FieldSubstitution.h"
 #include "text/locales/LocaleException.h"
+#include "transpromo/TP_ResourceFileListC.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/elements/XDesign_Arc.h"
 #include "xfa/elements/XDesign_Border.h"
@@ -32,6 +33,7 @@
 #include "xfa/render/BarcodeFieldDrawing.h"
 #include "xfa/render/RegionSet.h"
 #include "xfa/render/RenderKinds.h"
+#include "xfa/render/TransPromoPlacement.h"
 #include "xfa/template/XDesign_DrawField.h"
 #include "xfa/template/XDesign_Occur.h"
 #include "xfa/template/XDesign_StaticContentCache.h"
@@ -614,6 +616,26 @@ void setSubstitutedText(const XDesign_DrawField& element, ContentParagraphs& par
 
 } // namespace
 
+namespace {
+
+// A TransPromo area of the template draws every result placed under its reference name, each with
+// the resource it chose.
+XDesign_Point applyTransPromoResults(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
+                                     BVFieldList& pageFields, BVFieldList& ownFields,
+                                     ListT<TP_ResourceResultC>& results, const XDesign_Point& origin,
+                                     const XDesign_Point& available)
+{
+    XDesign_Point drawn;
+    for (int i = 0; i < results.count(); ++i)
+        if (results[i].placeName == element.refName)
+            drawn = applyTransPromoField(file, parentHeight, element,
+                                         GlTP_ResourceFileList.getResource(results[i].resourceIndex), pageFields,
+                                         ownFields, origin, available, results);
+    return drawn;
+}
+
+} // namespace
+
 XDesign_Point applyDrawField(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
                              const StringC* linkedValue, BVFieldList& pageFields, BVFieldList& ownFields,
                              ListT<TP_ResourceResultC>& results, const XDesign_Point& origin,
@@ -655,10 +677,7 @@ XDesign_Point applyDrawField(XDesign_DrawField& element, PDFFileC& file, const f
         if (simulate)
             return applyField(element, file, parentHeight, element.name, pageFields, ownFields, results, origin,
                               available, true);
-        for (int i = 0; i < results.count(); ++i)
-            if (results[i].placeName == element.refName)
-                notSupported(StringC(u"TransPromo areas of templates ('") + element.refName + u"')");
-        return {};
+        return applyTransPromoResults(element, file, parentHeight, pageFields, ownFields, results, origin, available);
     default:
         break;
     }

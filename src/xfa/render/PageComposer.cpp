@@ -14,6 +14,7 @@
 #include "xfa/render/RenderCalls.h"
 #include "xfa/render/RenderKinds.h"
 #include "xfa/render/SubformDrawing.h"
+#include "xfa/render/TransPromoPlacement.h"
 #include "xfa/template/XDesign_Child.h"
 #include "xfa/template/XDesign_ContentArea.h"
 #include "xfa/template/XDesign_DrawField.h"
@@ -128,15 +129,6 @@ XDesign_Point gutterShift(const XDesign_PageSubform& subform, const BVDocPage& p
     return {};
 }
 
-[[noreturn]] void notSupported(const char16_t* what)
-{
-    StringC english(what);
-    english += u": not supported yet";
-    StringC german(what);
-    german += u": noch nicht unterstuetzt";
-    throw EventLogExceptionC(-1, english, german, StringC(), StringC(), StringC(), StringC());
-}
-
 } // namespace
 
 void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, const StringC& design,
@@ -230,8 +222,7 @@ void applyPage(XDesign_PageSubform& subform, PDFFileC& file, BVDocPage& page, co
             for (int i = 0; i < subform.contentAreas.count() && i < page.ContentAreas.count(); ++i)
                 apply(subform.contentAreas[i], file, h, page, i, floating, offset, front);
         }
-        if (page.TPContents.count() > 0)
-            notSupported(u"TransPromo layout areas");
+        applyTransPromoLayoutAreas(subform, file, page.TPContents, page.Fields, offset);
     }
 
     if (any)

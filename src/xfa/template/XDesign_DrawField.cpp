@@ -123,7 +123,8 @@ XDesign_DrawField::XDesign_DrawField(XML_Bit& element, ProtoPointerList& stack, 
 XDesign_DrawField::XDesign_DrawField(const XDesign_DrawField& other)
     : place(other.place), kind(other.kind), refName(other.refName), name(other.name), no(other.no),
       text(other.text), id(other.id), decimalPoint(other.decimalPoint), locale(other.locale),
-      dynamic(other.dynamic), isXDP(other.isXDP), empty(other.empty), value(deepCopy(other.value)),
+      dynamic(other.dynamic), isXDP(other.isXDP), empty(other.empty), transPromoArea(other.transPromoArea),
+      value(deepCopy(other.value)),
       richText(other.richText), caption(deepCopy(other.caption)), font(deepCopy(other.font)),
       margin(other.margin), border(deepCopy(other.border)), para(deepCopy(other.para)),
       ui(deepCopy(other.ui)), format(deepCopy(other.format)), keep(other.keep), bind(other.bind),
@@ -149,6 +150,7 @@ XDesign_DrawField& XDesign_DrawField::operator=(const XDesign_DrawField& other)
     dynamic = copy.dynamic;
     isXDP = copy.isXDP;
     empty = copy.empty;
+    transPromoArea = copy.transPromoArea;
     value.swap(copy.value);
     richText = copy.richText;
     caption.swap(copy.caption);

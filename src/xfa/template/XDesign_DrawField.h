@@ -14,6 +14,7 @@
 #include <memory>
 
 class PDFFileC;
+class TP_LayoutAreaC;
 class XML_Bit;
 class ProtoPointerList;
 class XDesign_Extras;
@@ -110,6 +111,9 @@ class XDesign_DrawField
     bool isXDP = true;
     // Nothing to draw.
     bool empty = false;
+    // The layout area of the design's contribution whose content a TransPromo area shows; it
+    // belongs to the contribution file, which outlives the templates. Null when not linked.
+    TP_LayoutAreaC* transPromoArea = nullptr;
     std::unique_ptr<XDesign_Value> value;
     // The rich text of an exData value, read once with the element's font and para; never changed
     // afterwards, so copies share it.

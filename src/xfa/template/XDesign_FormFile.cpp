@@ -10,6 +10,7 @@
 #include "xfa/elements/XDesign_ScalarItems.h"
 #include "xfa/template/XDesign_FormFileList.h"
 #include "xfa/template/XDesign_PageSubform.h"
+#include "xfa/template/XDesign_TransPromoLinks.h"
 
 #include <memory>
 
@@ -137,9 +138,7 @@ void XDesign_FormFile::loadTransPromoContribution(const StringC& designName)
             SysLog.Error(errorText, StringC(), StringC(), StringC(), StringC());
         return;
     }
-    if (xfaTemplate.children.count() > 0)
-        if (const XDesign_PageSubform* root = xfaTemplate.children[0].getAsPageSubform())
-            transpromoRootName = root->name;
+    transpromoRootName = linkTransPromo(xfaTemplate, GlTP_ContributionFileList[transpromoFile]);
 }
 
 void XDesign_FormFile::collectDocumentVariables()

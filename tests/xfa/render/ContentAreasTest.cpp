@@ -7,6 +7,9 @@
 #include "core/EventLogExceptionC.h"
 #include "outdoc/BVDocPage.h"
 #include "statements/ILocales.h"
+#include "transpromo/TP_LAContentC.h"
+#include "transpromo/TP_LayoutAreaC.h"
+#include "transpromo/TP_LayoutAreaRefListC.h"
 #include "xfa/render/PageComposer.h"
 #include "xfa/render/RenderCalls.h"
 #include "xfa/template/XDesign_ContentArea.h"
@@ -285,21 +288,25 @@ TEST_F(ContentAreas, ATransPromoRowIsDrawnAsAnImageFieldOfItsReference)
     area_.place.ResetFromDraw(file_);
 }
 
-TEST_F(ContentAreas, TransPromoLayoutAreasAreNotSupportedYetOnFrontPagesThatHaveThem)
+TEST_F(ContentAreas, TransPromoLayoutAreasAreDrawnOnFrontPagesOnly)
 {
     open();
     XDesign_PageSubform outer;
     makePage(outer, false);
+    TP_LayoutAreaC area;
+    area.name = StringC(u"PROMO");
+    area.dimension = TP_DimensionC(72, 72, 200, 40);
+    GlTP_LayoutAreaRefList.findOrCreate(area);
     BVDocPage page;
-    applyPage(outer, file_, page, StringC(), false, StringC(u"1"), XDesign_Point(), false, 1);
-    page.TPContents.AddNew();
+    // No resource file is loaded: the number outside the list gives the empty resource, a variable.
+    page.TPContents.AddNew() = TP_LAContentC(area.refIndex, 99, StringC(u"Offer"));
+    const auto shows = [&] { return recorder_.of("show").size(); };
+    recorder_.clear();
     applyPage(outer, file_, page, StringC(), true, StringC(u"0"), XDesign_Point(), false, 1);
-    try {
-        applyPage(outer, file_, page, StringC(), false, StringC(u"1"), XDesign_Point(), false, 1);
-        ADD_FAILURE() << "no failure";
-    } catch (const EventLogExceptionC& e) {
-        EXPECT_EQ(u8(e.getErrmsg()), "TransPromo layout areas: not supported yet");
-    }
+    EXPECT_EQ(shows(), 0u);
+    applyPage(outer, file_, page, StringC(), false, StringC(u"1"), XDesign_Point(), false, 1);
+    EXPECT_EQ(shows(), 1u);
+    GlTP_LayoutAreaRefList.reset();
 }
 
 TEST_F(ContentAreas, ContentPagesWhoseDesignOrPageIsMissingFail)

@@ -115,7 +115,7 @@ TEST_F(DrawField, RenderKindsFromTheValueAndTheUi)
         EXPECT_EQ(element.kind, c.kind);
     }
     EXPECT_EQ(occurrences(logged(), "chart fields are not supported yet"), 0) << "chart fields are drawn";
-    EXPECT_EQ(occurrences(logged(), "TransPromo areas of templates are not supported yet"), 1);
+    EXPECT_EQ(occurrences(logged(), "TransPromo areas of templates are not supported yet"), 0);
 
     // A rich-text draw holds its paragraphs, and their inline-command form as its text.
     XDesign_DrawField rich =
