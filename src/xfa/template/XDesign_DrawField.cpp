@@ -472,7 +472,10 @@ void XDesign_DrawField::deriveDynamic(bool isDataField)
 // edit decide.
 void XDesign_DrawField::deriveEmpty()
 {
-    if (text.length() == 0 && !(border && border->isToBear()) && !ui->textEdit.border.isToBear())
+    const bool noRichText = !richText || richText->paragraphs.count() == 0;
+    const bool noCaptionText = !caption || caption->content.paragraphs.count() == 0;
+    if (noRichText && text.length() == 0 && !(border && border->isToBear()) && noCaptionText &&
+        !ui->textEdit.border.isToBear())
         empty = true;
 }
 

@@ -387,6 +387,12 @@ TEST_F(DrawField, AnElementWithNothingToShowIsEmpty)
     EXPECT_FALSE(read("<draw><value><text>x</text></value></draw>", false).empty);
     EXPECT_FALSE(read("<draw><border><edge/></border></draw>", false).empty) << "a border to draw";
     EXPECT_TRUE(read(R"(<draw><border presence="hidden"><edge/></border></draw>)", false).empty);
+    EXPECT_FALSE(read(R"(<draw><caption><value><exData contentType="text/html"><body><p>Note</p></body></exData></value></caption></draw>)",
+                      false)
+                     .empty)
+        << "a caption's rich text to draw";
+    EXPECT_FALSE(read(R"(<draw><ui><textEdit><border><edge/></border></textEdit></ui></draw>)", false).empty)
+        << "a text edit's border to draw";
     EXPECT_EQ(logged().find("not supported yet"), std::string::npos);
 }
 
