@@ -372,9 +372,6 @@ void XDesign_DrawField::mapFieldKind()
     else if (kind == XDesign_KindTextDraw)
         kind = XDesign_KindTextField;
     applyMapping(kWidgetKinds, ui->kind, kind);
-    if (kind == XDesign_KindTransPromoArea)
-        warnNotSupportedYet(u"TransPromo areas of templates are not supported yet; they stay empty",
-                            u"TransPromo-Bereiche in Templates werden noch nicht unterstützt; sie bleiben leer");
 }
 
 // A name carrying the cast tag asks for a barcode: the cast names a definition of the BARCODES
