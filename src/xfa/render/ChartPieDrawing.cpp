@@ -161,8 +161,12 @@ void PieChart::placePlot(const XDesign_Point& origin, float w, float h)
     const float lw = legendBox_.w;
     const float lh = legendBox_.h;
     const float s = legendSpacing_;
-    auto narrower = [&]() { return static_cast<double>(lw) / w > kLegendShare ? w * kGraphShare : w - (lw + s); };
-    auto lower = [&]() { return static_cast<double>(lh) / h > kLegendShare ? h * kGraphShare : h - (lh + s); };
+    auto narrower = [&]() {
+        return static_cast<double>(lw) / w > kLegendShare ? w * kGraphShare : w - (lw + s);
+    };
+    auto lower = [&]() {
+        return static_cast<double>(lh) / h > kLegendShare ? h * kGraphShare : h - (lh + s);
+    };
     plot_.x = origin.x;
     plot_.y = origin.y;
     plot_.w = w;
@@ -213,7 +217,8 @@ float PieChart::automaticRadius(bool labelledOnly)
         const XDesign_ChartSeries& series = chart_.series[c - 1];
         maxAltitude = std::max(maxAltitude, series.altitude);
         const XDesign_ChartLabel& label = series.label;
-        const bool labelled = label.showValue || label.showSeriesName || label.showRowName || label.showPercent;
+        const bool labelled =
+            label.showValue || label.showSeriesName || label.showRowName || label.showPercent;
         if (angleOf(c) > kSmallestSweep && (labelled || !labelledOnly))
             maxFont = std::max(maxFont, label.font.size);
     }
@@ -298,8 +303,8 @@ void PieChart::drawThreeD(const StringC& unit)
     const float r = look.radius > kNoLength ? look.radius : automaticRadius(true);
     if (r < 0)
         SysLog.Exit2(-1202, StringC(u"radius is too small in field \"%1%\" from type circle3D chart"),
-                     StringC(u"Radius ist zu klein im Feld '%1%' vom Typ circle3D-Chart"), field_.name, StringC(),
-                     StringC(), StringC());
+                     StringC(u"Radius ist zu klein im Feld '%1%' vom Typ circle3D-Chart"), field_.name,
+                     StringC(), StringC(), StringC());
     const CHART_AngleC view(look.angleOfView);
     const float k = std::clamp(view.getSin(), 0.0001f, 1.0f);
     const float hw = std::max(0.0f, view.getCos() * r * look.ratioOfBorderHeightToRadius);
@@ -311,7 +316,8 @@ void PieChart::drawThreeD(const StringC& unit)
         segments.quickAsc(0, segments.count() - 1, false);
     for (int i = 0; i < segments.count(); ++i) {
         const CircleChartSegmentC& segment = segments[i];
-        if (std::fabs(segment.startAngle.angle) < kEmptyAngle && std::fabs(segment.stopAngle.angle) < kEmptyAngle)
+        if (std::fabs(segment.startAngle.angle) < kEmptyAngle &&
+            std::fabs(segment.stopAngle.angle) < kEmptyAngle)
             continue;
         drawSegment3D(segment, k, hw);
         const XDesign_ChartSeries& series = chart_.series[segment.column - 1];
