@@ -18,7 +18,6 @@
 #include "xfa/template/XDesign_DrawField.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -36,22 +35,6 @@ constexpr float kFillLineWidth = 0.0001f;
 constexpr float kNoLength = 0.0001f;
 // Within this many degrees of 0 a 3-D segment counts as empty.
 constexpr float kEmptyAngle = 0.01f;
-
-// The colours of series the chart does not define (as the bar charts use them).
-constexpr std::array<std::array<int, 3>, 12> kPalette{{
-    {160, 160, 253},
-    {66, 101, 110},
-    {214, 127, 73},
-    {92, 34, 14},
-    {163, 243, 223},
-    {165, 133, 48},
-    {173, 180, 138},
-    {83, 125, 0},
-    {202, 163, 163},
-    {171, 68, 0},
-    {0, 205, 172},
-    {66, 54, 54},
-}};
 
 bool isVisible(int presence)
 {
@@ -189,23 +172,9 @@ void PieChart::placePlot(const XDesign_Point& origin, float w, float h)
     }
 }
 
-// Columns beyond the chart's series take copies of its last series, or default series filled solid,
-// each in the palette colour of its place in the list.
 void PieChart::lengthenSeries()
 {
-    XDesign_ChartSeriesList& series = chart_.series;
-    const int defined = series.count();
-    for (int i = defined; i < table_.getNoColumns(); ++i) {
-        XDesign_ChartSeries& added = defined > 0 ? series.Add(series[defined - 1]) : series.AddNew();
-        if (defined == 0)
-            added.fill.fillType = XDesign_FillSolid;
-        const std::array<int, 3>& rgb = kPalette[static_cast<std::size_t>(i) % kPalette.size()];
-        BasicColorC colour;
-        colour.red = rgb[0];
-        colour.green = rgb[1];
-        colour.blue = rgb[2];
-        added.fill.color.color = colour;
-    }
+    completeChartSeries(chart_.series, table_.getNoColumns());
 }
 
 float PieChart::automaticRadius(bool labelledOnly)
@@ -580,30 +549,7 @@ void PieChart::drawLabel(int column, float middle, float lx, float ly, const Str
 
 void PieChart::placeLegend(const XDesign_Point& origin, float w, float h)
 {
-    const float lw = legendBox_.w;
-    const float lh = legendBox_.h;
-    switch (chart_.legend.placement) {
-    case XDesign_ChartLegend::PlacementLeft:
-        legendBox_.x = origin.x;
-        legendBox_.y = origin.y + (h - lh) * 0.5f;
-        break;
-    case XDesign_ChartLegend::PlacementTop:
-        legendBox_.x = origin.x + (w - lw) * 0.5f;
-        legendBox_.y = origin.y + h - lh;
-        break;
-    case XDesign_ChartLegend::PlacementBottom:
-        legendBox_.x = origin.x + (w - lw) * 0.5f;
-        legendBox_.y = origin.y;
-        break;
-    case XDesign_ChartLegend::PlacementCorner:
-        legendBox_.x = origin.x + w - lw;
-        legendBox_.y = origin.y + h - lh;
-        break;
-    default:
-        legendBox_.x = origin.x + w - lw;
-        legendBox_.y = origin.y + (h - lh) * 0.5f;
-        break;
-    }
+    placeChartLegend(chart_.legend.placement, legendBox_, origin, w, h);
 }
 
 void drawPie(PDFFileC& pdf, XDesign_DrawField& field, XDesign_Place& box, StringC& value,
