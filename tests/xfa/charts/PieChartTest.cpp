@@ -6,7 +6,9 @@
 #include "xfa/render/RenderTesting.h"
 
 #include "core/EventLogC.h"
+#include "xfa/charts/XDesign_ChartLabel.h"
 #include "xfa/elements/ProtoPointerList.h"
+#include "xfa/render/ChartBarLabels.h"
 #include "xfa/render/CircleChartSegments.h"
 #include "xfa/template/XDesign_DrawField.h"
 
@@ -269,6 +271,23 @@ TEST_F(StackedChart, TheTallestLayerIsPaintedFirst)
     EXPECT_LT(signs[0][3], 0) << "-40 first, downwards";
     EXPECT_GT(signs[1][3], 0);
     EXPECT_DOUBLE_EQ(signs[0][1], signs[1][1]) << "both from the zero line";
+}
+
+TEST(StackedLabels, AWideLabelMayStartInTheHalfGapBeforeItsBar)
+{
+    ChartBar bar;
+    bar.thickness = 10;
+    ChartLabelMeasures m;
+    m.blank = 2;
+    m.text = 30;
+    const int centre = XDesign_ChartLabel::BarTextAlignCenter;
+    const int right = XDesign_ChartLabel::BarTextAlignRight;
+    EXPECT_FLOAT_EQ(chart_bar_labels::alignmentOffset(centre, bar, m), 0) << "grouped bars stop at the bar";
+    bar.alignmentFloor = -5;
+    EXPECT_FLOAT_EQ(chart_bar_labels::alignmentOffset(centre, bar, m), -5) << "(10 - 30) / 2 raised to -hg";
+    m.text = 4;
+    EXPECT_FLOAT_EQ(chart_bar_labels::alignmentOffset(centre, bar, m), 3);
+    EXPECT_FLOAT_EQ(chart_bar_labels::alignmentOffset(right, bar, m), 4) << "10 - 2 - 4";
 }
 
 TEST_F(StackedChart, PositionsShareThePlotWithHalfGaps)
