@@ -1,9 +1,11 @@
 // Chart fields as a drawing meets them: a table of 100 rows and 10 columns parsed from its text and
 // its cells read as numbers through a locale and a data picture (the budget is 200 microseconds); a
 // vertical and a horizontal bar chart of 12 rows and 4 columns with value labels, grid lines and a
-// legend drawn through the real kit (150 microseconds each); and 10,000 chart fields drawn one per
-// page of one output file, whose peak memory after 1,000 and after 10,000 pages must stay within
-// 10 MB, reported as the counters peak_mb_1000 and peak_mb_10000.
+// legend drawn through the real kit (150 microseconds each); a stacked chart of 12 rows and 4 layers
+// (150 microseconds), a pie of 8 segments with labels and legend (100 microseconds) and a 3-D pie of 8
+// segments (200 microseconds); and 10,000 bar chart fields, and 10,000 pie fields, drawn one per page
+// of one output file, whose peak memory after 1,000 and after 10,000 pages must stay within 10 MB,
+// reported as the counters peak_mb_1000 and peak_mb_10000.
 #include <benchmark/benchmark.h>
 
 #include "PdfBenchFile.h"
@@ -93,7 +95,7 @@ void registerSans()
 class ChartBench
 {
   public:
-    explicit ChartBench(const char* type)
+    explicit ChartBench(const char* type, int columns = 4) : value(tableText(12, columns))
     {
         registerSans();
         InstallLocales();
@@ -121,7 +123,7 @@ class ChartBench
 
     std::unique_ptr<XDesign_DrawField> field;
     XDesign_Place box;
-    StringC value = tableText(12, 4);
+    StringC value;
 
   private:
     XML_File file_;
@@ -135,9 +137,9 @@ std::string benchPdf(const char* name)
 // Charts per page while the drawing is timed, so that no page's content grows without end.
 constexpr std::int64_t kChartsPerPage = 200;
 
-void drawBarChart(benchmark::State& state, const char* type)
+void drawChart(benchmark::State& state, const char* type, int columns = 4)
 {
-    ChartBench bench(type);
+    ChartBench bench(type, columns);
     const std::string pdf = benchPdf("brevantis_bench_bars.pdf");
     {
         BenchFile out(pdf);
@@ -158,15 +160,33 @@ void drawBarChart(benchmark::State& state, const char* type)
 
 void drawVerticalBars(benchmark::State& state)
 {
-    drawBarChart(state, "verticalBar");
+    drawChart(state, "verticalBar");
 }
 BENCHMARK(drawVerticalBars)->Unit(benchmark::kMicrosecond);
 
 void drawHorizontalBars(benchmark::State& state)
 {
-    drawBarChart(state, "horizontalBar");
+    drawChart(state, "horizontalBar");
 }
 BENCHMARK(drawHorizontalBars)->Unit(benchmark::kMicrosecond);
+
+void drawStackedBars(benchmark::State& state)
+{
+    drawChart(state, "verticalStaple");
+}
+BENCHMARK(drawStackedBars)->Unit(benchmark::kMicrosecond);
+
+void drawPie(benchmark::State& state)
+{
+    drawChart(state, "circle", 8);
+}
+BENCHMARK(drawPie)->Unit(benchmark::kMicrosecond);
+
+void drawPie3D(benchmark::State& state)
+{
+    drawChart(state, "circle3D", 8);
+}
+BENCHMARK(drawPie3D)->Unit(benchmark::kMicrosecond);
 
 double peakMegabytes()
 {
@@ -176,9 +196,9 @@ double peakMegabytes()
 }
 
 // One chart per page of one file; the peak after the first 1,000 pages and after all 10,000.
-void chartPages(benchmark::State& state)
+void drawPages(benchmark::State& state, const char* type, int columns)
 {
-    ChartBench bench("verticalBar");
+    ChartBench bench(type, columns);
     const std::string pdf = benchPdf("brevantis_bench_chart_pages.pdf");
     double at1000 = 0;
     double at10000 = 0;
@@ -198,7 +218,18 @@ void chartPages(benchmark::State& state)
     state.counters["peak_mb_10000"] = at10000;
     state.counters["growth_mb"] = at10000 - at1000;
 }
+
+void chartPages(benchmark::State& state)
+{
+    drawPages(state, "verticalBar", 4);
+}
 BENCHMARK(chartPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void piePages(benchmark::State& state)
+{
+    drawPages(state, "circle", 8);
+}
+BENCHMARK(piePages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

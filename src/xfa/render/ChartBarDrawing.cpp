@@ -2,6 +2,11 @@
 // column, over a value axis calibrated from the data, with a category axis of row names, grid lines,
 // a filled and edged plot area, value labels and a legend of the column names. The two charts share
 // every step; they differ in which axis carries the values and in the direction of the bars.
+//
+// The stacked chart shares the vertical chart's frame but puts all bars of a row at one position,
+// the largest absolute value painted first so that each smaller bar stands in front of the larger
+// ones, and marks the values with level lines across the plot. Its axes, background and grid lines
+// show even when the graph is hidden.
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "statements/ILocale.h"
@@ -18,7 +23,6 @@
 #include "xfa/template/XDesign_DrawField.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -38,22 +42,6 @@ constexpr double kShortestBar = 0.001;
 
 constexpr TextRenderingTypeE kLabelRendering = RenderingQolm;
 
-// The colours of series the chart does not define.
-constexpr std::array<std::array<int, 3>, 12> kPalette{{
-    {160, 160, 253},
-    {66, 101, 110},
-    {214, 127, 73},
-    {92, 34, 14},
-    {163, 243, 223},
-    {165, 133, 48},
-    {173, 180, 138},
-    {83, 125, 0},
-    {202, 163, 163},
-    {171, 68, 0},
-    {0, 205, 172},
-    {66, 54, 54},
-}};
-
 bool isVisible(int presence)
 {
     return presence == XDesign_PresenceVisible;
@@ -68,11 +56,33 @@ StringC trimmedName(ChartTableC& table, int row, int column)
 }
 
 // One bar chart being drawn into one field.
+// One value of a stacked position with the data column (from 1) it belongs to; ordered by the
+// absolute value, so that a descending sort paints the tallest layer first.
+class PDFValueLayerC
+{
+  public:
+    PDFValueLayerC() = default;
+    PDFValueLayerC(float value, int layer) : value(value), layer(layer) {}
+    void init() { *this = PDFValueLayerC(); }
+    void set(float newValue, int newLayer)
+    {
+        value = newValue;
+        layer = newLayer;
+    }
+    bool operator<(const PDFValueLayerC& other) const { return std::fabs(value) < std::fabs(other.value); }
+
+    float value = 0;
+    int layer = -1;
+};
+
+enum class BarLayout { Vertical, Horizontal, Stacked };
+
 class BarChart
 {
   public:
-    BarChart(PDFFileC& pdf, XDesign_DrawField& field, const XDesign_Chart& chart, bool horizontal)
-        : pdf_(pdf), field_(field), chart_(chart), horizontal_(horizontal)
+    BarChart(PDFFileC& pdf, XDesign_DrawField& field, const XDesign_Chart& chart, BarLayout layout)
+        : pdf_(pdf), field_(field), chart_(chart), horizontal_(layout == BarLayout::Horizontal),
+          stacked_(layout == BarLayout::Stacked)
     {
     }
 
@@ -96,12 +106,17 @@ class BarChart
     void drawGridLines();
     void lengthenSeries();
     void drawBars(const StringC& unit);
+    void drawStacks(const StringC& unit);
+    void drawLevelLines();
+    // The values of data row `row`, largest absolute value first.
+    void sortLayers(int row, ListT<PDFValueLayerC>& layers);
     void placeLegend(const XDesign_Point& origin, float w, float h);
 
     PDFFileC& pdf_;
     XDesign_DrawField& field_;
     XDesign_Chart chart_;
     bool horizontal_;
+    bool stacked_;
     ChartTableC table_;
     StringC labelPicture_;
     AxisDrawC left_;
@@ -136,7 +151,17 @@ void BarChart::draw(XDesign_Place& box, StringC& value, const XDesign_Point& ori
     placeArea(origin, box.w, box.h);
     placePlot();
     lengthenSeries();
-    if (isVisible(chart_.graph.presence)) {
+    if (stacked_) {
+        drawBottomLabels();
+        drawLeftLabels();
+        paintChartBox(pdf_, chart_.graph.fill, plot_.x, plot_.y, plot_.w, plot_.h);
+        outlineChartBox(pdf_, chart_.graph.edge, plot_.x, plot_.y, plot_.w, plot_.h);
+        drawGridLines();
+        if (isVisible(chart_.graph.presence)) {
+            drawStacks(unit);
+            drawLevelLines();
+        }
+    } else if (isVisible(chart_.graph.presence)) {
         drawBottomLabels();
         drawLeftLabels();
         paintChartBox(pdf_, chart_.graph.fill, plot_.x, plot_.y, plot_.w, plot_.h);
@@ -361,23 +386,9 @@ void BarChart::drawGridLines()
     draw(chart_.graph.gridLine[1], left_, !horizontal_, plot_.y, plot_.h, horizontal);
 }
 
-// Columns beyond the chart's series take copies of its last series, or default series filled solid,
-// each in the palette colour of its place in the list.
 void BarChart::lengthenSeries()
 {
-    XDesign_ChartSeriesList& series = chart_.series;
-    const int defined = series.count();
-    for (int i = defined; i < table_.getNoColumns(); ++i) {
-        XDesign_ChartSeries& added = defined > 0 ? series.Add(series[defined - 1]) : series.AddNew();
-        if (defined == 0)
-            added.fill.fillType = XDesign_FillSolid;
-        const std::array<int, 3>& rgb = kPalette[static_cast<std::size_t>(i) % kPalette.size()];
-        BasicColorC colour;
-        colour.red = rgb[0];
-        colour.green = rgb[1];
-        colour.blue = rgb[2];
-        added.fill.color.color = colour;
-    }
+    completeChartSeries(chart_.series, table_.getNoColumns());
 }
 
 void BarChart::drawBars(const StringC& unit)
@@ -437,40 +448,102 @@ void BarChart::drawBars(const StringC& unit)
     }
 }
 
-void BarChart::placeLegend(const XDesign_Point& origin, float w, float h)
+void BarChart::sortLayers(int row, ListT<PDFValueLayerC>& layers)
 {
-    const float lw = legendBox_.w;
-    const float lh = legendBox_.h;
-    switch (chart_.legend.placement) {
-    case XDesign_ChartLegend::PlacementLeft:
-        legendBox_.x = origin.x;
-        legendBox_.y = origin.y + (h - lh) * 0.5f;
-        break;
-    case XDesign_ChartLegend::PlacementTop:
-        legendBox_.x = origin.x + (w - lw) * 0.5f;
-        legendBox_.y = origin.y + h - lh;
-        break;
-    case XDesign_ChartLegend::PlacementBottom:
-        legendBox_.x = origin.x + (w - lw) * 0.5f;
-        legendBox_.y = origin.y;
-        break;
-    case XDesign_ChartLegend::PlacementCorner:
-        legendBox_.x = origin.x + w - lw;
-        legendBox_.y = origin.y + h - lh;
-        break;
-    default:
-        legendBox_.x = origin.x + w - lw;
-        legendBox_.y = origin.y + (h - lh) * 0.5f;
-        break;
+    for (int c = 1; c <= table_.getNoColumns(); ++c)
+        layers.AddNew().set(static_cast<float>(table_.getElement(c, row, false, false).value), c);
+    if (layers.count() > 1)
+        layers.quickAsc(0, layers.count() - 1, false);
+}
+
+void BarChart::drawStacks(const StringC& unit)
+{
+    const int m = table_.getNoRows();
+    if (m == 0 || table_.getNoColumns() == 0)
+        return;
+    const ILocale& locale = pGlLocales->findLocale(field_.locale);
+    const AxisCalibrationC& calibration = left_.calibration;
+    const float gap = static_cast<float>(chart_.graph.axis[1].gap) / kGapPercent;
+    const float width = plot_.w / (m * (gap + 1));
+    const float halfGap = gap * width * 0.5f;
+    long double zeroValue = 0;
+    const float base = std::clamp(calibration.getPercentValue(zeroValue), 0.0f, 1.0f);
+    const float zero = base * plot_.h;
+    float x = plot_.x + halfGap;
+    for (int r = 1; r <= m; ++r) {
+        ListT<PDFValueLayerC> layers{4};
+        sortLayers(r, layers);
+        for (int i = 0; i < layers.count(); ++i) {
+            const int c = layers[i].layer;
+            long double value = layers[i].value;
+            const float length =
+                (std::clamp(calibration.getPercentValue(value), 0.0f, 1.0f) - base) * plot_.h;
+            XDesign_ChartSeries& series = chart_.series[c - 1];
+            XDesign_ChartDataPoint* point =
+                r <= series.dataPoints.count() ? &series.dataPoints[r - 1] : nullptr;
+            const XDesign_Fill& fill = point != nullptr && point->hasFill ? point->fill : series.fill;
+            const XDesign_Edge& edge = point != nullptr && point->hasEdge ? point->edge : series.edge;
+            XDesign_ChartLabel& label = point != nullptr && point->hasLabel ? point->label : series.label;
+            if (std::fabs(static_cast<double>(length)) > kShortestBar) {
+                paintChartBox(pdf_, fill, x, plot_.y + zero, width, length);
+                outlineChartBox(pdf_, edge, x, plot_.y + zero, width, length);
+            }
+            ChartBar bar;
+            bar.across = x;
+            bar.thickness = width;
+            bar.zero = zero;
+            bar.length = length;
+            bar.plotLength = plot_.h;
+            bar.plotOrigin = plot_.y;
+            bar.alignmentFloor = -halfGap;
+            const ChartBarValue labelled{rowNames_[r - 1], columnNames_[c - 1],
+                                         table_.getElement(c, r, false, false).value, unit};
+            drawChartBarLabel(pdf_, label, labelled, bar, false, locale, labelPicture_);
+        }
+        x += width + 2 * halfGap;
     }
 }
 
+void BarChart::drawLevelLines()
+{
+    const AxisCalibrationC& calibration = left_.calibration;
+    long double zeroValue = 0;
+    const float base = std::clamp(calibration.getPercentValue(zeroValue), 0.0f, 1.0f);
+    PDFlibAdapter& kit = pdf_.getAdapter();
+    for (int r = 1; r <= table_.getNoRows(); ++r) {
+        ListT<PDFValueLayerC> layers{4};
+        sortLayers(r, layers);
+        for (int i = 0; i < layers.count(); ++i) {
+            const int c = layers[i].layer;
+            long double value = layers[i].value;
+            const float length =
+                (std::clamp(calibration.getPercentValue(value), 0.0f, 1.0f) - base) * plot_.h;
+            const XDesign_ChartSeries& series = chart_.series[c - 1];
+            const XDesign_ChartDataPoint* point =
+                r <= series.dataPoints.count() ? &series.dataPoints[r - 1] : nullptr;
+            const XDesign_Edge& level = point != nullptr && point->hasLevel ? point->level : series.level;
+            if (!(std::fabs(static_cast<double>(length)) > kShortestBar) || !drawsChartLine(level))
+                continue;
+            level.applySettings(pdf_);
+            const float y = plot_.y + base * plot_.h + length;
+            kit.moveto(plot_.x, y);
+            kit.lineto(plot_.x + plot_.w, y);
+            kit.stroke();
+        }
+    }
+}
+
+void BarChart::placeLegend(const XDesign_Point& origin, float w, float h)
+{
+    placeChartLegend(chart_.legend.placement, legendBox_, origin, w, h);
+}
+
 void drawBarChart(PDFFileC& pdf, XDesign_DrawField& field, XDesign_Place& box, StringC& value,
-                  const XDesign_Point& origin, StringC& unit, bool horizontal)
+                  const XDesign_Point& origin, StringC& unit, BarLayout layout)
 {
     const XDesign_Chart* chart = field.ui ? field.ui->chart.get() : nullptr;
     const XDesign_Chart defaults;
-    BarChart(pdf, field, chart != nullptr ? *chart : defaults, horizontal).draw(box, value, origin, unit);
+    BarChart(pdf, field, chart != nullptr ? *chart : defaults, layout).draw(box, value, origin, unit);
 }
 
 } // namespace
@@ -478,11 +551,17 @@ void drawBarChart(PDFFileC& pdf, XDesign_DrawField& field, XDesign_Place& box, S
 void XDesign_DrawField::applyChartVerticalBar(PDFFileC& pdf, XDesign_Place& box, StringC& value,
                                               const XDesign_Point& origin, StringC& unit)
 {
-    drawBarChart(pdf, *this, box, value, origin, unit, false);
+    drawBarChart(pdf, *this, box, value, origin, unit, BarLayout::Vertical);
 }
 
 void XDesign_DrawField::applyChartHorizontalBar(PDFFileC& pdf, XDesign_Place& box, StringC& value,
                                                 const XDesign_Point& origin, StringC& unit)
 {
-    drawBarChart(pdf, *this, box, value, origin, unit, true);
+    drawBarChart(pdf, *this, box, value, origin, unit, BarLayout::Horizontal);
+}
+
+void XDesign_DrawField::applyChartVerticalStaple(PDFFileC& pdf, XDesign_Place& box, StringC& value,
+                                                 const XDesign_Point& origin, StringC& unit)
+{
+    drawBarChart(pdf, *this, box, value, origin, unit, BarLayout::Stacked);
 }

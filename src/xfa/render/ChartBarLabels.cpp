@@ -135,7 +135,7 @@ float alignmentOffset(int barTextAlign, const ChartBar& bar, const ChartLabelMea
         offset = (bar.thickness - m.text) * 0.5f;
         break;
     }
-    return std::max(0.0f, offset);
+    return std::max(bar.alignmentFloor, offset);
 }
 
 float horizontalOffset(int placement, int barTextAlign, const ChartBar& bar, const ChartLabelMeasures& m,

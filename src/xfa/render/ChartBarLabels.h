@@ -24,6 +24,9 @@ struct ChartBar
     // The plot's height (vertical) or width (horizontal), and its bottom y or left x.
     float plotLength = 0;
     float plotOrigin = 0;
+    // Vertical chart: how far left of the bar its label may start; a stacked chart lets it reach
+    // into the half gap before the bar.
+    float alignmentFloor = 0;
 };
 
 // What a bar's label may show.

@@ -1,23 +1,9 @@
 // The chart of a chart field: the field's value must be a chart table, and the chart's type chooses
-// the renderer. Types without a renderer draw nothing; those whose renderers are still to come say
-// so once per run.
-#include "core/EventLogC.h"
+// the renderer. Types without a renderer draw nothing.
 #include "xfa/charts/ChartTableC.h"
 #include "xfa/charts/XDesign_Chart.h"
 #include "xfa/elements/XDesign_UI.h"
 #include "xfa/template/XDesign_DrawField.h"
-
-namespace {
-
-void notDrawnYet(const char16_t* type)
-{
-    SysLog.Warn2NotRepeat(
-        StringC(u"chart type '%1%' is not supported yet; it is not drawn"),
-        StringC(u"Diagrammtyp '%1%' wird noch nicht unterstuetzt; er wird nicht gezeichnet"), StringC(type),
-        StringC(), StringC(), StringC());
-}
-
-} // namespace
 
 void XDesign_DrawField::applyChartField(PDFFileC& pdf, XDesign_Place& box, StringC& value,
                                         const XDesign_Point& origin)
@@ -35,13 +21,13 @@ void XDesign_DrawField::applyChartField(PDFFileC& pdf, XDesign_Place& box, Strin
         applyChartVerticalBar(pdf, box, value, origin, unit);
         break;
     case XDesign_ChartTypeVerticalStaple:
-        notDrawnYet(u"verticalStaple");
+        applyChartVerticalStaple(pdf, box, value, origin, unit);
         break;
     case XDesign_ChartTypeCircle:
-        notDrawnYet(u"circle");
+        applyChartCircle(pdf, box, value, origin, unit);
         break;
     case XDesign_ChartTypeCircle3D:
-        notDrawnYet(u"circle3D");
+        applyChartCircle3D(pdf, box, value, origin, unit);
         break;
     default:
         // Horizontal stapled bars, lines and areas have no renderer: the field stays empty.

@@ -93,6 +93,13 @@ class XDesign_DrawField
                                  const XDesign_Point& origin, StringC& unit);
     void applyChartVerticalBar(PDFFileC& pdf, XDesign_Place& box, StringC& value, const XDesign_Point& origin,
                                StringC& unit);
+    void applyChartVerticalStaple(PDFFileC& pdf, XDesign_Place& box, StringC& value,
+                                  const XDesign_Point& origin, StringC& unit);
+    // The pies (xfa/render/ChartPieDrawing.cpp).
+    void applyChartCircle(PDFFileC& pdf, XDesign_Place& box, StringC& value, const XDesign_Point& origin,
+                          StringC& unit);
+    void applyChartCircle3D(PDFFileC& pdf, XDesign_Place& box, StringC& value, const XDesign_Point& origin,
+                            StringC& unit);
 
     XDesign_Place place;
     int kind = XDesign_KindPlain;

@@ -136,19 +136,11 @@ TEST_F(BarChart, TheTypeChoosesTheRenderer)
     EXPECT_TRUE(recorder_.calls.empty()) << "nor an empty value";
     draw("horizontalBar", "", table);
     EXPECT_GT(recorder_.count("fill"), 0);
-    for (int round = 0; round < 2; ++round)
-        for (const char* later : {"verticalStaple", "circle", "circle3D"}) {
-            draw(later, "", table);
-            EXPECT_TRUE(recorder_.calls.empty()) << later;
-        }
-    const std::string log = ScratchDirectory::read(dir_.path("charts.log"));
-    for (const char* later : {"verticalStaple", "circle", "circle3D"}) {
-        const std::string line =
-            std::string("chart type '") + later + "' is not supported yet; it is not drawn";
-        const auto first = log.find(line);
-        EXPECT_NE(first, std::string::npos) << later;
-        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << later << ": once per run";
+    for (const char* drawn : {"verticalStaple", "circle", "circle3D"}) {
+        draw(drawn, "", table);
+        EXPECT_GT(recorder_.count("fill"), 0) << drawn;
     }
+    EXPECT_EQ(ScratchDirectory::read(dir_.path("charts.log")).find("not supported yet"), std::string::npos);
 }
 
 TEST_F(BarChart, AxisLabelsAndGridLinesFollowTheirAxes)
