@@ -69,7 +69,7 @@ int Entgeltabrechnung::neuerVersandplan(const dp_SendungsFreimachungsInfo& resul
 {
     const PlanProduct product = planProduct(result);
     Versandplan& plan = Versandplaene.AddNew();
-    plan.Mehrzweckfeld = result.LaufNrText;
+    plan.Mehrzweckfeld = result.Mehrzweckfeld;
     plan.Qualifier = qualifier;
     plan.IsExtraSimplex = shipment.IsExtraSimplex;
     plan.UniqueProcessName = uniqueProcessName;

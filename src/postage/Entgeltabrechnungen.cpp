@@ -148,7 +148,7 @@ int Entgeltabrechnungen::GetIndexOfEntgeltabrechnung(const dp_SendungsInfo& ship
             statement.KundenNr != mandant.KundenNrZahler || statement.VerfahrensNr != procedure ||
             statement.Leitregion != region || statement.Einlieferungstag != shipment.Einlieferungstag ||
             statement.Absender != mandant.KundenNrAbsender || statement.Mandant != mandant.MandantID ||
-            statement.Buchungstext != shipment.Buchungstext || statement.SammelNr != shipment.SammelNr ||
+            statement.Buchungstext != shipment.Buchungstext || statement.SammelNr != shipment.SammlungsNr ||
             statement.Vertragstyp != result.Vertragstyp || statement.EnvelopeID != result.EnvelopeID ||
             (infoPost == 1 && statement.InfoPostAktion != shipment.Aktion) ||
             statement.Status != Entgeltabrechnung::OFFEN)
@@ -231,12 +231,12 @@ int Entgeltabrechnungen::neueEntgeltabrechnung(const dp_SendungsInfo& shipment,
     statement.Buchungstext = shipment.Buchungstext;
     statement.Konsolidierer = result.Konsolidierer;
     statement.KonsolidiererNr = result.KonsolidiererNr;
-    statement.Konsolidierrabatt = shipment.Konsolidierrabatt;
-    statement.Konsolidieraufwand = shipment.Konsolidieraufwand;
+    statement.Konsolidierrabatt = shipment.KonsolidierRabatt;
+    statement.Konsolidieraufwand = shipment.KonsolidierAufwand;
     statement.Einlieferer = result.Einlieferer;
     statement.ProduktionsstaetteDPAG = result.ProduktionsstaetteDPAG;
     statement.Absender = mandant.KundenNrAbsender;
-    statement.SammelNr = shipment.SammelNr;
+    statement.SammelNr = shipment.SammlungsNr;
     if (statement.InfoPost == 1)
         statement.InfoPostAktion = shipment.Aktion;
     statement.EnvelopeID = result.EnvelopeID;
@@ -251,7 +251,7 @@ Versandplan& Entgeltabrechnungen::SendungInAbrechnungAufnehmen(dp_SendungsInfo& 
     if (LaufNrText.is_null())
         formRunId();
     Geaendert = true;
-    result.LaufNrText = LaufNrText;
+    result.Mehrzweckfeld = LaufNrText;
     if (shipment.Sendungsart == u"BRIEF" || shipment.Sendungsart == u"POSTKARTE")
         shipment.Aktion.flush();
     const int inland = result.Inland ? 1 : 0;
@@ -282,9 +282,9 @@ Versandplan& Entgeltabrechnungen::SendungInAbrechnungAufnehmen(dp_SendungsInfo& 
                                             VersandPlanNr, product);
     Versandplan& plan = statement.Versandplaene[planAt];
 
-    result.Preis = statement.Preise.setzePreis(shipment.Sendungsart, result.ProduktName, inland,
-                                               result.Gewicht, result.Dicke, mandant, result.MwSt, materials,
-                                               shipment.Zusatzleistungen, shipment.Material);
+    result.Entgelt = statement.Preise.setzePreis(
+        shipment.Sendungsart, result.ProduktName, inland, result.Gewicht, result.Dicke, mandant, result.MwSt,
+        materials, shipment.Zusatzleistungen, shipment.MaterialIndex);
     const int number = ++statement.AnzahlSendungen;
     if (statement.Inland == 0)
         plan.AddSendungsnummerAusland(number, shipment.LKZ, result.ProduktName, result.Gewicht,

@@ -8,41 +8,66 @@
 #include "core/StringC.h"
 #include "postage/Produkt.h"
 
-// The shipment a document makes.
+// The shipment a document makes. The post-processor fills it from the document's postage record
+// before every simulation or registration; `is_ok` completes the two dates.
 class dp_SendungsInfo
 {
   public:
+    dp_SendungsInfo() = default;
+    // Callers pass an empty text for a value they do not have; the other fields keep their defaults.
+    dp_SendungsInfo(StringC const& mandant, StringC const& sendungsart, StringC const& plz,
+                    StringC const& lkz, StringC const& dvBearbeitungstag, StringC const& einlieferungstag,
+                    StringC const& aktion, StringC const& qualifier, StringC const& uniqueProcessName,
+                    StringC const& dokument, bool isExtraSimplex, StringC const& buchungstext,
+                    int materialIndex);
+
+    void setPrz(int behaelterPrez, int palettenPrez);
+    void setKonsolidierer(StringC const& konsolidierer, StringC const& leitregion,
+                          int softwareKonsolidiererFileID, int sammlungsNr, float konsolidierRabatt,
+                          float konsolidierAufwand);
+
+    // Validates the shipment and completes its dates and country code; on failure false with the
+    // first failing check's message in `message`, which is left untouched on success. The completed
+    // dates and the trimmed country code stay also when a later check fails.
+    bool is_ok(StringC& message);
+
     StringC Mandant;
-    StringC Sendungsart; // the product search may normalise it
+    StringC Sendungsart; // the product search may replace it by the effective type
     StringC PLZ;
-    StringC LKZ;
+    StringC LKZ;               // empty means Germany
     StringC DVBearbeitungstag; // DD.MM.YYYY
     StringC Einlieferungstag;  // DD.MM.YYYY
-    StringC Aktion;            // InfoPost and DialogPost only; cleared for letters and postcards
+    StringC Aktion;            // InfoBrief, InfoPost and DialogPost campaigns
     StringC Qualifier;
-    StringC Reserved; // empty
-    StringC DocName;
-    bool IsExtraSimplex = false;
-    StringC Buchungstext;
-    int Material = -1; // index of the letter's make-up in the run's list
-    StringC PremiumAdressID;
-    ListT<StringC> PossibleEnvelope;
     StringC UniqueProcessName;
-    int SammelNr = 0;
+    StringC TransportWeg; // "LUFT" or "LAND"
+    StringC Dokument;     // the document's name in messages
+    StringC Konsolidierer;
+    StringC Leitregion; // of a BZE consolidation; empty for BZA
+    int SammlungsNr = 0;
+    StringC Buchungstext;
     int SoftwareKonsolidiererFileID = -1;
-    float Konsolidierrabatt = 0; // percent
-    float Konsolidieraufwand = 0;
-    int PalettenPrez = 0;
     int BehaelterPrez = 0;
-    ListT<StringC> Zusatzleistungen;
+    int PalettenPrez = 0;
+    bool IsExtraSimplex = false;
+    StringC PremiumAdressID;
+    int MaterialIndex = -1; // index of the letter's make-up in MTMM
+    ListT<StringC> Umschlaege;
+    float KonsolidierRabatt = 0; // percent
+    float KonsolidierAufwand = 0;
+    ListT<StringC> Zusatzleistungen; // additional services booked with the shipment
 };
+
+// Whether the text is a date DD.MM.YYYY of the years 2000 to 2100 that the calendar has.
+bool check_Datum(StringC text);
 
 // The result of the product search for a shipment and of its booking.
 class dp_SendungsFreimachungsInfo
 {
   public:
     StringC SendungsplanNr;
-    DecimalFloat Preis; // euros, exact
+    DecimalFloat Entgelt;    // euros, exact
+    StringC PLZEinlieferung; // postcode of the inducer's posting place
     int MandantPos = -1;
     int ProduktCashPos = -1;
     int ProdSeparationPos = -1;
@@ -72,7 +97,7 @@ class dp_SendungsFreimachungsInfo
     StringC Einlieferungstag; // DD.MM.YYYY
 
     // --- the booking's answer ---
-    StringC LaufNrText;
+    StringC Mehrzweckfeld; // the run id of the statements
     int EntgeltabrechnungsNr = 0;
     int SendungsNr = 0;
     StringC EAID;

@@ -189,17 +189,17 @@ void DocBrevantisInfo::PreCalulateDPDVFrei(BVDocument* document)
     shipment.Einlieferungstag = postage.Einlieferungstag;
     shipment.Aktion = postage.Aktion;
     shipment.Qualifier = document->Qualifier;
-    shipment.DocName = document->DocRef;
+    shipment.Dokument = document->DocRef;
     shipment.IsExtraSimplex = document->IsExtraSimplex;
     shipment.Buchungstext = postage.Buchungstext;
-    shipment.Material = Material;
+    shipment.MaterialIndex = Material;
     shipment.PremiumAdressID = postage.PremiumAdressID;
-    shipment.PossibleEnvelope = document->EnvelopeInfo.PossibleEnvelope;
+    shipment.Umschlaege = document->EnvelopeInfo.PossibleEnvelope;
 
     dp_SendungsFreimachungsInfo const result = dpf->SimuliereSendung(shipment, document->EnvelopeInfo.materials);
     setUniqueProcessName(result.SendungsplanNr);
     setVPID(result.SendungsplanNr);
-    setPreis(result.Preis);
+    setPreis(result.Entgelt);
     MandantPos = result.MandantPos;
     ProduktCashPos = result.ProduktCashPos;
     ProdSeparationPos = result.ProdSeparationPos;

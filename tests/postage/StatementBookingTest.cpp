@@ -110,14 +110,14 @@ class StatementBookingTest : public PostageTest
 TEST_F(StatementBookingTest, TheFirstBookingOfARunOpensStatementAndPlanAndAnswersTheMarksNumbers)
 {
     const dp_SendungsFreimachungsInfo first = book({});
-    EXPECT_EQ(utf8(first.LaufNrText), "0001");
+    EXPECT_EQ(utf8(first.Mehrzweckfeld), "0001");
     EXPECT_EQ(utf8(first.VersandplanID), "1");
     EXPECT_EQ(first.EntgeltabrechnungsNr, 1);
     EXPECT_EQ(first.SendungsNr, 1);
     EXPECT_EQ(first.FrankierIdLfdNr, 1);
     EXPECT_EQ(utf8(first.EAID), "5012345678-1001-1");
     EXPECT_EQ(utf8(first.ProduktText), "BRIEF STANDARD");
-    EXPECT_EQ(utf8(first.Preis.toString()), "0.95");
+    EXPECT_EQ(utf8(first.Entgelt.toString()), "0.95");
     EXPECT_EQ(utf8(first.FrankierIdPrefixText), utf8(FrankierIdPrefix(1, StringC(u"5012345678"), 1).Value()));
     EXPECT_TRUE(GlEntgeltabrechnungen.Geaendert);
 
@@ -148,7 +148,7 @@ TEST_F(StatementBookingTest, TheRunIdIsTheRunNumberInBase36AndWrapsAfterFourDigi
          std::vector<Row>{{42, "0016", 42}, {wrap - 1, "ZZZZ", wrap - 1}, {wrap, "0001", 1}}) {
         GlEntgeltabrechnungen.reset();
         GlEntgeltabrechnungen.LaufNr = row.laufNr;
-        EXPECT_EQ(utf8(book({}).LaufNrText), row.id);
+        EXPECT_EQ(utf8(book({}).Mehrzweckfeld), row.id);
         EXPECT_EQ(GlEntgeltabrechnungen.LaufNr, row.laufNrAfter);
     }
 }
@@ -174,13 +174,13 @@ TEST_F(StatementBookingTest, AChangedPriceOpensANewStatementAndAPlanKeepsItsFirs
     book({});
     GlPreise.Inland[0].Produkte[0].Entgelt = DecimalFloat(StringC(u"1.00"));
     // The open plan takes the shipment at the price recorded for the product.
-    EXPECT_EQ(utf8(book({}).Preis.toString()), "0.95");
+    EXPECT_EQ(utf8(book({}).Entgelt.toString()), "0.95");
     Shipment otherPlan;
     otherPlan.qualifier = u"Q2";
     const dp_SendungsFreimachungsInfo moved = book(otherPlan);
     EXPECT_EQ(moved.EntgeltabrechnungsNr, 2);
     EXPECT_EQ(utf8(moved.EAID), "5012345678-1001-2");
-    EXPECT_EQ(utf8(moved.Preis.toString()), "1");
+    EXPECT_EQ(utf8(moved.Entgelt.toString()), "1");
     // The search runs from the newest statement: the next shipment of the family goes there too.
     EXPECT_EQ(book({}).EntgeltabrechnungsNr, 2);
     // An unchanged price keeps the statement for a new plan.

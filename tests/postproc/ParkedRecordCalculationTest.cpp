@@ -25,7 +25,7 @@ class FixedPostage : public dp_dvfrei
     {
         ++calls;
         asked = shipment.Sendungsart;
-        askedName = shipment.DocName;
+        askedName = shipment.Dokument;
         return answer;
     }
     // The parked records never reach the statement actions.
@@ -102,7 +102,7 @@ class ParkedRecordCalculation : public ::testing::Test
         document_.EnvelopeInfo.Channel1Sheets = 200;
         document_.EnvelopeInfo.Channel2Sheets = 18;
         postage_.answer.SendungsplanNr = text("SP-7");
-        postage_.answer.Preis = DecimalFloat(text("0.85"));
+        postage_.answer.Entgelt = DecimalFloat(text("0.85"));
         postage_.answer.MandantPos = 1;
         postage_.answer.ProduktCashPos = 2;
         postage_.answer.ProdSeparationPos = 4;
