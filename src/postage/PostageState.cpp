@@ -1,6 +1,7 @@
 #include "postage/PostageState.h"
 
 #include "core/LineReaderC.h"
+#include "postage/Aufzahlung.h"
 #include "postage/BriefPostSammlerC.h"
 #include "postage/DPDVEinliefererC.h"
 #include "postage/Entgeltabrechnungen.h"
@@ -27,5 +28,6 @@ void PostageStateC::reset()
     GlEntgeltabrechnungen.reset();
     GlSimulierteEntgeltabrechnungen.reset();
     GlKonsolidierungen.reset();
+    GlAufzahlungen.Flush();
     DPDVIniFile.close();
 }
