@@ -19,7 +19,7 @@ struct PlanProduct
 PlanProduct planProduct(const dp_SendungsFreimachungsInfo& result)
 {
     ListT<StringC> words;
-    result.ProduktName.tokenizer(u' ', words, /*skipEmpty=*/true);
+    result.Produkt.tokenizer(u' ', words, /*skipEmpty=*/true);
     PlanProduct product;
     if (words.count() > 0)
         product.first = words[0];

@@ -200,15 +200,18 @@ void DocBrevantisInfo::PreCalulateDPDVFrei(BVDocument* document)
     setUniqueProcessName(result.SendungsplanNr);
     setVPID(result.SendungsplanNr);
     setPreis(result.Entgelt);
-    MandantPos = result.MandantPos;
-    ProduktCashPos = result.ProduktCashPos;
-    ProdSeparationPos = result.ProdSeparationPos;
+    MandantPos = result.MandantIndex;
+    ProduktCashPos = result.ProduktCacheIndex;
+    ProdSeparationPos = result.ProduktionsSeparationIndex;
     int32_t const channel1 = std::clamp(document->EnvelopeInfo.Channel1Sheets, 0, 127);
     NoSheets = static_cast<uint16_t>((channel1 << 4) | (document->EnvelopeInfo.Channel2Sheets & 0x0F));
 
     if (!result.Inland && (shipment.Sendungsart == StringC(u"BRIEF") || shipment.Sendungsart == StringC(u"POSTKARTE"))) {
-        unsigned const zone = result.EU ? 0 : result.Europa ? 1 : result.Transportweg == StringC(u"LUFT") ? 2 : 3;
-        StringC const& product = result.ProduktName;
+        unsigned const zone = result.EU                                     ? 0
+                              : result.Europa                               ? 1
+                              : result.Transportvermerk == StringC(u"LUFT") ? 2
+                                                                            : 3;
+        StringC const& product = result.Produkt;
         unsigned const format = holds(product, u"POSTKARTE")   ? 0
                                 : holds(product, u"AEROGRAMM") ? 1
                                 : holds(product, u"STANDARD")  ? 2
@@ -221,7 +224,7 @@ void DocBrevantisInfo::PreCalulateDPDVFrei(BVDocument* document)
     }
 
     StringC const& type = result.Sendungsart;
-    if (result.ProduktName.is_null())
+    if (result.Produkt.is_null())
         ProductFamily = 0;
     else if (result.Inland)
         ProductFamily = beginsWith(type, u"BRIEF")        ? 1
