@@ -11,6 +11,7 @@
 #include "postage/Mandanten.h"
 #include "postage/PostageConfiguration.h"
 #include "postage/Preise.h"
+#include "postage/ProduktCash.h"
 
 PostageStateC PostageState;
 
@@ -29,5 +30,6 @@ void PostageStateC::reset()
     GlSimulierteEntgeltabrechnungen.reset();
     GlKonsolidierungen.reset();
     GlAufzahlungen.Flush();
+    GlProduktCash.Flush();
     DPDVIniFile.close();
 }
