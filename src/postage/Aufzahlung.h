@@ -13,3 +13,8 @@ class dp_Aufzahlung
 };
 
 extern ListT<dp_Aufzahlung> GlAufzahlungen;
+
+// Books the recorded top-ups into the shipment plans this run opened in statements that have no
+// report yet (a later entry of the same name wins), then forgets them. Plans read from the store
+// keep their counts.
+void AufzahlungenAnRechnungVermerken();

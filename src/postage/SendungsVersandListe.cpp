@@ -6,8 +6,6 @@
 #include "postage/Entgeltabrechnungen.h"
 #include "postage/PostageState.h"
 
-ListT<dp_Aufzahlung> GlAufzahlungen;
-
 bool dp_SendungsVerweis::operator<(dp_SendungsVerweis const& other) const
 {
     if (IsExtraSimplex != other.IsExtraSimplex)

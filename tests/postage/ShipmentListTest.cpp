@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "postage/Aufzahlung.h"
+#include "postage/Entgeltabrechnungen.h"
 #include "postage/PostageState.h"
 #include "postage/SendungsVersandListe.h"
 
@@ -181,6 +182,50 @@ TEST_F(ShipmentListTest, TheTotalAddsTheDocumentsPostageAndAPositionOutsideThrow
     EXPECT_EQ(letters.Gesamtpreis, amount("4.05"));
     InsertVerweis(letters, reference(-1, u"1", 1), 9);
     EXPECT_THROW(letters.summierePreise(parked), std::out_of_range);
+}
+
+} // namespace
+
+namespace {
+
+Versandplan& openPlan(Entgeltabrechnung& statement, const char16_t* name, bool thisRun, int topUp = 0)
+{
+    Versandplan& plan = statement.Versandplaene.AddNew();
+    plan.UniqueProcessName = StringC(name);
+    plan.ImLaufEroeffnet = thisRun;
+    plan.Aufzahlung = topUp;
+    return plan;
+}
+
+void recordTopUp(const char16_t* name, int pieces)
+{
+    dp_Aufzahlung& topUp = GlAufzahlungen.AddNew();
+    topUp.UniqueProcessName = StringC(name);
+    topUp.Anzahl = pieces;
+}
+
+TEST_F(ShipmentListTest, TopUpsAreBookedIntoThePlansThisRunOpenedInStatementsWithoutReport)
+{
+    Entgeltabrechnung& open = GlEntgeltabrechnungen.AddNew();
+    Versandplan& fresh = openPlan(open, u"P_0", true);
+    Versandplan& stored = openPlan(open, u"P_0", false, 7);
+    Versandplan& other = openPlan(open, u"Q", true);
+    Entgeltabrechnung& reported = GlEntgeltabrechnungen.AddNew();
+    reported.Protokoll = StringC(u"report");
+    Versandplan& closed = openPlan(reported, u"P_0", true);
+
+    AufzahlungenAnRechnungVermerken(); // nothing recorded: nothing changes
+    EXPECT_EQ(stored.Aufzahlung, 7);
+
+    recordTopUp(u"P_0", 120);
+    recordTopUp(u"R_1", 3);
+    recordTopUp(u"P_0", 130);
+    AufzahlungenAnRechnungVermerken();
+    EXPECT_EQ(fresh.Aufzahlung, 130);
+    EXPECT_EQ(stored.Aufzahlung, 7);
+    EXPECT_EQ(other.Aufzahlung, 0);
+    EXPECT_EQ(closed.Aufzahlung, 0);
+    EXPECT_EQ(GlAufzahlungen.count(), 0);
 }
 
 } // namespace
