@@ -10,10 +10,8 @@ bool dp_SendungsVerweis::operator<(dp_SendungsVerweis const& other) const
 {
     if (IsExtraSimplex != other.IsExtraSimplex)
         return IsExtraSimplex;
-    if (Sortiertext < other.Sortiertext)
-        return true;
-    if (other.Sortiertext < Sortiertext)
-        return false;
+    if (int const order = Sortiertext.view().compare(other.Sortiertext.view()); order != 0)
+        return order < 0;
     if (Blaetter != other.Blaetter)
         return Blaetter < other.Blaetter;
     return Position < other.Position;
@@ -23,10 +21,8 @@ bool dp_SendungsVersandListe::operator<(dp_SendungsVersandListe const& other) co
 {
     if (ProduktCode != other.ProduktCode)
         return ProduktCode < other.ProduktCode;
-    if (UniqueProcessName < other.UniqueProcessName)
-        return true;
-    if (other.UniqueProcessName < UniqueProcessName)
-        return false;
+    if (int const order = UniqueProcessName.view().compare(other.UniqueProcessName.view()); order != 0)
+        return order < 0;
     return Sendungsart < other.Sendungsart;
 }
 
