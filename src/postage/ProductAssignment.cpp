@@ -1,7 +1,13 @@
 #include "postage/ProductAssignment.h"
 
+#include "core/EventLogC.h"
+#include "postage/DPDVEinliefererC.h"
+#include "postage/KonsolVertragspartnerC.h"
 #include "postage/LKZs.h"
+#include "postage/Mandanten.h"
+#include "postage/PostageExitCodes.h"
 #include "postage/PostageState.h"
+#include "postage/Produkt.h"
 #include "postage/SendungsInfo.h"
 
 namespace {
@@ -21,6 +27,27 @@ void familyType(dp_SendungsInfo& info, dp_SendungsFreimachungsInfo& result, int&
         info.Sendungsart = StringC(u"BRIEF");
     }
 }
+
+[[noreturn]] void endRun(int code, char16_t const* text, StringC const& value)
+{
+    SysLog.Exit(code, StringC(text), value, StringC(), StringC(), StringC());
+}
+
+// Takes over the inducer's id, production site and posting postcode; `message` ends the run when
+// the configuration does not define it.
+void takeInducer(StringC const& id, dp_SendungsFreimachungsInfo& result, char16_t const* message)
+{
+    int const at = GlEinliefererList.find(id);
+    if (at < 0)
+        endRun(postage::kInducerMissingExitCode, message, id);
+    DPDVEinliefererC const& inducer = GlEinliefererList[at];
+    result.Einlieferer = inducer.ID;
+    result.Produktionsstaette = inducer.ProduktionsstaetteDPAG;
+    result.PLZEinlieferung = inducer.PLZEinlieferung;
+}
+
+constexpr char16_t kInducerUndefined[] =
+    u"DPDV-Freimachung: Der Einlieferer '%1%' aus der Entgeltabrechnung wurde nicht definiert.";
 
 } // namespace
 
@@ -79,4 +106,50 @@ bool applyTransportRoute(dp_SendungsInfo const& info, dp_SendungsFreimachungsInf
     if (air)
         result.InfoText = StringC(kAirMail);
     return air;
+}
+
+void assignInducer(MandantC const& mandant, dp_SendungsFreimachungsInfo& result)
+{
+    StringC const& id = result.InfoPost || result.DialogPost ? mandant.EinliefererDialogPost
+                        : result.Inland                      ? mandant.EinliefererBriefPost
+                                                             : mandant.EinliefererAuslandBriefPost;
+    takeInducer(id, result, kInducerUndefined);
+}
+
+void assignConsolidator(dp_SendungsInfo const& info, dp_SendungsFreimachungsInfo& result,
+                        Produkt const& product)
+{
+    if (info.Konsolidierer.is_null())
+        return;
+    int const at = GlKonsolVertragspartner.FindKonsolidierer(info.Konsolidierer);
+    if (at < 0)
+        endRun(postage::kConsolidatorMissingExitCode,
+               u"DPDV-Fehler: Der Konsolidierer '%1%' konnte nicht gefunden werden.", info.Konsolidierer);
+    KonsolidiererC const& consolidator = GlKonsolVertragspartner[at];
+    bool const bze = !info.Leitregion.is_null();
+    int const contractCode = bze ? product.BZECode : product.BZACode;
+    if (contractCode == 0)
+        endRun(postage::kContractCodeExitCode,
+               bze ? u"DPDV-Freimachung: Im Produkt '%1%' ist der BZECode nicht definiert"
+                   : u"DPDV-Freimachung: Im Produkt '%1%' ist der BZACode nicht definiert",
+               product.Name);
+    EinliefererVerweisListe const& references =
+        bze ? consolidator.BZEEinlieferer : consolidator.BZAEinlieferer;
+    int const ref = bze ? references.FindAlsLeitregionProdukt(info.Leitregion, result.ProduktCode)
+                        : references.FindAlsProdukt(result.ProduktCode);
+    if (ref < 0)
+        return;
+    EinliefererVerweis const& reference = references[ref];
+    result.KonsolidiererID = info.Konsolidierer;
+    result.Vertragstyp = bze ? 2 : 1;
+    result.VertragsCode = contractCode;
+    result.RabattCodes = bze ? product.GetBZERabattProductCodes() : product.GetBZARabattProductCodes();
+    takeInducer(reference.Einlieferer, result,
+                bze ? kInducerUndefined
+                    : u"DPDV-Freimachung: Die Produktionsstaette '%1%' aus der Entgeltabrechnung wurde nicht "
+                      u"definiert.");
+    result.SoftwareKonsolidierer = consolidator.Softwarekonsolidierer ? 1 : 0;
+    result.ExternerKonsolidierer = consolidator.Extern ? 1 : 0;
+    if (!reference.KonsolidiererNr.is_null())
+        result.KonsolidiererNr = reference.KonsolidiererNr;
 }

@@ -144,3 +144,129 @@ TEST_F(ProductAssignmentTest, TheRouteDecidesTheAirFlagAndTheMarks)
 }
 
 } // namespace
+
+#include "PostageTesting.h"
+#include "postage/DPDVEinliefererC.h"
+#include "postage/KonsolVertragspartnerC.h"
+#include "postage/Mandanten.h"
+#include "postage/Produkt.h"
+
+namespace {
+
+class InducerAssignmentTest : public postage_test::PostageTest
+{
+  protected:
+    InducerAssignmentTest()
+    {
+        addInducer(u"E-BRIEF", u"PS1", u"53113");
+        addInducer(u"E-DIALOG", u"PS2", u"60311");
+        addInducer(u"E-KONSOL", u"PS3", u"01067");
+        mandant_.MandantID = StringC(u"M1");
+        mandant_.EinliefererBriefPost = StringC(u"E-BRIEF");
+        mandant_.EinliefererDialogPost = StringC(u"E-DIALOG");
+        mandant_.EinliefererAuslandBriefPost = StringC(u"E-WELT");
+        product_.Name = StringC(u"BRIEF STANDARD");
+        product_.BZACode = 11;
+        product_.BZECode = 12;
+
+        KonsolidiererC& consolidator = GlKonsolVertragspartner.AddNew();
+        consolidator.KonsolidiererID = StringC(u"K1");
+        consolidator.Softwarekonsolidierer = true;
+        EinliefererVerweis& bza = consolidator.BZAEinlieferer.AddNew();
+        bza.Einlieferer = StringC(u"E-KONSOL");
+        bza.KonsolidiererNr = StringC(u"77");
+        EinliefererVerweis& bze = consolidator.BZEEinlieferer.AddNew();
+        bze.Einlieferer = StringC(u"E-FEHLT");
+        bze.Leitregionen.Add(StringC(u"53"));
+    }
+
+    static void addInducer(const char16_t* id, const char16_t* site, const char16_t* postcode)
+    {
+        DPDVEinliefererC& inducer = GlEinliefererList.AddNew();
+        inducer.ID = StringC(id);
+        inducer.ProduktionsstaetteDPAG = StringC(site);
+        inducer.PLZEinlieferung = StringC(postcode);
+    }
+
+    dp_SendungsInfo consolidated(const char16_t* region)
+    {
+        dp_SendungsInfo info;
+        info.setKonsolidierer(StringC(u"K1"), StringC(region), -1, 0, 0, 0);
+        return info;
+    }
+
+    MandantC mandant_;
+    Produkt product_;
+};
+
+TEST_F(InducerAssignmentTest, TheKindOfShipmentChoosesTheMandantsInducer)
+{
+    dp_SendungsFreimachungsInfo letter;
+    letter.Inland = 1;
+    assignInducer(mandant_, letter);
+    EXPECT_EQ(text(letter.Einlieferer), "E-BRIEF");
+    EXPECT_EQ(text(letter.Produktionsstaette), "PS1");
+    EXPECT_EQ(text(letter.PLZEinlieferung), "53113");
+
+    dp_SendungsFreimachungsInfo dialog;
+    dialog.Inland = 1;
+    dialog.DialogPost = 1;
+    assignInducer(mandant_, dialog);
+    EXPECT_EQ(text(dialog.PLZEinlieferung), "60311");
+
+    dp_SendungsFreimachungsInfo abroad;
+    run_.expectRunEnds(
+        [&] { assignInducer(mandant_, abroad); }, -8013,
+        "DPDV-Freimachung: Der Einlieferer 'E-WELT' aus der Entgeltabrechnung wurde nicht definiert.");
+}
+
+TEST_F(InducerAssignmentTest, AConsolidatedLetterTakesTheContractAndTheInducerOfTheReference)
+{
+    dp_SendungsInfo none;
+    dp_SendungsFreimachungsInfo untouched;
+    assignConsolidator(none, untouched, product_);
+    EXPECT_EQ(untouched.Vertragstyp, 0);
+
+    dp_SendungsFreimachungsInfo bza;
+    bza.ProduktCode = 1;
+    assignConsolidator(consolidated(u""), bza, product_);
+    EXPECT_EQ(bza.Vertragstyp, 1);
+    EXPECT_EQ(bza.VertragsCode, 11);
+    EXPECT_EQ(text(bza.KonsolidiererID), "K1");
+    EXPECT_EQ(text(bza.KonsolidiererNr), "77");
+    EXPECT_EQ(text(bza.Einlieferer), "E-KONSOL");
+    EXPECT_EQ(text(bza.PLZEinlieferung), "01067");
+    EXPECT_EQ(bza.SoftwareKonsolidierer, 1);
+    EXPECT_EQ(bza.ExternerKonsolidierer, 0);
+
+    // No reference serves routing region 60: the letter goes without consolidator data.
+    dp_SendungsFreimachungsInfo unserved;
+    assignConsolidator(consolidated(u"60"), unserved, product_);
+    EXPECT_EQ(unserved.Vertragstyp, 0);
+    EXPECT_TRUE(unserved.KonsolidiererID.is_null());
+}
+
+TEST_F(InducerAssignmentTest, ConsolidationFaultsEndTheRun)
+{
+    dp_SendungsFreimachungsInfo result;
+    run_.expectRunEnds(
+        [&] { assignConsolidator(consolidated(u"53"), result, product_); }, -8013,
+        "DPDV-Freimachung: Der Einlieferer 'E-FEHLT' aus der Entgeltabrechnung wurde nicht definiert.");
+    dp_SendungsInfo unknown = consolidated(u"");
+    unknown.Konsolidierer = StringC(u"K9");
+    run_.expectRunEnds([&] { assignConsolidator(unknown, result, product_); }, -8012,
+                       "DPDV-Fehler: Der Konsolidierer 'K9' konnte nicht gefunden werden.");
+    product_.BZECode = 0;
+    run_.expectRunEnds([&] { assignConsolidator(consolidated(u"53"), result, product_); }, -8015,
+                       "DPDV-Freimachung: Im Produkt 'BRIEF STANDARD' ist der BZECode nicht definiert");
+    product_.BZACode = 0;
+    run_.expectRunEnds([&] { assignConsolidator(consolidated(u""), result, product_); }, -8015,
+                       "DPDV-Freimachung: Im Produkt 'BRIEF STANDARD' ist der BZACode nicht definiert");
+    GlKonsolVertragspartner[0].BZAEinlieferer[0].Einlieferer = StringC(u"PS-FEHLT");
+    product_.BZACode = 11;
+    run_.expectRunEnds([&] { assignConsolidator(consolidated(u""), result, product_); }, -8013,
+                       "DPDV-Freimachung: Die Produktionsstaette 'PS-FEHLT' aus der Entgeltabrechnung wurde "
+                       "nicht definiert.");
+}
+
+} // namespace
