@@ -80,8 +80,9 @@ struct Bookings
         shipment.DVBearbeitungstag = StringC(u"24.05.2024");
         dp_SendungsFreimachungsInfo result;
         result.Sendungsart = shipment.Sendungsart;
-        result.ProduktName = product.Name;
+        result.Produkt = product.Name;
         result.Gewicht = 20;
+        result.Inland = 1;
         result.Einlieferer = StringC("E" + std::to_string((i / kMandants) % kProcedures));
         result.Einlieferungstag = shipment.Einlieferungstag;
         GlEntgeltabrechnungen.SendungInAbrechnungAufnehmen(shipment, result, mandants[i % kMandants], product,

@@ -19,7 +19,7 @@ struct PlanProduct
 PlanProduct planProduct(const dp_SendungsFreimachungsInfo& result)
 {
     ListT<StringC> words;
-    result.ProduktName.tokenizer(u' ', words, /*skipEmpty=*/true);
+    result.Produkt.tokenizer(u' ', words, /*skipEmpty=*/true);
     PlanProduct product;
     if (words.count() > 0)
         product.first = words[0];
@@ -69,7 +69,7 @@ int Entgeltabrechnung::neuerVersandplan(const dp_SendungsFreimachungsInfo& resul
 {
     const PlanProduct product = planProduct(result);
     Versandplan& plan = Versandplaene.AddNew();
-    plan.Mehrzweckfeld = result.LaufNrText;
+    plan.Mehrzweckfeld = result.Mehrzweckfeld;
     plan.Qualifier = qualifier;
     plan.IsExtraSimplex = shipment.IsExtraSimplex;
     plan.UniqueProcessName = uniqueProcessName;

@@ -148,8 +148,8 @@ int Entgeltabrechnungen::GetIndexOfEntgeltabrechnung(const dp_SendungsInfo& ship
             statement.KundenNr != mandant.KundenNrZahler || statement.VerfahrensNr != procedure ||
             statement.Leitregion != region || statement.Einlieferungstag != shipment.Einlieferungstag ||
             statement.Absender != mandant.KundenNrAbsender || statement.Mandant != mandant.MandantID ||
-            statement.Buchungstext != shipment.Buchungstext || statement.SammelNr != shipment.SammelNr ||
-            statement.Vertragstyp != result.Vertragstyp || statement.EnvelopeID != result.EnvelopeID ||
+            statement.Buchungstext != shipment.Buchungstext || statement.SammelNr != shipment.SammlungsNr ||
+            statement.Vertragstyp != result.Vertragstyp || statement.EnvelopeID != result.SeparationsName ||
             (infoPost == 1 && statement.InfoPostAktion != shipment.Aktion) ||
             statement.Status != Entgeltabrechnung::OFFEN)
             continue;
@@ -229,17 +229,17 @@ int Entgeltabrechnungen::neueEntgeltabrechnung(const dp_SendungsInfo& shipment,
     statement.DVBearbeitungstag = shipment.DVBearbeitungstag;
     statement.Einlieferungstag = shipment.Einlieferungstag;
     statement.Buchungstext = shipment.Buchungstext;
-    statement.Konsolidierer = result.Konsolidierer;
+    statement.Konsolidierer = result.KonsolidiererID;
     statement.KonsolidiererNr = result.KonsolidiererNr;
-    statement.Konsolidierrabatt = shipment.Konsolidierrabatt;
-    statement.Konsolidieraufwand = shipment.Konsolidieraufwand;
+    statement.Konsolidierrabatt = shipment.KonsolidierRabatt;
+    statement.Konsolidieraufwand = shipment.KonsolidierAufwand;
     statement.Einlieferer = result.Einlieferer;
-    statement.ProduktionsstaetteDPAG = result.ProduktionsstaetteDPAG;
+    statement.ProduktionsstaetteDPAG = result.Produktionsstaette;
     statement.Absender = mandant.KundenNrAbsender;
-    statement.SammelNr = shipment.SammelNr;
+    statement.SammelNr = shipment.SammlungsNr;
     if (statement.InfoPost == 1)
         statement.InfoPostAktion = shipment.Aktion;
-    statement.EnvelopeID = result.EnvelopeID;
+    statement.EnvelopeID = result.SeparationsName;
     return count() - 1;
 }
 
@@ -251,7 +251,7 @@ Versandplan& Entgeltabrechnungen::SendungInAbrechnungAufnehmen(dp_SendungsInfo& 
     if (LaufNrText.is_null())
         formRunId();
     Geaendert = true;
-    result.LaufNrText = LaufNrText;
+    result.Mehrzweckfeld = LaufNrText;
     if (shipment.Sendungsart == u"BRIEF" || shipment.Sendungsart == u"POSTKARTE")
         shipment.Aktion.flush();
     const int inland = result.Inland ? 1 : 0;
@@ -267,9 +267,9 @@ Versandplan& Entgeltabrechnungen::SendungInAbrechnungAufnehmen(dp_SendungsInfo& 
         if (planAt < 0) {
             // A statement never holds two prices of one product: a changed price list opens a new one.
             const DecimalFloat recorded =
-                (*this)[at].Preise.findePreis(shipment.Sendungsart, result.ProduktName, inland, result.MwSt);
+                (*this)[at].Preise.findePreis(shipment.Sendungsart, result.Produkt, inland, result.MwSt);
             if (recorded.toLongDouble() > kNoRecordedPrice &&
-                GlPreise.ermittlePreis(shipment.Sendungsart, result.ProduktName, inland, result.Gewicht,
+                GlPreise.ermittlePreis(shipment.Sendungsart, result.Produkt, inland, result.Gewicht,
                                        result.MwSt) != recorded) {
                 at = neueEntgeltabrechnung(shipment, result, mandant);
                 opened = true;
@@ -282,27 +282,26 @@ Versandplan& Entgeltabrechnungen::SendungInAbrechnungAufnehmen(dp_SendungsInfo& 
                                             VersandPlanNr, product);
     Versandplan& plan = statement.Versandplaene[planAt];
 
-    result.Preis = statement.Preise.setzePreis(shipment.Sendungsart, result.ProduktName, inland,
-                                               result.Gewicht, result.Dicke, mandant, result.MwSt, materials,
-                                               shipment.Zusatzleistungen, shipment.Material);
+    result.Entgelt = statement.Preise.setzePreis(shipment.Sendungsart, result.Produkt, inland, result.Gewicht,
+                                                 result.Dicke, mandant, result.MwSt, materials,
+                                                 shipment.Zusatzleistungen, shipment.MaterialIndex);
     const int number = ++statement.AnzahlSendungen;
     if (statement.Inland == 0)
-        plan.AddSendungsnummerAusland(number, shipment.LKZ, result.ProduktName, result.Gewicht,
+        plan.AddSendungsnummerAusland(number, shipment.LKZ, result.Produkt, result.Gewicht,
                                       result.ProduktCode);
     else if (statement.InfoPost == 1)
-        plan.AddSendungsnummerInfopostInland(number, shipment.PLZ, result.ProduktName, result.ProduktCode,
+        plan.AddSendungsnummerInfopostInland(number, shipment.PLZ, result.Produkt, result.ProduktCode,
                                              shipment.PalettenPrez, shipment.BehaelterPrez, Simuliert);
     else
-        plan.AddSendungsnummerInland(number, shipment.PLZ, result.ProduktName, result.ProduktCode,
+        plan.AddSendungsnummerInland(number, shipment.PLZ, result.Produkt, result.ProduktCode,
                                      result.ErmaessigungProduktCode, result.RabattCodes, Simuliert);
 
     result.SendungsNr = number;
     result.EntgeltabrechnungsNr = statement.Nummer;
     result.EAID = statement.EAID;
     result.VersandplanID = StringC(plan.VersandplanID, 10);
-    result.ProduktText = productText(plan, shipment, result);
-    result.FrankierIdPrefixText = statement.GetFrankierIdPrefix().Value();
-    result.FrankierIdLfdNr = number;
+    result.VersandplanText = productText(plan, shipment, result);
+    result.FrankierID = FrankierID(statement.GetFrankierIdPrefix(), static_cast<unsigned>(number));
     return plan;
 }
 

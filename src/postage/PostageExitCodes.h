@@ -54,6 +54,8 @@ inline constexpr int kInfrastructureRateExitCode = -8019;
 // Postcodes of different length in one shipment plan.
 inline constexpr int kPostcodeFormatExitCode = -8003;
 inline constexpr int kConsolidatorMissingExitCode = -8012;
+inline constexpr int kInducerMissingExitCode = -8013;
+inline constexpr int kContractCodeExitCode = -8015;
 // A software-consolidator file id that the reference counter handed out as -1.
 inline constexpr int kSoftwareFileIdExitCode = -8017;
 

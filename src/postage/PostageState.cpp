@@ -1,6 +1,7 @@
 #include "postage/PostageState.h"
 
 #include "core/LineReaderC.h"
+#include "postage/Aufzahlung.h"
 #include "postage/BriefPostSammlerC.h"
 #include "postage/DPDVEinliefererC.h"
 #include "postage/Entgeltabrechnungen.h"
@@ -10,6 +11,7 @@
 #include "postage/Mandanten.h"
 #include "postage/PostageConfiguration.h"
 #include "postage/Preise.h"
+#include "postage/ProduktCash.h"
 
 PostageStateC PostageState;
 
@@ -27,5 +29,7 @@ void PostageStateC::reset()
     GlEntgeltabrechnungen.reset();
     GlSimulierteEntgeltabrechnungen.reset();
     GlKonsolidierungen.reset();
+    GlAufzahlungen.Flush();
+    GlProduktCash.Flush();
     DPDVIniFile.close();
 }

@@ -48,6 +48,10 @@ struct PostageStateC
     // read. A second read would add every object again and end the run on the duplicate mandants.
     bool ConfigurationRead = false;
 
+    // The run's unique process numbers given to topped-up lists and new InfoPost and DialogPost
+    // names; only grows during a run.
+    int CommonUQProcessID = 0;
+
     // Everything back to the state of a fresh program, the lists of the other postage objects
     // included, and the configuration file's reader closed. For tests.
     void reset();

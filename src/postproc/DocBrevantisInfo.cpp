@@ -189,26 +189,29 @@ void DocBrevantisInfo::PreCalulateDPDVFrei(BVDocument* document)
     shipment.Einlieferungstag = postage.Einlieferungstag;
     shipment.Aktion = postage.Aktion;
     shipment.Qualifier = document->Qualifier;
-    shipment.DocName = document->DocRef;
+    shipment.Dokument = document->DocRef;
     shipment.IsExtraSimplex = document->IsExtraSimplex;
     shipment.Buchungstext = postage.Buchungstext;
-    shipment.Material = Material;
+    shipment.MaterialIndex = Material;
     shipment.PremiumAdressID = postage.PremiumAdressID;
-    shipment.PossibleEnvelope = document->EnvelopeInfo.PossibleEnvelope;
+    shipment.Umschlaege = document->EnvelopeInfo.PossibleEnvelope;
 
     dp_SendungsFreimachungsInfo const result = dpf->SimuliereSendung(shipment, document->EnvelopeInfo.materials);
     setUniqueProcessName(result.SendungsplanNr);
     setVPID(result.SendungsplanNr);
-    setPreis(result.Preis);
-    MandantPos = result.MandantPos;
-    ProduktCashPos = result.ProduktCashPos;
-    ProdSeparationPos = result.ProdSeparationPos;
+    setPreis(result.Entgelt);
+    MandantPos = result.MandantIndex;
+    ProduktCashPos = result.ProduktCacheIndex;
+    ProdSeparationPos = result.ProduktionsSeparationIndex;
     int32_t const channel1 = std::clamp(document->EnvelopeInfo.Channel1Sheets, 0, 127);
     NoSheets = static_cast<uint16_t>((channel1 << 4) | (document->EnvelopeInfo.Channel2Sheets & 0x0F));
 
     if (!result.Inland && (shipment.Sendungsart == StringC(u"BRIEF") || shipment.Sendungsart == StringC(u"POSTKARTE"))) {
-        unsigned const zone = result.EU ? 0 : result.Europa ? 1 : result.Transportweg == StringC(u"LUFT") ? 2 : 3;
-        StringC const& product = result.ProduktName;
+        unsigned const zone = result.EU                                     ? 0
+                              : result.Europa                               ? 1
+                              : result.Transportvermerk == StringC(u"LUFT") ? 2
+                                                                            : 3;
+        StringC const& product = result.Produkt;
         unsigned const format = holds(product, u"POSTKARTE")   ? 0
                                 : holds(product, u"AEROGRAMM") ? 1
                                 : holds(product, u"STANDARD")  ? 2
@@ -221,7 +224,7 @@ void DocBrevantisInfo::PreCalulateDPDVFrei(BVDocument* document)
     }
 
     StringC const& type = result.Sendungsart;
-    if (result.ProduktName.is_null())
+    if (result.Produkt.is_null())
         ProductFamily = 0;
     else if (result.Inland)
         ProductFamily = beginsWith(type, u"BRIEF")        ? 1

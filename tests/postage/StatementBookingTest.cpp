@@ -92,7 +92,7 @@ class StatementBookingTest : public PostageTest
         result.Inland = s.inland;
         result.InfoPost = StringC(s.type) == u"INFOPOST";
         result.Sendungsart = StringC(s.type);
-        result.ProduktName = StringC(s.product);
+        result.Produkt = StringC(s.product);
         result.Gewicht = 20;
         result.Einlieferer = StringC(u"E1");
         result.Einlieferungstag = StringC(s.induction);
@@ -110,15 +110,15 @@ class StatementBookingTest : public PostageTest
 TEST_F(StatementBookingTest, TheFirstBookingOfARunOpensStatementAndPlanAndAnswersTheMarksNumbers)
 {
     const dp_SendungsFreimachungsInfo first = book({});
-    EXPECT_EQ(utf8(first.LaufNrText), "0001");
+    EXPECT_EQ(utf8(first.Mehrzweckfeld), "0001");
     EXPECT_EQ(utf8(first.VersandplanID), "1");
     EXPECT_EQ(first.EntgeltabrechnungsNr, 1);
     EXPECT_EQ(first.SendungsNr, 1);
-    EXPECT_EQ(first.FrankierIdLfdNr, 1);
+    EXPECT_EQ(first.FrankierID.RunningNumber(), 1u);
     EXPECT_EQ(utf8(first.EAID), "5012345678-1001-1");
-    EXPECT_EQ(utf8(first.ProduktText), "BRIEF STANDARD");
-    EXPECT_EQ(utf8(first.Preis.toString()), "0.95");
-    EXPECT_EQ(utf8(first.FrankierIdPrefixText), utf8(FrankierIdPrefix(1, StringC(u"5012345678"), 1).Value()));
+    EXPECT_EQ(utf8(first.VersandplanText), "BRIEF STANDARD");
+    EXPECT_EQ(utf8(first.Entgelt.toString()), "0.95");
+    EXPECT_EQ(utf8(first.FrankierID.Prefix()), utf8(FrankierIdPrefix(1, StringC(u"5012345678"), 1).Value()));
     EXPECT_TRUE(GlEntgeltabrechnungen.Geaendert);
 
     const dp_SendungsFreimachungsInfo second = book({});
@@ -148,7 +148,7 @@ TEST_F(StatementBookingTest, TheRunIdIsTheRunNumberInBase36AndWrapsAfterFourDigi
          std::vector<Row>{{42, "0016", 42}, {wrap - 1, "ZZZZ", wrap - 1}, {wrap, "0001", 1}}) {
         GlEntgeltabrechnungen.reset();
         GlEntgeltabrechnungen.LaufNr = row.laufNr;
-        EXPECT_EQ(utf8(book({}).LaufNrText), row.id);
+        EXPECT_EQ(utf8(book({}).Mehrzweckfeld), row.id);
         EXPECT_EQ(GlEntgeltabrechnungen.LaufNr, row.laufNrAfter);
     }
 }
@@ -174,13 +174,13 @@ TEST_F(StatementBookingTest, AChangedPriceOpensANewStatementAndAPlanKeepsItsFirs
     book({});
     GlPreise.Inland[0].Produkte[0].Entgelt = DecimalFloat(StringC(u"1.00"));
     // The open plan takes the shipment at the price recorded for the product.
-    EXPECT_EQ(utf8(book({}).Preis.toString()), "0.95");
+    EXPECT_EQ(utf8(book({}).Entgelt.toString()), "0.95");
     Shipment otherPlan;
     otherPlan.qualifier = u"Q2";
     const dp_SendungsFreimachungsInfo moved = book(otherPlan);
     EXPECT_EQ(moved.EntgeltabrechnungsNr, 2);
     EXPECT_EQ(utf8(moved.EAID), "5012345678-1001-2");
-    EXPECT_EQ(utf8(moved.Preis.toString()), "1");
+    EXPECT_EQ(utf8(moved.Entgelt.toString()), "1");
     // The search runs from the newest statement: the next shipment of the family goes there too.
     EXPECT_EQ(book({}).EntgeltabrechnungsNr, 2);
     // An unchanged price keeps the statement for a new plan.
@@ -197,7 +197,7 @@ TEST_F(StatementBookingTest, TheProductTextNamesJoinedForeignAndConsolidatedLett
     Shipment kompakt;
     kompakt.product = u"KOMPAKT";
     const dp_SendungsFreimachungsInfo joined = book(kompakt);
-    EXPECT_EQ(utf8(joined.ProduktText), "BRIEF STANDARD+KOMPAKT");
+    EXPECT_EQ(utf8(joined.VersandplanText), "BRIEF STANDARD+KOMPAKT");
     const Versandplan& plan = GlEntgeltabrechnungen[0].Versandplaene[0];
     EXPECT_EQ(GlEntgeltabrechnungen[0].Versandplaene.count(), 1);
     EXPECT_EQ(utf8(plan.Produkt), "STANDARD/KOMPAKT");
@@ -207,13 +207,13 @@ TEST_F(StatementBookingTest, TheProductTextNamesJoinedForeignAndConsolidatedLett
     foreign.inland = false;
     foreign.product = u"EUROPA";
     const dp_SendungsFreimachungsInfo abroad = book(foreign);
-    EXPECT_EQ(utf8(abroad.ProduktText), "BRIEF INTERNATIONAL");
+    EXPECT_EQ(utf8(abroad.VersandplanText), "BRIEF INTERNATIONAL");
     EXPECT_EQ(utf8(abroad.EAID), "5012345678-5003-1");
 
     Shipment bze;
     bze.plz = u"04103";
     bze.contract = 2;
-    EXPECT_EQ(utf8(book(bze).ProduktText), "BRIEF STANDARD+KOMPAKT  BZE 04");
+    EXPECT_EQ(utf8(book(bze).VersandplanText), "BRIEF STANDARD+KOMPAKT  BZE 04");
     const Entgeltabrechnung& consolidated = GlEntgeltabrechnungen[GlEntgeltabrechnungen.count() - 1];
     EXPECT_EQ(utf8(consolidated.Leitregion), "04");
     EXPECT_EQ(consolidated.Vertragstyp, 2);
@@ -221,7 +221,7 @@ TEST_F(StatementBookingTest, TheProductTextNamesJoinedForeignAndConsolidatedLett
     bza.contract = 1;
     bza.product = u"STANDARD";
     PostageState.GlBriefConfig.VerbindeStandardKompakt = 0;
-    EXPECT_EQ(utf8(book(bza).ProduktText), "BRIEF STANDARD  BZA");
+    EXPECT_EQ(utf8(book(bza).VersandplanText), "BRIEF STANDARD  BZA");
 }
 
 TEST_F(StatementBookingTest, StatementNumbersWrapAndOnlyASettledStatementOfTheNumberMakesWay)
@@ -281,7 +281,7 @@ TEST_F(StatementBookingTest, InfoPostStatementsKeepTheirActionAndPlansTheirProce
     infoPost.product = u"IP";
     const dp_SendungsFreimachungsInfo first = book(infoPost);
     EXPECT_EQ(utf8(first.EAID), "5012345678-1002-1");
-    EXPECT_EQ(utf8(first.ProduktText), "INFOPOST IP");
+    EXPECT_EQ(utf8(first.VersandplanText), "INFOPOST IP");
     const Entgeltabrechnung& statement = GlEntgeltabrechnungen[0];
     EXPECT_EQ(statement.InfoPost, 1);
     EXPECT_EQ(utf8(statement.InfoPostAktion), "A1");

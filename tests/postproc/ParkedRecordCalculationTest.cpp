@@ -25,7 +25,7 @@ class FixedPostage : public dp_dvfrei
     {
         ++calls;
         asked = shipment.Sendungsart;
-        askedName = shipment.DocName;
+        askedName = shipment.Dokument;
         return answer;
     }
     // The parked records never reach the statement actions.
@@ -102,12 +102,13 @@ class ParkedRecordCalculation : public ::testing::Test
         document_.EnvelopeInfo.Channel1Sheets = 200;
         document_.EnvelopeInfo.Channel2Sheets = 18;
         postage_.answer.SendungsplanNr = text("SP-7");
-        postage_.answer.Preis = DecimalFloat(text("0.85"));
-        postage_.answer.MandantPos = 1;
-        postage_.answer.ProduktCashPos = 2;
-        postage_.answer.ProdSeparationPos = 4;
-        postage_.answer.ProduktName = text("BRIEF STANDARD");
+        postage_.answer.Entgelt = DecimalFloat(text("0.85"));
+        postage_.answer.MandantIndex = 1;
+        postage_.answer.ProduktCacheIndex = 2;
+        postage_.answer.ProduktionsSeparationIndex = 4;
+        postage_.answer.Produkt = text("BRIEF STANDARD");
         postage_.answer.Sendungsart = text("BRIEF");
+        postage_.answer.Inland = 1;
         postage_.answer.Gewicht = 20.7;
     }
     void TearDown() override
@@ -170,8 +171,8 @@ TEST_F(ParkedRecordCalculation, FamiliesAndInternationalLetterKeys)
         postage_.answer.Inland = c.inland;
         postage_.answer.EU = c.eu;
         postage_.answer.Europa = c.europe;
-        postage_.answer.Transportweg = text(c.route);
-        postage_.answer.ProduktName = text(c.product);
+        postage_.answer.Transportvermerk = text(c.route);
+        postage_.answer.Produkt = text(c.product);
         postage_.answer.Sendungsart = text(c.type);
         postage_.answer.Gewicht = c.grams;
         DocBrevantisInfo& r = record();
