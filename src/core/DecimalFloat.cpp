@@ -3,6 +3,11 @@
 
 #include <boost/multiprecision/cpp_dec_float.hpp>
 
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
 #include <string>
 
 #include "core/StringC.h"
@@ -143,7 +148,27 @@ DecimalFloat DecimalFloat::truncated() const
 
 long double DecimalFloat::toLongDouble() const
 {
-    return value_->number.convert_to<long double>();
+    // The library converts through its 21-digit scientific text read back by a string stream in
+    // the classic locale. The same text read by strtold in the C locale gives the same value
+    // without building and imbuing a stream; what lies outside the normal range, or what strtold
+    // flags, keeps the library's own path.
+    const Number& number = value_->number;
+    const auto& backend = number.backend();
+    if (!backend.isfinite() || backend.iszero())
+        return number.convert_to<long double>();
+    const Number magnitude = backend.isneg() ? -number : number;
+    static const Number lowest(std::numeric_limits<long double>::min());
+    static const Number highest(std::numeric_limits<long double>::max());
+    if (magnitude < lowest || magnitude > highest)
+        return number.convert_to<long double>();
+    const std::string text = number.str(std::numeric_limits<long double>::digits10 + 3, std::ios_base::scientific);
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* end = nullptr;
+    errno = 0;
+    const long double value = strtold_l(text.c_str(), &end, classic);
+    if (errno != 0 || end == text.c_str() || *end != '\0')
+        return number.convert_to<long double>();
+    return value;
 }
 
 StringC DecimalFloat::toString() const

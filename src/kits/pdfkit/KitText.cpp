@@ -1,7 +1,10 @@
 #include "kits/pdfkit/KitText.h"
 
+#include "core/FixedDecimalText.h"
+
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace pdfkit {
 
@@ -137,21 +140,21 @@ std::string formatNumber(double value, int decimals)
     if (!std::isfinite(value)) {
         return "0";
     }
-    char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (error != std::errc()) {
+    char buffer[fixed_decimal::kBufferSize];
+    char* end = fixed_decimal::write(buffer, value, decimals);
+    if (end == buffer) {
         return "0";
     }
-    std::string text(buffer, end);
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0') {
-            text.pop_back();
+    // Trailing zeros and a bare point go before the text is built.
+    if (std::memchr(buffer, '.', static_cast<size_t>(end - buffer)) != nullptr) {
+        while (end[-1] == '0') {
+            --end;
         }
-        if (text.back() == '.') {
-            text.pop_back();
+        if (end[-1] == '.') {
+            --end;
         }
     }
+    std::string text(buffer, end);
     if (text == "-0") {
         text = "0";
     }
