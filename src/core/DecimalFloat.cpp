@@ -26,7 +26,7 @@ using Number = boost::multiprecision::number<boost::multiprecision::cpp_dec_floa
                                              boost::multiprecision::et_off>;
 
 constexpr int kMaxExactPowerOfTen = 27; // 10^27 = 2^27 * 5^27 and 5^27 < 2^64: exact in a long double
-constexpr int kMaxExactDigits = 19;      // every 19-digit integer is below 2^64
+constexpr int kMaxExactDigits = 19;     // every 19-digit integer is below 2^64
 
 long double powerOfTen(int exponent)
 {
@@ -218,7 +218,8 @@ long double DecimalFloat::toLongDouble() const
     long double exact = 0;
     if (fewDigitsToLongDouble(number, exact))
         return exact;
-    const std::string text = number.str(std::numeric_limits<long double>::digits10 + 3, std::ios_base::scientific);
+    const std::string text =
+        number.str(std::numeric_limits<long double>::digits10 + 3, std::ios_base::scientific);
     static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     char* end = nullptr;
     errno = 0;

@@ -12,23 +12,23 @@ namespace {
 using Wide = unsigned __int128;
 
 constexpr std::uint64_t kPowersOfTen[kMaxDecimals + 1] = {1ULL,
-                                                           10ULL,
-                                                           100ULL,
-                                                           1000ULL,
-                                                           10000ULL,
-                                                           100000ULL,
-                                                           1000000ULL,
-                                                           10000000ULL,
-                                                           100000000ULL,
-                                                           1000000000ULL,
-                                                           10000000000ULL,
-                                                           100000000000ULL,
-                                                           1000000000000ULL,
-                                                           10000000000000ULL,
-                                                           100000000000000ULL,
-                                                           1000000000000000ULL,
-                                                           10000000000000000ULL,
-                                                           100000000000000000ULL};
+                                                          10ULL,
+                                                          100ULL,
+                                                          1000ULL,
+                                                          10000ULL,
+                                                          100000ULL,
+                                                          1000000ULL,
+                                                          10000000ULL,
+                                                          100000000ULL,
+                                                          1000000000ULL,
+                                                          10000000000ULL,
+                                                          100000000000ULL,
+                                                          1000000000000ULL,
+                                                          10000000000000ULL,
+                                                          100000000000000ULL,
+                                                          1000000000000000ULL,
+                                                          10000000000000000ULL,
+                                                          100000000000000000ULL};
 
 // The largest binary exponent whose scaled value still fits 128 bits: the 53-bit significand
 // times 10^17 (57 bits) leaves 18 bits of shift.
@@ -72,7 +72,8 @@ char* write(char* buffer, double value, int decimals)
         exponent = biased - 1075;
     }
     if (exponent > kMaxShiftLeft) {
-        auto const result = std::to_chars(buffer, buffer + kBufferSize, value, std::chars_format::fixed, decimals);
+        auto const result =
+            std::to_chars(buffer, buffer + kBufferSize, value, std::chars_format::fixed, decimals);
         return result.ec == std::errc() ? result.ptr : buffer;
     }
     // value * 10^decimals = scaled * 2^exponent exactly; round that to an integer, ties to even.
@@ -92,10 +93,21 @@ char* write(char* buffer, double value, int decimals)
     if (negative)
         *out++ = '-';
     const std::uint64_t power = kPowersOfTen[decimals];
-    out = writeDigits(out, units / power, 1);
+    // Drawing coordinates and colour values fit 64 bits: spare them the 128-bit division.
+    Wide whole = 0;
+    Wide fraction = 0;
+    if (units <= UINT64_MAX) {
+        const auto narrow = static_cast<std::uint64_t>(units);
+        whole = narrow / power;
+        fraction = narrow % power;
+    } else {
+        whole = units / power;
+        fraction = units % power;
+    }
+    out = writeDigits(out, whole, 1);
     if (decimals > 0) {
         *out++ = '.';
-        out = writeDigits(out, units % power, decimals);
+        out = writeDigits(out, fraction, decimals);
     }
     return out;
 }

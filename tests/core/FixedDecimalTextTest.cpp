@@ -23,7 +23,8 @@ namespace {
 std::string libraryText(double value, int decimals)
 {
     char buffer[fixed_decimal::kBufferSize];
-    auto const result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    auto const result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return std::string(buffer, result.ptr);
 }
 
@@ -44,14 +45,38 @@ double fromBits(std::uint64_t bits)
 // limits, values next to powers of ten and the largest doubles that still take the fast path.
 std::vector<double> edgeValues()
 {
-    std::vector<double> values = {0.0,      -0.0,     0.5,       1.5,       2.5,        -2.5,      0.125,
-                                  0.375,    1e-7,     -1e-7,     4.9999995, 0.1,        0.2,       0.3,
-                                  1.0 / 3,  2.0 / 3,  123.456,   -123.456,  999999.9999995, 1e15,
-                                  1e16,     9007199254740993.0,  1e20,      1e22,       1e23,      65535.5,
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  -2.5,
+                                  0.125,
+                                  0.375,
+                                  1e-7,
+                                  -1e-7,
+                                  4.9999995,
+                                  0.1,
+                                  0.2,
+                                  0.3,
+                                  1.0 / 3,
+                                  2.0 / 3,
+                                  123.456,
+                                  -123.456,
+                                  999999.9999995,
+                                  1e15,
+                                  1e16,
+                                  9007199254740993.0,
+                                  1e20,
+                                  1e22,
+                                  1e23,
+                                  65535.5,
                                   std::numeric_limits<double>::denorm_min(),
                                   std::numeric_limits<double>::min(),
                                   std::numeric_limits<double>::max(),
-                                  std::ldexp(1.0, 69),  std::ldexp(1.0, 70), std::ldexp(3.0, 68)};
+                                  std::ldexp(1.0, 69),
+                                  std::ldexp(1.0, 70),
+                                  std::ldexp(3.0, 68)};
     for (int n = 1; n <= 40; ++n)
         for (int k = 1; k < 8; k += 2) {
             values.push_back(k / std::ldexp(1.0, n));
@@ -84,7 +109,8 @@ TEST(FixedDecimalTextTest, MatchesToCharsOnRandomValues)
         // Any bit pattern (all magnitudes), a drawing coordinate, and one with few binary digits.
         const double any = fromBits(random());
         const double coordinate = drawing(random);
-        const double coarse = std::ldexp(static_cast<double>(random() % 100000), -static_cast<int>(random() % 20));
+        const double coarse =
+            std::ldexp(static_cast<double>(random() % 100000), -static_cast<int>(random() % 20));
         for (double value : {any, coordinate, coarse}) {
             if (!std::isfinite(value))
                 continue;
@@ -114,8 +140,8 @@ TEST(FixedDecimalTextTest, DefaultNumberTextsKeepTheirForm)
     EXPECT_EQ(StringC(-1e20).toStdUtf8String(), "-100000000000000000000.0");
 }
 
-using LibraryNumber = boost::multiprecision::number<boost::multiprecision::cpp_dec_float<100>,
-                                                    boost::multiprecision::et_off>;
+using LibraryNumber =
+    boost::multiprecision::number<boost::multiprecision::cpp_dec_float<100>, boost::multiprecision::et_off>;
 
 long double libraryLongDouble(const std::string& text)
 {
@@ -124,17 +150,30 @@ long double libraryLongDouble(const std::string& text)
 
 TEST(FixedDecimalTextTest, DecimalsToLongDoubleMatchTheLibrary)
 {
-    std::vector<std::string> texts = {"0",      "-0",     "1",         "12.5",       "1234.5",     "0.1",
-                                      "-0.1",   "1e-4931", "1e-5000",  "1e4932",     "1e5000",     "3.3621e-4932",
-                                      "1.18973149535723176502e4932", "0.30000000000000000000000000000000001",
-                                      "123456789012345678901234567890.123456789", "-98765.43210"};
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "1",
+                                      "12.5",
+                                      "1234.5",
+                                      "0.1",
+                                      "-0.1",
+                                      "1e-4931",
+                                      "1e-5000",
+                                      "1e4932",
+                                      "1e5000",
+                                      "3.3621e-4932",
+                                      "1.18973149535723176502e4932",
+                                      "0.30000000000000000000000000000000001",
+                                      "123456789012345678901234567890.123456789",
+                                      "-98765.43210"};
     std::mt19937_64 random(84110);
     for (int i = 0; i < 20000; ++i) {
         const auto units = random() % 100000000000ULL;
         const int scale = static_cast<int>(random() % 12);
         std::string digits = std::to_string(units);
         if (scale > 0) {
-            digits.insert(0, static_cast<std::size_t>(std::max(0, scale + 1 - static_cast<int>(digits.size()))), '0');
+            digits.insert(
+                0, static_cast<std::size_t>(std::max(0, scale + 1 - static_cast<int>(digits.size()))), '0');
             digits.insert(digits.size() - static_cast<std::size_t>(scale), ".");
         }
         texts.push_back((random() & 1) ? "-" + digits : digits);

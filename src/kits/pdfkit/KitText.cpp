@@ -135,17 +135,14 @@ std::optional<double> parseNumber(std::u16string_view text)
     return value;
 }
 
-std::string formatNumber(double value, int decimals)
+void appendNumber(std::string& out, double value, int decimals)
 {
-    if (!std::isfinite(value)) {
-        return "0";
-    }
     char buffer[fixed_decimal::kBufferSize];
-    char* end = fixed_decimal::write(buffer, value, decimals);
+    char* end = std::isfinite(value) ? fixed_decimal::write(buffer, value, decimals) : buffer;
     if (end == buffer) {
-        return "0";
+        out += '0';
+        return;
     }
-    // Trailing zeros and a bare point go before the text is built.
     if (std::memchr(buffer, '.', static_cast<size_t>(end - buffer)) != nullptr) {
         while (end[-1] == '0') {
             --end;
@@ -154,10 +151,17 @@ std::string formatNumber(double value, int decimals)
             --end;
         }
     }
-    std::string text(buffer, end);
-    if (text == "-0") {
-        text = "0";
+    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0') {
+        out += '0';
+        return;
     }
+    out.append(buffer, end);
+}
+
+std::string formatNumber(double value, int decimals)
+{
+    std::string text;
+    appendNumber(text, value, decimals);
     return text;
 }
 
