@@ -3,6 +3,13 @@
 
 #include <boost/multiprecision/cpp_dec_float.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
 #include <string>
 
 #include "core/StringC.h"
@@ -17,6 +24,58 @@ constexpr std::streamsize kWrittenDecimals = 128;
 
 using Number = boost::multiprecision::number<boost::multiprecision::cpp_dec_float<kDigits>,
                                              boost::multiprecision::et_off>;
+
+constexpr int kMaxExactPowerOfTen = 27; // 10^27 = 2^27 * 5^27 and 5^27 < 2^64: exact in a long double
+constexpr int kMaxExactDigits = 19;     // every 19-digit integer is below 2^64
+
+long double powerOfTen(int exponent)
+{
+    long double power = 1;
+    for (int i = 0; i < exponent; ++i)
+        power *= 10;
+    return power;
+}
+
+// A value of at most 19 significant digits, M * 10^e with |e| <= 27: M and 10^|e| are exact long
+// doubles, so one multiplication or division rounds the exact value once, as strtold does with
+// its (then exact) 21-digit text. Anything else is left to the text route.
+bool fewDigitsToLongDouble(const Number& number, long double& result)
+{
+    const auto& backend = number.backend();
+    const int shift = kMaxExactDigits - 1 - static_cast<int>(backend.order());
+    if (shift < 0 || shift > 2 * (kMaxExactDigits - 1))
+        return false;
+    auto scaled = backend;
+    if (scaled.isneg())
+        scaled.negate();
+    const int first = std::min(shift, kMaxExactDigits - 1);
+    scaled.mul_unsigned_long_long(static_cast<unsigned long long>(powerOfTen(first)));
+    if (shift > first)
+        scaled.mul_unsigned_long_long(static_cast<unsigned long long>(powerOfTen(shift - first)));
+    if (!scaled.isint())
+        return false;
+    unsigned long long digits = scaled.extract_unsigned_long_long();
+    int exponent = -shift;
+    while (digits != 0 && digits % 10 == 0) {
+        digits /= 10;
+        ++exponent;
+    }
+    if (exponent < -kMaxExactPowerOfTen || exponent > kMaxExactPowerOfTen)
+        return false;
+    static const std::array<long double, kMaxExactPowerOfTen + 1> powers = [] {
+        std::array<long double, kMaxExactPowerOfTen + 1> table{};
+        for (int i = 0; i <= kMaxExactPowerOfTen; ++i)
+            table[static_cast<std::size_t>(i)] = powerOfTen(i);
+        return table;
+    }();
+    long double value = static_cast<long double>(digits);
+    if (exponent < 0)
+        value /= powers[static_cast<std::size_t>(-exponent)];
+    else
+        value *= powers[static_cast<std::size_t>(exponent)];
+    result = backend.isneg() ? -value : value;
+    return true;
+}
 
 } // namespace
 
@@ -143,7 +202,31 @@ DecimalFloat DecimalFloat::truncated() const
 
 long double DecimalFloat::toLongDouble() const
 {
-    return value_->number.convert_to<long double>();
+    // The library converts through its 21-digit scientific text read back by a string stream in
+    // the classic locale. The same text read by strtold in the C locale gives the same value
+    // without building and imbuing a stream; what lies outside the normal range, or what strtold
+    // flags, keeps the library's own path.
+    const Number& number = value_->number;
+    const auto& backend = number.backend();
+    if (!backend.isfinite() || backend.iszero())
+        return number.convert_to<long double>();
+    const Number magnitude = backend.isneg() ? -number : number;
+    static const Number lowest(std::numeric_limits<long double>::min());
+    static const Number highest(std::numeric_limits<long double>::max());
+    if (magnitude < lowest || magnitude > highest)
+        return number.convert_to<long double>();
+    long double exact = 0;
+    if (fewDigitsToLongDouble(number, exact))
+        return exact;
+    const std::string text =
+        number.str(std::numeric_limits<long double>::digits10 + 3, std::ios_base::scientific);
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* end = nullptr;
+    errno = 0;
+    const long double value = strtold_l(text.c_str(), &end, classic);
+    if (errno != 0 || end == text.c_str() || *end != '\0')
+        return number.convert_to<long double>();
+    return value;
 }
 
 StringC DecimalFloat::toString() const

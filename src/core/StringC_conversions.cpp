@@ -31,6 +31,7 @@
 #include "core/BytestringC.h"
 #include "core/CharClasses.h"
 #include "core/EntityExchange.h"
+#include "core/FixedDecimalText.h"
 #include "core/ListT.h"
 #include "core/StringC_numbers.h"
 
@@ -152,13 +153,9 @@ template <class Value> std::string formatted(const char* format, Value x)
 template <class Value> std::string defaultFormatted(const char* defaultFormat, Value x)
 {
     if constexpr (std::is_same_v<Value, double>) {
-        char buffer[400]; // 309 integer digits, sign, point and six places
-        if (std::isfinite(x)) {
-            auto const [end, error] =
-                std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
-            if (error == std::errc())
-                return std::string(buffer, end);
-        }
+        char buffer[fixed_decimal::kBufferSize];
+        if (std::isfinite(x))
+            return std::string(buffer, fixed_decimal::write(buffer, x, 6));
     }
     return formatted(defaultFormat, x);
 }
@@ -166,11 +163,14 @@ template <class Value> std::string defaultFormatted(const char* defaultFormat, V
 template <class Value>
 StringC& floatingText(StringC& out, Value x, const StringC& format, const char* defaultFormat)
 {
-    std::string text;
-    if (format.is_null())
-        text = shortenFraction(defaultFormatted(defaultFormat, x));
-    else
-        text = formatted(format.toStdUtf8String().c_str(), x);
+    if (format.is_null()) {
+        // The default text is plain ASCII: widened unit by unit, without the UTF-8 decoder.
+        const std::string text = shortenFraction(defaultFormatted(defaultFormat, x));
+        std::u16string units(text.begin(), text.end());
+        out.flush();
+        return out.assign(units.data(), static_cast<int>(units.size()));
+    }
+    const std::string text = formatted(format.toStdUtf8String().c_str(), x);
     return out.from_UTF8(BytestringC(text.data(), static_cast<int>(text.size())));
 }
 

@@ -1,7 +1,10 @@
 #include "kits/pdfkit/KitText.h"
 
+#include "core/FixedDecimalText.h"
+
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace pdfkit {
 
@@ -132,29 +135,33 @@ std::optional<double> parseNumber(std::u16string_view text)
     return value;
 }
 
+void appendNumber(std::string& out, double value, int decimals)
+{
+    char buffer[fixed_decimal::kBufferSize];
+    char* end = std::isfinite(value) ? fixed_decimal::write(buffer, value, decimals) : buffer;
+    if (end == buffer) {
+        out += '0';
+        return;
+    }
+    if (std::memchr(buffer, '.', static_cast<size_t>(end - buffer)) != nullptr) {
+        while (end[-1] == '0') {
+            --end;
+        }
+        if (end[-1] == '.') {
+            --end;
+        }
+    }
+    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0') {
+        out += '0';
+        return;
+    }
+    out.append(buffer, end);
+}
+
 std::string formatNumber(double value, int decimals)
 {
-    if (!std::isfinite(value)) {
-        return "0";
-    }
-    char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (error != std::errc()) {
-        return "0";
-    }
-    std::string text(buffer, end);
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0') {
-            text.pop_back();
-        }
-        if (text.back() == '.') {
-            text.pop_back();
-        }
-    }
-    if (text == "-0") {
-        text = "0";
-    }
+    std::string text;
+    appendNumber(text, value, decimals);
     return text;
 }
 

@@ -21,4 +21,8 @@ std::optional<double> parseNumber(std::u16string_view text);
 // trailing zeros removed, "-0" written as "0". Independent of the locale.
 std::string formatNumber(double value, int decimals = 5);
 
+// The same text appended to out: content streams are built number by number, without a
+// temporary string for each.
+void appendNumber(std::string& out, double value, int decimals = 5);
+
 } // namespace pdfkit

@@ -72,7 +72,8 @@ std::string valuesText(const Color& color)
 {
     std::string text;
     for (int i = 0; i < color.space.components; ++i) {
-        text += formatNumber(color.values[i], 6) + " ";
+        appendNumber(text, color.values[i], 6);
+        text += ' ';
     }
     return text;
 }

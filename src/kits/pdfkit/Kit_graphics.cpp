@@ -14,9 +14,11 @@ namespace pdfkit {
 
 namespace {
 
-std::string pointText(Point p)
+void appendPoint(std::string& out, Point p)
 {
-    return formatNumber(p.x) + " " + formatNumber(p.y);
+    appendNumber(out, p.x);
+    out += ' ';
+    appendNumber(out, p.y);
 }
 
 void checkFinite(std::initializer_list<double> values)
@@ -102,7 +104,8 @@ void Kit::Impl::concatMatrix(const Matrix& m)
 void Kit::Impl::pathMoveTo(Point p)
 {
     Context& ctx = content();
-    ctx.path += pointText(p) + " m\n";
+    appendPoint(ctx.path, p);
+    ctx.path += " m\n";
     ctx.in_path = true;
     ctx.has_point = true;
     ctx.point = ctx.subpath_start = p;
@@ -114,7 +117,8 @@ void Kit::Impl::pathLineTo(Point p)
     if (!ctx.has_point) {
         throw KitError(kErrScope, "No current point for lineto");
     }
-    ctx.path += pointText(p) + " l\n";
+    appendPoint(ctx.path, p);
+    ctx.path += " l\n";
     ctx.point = p;
 }
 
@@ -122,7 +126,11 @@ void Kit::Impl::pathCurves(const std::vector<Bezier>& pieces)
 {
     Context& ctx = content();
     for (const Bezier& b : pieces) {
-        ctx.path += pointText(b.c1) + " " + pointText(b.c2) + " " + pointText(b.end) + " c\n";
+        for (const Point& point : {b.c1, b.c2, b.end}) {
+            appendPoint(ctx.path, point);
+            ctx.path += ' ';
+        }
+        ctx.path += "c\n";
         ctx.point = b.end;
     }
 }
@@ -259,7 +267,12 @@ void Kit::rect(double x, double y, double width, double height)
     impl_->run(u"rect", [&] {
         checkFinite({x, y, width, height});
         Context& ctx = impl_->content();
-        ctx.path += pointText({x, y}) + " " + formatNumber(width) + " " + formatNumber(height) + " re\n";
+        appendPoint(ctx.path, {x, y});
+        ctx.path += ' ';
+        appendNumber(ctx.path, width);
+        ctx.path += ' ';
+        appendNumber(ctx.path, height);
+        ctx.path += " re\n";
         ctx.in_path = true;
         ctx.has_point = true;
         ctx.point = ctx.subpath_start = {x, y};

@@ -17,9 +17,18 @@ namespace {
 
 void appendCode(std::string& hex, unsigned code, bool two_bytes)
 {
+    // As "%04X" / "%02X": upper-case digits, at least four or two of them.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     char text[8];
-    std::snprintf(text, sizeof text, two_bytes ? "%04X" : "%02X", code);
-    hex += text;
+    int count = 0;
+    do {
+        text[count++] = kDigits[code & 0xF];
+        code >>= 4;
+    } while (code != 0);
+    for (const int least = two_bytes ? 4 : 2; count < least;)
+        text[count++] = '0';
+    while (count > 0)
+        hex += text[--count];
 }
 
 } // namespace
