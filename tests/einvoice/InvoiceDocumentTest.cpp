@@ -157,11 +157,6 @@ Verdict judged(const StringC& text)
 TEST_F(InvoiceDocumentTest, TheRootIsElementZeroAndPathsMayStartWithItsName)
 {
     ZUGFeRD_DocumentC document;
-    try {
-        document.set(StringC(), ListT<StringC>());
-    } catch (const ZUGFeRD_ExceptionC& e) {
-        ADD_FAILURE() << e.getErrorNo() << utf8(e.getEnglish());
-    }
     EXPECT_EQ(document.set(StringC(), ListT<StringC>()), 0);
     EXPECT_EQ(document.set(StringC(), valuesOf({"ignored"})), 0);
     const int id = document.set(StringC(u"ExchangedDocument.ID"), valuesOf({"R-1"}));
