@@ -3,7 +3,8 @@
 #include "einvoice/core/ZUGFeRD_AggregateRouting.h"
 
 // The protocol operations of an aggregate that routes, writes, counts and clears over one member
-// table, `Self::rows()`, in output order, with positional members named below the aggregate.
+// table, `Self::rows()`, in output order, with positional members named below the aggregate, or
+// below the caller's path when `Self::kMemberPath` says FromParent.
 template <class Self> class ZUGFeRD_RoutedAggregateC : public ZUGFeRD_BasicObjectC
 {
   public:
@@ -13,7 +14,7 @@ template <class Self> class ZUGFeRD_RoutedAggregateC : public ZUGFeRD_BasicObjec
             int index) override
     {
         return routeAggregate(self(), Self::rows(), path, values, parentPath, name, index, Self::kDefaultName,
-                              ZUGFeRD_MemberPath::FromAggregate);
+                              memberPath());
     }
     XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
                       bool mandatory)
@@ -30,5 +31,12 @@ template <class Self> class ZUGFeRD_RoutedAggregateC : public ZUGFeRD_BasicObjec
     }
 
   private:
+    static constexpr ZUGFeRD_MemberPath memberPath()
+    {
+        if constexpr (requires { Self::kMemberPath; })
+            return Self::kMemberPath;
+        else
+            return ZUGFeRD_MemberPath::FromAggregate;
+    }
     Self& self() { return static_cast<Self&>(*this); }
 };

@@ -1,0 +1,367 @@
+// The invoice document root: addressing from the root and by element ID, the whole invoice as CII
+// XML text judged by the shared validate-cii (schema and EN 16931 rules), its namespaces read by
+// URI, the currencies it reads from the settlement, and clearing.
+#include "../core/CommandOutput.h"
+#include "CiiSchemaCheck.h"
+#include "SettlementTestSupport.h"
+#include "einvoice/core/ZUGFeRD_DocumentC.h"
+#include "statements/ILocales.h"
+#include "text/locales/LocalesC.h"
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace {
+
+using namespace einvoice_test;
+
+// The document reads numbers through the program's locale table.
+class InvoiceDocumentTest : public ::testing::Test
+{
+  public:
+    void SetUp() override
+    {
+        saved_ = pGlLocales;
+        pGlLocales = &locales_;
+    }
+    void TearDown() override { pGlLocales = saved_; }
+
+    // One row of a whole invoice: the ID of an earlier row's result (-1: from the root), a path
+    // and the values, as a ZUGFERDSET line gives them.
+    struct Row
+    {
+        int from;
+        const char* path;
+        std::vector<const char*> values;
+    };
+    static std::vector<int> replay(ZUGFeRD_DocumentC& document, const std::vector<Row>& rows)
+    {
+        std::vector<int> ids;
+        for (const Row& row : rows) {
+            const ListT<StringC> values = valuesOf(row.values);
+            ids.push_back(row.from < 0
+                              ? document.set(u16(row.path), values)
+                              : document.set(ids[static_cast<size_t>(row.from)], u16(row.path), values));
+        }
+        return ids;
+    }
+
+  private:
+    LocalesC locales_;
+    ILocales* saved_ = nullptr;
+};
+
+// The XPath values of an invoice text, with the CII prefixes bound by URI.
+class InvoiceXPath
+{
+  public:
+    explicit InvoiceXPath(const std::string& text)
+        : doc_(xmlReadMemory(text.data(), static_cast<int>(text.size()), "invoice.xml", nullptr,
+                             XML_PARSE_NONET))
+    {
+        if (doc_ == nullptr)
+            return;
+        context_ = xmlXPathNewContext(doc_);
+        xmlXPathRegisterNs(context_, BAD_CAST "rsm", BAD_CAST kRsmNamespace);
+        xmlXPathRegisterNs(context_, BAD_CAST "ram", BAD_CAST kRamNamespace);
+        xmlXPathRegisterNs(context_, BAD_CAST "udt", BAD_CAST kUdtNamespace);
+    }
+    ~InvoiceXPath()
+    {
+        if (context_ != nullptr)
+            xmlXPathFreeContext(context_);
+        if (doc_ != nullptr)
+            xmlFreeDoc(doc_);
+    }
+    bool parsed() const { return doc_ != nullptr; }
+    std::string value(const std::string& expression)
+    {
+        xmlXPathObjectPtr result =
+            xmlXPathEvalExpression(BAD_CAST("string(" + expression + ")").c_str(), context_);
+        std::string text = result != nullptr && result->stringval != nullptr
+                               ? reinterpret_cast<const char*>(result->stringval)
+                               : "";
+        xmlXPathFreeObject(result);
+        return text;
+    }
+    // The namespace declarations of the root element as prefix=URI, in document order.
+    std::vector<std::string> rootNamespaces() const
+    {
+        std::vector<std::string> declared;
+        for (xmlNsPtr ns = xmlDocGetRootElement(doc_)->nsDef; ns != nullptr; ns = ns->next)
+            declared.push_back(
+                std::string(ns->prefix != nullptr ? reinterpret_cast<const char*>(ns->prefix) : "") + "=" +
+                reinterpret_cast<const char*>(ns->href));
+        return declared;
+    }
+
+  private:
+    xmlDocPtr doc_;
+    xmlXPathContextPtr context_ = nullptr;
+};
+
+std::filesystem::path writtenInvoice(const StringC& text, const char* tag)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("einvoice_document_" + std::string(tag) + std::to_string(::getpid()) + ".xml");
+    std::ofstream(file, std::ios::binary) << text.toStdUtf8String();
+    return file;
+}
+
+// The schema half of the judge.
+test_support::CommandResult schemaCheck(const StringC& text)
+{
+    const std::filesystem::path file = writtenInvoice(text, "schema");
+    const test_support::CommandResult result = test_support::runCommand(
+        {"xmllint", "--noout", "--nonet", "--schema", ciiSchemaPath(), file.string()}, true);
+    std::filesystem::remove(file);
+    return result;
+}
+
+// The whole judge: the failed rules' ids (BR-…) and whether the schema passed.
+struct Verdict
+{
+    std::set<std::string> failedRules;
+    bool schemaValid = true;
+    std::string output;
+};
+
+Verdict judged(const StringC& text)
+{
+    const std::filesystem::path file = writtenInvoice(text, "judge");
+    const test_support::CommandResult result = test_support::runCommand(
+        {std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/validate-cii", file.string()}, true);
+    std::filesystem::remove(file);
+    Verdict verdict;
+    verdict.output = result.output;
+    const std::regex rule(R"(\b(BR-[A-Z0-9-]*[0-9]+)\b)");
+    for (std::sregex_iterator it(result.output.begin(), result.output.end(), rule), end; it != end; ++it)
+        verdict.failedRules.insert((*it)[1].str());
+    verdict.schemaValid = result.output.find("fails to validate") == std::string::npos &&
+                          result.output.find("Schemas validity error") == std::string::npos;
+    return verdict;
+}
+
+TEST_F(InvoiceDocumentTest, TheRootIsElementZeroAndPathsMayStartWithItsName)
+{
+    ZUGFeRD_DocumentC document;
+    EXPECT_EQ(document.set(StringC(), ListT<StringC>()), 0);
+    EXPECT_EQ(document.set(StringC(), valuesOf({"ignored"})), 0);
+    const int id = document.set(StringC(u"ExchangedDocument.ID"), valuesOf({"R-1"}));
+    for (const char16_t* path :
+         {u"CrossIndustryInvoice.ExchangedDocument.ID", u"crossindustryinvoice.exchangeddocument.id",
+          u"0.ExchangedDocument.ID", u"CrossIndustryDocument.ExchangedDocument.ID"}) {
+        SCOPED_TRACE(utf8(StringC(path)));
+        EXPECT_EQ(document.set(StringC(path), ListT<StringC>()), id);
+    }
+    EXPECT_EQ(utf8(document.exchangedDocument().id.getPath()), "CrossIndustryInvoice.ExchangedDocument.ID");
+}
+
+TEST_F(InvoiceDocumentTest, EarlierFormatNamesStayInThePathOfTheFirstAddressing)
+{
+    ZUGFeRD_DocumentC document;
+    document.set(StringC(u"HeaderExchangedDocument.ID"), valuesOf({"R-1"}));
+    document.set(StringC(u"SpecifiedSupplyChainTradeTransaction.ApplicableSupplyChainTradeSettlement"),
+                 valuesOf({"", "EUR"}));
+    document.set(StringC(u"ExchangedDocument.ID"), valuesOf({"R-2"}));
+    EXPECT_EQ(utf8(document.exchangedDocument().getPath()), "CrossIndustryInvoice.HeaderExchangedDocument");
+    EXPECT_EQ(
+        utf8(document.transaction().settlement.getPath()),
+        "CrossIndustryInvoice.SpecifiedSupplyChainTradeTransaction.ApplicableSupplyChainTradeSettlement");
+    EXPECT_EQ(utf8(document.exchangedDocument().id.get()), "R-2");
+    EXPECT_EQ(utf8(document.getInvoiceCurrency()), "EUR");
+}
+
+TEST_F(InvoiceDocumentTest, AddressingFailures)
+{
+    ZUGFeRD_DocumentC document;
+    document.set(StringC(), ListT<StringC>());
+    const int headerId = document.set(StringC(u"ExchangedDocument"), ListT<StringC>());
+    const int idLeaf = document.set(headerId, StringC(u"ID"), valuesOf({"R-7"}));
+    EXPECT_EQ(idLeaf, document.exchangedDocument().id.getID());
+    const struct
+    {
+        const char* behaviour;
+        std::function<void()> call;
+        int error;
+        std::string english;
+    } cases[] = {
+        {"unknown top-level name", [&] { document.set(StringC(u"Invoice.ID"), ListT<StringC>()); }, -5662,
+         "incorrect location 'INVOICE' in object 'CrossIndustryInvoice'"},
+        {"unknown ID", [&] { document.set(99, StringC(u"ID"), ListT<StringC>()); }, -5664, "invalid ID '99'"},
+        {"negative ID", [&] { document.set(-2, StringC(u"ID"), ListT<StringC>()); }, -5664,
+         "invalid ID '-2'"},
+        {"ID with an empty path", [&] { document.set(headerId, StringC(), ListT<StringC>()); }, -5661, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const ZUGFeRD_ExceptionC error = thrownBy(c.call);
+        EXPECT_EQ(error.getErrorNo(), c.error);
+        if (!c.english.empty())
+            EXPECT_EQ(utf8(error.getEnglish()), c.english);
+    }
+    EXPECT_EQ(utf8(document.exchangedDocument().id.get()), "R-7") << "a failed call keeps earlier values";
+}
+
+TEST_F(InvoiceDocumentTest, AFreshInvoiceIsSchemaValidWithItsSevenDeclarations)
+{
+    ZUGFeRD_DocumentC document;
+    EXPECT_FALSE(document.isUsed());
+    const StringC text = document.toString();
+    EXPECT_EQ(utf8(text).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rsm:CrossIndustryInvoice", 0),
+              0U);
+    InvoiceXPath xpath(utf8(text));
+    ASSERT_TRUE(xpath.parsed());
+    const std::string qdt = "urn:un:unece:uncefact:data:standard:QualifiedDataType:100";
+    std::vector<std::string> declared = xpath.rootNamespaces();
+    std::sort(declared.begin(), declared.end());
+    EXPECT_EQ(declared,
+              (std::vector<std::string>{
+                  "a=" + qdt, "qdt=" + qdt, "ram=" + std::string(kRamNamespace),
+                  "rsm=" + std::string(kRsmNamespace), "udt=" + std::string(kUdtNamespace),
+                  "xs=http://www.w3.org/2001/XMLSchema", "xsi=http://www.w3.org/2001/XMLSchema-instance"}))
+        << "\"a\" binds the qualified data type namespace a second time";
+    // The declarations in the order they are appended to the root (the XML layer decides the
+    // order of writing).
+    XML_Bit root;
+    ZUGFeRD_DocumentC().toXMLBit(root, true);
+    std::vector<std::string> order;
+    for (int i = 0; i < root.attributes.count(); ++i)
+        order.push_back(utf8(root.attributes[i].name));
+    EXPECT_EQ(order, (std::vector<std::string>{"xmlns:xsi", "xmlns:udt", "xmlns:xs", "xmlns:ram", "xmlns:qdt",
+                                               "xmlns:rsm", "xmlns:a"}));
+    EXPECT_EQ(ZUGFeRD_DocumentC().toXMLBit(root, false), nullptr) << "an unused invoice, not mandatory";
+    EXPECT_EQ(xpath.value("count(/rsm:CrossIndustryInvoice/*)"), "3");
+    EXPECT_EQ(
+        xpath.value("count(//rsm:ExchangedDocumentContext/ram:GuidelineSpecifiedDocumentContextParameter)"),
+        "1");
+    EXPECT_EQ(xpath.value("count(//ram:ApplicableHeaderTradeAgreement/*)"), "2");
+    EXPECT_EQ(xpath.value("count(//ram:ApplicableHeaderTradeDelivery)"), "1")
+        << "the delivery is written even when empty";
+    EXPECT_EQ(xpath.value("count(//ram:ApplicableHeaderTradeSettlement/ram:InvoiceCurrencyCode)"), "1");
+    const test_support::CommandResult schema = schemaCheck(text);
+    EXPECT_EQ(schema.status, 0) << schema.output << utf8(text);
+}
+
+// The header of an EN 16931 invoice with every mandatory header group; the line items join with
+// the line classes.
+const std::vector<InvoiceDocumentTest::Row>& headerRows()
+{
+    static const std::vector<InvoiceDocumentTest::Row> rows = {
+        {-1, "ExchangedDocumentContext", {"urn:cen.eu:en16931:2017"}},
+        {-1, "ExchangedDocument", {"R-2024-17", "", "380", "2024-03-05"}},
+        {-1, "ExchangedDocument.IncludedNote.Content", {"A & B <x> \"q\" 'a' @ ä €\nzweite Zeile"}},
+        {-1, "SupplyChainTradeTransaction.ApplicableHeaderTradeAgreement", {"Leitweg 04011000-12345-03"}},
+        {-1,
+         "SupplyChainTradeTransaction.ApplicableHeaderTradeAgreement.SellerTradeParty",
+         {"Bäckerei Müller GmbH"}},
+        {4, "PostalTradeAddress", {"Hauptstraße 1", "", "", "10115", "Berlin", "DE"}},
+        {4, "SpecifiedTaxRegistration", {"DE123456789,VA"}},
+        {-1,
+         "SupplyChainTradeTransaction.ApplicableHeaderTradeAgreement.BuyerTradeParty",
+         {"Hotel Sonne KG"}},
+        {7, "PostalTradeAddress", {"Seeweg 5", "", "", "20095", "Hamburg", "DE"}},
+        {-1,
+         "SupplyChainTradeTransaction.ApplicableHeaderTradeDelivery.ActualDeliverySupplyChainEvent",
+         {"2024-03-01"}},
+        {-1, "SupplyChainTradeTransaction.ApplicableHeaderTradeSettlement", {"", "EUR"}},
+        {10, "SpecifiedTradeSettlementPaymentMeans", {"10"}},
+        {10, "ApplicableTradeTax", {"19.00", "VAT", "100.00", "19", "", "", "", "S"}},
+        {10, "SpecifiedTradePaymentTerms", {"2024-04-04"}},
+        {10,
+         "SpecifiedTradeSettlementHeaderMonetarySummation",
+         {"100.00", "", "", "100.00", "19.00 EUR", "119.00", "", "119.00"}},
+    };
+    return rows;
+}
+
+TEST_F(InvoiceDocumentTest, AHeaderCompleteInvoiceFailsOnlyTheRulesOfLineItems)
+{
+    ZUGFeRD_DocumentC document;
+    document.set(StringC(), ListT<StringC>());
+    replay(document, headerRows());
+    const StringC text = document.toString();
+    InvoiceXPath xpath(utf8(text));
+    ASSERT_TRUE(xpath.parsed());
+    EXPECT_EQ(xpath.value("//ram:IncludedNote/ram:Content"), "A & B <x> \"q\" 'a' @ ä €\nzweite Zeile");
+    EXPECT_EQ(xpath.value("//ram:SellerTradeParty/ram:Name"), "Bäckerei Müller GmbH");
+    EXPECT_EQ(xpath.value("//ram:GuidelineSpecifiedDocumentContextParameter/ram:ID"),
+              "urn:cen.eu:en16931:2017");
+    EXPECT_EQ(xpath.value("name(//ram:ApplicableHeaderTradeSettlement/*[2])"),
+              "ram:SpecifiedTradeSettlementPaymentMeans")
+        << "payment means before the taxes";
+
+    const Verdict verdict = judged(text);
+    EXPECT_TRUE(verdict.schemaValid) << verdict.output;
+    // Every invoice needs at least one line (BR-16); the line total (BR-CO-10) and the taxable
+    // amount of the standard rate (BR-S-08) are sums over the lines' net amounts: all three wait
+    // for the line classes.
+    EXPECT_EQ(verdict.failedRules, (std::set<std::string>{"BR-16", "BR-CO-10", "BR-S-08"})) << verdict.output;
+}
+
+// The judge is wired in: the header rows with one mandatory value left out fail its rule.
+TEST_F(InvoiceDocumentTest, TheJudgeSeesAMissingCurrencyAndAMissingSellerName)
+{
+    const struct
+    {
+        const char* behaviour;
+        size_t row;
+        std::vector<const char*> values;
+        const char* rule;
+    } cases[] = {
+        {"empty invoice currency", 10, {"", ""}, "BR-05"},
+        {"seller without name", 4, {""}, "BR-06"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        std::vector<Row> rows = headerRows();
+        rows[c.row].values = c.values;
+        ZUGFeRD_DocumentC document;
+        replay(document, rows);
+        const Verdict verdict = judged(document.toString());
+        EXPECT_EQ(verdict.failedRules.count(c.rule), 1U) << verdict.output;
+    }
+}
+
+TEST_F(InvoiceDocumentTest, CurrenciesComeFromTheSettlementAndFlushEmptiesAll)
+{
+    ZUGFeRD_DocumentC document;
+    document.set(StringC(), ListT<StringC>());
+    document.set(StringC(u"SupplyChainTradeTransaction.ApplicableHeaderTradeSettlement"),
+                 valuesOf({"", "EUR", "USD"}));
+    EXPECT_FALSE(document.isTradeCurrencyExchangeUsed());
+    document.set(StringC(u"SupplyChainTradeTransaction.ApplicableHeaderTradeSettlement."
+                         "TaxApplicableTradeCurrencyExchange"),
+                 valuesOf({"EUR", "USD", "1.0876"}));
+    EXPECT_EQ(utf8(document.getInvoiceCurrency()), "EUR");
+    EXPECT_EQ(utf8(document.getTaxCurrency()), "USD");
+    EXPECT_TRUE(document.isTradeCurrencyExchangeUsed());
+    EXPECT_EQ(utf8(document.getTradeCurrencyExchangeSourceCurrency()), "EUR");
+    EXPECT_EQ(utf8(document.getTradeCurrencyExchangeTargetCurrency()), "USD");
+    EXPECT_NEAR(static_cast<double>(document.getTradeCurrencyExchangeConversionRate()), 1.0876, 1e-12);
+    EXPECT_TRUE(document.isUsed());
+    EXPECT_EQ(document.getLocale(), &pGlLocales->findLocale(StringC(u"en_US"))) << "the default locale";
+
+    const int headerId = document.set(StringC(u"ExchangedDocument"), ListT<StringC>());
+    document.decrease(1);
+    EXPECT_TRUE(document.isUsed());
+    document.flush();
+    EXPECT_FALSE(document.isUsed());
+    EXPECT_EQ(utf8(document.getInvoiceCurrency()), "");
+    EXPECT_EQ(thrownBy([&] { document.set(headerId, StringC(u"ID"), ListT<StringC>()); }).getErrorNo(), -5664)
+        << "the registry is emptied";
+}
+
+} // namespace
