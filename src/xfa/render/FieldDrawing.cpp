@@ -32,6 +32,7 @@
 #include "xfa/render/BarcodeFieldDrawing.h"
 #include "xfa/render/RegionSet.h"
 #include "xfa/render/RenderKinds.h"
+#include "xfa/render/StaticImages.h"
 #include "xfa/template/XDesign_DrawField.h"
 #include "xfa/template/XDesign_Occur.h"
 #include "xfa/template/XDesign_StaticContentCache.h"
@@ -258,6 +259,14 @@ void applyGraphic(XDesign_DrawField& element, PDFFileC& file, const XDesign_Plac
     // A barcode shows the field's value, a barcode draw its own text.
     if (element.kind == XDesign_KindBarcodeField || element.kind == XDesign_KindBarcodeDraw) {
         applyBarcode(element, file, content, fieldValue, corner);
+        return;
+    }
+    if (element.kind == XDesign_KindImageDraw) {
+        XDesign_Place box = content;
+        box.x = 0;
+        box.y = box.h;
+        checkupStaticImages(element, file);
+        applyStaticImage(element, file, box, corner);
         return;
     }
     XDesign_Value* value = element.value.get();
@@ -490,8 +499,6 @@ XDesign_Point applyStaticPart(XDesign_DrawField& element, PDFFileC& file, const 
     if (!isVisible(element))
         return {};
     switch (element.kind) {
-    case XDesign_KindImageDraw:
-        notSupported(StringC(u"images of draws ('") + element.refName + u"')");
     case XDesign_KindBarcodeDraw:
         return applyFrame(element, file, parentHeight, origin, available, simulate, element.text);
     default:
