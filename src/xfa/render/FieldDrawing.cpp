@@ -30,6 +30,7 @@
 #include "xfa/elements/XDesign_UI.h"
 #include "xfa/elements/XDesign_Value.h"
 #include "xfa/render/BarcodeFieldDrawing.h"
+#include "xfa/render/ImageFields.h"
 #include "xfa/render/RegionSet.h"
 #include "xfa/render/RenderKinds.h"
 #include "xfa/render/StaticImages.h"
@@ -325,6 +326,28 @@ XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float
     return element.place.calculateExternalBox(room);
 }
 
+// An image field: the frame as for other kinds, the picture its value chooses in the content box,
+// and the link the value may name in place of the field's own.
+XDesign_Point applyImageFrame(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
+                              const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
+                              const StringC& value)
+{
+    XDesign_Point room = element.place.calculateInternalBox(available);
+    fillInSize(element.place);
+    RegionSet regions;
+    regions.precalculate(element, room);
+    regions.postcalculate(element, room);
+    if (simulate)
+        return element.place.calculateExternalBox(room);
+
+    XDesign_Point outerCorner, contentCorner;
+    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
+    StringC link = hrefOf(element);
+    applyImageField(element, file, regions.content, contentCorner, value, link);
+    endDrawing(element, file, regions, outerCorner, nullptr, link);
+    return element.place.calculateExternalBox(room);
+}
+
 // --- formatted values ------------------------------------------------------------------------
 
 void dateTimeError(const XDesign_DrawField& element, const ILocaleException& error)
@@ -552,7 +575,7 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
     case XDesign_KindBarcodeField:
         return applyFrame(element, file, parentHeight, origin, available, simulate, value);
     case XDesign_KindImageField:
-        notSupported(StringC(u"image fields ('") + element.refName + u"')");
+        return applyImageFrame(element, file, parentHeight, origin, available, simulate, value);
     default:
         // A chart is drawn into the content box; a TransPromo area is only measured here.
         break;

@@ -139,15 +139,14 @@ const char16_t* imageTypeOf(const StringC& contentType)
     return u"auto";
 }
 
-StringC withOption(const StringC& base, const StringC& option)
-{
-    return base.length() > 0 ? base + u" " + option : option;
-}
+} // namespace
 
-// Loads with the image's own ICC profile when it has one, else with the output profile's default
-// grey, RGB and CMYK profiles in turn, else with none. -1 when every load failed.
-int loadRaster(PDFFileC& file, const char16_t* type, const StringC& key, const StringC& base)
+int loadImageWithProfiles(PDFFileC& file, const char16_t* type, const StringC& key, const StringC& base,
+                          bool blankBeforeProfile)
 {
+    auto withOption = [&](const StringC& option) {
+        return base.length() > 0 || blankBeforeProfile ? base + u" " + option : option;
+    };
     PDFlibAdapter& kit = file.getAdapter();
     if (GlPDFSettings.honorICCProfile) {
         int const probe = kit.load_image_no_except(u"auto", key.view(), u"infomode=true");
@@ -156,7 +155,7 @@ int loadRaster(PDFFileC& file, const char16_t* type, const StringC& key, const S
         double const icc = kit.info_image(probe, u"iccprofile", u"");
         kit.close_image(probe);
         if (icc >= 0)
-            return kit.load_image_no_except(type, key.view(), withOption(base, StringC(u"honoriccprofile=true")).view());
+            return kit.load_image_no_except(type, key.view(), withOption(StringC(u"honoriccprofile=true")).view());
     }
     if (file.profile) {
         for (const StringC* name : {&file.profile->defaultGray, &file.profile->defaultRGB, &file.profile->defaultCMYK}) {
@@ -165,13 +164,25 @@ int loadRaster(PDFFileC& file, const char16_t* type, const StringC& key, const S
             int const profile = file.color_profiles.use<PDFColorProfilesC>().findOrCreateICCBased(file, *name);
             StringC const option =
                 profile < 0 ? StringC(u"iccprofile=srgb") : StringC(u"iccprofile=") + StringC(profile, 10);
-            if (int const handle = kit.load_image_no_except(type, key.view(), withOption(base, option).view());
+            if (int const handle = kit.load_image_no_except(type, key.view(), withOption(option).view());
                 handle != -1)
                 return handle;
         }
     }
     return kit.load_image_no_except(type, key.view(), base.view());
 }
+
+int openDocumentWithPassword(PDFlibAdapter& kit, const StringC& key, StringC& firstError)
+{
+    int const first = kit.open_pdi_document(key.view(), u"");
+    if (first >= 0)
+        return first;
+    firstError = kitError(kit);
+    return kit.open_pdi_document(key.view(),
+                                 PDFlibAdapter::build_unquoted_option_value(u"password", SystemPasswordS.view()));
+}
+
+namespace {
 
 void loadImage(XDesign_DrawField& element, PDFFileC& file, const XDesign_Image& image, const StringC& key, int page,
                XDesign_InlineResource* resource)
@@ -190,7 +201,7 @@ void loadImage(XDesign_DrawField& element, PDFFileC& file, const XDesign_Image& 
     StringC base;
     if (page != 1 && (typeText.view() == u"gif" || typeText.view() == u"tiff"))
         base = StringC(u"page=") + StringC(page, 10);
-    int const handle = loadRaster(file, type, key, base);
+    int const handle = loadImageWithProfiles(file, type, key, base, false);
     if (handle < 0) {
         if (resource != nullptr)
             throw EventLogExceptionC(-12001, StringC(u"error loading base64 image into image field '%1%': %2%"),
@@ -205,20 +216,10 @@ void loadImage(XDesign_DrawField& element, PDFFileC& file, const XDesign_Image& 
         kit.delete_pvf(key.view());
 }
 
-// Opens a document without a password, then with the run's system password (length-prefixed,
-// so no character of it ends the option; never logged). -1 with the first error when both fail.
-int openDocument(PDFlibAdapter& kit, const StringC& key, StringC& firstError)
-{
-    int const first = kit.open_pdi_document(key.view(), u"");
-    if (first >= 0)
-        return first;
-    firstError = kitError(kit);
-    return kit.open_pdi_document(key.view(),
-                                 PDFlibAdapter::build_unquoted_option_value(u"password", SystemPasswordS.view()));
-}
+} // namespace
 
-void openPage(XDesign_DrawField& element, PDFFileC& file, const StringC& key, int page,
-              XDesign_InlineResource* resource)
+int openImagePage(XDesign_DrawField& element, PDFFileC& file, const StringC& key, int page,
+                  XDesign_InlineResource* resource)
 {
     PDFlibAdapter& kit = file.getAdapter();
     PDIDocLinkListC& documents = file.imported_documents;
@@ -227,7 +228,7 @@ void openPage(XDesign_DrawField& element, PDFFileC& file, const StringC& key, in
     if (index >= 0) {
         if (int const known = documents[index].find(page);
             known >= 0 && documents[index].pages[known].page_handle >= 0)
-            return;
+            return documents[index].pages[known].page_handle;
         document = documents[index].document_handle;
     }
     if (document < 0) {
@@ -236,7 +237,7 @@ void openPage(XDesign_DrawField& element, PDFFileC& file, const StringC& key, in
             kit.create_pvf(key.view(), bytes.c_str(), static_cast<std::size_t>(bytes.length()), u"");
         }
         StringC firstError;
-        document = openDocument(kit, key, firstError);
+        document = openDocumentWithPassword(kit, key, firstError);
         if (document < 0)
             throw EventLogExceptionC(-1201, StringC(u"error loading PDF file '%1%' into image field '%2%': %3%"),
                                      StringC(u"Fehler beim Laden des PDF-Files '%1%' in das Image-Feld '%2%': %3%"),
@@ -260,9 +261,8 @@ void openPage(XDesign_DrawField& element, PDFFileC& file, const StringC& key, in
         index = documents.find(key);
     }
     documents[index].pages.Add(PDIPageLinkC(page, pageHandle));
+    return pageHandle;
 }
-
-} // namespace
 
 StringC imagePlacementOptions(float w, float h, int anchorType, int aspect, double imageWidth, double imageHeight)
 {
@@ -342,7 +342,7 @@ void checkupStaticImages(XDesign_DrawField& element, PDFFileC& file)
             kind = kindByContent(key);
     }
     if (kind == kPDF)
-        openPage(element, file, key, page, resource);
+        openImagePage(element, file, key, page, resource);
     else
         loadImage(element, file, *image, key, page, resource);
     if (reference == nullptr)

@@ -8,7 +8,9 @@
 #include "xfa/template/XDesign_StaticContentCache.h"
 
 class PDFFileC;
+class PDFlibAdapter;
 class XDesign_DrawField;
+class XDesign_InlineResource;
 class XDesign_Place;
 class XDesign_Point;
 
@@ -34,3 +36,19 @@ void applyStaticImage(XDesign_DrawField& element, PDFFileC& file, XDesign_Place&
 // fit by `aspect` (0 none, 1 fit, 2 actual, 3 width, 4 height), the scale of the last two from the
 // picture's width or height.
 StringC imagePlacementOptions(float w, float h, int anchorType, int aspect, double imageWidth, double imageHeight);
+
+// Loads an image with its own ICC profile when it has one (and that is honoured), else with the
+// output profile's default grey, RGB and CMYK profiles in turn, else with `base` alone. The
+// profile option follows `base` after a blank, or always after one with `blankBeforeProfile`.
+// -1 when every load failed.
+int loadImageWithProfiles(PDFFileC& file, const char16_t* type, const StringC& key, const StringC& base,
+                          bool blankBeforeProfile);
+// Opens a PDF document without a password, then with the run's system password (length-prefixed,
+// so no character of it ends the option; never logged). -1, with the first attempt's error text
+// in `firstError`, when both fail.
+int openDocumentWithPassword(PDFlibAdapter& kit, const StringC& key, StringC& firstError);
+// The page of a PDF document in the output file's imported-document list, opening document and
+// page on first use; an inline document (`resource` not null) is read from its virtual file and
+// kept open. Throws EventLogExceptionC (-1201) when either cannot be opened.
+int openImagePage(XDesign_DrawField& element, PDFFileC& file, const StringC& key, int page,
+                  XDesign_InlineResource* resource);

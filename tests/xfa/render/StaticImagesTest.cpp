@@ -1,6 +1,7 @@
 // Pictures of draws from their template value: the placement options, files found in the search
 // directories with their pages, inline data through virtual files, PDF pages, each loaded once per
-// output file, and the failures. The kit calls are seen through a recorder; the pictures are
+// output file, and the failures. Image fields: files named by the data (only inside the search
+// directories), pages and links of the value, Base64 data drawn once, and their failures. The kit calls are seen through a recorder; the pictures are
 // written by the test with libtiff and the kit, the output is read back with pdfimages.
 #include "core/CommandOutput.h"
 #include "core/ScratchDirectory.h"
@@ -11,6 +12,9 @@
 #include "config/PDFSettingsC.h"
 #include "core/BytestringC.h"
 #include "core/EventLogExceptionC.h"
+#include "outdoc/BVField.h"
+#include "text/FieldContentAssociationListC.h"
+#include "transpromo/TP_ResourceResultC.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
 #include "xfa/elements/ProtoPointerList.h"
@@ -129,6 +133,24 @@ class StaticImages : public xfa_test::LoggedTest
     {
         applyStaticPart(element, file_, kParentHeight, kOrigin, kAvailable, false);
     }
+    void fill(XDesign_DrawField& element, const std::string& value)
+    {
+        const StringC text = StringC::fromUtf8String(value);
+        applyDrawField(element, file_, kParentHeight, &text, pageFields_, ownFields_, results_, kOrigin, kAvailable,
+                       false, NIX_FCAL);
+    }
+    // The error a drawing throws; none fails the test.
+    template <typename Draw>
+    EventLogExceptionC failure(Draw draw)
+    {
+        try {
+            draw();
+        } catch (const EventLogExceptionC& error) {
+            return error;
+        }
+        ADD_FAILURE() << "no error";
+        return EventLogExceptionC(0, StringC(), StringC(), StringC(), StringC(), StringC(), StringC());
+    }
     std::vector<std::string> texts(std::string_view operation, size_t index) const
     {
         std::vector<std::string> out;
@@ -161,7 +183,28 @@ class StaticImages : public xfa_test::LoggedTest
     std::string path_;
     KitRecorder recorder_;
     PDFFileC file_;
+    BVFieldList pageFields_;
+    BVFieldList ownFields_;
+    ListT<TP_ResourceResultC> results_;
 };
+
+XDesign_DrawField imageField(const std::string& image = "")
+{
+    Xdp xdp(R"(<field name="img" x="10pt" y="20pt" w="200pt" h="100pt"><ui><imageEdit/></ui>)" +
+            (image.empty() ? std::string() : "<value>" + image + "</value>") + "</field>");
+    ProtoPointerList stack;
+    stack.isXDP = true;
+    XDesign_DrawField element(xdp.root(), stack, true, StringC(u"en_US"));
+    element.buildRefNames(StringC(u"form1"));
+    return element;
+}
+
+std::string base64Of(const std::string& bytes)
+{
+    BytestringC text;
+    text.encodeBase64(bytes.data(), static_cast<long>(bytes.size()), false);
+    return text.c_str();
+}
 
 TEST(ImagePlacementOptions, AnchorAndFit)
 {
@@ -268,6 +311,91 @@ TEST_F(StaticImages, APdfPageIsImportedAndItsDocumentKept)
     EXPECT_EQ(StringC(recorder_.of("fit_pdi_page")[0].texts.back()).toStdUtf8String(),
               "boxsize {200.0 100.0} position {0 100} fitmethod entire ");
     EXPECT_EQ(recorder_.count("close_pdi_document"), 0);
+}
+
+TEST_F(StaticImages, AnImageFieldDrawsTheFileItsValueNames)
+{
+    XDesign_DrawField first = imageField(R"(<image aspect="width"/>)");
+    XDesign_DrawField second = imageField();
+    fill(first, "pic.tif|2|https://example.org/x");
+    fill(second, "pic.tif|2");
+    ASSERT_EQ(recorder_.count("load_image"), 1);
+    EXPECT_EQ(texts("load_image", 1)[0], dir_.path("pic.tif"));
+    EXPECT_EQ(texts("load_image", 2)[0], "page=2" + kReturnOnError);
+    ASSERT_EQ(recorder_.count("fit_image"), 2);
+    const KitCallC placed = recorder_.of("fit_image")[0];
+    EXPECT_DOUBLE_EQ(placed.numbers.at(1), 60);
+    EXPECT_DOUBLE_EQ(placed.numbers.at(2), 280);
+    EXPECT_EQ(StringC(placed.texts.back()).toStdUtf8String(),
+              "boxsize {200.0 100.0} position {0 100} fitmethod nofit scale 0.5");
+    // The third part is the link over the first field only.
+    int links = 0;
+    for (const KitCallC& call : recorder_.calls)
+        for (const std::u16string& text : call.texts)
+            links += StringC(text).toStdUtf8String().find("https://example.org/x") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(links, 1);
+
+    // A PDF page named by the data, its document kept for later fields.
+    writePdf(dir_.path("page.pdf"));
+    XDesign_DrawField pdf = imageField();
+    fill(pdf, "page.pdf");
+    fill(pdf, "page.pdf");
+    EXPECT_EQ(recorder_.count("open_pdi_document"), 1);
+    EXPECT_EQ(recorder_.count("fit_pdi_page"), 2);
+}
+
+TEST_F(StaticImages, Base64DataIsDrawnFromAVirtualFileAndReleasedAtOnce)
+{
+    XDesign_DrawField field = imageField();
+    const std::string data = base64Of(readBytes(dir_.path("pic.tif")));
+    fill(field, data);
+    fill(field, data);
+    EXPECT_EQ(texts("create_pvf", 0), (std::vector<std::string>{"pvf/image/IMG", "pvf/image/IMG"}));
+    EXPECT_EQ(recorder_.count("load_image"), 2);
+    EXPECT_EQ(recorder_.count("close_image"), 2);
+    EXPECT_EQ(texts("delete_pvf", 0), (std::vector<std::string>{"pvf/image/IMG", "pvf/image/IMG"}));
+    EXPECT_EQ(recorder_.count("fit_image"), 2);
+
+    // A PDF in Base64: its page is drawn, then page and document are closed.
+    writePdf(dir_.path("page.pdf"));
+    recorder_.clear();
+    fill(field, base64Of(readBytes(dir_.path("page.pdf"))));
+    EXPECT_EQ(recorder_.count("fit_pdi_page"), 1);
+    EXPECT_EQ(recorder_.count("close_pdi_page"), 1);
+    EXPECT_EQ(recorder_.count("close_pdi_document"), 1);
+}
+
+TEST_F(StaticImages, ImageFieldFailures)
+{
+    struct Row
+    {
+        std::string value;
+        std::string message;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"missing.png", "error loading image '" + dir_.path("missing.png") + "' into image field 'IMG'", false},
+        {"../pic.tif", "error loading image '../pic.tif' into image field 'IMG'", true},
+        {dir_.path("pic.tif"), "error loading image '" + dir_.path("pic.tif") + "' into image field 'IMG'", true},
+        {std::string(3000, '#'), "error loading image '' into image field 'IMG'", false},
+        // Three bytes hold no picture: a load failure, not a placement without an image.
+        {"AAAA", "error loading base64 image into image field 'IMG'", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value.substr(0, 40));
+        XDesign_DrawField field = imageField();
+        GlPDFSettings.ignoreNonExistingImages = false;
+        const std::string refusal = "from document data is outside the search paths";
+        const int before = occurrences(logged(), refusal);
+        const EventLogExceptionC error = failure([&] { fill(field, row.value); });
+        EXPECT_EQ(error.getErrnum(), -12001);
+        EXPECT_EQ(error.getErrmsg().toStdUtf8String(), row.message);
+        EXPECT_EQ(occurrences(logged(), refusal) - before, row.refused ? 1 : 0);
+        GlPDFSettings.ignoreNonExistingImages = true;
+        recorder_.clear();
+        fill(field, row.value);
+        EXPECT_EQ(recorder_.count("fit_image"), 0);
+    }
 }
 
 } // namespace
