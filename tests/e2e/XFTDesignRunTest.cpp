@@ -108,7 +108,7 @@ TEST(XFTDesignRun, ALegacyDesignGivesPageSizeFieldsAndLineSpacing)
 }
 
 // A protected image field of a legacy design is static content: it reaches the drawing of image
-// draws, which the program does not have yet, and not that of image fields.
+// draws, not that of image fields; without a picture of its own it draws nothing.
 TEST(XFTDesignRun, AProtectedImageFieldIsDrawnAsADraw)
 {
     XFTDesignJob job;
@@ -116,8 +116,6 @@ TEST(XFTDesignRun, AProtectedImageFieldIsDrawnAsADraw)
         <ui><imageEdit/></ui></field>)");
     const ProgramEnd end = job.runJob();
     const std::string log = job.read("run.log");
-    EXPECT_EQ(end.code, -110) << end.output << log;
-    EXPECT_NE(log.find("images of draws ('"), std::string::npos) << log;
-    EXPECT_NE(log.find("Front[0]|LOGO[0]'): not supported yet"), std::string::npos) << log;
-    EXPECT_EQ(log.find("image fields ("), std::string::npos) << log;
+    EXPECT_EQ(end.code, 0) << end.output << log;
+    EXPECT_EQ(log.find("not supported yet"), std::string::npos) << log;
 }

@@ -31,8 +31,10 @@
 #include "xfa/elements/XDesign_UI.h"
 #include "xfa/elements/XDesign_Value.h"
 #include "xfa/render/BarcodeFieldDrawing.h"
+#include "xfa/render/ImageFields.h"
 #include "xfa/render/RegionSet.h"
 #include "xfa/render/RenderKinds.h"
+#include "xfa/render/StaticImages.h"
 #include "xfa/render/TransPromoPlacement.h"
 #include "xfa/template/XDesign_DrawField.h"
 #include "xfa/template/XDesign_Occur.h"
@@ -262,6 +264,14 @@ void applyGraphic(XDesign_DrawField& element, PDFFileC& file, const XDesign_Plac
         applyBarcode(element, file, content, fieldValue, corner);
         return;
     }
+    if (element.kind == XDesign_KindImageDraw) {
+        XDesign_Place box = content;
+        box.x = 0;
+        box.y = box.h;
+        checkupStaticImages(element, file);
+        applyStaticImage(element, file, box, corner);
+        return;
+    }
     XDesign_Value* value = element.value.get();
     if (value == nullptr)
         return;
@@ -315,6 +325,28 @@ XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float
     beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
     applyGraphic(element, file, regions.content, contentCorner, value);
     endDrawing(element, file, regions, outerCorner, nullptr, hrefOf(element));
+    return element.place.calculateExternalBox(room);
+}
+
+// An image field: the frame as for other kinds, the picture its value chooses in the content box,
+// and the link the value may name in place of the field's own.
+XDesign_Point applyImageFrame(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
+                              const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
+                              const StringC& value)
+{
+    XDesign_Point room = element.place.calculateInternalBox(available);
+    fillInSize(element.place);
+    RegionSet regions;
+    regions.precalculate(element, room);
+    regions.postcalculate(element, room);
+    if (simulate)
+        return element.place.calculateExternalBox(room);
+
+    XDesign_Point outerCorner, contentCorner;
+    beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
+    StringC link = hrefOf(element);
+    applyImageField(element, file, regions.content, contentCorner, value, link);
+    endDrawing(element, file, regions, outerCorner, nullptr, link);
     return element.place.calculateExternalBox(room);
 }
 
@@ -492,8 +524,6 @@ XDesign_Point applyStaticPart(XDesign_DrawField& element, PDFFileC& file, const 
     if (!isVisible(element))
         return {};
     switch (element.kind) {
-    case XDesign_KindImageDraw:
-        notSupported(StringC(u"images of draws ('") + element.refName + u"')");
     case XDesign_KindBarcodeDraw:
         return applyFrame(element, file, parentHeight, origin, available, simulate, element.text);
     default:
@@ -547,7 +577,10 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
     case XDesign_KindBarcodeField:
         return applyFrame(element, file, parentHeight, origin, available, simulate, value);
     case XDesign_KindImageField:
-        notSupported(StringC(u"image fields ('") + element.refName + u"')");
+        // The stand-in of a TransPromo row shows TransPromo content, not a picture of the data.
+        if (element.refName == StringC(u"TransPromo"))
+            notSupported(StringC(u"image fields ('") + element.refName + u"')");
+        return applyImageFrame(element, file, parentHeight, origin, available, simulate, value);
     default:
         // A chart is drawn into the content box; a TransPromo area is only measured here.
         break;

@@ -8,6 +8,7 @@
 #include "xfa/WordBoxes.h"
 #include "xfa/XfaTestSupport.h"
 
+#include "config/OutputInterfaceC.h"
 #include "config/PDFSettingsC.h"
 #include "core/EventLogExceptionC.h"
 #include "core/XFE_FontExceptionC.h"
@@ -443,12 +444,14 @@ TEST_F(FieldDrawing, ContentNotBuiltYetEndsTheRunNamingIt)
         bool isField;
         const char* named;
     } cases[] = {
-        {R"(<field name="photo" w="50pt" h="20pt"><ui><imageEdit/></ui></field>)", true, "image fields"},
+        {R"(<field name="photo" w="50pt" h="20pt"><ui><imageEdit/></ui></field>)", true, "design pages in image fields"},
     };
+    dir_.write("layout.xdp", "<xdp/>");
+    GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path("")));
     for (const auto& c : cases) {
         XDesign_DrawField element = read(c.xml, c.isField);
         try {
-            drawField(element, StringC(u"4711"));
+            drawField(element, StringC(u"layout.xdp|2"));
             ADD_FAILURE() << "no failure for " << c.xml;
         } catch (const EventLogExceptionC& e) {
             const std::string message = u8(e.getErrmsg());
@@ -457,6 +460,7 @@ TEST_F(FieldDrawing, ContentNotBuiltYetEndsTheRunNamingIt)
             EXPECT_NE(message.find("not supported yet"), std::string::npos) << message;
         }
     }
+    GlOutputInterface.reset();
 }
 
 TEST_F(FieldDrawing, BarcodesOfFieldsAndDrawsFillTheirContentBox)
