@@ -229,6 +229,17 @@ TEST_F(RDIFileTest, CodePageLinesSwitchTheInput)
               std::string::npos);
 }
 
+// A byte-order mark chooses UTF-16 for its own file only: code-page lines of the next file count again.
+TEST_F(RDIFileTest, AByteOrderMarkIgnoresCodePageLinesOfItsFileOnly)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : "H" + padded("", 20) + "F\nCCODEPAGE 1401\nDA \xB1\n")
+        utf16 += std::string{c, '\0'};
+    EXPECT_EQ(read(utf16), Docs{"STXRDI_TDFORM=F STXRDI_CODEPAGE=1401 A=\xC2\xB1"});
+    EXPECT_EQ(read("H" + padded("", 20) + "F\nCCODEPAGE 1401\nDB \xB1\n"),
+              Docs{"STXRDI_TDFORM=F STXRDI_CODEPAGE=1401 B=\xC4\x85"});
+}
+
 TEST_F(RDIFileTest, FailuresEndTheRun)
 {
     catcher.expectRunEnds([&] { read("DNAME value\n"); }, -8,
