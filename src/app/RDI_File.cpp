@@ -1,6 +1,7 @@
 #include "app/RDI_File.h"
 
 #include <string>
+#include <vector>
 
 #include "app/InputCodePageTables.h"
 #include "app/InputDispatch.h"
@@ -574,48 +575,88 @@ ElementC* RDI_File::GetElement()
 
 namespace {
 
-// Where a global of a window goes: in front of the first statement whose window the form places
-// later; -1 when the form does not decide.
-int formPlace(const Document& document, int formIndex, const StringC& window)
+// Where globals of windows go in the document's statements, kept up to date at every insertion so
+// that placing a global costs no scan of the statements before it: for each window of the form the
+// first statement the form places after it (or the count, when there is none), and the first
+// statement of the main window.
+class WindowPlaces
 {
-    if (formIndex < 0 || window.is_null())
-        return -1;
-    const RDI_WindowListC& form = GlRDI_FormsList[formIndex];
-    const int rank = windowRank(form, window);
-    if (rank < 0)
-        return -1;
-    for (int i = 0; i < document.Size(); ++i) {
-        const StringC& other = document[i].qualifier;
-        if (other.is_null())
-            continue;
-        const int otherRank = windowRank(form, other);
-        if (otherRank < 0 || otherRank > rank)
-            return i;
+  public:
+    void reset(const Document& document, int formIndex)
+    {
+        form_ = formIndex < 0 ? nullptr : &GlRDI_FormsList[formIndex];
+        firstAfter_.assign(form_ == nullptr ? 0 : form_->windows.count(), document.Size());
+        firstMain_ = document.Size();
+        for (int i = document.Size() - 1; i >= 0; --i) {
+            const StringC& window = document[i].qualifier;
+            for (int rank = 0; rank < static_cast<int>(firstAfter_.size()); ++rank)
+                if (placedAfter(window, rank))
+                    firstAfter_[rank] = i;
+            if (window == GlRDI.mainWindow)
+                firstMain_ = i;
+        }
     }
-    return document.Size();
+
+    // The index before which a global of the window goes by the form; -1 when the form does not say.
+    int formPlace(const StringC& window) const
+    {
+        if (form_ == nullptr || window.is_null())
+            return -1;
+        const int rank = windowRank(*form_, window);
+        return rank < 0 ? -1 : firstAfter_[rank];
+    }
+    int firstMain() const { return firstMain_; }
+
+    // A statement of the window was inserted at `at`.
+    void inserted(const StringC& window, int at)
+    {
+        for (int rank = 0; rank < static_cast<int>(firstAfter_.size()); ++rank)
+            if (firstAfter_[rank] >= at)
+                firstAfter_[rank] = placedAfter(window, rank) ? at : firstAfter_[rank] + 1;
+        if (firstMain_ >= at)
+            firstMain_ = window == GlRDI.mainWindow ? at : firstMain_ + 1;
+    }
+
+  private:
+    bool placedAfter(const StringC& window, int rank) const
+    {
+        if (window.is_null())
+            return false;
+        const int otherRank = windowRank(*form_, window);
+        return otherRank < 0 || otherRank > rank;
+    }
+
+    const RDI_WindowListC* form_ = nullptr;
+    std::vector<int> firstAfter_;
+    int firstMain_ = 0;
+};
+
+void insertStatement(Document& document, WindowPlaces& places, std::unique_ptr<JFStatement> statement, int at)
+{
+    if (at < 0 || at > document.Size())
+        at = document.Size();
+    const StringC window = statement->qualifier;
+    document.AddAtAsPointer(std::move(statement), at);
+    places.inserted(window, at);
 }
 
-void placeGlobal(Document& document, int formIndex, STXRDID& record, JFStatement&& statement)
+void placeGlobal(Document& document, WindowPlaces& places, STXRDID& record, JFStatement&& statement)
 {
     const StringC& window = statement.qualifier;
-    const int place = formPlace(document, formIndex, window);
+    const int place = places.formPlace(window);
     if (place >= 0) {
         auto field = std::make_unique<JFStatement>();
         record.BuildField(*field);
-        document.AddAtAsPointer(std::move(field), place);
+        insertStatement(document, places, std::move(field), place);
         return;
     }
     statement.type = jfGlobal;
     const StringC& mainWindow = GlRDI.mainWindow;
+    int at = document.Size();
     if (window.is_used() && window != mainWindow && document.Size() > 0 &&
-        document[document.Size() - 1].qualifier == mainWindow) {
-        for (int i = 0; i < document.Size(); ++i)
-            if (document[i].qualifier == mainWindow) {
-                document.AddAt(statement, i);
-                return;
-            }
-    }
-    document.Add(statement);
+        document[document.Size() - 1].qualifier == mainWindow)
+        at = places.firstMain();
+    insertStatement(document, places, std::make_unique<JFStatement>(std::move(statement)), at);
 }
 
 void placeInPosition(Document& document, RDI_File& file, ElementC& element, JFStatement&& statement)
@@ -645,7 +686,7 @@ void placeInPosition(Document& document, RDI_File& file, ElementC& element, JFSt
     target->AddNew(record.elementName).Add(statement);
 }
 
-void addData(Document& document, RDI_File& file, ElementC& element, int formIndex)
+void addData(Document& document, RDI_File& file, ElementC& element, WindowPlaces& places)
 {
     STXRDID& record = element.data;
     if (GlRDI.killEmptyFields && record.newLineFlag.is_null() && record.column9Flag.is_null() &&
@@ -668,9 +709,18 @@ void addData(Document& document, RDI_File& file, ElementC& element, int formInde
         atDocumentLevel = element.groupName.is_null() && record.elementName.is_null();
     }
     if (atDocumentLevel)
-        placeGlobal(document, formIndex, record, std::move(statement));
+        placeGlobal(document, places, record, std::move(statement));
     else
         placeInPosition(document, file, element, std::move(statement));
+}
+
+// The globals of an index or archive record, appended; they belong to no window.
+template <class Record> void appendGlobals(Document& document, WindowPlaces& places, const Record& record)
+{
+    const int before = document.Size();
+    record.BuildFields(document);
+    for (int at = before; at < document.Size(); ++at)
+        places.inserted(StringC(), at);
 }
 
 int formIndexOf(const Document& document)
@@ -726,6 +776,7 @@ void ProcessRDIFile(StringC& fileName)
                      StringC(), StringC());
     auto document = std::make_unique<Document>();
     int formIndex = -1;
+    WindowPlaces places;
     while (!file.EoF()) {
         ElementC* element = file.GetElement();
         switch (element->type) {
@@ -735,15 +786,16 @@ void ProcessRDIFile(StringC& fileName)
             file.SLP.Flush();
             element->header->BuildFields(*document);
             formIndex = formIndexOf(*document);
+            places.reset(*document, formIndex);
             break;
         case ElementC::Data:
-            addData(*document, file, *element, formIndex);
+            addData(*document, file, *element, places);
             break;
         case ElementC::Index:
-            element->index.BuildFields(*document);
+            appendGlobals(*document, places, element->index);
             break;
         case ElementC::Archive:
-            element->archive.BuildFields(*document);
+            appendGlobals(*document, places, element->archive);
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 // SAP RDI data streams in process: records cut from their columns, the corrections of names and
 // values, and the reader's documents, commands, code pages and exits.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AppTesting.h"
@@ -195,6 +196,28 @@ TEST_F(RDIFileTest, DocumentsFollowTheHeaders)
         SCOPED_TRACE(c.why);
         EXPECT_EQ(read(c.content), c.documents);
     }
+}
+
+TEST_F(RDIFileTest, GlobalsOfWindowsFollowTheFormsWindowOrder)
+{
+    RDI_WindowListC& form = GlRDI_FormsList.AddNew();
+    form.formName = u"F";
+    for (const char16_t* window : {u"HEAD", u"ADDR", u"FOOT"})
+        form.windows.Add(StringC(window));
+    const std::string head = "H" + padded("", 20) + "F\n";
+    std::string content = head;
+    for (const auto& [window, name, value] : {std::tuple{"FOOT", "F1", "3"},
+                                              {"HEAD", "H1", "1"},
+                                              {"ADDR", "A1", "2"},
+                                              {"OTHER", "O1", "4"},
+                                              {"HEAD", "H2", "5"}})
+        content += longLine(window, "", name, value) + "\n";
+    content += "I" + padded("", 4) + "100\n" + longLine("ADDR", "", "A2", "6") + "\n";
+    EXPECT_EQ(read(content), Docs{"STXRDI_TDFORM=F H1=1 H2=5 A1=2 A2=6 F1=3 O1=4 STIRDI_MANDANT=100"});
+    // Without a listed form a global of another window goes in front of the main window's ones.
+    const std::string other = "H" + padded("", 20) + "G\n";
+    EXPECT_EQ(read(other + longLine("MAIN", "", "M1", "1") + "\n" + longLine("SIDE", "", "S1", "2") + "\n"),
+              Docs{"STXRDI_TDFORM=G S1=2 M1=1"});
 }
 
 TEST_F(RDIFileTest, AddressRunsBecomeOneAddressField)
