@@ -218,19 +218,20 @@ bool measureRdi(const std::string& self, const std::string& root)
     for (const auto& [lines, run, note] : {std::tuple{kSmall, smallRun, "in documents of 100"},
                                            std::tuple{kLarge, largeRun, "in documents of 100"},
                                            std::tuple{kSmall, singleRun, "in one document"}})
-        std::printf("  %8ld data lines %-19s: %7.3f s, peak RSS %7.1f MB%s\n", lines, note, run.seconds, run.peakMb,
-                    run.status == 0 ? "" : "   (FAILED)");
+        std::printf("  %8ld data lines %-19s: %7.3f s, peak RSS %7.1f MB%s\n", lines, note, run.seconds,
+                    run.peakMb, run.status == 0 ? "" : "   (FAILED)");
     std::printf("  %.0f lines per second (goal >= %.0f), peak growth x10 %.3f (goal <= %.2f)\n", rate,
                 kMinRecordsPerSecond, growth, kMaxMemoryGrowth);
-    std::printf("  cost per line of one document against documents of 100: x%.3f (goal <= %.2f)\n", perLineGrowth,
-                kMaxPerLineCostGrowth);
+    std::printf("  cost per line of one document against documents of 100: x%.3f (goal <= %.2f)\n",
+                perLineGrowth, kMaxPerLineCostGrowth);
     std::printf("  beside it on the large file: iconv -f ISO-8859-2 -t UTF-8 %.3f s (processor time)\n",
                 iconv.cpuSeconds);
     std::filesystem::remove(small);
     std::filesystem::remove(large);
     std::filesystem::remove(single);
-    return smallRun.status == 0 && largeRun.status == 0 && singleRun.status == 0 && rate >= kMinRecordsPerSecond &&
-           growth <= kMaxMemoryGrowth && perLineGrowth <= kMaxPerLineCostGrowth;
+    return smallRun.status == 0 && largeRun.status == 0 && singleRun.status == 0 &&
+           rate >= kMinRecordsPerSecond && growth <= kMaxMemoryGrowth &&
+           perLineGrowth <= kMaxPerLineCostGrowth;
 }
 
 } // namespace

@@ -20,6 +20,10 @@ namespace {
 constexpr int kInputFileExitCode = -4;
 constexpr int kNoHeaderExitCode = -8;
 constexpr int kMalformedUtf8ExitCode = 1;
+// The line reader hands a line of 256 KiB or more on in pieces; a piece of a record is no record, so
+// such a line ends the run.
+constexpr int kMaxLineBytes = 256 * 1024 - 1;
+constexpr int kMaxUtf16LineBytes = 128 * 1024;
 
 bool holdsData(const Document& document)
 {
@@ -108,11 +112,15 @@ StringC& RDI_File::GetLine()
     BytestringC& converter = RDIInput.CharConverterIRDI;
     const bool wasUtf16 = converter.isUTF16();
     converter.read_line(*this);
+    ++lineCounter_;
+    if (bad() || converter.length() >= (converter.isUTF16() ? kMaxUtf16LineBytes : kMaxLineBytes))
+        SysLog.Exit2(kInputFileExitCode, StringC(u"error reading RDI input file '%1%' at line %2%"),
+                     StringC(u"Datei-Fehler beim Lesen der RDI-Input-Datei '%1%' in Zeile %2%"), fileName_,
+                     StringC(std::to_string(lineCounter_)), StringC(), StringC());
     if (!wasUtf16 && converter.isUTF16())
         ignoreCodePages_ = true;
     bool replaced = false;
     line_.from_Bytestring(converter, replaced);
-    ++lineCounter_;
     if (replaced)
         SysLog.Exit2(kMalformedUtf8ExitCode, StringC(u"Malformed UTF-8 sequence, file: %1%, line: %2%"),
                      StringC(u"Fehlerhafte UTF-8-Sequenz, Datei: %1%, Zeile: %2%"), fileName_,
@@ -679,11 +687,11 @@ void placeInPosition(Document& document, RDI_File& file, ElementC& element, JFSt
         }
     }
     if (record.newLineFlag.is_null() && target->Size() > 0 && target->Last().name == record.elementName) {
-        target->Last().Add(statement);
+        target->Last().AddAsPointer(std::make_unique<JFStatement>(std::move(statement)));
         return;
     }
     file.SLP.Flush();
-    target->AddNew(record.elementName).Add(statement);
+    target->AddNew(record.elementName).AddAsPointer(std::make_unique<JFStatement>(std::move(statement)));
 }
 
 void addData(Document& document, RDI_File& file, ElementC& element, WindowPlaces& places)

@@ -270,6 +270,8 @@ TEST_F(RDIFileTest, FailuresEndTheRun)
     GlRDI.standardCP = u"UTF-8";
     catcher.expectRunEnds([&] { read(header() + "\nDA b\nDB \xC3(\n"); }, 1,
                           "Malformed UTF-8 sequence, file: in.rdi, line: 3");
+    catcher.expectRunEnds([&] { read(header() + "\nDA " + std::string(256 * 1024, 'x') + "\n"); }, -4,
+                          "error reading RDI input file 'in.rdi' at line 2");
     StringC missing(u"none.rdi");
     catcher.expectRunEnds([&] { ProcessRDIFile(missing); }, -4, "error opening RDI input file 'none.rdi'");
 }
