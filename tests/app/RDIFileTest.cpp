@@ -198,6 +198,27 @@ TEST_F(RDIFileTest, DocumentsFollowTheHeaders)
     }
 }
 
+TEST_F(RDIFileTest, CommandsAndControlLinesMakePositionsAndGroups)
+{
+    const std::string head = "H" + padded("", 20) + "F\n";
+    GlRDI.lineControl = 1;
+    EXPECT_EQ(read(head + "CRDI-CONTROL %%LINES-BEGIN ITEMS x\n" + longLine("", "E", "A", "1") + "\n" +
+                   longLine("", "E", "B", "2") + "\nCRDI-CONTROL %%LINES-END \n" +
+                   longLine("HEAD", "", "C", "3") + "\n"),
+              Docs{"STXRDI_TDFORM=F C=3 ITEMS{A=1 B=2}"})
+        << "control lines delimit a position; its begin field is empty and removed";
+    EXPECT_EQ(read(head + "CRDI-CONTROL %%LINES-BEGIN ITEMS\n" + longLine("MAIN", "E", "A", "1") + "\n"),
+              Docs{"STXRDI_TDFORM=F A=1"})
+        << "a change of window forgets the pending position; the record takes the empty current element";
+    GlRDI.lineControl = 0;
+    EXPECT_EQ(read(head + longLine("MAIN", "E", "", "^GROUP G1") + "\n" +
+                   longLine("MAIN", "E", "A", "1", " X") + "\n" + longLine("MAIN", "E", "A", "2", " X") +
+                   "\n" + longLine("MAIN", "E", "", "^ENDGROUP") + "\n" +
+                   longLine("MAIN", "", "", "^GLOBAL TOTAL 9") + "\n"),
+              Docs{"STXRDI_TDFORM=F TOTAL= 9 | G1[E{A=1} E{A=2}]"})
+        << "a group holds its entries; ^GLOBAL makes a document-level field";
+}
+
 TEST_F(RDIFileTest, GlobalsOfWindowsFollowTheFormsWindowOrder)
 {
     RDI_WindowListC& form = GlRDI_FormsList.AddNew();
