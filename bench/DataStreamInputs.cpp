@@ -2,7 +2,9 @@
 // process of its own: files of 1,000,000 records of each kind (CSV lines of 10 columns, caret jobs
 // of 10 fields, fixed-column records of 5 fields, each record one document) are read at 50,000 or
 // more records per second, timed beside `wc -l` and `cut -d';' -f1-10` on the same file, and the
-// 1,000,000-record file peaks within 10 % of the 100,000-record one.
+// 1,000,000-record file peaks within 10 % of the 100,000-record one. SAP RDI streams of 1,000,000 data
+// lines in 10,000 documents are read likewise, timed beside `iconv -f ISO-8859-2 -t UTF-8`, and one
+// document of 100,000 data lines costs per line within 20 % of documents of 100 lines.
 //
 // Usage: bench_DataStreamInputs [directory]   (default: the temporary directory)
 // Exits with 1 when a goal is missed.
@@ -14,11 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/CSVFile.h"
 #include "app/InputDispatch.h"
 #include "app/JFDataStream.h"
+#include "app/RDI_File.h"
+#include "app/RDI_InterfaceC.h"
 #include "app/RecordFile.h"
 #include "config/CONF_RecordC.h"
 #include "document/Document.h"
@@ -35,6 +40,8 @@ constexpr int kCsvColumns = 10;
 constexpr int kCaretFields = 10;
 constexpr int kRecordFields = 5;
 constexpr int kRecordFieldWidth = 8;
+constexpr long kRdiLinesPerDocument = 100;
+constexpr double kMaxPerLineCostGrowth = 1.20;
 
 long documentsSeen = 0;
 
@@ -88,6 +95,34 @@ void writeRecords(const std::string& path, long records)
     }
 }
 
+// One header, a code-page line, then data lines: a fifth short-format globals, the rest long-format
+// lines of the window MAIN whose new-line flag starts a position entry every tenth line.
+void writeRdi(const std::string& path, long lines, long linesPerDocument)
+{
+    std::ofstream out(path);
+    for (long l = 0; l < lines; ++l) {
+        if (l % linesPerDocument == 0)
+            out << "HV1    100" << l / linesPerDocument << "\nCCODEPAGE 1401 X D\n";
+        if (l % 5 == 0) {
+            out << "DGLOBAL" << l % 100 << " value \xB1 " << l << '\n';
+            continue;
+        }
+        std::string value = "item value " + std::to_string(l);
+        std::string line = "DMAIN     " + std::string(l % 10 == 1 ? "X" : " ") + "ITEM";
+        line.resize(41, ' ');
+        line += "FIELD" + std::to_string(l % 10);
+        line.resize(171, ' ');
+        char length[8];
+        std::snprintf(length, sizeof length, " %03zu", value.size());
+        out << line << length << value << '\n';
+    }
+}
+
+void writeRdiDocuments(const std::string& path, long lines)
+{
+    writeRdi(path, lines, kRdiLinesPerDocument);
+}
+
 void defineRecord()
 {
     auto record = std::make_unique<CONF_RecordC>(StringC(u"REC"));
@@ -112,6 +147,9 @@ int readInput(const std::string& what, const std::string& path, long expected, c
         ProcessCSVDataFile(name);
     } else if (what == "--caret") {
         ProcessJFDataFile(name);
+    } else if (what == "--rdi") {
+        GlRDI.loaded = 1;
+        ProcessRDIFile(name);
     } else if (what == "--records") {
         defineRecord();
         ProcessRecordDataFile(name);
@@ -163,6 +201,39 @@ bool measureKind(const std::string& self, const std::string& root, const char* k
     return smallRun.status == 0 && largeRun.status == 0 && rate >= kMinRecordsPerSecond && growth <= kMaxMemoryGrowth;
 }
 
+bool measureRdi(const std::string& self, const std::string& root)
+{
+    const std::string small = root + "/small.rdi", large = root + "/large.rdi", single = root + "/single.rdi";
+    writeRdiDocuments(small, kSmall);
+    writeRdiDocuments(large, kLarge);
+    writeRdi(single, kSmall, kSmall);
+    const Reading smallRun = measureRead(self, "--rdi", small, kSmall / kRdiLinesPerDocument);
+    const Reading largeRun = measureRead(self, "--rdi", large, kLarge / kRdiLinesPerDocument);
+    const Reading singleRun = measureRead(self, "--rdi", single, 1);
+    const pdfin_bench::ChildRun iconv =
+        pdfin_bench::runMeasured({"iconv", "-f", "ISO-8859-2", "-t", "UTF-8", large}, /*quiet=*/true);
+    const double rate = kLarge / largeRun.seconds, growth = largeRun.peakMb / smallRun.peakMb;
+    const double perLineGrowth = (singleRun.seconds / kSmall) / (smallRun.seconds / kSmall);
+    std::printf("rdi:\n");
+    for (const auto& [lines, run, note] : {std::tuple{kSmall, smallRun, "in documents of 100"},
+                                           std::tuple{kLarge, largeRun, "in documents of 100"},
+                                           std::tuple{kSmall, singleRun, "in one document"}})
+        std::printf("  %8ld data lines %-19s: %7.3f s, peak RSS %7.1f MB%s\n", lines, note, run.seconds,
+                    run.peakMb, run.status == 0 ? "" : "   (FAILED)");
+    std::printf("  %.0f lines per second (goal >= %.0f), peak growth x10 %.3f (goal <= %.2f)\n", rate,
+                kMinRecordsPerSecond, growth, kMaxMemoryGrowth);
+    std::printf("  cost per line of one document against documents of 100: x%.3f (goal <= %.2f)\n",
+                perLineGrowth, kMaxPerLineCostGrowth);
+    std::printf("  beside it on the large file: iconv -f ISO-8859-2 -t UTF-8 %.3f s (processor time)\n",
+                iconv.cpuSeconds);
+    std::filesystem::remove(small);
+    std::filesystem::remove(large);
+    std::filesystem::remove(single);
+    return smallRun.status == 0 && largeRun.status == 0 && singleRun.status == 0 &&
+           rate >= kMinRecordsPerSecond && growth <= kMaxMemoryGrowth &&
+           perLineGrowth <= kMaxPerLineCostGrowth;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -176,6 +247,7 @@ int main(int argc, char** argv)
     bool ok = measureKind(self, root, "csv", "--csv", &writeCsv);
     ok = measureKind(self, root, "caret", "--caret", &writeCaret) && ok;
     ok = measureKind(self, root, "records", "--records", &writeRecords) && ok;
+    ok = measureRdi(self, root) && ok;
     std::filesystem::remove_all(root);
     std::printf("%s\n", ok ? "all goals met" : "GOAL MISSED");
     return ok ? 0 : 1;

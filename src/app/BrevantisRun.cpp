@@ -11,6 +11,7 @@
 #include "app/CompleteProcessing.h"
 #include "app/InputDispatch.h"
 #include "app/JFDataStream.h"
+#include "app/RDI_File.h"
 #include "app/RunServices.h"
 #include "config/ApplicationIni.h"
 #include "config/CommonSettings.h"
@@ -321,6 +322,8 @@ void initApplication()
     ProductInfo.VersionNumber = ProductInfo.VersionOfProduct;
     SysLog.setPlatformLanguage();
     setJFCodePage(StringC(u"local"));
+    RDIInput.reset();
+    RDIInput.CharConverterIRDI.setCodePage(BytestringC::cpLatin1);
     DocumentRun.NoDocumentSort = 0;
     RunSettings.DebugPDF = 0;
     const StringC workingPath = GetCurrentWorkingPath();

@@ -5,6 +5,7 @@
 #include "app/JFDataStream.h"
 #include "app/JSONInput.h"
 #include "app/PageSelectionJob.h"
+#include "app/RDI_File.h"
 #include "app/RecordFile.h"
 #include "app/XMLDataStream.h"
 #include "app/XTFJob.h"
@@ -34,4 +35,5 @@ void registerJobAndDataInputs()
     setInputReader(InputReader::CSV, InputReaderEntry{&ProcessCSVDataFile, nullptr});
     setInputReader(InputReader::JetForm, InputReaderEntry{&ProcessJFDataFile, nullptr});
     setInputReader(InputReader::Record, InputReaderEntry{&ProcessRecordDataFile, &isLineARecord});
+    setInputReader(InputReader::RDI, InputReaderEntry{&ProcessRDIFile, nullptr});
 }

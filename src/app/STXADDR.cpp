@@ -1,5 +1,7 @@
 #include "app/STXADDR.h"
 
+#include "app/STXRDI.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -93,6 +95,11 @@ LinePlan planLines(int n, int countryLines, int maxSpaceLines)
 }
 
 } // namespace
+
+int STXADDR::InsertTagIntoAddress(const STXRDID& record)
+{
+    return InsertTagIntoAddress(record.fieldName, record.value);
+}
 
 int STXADDR::InsertTagIntoAddress(const StringC& fieldName, const StringC& value)
 {

@@ -9,6 +9,7 @@
 #include "core/StringC.h"
 
 class RDI_Country;
+class STXRDID;
 
 class STXADDR
 {
@@ -69,6 +70,8 @@ class STXADDR
     // Offers one address record by its field name; 1 when it was taken as an address part. Once an
     // "ADRS" record came, "STXADDRESS_" records are no longer taken.
     int InsertTagIntoAddress(const StringC& fieldName, const StringC& value);
+    // The same for a data record of the RDI input.
+    int InsertTagIntoAddress(const STXRDID& record);
 
     // Lays the city line out as floating whatever the settings say (the Calc function ADDRESS).
     void setAlwaysFloatingCityLine(bool on) { alwaysFloating_ = on; }

@@ -1,0 +1,92 @@
+#pragma once
+// The records of an SAP RDI data stream (header "H", index "I", archive parameters "P", data "D"),
+// cut out of their fixed columns, and the statements they become: globals with fixed names for the
+// first three, one field for a data record. Beside them the corrections the RDI reader applies to a
+// finished document: generated names, window prefixes, line-break codes, empty entries removed and
+// names made fit for XML.
+#include <array>
+
+#include "core/ListT.h"
+#include "core/StringC.h"
+
+class JFStatement;
+class JFStatementList;
+class PositionsType;
+
+class STXRDIH
+{
+  public:
+    static constexpr int kFields = 40;
+    STXRDIH() = default;
+    explicit STXRDIH(StringC& line) { GetFromLine(line); }
+    int GetFromLine(StringC& line);
+    // One "STXRDI_" global per non-empty field, in field order.
+    int BuildFields(JFStatementList& list) const;
+    const StringC& formName() const { return fields[4]; }
+
+    std::array<StringC, kFields> fields;
+};
+
+class STXRDII
+{
+  public:
+    static constexpr int kFields = 10;
+    int GetFromLine(StringC& line);
+    int BuildFields(JFStatementList& list) const; // "STIRDI_" globals
+
+    std::array<StringC, kFields> fields;
+};
+
+class STXRDIP
+{
+  public:
+    static constexpr int kFields = 19;
+    int GetFromLine(StringC& line);
+    int BuildFields(JFStatementList& list) const; // "STPRDI_" globals
+
+    std::array<StringC, kFields> fields;
+};
+
+// A data record, read in the long (fixed-column) or the short ("Dname value") format.
+class STXRDID
+{
+  public:
+    // Fills the record; with reduceToShort (the form is listed in REDUCERDI2SRDI) only the field
+    // name and the value are kept. isShort tells the format read.
+    int GetFromLine(StringC& line, bool reduceToShort = false);
+    // The record as a field; the window goes to the statement's qualifier, the element name to its
+    // parameters, from where the reader's placement reads them.
+    void BuildField(JFStatement& statement);
+
+    StringC window;
+    StringC column9Flag;
+    StringC newLineFlag;
+    StringC elementName;
+    StringC fieldName;
+    StringC continuationFlag;
+    StringC valueLength;
+    StringC value;
+    StringC kindLabel; // "GLOBAL" after a "^GLOBAL" command; never read from the line
+    bool isShort = false;
+};
+
+// A name counter of generated names: the base name and the next number to append.
+struct StringListNoC
+{
+    StringC name;
+    int number = 1;
+};
+using NameCounters = ListT<StringListNoC>;
+
+StringC NewWindowElementName(const StringC& window, const StringC& element, NameCounters& counters);
+void CorrectLineBreaks(JFStatement& statement);
+// Names unnamed statements by window and element (the counters are emptied first) and puts the
+// window in front of named ones when INCLUDEWINDOWNAMEINGLOBALFIELDS says so.
+void SetFieldNameInJFList(JFStatementList& list, NameCounters& counters);
+void SetFieldNameInJFList(PositionsType& positions, NameCounters& counters);
+void KillEmptyFieldInJFList(JFStatementList& list);
+void KillEmptyFieldInPositions(PositionsType& positions);
+void CorrectXMLNames(StringC& name);
+void CorrectXMLNames(JFStatement& statement);
+void CorrectXMLNames(JFStatementList& list);
+void CorrectXMLNames(PositionsType& positions);
