@@ -41,20 +41,19 @@ bool isOne(FieldOrValue const& setting, ScopeDocument& context)
     return setting.GetInt(context) == 1;
 }
 
-EnvelopeSortSystemTypeC::OMRSheets omrSheets(FieldOrValue const& setting, ScopeDocument& context,
-                                             StringC const& typeName)
+OMRSheetSelection omrSheets(FieldOrValue const& setting, ScopeDocument& context, StringC const& typeName)
 {
     StringC word = setting.Get(context);
     word.trim().to_upper();
     if (word == StringC(u"FIRSTSHEET"))
-        return EnvelopeSortSystemTypeC::OMRSheets::FirstSheet;
+        return OMRSheetSelection::FirstSheet;
     if (word == StringC(u"LASTSHEET"))
-        return EnvelopeSortSystemTypeC::OMRSheets::LastSheet;
+        return OMRSheetSelection::LastSheet;
     if (word != StringC(u"ALLSHEETS"))
         SysLog.Warn2(StringC(u"unknown OMRDesignOnSheets vaule '%1%' in EnvelopeSortSystem object '%2%'"),
                      StringC(u"unbekannter OMRDesignOnSheets-Wert '%1%' in EnvelopeSortSystem-Objekt '%2%'"), word,
                      typeName, StringC(), StringC());
-    return EnvelopeSortSystemTypeC::OMRSheets::AllSheets;
+    return OMRSheetSelection::AllSheets;
 }
 
 } // namespace

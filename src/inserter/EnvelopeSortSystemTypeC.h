@@ -5,6 +5,7 @@
 #include "core/HashListT.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "inserter/EnvelopeSortKeywords.h"
 
 class EnvelopeSortSystemTypeDef;
 
@@ -25,15 +26,13 @@ class EnvelopeSortSystemCounterC
 class EnvelopeSortSystemTypeC
 {
   public:
-    enum class OMRSheets { FirstSheet, LastSheet, AllSheets };
-
     StringC const& GetHashName() const { return name; }
 
     StringC name;
     ListT<StringC> resultFields;   // upper-case, each once, in order of first appearance
     ListT<StringC> wiResultFields; // the same for the work-item result fields
     int noChannels = 1;
-    OMRSheets omrDesignOnSheets = OMRSheets::AllSheets;
+    OMRSheetSelection omrDesignOnSheets = OMRSheetSelection::AllSheets;
     bool isOMRDesignOnBackPage = false;
     bool useMultiFeed = false;
     int noTrays = 0;

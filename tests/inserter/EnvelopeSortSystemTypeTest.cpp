@@ -96,7 +96,7 @@ TEST_F(EnvelopeSortSystemTypeTest, SettingsKeepTheirBounds)
     EXPECT_FALSE(type.isOMRDesignOnBackPage);
     EXPECT_TRUE(type.useMultiFeed);
     EXPECT_TRUE(type.closeAtLastSheet);
-    EXPECT_EQ(type.omrDesignOnSheets, EnvelopeSortSystemTypeC::OMRSheets::LastSheet);
+    EXPECT_EQ(type.omrDesignOnSheets, OMRSheetSelection::LastSheet);
     EXPECT_FALSE(type.matchCodesOnlyOnClose);
     EXPECT_TRUE(type.traysAndBinsOnlyOnClose);
     EXPECT_TRUE(type.inDocCounter.isOff());
@@ -111,7 +111,7 @@ TEST_F(EnvelopeSortSystemTypeTest, UnknownSheetWordWarnsAndKeepsAllSheets)
     definition.omrDesignOnSheets.Set(u"EVERYSHEET");
     definition.resultFields.AddNew().Set(u"SHEET_NO");
     const EnvelopeSortSystemTypeC& type = GlEnvelopeSortSystemTypeList[GlEnvelopeSortSystemTypeList.AddDef(definition)];
-    EXPECT_EQ(type.omrDesignOnSheets, EnvelopeSortSystemTypeC::OMRSheets::AllSheets);
+    EXPECT_EQ(type.omrDesignOnSheets, OMRSheetSelection::AllSheets);
     EXPECT_NE(log().find("unknown OMRDesignOnSheets vaule 'EVERYSHEET' in EnvelopeSortSystem object 'WORD'"),
               std::string::npos);
 }

@@ -213,18 +213,21 @@ TEST_F(PrintFileAssignment, PostageVariablesGoToTheFileBlocksOnlyWithProviderAnd
     }
 }
 
-TEST_F(PrintFileAssignment, EnvelopeMarksOfANamedSortSystemEndTheRunAsNotSupported)
+TEST_F(PrintFileAssignment, EnvelopeMarksOfAMarkBuilderKeywordEndTheRunAsNotSupported)
 {
-    // Without a sort system there are no marks to set.
+    // Without a sort system, or with NONE, there are no marks to set.
     auto plain = twoChannelLetter();
     plain->SetEnvelopeSortMarks(StringC());
+    auto none = twoChannelLetter();
+    none->EnvelopeInfo.EnvelopeSortSystemType = u"NONE";
+    none->SetEnvelopeSortMarks(StringC());
     auto loose = std::make_unique<BVDocument>();
     addSelection(*loose, 1, u"P1");
-    loose->EnvelopeInfo.EnvelopeSortSystemType = u"NONE";
+    loose->EnvelopeInfo.EnvelopeSortSystemType = u"QUENTO";
     loose->SetEnvelopeSortMarks(StringC());
 
-    for (const char16_t* system : {u"FINISHINGCLOSE", u"NONE"}) {
-        const bool withChannel1 = system[0] == u'N';
+    for (const char16_t* system : {u"FINISHINGCLOSE", u"QUENTO"}) {
+        const bool withChannel1 = system[0] == u'Q';
         auto doc = withChannel1 ? twoChannelLetter() : std::make_unique<BVDocument>();
         if (!withChannel1)
             addSelection(*doc, 0, u"P1");
