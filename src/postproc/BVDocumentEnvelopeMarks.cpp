@@ -12,6 +12,7 @@
 #include "outfiles/FileDescriptor.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "postproc/EnvelopeMatchCodes.h"
+#include "postproc/FinishingCloseMarks.h"
 #include "postproc/GenericEnvelopeMarks.h"
 #include "postproc/PostageRecordFields.h"
 
@@ -94,12 +95,11 @@ void BVDocument::SetEnvelopeSortMarks(BVOutSelection& envelope, bool header)
 {
     GlEnvelopeSortSystemTypeList.AddMissingDefs();
     const StringC& sortSystem = EnvelopeInfo.EnvelopeSortSystemType;
+    // An envelope without its output file counts on a file of its own.
+    FileDescriptor unassigned;
+    FileDescriptor& file = envelope.OutputFile != nullptr ? *envelope.OutputFile : unassigned;
     if (const EnvelopeSortSystemTypeC* type = GlEnvelopeSortSystemTypeList.Find(sortSystem)) {
-        // An envelope without its output file counts on a file of its own.
-        FileDescriptor unassigned;
-        markGenericEnvelope(*this, envelope,
-                            envelope.OutputFile != nullptr ? *envelope.OutputFile : unassigned, header,
-                            *type);
+        markGenericEnvelope(*this, envelope, file, header, *type);
         return;
     }
     const EnvelopeSortKeyword* keyword = findEnvelopeSortKeyword(sortSystem);
@@ -114,6 +114,8 @@ void BVDocument::SetEnvelopeSortMarks(BVOutSelection& envelope, bool header)
     case EnvelopeSortBranch::None:
         break;
     case EnvelopeSortBranch::FinishingClose:
+        markFinishingClose(*this, envelope, file);
+        break;
     case EnvelopeSortBranch::Veldrawqs:
     case EnvelopeSortBranch::OrvantTivorMerido:
     case EnvelopeSortBranch::RicohMerido:

@@ -363,3 +363,106 @@ TEST_F(GenericEnvelopeMarksTest, AnUnknownNameIsLoggedOnceAndGetsOnlyTheDesign)
 }
 
 } // namespace
+
+namespace {
+
+class FinishingCloseTest : public GenericEnvelopeMarksTest
+{
+  protected:
+    void SetUp() override
+    {
+        GenericEnvelopeMarksTest::SetUp();
+        document_.EnvelopeInfo.EnvelopeSortSystemType = StringC(u"FINISHINGCLOSE");
+        envelope().OutputFile = &file_;
+    }
+    void finishings(std::initializer_list<const char16_t*> texts)
+    {
+        int i = 0;
+        for (const char16_t* text : texts)
+            envelope()[i++].Finishing = StringC(text);
+    }
+    Column finishing()
+    {
+        Column values;
+        for (int i = 0; i < envelope().count(); ++i)
+            values.push_back(envelope()[i].Finishing.toStdUtf8String());
+        return values;
+    }
+    void mark() { document_.SetEnvelopeSortMarks(envelope(), false); }
+};
+
+TEST_F(FinishingCloseTest, TooManySheetsAreSortedOut)
+{
+    document_.EnvelopeInfo.Feature4 = 3;
+    pages("FBFF");
+    mark();
+    EXPECT_EQ(finishing(), (Column{"NOFINISHING", "", "NOFINISHING", "NOFINISHING"}));
+    EXPECT_EQ(envelope()[3].Outtray, StringC(u"SORTOUT"));
+    EXPECT_FALSE(envelope()[1].Outtray.is_used());
+
+    envelope().Flush();
+    pages("FF");
+    mark();
+    EXPECT_EQ(finishing(), (Column{"", ""}));
+    EXPECT_FALSE(envelope()[1].Outtray.is_used());
+}
+
+TEST_F(FinishingCloseTest, TheClosingSheetEndsTheFirstFinishingText)
+{
+    const struct {
+        int feature1, feature2;
+        const char* layout;
+        std::initializer_list<const char16_t*> before;
+        Column after;
+    } cases[] = {
+        {0, 0, "F", {u"A"}, {""}},                                 // L is empty at the closing page
+        {1, 1, "FF", {u"A", u"B"}, {"A", "A_CLOSE"}},              // later texts give way to the first
+        {1, 1, "F", {u"A"}, {"A_OPENCLOSE"}},                      // a single sheet opens and closes
+        {0, 1, "F", {u"A"}, {"OPENCLOSE"}},
+        {0, 1, "FB", {u""}, {"", ""}},                             // nothing to open stays empty
+        {0, 0, "FFB", {u"A", u"", u""}, {"A", "CLOSE", ""}},       // the closing page before a back page
+        {1, 0, "FBFB", {u"", u"X", u"", u""}, {"", "X", "", ""}},  // a back page's text is no L
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        envelope().Flush();
+        pages(c.layout);
+        finishings(c.before);
+        document_.EnvelopeInfo.Feature1 = c.feature1;
+        document_.EnvelopeInfo.Feature2 = c.feature2;
+        mark();
+        EXPECT_EQ(finishing(), c.after);
+    }
+}
+
+TEST_F(FinishingCloseTest, TheClosingSheetTakesTheFirstInsertionWithATrayAsIntray)
+{
+    MaterialsC& insertions = document_.EnvelopeInfo.materials.insertions;
+    insertions.AddNew().MaterialID = StringC(u"NOTRAY");
+    MaterialC& none = insertions.AddNew();
+    none.MaterialID = StringC(u"NONE");
+    none.Tray = StringC(u"1");
+    none.No = 0;
+    MaterialC& flyer = insertions.AddNew();
+    flyer.MaterialID = StringC(u"FLYER");
+    flyer.Tray = StringC(u"2");
+    pages("FF");
+    envelope()[0].Intray = StringC(u"T1");
+    mark();
+    EXPECT_EQ(envelope()[0].Intray, StringC(u"T1"));
+    EXPECT_EQ(envelope()[1].Intray, StringC(u"FLYER"));
+    EXPECT_EQ(file_.EnvelopeSortCounter, -1);
+}
+
+TEST_F(FinishingCloseTest, OnlyChannelOneGetsFinishingWhileTheDesignIsPlacedOnBoth)
+{
+    document_.EnvelopeInfo.OMRDesign2 = StringC(u"OMR2");
+    envelope().Channel = 2;
+    pages("F");
+    finishings({u"A"});
+    mark();
+    EXPECT_EQ(finishing(), (Column{"A"}));
+    EXPECT_EQ(envelope()[0].Design, StringC(u"OMR2"));
+}
+
+} // namespace
