@@ -109,6 +109,14 @@ void addDocumentFields(BVDocument& document, JFStatementList& envelopeVars)
     addIfUsed(envelopeVars, u"PSP_KONSOLIDIERERID", postage_fields::ConsolidatorID(postage));
 }
 
+// The Calc blocks of envelope sort systems see no document of their own; one empty document
+// serves them all.
+ScopeDocument& scopeDocument()
+{
+    static ScopeDocument document;
+    return document;
+}
+
 class GenericEnvelopeMarker
 {
   public:
@@ -307,8 +315,7 @@ class GenericEnvelopeMarker
     int inDocCount_ = -1;
     JFStatementList envelopeVars_;
     ListT<JFStatementList> sheetVars_; // entry k - 1 for sheet k
-    ScopeDocument scopeDocument_;
-    JFStatementListReferenceList scopes_{&scopeDocument_};
+    JFStatementListReferenceList scopes_{&scopeDocument()};
 };
 
 } // namespace
