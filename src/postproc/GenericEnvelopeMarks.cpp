@@ -24,6 +24,42 @@ namespace {
 
 constexpr int kMaxDivertBins = 3;
 
+// The names of the sheet variables, made once: every sheet of every envelope names them.
+namespace sheet_fields {
+const StringC kChannel(u"CHANNEL");
+const StringC kClose(u"CLOSE");
+const StringC kCollect(u"COLLECT");
+const StringC kDivert(u"DIVERT");
+const StringC kDocref(u"DOCREF");
+const StringC kDonotclose(u"DONOTCLOSE");
+const StringC kEndofjob(u"ENDOFJOB");
+const StringC kEnvelopesortsystemname(u"ENVELOPESORTSYSTEMNAME");
+const StringC kFeature1(u"FEATURE1");
+const StringC kFeature2(u"FEATURE2");
+const StringC kFeature3(u"FEATURE3");
+const StringC kFeature4(u"FEATURE4");
+const StringC kFinishing(u"FINISHING");
+const StringC kInchannelcounter(u"INCHANNELCOUNTER");
+const StringC kIndoccounter(u"INDOCCOUNTER");
+const StringC kIntray(u"INTRAY");
+const StringC kIsfirstsheet(u"ISFIRSTSHEET");
+const StringC kIslastsheet(u"ISLASTSHEET");
+const StringC kJobdescriptor(u"JOBDESCRIPTOR");
+const StringC kLabel(u"LABEL");
+const StringC kMatchcode16(u"MATCHCODE16");
+const StringC kMatchcode32(u"MATCHCODE32");
+const StringC kMatchcode64(u"MATCHCODE64");
+const StringC kMatchcode8(u"MATCHCODE8");
+const StringC kMaterialdescription(u"MATERIALDESCRIPTION");
+const StringC kMaterialid(u"MATERIALID");
+const StringC kOuttray(u"OUTTRAY");
+const StringC kPagename(u"PAGENAME");
+const StringC kPapertype(u"PAPERTYPE");
+const StringC kRabbettype(u"RABBETTYPE");
+const StringC kSheetNa(u"SHEET_NA");
+const StringC kSheetNo(u"SHEET_NO");
+} // namespace sheet_fields
+
 StringC decimal(int value)
 {
     return StringC(value, 10);
@@ -211,48 +247,48 @@ class GenericEnvelopeMarker
     {
         const EnvelopeInfo& info = document_.EnvelopeInfo;
         const bool closing = isClosing(sheet);
-        addIfUsed(vars, u"PAGENAME", front.PageName);
-        addIfUsed(vars, u"LABEL", front.Label);
-        addIfUsed(vars, u"PAPERTYPE", front.PaperType);
-        addIfUsed(vars, u"INTRAY", front.Intray);
-        addIfUsed(vars, u"OUTTRAY", front.Outtray);
-        addIfUsed(vars, u"FINISHING", front.Finishing);
-        addIfUsed(vars, u"RABBETTYPE", front.RabbetType);
-        addIfUsed(vars, u"MATERIALID", front.Material.MaterialID);
-        addIfUsed(vars, u"MATERIALDESCRIPTION", front.Material.Description);
-        vars.AddVarAsFIELD(StringC(u"ENVELOPESORTSYSTEMNAME"), type_.name);
-        vars.AddVarAsFIELD(StringC(u"CLOSE"), decimal(closing ? 1 : 0));
-        vars.AddVarAsFIELD(StringC(u"COLLECT"), decimal(closing ? 0 : 1));
-        vars.AddVarAsFIELD(StringC(u"ISFIRSTSHEET"), decimal(sheet == 1 ? 1 : 0));
-        vars.AddVarAsFIELD(StringC(u"ISLASTSHEET"), decimal(sheet == sheetCount_ ? 1 : 0));
-        vars.AddVarAsFIELD(StringC(u"SHEET_NO"), decimal(sheet));
-        vars.AddVarAsFIELD(StringC(u"SHEET_NA"), decimal(sheetCount_));
-        vars.AddVarAsFIELD(StringC(u"CHANNEL"), decimal(envelope_.Channel));
+        addIfUsed(vars, sheet_fields::kPagename, front.PageName);
+        addIfUsed(vars, sheet_fields::kLabel, front.Label);
+        addIfUsed(vars, sheet_fields::kPapertype, front.PaperType);
+        addIfUsed(vars, sheet_fields::kIntray, front.Intray);
+        addIfUsed(vars, sheet_fields::kOuttray, front.Outtray);
+        addIfUsed(vars, sheet_fields::kFinishing, front.Finishing);
+        addIfUsed(vars, sheet_fields::kRabbettype, front.RabbetType);
+        addIfUsed(vars, sheet_fields::kMaterialid, front.Material.MaterialID);
+        addIfUsed(vars, sheet_fields::kMaterialdescription, front.Material.Description);
+        vars.AddVarAsFIELD(sheet_fields::kEnvelopesortsystemname, type_.name);
+        vars.AddVarAsFIELD(sheet_fields::kClose, decimal(closing ? 1 : 0));
+        vars.AddVarAsFIELD(sheet_fields::kCollect, decimal(closing ? 0 : 1));
+        vars.AddVarAsFIELD(sheet_fields::kIsfirstsheet, decimal(sheet == 1 ? 1 : 0));
+        vars.AddVarAsFIELD(sheet_fields::kIslastsheet, decimal(sheet == sheetCount_ ? 1 : 0));
+        vars.AddVarAsFIELD(sheet_fields::kSheetNo, decimal(sheet));
+        vars.AddVarAsFIELD(sheet_fields::kSheetNa, decimal(sheetCount_));
+        vars.AddVarAsFIELD(sheet_fields::kChannel, decimal(envelope_.Channel));
         if (!type_.inDocCounter.isOff()) {
             inDocCount_ = nextCount(type_.inDocCounter, inDocCount_);
-            vars.AddVarAsFIELD(StringC(u"INDOCCOUNTER"), decimal(inDocCount_));
+            vars.AddVarAsFIELD(sheet_fields::kIndoccounter, decimal(inDocCount_));
         }
         if (!type_.inChannelCounter.isOff()) {
             file_.EnvelopeSortCounter = nextCount(type_.inChannelCounter, file_.EnvelopeSortCounter);
-            vars.AddVarAsFIELD(StringC(u"INCHANNELCOUNTER"), decimal(file_.EnvelopeSortCounter));
+            vars.AddVarAsFIELD(sheet_fields::kInchannelcounter, decimal(file_.EnvelopeSortCounter));
         }
         if (type_.noChannels > 1 && (!type_.matchCodesOnlyOnClose || closing)) {
             EnvelopeInfo& codes = document_.EnvelopeInfo;
-            vars.AddVarAsFIELD(StringC(u"MATCHCODE8"), decimal(codes.MatchCode8));
-            vars.AddVarAsFIELD(StringC(u"MATCHCODE16"), decimal(codes.MatchCode16));
-            vars.AddVarAsFIELD(StringC(u"MATCHCODE32"), decimal(envelope_fields::MatchCode32(codes)));
-            vars.AddVarAsFIELD(StringC(u"MATCHCODE64"), decimal(envelope_fields::MatchCode64(codes)));
+            vars.AddVarAsFIELD(sheet_fields::kMatchcode8, decimal(codes.MatchCode8));
+            vars.AddVarAsFIELD(sheet_fields::kMatchcode16, decimal(codes.MatchCode16));
+            vars.AddVarAsFIELD(sheet_fields::kMatchcode32, decimal(envelope_fields::MatchCode32(codes)));
+            vars.AddVarAsFIELD(sheet_fields::kMatchcode64, decimal(envelope_fields::MatchCode64(codes)));
         }
         if (!type_.featuresOnlyOnClose || closing) {
-            vars.AddVarAsFIELD(StringC(u"FEATURE1"), decimal(info.Feature1));
-            vars.AddVarAsFIELD(StringC(u"FEATURE2"), decimal(info.Feature2));
-            vars.AddVarAsFIELD(StringC(u"FEATURE3"), decimal(info.Feature3));
-            vars.AddVarAsFIELD(StringC(u"FEATURE4"), decimal(info.Feature4));
+            vars.AddVarAsFIELD(sheet_fields::kFeature1, decimal(info.Feature1));
+            vars.AddVarAsFIELD(sheet_fields::kFeature2, decimal(info.Feature2));
+            vars.AddVarAsFIELD(sheet_fields::kFeature3, decimal(info.Feature3));
+            vars.AddVarAsFIELD(sheet_fields::kFeature4, decimal(info.Feature4));
         }
         if (!type_.traysAndBinsOnlyOnClose || closing)
             addTraysAndBins(vars);
-        vars.AddVarAsFIELD(StringC(u"JOBDESCRIPTOR"), info.Descriptor);
-        vars.AddVarAsFIELD(StringC(u"DOCREF"), info.DocRef);
+        vars.AddVarAsFIELD(sheet_fields::kJobdescriptor, info.Descriptor);
+        vars.AddVarAsFIELD(sheet_fields::kDocref, info.DocRef);
     }
 
     void addTraysAndBins(JFStatementList& vars)
@@ -278,9 +314,9 @@ class GenericEnvelopeMarker
             divert = divert || set;
             vars.AddVarAsFIELD(numbered(u"DIVERTBIN", bin), decimal(set ? 1 : 0));
         }
-        vars.AddVarAsFIELD(StringC(u"DIVERT"), decimal(divert ? 1 : 0));
-        vars.AddVarAsFIELD(StringC(u"DONOTCLOSE"), decimal(info.NichtBefeuchten));
-        vars.AddVarAsFIELD(StringC(u"ENDOFJOB"), decimal(info.EndOfJob));
+        vars.AddVarAsFIELD(sheet_fields::kDivert, decimal(divert ? 1 : 0));
+        vars.AddVarAsFIELD(sheet_fields::kDonotclose, decimal(info.NichtBefeuchten));
+        vars.AddVarAsFIELD(sheet_fields::kEndofjob, decimal(info.EndOfJob));
     }
 
     static const MaterialC* firstInTray(const MaterialsC& insertions, const StringC& tray)
