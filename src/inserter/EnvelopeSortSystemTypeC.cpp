@@ -51,8 +51,8 @@ OMRSheetSelection omrSheets(FieldOrValue const& setting, ScopeDocument& context,
         return OMRSheetSelection::LastSheet;
     if (word != StringC(u"ALLSHEETS"))
         SysLog.Warn2(StringC(u"unknown OMRDesignOnSheets vaule '%1%' in EnvelopeSortSystem object '%2%'"),
-                     StringC(u"unbekannter OMRDesignOnSheets-Wert '%1%' in EnvelopeSortSystem-Objekt '%2%'"), word,
-                     typeName, StringC(), StringC());
+                     StringC(u"unbekannter OMRDesignOnSheets-Wert '%1%' in EnvelopeSortSystem-Objekt '%2%'"),
+                     word, typeName, StringC(), StringC());
     return OMRSheetSelection::AllSheets;
 }
 
@@ -105,9 +105,10 @@ int EnvelopeSortSystemTypeListType::AddDef(EnvelopeSortSystemTypeDef& definition
     collectNames(definition.resultFields, context, type->resultFields);
     collectNames(definition.wiResultFields, context, type->wiResultFields);
     if (type->resultFields.count() == 0 && type->wiResultFields.count() == 0)
-        SysLog.Warn2(StringC(u"EnvelopeSortSystem object '%1%' does not have a single ResultField or WIResultField"),
-                     StringC(u"EnvelopeSortSystem-Objekt '%1%' besitzt keine einziges ResultField oder WIResultField"),
-                     definition.name, StringC(), StringC(), StringC());
+        SysLog.Warn2(
+            StringC(u"EnvelopeSortSystem object '%1%' does not have a single ResultField or WIResultField"),
+            StringC(u"EnvelopeSortSystem-Objekt '%1%' besitzt keine einziges ResultField oder WIResultField"),
+            definition.name, StringC(), StringC(), StringC());
     return AddAsPointer(std::move(type));
 }
 

@@ -53,7 +53,9 @@ class EnvelopeSortSystemTypeListType : public HashListT<StringC, EnvelopeSortSys
   public:
     static constexpr int kInitialTypes = 1; // 4 buckets
     static constexpr int kGrowthStep = 5;
-    EnvelopeSortSystemTypeListType() : HashListT<StringC, EnvelopeSortSystemTypeC>(kInitialTypes, kGrowthStep) {}
+    EnvelopeSortSystemTypeListType() : HashListT<StringC, EnvelopeSortSystemTypeC>(kInitialTypes, kGrowthStep)
+    {
+    }
 
     // Makes a type of the definition, appends it and returns its index.
     int AddDef(EnvelopeSortSystemTypeDef& definition);

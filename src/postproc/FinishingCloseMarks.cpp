@@ -66,7 +66,8 @@ void setClosingFinishing(const EnvelopeInfo& info, BVDocPage& page, bool firstPa
         page.Finishing = closedAfter(last, info.Feature1 != 0);
     } else if (info.Feature2 != 0) {
         if (page.Finishing.is_used())
-            page.Finishing = info.Feature1 != 0 ? StringC(page.Finishing).append(u"_OPENCLOSE") : StringC(u"OPENCLOSE");
+            page.Finishing =
+                info.Feature1 != 0 ? StringC(page.Finishing).append(u"_OPENCLOSE") : StringC(u"OPENCLOSE");
     } else if (last.is_used()) {
         page.Finishing = closedAfter(last, info.Feature1 != 0);
     } else {

@@ -71,19 +71,25 @@ StringC EnvFillUp(long long number, int width)
     return filled.append(text);
 }
 
-void TestForInsertionMistakes(const MaterialsC& materials, int maxTrays, bool multiFeedAllowed, StringC systemName)
+void TestForInsertionMistakes(const MaterialsC& materials, int maxTrays, bool multiFeedAllowed,
+                              StringC systemName)
 {
     if (materials.useMultiFeeds() && !multiFeedAllowed)
-        reportMismatch(kMultiFeedExitCode, u"envelope sort system '%1%' is'n able to handle multi feed insertions",
-                       u"EnvelopeSortSystem '%1%' unterstuetzt keinen Mehrfachabzug der Beilagen", systemName, StringC());
+        reportMismatch(kMultiFeedExitCode,
+                       u"envelope sort system '%1%' is'n able to handle multi feed insertions",
+                       u"EnvelopeSortSystem '%1%' unterstuetzt keinen Mehrfachabzug der Beilagen", systemName,
+                       StringC());
     if (materials.GetHighestUsedTray() <= maxTrays)
         return;
     if (maxTrays == 0)
-        reportMismatch(kTraysExitCode, u"envelope sort system '%2%' supports no insertions even if called one",
-                       u"EnvelopeSortSystem '%2%' unterstuetzt keine Beilagen, es werden aber welche angefordert",
-                       StringC(u"0"), systemName);
+        reportMismatch(
+            kTraysExitCode, u"envelope sort system '%2%' supports no insertions even if called one",
+            u"EnvelopeSortSystem '%2%' unterstuetzt keine Beilagen, es werden aber welche angefordert",
+            StringC(u"0"), systemName);
     else
-        reportMismatch(kTraysExitCode, u"envelope sort system '%2%' supports only %1% insertions even if called for more",
-                       u"EnvelopeSortSystem '%2%' unterstuetzt nur %1% Beilagen, es werden aber mehr angefordert",
-                       StringC(maxTrays, 10), systemName);
+        reportMismatch(
+            kTraysExitCode,
+            u"envelope sort system '%2%' supports only %1% insertions even if called for more",
+            u"EnvelopeSortSystem '%2%' unterstuetzt nur %1% Beilagen, es werden aber mehr angefordert",
+            StringC(maxTrays, 10), systemName);
 }

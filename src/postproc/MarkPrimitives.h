@@ -29,4 +29,5 @@ StringC EnvFillUp(long long number, int width);
 // Logs (once per run for each text) or, with COMMONSETTINGS CANCELONINSERTIONMISMATCH, ends the
 // run when the letter's materials need multi feed the system cannot do, or more insertion trays
 // than it has. Changes neither the materials nor any mark.
-void TestForInsertionMistakes(const MaterialsC& materials, int maxTrays, bool multiFeedAllowed, StringC systemName);
+void TestForInsertionMistakes(const MaterialsC& materials, int maxTrays, bool multiFeedAllowed,
+                              StringC systemName);

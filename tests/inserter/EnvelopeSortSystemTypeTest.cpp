@@ -19,7 +19,8 @@ EnvelopeSortSystemCounterC counterOf(const char16_t* text)
 
 TEST(EnvelopeSortSystemCounter, EverySeparatorReadsStartAndEnd)
 {
-    for (const char16_t* text : {u"1-15", u"1/15", u"1:15", u"1,15", u"1;15", u"1 15", u" 1 \t 15 ", u"1-15-99"}) {
+    for (const char16_t* text :
+         {u"1-15", u"1/15", u"1:15", u"1,15", u"1;15", u"1 15", u" 1 \t 15 ", u"1-15-99"}) {
         const EnvelopeSortSystemCounterC counter = counterOf(text);
         EXPECT_EQ(counter.start, 1) << StringC(text).toStdUtf8String();
         EXPECT_EQ(counter.end, 15) << StringC(text).toStdUtf8String();
@@ -64,7 +65,8 @@ TEST_F(EnvelopeSortSystemTypeTest, ResultFieldsAreSplitTrimmedUpperCasedAndKeptO
     definition.resultFields.AddNew().Set(u"x, y ,X");
     definition.resultFields.AddNew().Set(u"Y,z");
     definition.wiResultFields.AddNew().Set(u" a ,,b");
-    const EnvelopeSortSystemTypeC& type = GlEnvelopeSortSystemTypeList[GlEnvelopeSortSystemTypeList.AddDef(definition)];
+    const EnvelopeSortSystemTypeC& type =
+        GlEnvelopeSortSystemTypeList[GlEnvelopeSortSystemTypeList.AddDef(definition)];
 
     ASSERT_EQ(type.resultFields.count(), 3);
     EXPECT_EQ(type.resultFields[0], StringC(u"X"));
@@ -88,7 +90,8 @@ TEST_F(EnvelopeSortSystemTypeTest, SettingsKeepTheirBounds)
     definition.omrDesignOnSheets.Set(u" lastsheet ");
     definition.matchCodesOnlyOnClose.Set(u"0");
     definition.inChannelCounter.Set(u"1-15");
-    const EnvelopeSortSystemTypeC& type = GlEnvelopeSortSystemTypeList[GlEnvelopeSortSystemTypeList.AddDef(definition)];
+    const EnvelopeSortSystemTypeC& type =
+        GlEnvelopeSortSystemTypeList[GlEnvelopeSortSystemTypeList.AddDef(definition)];
 
     EXPECT_EQ(type.noDivertBins, 3);
     EXPECT_EQ(type.noChannels, 1);
@@ -101,8 +104,9 @@ TEST_F(EnvelopeSortSystemTypeTest, SettingsKeepTheirBounds)
     EXPECT_TRUE(type.traysAndBinsOnlyOnClose);
     EXPECT_TRUE(type.inDocCounter.isOff());
     EXPECT_EQ(type.inChannelCounter.end, 15);
-    EXPECT_NE(log().find("EnvelopeSortSystem object 'BOUNDS' does not have a single ResultField or WIResultField"),
-              std::string::npos);
+    EXPECT_NE(
+        log().find("EnvelopeSortSystem object 'BOUNDS' does not have a single ResultField or WIResultField"),
+        std::string::npos);
 }
 
 TEST_F(EnvelopeSortSystemTypeTest, UnknownSheetWordWarnsAndKeepsAllSheets)
@@ -110,7 +114,8 @@ TEST_F(EnvelopeSortSystemTypeTest, UnknownSheetWordWarnsAndKeepsAllSheets)
     EnvelopeSortSystemTypeDef definition(StringC(u"WORD"));
     definition.omrDesignOnSheets.Set(u"EVERYSHEET");
     definition.resultFields.AddNew().Set(u"SHEET_NO");
-    const EnvelopeSortSystemTypeC& type = GlEnvelopeSortSystemTypeList[GlEnvelopeSortSystemTypeList.AddDef(definition)];
+    const EnvelopeSortSystemTypeC& type =
+        GlEnvelopeSortSystemTypeList[GlEnvelopeSortSystemTypeList.AddDef(definition)];
     EXPECT_EQ(type.omrDesignOnSheets, OMRSheetSelection::AllSheets);
     EXPECT_NE(log().find("unknown OMRDesignOnSheets vaule 'EVERYSHEET' in EnvelopeSortSystem object 'WORD'"),
               std::string::npos);

@@ -251,9 +251,8 @@ TEST_F(GenericEnvelopeMarksTest, BackPageDesignMarksOnlyTheChosenBackPages)
 
 TEST_F(GenericEnvelopeMarksTest, ABackPageBeforeTheFirstSheetGetsNoFields)
 {
-    pages("BFBF");
-    envelope()[3].FrontPage = 0; // B F B B: two fronts short, but counts of one front and three backs
-    envelope()[0].FrontPage = 1; // F F B B: the second sheet is marked on both back pages
+    // F F B B: the second sheet is marked on both back pages, the first on none.
+    pages("FFBB");
     resultFields({u"SHEET_NO"});
     type_.isOMRDesignOnBackPage = true;
     mark();
@@ -409,19 +408,20 @@ TEST_F(FinishingCloseTest, TooManySheetsAreSortedOut)
 
 TEST_F(FinishingCloseTest, TheClosingSheetEndsTheFirstFinishingText)
 {
-    const struct {
+    const struct
+    {
         int feature1, feature2;
         const char* layout;
         std::initializer_list<const char16_t*> before;
         Column after;
     } cases[] = {
-        {0, 0, "F", {u"A"}, {""}},                                 // L is empty at the closing page
-        {1, 1, "FF", {u"A", u"B"}, {"A", "A_CLOSE"}},              // later texts give way to the first
-        {1, 1, "F", {u"A"}, {"A_OPENCLOSE"}},                      // a single sheet opens and closes
+        {0, 0, "F", {u"A"}, {""}},                    // L is empty at the closing page
+        {1, 1, "FF", {u"A", u"B"}, {"A", "A_CLOSE"}}, // later texts give way to the first
+        {1, 1, "F", {u"A"}, {"A_OPENCLOSE"}},         // a single sheet opens and closes
         {0, 1, "F", {u"A"}, {"OPENCLOSE"}},
-        {0, 1, "FB", {u""}, {"", ""}},                             // nothing to open stays empty
-        {0, 0, "FFB", {u"A", u"", u""}, {"A", "CLOSE", ""}},       // the closing page before a back page
-        {1, 0, "FBFB", {u"", u"X", u"", u""}, {"", "X", "", ""}},  // a back page's text is no L
+        {0, 1, "FB", {u""}, {"", ""}},                            // nothing to open stays empty
+        {0, 0, "FFB", {u"A", u"", u""}, {"A", "CLOSE", ""}},      // the closing page before a back page
+        {1, 0, "FBFB", {u"", u"X", u"", u""}, {"", "X", "", ""}}, // a back page's text is no L
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout);

@@ -14,7 +14,8 @@ using eventlog_test::fileContent;
 
 TEST(MarkPrimitives, CheckDigitOfTheRecursiveModulo10Method)
 {
-    const struct {
+    const struct
+    {
         const char16_t* digits;
         const char16_t* check;
     } cases[] = {{u"", u"0"}, {u"0", u"0"}, {u"12a", u""}, {u"123", u"6"}, {u"1", u"1"}, {u" 1", u""}};
@@ -89,7 +90,9 @@ TEST_F(InsertionMistakesTest, WithoutCancelBothMismatchesAreLoggedOncePerRun)
     TestForInsertionMistakes(materials, 0, true, StringC(u"MINE"));
     const std::string text = log();
     EXPECT_EQ(occurrences(text, "envelope sort system 'MINE' is'n able to handle multi feed insertions"), 1u);
-    EXPECT_EQ(occurrences(text, "envelope sort system 'MINE' supports only 2 insertions even if called for more"), 1u);
+    EXPECT_EQ(
+        occurrences(text, "envelope sort system 'MINE' supports only 2 insertions even if called for more"),
+        1u);
     EXPECT_EQ(occurrences(text, "envelope sort system 'MINE' supports no insertions even if called one"), 1u);
     EXPECT_EQ(materials[0].No, 2);
 }
@@ -106,12 +109,15 @@ TEST_F(InsertionMistakesTest, LettersThatFitPass)
 TEST_F(InsertionMistakesTest, WithCancelTheRunEndsAtTheFirstMismatch)
 {
     GlCommonSettings.cancelOnInsertionMismatch = 1;
-    EXPECT_EQ(exitCodeOf([] { TestForInsertionMistakes(letter(2, u"3"), 1, false, StringC(u"MINE")); }), -81001);
-    EXPECT_NE(log().find("envelope sort system 'MINE' is'n able to handle multi feed insertions"), std::string::npos);
+    EXPECT_EQ(exitCodeOf([] { TestForInsertionMistakes(letter(2, u"3"), 1, false, StringC(u"MINE")); }),
+              -81001);
+    EXPECT_NE(log().find("envelope sort system 'MINE' is'n able to handle multi feed insertions"),
+              std::string::npos);
     EXPECT_EQ(log().find("supports only"), std::string::npos);
     SysLog.reset();
     SysLog.setOutputChannel(StringC(u"marks.log"));
-    EXPECT_EQ(exitCodeOf([] { TestForInsertionMistakes(letter(1, u"2"), 1, false, StringC(u"ONE")); }), -81002);
+    EXPECT_EQ(exitCodeOf([] { TestForInsertionMistakes(letter(1, u"2"), 1, false, StringC(u"ONE")); }),
+              -81002);
     EXPECT_NE(log().find("envelope sort system 'ONE' supports only 1 insertions even if called for more"),
               std::string::npos);
 }
