@@ -51,6 +51,9 @@ class BVDocument
     // Assigns the selections to print files of the program-wide output-file list, draws the match
     // codes and sets the envelope marks; see BVDocumentEnvelopeMarks.cpp.
     void SetEnvelopeSortMarks(const StringC& jobName);
+    // Marks one envelope of the document for its envelope sort system; `header` is set only for
+    // the header document of an output file.
+    void SetEnvelopeSortMarks(BVOutSelection& envelope, bool header);
     // Gives every selection its print file in `files`; the channel-2 selection of a letter gets the
     // partner file of its channel-1 file. Selections that have their file keep it.
     void AssignPrint2FileDescriptors(FileDescriptorListType& files, const StringC& jobName);

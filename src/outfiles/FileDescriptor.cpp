@@ -137,6 +137,10 @@ void FileDescriptor::copyFrom(const FileDescriptor& other)
     DocumentIDCounter = other.DocumentIDCounter;
     InserterSequence = other.InserterSequence;
     InserterSequenceStart = other.InserterSequenceStart;
+    EnvelopeSortCounter = other.EnvelopeSortCounter;
+    EnvelopeSortCounter2 = other.EnvelopeSortCounter2;
+    EnvelopeSortRefValue = other.EnvelopeSortRefValue;
+    EnvelopeSortState = other.EnvelopeSortState;
     PDFProfileIndex = other.PDFProfileIndex;
     OutputSuppressed = other.OutputSuppressed;
     SimplexJob = other.SimplexJob;

@@ -119,6 +119,13 @@ class FileDescriptor
     int DocumentIDCounter = 0;
     int InserterSequence = 0;
     int InserterSequenceStart = 8;
+    // The inserter numbering that runs on from one envelope of the file to the next; only the
+    // envelope-mark code changes them.
+    int EnvelopeSortCounter = 0;
+    int EnvelopeSortCounter2 = 0;
+    int EnvelopeSortRefValue = 0;
+    // How the routing-region change flag is found: 1 by container, 0 by postcode, -1 never.
+    int EnvelopeSortState = 8;
     int PDFProfileIndex = -1;
     bool OutputSuppressed = false;
     bool SimplexJob = false;

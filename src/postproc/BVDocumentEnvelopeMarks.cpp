@@ -2,12 +2,18 @@
 // its channel-1 file and given match codes that tell the inserter's channels apart, and the
 // envelope marks are set.
 #include <cstdlib>
+#include <memory>
 
 #include "core/EventLogC.h"
+#include "inserter/EnvelopeSortKeywords.h"
+#include "inserter/EnvelopeSortSystemTypeC.h"
+#include "inserter/MaterialC.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "postproc/EnvelopeMatchCodes.h"
+#include "postproc/FinishingCloseMarks.h"
+#include "postproc/GenericEnvelopeMarks.h"
 #include "postproc/PostageRecordFields.h"
 
 namespace {
@@ -38,6 +44,14 @@ int drawCode(int range, int start, int lastChannel1, int lastChannel2)
     return code;
 }
 
+// The tray assignment of an output file, made when the first letter asks for it.
+MaterialsC& fileTrays(FileDescriptor& file)
+{
+    if (!file.EnvelopeMaterials)
+        file.EnvelopeMaterials = makeOpaque(std::make_unique<MaterialsC>());
+    return *file.EnvelopeMaterials;
+}
+
 StringC decimal(int value)
 {
     return StringC(value, 10);
@@ -49,16 +63,66 @@ void BVDocument::SetEnvelopeSortMarks(const StringC& jobName)
 {
     AssignPrint2FileDescriptors(FileDescriptorList, jobName);
     DetermineReferenceVars();
-    // A letter without an envelope sort system has no marks to set; the mark builders themselves
-    // are not built yet.
-    const StringC& sortSystem = EnvelopeInfo.EnvelopeSortSystemType;
-    if (EnvelopeInfo.Channel1Sel < 0) {
-        if (sortSystem == StringC(u"FINISHINGCLOSE") && OutSelections.count() > 0)
-            envelopeMarksNotSupported(sortSystem);
+    // A letter without an envelope sort system has no marks to set.
+    const StringC sortSystem = EnvelopeInfo.EnvelopeSortSystemType;
+    if (!sortSystem.is_used())
+        return;
+    const int channel1 = EnvelopeInfo.Channel1Sel;
+    const int channel2 = EnvelopeInfo.Channel2Sel;
+    const int selections = OutSelections.count();
+    if (channel1 < 0 || channel1 >= selections) {
+        // Only a finishing line marks the selections of a document that goes into no envelope.
+        if (sortSystem != StringC(u"FINISHINGCLOSE"))
+            return;
+        for (int i = 0; i < selections; ++i) {
+            BVOutSelection& selection = OutSelections[i];
+            const int32_t channel = selection.Channel;
+            selection.Channel = 1;
+            SetEnvelopeSortMarks(selection, false);
+            selection.Channel = channel;
+        }
         return;
     }
-    if (sortSystem.is_used())
+    FileDescriptor* file1 = OutSelections[channel1].OutputFile;
+    if (sortSystem != StringC(u"NONE") && file1 != nullptr)
+        EnvelopeInfo.materials.insertions.evaluateTrays(fileTrays(*file1));
+    if (channel2 >= 0 && channel2 < selections)
+        SetEnvelopeSortMarks(OutSelections[channel2], false);
+    SetEnvelopeSortMarks(OutSelections[channel1], false);
+}
+
+void BVDocument::SetEnvelopeSortMarks(BVOutSelection& envelope, bool header)
+{
+    GlEnvelopeSortSystemTypeList.AddMissingDefs();
+    const StringC& sortSystem = EnvelopeInfo.EnvelopeSortSystemType;
+    // An envelope without its output file counts on a file of its own.
+    FileDescriptor unassigned;
+    FileDescriptor& file = envelope.OutputFile != nullptr ? *envelope.OutputFile : unassigned;
+    if (const EnvelopeSortSystemTypeC* type = GlEnvelopeSortSystemTypeList.Find(sortSystem)) {
+        markGenericEnvelope(*this, envelope, file, header, *type);
+        return;
+    }
+    const EnvelopeSortKeyword* keyword = findEnvelopeSortKeyword(sortSystem);
+    if (keyword == nullptr) {
+        SysLog.Error2NotRepeat(StringC(u"unknown EnvelopeSortSystem Type '%1%'"),
+                               StringC(u"unbekannter EnvelopeSortSystem-Type '%1%'"), sortSystem, StringC(),
+                               StringC(), StringC());
+        placeOMRDesign(*this, envelope, OMRSheetSelection::AllSheets, false);
+        return;
+    }
+    switch (keyword->branch) {
+    case EnvelopeSortBranch::None:
+        break;
+    case EnvelopeSortBranch::FinishingClose:
+        markFinishingClose(*this, envelope, file);
+        break;
+    case EnvelopeSortBranch::Veldrawqs:
+    case EnvelopeSortBranch::OrvantTivorMerido:
+    case EnvelopeSortBranch::RicohMerido:
+    case EnvelopeSortBranch::MarkBuilder:
         envelopeMarksNotSupported(sortSystem);
+    }
+    placeOMRDesign(*this, envelope, keyword->omrSheets, keyword->omrOnBackPage);
 }
 
 void BVDocument::AssignPrint2FileDescriptors(FileDescriptorListType& files, const StringC& jobName)

@@ -35,6 +35,10 @@ TEST_F(FileDescriptorTest, ANewDescriptorHasTheDefaultsItsCreatorsRelyOn)
     EXPECT_EQ(file.NoChannel2FilesInSeries, 0);
     EXPECT_EQ(file.SeriesIndex, -1);
     EXPECT_EQ(file.InserterSequenceStart, 8);
+    EXPECT_EQ(file.EnvelopeSortCounter, 0);
+    EXPECT_EQ(file.EnvelopeSortCounter2, 0);
+    EXPECT_EQ(file.EnvelopeSortRefValue, 0);
+    EXPECT_EQ(file.EnvelopeSortState, 8);
     EXPECT_EQ(file.PDFProfileIndex, -1);
     EXPECT_EQ(file.ContainerType, FileDescriptor::kPlainPDF);
     EXPECT_EQ(file.ChannelMatchMemory, (std::array<int, 8>{}));

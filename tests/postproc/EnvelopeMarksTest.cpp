@@ -213,26 +213,35 @@ TEST_F(PrintFileAssignment, PostageVariablesGoToTheFileBlocksOnlyWithProviderAnd
     }
 }
 
-TEST_F(PrintFileAssignment, EnvelopeMarksOfANamedSortSystemEndTheRunAsNotSupported)
+TEST_F(PrintFileAssignment, EnvelopeMarksOfAMarkBuilderKeywordEndTheRunAsNotSupported)
 {
-    // Without a sort system there are no marks to set.
+    // Without a sort system, or with NONE, there are no marks to set.
     auto plain = twoChannelLetter();
     plain->SetEnvelopeSortMarks(StringC());
+    auto none = twoChannelLetter();
+    none->EnvelopeInfo.EnvelopeSortSystemType = u"NONE";
+    none->SetEnvelopeSortMarks(StringC());
     auto loose = std::make_unique<BVDocument>();
     addSelection(*loose, 1, u"P1");
-    loose->EnvelopeInfo.EnvelopeSortSystemType = u"NONE";
+    loose->EnvelopeInfo.EnvelopeSortSystemType = u"QUENTO";
     loose->SetEnvelopeSortMarks(StringC());
 
-    for (const char16_t* system : {u"FINISHINGCLOSE", u"NONE"}) {
-        const bool withChannel1 = system[0] == u'N';
-        auto doc = withChannel1 ? twoChannelLetter() : std::make_unique<BVDocument>();
-        if (!withChannel1)
-            addSelection(*doc, 0, u"P1");
-        doc->EnvelopeInfo.EnvelopeSortSystemType = system;
-        catcher_.expectRunEnds([&] { doc->SetEnvelopeSortMarks(StringC()); }, -110,
-                               "inserter marks (envelope sort system '" + utf8(StringC(system)) +
-                                   "') are not supported yet");
-    }
+    // A finishing line marks every selection of a document without channel-1 envelope as one of
+    // channel 1, and gives each its channel back.
+    auto finishing = std::make_unique<BVDocument>();
+    addSelection(*finishing, 0, u"P1");
+    finishing->OutSelections[0].AddNew().Finishing = u"STAPLE";
+    finishing->OutSelections[0].AddNew().Finishing = u"STAPLE";
+    finishing->EnvelopeInfo.Feature1 = 1;
+    finishing->EnvelopeInfo.EnvelopeSortSystemType = u"FINISHINGCLOSE";
+    finishing->SetEnvelopeSortMarks(StringC());
+    EXPECT_EQ(utf8(finishing->OutSelections[0][1].Finishing), "STAPLE_CLOSE");
+    EXPECT_EQ(finishing->OutSelections[0].Channel, 0);
+
+    auto doc = twoChannelLetter();
+    doc->EnvelopeInfo.EnvelopeSortSystemType = u"QUENTO";
+    catcher_.expectRunEnds([&] { doc->SetEnvelopeSortMarks(StringC()); }, -110,
+                           "inserter marks (envelope sort system 'QUENTO') are not supported yet");
 }
 
 } // namespace
