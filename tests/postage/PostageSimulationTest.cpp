@@ -166,7 +166,12 @@ TEST_F(PostageSimulationTest, ADomesticLetterIsPricedBookedIntoTheSimulatedState
     EXPECT_EQ(GlSimulierteEntgeltabrechnungen.count(), 1);
     EXPECT_EQ(GlEntgeltabrechnungen.count(), 0);
     ASSERT_GE(result.ProduktionsSeparationIndex, 0);
-    EXPECT_EQ(GlProduktionsSeparations[result.ProduktionsSeparationIndex].Kind, 1);
+    const ProduktionsSeparationC& separation = GlProduktionsSeparations[result.ProduktionsSeparationIndex];
+    EXPECT_EQ(separation.Kind, 1);
+    // National letters are separated by the envelope the search chose.
+    EXPECT_EQ(utf8(result.SeparationsName), "DINLANGPLUS");
+    EXPECT_EQ(utf8(separation.Name), "DINLANGPLUS");
+    EXPECT_EQ(utf8(separation.Produkt), "05.06.2024");
     EXPECT_EQ(GlProduktCash.count(), 1);
 }
 
@@ -211,6 +216,9 @@ TEST_F(PostageSimulationTest, AForeignLetterWithoutPostcodeIsPriced)
     EXPECT_EQ(utf8(foreign.Produkt), "EUROPA");
     EXPECT_EQ(foreign.Europa, 1);
     EXPECT_EQ(utf8(foreign.InfoText), "Luftpost par avion");
+    // Foreign letters share one separation whatever their envelope, under code 0.
+    EXPECT_EQ(utf8(foreign.SeparationsName), "");
+    EXPECT_EQ(GlProduktionsSeparations[foreign.ProduktionsSeparationIndex].Kind, 0);
 }
 
 TEST_F(PostageSimulationTest, EachFailureEndsTheRunWhenTheSettingsSaySo)
