@@ -30,7 +30,6 @@
 #include "document/RunGlobals.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFFileC.h"
-#include "postproc/PostageInterfaces.h"
 #include "postproc/ProductionSplitC.h"
 #include "statements/EstimatePCI.h"
 #include "statements/ILocales.h"
@@ -249,10 +248,11 @@ class BrevantisRun
     }
 
     // Letters whose envelope sort system names a postal service provider are to be franked; until
-    // the franking of documents is part of the program they must not go out unfranked.
+    // the franking of documents at output is part of the program they must not go out unfranked.
+    // Their postage simulation alone does not frank them.
     void refuseFrankingNotBuilt()
     {
-        if (!postageIsOn() || dpf != nullptr)
+        if (!postageIsOn())
             return;
         for (int i = 0; i < GlWorkItemList.count(); ++i)
             if (GlWorkItemList[i].envelopeSortSystem.postalServiceProvider.IsSet())

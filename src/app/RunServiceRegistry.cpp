@@ -3,6 +3,7 @@
 #include "app/CalcAddressFunction.h"
 #include "app/DesignRegistryAdapter.h"
 #include "app/DocumentDesignsAdapter.h"
+#include "app/FrankingService.h"
 #include "app/JobAndDataInputs.h"
 #include "app/RunServices.h"
 #include "app/TransPromoSourceAdapter.h"
@@ -96,6 +97,8 @@ void registerRunServices()
     RunServices.loadFontIniFile = loadFontIniFile;
     // The postage configuration file is read like every control file: search paths and "-ADV".
     RunServices.postageIniReader = &DPDVIniFile;
+    // Deutsche Post letters are priced before output by the postage simulation.
+    registerFrankingService();
     // The postage accounting store: read after the control file, written at the end of the run; its
     // statements age by the run's day ("-SSP").
     RunServices.readPostageStore = [] {

@@ -56,6 +56,12 @@ inline constexpr int kPostcodeFormatExitCode = -8003;
 inline constexpr int kConsolidatorMissingExitCode = -8012;
 inline constexpr int kInducerMissingExitCode = -8013;
 inline constexpr int kContractCodeExitCode = -8015;
+// A shipment the simulation cannot price, when the reporting settings end the run on it: it fails
+// its validation, names an unknown mandant, is domestic without postcode, or fits no product.
+inline constexpr int kShipmentInvalidExitCode = -8064;
+inline constexpr int kShipmentMandantExitCode = -8063;
+inline constexpr int kShipmentPostcodeExitCode = -8062;
+inline constexpr int kShipmentUnpricedExitCode = -8061;
 // A software-consolidator file id that the reference counter handed out as -1.
 inline constexpr int kSoftwareFileIdExitCode = -8017;
 

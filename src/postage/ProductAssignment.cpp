@@ -90,11 +90,16 @@ void applyEffectiveShipmentType(dp_SendungsInfo& info, dp_SendungsFreimachungsIn
     result.Sendungsart = info.Sendungsart;
 }
 
-bool applyTransportRoute(dp_SendungsInfo const& info, dp_SendungsFreimachungsInfo& result)
+bool transportByAir(dp_SendungsInfo const& info)
 {
     bool const byAir = info.TransportWeg == StringC(kLuft);
     bool const byLand = info.TransportWeg == StringC(kLand);
-    bool const air = byAir || (!byLand && PostageState.GlAuslandBriefConfig.Luftweg != 0);
+    return byAir || (!byLand && PostageState.GlAuslandBriefConfig.Luftweg != 0);
+}
+
+bool applyTransportRoute(dp_SendungsInfo const& info, dp_SendungsFreimachungsInfo& result)
+{
+    bool const air = transportByAir(info);
     if (result.Inland)
         return air;
     if (result.Europa || result.EU) {

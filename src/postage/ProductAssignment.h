@@ -14,6 +14,8 @@ void classifyCountry(dp_SendungsInfo const& info, dp_SendungsFreimachungsInfo& r
 // Upper-cases the type and sets the family flags and info text of a national InfoBrief, InfoPost
 // or DialogPost; a foreign one goes as "BRIEF" when its family allows it. Sets the result's type.
 void applyEffectiveShipmentType(dp_SendungsInfo& info, dp_SendungsFreimachungsInfo& result);
+// The air flag of the shipment's route: its own "LUFT" or "LAND", else the foreign letters' default.
+bool transportByAir(dp_SendungsInfo const& info);
 // The air flag the product search is told, with the transport mark and info text of the route.
 bool applyTransportRoute(dp_SendungsInfo const& info, dp_SendungsFreimachungsInfo& result);
 

@@ -9,9 +9,9 @@
 #include "document/RunGlobals.h"
 #include "outdoc/BVDocument.h"
 #include "outdoc/StringMemoryManager.h"
+#include "postage/ProductionSeparations.h"
 #include "postproc/BrevantisDocumentManager.h"
 #include "postproc/BrevantisPostProcessor.h"
-#include "postproc/ProductionSeparations.h"
 
 bool SortIsNecessary = false;
 bool JoinIsNecessary = false;

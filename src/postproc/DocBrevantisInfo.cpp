@@ -14,9 +14,9 @@
 #include "outdoc/BVDocument.h"
 #include "outdoc/DPDVInfo.h"
 #include "outdoc/StringMemoryManager.h"
+#include "postage/ProductionSeparations.h"
 #include "postproc/InsertionTraySets.h"
 #include "postproc/PostageInterfaces.h"
-#include "postproc/ProductionSeparations.h"
 #include "postproc/ProductionSplitC.h"
 #include "postproc/SeparationProductionTypes.h"
 #include "statements/CalcStartPoint.h"
@@ -178,7 +178,7 @@ void DocBrevantisInfo::PreCalulateDPDVFrei(BVDocument* document)
     if (!DPDVEnabled || document->DPDVInfo.PSP != DPAGSs || getSendungsart().is_null())
         return;
     if (dpf == nullptr)
-        throw std::runtime_error("postage simulation of the franking service: not supported yet");
+        throw std::runtime_error("the franking service is not installed in dpf");
     ::DPDVInfo const& postage = document->DPDVInfo;
     dp_SendungsInfo shipment;
     shipment.Mandant = postage.Mandant;

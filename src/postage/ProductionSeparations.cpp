@@ -1,4 +1,4 @@
-#include "postproc/ProductionSeparations.h"
+#include "postage/ProductionSeparations.h"
 
 ProduktionsSeparationListC GlProduktionsSeparations;
 
@@ -7,8 +7,8 @@ int ProduktionsSeparationListC::FindOrCreate(int kind, StringC const& mandant, S
 {
     for (int i = count() - 1; i >= 0; --i) {
         ProduktionsSeparationC const& entry = (*this)[i];
-        if (entry.Kind == kind && entry.SubKey == subKey && entry.Mandant == mandant && entry.Produkt == produkt &&
-            entry.Name == name)
+        if (entry.Kind == kind && entry.SubKey == subKey && entry.Mandant == mandant &&
+            entry.Produkt == produkt && entry.Name == name)
             return i;
     }
     ProduktionsSeparationC& entry = AddNew();

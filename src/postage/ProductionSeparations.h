@@ -20,7 +20,8 @@ class ProduktionsSeparationListC : public ListT<ProduktionsSeparationC>
   public:
     // The index of the separation with these five values (the latest one, when several are
     // equal), appended when there is none.
-    int FindOrCreate(int kind, StringC const& mandant, StringC const& produkt, StringC const& name, int subKey);
+    int FindOrCreate(int kind, StringC const& mandant, StringC const& produkt, StringC const& name,
+                     int subKey);
 
     // Empty again. For tests.
     void reset() { Flush(); }
