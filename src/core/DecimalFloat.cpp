@@ -27,6 +27,7 @@ using Number = boost::multiprecision::number<boost::multiprecision::cpp_dec_floa
 
 constexpr int kMaxExactPowerOfTen = 27; // 10^27 = 2^27 * 5^27 and 5^27 < 2^64: exact in a long double
 constexpr int kMaxExactDigits = 19;     // every 19-digit integer is below 2^64
+constexpr int kMaxOneLimbPower = 7;     // 10^7 is below the library's limb base of 10^8
 
 long double powerOfTen(int exponent)
 {
@@ -48,10 +49,12 @@ bool fewDigitsToLongDouble(const Number& number, long double& result)
     auto scaled = backend;
     if (scaled.isneg())
         scaled.negate();
-    const int first = std::min(shift, kMaxExactDigits - 1);
-    scaled.mul_unsigned_long_long(static_cast<unsigned long long>(powerOfTen(first)));
-    if (shift > first)
-        scaled.mul_unsigned_long_long(static_cast<unsigned long long>(powerOfTen(shift - first)));
+    // Steps of at most 10^7 keep the library on its one-limb multiplication; a larger factor
+    // builds a full decimal and multiplies limb by limb. The digits a step could push off the
+    // end lie more than 100 places below the first, far past what the long double keeps.
+    for (int left = shift; left > 0; left -= kMaxOneLimbPower)
+        scaled.mul_unsigned_long_long(
+            static_cast<unsigned long long>(powerOfTen(std::min(left, kMaxOneLimbPower))));
     if (!scaled.isint())
         return false;
     unsigned long long digits = scaled.extract_unsigned_long_long();

@@ -165,7 +165,10 @@ TEST(FixedDecimalTextTest, DecimalsToLongDoubleMatchTheLibrary)
                                       "1.18973149535723176502e4932",
                                       "0.30000000000000000000000000000000001",
                                       "123456789012345678901234567890.123456789",
-                                      "-98765.43210"};
+                                      "-98765.43210",
+                                      "1." + std::string(123, '0') + "1",
+                                      "1234567." + std::string(118, '0') + "3",
+                                      "-0.5" + std::string(119, '0') + "7"};
     std::mt19937_64 random(84110);
     for (int i = 0; i < 20000; ++i) {
         const auto units = random() % 100000000000ULL;
