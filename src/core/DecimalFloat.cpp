@@ -213,11 +213,17 @@ long double DecimalFloat::toLongDouble() const
     const auto& backend = number.backend();
     if (!backend.isfinite() || backend.iszero())
         return number.convert_to<long double>();
-    const Number magnitude = backend.isneg() ? -number : number;
-    static const Number lowest(std::numeric_limits<long double>::min());
-    static const Number highest(std::numeric_limits<long double>::max());
-    if (magnitude < lowest || magnitude > highest)
-        return number.convert_to<long double>();
+    // Only a value whose decimal order touches the ends of the range needs the full comparison.
+    constexpr long long lowestInnerOrder = std::numeric_limits<long double>::min_exponent10 + 1;
+    constexpr long long highestInnerOrder = std::numeric_limits<long double>::max_exponent10 - 1;
+    const long long order = static_cast<long long>(backend.order());
+    if (order < lowestInnerOrder || order > highestInnerOrder) {
+        const Number magnitude = backend.isneg() ? -number : number;
+        static const Number lowest(std::numeric_limits<long double>::min());
+        static const Number highest(std::numeric_limits<long double>::max());
+        if (magnitude < lowest || magnitude > highest)
+            return number.convert_to<long double>();
+    }
     long double exact = 0;
     if (fewDigitsToLongDouble(number, exact))
         return exact;
