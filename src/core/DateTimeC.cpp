@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -91,13 +93,31 @@ std::u16string number(long long value, int width = 0)
 
 // --- the platform's clock and zone ----------------------------------------------------------
 
+// Without TZ the C library re-reads the zone file's status on every mktime and localtime, a
+// file-system call per date. Naming that same default zone file in TZ once loads the very same
+// rules, and from then on each call only sees that TZ has not changed. A TZ set by the caller
+// is left as it is.
+void pinLocalZone()
+{
+    static const bool pinned = [] {
+        if (std::getenv("TZ") == nullptr)
+            setenv("TZ", ":/etc/localtime", 0);
+        tzset();
+        return true;
+    }();
+    (void)pinned;
+}
+
 std::optional<std::tm> breakdownLocal(std::time_t instant)
 {
+    pinLocalZone();
     std::lock_guard lock(date_mtx);
-    const std::tm* shared = std::localtime(&instant);
-    if (shared == nullptr)
+    // tzset as localtime would do, so a TZ changed meanwhile is still seen.
+    tzset();
+    std::tm broken{};
+    if (localtime_r(&instant, &broken) == nullptr)
         return std::nullopt;
-    return *shared;
+    return broken;
 }
 
 std::tm breakdownUTC(std::time_t instant)
@@ -110,6 +130,7 @@ std::tm breakdownUTC(std::time_t instant)
 // mktime, with its one failure told apart from the instant one second before 1970.
 std::optional<std::time_t> readLocal(std::tm& broken)
 {
+    pinLocalZone();
     errno = 0;
     std::time_t instant = std::mktime(&broken);
     if (instant == static_cast<std::time_t>(-1) && errno != 0)

@@ -27,6 +27,7 @@ using Number = boost::multiprecision::number<boost::multiprecision::cpp_dec_floa
 
 constexpr int kMaxExactPowerOfTen = 27; // 10^27 = 2^27 * 5^27 and 5^27 < 2^64: exact in a long double
 constexpr int kMaxExactDigits = 19;     // every 19-digit integer is below 2^64
+constexpr int kMaxOneLimbPower = 7;     // 10^7 is below the library's limb base of 10^8
 
 long double powerOfTen(int exponent)
 {
@@ -36,10 +37,9 @@ long double powerOfTen(int exponent)
     return power;
 }
 
-// A value of at most 19 significant digits, M * 10^e with |e| <= 27: M and 10^|e| are exact long
-// doubles, so one multiplication or division rounds the exact value once, as strtold does with
-// its (then exact) 21-digit text. Anything else is left to the text route.
-bool fewDigitsToLongDouble(const Number& number, long double& result)
+// A value of at most 19 significant digits whose first digit lies within 18 places of the
+// point, as M * 10^e with M free of trailing zeros (the sign left aside); anything else gives no.
+bool fewDigits(const Number& number, unsigned long long& digits, int& exponent)
 {
     const auto& backend = number.backend();
     const int shift = kMaxExactDigits - 1 - static_cast<int>(backend.order());
@@ -48,18 +48,32 @@ bool fewDigitsToLongDouble(const Number& number, long double& result)
     auto scaled = backend;
     if (scaled.isneg())
         scaled.negate();
-    const int first = std::min(shift, kMaxExactDigits - 1);
-    scaled.mul_unsigned_long_long(static_cast<unsigned long long>(powerOfTen(first)));
-    if (shift > first)
-        scaled.mul_unsigned_long_long(static_cast<unsigned long long>(powerOfTen(shift - first)));
+    // Steps of at most 10^7 keep the library on its one-limb multiplication; a larger factor
+    // builds a full decimal and multiplies limb by limb. The digits a step could push off the
+    // end lie more than 100 places below the first, far past what the callers keep.
+    for (int left = shift; left > 0; left -= kMaxOneLimbPower)
+        scaled.mul_unsigned_long_long(
+            static_cast<unsigned long long>(powerOfTen(std::min(left, kMaxOneLimbPower))));
     if (!scaled.isint())
         return false;
-    unsigned long long digits = scaled.extract_unsigned_long_long();
-    int exponent = -shift;
+    digits = scaled.extract_unsigned_long_long();
+    exponent = -shift;
     while (digits != 0 && digits % 10 == 0) {
         digits /= 10;
         ++exponent;
     }
+    return true;
+}
+
+// M * 10^e with |e| <= 27: M and 10^|e| are exact long doubles, so one multiplication or
+// division rounds the exact value once, as strtold does with its (then exact) 21-digit text.
+// Anything else is left to the text route.
+bool fewDigitsToLongDouble(const Number& number, long double& result)
+{
+    unsigned long long digits = 0;
+    int exponent = 0;
+    if (!fewDigits(number, digits, exponent))
+        return false;
     if (exponent < -kMaxExactPowerOfTen || exponent > kMaxExactPowerOfTen)
         return false;
     static const std::array<long double, kMaxExactPowerOfTen + 1> powers = [] {
@@ -73,8 +87,30 @@ bool fewDigitsToLongDouble(const Number& number, long double& result)
         value /= powers[static_cast<std::size_t>(-exponent)];
     else
         value *= powers[static_cast<std::size_t>(exponent)];
-    result = backend.isneg() ? -value : value;
+    result = number.backend().isneg() ? -value : value;
     return true;
+}
+
+// The plain text of M * 10^e: every digit is exact, so it is the library's fixed-point text with
+// its trailing zeros and a bare point dropped.
+std::string fewDigitsText(bool negative, unsigned long long digits, int exponent)
+{
+    std::string text = negative ? "-" : "";
+    const std::string mantissa = std::to_string(digits);
+    const int point = static_cast<int>(mantissa.size()) + exponent;
+    if (exponent >= 0) {
+        text += mantissa;
+        text.append(static_cast<std::size_t>(exponent), '0');
+    } else if (point <= 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-point), '0');
+        text += mantissa;
+    } else {
+        text.append(mantissa, 0, static_cast<std::size_t>(point));
+        text += '.';
+        text.append(mantissa, static_cast<std::size_t>(point));
+    }
+    return text;
 }
 
 } // namespace
@@ -210,11 +246,17 @@ long double DecimalFloat::toLongDouble() const
     const auto& backend = number.backend();
     if (!backend.isfinite() || backend.iszero())
         return number.convert_to<long double>();
-    const Number magnitude = backend.isneg() ? -number : number;
-    static const Number lowest(std::numeric_limits<long double>::min());
-    static const Number highest(std::numeric_limits<long double>::max());
-    if (magnitude < lowest || magnitude > highest)
-        return number.convert_to<long double>();
+    // Only a value whose decimal order touches the ends of the range needs the full comparison.
+    constexpr long long lowestInnerOrder = std::numeric_limits<long double>::min_exponent10 + 1;
+    constexpr long long highestInnerOrder = std::numeric_limits<long double>::max_exponent10 - 1;
+    const long long order = static_cast<long long>(backend.order());
+    if (order < lowestInnerOrder || order > highestInnerOrder) {
+        const Number magnitude = backend.isneg() ? -number : number;
+        static const Number lowest(std::numeric_limits<long double>::min());
+        static const Number highest(std::numeric_limits<long double>::max());
+        if (magnitude < lowest || magnitude > highest)
+            return number.convert_to<long double>();
+    }
     long double exact = 0;
     if (fewDigitsToLongDouble(number, exact))
         return exact;
@@ -231,6 +273,16 @@ long double DecimalFloat::toLongDouble() const
 
 StringC DecimalFloat::toString() const
 {
+    const Number& number = value_->number;
+    unsigned long long digits = 0;
+    int exponent = 0;
+    if (number.backend().isfinite() && !number.backend().iszero() && fewDigits(number, digits, exponent)) {
+        // The scaling may have pushed digits far below the first off the end: the short text
+        // stands only when it reads back as the very same value.
+        std::string text = fewDigitsText(number.backend().isneg(), digits, exponent);
+        if (Number(text) == number)
+            return StringC::fromUtf8String(text);
+    }
     std::string text = value_->number.str(kWrittenDecimals, std::ios_base::fixed);
     if (text.find('.') != std::string::npos) {
         text.erase(text.find_last_not_of('0') + 1);

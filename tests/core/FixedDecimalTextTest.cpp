@@ -148,7 +148,20 @@ long double libraryLongDouble(const std::string& text)
     return LibraryNumber(text).convert_to<long double>();
 }
 
-TEST(FixedDecimalTextTest, DecimalsToLongDoubleMatchTheLibrary)
+// The library's own fixed-point text, trailing zeros and a bare point dropped.
+std::string libraryText(const std::string& text)
+{
+    std::string written = LibraryNumber(text).str(128, std::ios_base::fixed);
+    if (written.find('.') != std::string::npos) {
+        written.erase(written.find_last_not_of('0') + 1);
+        if (written.back() == '.')
+            written.pop_back();
+    }
+    return written;
+}
+
+// Edge values, values with digits far below the first, and many random amounts and exponents.
+std::vector<std::string> decimalTexts()
 {
     std::vector<std::string> texts = {"0",
                                       "-0",
@@ -165,7 +178,10 @@ TEST(FixedDecimalTextTest, DecimalsToLongDoubleMatchTheLibrary)
                                       "1.18973149535723176502e4932",
                                       "0.30000000000000000000000000000000001",
                                       "123456789012345678901234567890.123456789",
-                                      "-98765.43210"};
+                                      "-98765.43210",
+                                      "1." + std::string(123, '0') + "1",
+                                      "1234567." + std::string(118, '0') + "3",
+                                      "-0.5" + std::string(119, '0') + "7"};
     std::mt19937_64 random(84110);
     for (int i = 0; i < 20000; ++i) {
         const auto units = random() % 100000000000ULL;
@@ -178,12 +194,25 @@ TEST(FixedDecimalTextTest, DecimalsToLongDoubleMatchTheLibrary)
         }
         texts.push_back((random() & 1) ? "-" + digits : digits);
         texts.push_back(digits + "e" + std::to_string(static_cast<int>(random() % 600) - 300));
+        texts.push_back(digits + "e" + std::to_string(static_cast<int>(random() % 40) - 20));
     }
-    for (const std::string& text : texts) {
+    return texts;
+}
+
+TEST(FixedDecimalTextTest, DecimalsToLongDoubleMatchTheLibrary)
+{
+    for (const std::string& text : decimalTexts()) {
         const long double fast = DecimalFloat(StringC::fromUtf8String(text)).toLongDouble();
         const long double library = libraryLongDouble(text);
         ASSERT_EQ(std::memcmp(&fast, &library, 10), 0) << text;
     }
+}
+
+TEST(FixedDecimalTextTest, DecimalTextsMatchTheLibrary)
+{
+    for (const std::string& text : decimalTexts())
+        ASSERT_EQ(DecimalFloat(StringC::fromUtf8String(text)).toString().toStdUtf8String(), libraryText(text))
+            << text;
 }
 
 } // namespace
