@@ -39,6 +39,9 @@ class FileDescriptorListType : public ListT<FileDescriptor>
     // and XML output files to the archive path, registers and logs every file and completes the
     // tickets (FileDescriptorListSendOut.cpp). Runs once per run.
     void SendOut();
+    // Adds a document's XML output text to the run's one XML output file, made at the first
+    // non-empty text (postproc/XMLOutputFile.cpp).
+    void AssignXMLOutput(const StringC& xmlText);
     // The run's per-file tickets, made on first use.
     OUT_XTF_FilesC& GetXTFFiles();
 

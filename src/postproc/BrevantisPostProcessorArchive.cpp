@@ -1,6 +1,6 @@
-// Documents that go to archive files, and the XML output texts of documents. Both outputs are not
-// built yet: a run that produces them ends with "not supported yet" naming the output, so no
-// archive document and no XML text is dropped silently.
+// Documents that go to archive files, and the XML output texts of documents. Archive files are
+// not built yet: a run that produces them ends with "not supported yet" naming the document, so no
+// archive document is dropped silently. XML texts go to the run's XML output file.
 #include <memory>
 
 #include "core/EventLogC.h"
@@ -42,10 +42,7 @@ void BrevantisPostProcessor::ProcessArchiveDocument(BVDocument& doc)
 
 void BrevantisPostProcessor::SupplyXMLOutput(const StringC& xmlText)
 {
-    if (xmlText.is_used())
-        outputNotSupported(u"the XML print output file (%1%) is not supported yet",
-                           u"Die XML-Druckausgabedatei (%1%) wird noch nicht unterstuetzt",
-                           StringC(u"XMLOUTPUT"));
+    FileDescriptorList.AssignXMLOutput(xmlText);
 }
 
 void BVDocument::AssignArchive2FileDescriptors(FileDescriptorListType&)

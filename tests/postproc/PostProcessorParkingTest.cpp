@@ -224,7 +224,7 @@ TEST_F(PostProcessorParking, APostageFamilyWithoutItsPassOrANeverWrittenRecordEn
 
 } // namespace
 
-TEST_F(PostProcessorParking, ArchiveDocumentsAndXMLTextsEndTheRunUntilTheirFilesExist)
+TEST_F(PostProcessorParking, ArchiveDocumentsEndTheRunUntilTheirFilesExistXMLTextsGoToTheXMLOutputFile)
 {
     // Nothing to archive: dropped without a word.
     auto* empty = named("E");
@@ -233,6 +233,7 @@ TEST_F(PostProcessorParking, ArchiveDocumentsAndXMLTextsEndTheRunUntilTheirFiles
     BVProcessor.SupplyArchiveDocument(empty);
     EXPECT_EQ(log(), logBefore);
     BVProcessor.SupplyXMLOutput(StringC());
+    EXPECT_EQ(FileDescriptorList.count(), 0);
 
     // A page to archive is completed first, then the archive files are refused by name.
     auto* archived = named("ARC");
@@ -245,8 +246,10 @@ TEST_F(PostProcessorParking, ArchiveDocumentsAndXMLTextsEndTheRunUntilTheirFiles
     EXPECT_EQ(archived->PageGlobals.count(), 1) << "globals published to the pages before the write";
     delete archived;
 
-    catcher_.expectRunEnds([] { BVProcessor.SupplyXMLOutput(StringC(u"<DOC/>")); }, -110,
-                           "the XML print output file (XMLOUTPUT) is not supported yet");
+    BVProcessor.SupplyXMLOutput(StringC(u"<DOC/>"));
+    ASSERT_EQ(FileDescriptorList.count(), 1);
+    EXPECT_EQ(FileDescriptorList[0].FileKind, FileDescriptor::kXMLOutputFile);
+    EXPECT_EQ(FileDescriptorList[0].NoDocs, 1);
 }
 
 TEST_F(PostProcessorParking, ShipmentListBuildersWriteParkedLettersInTheirOwnOrderOnce)
