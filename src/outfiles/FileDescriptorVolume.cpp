@@ -18,6 +18,8 @@
 #include "inserter/MaterialC.h"
 #include "outdoc/PaperTypeList.h"
 #include "pdfout/RDFElementC.h"
+#include "postage/KonsolVertragspartnerC.h"
+#include "postage/Konsolidierung.h"
 
 namespace {
 
@@ -106,7 +108,9 @@ class JobRows
             row(u"Channel", number(f.Channel));
         seriesRows();
         optional(u"VersandplanIDs", f.ShipmentPlanIDs.getAsKommaSeparatedString());
-        optional(u"EAIDs", f.StatementIDs.getAsKommaSeparatedString());
+        const StringC statementIDs = f.StatementIDs.getAsKommaSeparatedString();
+        optional(u"EAIDs", statementIDs);
+        optional(u"KAID", GetKAID(statementIDs));
         optional(u"ProcessQualifier", f.ProcessQualifier);
         optional(u"ProcessQualifier2", f.ProcessQualifier2);
         optional(u"Qualifier", f.Qualifier);
@@ -169,6 +173,11 @@ class JobRows
         flag(u"ExternerKonsolidierer", f.ExternalConsolidator);
         flag(u"SoftwareKonsolidierer", f.SoftwareConsolidator);
         optional(u"KonsolidiererNr", f.ConsolidatorNo);
+        if (f.ConsolidatorID.is_used()) {
+            StringC name;
+            optional(u"KonsolidiererAdresse", GetKonsolidierer(f.ConsolidatorID, name));
+            optional(u"KonsolidiererName", name);
+        }
         optional(u"SammlerID", f.CollectorID);
     }
 

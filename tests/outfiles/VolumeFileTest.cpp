@@ -7,6 +7,8 @@
 #include "core/CommandOutput.h"
 #include "inserter/MaterialC.h"
 #include "outdoc/PaperTypeList.h"
+#include "postage/KonsolVertragspartnerC.h"
+#include "postage/Konsolidierung.h"
 
 namespace {
 
@@ -178,6 +180,53 @@ TEST_F(VolumeFileTest, APrintFileWithoutExtensionKeepsItsData)
     FileDescriptorList.SendOut();
     EXPECT_EQ(ScratchDirectory::read(outPath("Bare")), "data of Bare");
     EXPECT_EQ(fileLinkOf(outPath("Bare.vol")), outPath("Bare.pdf"));
+}
+
+// The consolidation that holds a statement of the file, and the file's consolidator, are named
+// from the postage configuration; an unknown consolidator or statement adds nothing.
+TEST_F(VolumeFileTest, TheConsolidationAndTheConsolidatorAreLookedUp)
+{
+    GlKonsolidierungen.reset();
+    GlKonsolVertragspartner.Flush();
+    Konsolidierung& consolidation = GlKonsolidierungen.AddNew();
+    consolidation.KonsolidiererKundenNr = u"K";
+    consolidation.Vertragstyp = u"BZA";
+    consolidation.Nummer = u"17";
+    consolidation.Produkte.AddNew().Vorkommen.AddNew().EAID = u"E2";
+    KonsolidiererC& consolidator = GlKonsolVertragspartner.AddNew();
+    consolidator.KonsolidiererID = u"KON1";
+    consolidator.Name = u"Sammler GmbH";
+    consolidator.Adresse.Firma = u"Sammler GmbH";
+    consolidator.Adresse.PLZ = u"10115";
+    consolidator.Adresse.Ort = u"Berlin";
+
+    FileDescriptor& file = addFile("Job", FileDescriptor::kCentralPrintFile);
+    file.JobID = u"9";
+    file.Channel = -1;
+    file.StatementIDs.addID(u"E1");
+    file.StatementIDs.addID(u"E2");
+    file.ProcessQualifier = u"PQ";
+    file.ConsolidatorID = u"KON1";
+    StringC xmp;
+    file.GenerateVOLasRDF(xmp);
+    const std::string data = jobDataOf(file);
+    EXPECT_NE(data.find("EAIDs=E1,E2\nKAID=K-BZA-17\nProcessQualifier=PQ\n"), std::string::npos) << data;
+    EXPECT_NE(data.find("KonsolidiererAdresse=" + utf8(consolidator.Adresse.asString(true)) +
+                        "\nKonsolidiererName=Sammler GmbH\nFileType"),
+              std::string::npos)
+        << data;
+
+    file.RDFJobData.Flush();
+    file.StatementIDs = NumberSetC();
+    file.StatementIDs.addID(u"E3");
+    file.ConsolidatorID = u"kon1"; // ids are compared exactly
+    file.GenerateVOLasRDF(xmp);
+    const std::string unknown = jobDataOf(file);
+    EXPECT_NE(unknown.find("EAIDs=E3\n"), std::string::npos) << unknown;
+    EXPECT_EQ(unknown.find("KAID"), std::string::npos) << unknown;
+    EXPECT_EQ(unknown.find("KonsolidiererAdresse"), std::string::npos) << unknown;
+    GlKonsolidierungen.reset();
+    GlKonsolVertragspartner.Flush();
 }
 
 // With -VOL every delivered file is listed through its volume file, which names the data file
