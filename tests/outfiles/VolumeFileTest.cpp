@@ -89,7 +89,7 @@ TEST_F(VolumeFileTest, AFileListsItsVariablesInOrderAndLinksItsFinalName)
     addPaper(file, u"<1>", u"C", 5);
     addPaper(file, u"1", u"A", 1);
     file.VolumeData.AddVarAsFIELD(u"X", u"x1");
-    file.VolumeData.AddVarAsFIELD(u"X", u"x2");
+    file.VolumeData.AddVarAsFIELD(u"X", u"a<b&c");
 
     StringC target = text("/final/");
     file.WriteVOLFile(target);
@@ -127,7 +127,7 @@ TEST_F(VolumeFileTest, AFileListsItsVariablesInOrderAndLinksItsFinalName)
                                  "JZ_PaperType_B=1\n"
                                  "JZ_PaperTypes=A,B\n"
                                  "JZ_Doc_X=x1\n"
-                                 "JZ_Doc_X=x2\n");
+                                 "JZ_Doc_X=a&lt;b&amp;c\n");
 }
 
 TEST_F(VolumeFileTest, TheJobDescriptionCarriesEveryCounterAndTypesOtherKindsCentral)
@@ -138,21 +138,25 @@ TEST_F(VolumeFileTest, TheJobDescriptionCarriesEveryCounterAndTypesOtherKindsCen
     xml.Channel = -1;
     xml.ContainerType = FileDescriptor::kXMLContainer;
     xml.ExternalConsolidator = true; // without a process qualifier: no consolidator variables
+    xml.VolumeData.AddVarAsFIELD(u"A B", u"<1>");
     StringC target = text("/a/");
     xml.WriteVOLFile(target);
     EXPECT_EQ(variablesOf(directory_.path("tmp/XML")),
-              "JZ_JobID=8\nNumberPages=0\nJZ_FileType=XMLOUTPUT\nJZ_OuputType=XML\n");
+              "JZ_JobID=8\nNumberPages=0\nJZ_FileType=XMLOUTPUT\nJZ_OuputType=XML\nJZ_Doc_A B=&lt;1&gt;\n");
 
     StringC xmp;
     xml.GenerateVOLasRDF(xmp);
     EXPECT_EQ(jobDataOf(xml),
               "Printer=\nJobID=8\nNo_FillPages=0\nNo_Pages=0\nNo_Sheets=0\nNo_Pages_Fill=0\n"
               "No_Sheets_Fill=0\nNo_Pages_OnlyDocs=0\nNo_Sheets_OnlyDocs=0\n"
-              "No_Pages_Fill_OnlyDocs=0\nNo_Sheets_Fill_OnlyDocs=0\nNo_Docs=0\nFileType=CENTRAL\n");
+              "No_Pages_Fill_OnlyDocs=0\nNo_Sheets_Fill_OnlyDocs=0\nNo_Docs=0\nFileType=CENTRAL\n"
+              "Doc_A B=<1>\n");
     const std::string text = utf8(xmp);
     EXPECT_NE(text.find("/kvDoc/job/1.0/"), std::string::npos) << text;
     EXPECT_NE(text.find("job conclusion and description by kestrovane"), std::string::npos) << text;
     EXPECT_NE(text.find("<kvJob:JobID>8</kvJob:JobID>"), std::string::npos) << text;
+    // A name that is no XML name and a value with markup keep the packet well-formed.
+    EXPECT_NE(text.find("<kvJob:Doc_A_B>&lt;1&gt;</kvJob:Doc_A_B>"), std::string::npos) << text;
 }
 
 TEST_F(VolumeFileTest, AVolumeFileNotPlacedGoesWithTheRunAndOneNotWrittenEndsIt)
