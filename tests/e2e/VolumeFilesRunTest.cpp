@@ -1,6 +1,7 @@
 // Volume files through the built program: the job of tests/e2e/jobs/volume-files prints two letters
 // with -VOL. The response file lists the print file and the ticket through their volume files
-// only; every listed file exists, is well-formed for xmllint and links a file that exists.
+// only; every listed file exists, is well-formed for xmllint and links a file that exists. The print
+// file's XMP, read by pdfinfo, holds the job description.
 #include <regex>
 #include <sstream>
 #include <string>
@@ -73,6 +74,9 @@ TEST(VolumeFilesRun, TheResponseListsVolumeFilesThatLinkExistingFiles)
             printFile = true;
             EXPECT_NE(volume.find("<variable name=\"JZ_No_Docs\">"), std::string::npos) << volume;
             EXPECT_NE(volume.find("<variable name=\"JZ_Envelope1_NO\">"), std::string::npos) << volume;
+            // The print file carries the same job description in its XMP.
+            const std::string xmp = test_support::commandOutput({"pdfinfo", "-meta", links[0]});
+            EXPECT_NE(xmp.find("<kvJob:No_Docs>2</kvJob:No_Docs>"), std::string::npos) << xmp;
         }
     }
     EXPECT_TRUE(printFile) << response;
