@@ -3,6 +3,8 @@
 //   - the pass-through job: documents of 1 to 4 pages cut at their DOCSTART annotations, every
 //     page unchanged into one central print file, against "qpdf --empty --pages in.pdf -- out.pdf"
 //     (goal: at least qpdf's pages per second);
+//   - the pass-through job with -VOL, its print file carrying the job description in its XMP (the
+//     default profile writes metadata; goal: at least 90 % of the pass-through job's pages per second);
 //   - the same job recognising its documents by the text of a window of their first page (goal:
 //     at least 50 % of qpdf's pages per second);
 //   - the composed job: the same documents with an overlay of 30 fields on every page (goal: at
@@ -141,6 +143,7 @@ struct Job
 {
     const char* name;
     std::string tci;
+    bool volumeFiles = false; // -VOL: a volume file beside the print file
 };
 
 // Runs the program on `input` with the job's TCI in a fresh folder; false when it fails or
@@ -153,9 +156,12 @@ bool runJob(const std::string& program, const std::string& root, const Job& job,
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/brevantis.ini") << kIni;
     std::ofstream(folder + "/job.tci") << job.tci;
-    run = runMeasured({program, "-AWP", folder, "-AIP", folder, "-AFP", root, "-ALL", "brevantis.log", "-RSP",
-                       "XML", input, folder + "/job.tci"},
-                      folder);
+    std::vector<std::string> arguments = {program, "-AWP", folder,          "-AIP", folder, "-AFP",
+                                          root,    "-ALL", "brevantis.log", "-RSP", "XML"};
+    if (job.volumeFiles)
+        arguments.push_back("-VOL");
+    arguments.insert(arguments.end(), {input, folder + "/job.tci"});
+    run = runMeasured(arguments, folder);
     const int printed = printedPages(folder);
     if (run.status != 0 || printed != pages) {
         std::printf("  %s: exit status %d, %d pages printed of %d\n%s", job.name, run.status, printed, pages,
@@ -201,11 +207,13 @@ int main(int argc, char** argv)
 
     const Job jobs[] = {
         {"passthrough", tciByAnnotation("")},
+        {"passthrough -VOL", tciByAnnotation(""), true},
         {"window", tciByWindow()},
         {"composed", tciByAnnotation("  PAGES {\n    PAGE ALL {\n      PAGE ALL\n"
                                      "      DESIGNS ORIGIN,overlay.xdp|FIELDS\n    }\n  }\n")},
     };
     double passthroughPeak = 0;
+    double passthroughRate = 0;
     for (const Job& job : jobs) {
         ChildRun run;
         if (!runJob(program, root, job, input, pages, run)) {
@@ -216,7 +224,11 @@ int main(int argc, char** argv)
         std::string goal;
         if (std::string(job.name) == "passthrough") {
             passthroughPeak = run.peak_mb;
+            passthroughRate = rate;
             goal = std::string("goal at least qpdf's: ") + verdict(rate >= qpdfRate);
+        } else if (job.volumeFiles) {
+            goal = std::string("goal at least 90 % of the passthrough job's: ") +
+                   verdict(rate >= 0.9 * passthroughRate);
         } else if (std::string(job.name) == "window") {
             goal = std::string("goal at least 50 % of qpdf's: ") + verdict(rate >= 0.5 * qpdfRate);
         } else {

@@ -8,6 +8,7 @@
 #include "config/PDFSettingsC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "core/SystemServices.h"
 #include "outfiles/OUT_XTF_FileC.h"
 
 namespace {
@@ -87,6 +88,9 @@ void FileDescriptor::Abandon()
     if (XTFFile)
         XTFFile->abandon();
     XTFFile.reset();
+    if (PendingVolumeFile.is_used())
+        FileDelete(PendingVolumeFile);
+    PendingVolumeFile = StringC();
     ReleaseNameReservation();
 }
 

@@ -72,6 +72,13 @@ class FileDescriptor
     // sent out keeps its final name.
     void Abandon();
 
+    // Writes the volume file of the file as FileName (no extension) in the temporary path, linking
+    // the file as targetDirectory + FileName + Extension; sets VolumeFileName and PendingVolumeFile.
+    // Ends the run (-8001) when the volume file cannot be written.
+    void WriteVOLFile(StringC& targetDirectory);
+    // Appends the job description to RDFJobData and its XMP text, in the job namespace, to xmpText.
+    void GenerateVOLasRDF(StringC& xmpText);
+
     StringC JobID;
     StringC Directory; // with trailing separator; empty: the temporary path
     StringC FileName;  // without directory and extension
@@ -161,6 +168,8 @@ class FileDescriptor
     StringC CollectorID;
     std::array<int, 2> XTFDocCounters{};
     StringC PDFProfile;
+    // A volume file written and not yet moved into place (full name); empty when none.
+    StringC PendingVolumeFile;
     // The empty file that keeps the name taken until the file itself is in place; empty when none.
     StringC ReservedName;
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "config/OutputInterfaceC.h"
+#include "config/PDFProfileC.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
@@ -59,21 +60,11 @@ bool isPrintKind(int kind)
            kind == FileDescriptor::kDecentralPrintFile;
 }
 
-// Whether send-out would write a volume file for this file (-VOL).
-bool getsVolumeFile(const FileDescriptor& file)
-{
-    if (isPrintKind(file.FileKind))
-        return !file.OutputSuppressed;
-    return file.FileKind == FileDescriptor::kArchiveFile || file.FileKind == FileDescriptor::kXMLOutputFile;
-}
-
 // What the send-out of this run needs and is not built yet ends the run before anything moves.
 void refuseWhatIsNotBuilt(FileDescriptorListType& files)
 {
     for (int i = 0; i < files.count(); ++i) {
         const FileDescriptor& file = files[i];
-        if (files.VolumeFiles && getsVolumeFile(file))
-            notSupported(u"volume files (-VOL)", file);
         if (file.FileKind == FileDescriptor::kArchiveFile && file.ContainerType == FileDescriptor::kArchiveMetaFile)
             notSupported(u"archive meta file trailers", file);
     }
@@ -139,13 +130,16 @@ class SendOutRun
     }
 
   private:
-    // The RDF job description is not written into the PDFs yet: they close without it.
+    // A PDF whose profile asks for metadata carries the job description in its XMP.
     void closePDFs()
     {
         for (int i = 0; i < files_.count(); ++i) {
             FileDescriptor& file = files_[i];
             if (file.OutputSuppressed || !file.PDFFile)
                 continue;
+            PDFFileC& pdf = *file.PDFFile;
+            if (pdf.isOpen() && pdf.profile != nullptr && pdf.profile->metadata)
+                file.GenerateVOLasRDF(pdf.document_xmp);
             file.PDFFile->ClosePDFFile(scratch_, file.RDFJobData);
         }
     }
@@ -183,7 +177,10 @@ class SendOutRun
             FileDescriptor& file = files_[i];
             if (file.FileKind != kind || file.OutputSuppressed)
                 continue;
-            record(i, file.FileName + file.Extension, typeOf(file.Extension), u'O');
+            if (files_.VolumeFiles)
+                sendVolumeFile(i, outputPath_, u'O');
+            else
+                record(i, file.FileName + file.Extension, typeOf(file.Extension), u'O');
             file.LogSendOut(outputPath_, file.Extension);
             file.ReleaseNameReservation();
         }
@@ -202,7 +199,10 @@ class SendOutRun
             StringC baseName;
             StringC extension;
             SplitFileName(moved, directory, baseName, extension);
-            record(i, baseName + extension, typeOf(file.Extension), u'I');
+            if (files_.VolumeFiles)
+                sendVolumeFile(i, archivePath_, u'I', baseName);
+            else
+                record(i, baseName + extension, typeOf(file.Extension), u'I');
             // The log line names the file as it was placed: what follows FileName is its number, if
             // it got one, and its extension.
             const StringC placedName = baseName + extension;
@@ -211,6 +211,29 @@ class SendOutRun
             file.LogSendOut(archivePath_, placedSuffix);
             file.ReleaseNameReservation();
         }
+    }
+
+    // Writes the volume file, links it to the data file's final
+    // name (placedBaseName: the name the move gave it, which may carry a number) and moves it to
+    // the output path as ".vol", never over an existing file. The response file lists the volume
+    // file in place of the data file.
+    void sendVolumeFile(int index, StringC& dataDirectory, char16_t kind,
+                        const StringC& placedBaseName = StringC())
+    {
+        FileDescriptor& file = files_[index];
+        const StringC fileName = file.FileName;
+        if (placedBaseName.is_used())
+            file.FileName = placedBaseName;
+        file.WriteVOLFile(dataDirectory);
+        file.FileName = fileName;
+        const StringC moved = CopyForOutPut(file.VolumeFileName, StringC(u".vol"), outputPath_,
+                                            GlOutputInterface.temporaryPath, StringC());
+        file.PendingVolumeFile = StringC();
+        StringC directory;
+        StringC baseName;
+        StringC extension;
+        SplitFileName(moved, directory, baseName, extension);
+        record(index, baseName + extension, StringC(u"application/vol"), kind);
     }
 
     void completeSeriesTickets()

@@ -32,3 +32,14 @@ int KonsolVertragspartnerC::FindKonsolidierer(const StringC& id) const
             return i;
     return -1;
 }
+
+StringC GetKonsolidierer(const StringC& consolidatorID, StringC& name)
+{
+    name = StringC();
+    const int index = GlKonsolVertragspartner.FindKonsolidierer(consolidatorID);
+    if (index < 0)
+        return StringC();
+    const KonsolidiererC& consolidator = GlKonsolVertragspartner[index];
+    name = consolidator.Name;
+    return consolidator.Adresse.asString(true);
+}

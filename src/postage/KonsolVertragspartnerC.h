@@ -43,3 +43,7 @@ class KonsolVertragspartnerC : public ListT<KonsolidiererC>
 };
 
 extern KonsolVertragspartnerC GlKonsolVertragspartner;
+
+// The address, on one line with the company, of the configured consolidator with exactly that id;
+// `name` receives its name. Both are empty for an unknown id.
+StringC GetKonsolidierer(const StringC& consolidatorID, StringC& name);

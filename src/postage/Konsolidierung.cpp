@@ -226,3 +226,30 @@ void Konsolidierung::WriteEntgeltabrechnung(std::ostream& out, const StringC& in
         Produkte[i].Write(out, inner);
     postage::writeStoreLine(out, indent, StringC(u"}"));
 }
+
+StringC Konsolidierung::GetKAID() const
+{
+    return KonsolidiererKundenNr + u"-" + Vertragstyp + u"-" + Nummer;
+}
+
+int KonsolidierungenC::findUeberEAIDs(const StringC& statementIDs) const
+{
+    for (const StringC& eaid : statementIDs.split(StringC(u","))) {
+        if (!eaid.is_used())
+            continue;
+        for (int i = count() - 1; i >= 0; --i)
+            for (int p = 0; p < (*this)[i].Produkte.count(); ++p) {
+                const KonsolidierungProduktC& product = (*this)[i].Produkte[p];
+                for (int o = 0; o < product.Vorkommen.count(); ++o)
+                    if (product.Vorkommen[o].EAID == eaid)
+                        return i;
+            }
+    }
+    return -1;
+}
+
+StringC GetKAID(const StringC& statementIDs)
+{
+    const int index = GlKonsolidierungen.findUeberEAIDs(statementIDs);
+    return index < 0 ? StringC() : GlKonsolidierungen[index].GetKAID();
+}

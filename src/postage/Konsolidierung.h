@@ -80,6 +80,10 @@ class Konsolidierung
     // The lines after "KONSOLIDIERUNG <number> {" up to and including the closing line.
     void ReadEntgeltabrechnung(LineReaderC& reader);
     void WriteEntgeltabrechnung(std::ostream& out, const StringC& indent) const;
+
+    // The consolidation order id: consolidator customer number, contract type and number, joined
+    // by "-".
+    StringC GetKAID() const;
 };
 
 // The consolidations (program-wide `GlKonsolidierungen`), stored with the statements.
@@ -93,6 +97,13 @@ class KonsolidierungenC : public ListT<Konsolidierung>
         Flush();
         Geaendert = false;
     }
+
+    // The index of the consolidation that holds the first of the comma-separated statement ids
+    // that any consolidation holds (the latest consolidation first); -1 when none.
+    int findUeberEAIDs(const StringC& statementIDs) const;
 };
 
 extern KonsolidierungenC GlKonsolidierungen;
+
+// The order id of the consolidation in GlKonsolidierungen that holds the statements; empty when none.
+StringC GetKAID(const StringC& statementIDs);

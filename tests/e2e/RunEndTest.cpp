@@ -84,10 +84,9 @@ TEST(RunEnd, AFailedRunEndsWithItsOwnCodeAndLeavesNothingHalfMade)
         const char* message;
     };
     const Case cases[] = {
-        {{"-XTF", "MJ", "-VOL", "sample-job.pdf", "sample-job.tci"},
-         -110,
-         "volume files (-VOL) of the output file"},
-        {{"-VOL", "sample-job.pdf", "sample-job.tci"}, -110, "volume files (-VOL) of the output file"},
+        {{"-XTF", "MJ", "-VOL", "sample-job.pdf", "unrecognised.tci"},
+         -24,
+         "document recognition for document"},
         {{"-XTF", "MJ", "sample-job.pdf", "unrecognised.tci"}, -24, "document recognition for document"},
         {{"sample-job.pdf", "unrecognised.tci"}, -24, "document recognition for document"},
         {{"-XTF", "MJ", "sample-job.pdf", "unrecognised-without-pdf-design.tci"},

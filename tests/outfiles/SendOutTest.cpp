@@ -224,8 +224,8 @@ TEST_F(SendOutTest, WhatIsNotBuiltEndsTheRunBeforeAnythingMoves)
         int containerType;
         const char* message;
     } const rows[] = {
-        {true, FileDescriptor::kPlainPDF, "volume files (-VOL) of the output file '%' are not supported yet"},
-        {false, FileDescriptor::kArchiveMetaFile, "archive meta file trailers of the output file '%' are not supported yet"},
+        {false, FileDescriptor::kArchiveMetaFile,
+         "archive meta file trailers of the output file '%' are not supported yet"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
