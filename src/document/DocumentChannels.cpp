@@ -130,6 +130,19 @@ void alignPagesWithMaterial(OutSelectionListType& selections, StringC DocPage::*
         }
 }
 
+// A value with ':' describes the envelope itself; otherwise it names a configured envelope.
+void takeEnvelope(MaterialC& envelope, StringC const& value)
+{
+    if (!value.is_used())
+        return;
+    if (value.contains(u':'))
+        envelope.set(value);
+    else
+        envelope.call(value, ENVELOPE);
+    envelope.complete(ENVELOPE);
+    envelope.No = 1;
+}
+
 } // namespace
 
 void BuildWorkItemScopes(Document& document, JFStatementList& entry, JFStatementListReferenceList& scopes)
@@ -201,6 +214,7 @@ void Document::AnalyseDocForBrevantis(Document& doc)
     if (!envelope.EnvelopeSortSystemType.is_used())
         return;
     envelope.OMRDesign1 = sorting.omrDesign.Get(scopes);
+    takeEnvelope(envelope.materials.envelope, sorting.envelope.Get(scopes));
     appendNames(sorting.possibleEnvelopes, scopes, envelope.PossibleEnvelope);
     appendNames(sorting.bzeConsolidatorIds, scopes, envelope.BZEKonsolidierer);
     appendNames(sorting.bzaConsolidatorIds, scopes, envelope.BZAKonsolidierer);

@@ -6,6 +6,7 @@
 #include "document/DocumentPart.h"
 #include "document/FieldC.h"
 #include "document/OutSelection.h"
+#include "inserter/EnvelopeSortSystemTypeC.h"
 #include "statements/JFStatementListReferenceList.h"
 
 namespace
@@ -75,6 +76,8 @@ void DocumentPart::CalulateChannel2Weight(OutSelection& selection)
 void DocumentPart::CalulateChannel1Weight(OutSelection& selection)
 {
     EnvelopeInfo& envelope = Doc->envelopeInfo;
+    // A supplementary TCI file may have defined envelope sort systems after the first letter.
+    GlEnvelopeSortSystemTypeList.AddMissingDefs();
     PartScopes part(*this);
     JFStatementListReferenceList const& scopes = part.scopes;
     if (Item)
