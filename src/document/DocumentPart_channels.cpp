@@ -47,6 +47,75 @@ void setFoldType(DocPage& page, JFStatementListReferenceList const& scopes)
         page.RabbetType = page.Part->Item->envelopeSortSystem.foldType.Get(scopes);
 }
 
+// A value with ':' describes the material; otherwise it names a configured insertion.
+void applyInsertionValue(MaterialC& material, StringC const& value)
+{
+    if (value.contains(u':'))
+        material.set(value);
+    else
+        material.call(value, INSERTION);
+}
+
+// A named kind of insertion makes one material of all its values, the unnamed kind one per value.
+void takeInsertions(MaterialsC& insertions, InsertionsTypesC const& kinds, JFStatementListReferenceList const& scopes)
+{
+    for (int k = 0; k < kinds.count(); ++k)
+    {
+        InsertionsTypeC const& kind = kinds[k];
+        MaterialC joined;
+        bool applied = false;
+        for (int v = 0; v < kind.values.count(); ++v)
+        {
+            StringC const value = kind.values[v].Get(scopes);
+            if (!value.is_used())
+                continue;
+            if (kind.name.is_used())
+            {
+                applyInsertionValue(joined, value);
+                applied = true;
+                continue;
+            }
+            MaterialC& material = insertions.AddNew();
+            applyInsertionValue(material, value);
+            material.complete(INSERTION);
+        }
+        if (applied)
+        {
+            joined.complete(INSERTION);
+            insertions.Add(joined);
+        }
+    }
+}
+
+float lengthInMillimetres(FieldOrValue const& setting, JFStatementListReferenceList const& scopes)
+{
+    return setting.Get(scopes).convert2mm(StringC::MeasureMillimetre);
+}
+
+// The enclosure stations with a positive count, each a folded insertion fed from its own tray.
+void takeEnclosures(MaterialsC& insertions, EnvelopeSortSystemC& sorting, JFStatementListReferenceList const& scopes)
+{
+    for (int n = 0; n < EnvelopeSortSystemC::kEnclosures; ++n)
+    {
+        int const count = sorting.enclosure[n].GetInt(scopes);
+        if (count <= 0)
+            continue;
+        MaterialC& material = insertions.AddNew();
+        material.FoldType = MaterialC::ISFOLDED;
+        material.FoldLayers = 3;
+        material.Tray = StringC(n + 1, 10);
+        material.No = count;
+        material.MaterialID = sorting.enclosureMaterialId[n].Get(scopes);
+        material.Format.flush();
+        material.Format = sorting.enclosureFormat[n].Get(scopes);
+        material.Width = lengthInMillimetres(sorting.enclosureWidth[n], scopes);
+        material.Height = lengthInMillimetres(sorting.enclosureHeight[n], scopes);
+        material.Thickness = lengthInMillimetres(sorting.enclosureThickness[n], scopes);
+        material.Weight = sorting.enclosureWeight[n].GetDouble(scopes);
+        material.complete(INSERTION);
+    }
+}
+
 } // namespace
 
 void DocumentPart::CalulateType(OutSelection&)
@@ -82,8 +151,12 @@ void DocumentPart::CalulateChannel1Weight(OutSelection& selection)
     JFStatementListReferenceList const& scopes = part.scopes;
     if (Item)
     {
-        EnvelopeSortSystemC const& sorting = Item->envelopeSortSystem;
+        EnvelopeSortSystemC& sorting = Item->envelopeSortSystem;
         takeTypeWhenUnset(envelope, sorting, scopes);
+        MaterialsC& insertions = envelope.materials.insertions;
+        takeInsertions(insertions, sorting.insertionsTypes, scopes);
+        takeEnclosures(insertions, sorting, scopes);
+        insertions.condenseInsertions();
         envelope.Weltbrief = sorting.worldLetter.GetInt(scopes);
         envelope.Sonderfrankierung = sorting.specialFranking.GetInt(scopes);
         envelope.Fehlkuvertierung = sorting.misEnvelope.GetInt(scopes);

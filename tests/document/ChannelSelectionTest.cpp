@@ -168,6 +168,42 @@ TEST_F(ChannelSelectionTest, TwoChannelsFillTheEnvelopeRecord)
     EXPECT_EQ(channelVariable(two[1]), "2");
 }
 
+TEST_F(ChannelSelectionTest, InsertionsAndEnclosuresBecomeTheLettersInsertionMaterials)
+{
+    EnvelopeSortSystemC& sorting = first.envelopeSortSystem;
+    InsertionsTypeC& plain = sorting.insertionsTypes.findOrCreate(StringC());
+    plain.values.AddNew().Set(u"M:FLY1 W:2g T:7");
+    plain.values.AddNew().Set(u"M:FLY2 W:3g T:8");
+    InsertionsTypeC& joined = sorting.insertionsTypes.findOrCreate(StringC(u"A"));
+    joined.values.AddNew().Set(u"M:CARD W:4g");
+    joined.values.AddNew().Set(u"T:9");
+    sorting.enclosure[2].Set(2);
+    sorting.enclosureMaterialId[2].Set(u"ENC3");
+    sorting.enclosureWeight[2].Set(u"1,5");
+    sorting.enclosureWidth[2].Set(u"21cm");
+    sorting.enclosureHeight[2].Set(u"99");
+    sorting.enclosure[4].Set(0);
+    sorting.enclosureMaterialId[4].Set(u"ENC5");
+    selection(1, 1, first);
+    analyse();
+
+    std::vector<std::string> found;
+    MaterialsC const& insertions = document.envelopeInfo.materials.insertions;
+    for (int i = 0; i < insertions.count(); ++i)
+        found.push_back(narrow(insertions[i].MaterialID) + " tray " + narrow(insertions[i].Tray) + " x" +
+                        std::to_string(insertions[i].No));
+    EXPECT_THAT(found, ::testing::UnorderedElementsAre("FLY1 tray 7 x1", "FLY2 tray 8 x1", "CARD tray 9 x1",
+                                                       "ENC3 tray 3 x2"));
+    for (int i = 0; i < insertions.count(); ++i)
+        if (insertions[i].MaterialID == u"ENC3") {
+            EXPECT_EQ(insertions[i].FoldType, MaterialC::ISFOLDED);
+            EXPECT_EQ(insertions[i].FoldLayers, 3);
+            EXPECT_DOUBLE_EQ(insertions[i].Weight, 1.5);
+            EXPECT_FLOAT_EQ(insertions[i].Width, 210.0f);
+            EXPECT_FLOAT_EQ(insertions[i].Height, 99.0f);
+        }
+}
+
 TEST_F(ChannelSelectionTest, PostageRecordComesFromTheChannelOneWorkItem)
 {
     EnvelopeSortSystemC& sorting = first.envelopeSortSystem;
