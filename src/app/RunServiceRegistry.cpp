@@ -134,4 +134,6 @@ void registerRunServices()
         BVProcessor.SupplyArchiveDocument(document);
     };
     DocumentOutput.supplyXMLOutput = [](StringC const& xmlText) { BVProcessor.SupplyXMLOutput(xmlText); };
+    DocumentOutput.calulateChannelSelection = &DocumentChannelSelectionStep;
+    DocumentOutput.analyseDocForBrevantis = &DocumentAnalysisStep;
 }

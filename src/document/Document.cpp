@@ -48,18 +48,6 @@ void logGeneral(char16_t const* english, char16_t const* german, StringC const& 
     SysLog.Exit2(code, StringC(english), StringC(german), a1, a2, StringC(), StringC());
 }
 
-// The scopes of one work item entry: the document, its globals, the DATABIND entry, the job data.
-void buildWorkItemScopes(Document& document, JFStatementList& entry, JFStatementListReferenceList& scopes)
-{
-    scopes.AddAsRefernce(StringC(xGLOBALs), &document, true);
-    scopes.AddAsRefernce(StringC(WIDATABINDs), &entry, false);
-    scopes.AddAsRefernce(StringC(xLOCALs), &entry, false);
-    scopes.AddAsRefernce(StringC(DGLOBALDOTs), &document, true);
-    scopes.AddAsRefernce(StringC(DWIDATABINDs), &entry, false);
-    scopes.AddAsRefernce(StringC(DRECORDDOTs), &entry, false);
-    scopes.AddAsRefernce(StringC(DJOBs), &JobData, false);
-}
-
 // DOCREF without the blanks and line feeds around it; leading blanks stay before a line feed.
 StringC cleanedDocRef(StringC value)
 {
@@ -310,7 +298,7 @@ void Document::runWorkList(DocumentVal& docDef, Pass pass, OutSelectionListType*
                     break;
             }
             JFStatementListReferenceList scopes(this);
-            buildWorkItemScopes(*this, *entry, scopes);
+            BuildWorkItemScopes(*this, *entry, scopes);
 
             if (workItem->aliasName.Get(scopes).is_used() != first)
                 break;

@@ -26,6 +26,7 @@
 class BVDocument;
 class DocumentRec;
 class GroupingC;
+class JFStatementListReferenceList;
 class OutSelectionListType;
 class PositioningC;
 class WorkItem;
@@ -130,6 +131,10 @@ class Document : public ScopeDocument
     // --- completion into output documents (DocumentCompletion.cpp) and the source copy ---
     // The parts' pages into output selections, archive and print documents for the post-processor.
     void finshDocument(DocumentVal& docDef, TP_ResourceHitsC& hits);
+    // Channel 1 and 2 selections (DocumentChannels.cpp); an inconsistent set-up ends the run (-372).
+    static void CalulateChannelSelection(Document& document);
+    // The envelope and postage records from the channel work items; `doc` gives the global scopes.
+    void AnalyseDocForBrevantis(Document& doc);
     // The output selections into archive documents and the print document.
     void generateTasks(DocumentVal& docDef);
     // A new output document of the document's state; it takes the output selections with it.
@@ -153,4 +158,7 @@ class Document : public ScopeDocument
 
 // Ends the run with "not supported yet" naming a step of the document processing that this program
 // does not have yet.
+// The scopes of a work item entry: the document (global), the entry as "WIDATABIND", "LOCAL",
+// "$widatabind" and "$record", and the job data.
+void BuildWorkItemScopes(Document& document, JFStatementList& entry, JFStatementListReferenceList& scopes);
 [[noreturn]] void EndDocumentStepNotSupported(char16_t const* step, StringC const& docName);

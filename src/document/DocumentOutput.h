@@ -35,3 +35,6 @@ extern DocumentOutputC DocumentOutput;
 // The document steps of the completion and the source copy, as the DOCDEF pipeline calls them.
 void DocumentCompletionStep(Document& document, DocumentVal& docDef);
 void DocumentSourceCopyStep(Document& document);
+// Channel selection and output analysis of a document, as the completion's slots take them.
+void DocumentChannelSelectionStep(Document& document);
+void DocumentAnalysisStep(Document& document);

@@ -29,6 +29,7 @@ class Document;
 class FLDSUBFORM;
 class JFStatement;
 class JFStatementListReferenceList;
+class OutSelection;
 class OutSelectionListType;
 class PagesSpaceUsageC;
 class Position;
@@ -75,6 +76,12 @@ class DocumentPart
     void CalcPDFImportPages(WorkItem& item, JFStatementListReferenceList& scopes);
     void FillUpPDFImportPages();
     void CalcLayoutPages(WorkItem& item, StringC& formName, OutSelectionListType* aliasSelections);
+    // The envelope record from the work item's envelope sort system (DocumentPart_channels.cpp): the
+    // type and features only; channel 2's page variable, fold types and counts; channel 1's flags,
+    // features, fold types and counts.
+    void CalulateType(OutSelection& selection);
+    void CalulateChannel2Weight(OutSelection& selection);
+    void CalulateChannel1Weight(OutSelection& selection);
 
     // --- positions to sub-form rows (DocumentPart_positions.cpp) ---
     void ConvertPositions(WorkItem& item, PositionsType& positions, JFStatementList& doc, StringC& formName,

@@ -81,8 +81,9 @@ TEST(MaterialsRun, LettersAreFoldedIntoTheConfiguredEnvelope)
         EXPECT_NE(first, std::string::npos) << expected << "\n" << ticket;
         EXPECT_NE(ticket.find(expected, first + 1), std::string::npos) << "both letters\n" << ticket;
     }
-    // The sheet's weight from the SHEET block, the size of the built-in A4 kept.
-    EXPECT_NE(ticket.find("material=\"M:A4 F:A4 D:210.0mmx297.0mmx0.01mm W:5.0gram"), std::string::npos)
+    // The sheet's weight from the SHEET block; the built-in A4 folded in three like the flyer.
+    EXPECT_NE(ticket.find("material=\"M:A4 F:A4_ZFOLD D:210.0mmx99.0mmx0.03mm W:5.0gram O:isFolded L:3\""),
+              std::string::npos)
         << ticket;
     EXPECT_FALSE(logHolds(job, "unable to fold document 'L-1' into envelope 'WINDOW1'"));
 }
