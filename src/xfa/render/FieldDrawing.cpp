@@ -577,9 +577,6 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
     case XDesign_KindBarcodeField:
         return applyFrame(element, file, parentHeight, origin, available, simulate, value);
     case XDesign_KindImageField:
-        // The stand-in of a TransPromo row shows TransPromo content, not a picture of the data.
-        if (element.refName == StringC(u"TransPromo"))
-            notSupported(StringC(u"image fields ('") + element.refName + u"')");
         return applyImageFrame(element, file, parentHeight, origin, available, simulate, value);
     default:
         // A chart is drawn into the content box; a TransPromo area is only measured here.
