@@ -332,7 +332,7 @@ XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float
 // and the link the value may name in place of the field's own.
 XDesign_Point applyImageFrame(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
                               const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
-                              const StringC& value)
+                              const StringC& value, const ImageFieldData& data)
 {
     XDesign_Point room = element.place.calculateInternalBox(available);
     fillInSize(element.place);
@@ -345,7 +345,7 @@ XDesign_Point applyImageFrame(XDesign_DrawField& element, PDFFileC& file, const 
     XDesign_Point outerCorner, contentCorner;
     beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
     StringC link = hrefOf(element);
-    applyImageField(element, file, regions.content, contentCorner, value, link);
+    applyImageField(element, file, regions.content, contentCorner, value, link, data);
     endDrawing(element, file, regions, outerCorner, nullptr, link);
     return element.place.calculateExternalBox(room);
 }
@@ -568,8 +568,8 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
 }
 
 XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight, const StringC& value,
-                         BVFieldList&, BVFieldList&, ListT<TP_ResourceResultC>&, const XDesign_Point& origin,
-                         const XDesign_Point& available, bool simulate)
+                         BVFieldList& pageFields, BVFieldList& ownFields, ListT<TP_ResourceResultC>& results,
+                         const XDesign_Point& origin, const XDesign_Point& available, bool simulate)
 {
     if (!isVisible(element))
         return {};
@@ -577,7 +577,8 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
     case XDesign_KindBarcodeField:
         return applyFrame(element, file, parentHeight, origin, available, simulate, value);
     case XDesign_KindImageField:
-        return applyImageFrame(element, file, parentHeight, origin, available, simulate, value);
+        return applyImageFrame(element, file, parentHeight, origin, available, simulate, value,
+                               ImageFieldData{pageFields, ownFields, results});
     default:
         // A chart is drawn into the content box; a TransPromo area is only measured here.
         break;
