@@ -1,5 +1,6 @@
 #include "xfa/render/TransPromoPlacement.h"
 
+#include "config/PDFSettingsC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogExceptionC.h"
 #include "core/StringC.h"
@@ -109,8 +110,8 @@ XDesign_Point drawBinary(PDFFileC& file, const float& frameHeight, XDesign_DrawF
 }
 
 XDesign_Point drawText(PDFFileC& file, const float& frameHeight, XDesign_DrawField& field,
-                       const XDesign_Point& origin, const XDesign_Point& available,
-                       const ListT<TP_ResourceResultC>& results)
+                       const BVFieldList& pageFields, const BVFieldList& ownFields, const XDesign_Point& origin,
+                       const XDesign_Point& available, const ListT<TP_ResourceResultC>& results)
 {
     DrawingKind text(field, XDesign_KindTextField);
     ContentParagraphs paragraphs;
@@ -121,6 +122,8 @@ XDesign_Point drawText(PDFFileC& file, const float& frameHeight, XDesign_DrawFie
         paragraphs = field.richText->toTemplateContent();
     if (paragraphs.paragraphs.count() == 0 && value.is_null() && field.text.is_used())
         appendText(field, paragraphs, field.text);
+    if (GlPDFSettings.fieldsAllowFieldSubstitutions)
+        paragraphs.substituteFields(pageFields, ownFields);
     if (paragraphs.paragraphs.count() == 0)
         return {};
     return applyField(field, file, frameHeight, paragraphs, origin, available, false, NIX_FCAL);
@@ -140,7 +143,7 @@ XDesign_Point applyTransPromoField(PDFFileC& file, const float& frameHeight, XDe
                               results);
         case TP_ResourceC::VARIABLE:
         case TP_ResourceC::RULE:
-            return drawText(file, frameHeight, field, origin, available, results);
+            return drawText(file, frameHeight, field, pageFields, ownFields, origin, available, results);
         default:
             // Supplements and white space have nothing to show in an area.
             return {};

@@ -200,6 +200,32 @@ TEST_F(TransPromoPlacement, ATemplateAreaDrawsTheFirstResultOfItsName)
     EXPECT_NE(all.find("<div>"), std::string::npos) << all;
 }
 
+TEST_F(TransPromoPlacement, FieldReferencesInATextAreReplacedUnlessSubstitutionIsOff)
+{
+    Xdp xdp(R"(<field name="promo" w="300pt" h="40pt"><font typeface="Mono" size="10pt"/></field>)");
+    ProtoPointerList stack;
+    stack.isXDP = true;
+    XDesign_DrawField field(xdp.root(), stack, true, StringC(u"en_US"));
+    field.kind = XDesign_KindTransPromoArea;
+    field.refName = StringC(u"PROMO");
+    BVFieldList pageFields;
+    pageFields.set(u"NAME", StringC(u"Ada"));
+    ListT<TP_ResourceResultC> results;
+    results.AddNew() = TP_ResourceResultC(0, StringC(u"Dear @NAME."), StringC(u"PROMO"));
+    for (bool substitute : {true, false}) {
+        GlPDFSettings.fieldsAllowFieldSubstitutions = substitute;
+        recorder_.clear();
+        applyTransPromoField(file_, 842, field, GlTP_ResourceFileList.getResource(0), pageFields, fields_, kOrigin,
+                             kAvailable, results);
+        std::string all;
+        for (const std::string& text : shownTexts())
+            all += text;
+        EXPECT_EQ(all.find("Ada") != std::string::npos, substitute) << all;
+        EXPECT_EQ(all.find("@NAME") != std::string::npos, !substitute) << all;
+    }
+    GlPDFSettings = PDFSettingsC();
+}
+
 TEST_F(TransPromoPlacement, ABinaryResourceIsDrawnFromItsResourceFileAndLeavesTheFieldAsItWas)
 {
     // The resource file names an absolute file: the designer's, not document data, so it is drawn.
