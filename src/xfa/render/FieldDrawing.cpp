@@ -46,8 +46,6 @@
 
 namespace {
 
-// The exit code of a run that meets something not built yet.
-constexpr int kNotSupportedExitCode = -110;
 // Below this a width, height or caption reserve counts as not set.
 constexpr float kUnset = 0.0001f;
 
@@ -59,15 +57,6 @@ class StaticTextLayout : public XDesign_StaticContentCache
     ContentParagraphs value;
     ContentParagraphs caption;
 };
-
-[[noreturn]] void notSupported(const StringC& what)
-{
-    StringC english(what);
-    english += u": not supported yet";
-    StringC german(what);
-    german += u": noch nicht unterstuetzt";
-    throw EventLogExceptionC(kNotSupportedExitCode, english, german, StringC(), StringC(), StringC(), StringC());
-}
 
 bool isVisible(const XDesign_DrawField& element) { return element.presence == XDesign_PresenceVisible; }
 
