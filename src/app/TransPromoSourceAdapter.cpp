@@ -35,6 +35,8 @@ void addBlock(const TP_WhiteSpaceSubformWrapperC& chosen, TPWhiteSpaceContributi
     block.row.width = chosen.width;
     block.row.resourceIndex = chosen.resourceIndex;
     block.row.tpResourceName = chosen.contentText;
+    // The composed page shows the row as the picture of this file in the row's box.
+    block.row.transPromoContent = chosen.contentText;
 }
 
 class TransPromoSourceAdapter final : public TransPromoSourceI

@@ -109,6 +109,8 @@ TEST_F(TransPromoSource, WhiteSpaceBlocksOfTheDesignsFormForTheWorkItem)
     EXPECT_DOUBLE_EQ(block.row.width, 200);
     EXPECT_EQ(block.row.resourceIndex, 0);
     EXPECT_EQ(u8(block.row.tpResourceName), "/img/a.png");
+    // the composed page shows the row as this picture
+    EXPECT_EQ(u8(block.row.transPromoContent), "/img/a.png");
     // The source leaves the hits to the page breaking, which places the blocks.
     EXPECT_EQ(hits_.count(), 0);
 

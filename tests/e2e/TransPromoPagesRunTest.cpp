@@ -1,8 +1,13 @@
 // The job under tests/e2e/jobs/transpromo-pages/: letters whose TransPromo area shows the offer a
-// rule table chooses by each letter's age, run through the built program. The print file is read
-// back with pdftotext -bbox and checked by qpdf; the XTF ticket lists each letter's hit.
+// rule table chooses by each letter's age, a picture for the seniors, and a picture filling the free
+// space of the body area, run through the built program. The print file is read back with
+// pdftotext -bbox, pdfimages -list and pdftoppm and checked by qpdf; the XTF ticket lists the hits.
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "TransPromoJobs.h"
 #include "kits/pdfkit/PdfCheck.h"
@@ -36,9 +41,51 @@ std::vector<std::vector<Word>> wordsByPage(const std::string& html)
     return pages;
 }
 
+// The pixel widths of the images placed on each page (from 1), as pdfimages -list shows them.
+std::map<int, std::multiset<int>> imageWidthsByPage(const std::string& pdf)
+{
+    std::map<int, std::multiset<int>> widths;
+    std::istringstream lines(pdfcheck::run({"pdfimages", "-list", pdf}).output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream columns(line);
+        std::vector<std::string> c;
+        for (std::string column; columns >> column;)
+            c.push_back(column);
+        if (c.size() > 10 && c[2] == "image")
+            widths[std::stoi(c[0])].insert(std::stoi(c[3]));
+    }
+    return widths;
+}
+
+// The top and bottom (points from the top of the page) of the filler's blue anywhere across the
+// body area; both -1 when there is none.
+std::pair<double, double> fillerRows(const std::string& pdf, int page)
+{
+    const pdfcheck::Raster raster = pdfcheck::render(pdf, page, 72);
+    std::pair<double, double> rows{-1, -1};
+    for (int top = 0; top < 842; ++top)
+        for (int x = 72; x < 522; x += 6)
+            if (pdfcheck::near(raster.at(x + 0.5, 842 - top - 0.5), {30, 30, 200}, 24)) {
+                if (rows.first < 0)
+                    rows.first = top;
+                rows.second = top + 1;
+                break;
+            }
+    return rows;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
 } // namespace
 
-TEST(TransPromoPagesRun, EachLetterShowsTheOfferOfItsAgeInsideTheArea)
+TEST(TransPromoPagesRun, EachLetterShowsTheOfferOfItsAgeInsideTheAreaAndItsFreeSpaceFilled)
 {
     TransPromoPagesJob job("transpromo-pages");
     const ProgramEnd end = job.runJob();
@@ -70,6 +117,21 @@ TEST(TransPromoPagesRun, EachLetterShowsTheOfferOfItsAgeInsideTheArea)
     std::string report;
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf, &report)) << report;
 
+    // Every letter's free space shows the filler (60 pixels wide); only the senior's letter shows
+    // the offer's picture (40 pixels wide).
+    const auto images = imageWidthsByPage(pdf);
+    EXPECT_EQ(images.count(1) ? images.at(1) : std::multiset<int>{}, std::multiset<int>{60});
+    EXPECT_EQ(images.count(2) ? images.at(2) : std::multiset<int>{}, std::multiset<int>{60});
+    EXPECT_EQ(images.count(3) ? images.at(3) : std::multiset<int>{}, (std::multiset<int>{40, 60}));
+    // The filler fills the body area's free space from its bottom (800 points down), below every word.
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const auto [top, bottom] = fillerRows(pdf, static_cast<int>(p) + 1);
+        EXPECT_NEAR(bottom, 800, 1.5) << "page " << p + 1;
+        EXPECT_NEAR(bottom - top, 90, 1.5) << "page " << p + 1;
+        for (const Word& w : pages[p])
+            EXPECT_LE(w.yMax, top) << w.text << " on page " << p + 1;
+    }
+
     // Each letter's ticket names the resource placed on its first page.
     std::string ticketFile;
     for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
@@ -81,6 +143,14 @@ TEST(TransPromoPagesRun, EachLetterShowsTheOfferOfItsAgeInsideTheArea)
     for (std::size_t at = ticket.find("FIRSTPAGE"); at != std::string::npos;
          at = ticket.find("FIRSTPAGE", at + 1))
         ++hits;
-    EXPECT_EQ(hits, 3u) << ticket;
+    // The offer and the picture area of each letter, the picture chosen for the senior only.
+    EXPECT_EQ(hits, 6u) << ticket;
     EXPECT_NE(ticket.find("AGEOFFER"), std::string::npos) << ticket;
+    EXPECT_EQ(transpromo_jobs::linesContaining(lines(ticket), ">OFFERPICTURE<"), 1) << ticket;
+    std::size_t fillers = 0;
+    for (std::size_t at = ticket.find("WHITESPACEFISTPAGE"); at != std::string::npos;
+         at = ticket.find("WHITESPACEFISTPAGE", at + 1))
+        ++fillers;
+    EXPECT_EQ(transpromo_jobs::linesContaining(lines(ticket), ">FILLERPICTURE<"), 3) << ticket;
+    EXPECT_EQ(fillers, 3u) << ticket;
 }

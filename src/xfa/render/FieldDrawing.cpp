@@ -46,8 +46,6 @@
 
 namespace {
 
-// The exit code of a run that meets something not built yet.
-constexpr int kNotSupportedExitCode = -110;
 // Below this a width, height or caption reserve counts as not set.
 constexpr float kUnset = 0.0001f;
 
@@ -59,15 +57,6 @@ class StaticTextLayout : public XDesign_StaticContentCache
     ContentParagraphs value;
     ContentParagraphs caption;
 };
-
-[[noreturn]] void notSupported(const StringC& what)
-{
-    StringC english(what);
-    english += u": not supported yet";
-    StringC german(what);
-    german += u": noch nicht unterstuetzt";
-    throw EventLogExceptionC(kNotSupportedExitCode, english, german, StringC(), StringC(), StringC(), StringC());
-}
 
 bool isVisible(const XDesign_DrawField& element) { return element.presence == XDesign_PresenceVisible; }
 
@@ -332,7 +321,7 @@ XDesign_Point applyFrame(XDesign_DrawField& element, PDFFileC& file, const float
 // and the link the value may name in place of the field's own.
 XDesign_Point applyImageFrame(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight,
                               const XDesign_Point& origin, const XDesign_Point& available, bool simulate,
-                              const StringC& value)
+                              const StringC& value, const ImageFieldData& data)
 {
     XDesign_Point room = element.place.calculateInternalBox(available);
     fillInSize(element.place);
@@ -345,7 +334,7 @@ XDesign_Point applyImageFrame(XDesign_DrawField& element, PDFFileC& file, const 
     XDesign_Point outerCorner, contentCorner;
     beginDrawing(element, file, regions, parentHeight, origin, outerCorner, contentCorner);
     StringC link = hrefOf(element);
-    applyImageField(element, file, regions.content, contentCorner, value, link);
+    applyImageField(element, file, regions.content, contentCorner, value, link, data);
     endDrawing(element, file, regions, outerCorner, nullptr, link);
     return element.place.calculateExternalBox(room);
 }
@@ -568,8 +557,8 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
 }
 
 XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float& parentHeight, const StringC& value,
-                         BVFieldList&, BVFieldList&, ListT<TP_ResourceResultC>&, const XDesign_Point& origin,
-                         const XDesign_Point& available, bool simulate)
+                         BVFieldList& pageFields, BVFieldList& ownFields, ListT<TP_ResourceResultC>& results,
+                         const XDesign_Point& origin, const XDesign_Point& available, bool simulate)
 {
     if (!isVisible(element))
         return {};
@@ -577,10 +566,8 @@ XDesign_Point applyField(XDesign_DrawField& element, PDFFileC& file, const float
     case XDesign_KindBarcodeField:
         return applyFrame(element, file, parentHeight, origin, available, simulate, value);
     case XDesign_KindImageField:
-        // The stand-in of a TransPromo row shows TransPromo content, not a picture of the data.
-        if (element.refName == StringC(u"TransPromo"))
-            notSupported(StringC(u"image fields ('") + element.refName + u"')");
-        return applyImageFrame(element, file, parentHeight, origin, available, simulate, value);
+        return applyImageFrame(element, file, parentHeight, origin, available, simulate, value,
+                               ImageFieldData{pageFields, ownFields, results});
     default:
         // A chart is drawn into the content box; a TransPromo area is only measured here.
         break;

@@ -12,8 +12,13 @@
 #include "xfa/elements/XDesign_Image.h"
 #include "xfa/elements/XDesign_Value.h"
 #include "xfa/render/PageBackgrounds.h"
+#include "text/FieldContentAssociationListC.h"
 #include "xfa/render/StaticImages.h"
+#include "xfa/render/SubformDrawing.h"
 #include "xfa/template/XDesign_DrawField.h"
+#include "xfa/template/XDesign_FormFile.h"
+#include "xfa/template/XDesign_FormFileList.h"
+#include "xfa/template/XDesign_PageSubformLink.h"
 #include "xfa/template/XDesign_Place.h"
 
 #include <algorithm>
@@ -28,6 +33,7 @@ constexpr int kLongestFileValue = 2048;
 constexpr long long kMaxDecodedBytes = 50LL * 1024 * 1024;
 // Base64 data no longer than this holds no picture.
 constexpr int kShortestPicture = 4;
+constexpr int kDesignNotLoadedExitCode = -3304;
 
 enum SourceKind { kUnknown = 0, kRaster = 1, kPDF = 2, kDesign = 3 };
 
@@ -154,11 +160,38 @@ void place(XDesign_DrawField& element, PDFFileC& file, int handle, bool pdf, con
 
 StringC pageOption(int page) { return page == 1 ? StringC() : StringC(u"page=") + StringC(page, 10); }
 
-[[noreturn]] void designsNotSupported(const XDesign_DrawField& element)
+// The design is the designer's own page, drawn with the document's fields: a design that cannot
+// be loaded ends the run like any design the job names.
+void drawDesign(XDesign_DrawField& element, PDFFileC& file, StringC key, const StringC& pageText,
+                const XDesign_Point& corner, const ImageFieldData& data)
 {
-    throw EventLogExceptionC(-110, StringC(u"design pages in image fields ('%1%'): not supported yet"),
-                             StringC(u"Design-Seiten in Image-Feldern ('%1%'): noch nicht unterstuetzt"),
-                             element.refName, StringC(), StringC(), StringC());
+    StringC error;
+    int const design = GlXDesign_FormFileList.FindAndLoadFile(key, error);
+    if (design < 0)
+        SysLog.Exit2(kDesignNotLoadedExitCode, StringC(u"error loading design file into image field: %1%"),
+                     StringC(u"Fehler beim Laden des Design-Files in ein Image Field: %1%"), error, StringC(),
+                     StringC(), StringC());
+    StringC name = pageText.is_used() ? pageText : StringC(u"_1");
+    if (std::all_of(name.view().begin(), name.view().end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        name = StringC(u"_") + name;
+    name.to_upper();
+    XDesign_FormFile& form = GlXDesign_FormFileList[design];
+    XDesign_PageSubform* page = nullptr;
+    if (XDesign_PageSubformLink* link = form.pageLinks.Find(name))
+        page = link->get();
+    else if (XDesign_PageSubformLink* link = form.subformLinks.Find(name))
+        page = link->get();
+    else
+        page = form.getPage(name);
+
+    XDesign_Point const size(element.place.w, element.place.h);
+    XDesign_Point const measured =
+        applyBasisWithSimulation(*page, file, data.pageFields, data.documentFields, StringC(), corner, size, true,
+                                 NIX_FCAL, data.transPromoResults, true);
+    // The top of the drawn page lies on the field's top edge.
+    XDesign_Point const top(corner.x, corner.y + element.place.h - measured.y);
+    applyBasisWithSimulation(*page, file, data.pageFields, data.documentFields, StringC(), top, size, false,
+                             NIX_FCAL, data.transPromoResults, true);
 }
 
 void drawFileImage(XDesign_DrawField& element, PDFFileC& file, const StringC& key, int page,
@@ -180,8 +213,8 @@ void drawFileImage(XDesign_DrawField& element, PDFFileC& file, const StringC& ke
 }
 
 // Base64 data is drawn from a virtual file of its own and released at once.
-void drawBase64(XDesign_DrawField& element, PDFFileC& file, const StringC& value, int page,
-                const XDesign_Place& box, const XDesign_Point& corner)
+void drawBase64(XDesign_DrawField& element, PDFFileC& file, const StringC& value, const ValueParts& parts,
+                const XDesign_Place& box, const XDesign_Point& corner, const ImageFieldData& fieldData)
 {
     const bool ignore = GlPDFSettings.ignoreNonExistingImages;
     BytestringC data;
@@ -195,10 +228,14 @@ void drawBase64(XDesign_DrawField& element, PDFFileC& file, const StringC& value
                                  element.name, StringC(), StringC(), StringC());
     }
     const SourceKind kind = kindByBytes(std::string(data.c_str(), kShortestPicture));
-    if (kind == kDesign)
-        designsNotSupported(element);
-    PDFlibAdapter& kit = file.getAdapter();
     StringC const key = StringC(u"pvf/image/") + element.name;
+    if (kind == kDesign) {
+        // Only the kit sees virtual files: the design registry cannot find this one.
+        drawDesign(element, file, key, parts.pageText, corner, fieldData);
+        return;
+    }
+    int const page = parts.page;
+    PDFlibAdapter& kit = file.getAdapter();
     kit.create_pvf(key.view(), data.c_str(), static_cast<std::size_t>(data.length()), u"");
     if (kind == kRaster) {
         int const handle = loadImageWithProfiles(file, u"auto", key, pageOption(page), true);
@@ -234,7 +271,8 @@ void drawBase64(XDesign_DrawField& element, PDFFileC& file, const StringC& value
 } // namespace
 
 void applyImageField(XDesign_DrawField& element, PDFFileC& file, const XDesign_Place& box,
-                     const XDesign_Point& corner, const StringC& value, StringC& linkText)
+                     const XDesign_Point& corner, const StringC& value, StringC& linkText,
+                     const ImageFieldData& data)
 {
     if (value.length() == 0 || value.startsWith(u"*")) {
         XDesign_Place own = box;
@@ -261,8 +299,8 @@ void applyImageField(XDesign_DrawField& element, PDFFileC& file, const XDesign_P
             if (kind == kUnknown)
                 kind = kindByContent(key);
             if (kind == kDesign)
-                designsNotSupported(element);
-            if (kind == kPDF)
+                drawDesign(element, file, key, parts.pageText, corner, data);
+            else if (kind == kPDF)
                 place(element, file, openImagePage(element, file, key, parts.page, nullptr), true, box, corner);
             else
                 drawFileImage(element, file, key, parts.page, box, corner);
@@ -278,5 +316,5 @@ void applyImageField(XDesign_DrawField& element, PDFFileC& file, const XDesign_P
                                  StringC(u"Fehler beim Laden des Images '%2%' in das Image-Feld '%1%'"), element.name,
                                  shown, StringC(), StringC());
     }
-    drawBase64(element, file, value, parts.page, box, corner);
+    drawBase64(element, file, value, parts, box, corner, data);
 }

@@ -1,5 +1,6 @@
 #include "xfa/render/TransPromoPlacement.h"
 
+#include "config/PDFSettingsC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogExceptionC.h"
 #include "core/StringC.h"
@@ -16,7 +17,9 @@
 #include "transpromo/TP_VariablesC.h"
 #include "xfa/elements/XDesign_Content.h"
 #include "xfa/elements/XDesign_Font.h"
+#include "xfa/elements/XDesign_Image.h"
 #include "xfa/elements/XDesign_Para.h"
+#include "xfa/elements/XDesign_Value.h"
 #include "xfa/render/FieldDrawing.h"
 #include "xfa/template/XDesign_DrawField.h"
 #include "xfa/template/XDesign_PageSubform.h"
@@ -70,6 +73,25 @@ StringC resultTextOf(const XDesign_DrawField& field, const ListT<TP_ResourceResu
     return StringC();
 }
 
+// Gives the field a picture value of this href for as long as it lives, and its own value back.
+class OwnPicture
+{
+  public:
+    OwnPicture(XDesign_DrawField& field, const StringC& href) : field_(field), own_(std::move(field.value))
+    {
+        field_.value = std::make_unique<XDesign_Value>();
+        field_.value->kind = XDesign_ValueImage;
+        field_.value->getImage()->href = href;
+    }
+    ~OwnPicture() { field_.value = std::move(own_); }
+    OwnPicture(const OwnPicture&) = delete;
+    OwnPicture& operator=(const OwnPicture&) = delete;
+
+  private:
+    XDesign_DrawField& field_;
+    std::unique_ptr<XDesign_Value> own_;
+};
+
 XDesign_Point drawBinary(PDFFileC& file, const float& frameHeight, XDesign_DrawField& field,
                          TP_ResourceC& resource, BVFieldList& pageFields, BVFieldList& ownFields,
                          const XDesign_Point& origin, const XDesign_Point& available,
@@ -77,16 +99,19 @@ XDesign_Point drawBinary(PDFFileC& file, const float& frameHeight, XDesign_DrawF
 {
     DrawingKind image(field, XDesign_KindImageField);
     const StringC& href = resource.binaryContent.href;
-    const StringC& reference = href.is_used() ? href : field.text;
+    const StringC reference = href.is_used() ? href : field.text;
     if (reference.is_null())
         return {};
-    return applyField(field, file, frameHeight, reference, pageFields, ownFields, results, origin, available,
+    // The file comes from the resource file, not from document data: it is shown as the field's own
+    // picture, found like a design's href, so the search-path limit of data values does not refuse it.
+    OwnPicture picture(field, reference);
+    return applyField(field, file, frameHeight, StringC(), pageFields, ownFields, results, origin, available,
                       false);
 }
 
 XDesign_Point drawText(PDFFileC& file, const float& frameHeight, XDesign_DrawField& field,
-                       const XDesign_Point& origin, const XDesign_Point& available,
-                       const ListT<TP_ResourceResultC>& results)
+                       const BVFieldList& pageFields, const BVFieldList& ownFields, const XDesign_Point& origin,
+                       const XDesign_Point& available, const ListT<TP_ResourceResultC>& results)
 {
     DrawingKind text(field, XDesign_KindTextField);
     ContentParagraphs paragraphs;
@@ -97,6 +122,8 @@ XDesign_Point drawText(PDFFileC& file, const float& frameHeight, XDesign_DrawFie
         paragraphs = field.richText->toTemplateContent();
     if (paragraphs.paragraphs.count() == 0 && value.is_null() && field.text.is_used())
         appendText(field, paragraphs, field.text);
+    if (GlPDFSettings.fieldsAllowFieldSubstitutions)
+        paragraphs.substituteFields(pageFields, ownFields);
     if (paragraphs.paragraphs.count() == 0)
         return {};
     return applyField(field, file, frameHeight, paragraphs, origin, available, false, NIX_FCAL);
@@ -116,7 +143,7 @@ XDesign_Point applyTransPromoField(PDFFileC& file, const float& frameHeight, XDe
                               results);
         case TP_ResourceC::VARIABLE:
         case TP_ResourceC::RULE:
-            return drawText(file, frameHeight, field, origin, available, results);
+            return drawText(file, frameHeight, field, pageFields, ownFields, origin, available, results);
         default:
             // Supplements and white space have nothing to show in an area.
             return {};

@@ -6,6 +6,7 @@
 
 #include "core/EventLogExceptionC.h"
 #include "outdoc/BVDocPage.h"
+#include "pdfout/PDFlibAdapter.h"
 #include "statements/ILocales.h"
 #include "transpromo/TP_LAContentC.h"
 #include "transpromo/TP_LayoutAreaC.h"
@@ -39,6 +40,16 @@ const char* kRows = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 using render_test::u8;
+
+// A one-page PDF of 100 x 50 points.
+void writePdf(const std::string& path)
+{
+    PDFlibAdapter kit;
+    ASSERT_EQ(kit.begin_document(StringC::fromUtf8String(path).view(), u""), 1);
+    kit.begin_page(100, 50);
+    kit.end_page();
+    kit.end_document(u"");
+}
 
 class ContentAreas : public render_test::RenderTest
 {
@@ -272,20 +283,21 @@ TEST_F(ContentAreas, TheComposerHandsEachAreaItsRowsOnFrontPagesOnly)
 
 TEST_F(ContentAreas, ATransPromoRowIsDrawnAsAnImageFieldOfItsReference)
 {
+    // A white-space filler's picture, found in the search directories like any other picture.
+    writePdf(dir_.path("offer.pdf"));
     open();
     BVDocPage page;
     BVSubForm& promo = row(page.ContentAreas.AddNew(), u"unknown", 40, 0);
     promo.Width = 80;
-    promo.TPC = u"offer.png";
-    // the row's name is no design sub-form: the stand-in draws it; image fields are the image
-    // drawing's, which is not built
-    try {
-        apply(area_, file_, 300, page, 0, 0, XDesign_Point(), true);
-        ADD_FAILURE() << "no failure";
-    } catch (const EventLogExceptionC& e) {
-        EXPECT_EQ(u8(e.getErrmsg()), "image fields ('TransPromo'): not supported yet");
-    }
+    promo.TPC = u"offer.pdf";
+    apply(area_, file_, 300, page, 0, 0, XDesign_Point(), true);
     area_.place.ResetFromDraw(file_);
+    const std::vector<std::string> opened = recordedCalls({"open_pdi_document"});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find(dir_.path("offer.pdf")), std::string::npos) << opened[0];
+    // the picture fills the row's box at the top of the area (y 300 - 20 - 40)
+    EXPECT_EQ(recordedCalls({"fit_pdi_page"}),
+              std::vector<std::string>{"fit_pdi_page boxsize {80.0 40.0} position {0 100} fitmethod meet  0 10 240"});
 }
 
 TEST_F(ContentAreas, TransPromoLayoutAreasAreDrawnOnFrontPagesOnly)

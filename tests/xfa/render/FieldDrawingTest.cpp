@@ -436,33 +436,6 @@ TEST_F(FieldDrawing, NonTextKindsTakeTheirLimitsWhileTextsGrow)
     EXPECT_NEAR(extent.y, kOneLine, kNear);
 }
 
-TEST_F(FieldDrawing, ContentNotBuiltYetEndsTheRunNamingIt)
-{
-    const struct
-    {
-        std::string xml;
-        bool isField;
-        const char* named;
-    } cases[] = {
-        {R"(<field name="photo" w="50pt" h="20pt"><ui><imageEdit/></ui></field>)", true, "design pages in image fields"},
-    };
-    dir_.write("layout.xdp", "<xdp/>");
-    GlOutputInterface.searchPaths.Add(StringC::fromUtf8String(dir_.path("")));
-    for (const auto& c : cases) {
-        XDesign_DrawField element = read(c.xml, c.isField);
-        try {
-            drawField(element, StringC(u"layout.xdp|2"));
-            ADD_FAILURE() << "no failure for " << c.xml;
-        } catch (const EventLogExceptionC& e) {
-            const std::string message = u8(e.getErrmsg());
-            EXPECT_EQ(e.getErrnum(), -110);
-            EXPECT_NE(message.find(c.named), std::string::npos) << message;
-            EXPECT_NE(message.find("not supported yet"), std::string::npos) << message;
-        }
-    }
-    GlOutputInterface.reset();
-}
-
 TEST_F(FieldDrawing, BarcodesOfFieldsAndDrawsFillTheirContentBox)
 {
     const struct

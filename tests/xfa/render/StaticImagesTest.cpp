@@ -4,6 +4,7 @@
 // directories), pages and links of the value, Base64 data drawn once, and their failures. The kit calls are seen through a recorder; the pictures are
 // written by the test with libtiff and the kit, the output is read back with pdfimages.
 #include "core/CommandOutput.h"
+#include "core/RunEndCatcher.h"
 #include "core/ScratchDirectory.h"
 #include "pdfout/KitRecorder.h"
 #include "xfa/XfaTestSupport.h"
@@ -22,6 +23,7 @@
 #include "xfa/render/FieldDrawing.h"
 #include "xfa/render/StaticImages.h"
 #include "xfa/template/XDesign_DrawField.h"
+#include "xfa/template/XDesign_FormFileList.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -29,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -363,6 +366,52 @@ TEST_F(StaticImages, Base64DataIsDrawnFromAVirtualFileAndReleasedAtOnce)
     EXPECT_EQ(recorder_.count("fit_pdi_page"), 1);
     EXPECT_EQ(recorder_.count("close_pdi_page"), 1);
     EXPECT_EQ(recorder_.count("close_pdi_document"), 1);
+}
+
+TEST_F(StaticImages, AnImageFieldShowsThePageOfADesignItsValueNames)
+{
+    const std::string page = R"(<pageArea name="_%1"><medium short="200pt" long="100pt"/>
+      <draw name="t" x="0pt" y="0pt" w="150pt" h="20pt"><value><text>Card side %1</text></value>
+      <font typeface="Liberation Sans" size="10pt"/></draw></pageArea>)";
+    auto side = [&](const std::string& n) { return std::regex_replace(page, std::regex("%1"), n); };
+    const std::string design = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xdp:xdp xmlns:xdp="http://ns.adobe.com/xdp/"><template xmlns="http://www.xfa.org/schema/xfa-template/2.8/">
+<subform name="card"><pageSet>)" + side("1") + side("2") + R"(</pageSet></subform></template></xdp:xdp>)";
+    dir_.write("card.xdp", design);
+    const auto shown = [&] {
+        std::string all;
+        for (const KitCallC& call : recorder_.calls)
+            for (const std::u16string& text : call.texts)
+                all += StringC(text).toStdUtf8String() + "\n";
+        return all;
+    };
+    const struct
+    {
+        const char* value;
+        const char* side;
+    } cases[] = {{"card.xdp|2", "Card side 2"}, {"card.xdp", "Card side 1"}, {"card.xdp|_1", "Card side 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        RunEndCatcher catcher(dir_);
+        recorder_.clear();
+        XDesign_DrawField field = imageField();
+        try {
+            fill(field, c.value);
+        } catch (const RunEnded& ended) {
+            ADD_FAILURE() << ended.code << " " << catcher.finalMessage();
+        }
+        const std::string texts = shown();
+        EXPECT_NE(texts.find(c.side), std::string::npos) << texts;
+        EXPECT_EQ(texts.find(std::string(c.side) == "Card side 1" ? "Card side 2" : "Card side 1"), std::string::npos);
+    }
+
+    // A design that cannot be loaded ends the run.
+    dir_.write("broken.xdp", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"/>");
+    XDesign_DrawField field = imageField();
+    RunEndCatcher catcher(dir_);
+    catcher.expectRunEnds([&] { fill(field, "broken.xdp"); }, -3304,
+                          "error loading design file into image field: ");
+    GlXDesign_FormFileList.reset();
 }
 
 TEST_F(StaticImages, ImageFieldFailures)

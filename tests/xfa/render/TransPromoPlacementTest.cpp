@@ -16,6 +16,7 @@
 #include "transpromo/TP_LAContentC.h"
 #include "transpromo/TP_LayoutAreaC.h"
 #include "transpromo/TP_LayoutAreaRefListC.h"
+#include "transpromo/TP_ResourceC.h"
 #include "transpromo/TP_ResourceFileListC.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/elements/ProtoPointerList.h"
@@ -199,22 +200,59 @@ TEST_F(TransPromoPlacement, ATemplateAreaDrawsTheFirstResultOfItsName)
     EXPECT_NE(all.find("<div>"), std::string::npos) << all;
 }
 
-TEST_F(TransPromoPlacement, AStopOfTheImageDrawingStillEndsTheRunAndLeavesAnArea)
+TEST_F(TransPromoPlacement, FieldReferencesInATextAreReplacedUnlessSubstitutionIsOff)
 {
+    Xdp xdp(R"(<field name="promo" w="300pt" h="40pt"><font typeface="Mono" size="10pt"/></field>)");
+    ProtoPointerList stack;
+    stack.isXDP = true;
+    XDesign_DrawField field(xdp.root(), stack, true, StringC(u"en_US"));
+    field.kind = XDesign_KindTransPromoArea;
+    field.refName = StringC(u"PROMO");
+    BVFieldList pageFields;
+    pageFields.set(u"NAME", StringC(u"Ada"));
+    ListT<TP_ResourceResultC> results;
+    results.AddNew() = TP_ResourceResultC(0, StringC(u"Dear @NAME."), StringC(u"PROMO"));
+    for (bool substitute : {true, false}) {
+        GlPDFSettings.fieldsAllowFieldSubstitutions = substitute;
+        recorder_.clear();
+        applyTransPromoField(file_, 842, field, GlTP_ResourceFileList.getResource(0), pageFields, fields_, kOrigin,
+                             kAvailable, results);
+        std::string all;
+        for (const std::string& text : shownTexts())
+            all += text;
+        EXPECT_EQ(all.find("Ada") != std::string::npos, substitute) << all;
+        EXPECT_EQ(all.find("@NAME") != std::string::npos, !substitute) << all;
+    }
+    GlPDFSettings = PDFSettingsC();
+}
+
+TEST_F(TransPromoPlacement, ABinaryResourceIsDrawnFromItsResourceFileAndLeavesTheFieldAsItWas)
+{
+    // The resource file names an absolute file: the designer's, not document data, so it is drawn.
+    ScratchDirectory pictures;
+    {
+        PDFlibAdapter kit;
+        ASSERT_EQ(kit.begin_document(StringC::fromUtf8String(pictures.path("logo.pdf")).view(), u""), 1);
+        kit.begin_page(100, 50);
+        kit.end_page();
+        kit.end_document(u"");
+    }
+    TP_ResourceC logo;
+    logo.resType = TP_ResourceC::BINARY;
+    logo.binaryContent.href = StringC::fromUtf8String(pictures.path("logo.pdf"));
     XDesign_DrawField field;
     field.kind = XDesign_KindTransPromoArea;
     field.refName = StringC(u"PROMO");
     field.place.w = 100;
     field.place.h = 50;
+    const XDesign_Value* own = field.value.get();
     ListT<TP_ResourceResultC> results;
-    try {
-        applyTransPromoField(file_, 842, field, GlTP_ResourceFileList.getResource(4), fields_, fields_,
-                             kOrigin, kAvailable, results);
-        ADD_FAILURE() << "image fields are drawn now: this test and the stop it keeps can go";
-    } catch (const EventLogExceptionC& stop) {
-        EXPECT_EQ(stop.getErrnum(), -110);
-    }
+    recorder_.clear();
+    applyTransPromoField(file_, 842, field, logo, fields_, fields_, kOrigin, kAvailable, results);
+    EXPECT_EQ(recorder_.count("fit_pdi_page"), 1) << logged();
+    EXPECT_EQ(logged().find("outside the search paths"), std::string::npos) << logged();
     EXPECT_EQ(field.kind, XDesign_KindTransPromoArea);
+    EXPECT_EQ(field.value.get(), own);
 }
 
 } // namespace
