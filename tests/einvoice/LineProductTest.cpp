@@ -314,6 +314,51 @@ TEST(ReferencedProductTest, ValuesNamesAndQuantities)
     EXPECT_EQ(g.product.includedReferencedProduct.count(), 0);
 }
 
+// The order oracle: a product with every child filled, and a line document with a note, in the
+// schema's line item.
+TEST(TradeProductTest, AFullProductPassesTheSchema)
+{
+    LineFixture f;
+    f.setLineDocument("", valuesOf({"1", "", "DEF"}));
+    f.setLineDocument("IncludedNote", valuesOf({"", "", "a note"}));
+    f.setProduct("", valuesOf({"4012345678901,0160", "S-1", "B-1", "Bolt", "Steel bolt"}));
+    for (const char* characteristic : {"COL", "SIZE"})
+        f.setProduct("ApplicableProductCharacteristic.ADDNEW()",
+                     valuesOf({characteristic, "2.5", "v", "", "d"}));
+    f.setProduct("ApplicableProductCharacteristic[1].ValueMeasure.UnitCode", valuesOf({"MMT"}));
+    f.setProduct("DesignatedProductClassification.ADDNEW()", valuesOf({"4711 STI 1.0", "Screws"}));
+    f.setProduct("DesignatedProductClassification.ADDNEW()", valuesOf({"88 TST"}));
+    f.setProduct("OriginTradeCountry", valuesOf({"DE"}));
+    f.setProduct("IncludedReferencedProduct", valuesOf({"R-1", "RB-1"}));
+    f.setProduct("IncludedReferencedProduct.GlobalID", valuesOf({"4012345678901,0160"}));
+    f.setProduct("IncludedReferencedProduct.Name", valuesOf({"Nut"}));
+    f.setProduct("IncludedReferencedProduct.Description", valuesOf({"M8"}));
+    f.setProduct("IncludedReferencedProduct.UnitQuantity", valuesOf({"2 H87"}));
+
+    XML_Bit holder(u"ram:Holder", u"");
+    f.lineDocument.toXMLBit(holder, StringC(u"ram:AssociatedDocumentLineDocument"), &f.document, true);
+    f.product.toXMLBit(holder, StringC(u"ram:SpecifiedTradeProduct"), &f.document, false);
+    ASSERT_EQ(holder.children.count(), 2);
+    const std::string lineItemStart =
+        "<ram:AssociatedDocumentLineDocument><ram:LineID>1</ram:LineID></ram:AssociatedDocumentLineDocument>"
+        "<ram:SpecifiedTradeProduct><ram:DesignatedProductClassification>";
+    const std::string lineItemEnd = "</ram:DesignatedProductClassification></ram:SpecifiedTradeProduct>";
+    std::string invoice = ciiSkeleton(CiiSlot::Classification, "");
+    const size_t start = invoice.find(lineItemStart);
+    ASSERT_NE(start, std::string::npos);
+    invoice.replace(start, lineItemStart.size() + lineItemEnd.size(),
+                    written(holder.children[0]) + written(holder.children[1]));
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("einvoice_product_" + std::to_string(::getpid()) + ".xml");
+    std::ofstream(file, std::ios::binary) << invoice;
+    const test_support::CommandResult result = test_support::runCommand(
+        {"xmllint", "--noout", "--schema", ciiSchemaPath(), file.string()}, /*withErrors=*/true);
+    std::filesystem::remove(file);
+    EXPECT_EQ(result.status, 0) << result.output << invoice;
+    EXPECT_NE(invoice.find("<ram:IncludedNote>"), std::string::npos);
+    EXPECT_NE(invoice.find("<ram:UnitQuantity unitCode=\"H87\">2</ram:UnitQuantity>"), std::string::npos);
+}
+
 // Every way an entry of the product's lists is deleted leaves its ID invalid.
 TEST(TradeProductTest, DeletedEntriesLeaveTheRegistry)
 {
