@@ -77,15 +77,17 @@ void BM_FillAndWriteProducts(benchmark::State& state)
         state.PauseTiming();
         auto fixture = std::make_unique<Products>();
         state.ResumeTiming();
-        XML_Bit parent(u"ram:IncludedSupplyChainTradeLineItem", u"");
+        auto parent = std::make_unique<XML_Bit>(u"rsm:SupplyChainTradeTransaction", u"");
         for (int i = 0; i < kProducts; ++i) {
             fixture->products.push_back(std::make_unique<ZUGFeRD_TradeProductTypeC>(&fixture->document));
             fill(*fixture->products.back());
-            fixture->products.back()->toXMLBit(parent, StringC(u"ram:SpecifiedTradeProduct"),
+            fixture->products.back()->toXMLBit(*parent, StringC(u"ram:SpecifiedTradeProduct"),
                                                &fixture->document, false);
         }
-        benchmark::DoNotOptimize(parent.children.count());
+        benchmark::DoNotOptimize(parent->children.count());
+        // Freeing the products and the written tree is not part of filling and writing.
         state.PauseTiming();
+        parent.reset();
         fixture.reset();
         state.ResumeTiming();
     }
