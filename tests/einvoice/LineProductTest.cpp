@@ -147,11 +147,17 @@ TEST(TradeProductTest, Errors)
                     "incorrect location 'BOGUS' in object '" + entry + "'",
                     "fehlerhafte Ortsangabe 'BOGUS' im Objekt '" + entry + "'");
     }
-    const ZUGFeRD_ExceptionC measure =
-        thrownBy([&] { f.setProduct("ApplicableProductCharacteristic.ValueMeasure", valuesOf({"abc"})); });
-    EXPECT_EQ(measure.getErrorNo(), -5670);
-    EXPECT_EQ(utf8(measure.getEnglish()).rfind("incorrect measure value 'abc' for pictue", 0), 0u)
-        << utf8(measure.getEnglish());
+    const std::string picture = "sz,zzz,zzz,zzz,zzz,zz9.zzzzzzzzzz";
+    const std::string detail = "'input value don't fit the pattern '" + picture + "''";
+    expectError(
+        [&] { f.setProduct("ApplicableProductCharacteristic.ValueMeasure", valuesOf({"abc"})); }, -5670,
+        "incorrect measure value 'abc' for pictue '" + picture + "' and locale 'en_US': " + detail,
+        "fehlerhafte Angabe fuer Measure 'abc' beim picture '" + picture + "' und locale 'en_US': " + detail);
+
+    ZUGFeRD_TradeProductTypeC orphan(nullptr);
+    expectError(
+        [&] { orphan.set(pathOf(u"SpecifiedTradeProduct"), valuesOf({u"x"}), StringC(), StringC(), -1); },
+        -5660, "internal error", "interner Fehler");
 }
 
 TEST(TradeCountryTest, Codes)
