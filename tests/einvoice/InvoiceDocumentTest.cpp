@@ -204,6 +204,14 @@ TEST_F(InvoiceDocumentTest, AddressingFailures)
         {"negative ID", [&] { document.set(-2, StringC(u"ID"), ListT<StringC>()); }, -5664,
          "invalid ID '-2'"},
         {"ID with an empty path", [&] { document.set(headerId, StringC(), ListT<StringC>()); }, -5661, ""},
+        {"a line item while the line list has no entry class",
+         [&] {
+             document.set(StringC(u"SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[1]"),
+                          valuesOf({"1"}));
+         },
+         -5662,
+         "incorrect location 'INCLUDEDSUPPLYCHAINTRADELINEITEM' in object "
+         "'CrossIndustryInvoice.SupplyChainTradeTransaction'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -233,21 +241,25 @@ TEST_F(InvoiceDocumentTest, AFreshInvoiceIsSchemaValidWithItsSevenDeclarations)
                   "rsm=" + std::string(kRsmNamespace), "udt=" + std::string(kUdtNamespace),
                   "xs=http://www.w3.org/2001/XMLSchema", "xsi=http://www.w3.org/2001/XMLSchema-instance"}))
         << "\"a\" binds the qualified data type namespace a second time";
-    // The declarations in the order they are appended to the root (the XML layer decides the
-    // order of writing).
-    XML_Bit root;
-    ZUGFeRD_DocumentC().toXMLBit(root, true);
+    // The declarations in the order the text lists them, read from the root's start tag.
+    const std::string rootTag = utf8(text).substr(0, utf8(text).find('>', utf8(text).find("<rsm:")));
     std::vector<std::string> order;
-    for (int i = 0; i < root.attributes.count(); ++i)
-        order.push_back(utf8(root.attributes[i].name));
+    const std::regex declaration("(xmlns:[a-z]+)=");
+    for (auto it = std::sregex_iterator(rootTag.begin(), rootTag.end(), declaration); it != std::sregex_iterator();
+         ++it)
+        order.push_back((*it)[1]);
     EXPECT_EQ(order, (std::vector<std::string>{"xmlns:xsi", "xmlns:udt", "xmlns:xs", "xmlns:ram", "xmlns:qdt",
                                                "xmlns:rsm", "xmlns:a"}));
+    XML_Bit root;
     EXPECT_EQ(ZUGFeRD_DocumentC().toXMLBit(root, false), nullptr) << "an unused invoice, not mandatory";
     EXPECT_EQ(xpath.value("count(/rsm:CrossIndustryInvoice/*)"), "3");
     EXPECT_EQ(
         xpath.value("count(//rsm:ExchangedDocumentContext/ram:GuidelineSpecifiedDocumentContextParameter)"),
         "1");
     EXPECT_EQ(xpath.value("count(//ram:ApplicableHeaderTradeAgreement/*)"), "2");
+    EXPECT_EQ(xpath.value("count(//rsm:SupplyChainTradeTransaction/*)"), "3");
+    EXPECT_EQ(xpath.value("local-name(//rsm:SupplyChainTradeTransaction/*[1])"), "ApplicableHeaderTradeAgreement")
+        << "an invoice without line items writes no line element";
     EXPECT_EQ(xpath.value("count(//ram:ApplicableHeaderTradeDelivery)"), "1")
         << "the delivery is written even when empty";
     EXPECT_EQ(xpath.value("count(//ram:ApplicableHeaderTradeSettlement/ram:InvoiceCurrencyCode)"), "1");
