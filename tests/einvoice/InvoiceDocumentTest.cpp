@@ -3,6 +3,7 @@
 // URI, the currencies it reads from the settlement, and clearing.
 #include "../core/CommandOutput.h"
 #include "CiiSchemaCheck.h"
+#include "InvoiceJudge.h"
 #include "SettlementTestSupport.h"
 #include "einvoice/core/ZUGFeRD_DocumentC.h"
 #include "statements/ILocales.h"
@@ -61,98 +62,6 @@ class InvoiceDocumentTest : public ::testing::Test
     LocalesC locales_;
     ILocales* saved_ = nullptr;
 };
-
-// The XPath values of an invoice text, with the CII prefixes bound by URI.
-class InvoiceXPath
-{
-  public:
-    explicit InvoiceXPath(const std::string& text)
-        : doc_(xmlReadMemory(text.data(), static_cast<int>(text.size()), "invoice.xml", nullptr,
-                             XML_PARSE_NONET))
-    {
-        if (doc_ == nullptr)
-            return;
-        context_ = xmlXPathNewContext(doc_);
-        xmlXPathRegisterNs(context_, BAD_CAST "rsm", BAD_CAST kRsmNamespace);
-        xmlXPathRegisterNs(context_, BAD_CAST "ram", BAD_CAST kRamNamespace);
-        xmlXPathRegisterNs(context_, BAD_CAST "udt", BAD_CAST kUdtNamespace);
-    }
-    ~InvoiceXPath()
-    {
-        if (context_ != nullptr)
-            xmlXPathFreeContext(context_);
-        if (doc_ != nullptr)
-            xmlFreeDoc(doc_);
-    }
-    bool parsed() const { return doc_ != nullptr; }
-    std::string value(const std::string& expression)
-    {
-        xmlXPathObjectPtr result =
-            xmlXPathEvalExpression(BAD_CAST("string(" + expression + ")").c_str(), context_);
-        std::string text = result != nullptr && result->stringval != nullptr
-                               ? reinterpret_cast<const char*>(result->stringval)
-                               : "";
-        xmlXPathFreeObject(result);
-        return text;
-    }
-    // The namespace declarations of the root element as prefix=URI, in document order.
-    std::vector<std::string> rootNamespaces() const
-    {
-        std::vector<std::string> declared;
-        for (xmlNsPtr ns = xmlDocGetRootElement(doc_)->nsDef; ns != nullptr; ns = ns->next)
-            declared.push_back(
-                std::string(ns->prefix != nullptr ? reinterpret_cast<const char*>(ns->prefix) : "") + "=" +
-                reinterpret_cast<const char*>(ns->href));
-        return declared;
-    }
-
-  private:
-    xmlDocPtr doc_;
-    xmlXPathContextPtr context_ = nullptr;
-};
-
-std::filesystem::path writtenInvoice(const StringC& text, const char* tag)
-{
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("einvoice_document_" + std::string(tag) + std::to_string(::getpid()) + ".xml");
-    std::ofstream(file, std::ios::binary) << text.toStdUtf8String();
-    return file;
-}
-
-// The schema half of the judge.
-test_support::CommandResult schemaCheck(const StringC& text)
-{
-    const std::filesystem::path file = writtenInvoice(text, "schema");
-    const test_support::CommandResult result = test_support::runCommand(
-        {"xmllint", "--noout", "--nonet", "--schema", ciiSchemaPath(), file.string()}, true);
-    std::filesystem::remove(file);
-    return result;
-}
-
-// The whole judge: the failed rules' ids (BR-…) and whether the schema passed.
-struct Verdict
-{
-    std::set<std::string> failedRules;
-    bool schemaValid = true;
-    std::string output;
-};
-
-Verdict judged(const StringC& text)
-{
-    const std::filesystem::path file = writtenInvoice(text, "judge");
-    const test_support::CommandResult result = test_support::runCommand(
-        {std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/validate-cii", file.string()}, true);
-    std::filesystem::remove(file);
-    Verdict verdict;
-    verdict.output = result.output;
-    const std::regex rule(R"(\b(BR-[A-Z0-9-]*[0-9]+)\b)");
-    for (std::sregex_iterator it(result.output.begin(), result.output.end(), rule), end; it != end; ++it)
-        verdict.failedRules.insert((*it)[1].str());
-    verdict.schemaValid = result.output.find("fails to validate") == std::string::npos &&
-                          result.output.find("Schemas validity error") == std::string::npos;
-    return verdict;
-}
 
 TEST_F(InvoiceDocumentTest, TheRootIsElementZeroAndPathsMayStartWithItsName)
 {
