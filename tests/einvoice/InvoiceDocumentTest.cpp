@@ -3,6 +3,7 @@
 // URI, the currencies it reads from the settlement, and clearing.
 #include "../core/CommandOutput.h"
 #include "CiiSchemaCheck.h"
+#include "HeaderInvoiceRows.h"
 #include "InvoiceJudge.h"
 #include "SettlementTestSupport.h"
 #include "einvoice/core/ZUGFeRD_DocumentC.h"
@@ -38,24 +39,10 @@ class InvoiceDocumentTest : public ::testing::Test
     }
     void TearDown() override { pGlLocales = saved_; }
 
-    // One row of a whole invoice: the ID of an earlier row's result (-1: from the root), a path
-    // and the values, as a ZUGFERDSET line gives them.
-    struct Row
-    {
-        int from;
-        const char* path;
-        std::vector<const char*> values;
-    };
+    using Row = HeaderInvoiceRow;
     static std::vector<int> replay(ZUGFeRD_DocumentC& document, const std::vector<Row>& rows)
     {
-        std::vector<int> ids;
-        for (const Row& row : rows) {
-            const ListT<StringC> values = valuesOf(row.values);
-            ids.push_back(row.from < 0
-                              ? document.set(u16(row.path), values)
-                              : document.set(ids[static_cast<size_t>(row.from)], u16(row.path), values));
-        }
-        return ids;
+        return replayRows(document, rows);
     }
 
   private:
@@ -126,8 +113,9 @@ TEST_F(InvoiceDocumentTest, AddressingFailures)
         SCOPED_TRACE(c.behaviour);
         const ZUGFeRD_ExceptionC error = thrownBy(c.call);
         EXPECT_EQ(error.getErrorNo(), c.error);
-        if (!c.english.empty())
+        if (!c.english.empty()) {
             EXPECT_EQ(utf8(error.getEnglish()), c.english);
+        }
     }
     EXPECT_EQ(utf8(document.exchangedDocument().id.get()), "R-7") << "a failed call keeps earlier values";
 }
@@ -174,38 +162,6 @@ TEST_F(InvoiceDocumentTest, AFreshInvoiceIsSchemaValidWithItsSevenDeclarations)
     EXPECT_EQ(xpath.value("count(//ram:ApplicableHeaderTradeSettlement/ram:InvoiceCurrencyCode)"), "1");
     const test_support::CommandResult schema = schemaCheck(text);
     EXPECT_EQ(schema.status, 0) << schema.output << utf8(text);
-}
-
-// The header of an EN 16931 invoice with every mandatory header group; the line items join with
-// the line classes.
-const std::vector<InvoiceDocumentTest::Row>& headerRows()
-{
-    static const std::vector<InvoiceDocumentTest::Row> rows = {
-        {-1, "ExchangedDocumentContext", {"urn:cen.eu:en16931:2017"}},
-        {-1, "ExchangedDocument", {"R-2024-17", "", "380", "2024-03-05"}},
-        {-1, "ExchangedDocument.IncludedNote.Content", {"A & B <x> \"q\" 'a' @ ä €\nzweite Zeile"}},
-        {-1, "SupplyChainTradeTransaction.ApplicableHeaderTradeAgreement", {"Leitweg 04011000-12345-03"}},
-        {-1,
-         "SupplyChainTradeTransaction.ApplicableHeaderTradeAgreement.SellerTradeParty",
-         {"Bäckerei Müller GmbH"}},
-        {4, "PostalTradeAddress", {"Hauptstraße 1", "", "", "10115", "Berlin", "DE"}},
-        {4, "SpecifiedTaxRegistration", {"DE123456789,VA"}},
-        {-1,
-         "SupplyChainTradeTransaction.ApplicableHeaderTradeAgreement.BuyerTradeParty",
-         {"Hotel Sonne KG"}},
-        {7, "PostalTradeAddress", {"Seeweg 5", "", "", "20095", "Hamburg", "DE"}},
-        {-1,
-         "SupplyChainTradeTransaction.ApplicableHeaderTradeDelivery.ActualDeliverySupplyChainEvent",
-         {"2024-03-01"}},
-        {-1, "SupplyChainTradeTransaction.ApplicableHeaderTradeSettlement", {"", "EUR"}},
-        {10, "SpecifiedTradeSettlementPaymentMeans", {"10"}},
-        {10, "ApplicableTradeTax", {"19.00", "VAT", "100.00", "19", "", "", "", "S"}},
-        {10, "SpecifiedTradePaymentTerms", {"2024-04-04"}},
-        {10,
-         "SpecifiedTradeSettlementHeaderMonetarySummation",
-         {"100.00", "", "", "100.00", "19.00 EUR", "119.00", "", "119.00"}},
-    };
-    return rows;
 }
 
 TEST_F(InvoiceDocumentTest, AHeaderCompleteInvoiceFailsOnlyTheRulesOfLineItems)
