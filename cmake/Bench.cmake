@@ -14,3 +14,7 @@ endif()
 if(TARGET bench_BarcodeFields)
   target_compile_definitions(bench_BarcodeFields PRIVATE BREVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
+# The invoice document benchmark runs @e-invoice-eu/core from bench/peers beside it.
+if(TARGET bench_EInvoiceDocument)
+  target_compile_definitions(bench_EInvoiceDocument PRIVATE BREVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()

@@ -3,6 +3,8 @@
 // URI, the currencies it reads from the settlement, and clearing.
 #include "../core/CommandOutput.h"
 #include "CiiSchemaCheck.h"
+#include "HeaderInvoiceRows.h"
+#include "InvoiceJudge.h"
 #include "SettlementTestSupport.h"
 #include "einvoice/core/ZUGFeRD_DocumentC.h"
 #include "statements/ILocales.h"
@@ -37,122 +39,16 @@ class InvoiceDocumentTest : public ::testing::Test
     }
     void TearDown() override { pGlLocales = saved_; }
 
-    // One row of a whole invoice: the ID of an earlier row's result (-1: from the root), a path
-    // and the values, as a ZUGFERDSET line gives them.
-    struct Row
-    {
-        int from;
-        const char* path;
-        std::vector<const char*> values;
-    };
+    using Row = HeaderInvoiceRow;
     static std::vector<int> replay(ZUGFeRD_DocumentC& document, const std::vector<Row>& rows)
     {
-        std::vector<int> ids;
-        for (const Row& row : rows) {
-            const ListT<StringC> values = valuesOf(row.values);
-            ids.push_back(row.from < 0
-                              ? document.set(u16(row.path), values)
-                              : document.set(ids[static_cast<size_t>(row.from)], u16(row.path), values));
-        }
-        return ids;
+        return replayRows(document, rows);
     }
 
   private:
     LocalesC locales_;
     ILocales* saved_ = nullptr;
 };
-
-// The XPath values of an invoice text, with the CII prefixes bound by URI.
-class InvoiceXPath
-{
-  public:
-    explicit InvoiceXPath(const std::string& text)
-        : doc_(xmlReadMemory(text.data(), static_cast<int>(text.size()), "invoice.xml", nullptr,
-                             XML_PARSE_NONET))
-    {
-        if (doc_ == nullptr)
-            return;
-        context_ = xmlXPathNewContext(doc_);
-        xmlXPathRegisterNs(context_, BAD_CAST "rsm", BAD_CAST kRsmNamespace);
-        xmlXPathRegisterNs(context_, BAD_CAST "ram", BAD_CAST kRamNamespace);
-        xmlXPathRegisterNs(context_, BAD_CAST "udt", BAD_CAST kUdtNamespace);
-    }
-    ~InvoiceXPath()
-    {
-        if (context_ != nullptr)
-            xmlXPathFreeContext(context_);
-        if (doc_ != nullptr)
-            xmlFreeDoc(doc_);
-    }
-    bool parsed() const { return doc_ != nullptr; }
-    std::string value(const std::string& expression)
-    {
-        xmlXPathObjectPtr result =
-            xmlXPathEvalExpression(BAD_CAST("string(" + expression + ")").c_str(), context_);
-        std::string text = result != nullptr && result->stringval != nullptr
-                               ? reinterpret_cast<const char*>(result->stringval)
-                               : "";
-        xmlXPathFreeObject(result);
-        return text;
-    }
-    // The namespace declarations of the root element as prefix=URI, in document order.
-    std::vector<std::string> rootNamespaces() const
-    {
-        std::vector<std::string> declared;
-        for (xmlNsPtr ns = xmlDocGetRootElement(doc_)->nsDef; ns != nullptr; ns = ns->next)
-            declared.push_back(
-                std::string(ns->prefix != nullptr ? reinterpret_cast<const char*>(ns->prefix) : "") + "=" +
-                reinterpret_cast<const char*>(ns->href));
-        return declared;
-    }
-
-  private:
-    xmlDocPtr doc_;
-    xmlXPathContextPtr context_ = nullptr;
-};
-
-std::filesystem::path writtenInvoice(const StringC& text, const char* tag)
-{
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("einvoice_document_" + std::string(tag) + std::to_string(::getpid()) + ".xml");
-    std::ofstream(file, std::ios::binary) << text.toStdUtf8String();
-    return file;
-}
-
-// The schema half of the judge.
-test_support::CommandResult schemaCheck(const StringC& text)
-{
-    const std::filesystem::path file = writtenInvoice(text, "schema");
-    const test_support::CommandResult result = test_support::runCommand(
-        {"xmllint", "--noout", "--nonet", "--schema", ciiSchemaPath(), file.string()}, true);
-    std::filesystem::remove(file);
-    return result;
-}
-
-// The whole judge: the failed rules' ids (BR-…) and whether the schema passed.
-struct Verdict
-{
-    std::set<std::string> failedRules;
-    bool schemaValid = true;
-    std::string output;
-};
-
-Verdict judged(const StringC& text)
-{
-    const std::filesystem::path file = writtenInvoice(text, "judge");
-    const test_support::CommandResult result = test_support::runCommand(
-        {std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/validate-cii", file.string()}, true);
-    std::filesystem::remove(file);
-    Verdict verdict;
-    verdict.output = result.output;
-    const std::regex rule(R"(\b(BR-[A-Z0-9-]*[0-9]+)\b)");
-    for (std::sregex_iterator it(result.output.begin(), result.output.end(), rule), end; it != end; ++it)
-        verdict.failedRules.insert((*it)[1].str());
-    verdict.schemaValid = result.output.find("fails to validate") == std::string::npos &&
-                          result.output.find("Schemas validity error") == std::string::npos;
-    return verdict;
-}
 
 TEST_F(InvoiceDocumentTest, TheRootIsElementZeroAndPathsMayStartWithItsName)
 {
@@ -204,13 +100,22 @@ TEST_F(InvoiceDocumentTest, AddressingFailures)
         {"negative ID", [&] { document.set(-2, StringC(u"ID"), ListT<StringC>()); }, -5664,
          "invalid ID '-2'"},
         {"ID with an empty path", [&] { document.set(headerId, StringC(), ListT<StringC>()); }, -5661, ""},
+        {"a line item while the line list has no entry class",
+         [&] {
+             document.set(StringC(u"SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[1]"),
+                          valuesOf({"1"}));
+         },
+         -5662,
+         "incorrect location 'INCLUDEDSUPPLYCHAINTRADELINEITEM' in object "
+         "'CrossIndustryInvoice.SupplyChainTradeTransaction'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.behaviour);
         const ZUGFeRD_ExceptionC error = thrownBy(c.call);
         EXPECT_EQ(error.getErrorNo(), c.error);
-        if (!c.english.empty())
+        if (!c.english.empty()) {
             EXPECT_EQ(utf8(error.getEnglish()), c.english);
+        }
     }
     EXPECT_EQ(utf8(document.exchangedDocument().id.get()), "R-7") << "a failed call keeps earlier values";
 }
@@ -233,58 +138,30 @@ TEST_F(InvoiceDocumentTest, AFreshInvoiceIsSchemaValidWithItsSevenDeclarations)
                   "rsm=" + std::string(kRsmNamespace), "udt=" + std::string(kUdtNamespace),
                   "xs=http://www.w3.org/2001/XMLSchema", "xsi=http://www.w3.org/2001/XMLSchema-instance"}))
         << "\"a\" binds the qualified data type namespace a second time";
-    // The declarations in the order they are appended to the root (the XML layer decides the
-    // order of writing).
-    XML_Bit root;
-    ZUGFeRD_DocumentC().toXMLBit(root, true);
+    // The declarations in the order the text lists them, read from the root's start tag.
+    const std::string rootTag = utf8(text).substr(0, utf8(text).find('>', utf8(text).find("<rsm:")));
     std::vector<std::string> order;
-    for (int i = 0; i < root.attributes.count(); ++i)
-        order.push_back(utf8(root.attributes[i].name));
+    const std::regex declaration("(xmlns:[a-z]+)=");
+    for (auto it = std::sregex_iterator(rootTag.begin(), rootTag.end(), declaration); it != std::sregex_iterator();
+         ++it)
+        order.push_back((*it)[1]);
     EXPECT_EQ(order, (std::vector<std::string>{"xmlns:xsi", "xmlns:udt", "xmlns:xs", "xmlns:ram", "xmlns:qdt",
                                                "xmlns:rsm", "xmlns:a"}));
+    XML_Bit root;
     EXPECT_EQ(ZUGFeRD_DocumentC().toXMLBit(root, false), nullptr) << "an unused invoice, not mandatory";
     EXPECT_EQ(xpath.value("count(/rsm:CrossIndustryInvoice/*)"), "3");
     EXPECT_EQ(
         xpath.value("count(//rsm:ExchangedDocumentContext/ram:GuidelineSpecifiedDocumentContextParameter)"),
         "1");
     EXPECT_EQ(xpath.value("count(//ram:ApplicableHeaderTradeAgreement/*)"), "2");
+    EXPECT_EQ(xpath.value("count(//rsm:SupplyChainTradeTransaction/*)"), "3");
+    EXPECT_EQ(xpath.value("local-name(//rsm:SupplyChainTradeTransaction/*[1])"), "ApplicableHeaderTradeAgreement")
+        << "an invoice without line items writes no line element";
     EXPECT_EQ(xpath.value("count(//ram:ApplicableHeaderTradeDelivery)"), "1")
         << "the delivery is written even when empty";
     EXPECT_EQ(xpath.value("count(//ram:ApplicableHeaderTradeSettlement/ram:InvoiceCurrencyCode)"), "1");
     const test_support::CommandResult schema = schemaCheck(text);
     EXPECT_EQ(schema.status, 0) << schema.output << utf8(text);
-}
-
-// The header of an EN 16931 invoice with every mandatory header group; the line items join with
-// the line classes.
-const std::vector<InvoiceDocumentTest::Row>& headerRows()
-{
-    static const std::vector<InvoiceDocumentTest::Row> rows = {
-        {-1, "ExchangedDocumentContext", {"urn:cen.eu:en16931:2017"}},
-        {-1, "ExchangedDocument", {"R-2024-17", "", "380", "2024-03-05"}},
-        {-1, "ExchangedDocument.IncludedNote.Content", {"A & B <x> \"q\" 'a' @ ä €\nzweite Zeile"}},
-        {-1, "SupplyChainTradeTransaction.ApplicableHeaderTradeAgreement", {"Leitweg 04011000-12345-03"}},
-        {-1,
-         "SupplyChainTradeTransaction.ApplicableHeaderTradeAgreement.SellerTradeParty",
-         {"Bäckerei Müller GmbH"}},
-        {4, "PostalTradeAddress", {"Hauptstraße 1", "", "", "10115", "Berlin", "DE"}},
-        {4, "SpecifiedTaxRegistration", {"DE123456789,VA"}},
-        {-1,
-         "SupplyChainTradeTransaction.ApplicableHeaderTradeAgreement.BuyerTradeParty",
-         {"Hotel Sonne KG"}},
-        {7, "PostalTradeAddress", {"Seeweg 5", "", "", "20095", "Hamburg", "DE"}},
-        {-1,
-         "SupplyChainTradeTransaction.ApplicableHeaderTradeDelivery.ActualDeliverySupplyChainEvent",
-         {"2024-03-01"}},
-        {-1, "SupplyChainTradeTransaction.ApplicableHeaderTradeSettlement", {"", "EUR"}},
-        {10, "SpecifiedTradeSettlementPaymentMeans", {"10"}},
-        {10, "ApplicableTradeTax", {"19.00", "VAT", "100.00", "19", "", "", "", "S"}},
-        {10, "SpecifiedTradePaymentTerms", {"2024-04-04"}},
-        {10,
-         "SpecifiedTradeSettlementHeaderMonetarySummation",
-         {"100.00", "", "", "100.00", "19.00 EUR", "119.00", "", "119.00"}},
-    };
-    return rows;
 }
 
 TEST_F(InvoiceDocumentTest, AHeaderCompleteInvoiceFailsOnlyTheRulesOfLineItems)

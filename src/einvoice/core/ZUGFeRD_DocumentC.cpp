@@ -5,6 +5,7 @@
 #include "einvoice/core/ZUGFeRD_URLsC.h"
 #include "statements/ILocales.h"
 
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -104,8 +105,10 @@ XML_Bit* ZUGFeRD_DocumentC::toXMLBit(XML_Bit& node, bool mandatory)
     node.pretty = true;
     node.name = StringC(u"rsm:CrossIndustryInvoice");
     node.text = StringC();
-    for (const auto& [name, uri] : kNamespaces)
-        node.attributes.Add(XML_Attribut(name, uri));
+    // The XML layer writes an element's attributes last-first; appended in reverse, the text lists
+    // the declarations in the order above, the order readers of our invoices know.
+    for (auto it = std::rbegin(kNamespaces); it != std::rend(kNamespaces); ++it)
+        node.attributes.Add(XML_Attribut(it->first, it->second));
     context_.toXMLBit(node, StringC(u"rsm:ExchangedDocumentContext"), this, true);
     exchangedDocument_.toXMLBit(node, StringC(u"rsm:ExchangedDocument"), this, true);
     transaction_.toXMLBit(node, StringC(u"rsm:SupplyChainTradeTransaction"), this, true);

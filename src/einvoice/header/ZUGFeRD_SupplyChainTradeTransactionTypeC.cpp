@@ -2,16 +2,18 @@
 
 ZUGFeRD_SupplyChainTradeTransactionTypeC::ZUGFeRD_SupplyChainTradeTransactionTypeC(
     IZUGFeRD_Document* document)
-    : ZUGFeRD_RoutedAggregateC(document), agreement(document), delivery(document), settlement(document)
+    : ZUGFeRD_RoutedAggregateC(document), lineItems(document), agreement(document), delivery(document), settlement(document)
 {
 }
 
 // In output order; the name that first reaches a member stays in its path.
-const std::array<ZUGFeRD_RouteRow<ZUGFeRD_SupplyChainTradeTransactionTypeC>, 3>&
+const std::array<ZUGFeRD_RouteRow<ZUGFeRD_SupplyChainTradeTransactionTypeC>, 4>&
 ZUGFeRD_SupplyChainTradeTransactionTypeC::rows()
 {
     using T = ZUGFeRD_SupplyChainTradeTransactionTypeC;
-    static constexpr std::array<ZUGFeRD_RouteRow<T>, 3> kRows = {
+    static constexpr std::array<ZUGFeRD_RouteRow<T>, 4> kRows = {
+        ZUGFeRD_Route<T, &T::lineItems>(u"INCLUDEDSUPPLYCHAINTRADELINEITEM", u"",
+                                        u"IncludedSupplyChainTradeLineItem", -1, false),
         ZUGFeRD_Route<T, &T::agreement>(u"APPLICABLEHEADERTRADEAGREEMENT",
                                         u"APPLICABLESUPPLYCHAINTRADEAGREEMENT",
                                         u"ApplicableHeaderTradeAgreement", -1, true)
