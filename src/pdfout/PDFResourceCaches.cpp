@@ -34,7 +34,7 @@ int PDIDocLinkListC::countClosable() const
 {
     int closable = 0;
     for (int i = 0; i < count(); ++i)
-        if (!(*this)[i].keep_open)
+        if ((*this)[i].isClosable())
             ++closable;
     return closable;
 }
@@ -50,7 +50,7 @@ PDIDocLinkC& PDIDocLinkListC::addDocLink(PDFlibAdapter& adapter, const StringC& 
         int closable = countClosable();
         int i = 0;
         while (closable + added > limit && i < count()) {
-            if ((*this)[i].keep_open) {
+            if (!(*this)[i].isClosable()) {
                 ++i;
                 continue;
             }
@@ -60,6 +60,22 @@ PDIDocLinkC& PDIDocLinkListC::addDocLink(PDFlibAdapter& adapter, const StringC& 
         }
     }
     return *AddAsPointer(std::make_unique<PDIDocLinkC>(name, document_handle, keep_open));
+}
+
+bool PDIDocLinkListC::pin(const StringC& name)
+{
+    const int index = find(name);
+    if (index < 0)
+        return false;
+    ++(*this)[index].pins;
+    return true;
+}
+
+void PDIDocLinkListC::unpin(const StringC& name)
+{
+    const int index = find(name);
+    if (index >= 0 && (*this)[index].pins > 0)
+        --(*this)[index].pins;
 }
 
 void PDIDocLinkListC::closeRecources(PDFlibAdapter& adapter)

@@ -6,7 +6,8 @@
 //
 // Imported documents are the one cache that gives back kit resources before the file ends: at
 // most a limit of them stay open, and the oldest that was not added with keep_open is closed
-// first to make room for a new one.
+// first to make room for a new one. A document a drawing still needs is pinned for that while and
+// is not closed to make room either.
 #include "core/HashListT.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
@@ -38,9 +39,14 @@ class PDIDocLinkC
     void closeRecources(PDFlibAdapter& adapter);
 
     ListT<PDIPageLinkC> pages;
+    // Never closed to make room while kept open or pinned.
+    bool isClosable() const { return !keep_open && pins == 0; }
+
     StringC name;
     int document_handle = -1;
     bool keep_open = false;
+    // How many drawings still to come need the document open.
+    int pins = 0;
 };
 
 class PDIDocLinkListC : public ListT<PDIDocLinkC>
@@ -58,6 +64,9 @@ class PDIDocLinkListC : public ListT<PDIDocLinkC>
     // already is returned as it is and the handle given is not stored.
     PDIDocLinkC& addDocLink(PDFlibAdapter& adapter, const StringC& name, int document_handle, bool keep_open);
     void closeRecources(PDFlibAdapter& adapter);
+    // Holds the document of that name open until the matching unpin; false when it is not open.
+    bool pin(const StringC& name);
+    void unpin(const StringC& name);
 
     int limit = kDefaultOpenLimit;
 

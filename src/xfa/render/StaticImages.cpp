@@ -349,6 +349,20 @@ void checkupStaticImages(XDesign_DrawField& element, PDFFileC& file)
         element.contentCache = std::make_unique<ImageReferenceLinkC>(key, page, kind == kPDF);
 }
 
+StaticImagePins::~StaticImagePins()
+{
+    for (int i = 0; i < pinned.count(); ++i)
+        file.imported_documents.unpin(pinned[i]);
+}
+
+void StaticImagePins::load(XDesign_DrawField& element)
+{
+    checkupStaticImages(element, file);
+    auto* reference = dynamic_cast<ImageReferenceLinkC*>(element.contentCache.get());
+    if (reference != nullptr && reference->pdf && file.imported_documents.pin(reference->name))
+        pinned.Add(reference->name);
+}
+
 void applyStaticImage(XDesign_DrawField& element, PDFFileC& file, XDesign_Place& place, XDesign_Point const& origin)
 {
     XDesign_Image* image = templateImage(element);

@@ -4,6 +4,7 @@
 // inline resource of the design ("*" and its index), holding a raster image or a PDF document.
 // A picture is loaded once per output file and kept in the file's image cache or imported-document
 // list; the element remembers under which key it was found, so a later output file looks no more.
+#include "core/ListT.h"
 #include "core/StringC.h"
 #include "xfa/template/XDesign_StaticContentCache.h"
 
@@ -29,6 +30,24 @@ class ImageReferenceLinkC : public XDesign_StaticContentCache
 // Loads the element's template picture into `file` and gives the element its reference on first
 // success. Throws EventLogExceptionC when the picture cannot be found or loaded.
 void checkupStaticImages(XDesign_DrawField& element, PDFFileC& file);
+// The PDF documents of the static pictures of one sub-form, held open while the sub-form is drawn:
+// a sub-form with more distinct PDF pictures than the file's limit of open imported documents
+// would otherwise close its first documents while loading the last ones, before they are drawn.
+class StaticImagePins
+{
+  public:
+    explicit StaticImagePins(PDFFileC& file) : file(file) {}
+    StaticImagePins(const StaticImagePins&) = delete;
+    StaticImagePins& operator=(const StaticImagePins&) = delete;
+    ~StaticImagePins();
+    // Loads the element's picture (`checkupStaticImages`) and pins its PDF document, if it has one.
+    void load(XDesign_DrawField& element);
+
+  private:
+    PDFFileC& file;
+    ListT<StringC> pinned;
+};
+
 // Places the loaded picture into `place` relative to `origin`; nothing when it is not loaded.
 void applyStaticImage(XDesign_DrawField& element, PDFFileC& file, XDesign_Place& place, XDesign_Point const& origin);
 

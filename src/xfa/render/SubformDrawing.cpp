@@ -13,6 +13,7 @@
 #include "xfa/render/PageBackgrounds.h"
 #include "xfa/render/PageComposer.h"
 #include "xfa/render/RenderKinds.h"
+#include "xfa/render/StaticImages.h"
 #include "xfa/render/VolumeLinkListC.h"
 #include "xfa/template/XDesign_Child.h"
 #include "xfa/template/XDesign_DrawField.h"
@@ -164,6 +165,14 @@ XDesign_Point applyBasis(XDesign_PageSubform& subform, PDFFileC& file, BVFieldLi
         break;
     case XDesign_BasisXFT:
     case XDesign_BasisXDP: {
+        // Every picture is loaded before anything is drawn and its document stays open until the
+        // sub-form is finished.
+        StaticImagePins images(file);
+        if (!simulate)
+            for (int i = 0; i < subform.children.count(); ++i)
+                if (XDesign_DrawField* element = subform.children[i].getAsDrawField();
+                    element != nullptr && element->kind == XDesign_KindImageDraw)
+                    images.load(*element);
         float templateMargin = 0;
         const int handle =
             staticPartTemplate(subform, file, place, innerAvailable, simulate, templateMargin);
