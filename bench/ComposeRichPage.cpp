@@ -2,14 +2,16 @@
 // JPEG, a TIFF, a PDF page, two inline pictures, some of them shown twice), 10 bordered and filled
 // fields and a rich text, written through PDFFileC::PrintPage, beside qpdf copying the composed
 // page as often. Each picture must be loaded once per output file: pdfimages -list of the smaller
-// run must show one image object per distinct raster picture. Each run is its own process, so each
+// run must show one image object per distinct raster picture, and a counted run of as many pages
+// must ask the PDF kit to load each distinct raster picture and open the PDF document once. Each run is its own process, so each
 // peak memory figure is that run's alone. Goals: at least 500 pages/s; peak memory of the two
 // sizes within 10 MB.
 //
 // Usage: bench_ComposeRichPage [pages] [directory]   (defaults: 100000, the temporary directory;
 // the smaller run has a tenth of the pages)
 //        bench_ComposeRichPage --fixtures directory; bench_ComposeRichPage --compose directory/out.pdf pages
-//        (one composed run on the fixtures, to look at its output)
+//        (one composed run on the fixtures, to look at its output); --count directory/out.pdf pages
+//        composes as --compose and writes the kit's loads to directory/out.pdf.loads
 #include "PdfinBenchSupport.h"
 
 #include "app/RunServiceRegistry.h"
@@ -20,6 +22,7 @@
 #include "outdoc/BVDocPage.h"
 #include "outdoc/BVFile.h"
 #include "pdfout/PDFFileC.h"
+#include "pdfout/PDFlibBinding.h"
 #include "pdfout/RDFElementC.h"
 #include "statements/JFStatementList.h"
 
@@ -47,6 +50,23 @@ constexpr double kGoalMemorySpreadMB = 10;
 // The raster pictures of the design that differ: pic.png, pic.jpg, pic.tif, logo.png and the two
 // inline ones. The PDF page becomes a form, not an image.
 constexpr int kDistinctImages = 6;
+constexpr int kDistinctDocuments = 1;
+
+// The pictures the PDF kit is asked to load (probes that only read an image's properties are not
+// loads) and the PDF documents it is asked to open.
+class LoadCounter : public KitCallRecorderI
+{
+  public:
+    void onKitCall(const KitCallC& call) override
+    {
+        if (call.operation == "load_image" && (call.texts.size() < 3 || call.texts[2].find(u"infomode") == std::u16string::npos))
+            ++images;
+        else if (call.operation == "open_pdi_document")
+            ++documents;
+    }
+    int images = 0;
+    int documents = 0;
+};
 
 std::vector<unsigned char> gradient(int width, int height, int channels, int seed)
 {
@@ -200,7 +220,7 @@ bool writeFixtures(const std::string& dir)
     return static_cast<bool>(out);
 }
 
-int compose(const std::string& path, int pages)
+int compose(const std::string& path, int pages, KitCallRecorderI* recorder = nullptr)
 {
     const std::string dir = std::filesystem::path(path).parent_path().string();
     registerRunServices();
@@ -211,6 +231,7 @@ int compose(const std::string& path, int pages)
     profile.analyseVersion();
     JFStatementList statements;
     PDFFileC file;
+    file.kit_recorder = recorder;
     file.OpenPDFFile(StringC::fromUtf8String(path), profile, statements, false);
     BVFiles files;
     RDFFieldList ticket;
@@ -228,6 +249,15 @@ int compose(const std::string& path, int pages)
     BytestringC none;
     file.ClosePDFFile(none, statements);
     return 0;
+}
+
+// A composed run counted at the kit, its counts written beside the output as "images documents".
+int composeCounted(const std::string& path, int pages)
+{
+    LoadCounter counter;
+    const int status = compose(path, pages, &counter);
+    std::ofstream(path + ".loads") << counter.images << " " << counter.documents << "\n";
+    return status;
 }
 
 using pdfin_bench::ChildRun;
@@ -282,6 +312,8 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--compose")
         return compose(argv[2], std::atoi(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "--count")
+        return composeCounted(argv[2], std::atoi(argv[3]));
     if (argc == 3 && std::string(argv[1]) == "--fixtures")
         return writeFixtures(argv[2]) ? 0 : 1;
     const int pages = argc > 1 ? std::atoi(argv[1]) : kDefaultPages;
@@ -315,6 +347,18 @@ int main(int argc, char** argv)
             std::printf("  image objects in the output (pdfimages -list): %d, expected %d: %s\n", images,
                         kDistinctImages, images == kDistinctImages ? "met" : "MISSED");
             ok = ok && images == kDistinctImages;
+            // Counted apart, so that recording the kit's calls costs the measured run nothing.
+            const std::string counted = dir + "/counted.pdf";
+            int loads = -1, documents = -1;
+            if (runMeasured({self, "--count", counted, n}, true).status == 0)
+                std::ifstream(counted + ".loads") >> loads >> documents;
+            std::printf("  loads at the kit in a run of %d pages: %d images, expected %d; %d PDF documents, "
+                        "expected %d: %s\n",
+                        count, loads, kDistinctImages, documents, kDistinctDocuments,
+                        loads == kDistinctImages && documents == kDistinctDocuments ? "met" : "MISSED");
+            ok = ok && loads == kDistinctImages && documents == kDistinctDocuments;
+            std::remove(counted.c_str());
+            std::remove((counted + ".loads").c_str());
         }
         ok = ok && peer.status == 0 && composed.status == 0;
         composedPeak[run++] = composed.peakMb;
