@@ -1,5 +1,7 @@
 // The letter's make-up from its composed pages: envelope, sheets and insertions, with the exchanges
 // a MATERIALEXCHANGESET asks for.
+#include <vector>
+
 #include "config/MaterialExchangeSetC.h"
 #include "core/EventLogC.h"
 #include "document/DocPage.h"
@@ -16,32 +18,53 @@ struct MaterialKinds
     bool insertion;
 };
 
-// Whether the entry's MATERIALTYPE admits one of the kinds; no piece at all admits every kind.
-bool typeFits(StringC types, MaterialKinds kinds, StringC const& setName)
+// An exchange's IN side evaluated for one document.
+struct ExchangeCondition
 {
+    StringC materialId; // upper-case
+    StringC paperType;
+    StringC inTray;
+    MaterialKinds kinds{};
+};
+
+// Which kinds the entry's MATERIALTYPE admits; no piece at all admits every kind.
+MaterialKinds kindsOf(StringC const& types, StringC const& setName)
+{
+    if (types == u"ALL")
+        return MaterialKinds{true, true, true};
     ListT<StringC> pieces;
     types.tokenizer(u',', pieces, true);
-    bool anyPiece = false;
-    bool fits = false;
+    MaterialKinds kinds{pieces.count() == 0, pieces.count() == 0, pieces.count() == 0};
     for (int i = 0; i < pieces.count(); ++i)
     {
         StringC piece = pieces[i];
         piece.trim();
-        anyPiece = true;
         if (piece == u"ALL")
-            fits = true;
+            kinds = MaterialKinds{true, true, true};
         else if (piece == u"SHEET")
-            fits = fits || kinds.sheet;
+            kinds.sheet = true;
         else if (piece == u"ENVELOPE")
-            fits = fits || kinds.envelope;
+            kinds.envelope = true;
         else if (piece == u"INSERTION")
-            fits = fits || kinds.insertion;
+            kinds.insertion = true;
         else
             SysLog.Warn2(StringC(u"unknown MaterialType '%1%' in MaterialExchangeSet '%2%'"),
                          StringC(u"unbekannter MaterialType '%1%' im MaterialExchangeSet '%2%'"), piece, setName,
                          StringC(), StringC());
     }
-    return fits || !anyPiece;
+    return kinds;
+}
+
+ExchangeCondition conditionOf(MaterialExchangeC const& exchange, Document& document, StringC const& setName)
+{
+    ExchangeCondition condition;
+    condition.materialId = exchange.inMaterialId.Get(document);
+    condition.materialId.to_upper();
+    condition.paperType = exchange.inPaperType.Get(document);
+    condition.inTray = exchange.inInTray.Get(document);
+    StringC types = exchange.inMaterialType.Get(document);
+    condition.kinds = kindsOf(types.to_upper(), setName);
+    return condition;
 }
 
 bool fitsValue(StringC const& condition, StringC const& value)
@@ -49,14 +72,41 @@ bool fitsValue(StringC const& condition, StringC const& value)
     return condition == u"*" || condition == value;
 }
 
+std::vector<ExchangeCondition> conditionsOf(MaterialExchangeSetC const& set, Document& document)
+{
+    std::vector<ExchangeCondition> conditions;
+    conditions.reserve(static_cast<size_t>(set.exchanges.count()));
+    for (int i = 0; i < set.exchanges.count(); ++i)
+        conditions.push_back(conditionOf(set.exchanges[i], document, set.name));
+    return conditions;
+}
+
+// The first condition of a fitting kind that the material meets; -1 when none does.
+int firstMatch(std::vector<ExchangeCondition> const& conditions, StringC const& materialID, StringC const& paperType,
+               StringC const& inTray, MaterialKinds kinds)
+{
+    for (size_t i = 0; i < conditions.size(); ++i)
+    {
+        ExchangeCondition const& condition = conditions[i];
+        bool const kindFits = (kinds.envelope && condition.kinds.envelope) ||
+                              (kinds.sheet && condition.kinds.sheet) ||
+                              (kinds.insertion && condition.kinds.insertion);
+        if (kindFits && fitsValue(condition.materialId, materialID) && fitsValue(condition.paperType, paperType) &&
+            fitsValue(condition.inTray, inTray))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 // Exchanges the envelope, the insertions and the pages' paper as the set asks.
+// The set's conditions are evaluated once for the document: they depend on the document alone.
 void exchangeMaterials(MaterialExchangeSetC& set, Document& document, EnvelopeInfo& info)
 {
+    std::vector<ExchangeCondition> const conditions = conditionsOf(set, document);
     MaterialC& envelope = info.materials.envelope;
     if (envelope.MaterialID.is_used() && envelope.No == 1)
     {
-        int hit = findInMaterialExchangeSet(set, document, envelope.MaterialID, StringC(), StringC(), true, false,
-                                            false);
+        int hit = firstMatch(conditions, envelope.MaterialID, StringC(), StringC(), MaterialKinds{true, false, false});
         if (hit >= 0 && set.exchanges[hit].outMaterialGiven)
         {
             envelope.init();
@@ -71,8 +121,7 @@ void exchangeMaterials(MaterialExchangeSetC& set, Document& document, EnvelopeIn
         MaterialC& insertion = insertions[i];
         if (!insertion.MaterialID.is_used())
             continue;
-        int hit = findInMaterialExchangeSet(set, document, insertion.MaterialID, StringC(), StringC(), false, false,
-                                            true);
+        int hit = firstMatch(conditions, insertion.MaterialID, StringC(), StringC(), MaterialKinds{false, false, true});
         if (hit < 0 || !set.exchanges[hit].outMaterialGiven)
             continue;
         StringC const tray = insertion.Tray;
@@ -85,8 +134,8 @@ void exchangeMaterials(MaterialExchangeSetC& set, Document& document, EnvelopeIn
         for (int p = 0; p < document.outSelections[s].count(); ++p)
         {
             DocPage& page = document.outSelections[s][p];
-            int hit = findInMaterialExchangeSet(set, document, page.Material.MaterialID, page.PaperType, page.Intray,
-                                                false, true, false);
+            int hit = firstMatch(conditions, page.Material.MaterialID, page.PaperType, page.Intray,
+                                       MaterialKinds{false, true, false});
             if (hit < 0)
                 continue;
             MaterialExchangeC const& exchange = set.exchanges[hit];
@@ -122,18 +171,8 @@ int findInMaterialExchangeSet(MaterialExchangeSetC& set, Document& document, Str
                               StringC const& paperType, StringC const& inTray, bool envelope, bool sheet,
                               bool insertion)
 {
-    for (int i = 0; i < set.exchanges.count(); ++i)
-    {
-        MaterialExchangeC const& exchange = set.exchanges[i];
-        StringC type = exchange.inMaterialType.Get(document);
-        if (!typeFits(type.to_upper(), MaterialKinds{envelope, sheet, insertion}, set.name))
-            continue;
-        StringC id = exchange.inMaterialId.Get(document);
-        if (fitsValue(id.to_upper(), materialID) && fitsValue(exchange.inPaperType.Get(document), paperType) &&
-            fitsValue(exchange.inInTray.Get(document), inTray))
-            return i;
-    }
-    return -1;
+    std::vector<ExchangeCondition> const conditions = conditionsOf(set, document);
+    return firstMatch(conditions, materialID, paperType, inTray, MaterialKinds{envelope, sheet, insertion});
 }
 
 EnvelopeInfo& Document::buildEnvelopeMaterials(EnvelopeInfo& info)
