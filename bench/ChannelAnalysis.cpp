@@ -45,10 +45,11 @@ void readExchangeSet()
 {
     std::string text = "MATERIALEXCHANGESET BENCH {\n";
     for (int i = 0; i < 9; ++i)
-        text += "MATERIALEXCHANGE {\nIN {\nMATERIALID OTHER" + std::to_string(i) + "\n}\nOUT {\nMATERIAL M:X" +
-                std::to_string(i) + "\n}\n}\n";
+        text += "MATERIALEXCHANGE {\nIN {\nMATERIALID OTHER" + std::to_string(i) +
+                "\n}\nOUT {\nMATERIAL M:X" + std::to_string(i) + "\n}\n}\n";
     text += "MATERIALEXCHANGE {\nIN {\nTYPE SHEET\n}\nOUT {\nINTRAY 2\nDESIGNS logo\n}\n}\n}\n";
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "brevantis_bench_channels.tci";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "brevantis_bench_channels.tci";
     std::ofstream(file) << text;
     StringC name = StringC::fromUtf8String(file.string());
     Read_TCI(name);

@@ -8,8 +8,7 @@
 #include "document/Document.h"
 #include "document/OutSelection.h"
 
-namespace
-{
+namespace {
 
 struct MaterialKinds
 {
@@ -35,8 +34,7 @@ MaterialKinds kindsOf(StringC const& types, StringC const& setName)
     ListT<StringC> pieces;
     types.tokenizer(u',', pieces, true);
     MaterialKinds kinds{pieces.count() == 0, pieces.count() == 0, pieces.count() == 0};
-    for (int i = 0; i < pieces.count(); ++i)
-    {
+    for (int i = 0; i < pieces.count(); ++i) {
         StringC piece = pieces[i];
         piece.trim();
         if (piece == u"ALL")
@@ -49,8 +47,8 @@ MaterialKinds kindsOf(StringC const& types, StringC const& setName)
             kinds.insertion = true;
         else
             SysLog.Warn2(StringC(u"unknown MaterialType '%1%' in MaterialExchangeSet '%2%'"),
-                         StringC(u"unbekannter MaterialType '%1%' im MaterialExchangeSet '%2%'"), piece, setName,
-                         StringC(), StringC());
+                         StringC(u"unbekannter MaterialType '%1%' im MaterialExchangeSet '%2%'"), piece,
+                         setName, StringC(), StringC());
     }
     return kinds;
 }
@@ -82,17 +80,16 @@ std::vector<ExchangeCondition> conditionsOf(MaterialExchangeSetC const& set, Doc
 }
 
 // The first condition of a fitting kind that the material meets; -1 when none does.
-int firstMatch(std::vector<ExchangeCondition> const& conditions, StringC const& materialID, StringC const& paperType,
-               StringC const& inTray, MaterialKinds kinds)
+int firstMatch(std::vector<ExchangeCondition> const& conditions, StringC const& materialID,
+               StringC const& paperType, StringC const& inTray, MaterialKinds kinds)
 {
-    for (size_t i = 0; i < conditions.size(); ++i)
-    {
+    for (size_t i = 0; i < conditions.size(); ++i) {
         ExchangeCondition const& condition = conditions[i];
         bool const kindFits = (kinds.envelope && condition.kinds.envelope) ||
                               (kinds.sheet && condition.kinds.sheet) ||
                               (kinds.insertion && condition.kinds.insertion);
-        if (kindFits && fitsValue(condition.materialId, materialID) && fitsValue(condition.paperType, paperType) &&
-            fitsValue(condition.inTray, inTray))
+        if (kindFits && fitsValue(condition.materialId, materialID) &&
+            fitsValue(condition.paperType, paperType) && fitsValue(condition.inTray, inTray))
             return static_cast<int>(i);
     }
     return -1;
@@ -104,11 +101,10 @@ void exchangeMaterials(MaterialExchangeSetC& set, Document& document, EnvelopeIn
 {
     std::vector<ExchangeCondition> const conditions = conditionsOf(set, document);
     MaterialC& envelope = info.materials.envelope;
-    if (envelope.MaterialID.is_used() && envelope.No == 1)
-    {
-        int hit = firstMatch(conditions, envelope.MaterialID, StringC(), StringC(), MaterialKinds{true, false, false});
-        if (hit >= 0 && set.exchanges[hit].outMaterialGiven)
-        {
+    if (envelope.MaterialID.is_used() && envelope.No == 1) {
+        int hit = firstMatch(conditions, envelope.MaterialID, StringC(), StringC(),
+                             MaterialKinds{true, false, false});
+        if (hit >= 0 && set.exchanges[hit].outMaterialGiven) {
             envelope.init();
             envelope.set(set.exchanges[hit].outMaterial.Get(document));
             envelope.complete(ENVELOPE);
@@ -116,12 +112,12 @@ void exchangeMaterials(MaterialExchangeSetC& set, Document& document, EnvelopeIn
         }
     }
     MaterialsC& insertions = info.materials.insertions;
-    for (int i = 0; i < insertions.count(); ++i)
-    {
+    for (int i = 0; i < insertions.count(); ++i) {
         MaterialC& insertion = insertions[i];
         if (!insertion.MaterialID.is_used())
             continue;
-        int hit = firstMatch(conditions, insertion.MaterialID, StringC(), StringC(), MaterialKinds{false, false, true});
+        int hit = firstMatch(conditions, insertion.MaterialID, StringC(), StringC(),
+                             MaterialKinds{false, false, true});
         if (hit < 0 || !set.exchanges[hit].outMaterialGiven)
             continue;
         StringC const tray = insertion.Tray;
@@ -131,11 +127,10 @@ void exchangeMaterials(MaterialExchangeSetC& set, Document& document, EnvelopeIn
         insertion.complete(INSERTION);
     }
     for (int s = 0; s < document.outSelections.count(); ++s)
-        for (int p = 0; p < document.outSelections[s].count(); ++p)
-        {
+        for (int p = 0; p < document.outSelections[s].count(); ++p) {
             DocPage& page = document.outSelections[s][p];
             int hit = firstMatch(conditions, page.Material.MaterialID, page.PaperType, page.Intray,
-                                       MaterialKinds{false, true, false});
+                                 MaterialKinds{false, true, false});
             if (hit < 0)
                 continue;
             MaterialExchangeC const& exchange = set.exchanges[hit];
@@ -147,14 +142,12 @@ void exchangeMaterials(MaterialExchangeSetC& set, Document& document, EnvelopeIn
                 page.Outtray = exchange.outOutTray.Get(document);
             if (exchange.outFinishingGiven)
                 page.Finishing = exchange.outFinishing.Get(document);
-            if (exchange.outMaterialGiven)
-            {
+            if (exchange.outMaterialGiven) {
                 page.Material.init();
                 page.Material.set(exchange.outMaterial.Get(document));
             }
             page.Material.complete(SHEET);
-            for (int d = 0; d < exchange.outDesigns.count(); ++d)
-            {
+            for (int d = 0; d < exchange.outDesigns.count(); ++d) {
                 StringC const design = exchange.outDesigns[d].Get(document);
                 if (!design.is_used())
                     continue;
@@ -183,14 +176,12 @@ EnvelopeInfo& Document::buildEnvelopeMaterials(EnvelopeInfo& info)
         exchangeMaterials(GlMaterialExchangeSets[set], *this, info);
     else if (!(materialExchangeSet == u"DEFAULT"))
         SysLog.Exit2(-312, StringC(u"MaterialExchangeSet '%1%' not found"),
-                     StringC(u"Das MaterialExchangeSet-Objekt '%1%' konnte nicht gefunden werden"), materialExchangeSet,
-                     StringC(), StringC(), StringC());
-    for (int s = 0; s < outSelections.count(); ++s)
-    {
+                     StringC(u"Das MaterialExchangeSet-Objekt '%1%' konnte nicht gefunden werden"),
+                     materialExchangeSet, StringC(), StringC(), StringC());
+    for (int s = 0; s < outSelections.count(); ++s) {
         if (outSelections[s].Channel < 0)
             continue;
-        for (int p = 0; p < outSelections[s].count(); ++p)
-        {
+        for (int p = 0; p < outSelections[s].count(); ++p) {
             DocPage const& page = outSelections[s][p];
             if (page.FrontPage != 0 && page.DoPrint)
                 info.materials.sheets.Add(page.Material);

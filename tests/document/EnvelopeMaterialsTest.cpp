@@ -146,4 +146,16 @@ TEST_F(EnvelopeMaterialsTest, AMissingSetEndsTheRunUnlessItIsTheDefault)
                           "MaterialExchangeSet 'NOPE' not found");
 }
 
+TEST_F(EnvelopeMaterialsTest, TheOutputAnalysisBuildsTheMaterials)
+{
+    selection(-1, 3, StringC(u"P1"));
+    document.AnalyseDocForBrevantis(document);
+    EXPECT_EQ(narrow(document.outSelections[0][0].Intray), "4");
+    EXPECT_EQ(document.envelopeInfo.materials.envelope.No, 1);
+
+    document.materialExchangeSet = StringC(u"NOPE");
+    catcher.expectRunEnds([&] { document.AnalyseDocForBrevantis(document); }, -312,
+                          "MaterialExchangeSet 'NOPE' not found");
+}
+
 } // namespace
