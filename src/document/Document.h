@@ -123,7 +123,7 @@ class Document : public ScopeDocument
     JFStatementList docRefFields;
     ListT<StringC> workList;
     StringC supplementWorkItem;
-    StringC materialExchangeSet;
+    StringC materialExchangeSet{u"DEFAULT"}; // "DEFAULT": no exchanges unless such a set exists
     StringC xmlText;
     int32_t xmlOutputMode = 0; // 0 none, 1 before positioning, 2 after grouping
     ListT<DocumentFileLinkC> embeddedFiles;
@@ -135,6 +135,9 @@ class Document : public ScopeDocument
     static void CalulateChannelSelection(Document& document);
     // The envelope and postage records from the channel work items; `doc` gives the global scopes.
     void AnalyseDocForBrevantis(Document& doc);
+    // The sheet list from the printed pages and the exchanges of the document's exchange set
+    // (DocumentMaterials.cpp); a named set that does not exist ends the run (-312).
+    EnvelopeInfo& buildEnvelopeMaterials(EnvelopeInfo& info);
     // The output selections into archive documents and the print document.
     void generateTasks(DocumentVal& docDef);
     // A new output document of the document's state; it takes the output selections with it.
@@ -162,3 +165,10 @@ class Document : public ScopeDocument
 // "$widatabind" and "$record", and the job data.
 void BuildWorkItemScopes(Document& document, JFStatementList& entry, JFStatementListReferenceList& scopes);
 [[noreturn]] void EndDocumentStepNotSupported(char16_t const* step, StringC const& docName);
+
+class MaterialExchangeSetC;
+// The index of the first exchange of `set` that applies to a material of the given id, paper type,
+// input tray and kind, its values evaluated for `document`; -1 when none applies.
+int findInMaterialExchangeSet(MaterialExchangeSetC& set, Document& document, StringC const& materialID,
+                              StringC const& paperType, StringC const& inTray, bool envelope, bool sheet,
+                              bool insertion);

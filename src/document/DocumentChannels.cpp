@@ -199,6 +199,7 @@ void Document::AnalyseDocForBrevantis(Document& doc)
         if (DocumentPart* part = partOf(outSelections[0]))
             part->CalulateType(outSelections[0]);
     }
+    buildEnvelopeMaterials(envelope);
 
     if (GlCommonSettings.alignPaperTypeWithMaterial != 0)
         alignPagesWithMaterial(outSelections, &DocPage::PaperType);
