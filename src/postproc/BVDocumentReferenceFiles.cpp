@@ -6,6 +6,8 @@
 // run. The link file is written once per stream, when the stream is created.
 #include <memory>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "config/CommonSettings.h"
 #include "config/OutputInterfaceC.h"
@@ -49,29 +51,29 @@ bool isLiteral(const StringC& piece)
 }
 
 // A column never splits a line or the columns of a line.
-StringC cleanColumn(const StringC& column)
+void appendColumn(std::u16string& line, std::u16string_view column)
 {
-    std::u16string text;
-    for (const char16_t c : column.view())
+    for (const char16_t c : column)
         if (c != u';' && c != u'\r' && c != u'\n')
-            text.push_back(c);
-    return StringC(text);
+            line.push_back(c);
 }
 
-// Empty columns at the start of a line leave no trace: a ';' comes only after something.
-StringC referenceLine(const JFStatementList& values, const ListT<StringC>& fields)
+// Empty columns at the start of a line leave no trace: a ';' comes only after something. The line
+// is built in `line`, which the caller reuses from one document to the next.
+void buildReferenceLine(const JFStatementList& values, const ListT<StringC>& fields, std::u16string& line)
 {
-    StringC line;
+    line.clear();
     for (int i = 0; i < fields.count(); ++i) {
         const StringC& piece = fields[i];
         if (piece.length() == 0)
             continue;
-        const StringC column = cleanColumn(isLiteral(piece) ? piece : values.FindField(piece));
-        if (line.length() > 0)
-            line += u";";
-        line += column;
+        if (!line.empty())
+            line.push_back(u';');
+        if (isLiteral(piece))
+            appendColumn(line, piece.view());
+        else
+            appendColumn(line, values.FindField(piece).view());
     }
-    return line;
 }
 
 void registerFile(const StringC& name, const char16_t* type)
@@ -111,11 +113,15 @@ void openReferenceFile(BVDocument& doc, FileDescriptor& file, const ReferenceKin
 
 void addReference(BVDocument& doc, FileDescriptor& file, const ReferenceKind& kind)
 {
-    if (!(doc.DocRefFields.name == StringC(u"1")) || doc.DocRefFields.FindField(StringC(kind.suppressField)) == StringC(u"1"))
+    static const StringC suppressed(u"1");
+    if (!(doc.DocRefFields.name.view() == suppressed.view()) ||
+        doc.DocRefFields.FindField(StringC(kind.suppressField)).view() == suppressed.view())
         return;
     if (!(file.*kind.stream))
         openReferenceFile(doc, file, kind);
-    *(file.*kind.stream) << referenceLine(doc.DocRefFields, kind.fields) << '\n';
+    static std::u16string line;
+    buildReferenceLine(doc.DocRefFields, kind.fields, line);
+    *(file.*kind.stream) << StringC(line) << '\n';
 }
 
 } // namespace
