@@ -22,6 +22,10 @@ class BytestringC;
 class FileDescriptor;
 class FileDescriptorListType;
 
+// The fields of DocRefFields by which a document leaves itself out of its doc-ref or SAP-ref file.
+inline constexpr const char16_t* NODOCREFs = u"NODOCREF";
+inline constexpr const char16_t* NOSAPREFs = u"NOSAPREF";
+
 class BVDocument
 {
   public:
@@ -63,6 +67,15 @@ class BVDocument
     // Numbers the letter in its channel-1 file and draws its four match codes (nothing for a
     // document without channel-1 selection).
     void DetermineReferenceVars();
+
+    // Writes a volume link file to `path`: `link` names the file it announces, `fileType` and the
+    // variables follow as "JZ_FileType" and "JZ_Doc_" rows; false when it could not be written.
+    static bool WriteVolumeFile(const StringC& link, const StringC& fileType, const JFStatementList& variables,
+                                const StringC& path);
+    // Appends the document's line to the doc-ref (SAP-ref) file of `file`, creating the file, and
+    // with -VOL its link file, at the file's first document; see BVDocumentReferenceFiles.cpp.
+    void AddDocRef(FileDescriptor& file);
+    void AddSAPRef(FileDescriptor& file);
 
     // Appends the document's XMP description ("kvDoc") to `xmp`.
     void GenerateRDF(StringC& xmp);

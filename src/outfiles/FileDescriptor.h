@@ -142,8 +142,8 @@ class FileDescriptor
     StringC IndicantWorkItem;
     OpaquePtr<PDFFileC> PDFFile;
     std::unique_ptr<std::ostream> OutStream;
-    std::unique_ptr<std::ofstream> DocRefStream;
-    std::unique_ptr<std::ofstream> SAPRefStream;
+    std::unique_ptr<std::ostream> DocRefStream;
+    std::unique_ptr<std::ostream> SAPRefStream;
     OpaquePtr<PaperTypeList> PaperTypes;
     OpaquePtr<MaterialsC> EnvelopeMaterials;
     OpaquePtr<MaterialTypsC> LetterMaterials;

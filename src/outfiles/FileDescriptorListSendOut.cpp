@@ -160,7 +160,7 @@ class SendOutRun
         closeReferenceStreams(&FileDescriptor::SAPRefStream);
     }
 
-    void closeReferenceStreams(std::unique_ptr<std::ofstream> FileDescriptor::*stream)
+    void closeReferenceStreams(std::unique_ptr<std::ostream> FileDescriptor::*stream)
     {
         for (int i = 0; i < files_.count(); ++i) {
             FileDescriptor& file = files_[i];

@@ -118,17 +118,16 @@ void setPaperTypes(BVDocument& doc, BVOutSelection& selection, const char16_t* p
     }
 }
 
-// The reference records of the print files are not built yet.
-void addReferenceRecords(BVOutSelection& selection)
+// The document's lines in the reference files of its print file: for central selections, and for
+// decentral ones when COMMONSETTINGS DECENTRALREFFILES asks for them.
+void addReferenceRecords(BVDocument& doc, BVOutSelection& selection)
 {
-    if (selection.Central == 0 && GlCommonSettings.decentralRefFiles == 0)
+    if (selection.OutputFile == nullptr || (selection.Central == 0 && GlCommonSettings.decentralRefFiles == 0))
         return;
     if (GlCommonSettings.outFileDocRefFields.count() > 0)
-        notSupported(u"reference files of print files (OUTFILEDOCREFFIELDS) are not supported yet",
-                     u"Referenzdateien der Druckdateien (OUTFILEDOCREFFIELDS) werden noch nicht unterstuetzt");
+        doc.AddDocRef(*selection.OutputFile);
     if (GlCommonSettings.outFileSapRefFields.count() > 0)
-        notSupported(u"SAP reference files of print files (OUTFILESAPREFFIELDS) are not supported yet",
-                     u"SAP-Referenzdateien der Druckdateien (OUTFILESAPREFFIELDS) werden noch nicht unterstuetzt");
+        doc.AddSAPRef(*selection.OutputFile);
 }
 
 struct FillCounts
@@ -176,7 +175,7 @@ void setEnvelopeVariables(BVDocument& doc, BVOutSelection& first, BVOutSelection
                      u"C2FROMPAGE", u"C2TOPAGE");
         setPaperTypes(doc, *second, u"C2PAPERTYPE");
     }
-    addReferenceRecords(first);
+    addReferenceRecords(doc, first);
 }
 
 // Step 11: the variables of each selection of a document without envelope channel, each selection
@@ -213,7 +212,7 @@ void setSelectionVariables(BVDocument& doc)
         setVariable(doc, u"ENVELOPEWEIGHT", StringC(u"0.0"));
         setPageRange(doc, selection, offset, u"C1FROMPAGE", u"C1TOPAGE");
         setPaperTypes(doc, selection, u"C1PAPERTYPE");
-        addReferenceRecords(selection);
+        addReferenceRecords(doc, selection);
         if (saved != nullptr && i + 1 < selections)
             doc.DocRefFields = *saved;
     }

@@ -259,11 +259,6 @@ TEST_F(ProcessDocument, PartsNotBuiltYetEndTheRun)
     catcher_.expectRunEnds([&] { BVProcessor.ProcessDocument(*postage, StringC(), -1, StringC()); }, -110,
                            "postage calculation of output documents is not supported yet");
 
-    GlCommonSettings.outFileDocRefFields.Add(StringC(u"DOCREF"));
-    auto central = std::make_unique<BVDocument>();
-    addSelection(*central, 1);
-    catcher_.expectRunEnds([&] { BVProcessor.ProcessDocument(*central, StringC(), -1, StringC()); }, -110,
-                           "reference files of print files (OUTFILEDOCREFFIELDS) are not supported yet");
 }
 
 } // namespace
