@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/core/CommandOutput.h"
 #include "core/BytestringC.h"
 #include "core/StringC.h"
 #include "core/XML_File.h"
@@ -170,11 +171,11 @@ void bwipjsToSVG(benchmark::State& state)
         for (const std::string& value : valuesOf(kind))
             out << value << '\n';
     }
-    const std::string command = "node " + (peers / "bwip-svg.js").string() + " " + kind.bwip + " " + list;
+    const std::vector<std::string> command{"node", (peers / "bwip-svg.js").string(), kind.bwip, list};
     for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
+        const test_support::CommandResult peer = test_support::runCommand(command);
         double milliseconds = -1;
-        if (pipe == nullptr || std::fscanf(pipe, "%lf", &milliseconds) != 1 || pclose(pipe) != 0) {
+        if (peer.status != 0 || std::sscanf(peer.output.c_str(), "%lf", &milliseconds) != 1) {
             state.SkipWithError("bwip-js did not run");
             break;
         }

@@ -12,6 +12,7 @@
 //        bench_ComposeRichPage --fixtures directory; bench_ComposeRichPage --compose directory/out.pdf pages
 //        (one composed run on the fixtures, to look at its output); --count directory/out.pdf pages
 //        composes as --compose and writes the kit's loads to directory/out.pdf.loads
+#include "../tests/core/CommandOutput.h"
 #include "PdfinBenchSupport.h"
 
 #include "app/RunServiceRegistry.h"
@@ -282,11 +283,10 @@ ChildRun runQpdf(const std::string& source, const std::string& out, int pages)
 // The distinct image objects of a PDF, as pdfimages -list shows them.
 int distinctImages(const std::string& pdf)
 {
-    const std::string list = pdf + ".images";
-    const std::string command = "pdfimages -list '" + pdf + "' > '" + list + "'";
-    if (std::system(command.c_str()) != 0)
+    const test_support::CommandResult listed = test_support::runCommand({"pdfimages", "-list", pdf});
+    if (listed.status != 0)
         return -1;
-    std::ifstream in(list);
+    std::istringstream in(listed.output);
     std::set<std::string> objects;
     for (std::string line; std::getline(in, line);) {
         std::istringstream columns(line);
@@ -296,7 +296,6 @@ int distinctImages(const std::string& pdf)
         if (c.size() > 10 && c[2] == "image")
             objects.insert(c[10]);
     }
-    std::remove(list.c_str());
     return static_cast<int>(objects.size());
 }
 

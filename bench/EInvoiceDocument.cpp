@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "../tests/core/CommandOutput.h"
 #include "../tests/einvoice/HeaderInvoiceRows.h"
 #include "einvoice/core/ZUGFeRD_DocumentC.h"
 #include "statements/ILocales.h"
@@ -40,12 +41,10 @@ size_t writeOneInvoice()
 double peerMillisecondsPerInvoice(int count)
 {
     const std::filesystem::path peers = std::filesystem::path(BREVANTIS_SOURCE_DIR) / "bench" / "peers";
-    const std::string command = "node " + (peers / "einvoice-cii.js").string() + " " + std::to_string(count);
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return -1;
+    const test_support::CommandResult peer =
+        test_support::runCommand({"node", (peers / "einvoice-cii.js").string(), std::to_string(count)});
     double milliseconds = -1;
-    if (std::fscanf(pipe.get(), "%lf", &milliseconds) != 1)
+    if (peer.status != 0 || std::sscanf(peer.output.c_str(), "%lf", &milliseconds) != 1)
         return -1;
     return milliseconds;
 }

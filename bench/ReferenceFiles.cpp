@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "../tests/core/CommandOutput.h"
 #include "config/CommonSettings.h"
 #include "config/OutputInterfaceC.h"
 #include "outdoc/BVDocument.h"
@@ -64,14 +65,17 @@ double awkSeconds(const std::filesystem::path& directory, long lines)
             for (int c = 0; c < kColumns; ++c)
                 out << valueOf(d, c) << (c + 1 < kColumns ? '\t' : '\n');
     }
-    const std::string command = "awk -F'\\t' -v n=" + std::to_string(lines) +
-                                " '{ for (i = 1; i <= NF; i++) gsub(/;/, \"\", $i); row[NR - 1] = $1; "
-                                "for (i = 2; i <= NF; i++) row[NR - 1] = row[NR - 1] \";\" $i } "
-                                "END { for (k = 0; k < n; k++) print row[k % NR] }' " +
-                                table.string() + " > " + (directory / "awk.docref").string();
+    const std::vector<std::string> command{
+        "awk", "-F\t", "-v", "n=" + std::to_string(lines),
+        "{ for (i = 1; i <= NF; i++) gsub(/;/, \"\", $i); row[NR - 1] = $1; "
+        "for (i = 2; i <= NF; i++) row[NR - 1] = row[NR - 1] \";\" $i } "
+        "END { for (k = 0; k < n; k++) print row[k % NR] }",
+        table.string()};
     const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0)
+    const test_support::CommandResult written = test_support::runCommand(command);
+    if (written.status != 0)
         return -1;
+    std::ofstream(directory / "awk.docref") << written.output;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

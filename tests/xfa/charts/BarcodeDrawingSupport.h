@@ -2,6 +2,7 @@
 // The fixture of the barcode drawing tests: a Mono test font, an output file whose kit calls a
 // KitRecorder logs, completed definitions, and the read-back of a written page: rasterised at
 // 600 dpi by pdftoppm, one field's box cropped and decoded by zxing-cpp restricted to a format.
+#include "core/CommandOutput.h"
 #include "config/PDFSettingsC.h"
 #include "core/ScratchDirectory.h"
 #include "pdfout/KitRecorder.h"
@@ -122,9 +123,10 @@ class BarcodeDrawing : public xfa_test::LoggedTest
         if (image_.width == 0) {
             closeFile();
             const std::string prefix = dir_.path("page");
-            const std::string command =
-                "pdftoppm -r " + std::to_string(kDpi) + " -gray -singlefile " + pdfPath_ + " " + prefix;
-            EXPECT_EQ(std::system(command.c_str()), 0);
+            EXPECT_EQ(test_support::runCommand({"pdftoppm", "-r", std::to_string(kDpi), "-gray", "-singlefile",
+                                                pdfPath_, prefix})
+                          .status,
+                      0);
             image_ = readPGM(prefix + ".pgm");
         }
         return image_;

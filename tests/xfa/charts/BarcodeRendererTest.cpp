@@ -1,5 +1,6 @@
 // The barcode renderers: geometry on the recorded kit calls, and every symbology read back from
 // the written page by zxing-cpp.
+#include "core/CommandOutput.h"
 #include "BarcodeDrawingSupport.h"
 
 #include "config/PDFProfileC.h"
@@ -313,10 +314,10 @@ TEST_F(BarcodeDrawing, RFIDValueStaysTextOfItsProperty)
     file_.profile = nullptr;
     closeFile();
     const std::string plain = dir_.path("plain.pdf");
-    ASSERT_EQ(
-        std::system(
-            ("qpdf --stream-data=uncompress --object-streams=disable " + pdfPath_ + " " + plain).c_str()),
-        0);
+    ASSERT_EQ(test_support::runCommand(
+                  {"qpdf", "--stream-data=uncompress", "--object-streams=disable", pdfPath_, plain})
+                  .status,
+              0);
     const std::string pdf = readAll(plain);
     const std::size_t start = pdf.find("<x:xmpmeta");
     const std::size_t end = pdf.find("</x:xmpmeta>", start);
@@ -326,7 +327,7 @@ TEST_F(BarcodeDrawing, RFIDValueStaysTextOfItsProperty)
     EXPECT_NE(packet.find("kvRFID:CONTENT"), std::string::npos);
     EXPECT_EQ(packet.find("<kvRFID:FORGED>"), std::string::npos);
     const std::string xml = dir_.write("packet.xml", packet);
-    EXPECT_EQ(std::system(("xmllint --noout " + xml).c_str()), 0) << packet;
+    EXPECT_EQ(test_support::runCommand({"xmllint", "--noout", xml}).status, 0) << packet;
 }
 
 TEST_F(BarcodeDrawing, EverySymbologyReadsBackFromThePage)
