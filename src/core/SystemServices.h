@@ -86,3 +86,8 @@ long double p_pow10l(long double exponent);
 // and at once, with the reason logged, when a move fails for any other cause than a taken name.
 StringC CopyForOutPut(const StringC& name, const StringC& extension, const StringC& targetDirectory,
                    const StringC& sourceDirectory, const StringC& copyMark = StringC());
+
+// Moves `source` to targetBase + extension within one directory, never over an existing file: a
+// taken name gets the smallest free number (base 36) before the extension, as with CopyForOutPut.
+// Returns the full name the file got; ends the run as CopyForOutPut does.
+StringC PlaceKeepingExisting(const StringC& source, const StringC& targetBase, const StringC& extension);

@@ -111,11 +111,16 @@ StringC CopyForOutPut(const StringC& name, const StringC& extension, const Strin
     const auto intermediateName = [&](int number) {
         return number == 0 ? numbered_base + StringC(u".~") : numbered_base + base36(number);
     };
-    const auto finalName = [&](int number) {
-        return number == 0 ? numbered_base + extension : numbered_base + base36(number) + extension;
-    };
     const Placement first_step =
         copyMark.is_used() ? Placement(copyKeepingExisting) : Placement(moveKeepingExisting);
     const StringC intermediate = placeUnderFreeName(source, intermediateName, first_step);
-    return placeUnderFreeName(intermediate, finalName, moveKeepingExisting);
+    return PlaceKeepingExisting(intermediate, numbered_base, extension);
+}
+
+StringC PlaceKeepingExisting(const StringC& source, const StringC& targetBase, const StringC& extension)
+{
+    const auto finalName = [&](int number) {
+        return number == 0 ? targetBase + extension : targetBase + base36(number) + extension;
+    };
+    return placeUnderFreeName(source, finalName, moveKeepingExisting);
 }

@@ -2,8 +2,9 @@
 // each optionally announced by a volume link file (-VOL).
 //
 // A reference file is this run's own: it is created exclusively under a temporary name beside its
-// final name and send-out moves it into place, so a run never appends to a left-over of an earlier
-// run. The link file is written once per stream, when the stream is created.
+// final name and send-out moves it into place without replacing a file of that name, so a run
+// never appends to or overwrites what an earlier run left. The file, or with -VOL its link file, is
+// registered once it is in place.
 #include <memory>
 #include <ostream>
 #include <string>
@@ -81,8 +82,26 @@ void registerFile(const StringC& name, const char16_t* type)
     SysLog.statistic.addFile(name, StringC(type), kReferenceKind, 0, 0);
 }
 
-// Creates the reference stream of `file`; with -VOL writes and registers the link file, without it
-// registers the reference file itself. True when the file is new (always: it is this run's own).
+// Announces a placed reference file: with -VOL writes and registers the link file naming it,
+// without it registers the reference file itself.
+void announceReferenceFile(const StringC& placedName, const ReferenceKind& kind, const StringC& linkName,
+                           const JFStatementList& variables)
+{
+    const StringC directory = GlOutputInterface.outputPath;
+    if (!FileDescriptorList.VolumeFiles) {
+        registerFile(StringC(placedName.view().substr(static_cast<std::size_t>(directory.length()))),
+                     kind.mimeType);
+        return;
+    }
+    if (BVDocument::WriteVolumeFile(placedName, StringC(kind.fileType), variables, directory + linkName))
+        registerFile(linkName, u"application/vol");
+    else
+        SysLog.Error2(kLinkNotWritten.english, kLinkNotWritten.german, directory + linkName, StringC(), StringC(),
+                      StringC());
+}
+
+// Creates the reference stream of `file`. Send-out places it beside the print files without
+// replacing a file of that name, and only then is it announced, under the name it got.
 void openReferenceFile(BVDocument& doc, FileDescriptor& file, const ReferenceKind& kind)
 {
     const StringC directory = GlOutputInterface.outputPath;
@@ -93,22 +112,16 @@ void openReferenceFile(BVDocument& doc, FileDescriptor& file, const ReferenceKin
                      directory + name, StringC(), StringC(), StringC());
     if (kind.header.length() > 0)
         *stream << kind.header << '\n';
-    file.*kind.stream = std::move(stream);
-
-    if (!FileDescriptorList.VolumeFiles) {
-        registerFile(name, kind.mimeType);
-        return;
-    }
-    const StringC linkName = file.FileName + StringC(kind.linkSuffix);
     static const JFStatementList kNoVariables;
     const JFStatementList& variables = doc.OutSelections.count() > 0
                                            ? doc.OutSelections[0].VolumeData.*kind.volumeVariables
                                            : kNoVariables;
-    if (BVDocument::WriteVolumeFile(directory + name, StringC(kind.fileType), variables, directory + linkName))
-        registerFile(linkName, u"application/vol");
-    else
-        SysLog.Error2(kLinkNotWritten.english, kLinkNotWritten.german, directory + linkName, StringC(), StringC(),
-                      StringC());
+    stream->keepExisting(directory + file.FileName, StringC(kind.extension),
+                         [kind, linkName = file.FileName + StringC(kind.linkSuffix),
+                          variables](const StringC& placedName) {
+                             announceReferenceFile(placedName, kind, linkName, variables);
+                         });
+    file.*kind.stream = std::move(stream);
 }
 
 void addReference(BVDocument& doc, FileDescriptor& file, const ReferenceKind& kind)

@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/SystemServices.h"
 #include "outfiles/FileDescriptor.h"
 
 namespace {
@@ -65,6 +67,12 @@ bool PrintContainerStream::place()
     flush();
     const bool written = !fail();
     const bool closed = buffer_.is_open() ? buffer_.close() != nullptr : true;
+    if (written && closed && onPlaced_) {
+        finalName_ = PlaceKeepingExisting(temporaryName_, targetBase_, extension_);
+        placed_ = true;
+        onPlaced_(finalName_);
+        return true;
+    }
     if (!written || !closed || std::rename(pathBytes(temporaryName_).c_str(), pathBytes(finalName_).c_str()) != 0) {
         setstate(std::ios::failbit);
         std::remove(pathBytes(temporaryName_).c_str());
@@ -73,6 +81,14 @@ bool PrintContainerStream::place()
     }
     placed_ = true;
     return true;
+}
+
+void PrintContainerStream::keepExisting(const StringC& targetBase, const StringC& extension,
+                                        std::function<void(const StringC& placedName)> onPlaced)
+{
+    targetBase_ = targetBase;
+    extension_ = extension;
+    onPlaced_ = std::move(onPlaced);
 }
 
 bool PlaceContainerFile(FileDescriptor& file)

@@ -4,6 +4,7 @@
 // so that a run never appends to a file another run left behind and never leaves a half-written
 // container under the final name.
 #include <fstream>
+#include <functional>
 #include <ostream>
 
 #include "core/StringC.h"
@@ -27,6 +28,10 @@ class PrintContainerStream : public PlacedOutputStream
     // Closes the stream and moves the file to its final name; false, and nothing at the final
     // name, when a write failed or the move does not succeed.
     bool place() override;
+    // Places the file as targetBase + extension without replacing a file already there (a taken
+    // name gets a number) and calls onPlaced with the name it got.
+    void keepExisting(const StringC& targetBase, const StringC& extension,
+                      std::function<void(const StringC& placedName)> onPlaced);
 
     const StringC& temporaryName() const { return temporaryName_; }
     const StringC& finalName() const { return finalName_; }
@@ -36,6 +41,9 @@ class PrintContainerStream : public PlacedOutputStream
     StringC finalName_;
     StringC temporaryName_;
     bool placed_ = false;
+    StringC targetBase_;
+    StringC extension_;
+    std::function<void(const StringC&)> onPlaced_;
 };
 
 // The temporary name of a container whose final name is `finalName`.

@@ -130,6 +130,34 @@ TEST_F(ReferenceFiles, WithVolumeFilesTheLinkFileIsRegisteredOnce)
     EXPECT_NE(text.find("<value>v&amp;</value>"), std::string::npos) << text;
 }
 
+TEST_F(ReferenceFiles, ATakenNameIsKeptAndTheFileRegisteredOnlyOncePlaced)
+{
+    fields(GlCommonSettings.outFileDocRefFields, {u"A"});
+    for (const bool volumeFiles : {false, true}) {
+        SCOPED_TRACE(volumeFiles);
+        SysLog.statistic.reset();
+        FileDescriptorList.VolumeFiles = volumeFiles;
+        const std::string base = volumeFiles ? "vol" : "plain";
+        std::ofstream(directory_.path() + "/" + base + ".docref") << "earlier run\n";
+        auto file = printFile(base);
+        auto doc = referenced("D");
+        set(*doc, u"A", u"new");
+        doc->AddDocRef(*file);
+        EXPECT_TRUE(registered().empty());
+        ASSERT_TRUE(dynamic_cast<PlacedOutputStream*>(file->DocRefStream.get())->place());
+        EXPECT_EQ(read(base + ".docref"), "earlier run\n");
+        EXPECT_EQ(read(base + "1.docref"), "new\n");
+        if (!volumeFiles) {
+            EXPECT_EQ(registered(), (std::vector<std::string>{"plain1.docref application/docref R"}));
+            continue;
+        }
+        EXPECT_EQ(registered(), (std::vector<std::string>{"vol_docref.vol application/vol R"}));
+        const std::string link = read("vol_docref.vol");
+        EXPECT_NE(link.find("<FileLink>" + directory_.path() + "vol1.docref</FileLink>"), std::string::npos)
+            << link;
+    }
+}
+
 TEST_F(ReferenceFiles, AFileThatCannotBeCreatedEndsTheRun)
 {
     fields(GlCommonSettings.outFileDocRefFields, {u"A"});
