@@ -96,8 +96,8 @@ void announceReferenceFile(const StringC& placedName, const ReferenceKind& kind,
     if (BVDocument::WriteVolumeFile(placedName, StringC(kind.fileType), variables, directory + linkName))
         registerFile(linkName, u"application/vol");
     else
-        SysLog.Error2(kLinkNotWritten.english, kLinkNotWritten.german, directory + linkName, StringC(), StringC(),
-                      StringC());
+        SysLog.Error2(kLinkNotWritten.english, kLinkNotWritten.german, directory + linkName, StringC(),
+                      StringC(), StringC());
 }
 
 // Creates the reference stream of `file`. Send-out places it beside the print files without
@@ -116,11 +116,11 @@ void openReferenceFile(BVDocument& doc, FileDescriptor& file, const ReferenceKin
     const JFStatementList& variables = doc.OutSelections.count() > 0
                                            ? doc.OutSelections[0].VolumeData.*kind.volumeVariables
                                            : kNoVariables;
-    stream->keepExisting(directory + file.FileName, StringC(kind.extension),
-                         [kind, linkName = file.FileName + StringC(kind.linkSuffix),
-                          variables](const StringC& placedName) {
-                             announceReferenceFile(placedName, kind, linkName, variables);
-                         });
+    stream->keepExisting(
+        directory + file.FileName, StringC(kind.extension),
+        [kind, linkName = file.FileName + StringC(kind.linkSuffix), variables](const StringC& placedName) {
+            announceReferenceFile(placedName, kind, linkName, variables);
+        });
     file.*kind.stream = std::move(stream);
 }
 
