@@ -49,7 +49,8 @@ void addSeriesFigures(const FileDescriptor& file, const FileSeriesCounter& serie
               series.NoChannel1PagesInSeriesFill + series.NoChannel2PagesInSeriesFill);
     addNumber(fields, u"NO_CHANNEL1SHEETSINSERIES", series.NoChannel1SheetsInSeries);
     addNumber(fields, u"NO_CHANNEL2SHEETSINSERIES", series.NoChannel2SheetsInSeries);
-    addNumber(fields, u"NO_SHEETSINSERIES", series.NoChannel1SheetsInSeries + series.NoChannel2SheetsInSeries);
+    addNumber(fields, u"NO_SHEETSINSERIES",
+              series.NoChannel1SheetsInSeries + series.NoChannel2SheetsInSeries);
     addNumber(fields, u"NO_CHANNEL1SHEETSINSERIES_FILL", series.NoChannel1SheetsInSeriesFill);
     addNumber(fields, u"NO_CHANNEL2SHEETSINSERIES_FILL", series.NoChannel2SheetsInSeriesFill);
     addNumber(fields, u"NO_SHEETSINSERIES_FILL",

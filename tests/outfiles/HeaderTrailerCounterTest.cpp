@@ -32,16 +32,18 @@ std::string valueOf(const BVFieldList& fields, const std::string& name)
     return "<missing>";
 }
 
-std::string counterFieldsOf(const FileDescriptor& file, const ListT<FileSeriesCounter>& counters, int seriesIndex)
+std::string counterFieldsOf(const FileDescriptor& file, const ListT<FileSeriesCounter>& counters,
+                            int seriesIndex)
 {
     BVFieldList fields;
     file.BuildHeaderOrTrailerCounter(counters, seriesIndex, fields);
     return linesOf(fields);
 }
 
-constexpr const char* kNoOwnCounters = "NO_FILLPAGES=0\nNO_PAGES=0\nNO_SHEETS=0\nNO_PAGES_FILL=0\nNO_SHEETS_FILL=0\n"
-                                       "NO_FILLPAGES_ONLYDOCS=0\nNO_PAGES_ONLYDOCS=0\nNO_SHEETS_ONLYDOCS=0\n"
-                                       "NO_PAGES_FILL_ONLYDOCS=0\nNO_SHEETS_FILL_ONLYDOCS=0\n";
+constexpr const char* kNoOwnCounters =
+    "NO_FILLPAGES=0\nNO_PAGES=0\nNO_SHEETS=0\nNO_PAGES_FILL=0\nNO_SHEETS_FILL=0\n"
+    "NO_FILLPAGES_ONLYDOCS=0\nNO_PAGES_ONLYDOCS=0\nNO_SHEETS_ONLYDOCS=0\n"
+    "NO_PAGES_FILL_ONLYDOCS=0\nNO_SHEETS_FILL_ONLYDOCS=0\n";
 
 } // namespace
 
@@ -103,16 +105,17 @@ TEST(HeaderTrailerCounterTest, AFileOfASeriesTakesItsPlaceAndTheSeriesTotals)
     third.SheetsFillBeforeInSeries = 39;
     third.DocsBeforeInSeries = 6;
     const std::string lines = counterFieldsOf(third, counters, 1);
-    EXPECT_EQ(lines.substr(std::string(kNoOwnCounters).size()),
-              "FILESERIALNO=3\nSTARTPAGEINSERIES=76\nSTARTSHEETINSERIES=39\n"
-              "STARTPAGEINSERIES_FILL=77\nSTARTSHEETINSERIES_FILL=40\nSTARTDOCINSERIES=7\n"
-              "NO_CHANNEL1FILESINSERIES=3\nNO_CHANNEL2FILESINSERIES=1\nNO_FILESINSERIES=4\n"
-              "NO_CHANNEL1PAGESINSERIES=105\nNO_CHANNEL2PAGESINSERIES=7\nNO_PAGESINSERIES=112\n"
-              "NO_CHANNEL1PAGESINSERIES_FILL=0\nNO_CHANNEL2PAGESINSERIES_FILL=0\nNO_PAGESINSERIES_FILL=0\n"
-              "NO_CHANNEL1SHEETSINSERIES=0\nNO_CHANNEL2SHEETSINSERIES=0\nNO_SHEETSINSERIES=0\n"
-              "NO_CHANNEL1SHEETSINSERIES_FILL=60\nNO_CHANNEL2SHEETSINSERIES_FILL=4\nNO_SHEETSINSERIES_FILL=64\n"
-              "NO_DOCSINSERIES=9\n"
-              "INSERTION1_ID_INSERIES=INS7\nINSERTION1_NO_INSERIES=1\n")
+    EXPECT_EQ(
+        lines.substr(std::string(kNoOwnCounters).size()),
+        "FILESERIALNO=3\nSTARTPAGEINSERIES=76\nSTARTSHEETINSERIES=39\n"
+        "STARTPAGEINSERIES_FILL=77\nSTARTSHEETINSERIES_FILL=40\nSTARTDOCINSERIES=7\n"
+        "NO_CHANNEL1FILESINSERIES=3\nNO_CHANNEL2FILESINSERIES=1\nNO_FILESINSERIES=4\n"
+        "NO_CHANNEL1PAGESINSERIES=105\nNO_CHANNEL2PAGESINSERIES=7\nNO_PAGESINSERIES=112\n"
+        "NO_CHANNEL1PAGESINSERIES_FILL=0\nNO_CHANNEL2PAGESINSERIES_FILL=0\nNO_PAGESINSERIES_FILL=0\n"
+        "NO_CHANNEL1SHEETSINSERIES=0\nNO_CHANNEL2SHEETSINSERIES=0\nNO_SHEETSINSERIES=0\n"
+        "NO_CHANNEL1SHEETSINSERIES_FILL=60\nNO_CHANNEL2SHEETSINSERIES_FILL=4\nNO_SHEETSINSERIES_FILL=64\n"
+        "NO_DOCSINSERIES=9\n"
+        "INSERTION1_ID_INSERIES=INS7\nINSERTION1_NO_INSERIES=1\n")
         << "the series' materials, not the file's own, carry the _INSERIES suffix";
 }
 
@@ -145,12 +148,14 @@ TEST(HeaderTrailerCounterTest, MaterialsKeepTheirNumbersAndPaperTypesFollow)
     EXPECT_EQ(valueOf(fields, "NO_PAGES_ONLYDOCS"), "5");
     EXPECT_EQ(valueOf(fields, "NO_FILLPAGES_ONLYDOCS"), "1");
     const std::string lines = linesOf(fields);
-    const std::string fileMaterials = "ENVELOPE1_ID=C4\nENVELOPE1_DESCRIPTION=window\nENVELOPE1_TRAY=E1\nENVELOPE1_NO=1\n"
-                                      "MATERIAL1_NO=2\n"
-                                      "MATERIAL2_ID=A4W\nMATERIAL2_TRAY=2\nMATERIAL2_NO=3\n";
+    const std::string fileMaterials =
+        "ENVELOPE1_ID=C4\nENVELOPE1_DESCRIPTION=window\nENVELOPE1_TRAY=E1\nENVELOPE1_NO=1\n"
+        "MATERIAL1_NO=2\n"
+        "MATERIAL2_ID=A4W\nMATERIAL2_TRAY=2\nMATERIAL2_NO=3\n";
     const std::string paperTypes = "PAPERTYPE1_NAME=plain\nPAPERTYPE1_TRAY=1\nPAPERTYPE1_NO=5\n";
     ASSERT_GE(lines.size(), fileMaterials.size() + paperTypes.size());
-    EXPECT_EQ(lines.substr(lines.size() - fileMaterials.size() - paperTypes.size()), fileMaterials + paperTypes);
+    EXPECT_EQ(lines.substr(lines.size() - fileMaterials.size() - paperTypes.size()),
+              fileMaterials + paperTypes);
     EXPECT_NE(lines.find("MATERIAL2_ID_INSERIES=A4W\n"), std::string::npos)
         << "outside a series the file's own materials stand for the series";
     EXPECT_EQ(lines.find("MATERIAL1_ID"), std::string::npos) << "a material without id gives no _ID field";
