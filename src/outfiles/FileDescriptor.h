@@ -16,12 +16,15 @@
 #include <iosfwd>
 #include <memory>
 
+#include "core/ListT.h"
 #include "core/StringC.h"
 #include "outfiles/NumberSetC.h"
 #include "outfiles/OpaquePtr.h"
 #include "statements/JFStatementList.h"
 
 class BVDocument;
+class BVFieldList;
+class FileSeriesCounter;
 class MaterialTypsC;
 class MaterialsC;
 class OUT_XTF_FileC;
@@ -71,6 +74,12 @@ class FileDescriptor
     // trailer documents, the ticket (its raw ticket goes) and the name reservation. A file already
     // sent out keeps its final name.
     void Abandon();
+
+    // Appends the file's counters, its series figures (from counters[seriesIndex], or its own and
+    // its partner's when seriesIndex is negative), the series' and the file's materials and its
+    // paper types to the fields of a header, trailer or indicant document. Changes nothing else.
+    void BuildHeaderOrTrailerCounter(const ListT<FileSeriesCounter>& counters, int seriesIndex,
+                                     BVFieldList& fields) const;
 
     // Writes the volume file of the file as FileName (no extension) in the temporary path, linking
     // the file as targetDirectory + FileName + Extension; sets VolumeFileName and PendingVolumeFile.

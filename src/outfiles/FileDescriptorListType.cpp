@@ -2,10 +2,10 @@
 // send-out as far as it is built.
 #include "outfiles/FileDescriptorListType.h"
 
-#include <vector>
-
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "inserter/MaterialC.h"
+#include "outfiles/FileSeriesCounter.h"
 #include "outfiles/OUT_XTF_FilesC.h"
 
 FileDescriptorListType FileDescriptorList;
@@ -19,14 +19,6 @@ constexpr int kNotSupportedExitCode = -110;
 constexpr LogMessage kWorkItemNotSupported{
     u"the %1% workitem '%2%' of the output file '%3%' is not supported yet",
     u"Das %1%-WorkItem '%2%' der Ausgabedatei '%3%' wird noch nicht unterstuetzt"};
-
-// The file counts of one file series.
-struct SeriesFiles
-{
-    int seriesIndex;
-    int channel1Files = 0;
-    int channel2Files = 0;
-};
 
 [[noreturn]] void workItemNotSupported(const char16_t* kind, const FileDescriptor& file,
                                        const StringC& workItem)
@@ -61,31 +53,77 @@ void keepDocumentCounters(FileDescriptor& file)
     file.NoFillPagesOnlyDocs = file.NoFillPages;
 }
 
-// Counts the files of every series from its first file on; a channel-2 partner of a series file
-// joins the series.
-std::vector<SeriesFiles> countSeriesFiles(FileDescriptorListType& files, int count)
+// Adds the source's pieces to the material of the same id in the target, or appends a copy.
+void mergeMaterials(MaterialsC& target, const MaterialsC* source)
 {
-    std::vector<SeriesFiles> series;
+    if (source == nullptr)
+        return;
+    for (int i = 0; i < source->count(); ++i) {
+        const MaterialC& material = (*source)[i];
+        if (target.findMaterialID(material.MaterialID) >= 0)
+            target.findOrCreate(material.MaterialID)->No += material.No;
+        else
+            target.Add(material);
+    }
+}
+
+void addChannel1File(FileSeriesCounter& series, const FileDescriptor& file)
+{
+    ++series.NoChannel1FilesInSeries;
+    series.NoDocsInSeries += file.NoDocs;
+    series.NoChannel1PagesInSeries += file.NoPages;
+    series.NoChannel1SheetsInSeries += file.NoSheets;
+    series.NoChannel1PagesInSeriesFill += file.NoPagesFill;
+    series.NoChannel1SheetsInSeriesFill += file.NoSheetsFill;
+    mergeMaterials(series.EnvelopeMaterials, file.EnvelopeMaterials.get());
+    if (file.LetterMaterials) {
+        mergeMaterials(series.LetterMaterials.sheets, &file.LetterMaterials->sheets);
+        mergeMaterials(series.LetterMaterials.insertions, &file.LetterMaterials->insertions);
+    }
+}
+
+void addChannel2File(FileSeriesCounter& series, const FileDescriptor& partner)
+{
+    ++series.NoChannel2FilesInSeries;
+    series.NoChannel2PagesInSeries += partner.NoPages;
+    series.NoChannel2SheetsInSeries += partner.NoSheets;
+    series.NoChannel2PagesInSeriesFill += partner.NoPagesFill;
+    series.NoChannel2SheetsInSeriesFill += partner.NoSheetsFill;
+    if (partner.LetterMaterials)
+        mergeMaterials(series.LetterMaterials.sheets, &partner.LetterMaterials->sheets);
+}
+
+} // namespace
+
+// A partner is counted as a file of the series too when the scan reaches it as a channel-1 file.
+ListT<FileSeriesCounter> FileDescriptorListType::BuildSeriesCounters()
+{
+    FileDescriptorListType& files = *this;
+    const int count = this->count();
+    ListT<FileSeriesCounter> counters;
     for (int first = 0; first < count; ++first) {
         if (files[first].Channel > 1 || files[first].SeriesIndex != first)
             continue;
-        SeriesFiles counted{.seriesIndex = first};
+        FileSeriesCounter series;
+        series.SeriesIndex = first;
         for (int i = first; i < count; ++i) {
             FileDescriptor& file = files[i];
             if (file.Channel > 1 || file.SeriesIndex != first)
                 continue;
-            ++counted.channel1Files;
+            addChannel1File(series, file);
             if (file.Channel2File != nullptr) {
-                ++counted.channel2Files;
+                addChannel2File(series, *file.Channel2File);
                 file.Channel2File->SeriesIndex = first;
             }
         }
-        series.push_back(counted);
+        counters.Add(series);
     }
-    return series;
+    return counters;
 }
 
-void storeSeriesCounts(FileDescriptorListType& files, int count, const std::vector<SeriesFiles>& series)
+namespace {
+
+void storeSeriesCounts(FileDescriptorListType& files, int count, const ListT<FileSeriesCounter>& counters)
 {
     for (int i = 0; i < count; ++i) {
         FileDescriptor& file = files[i];
@@ -94,11 +132,11 @@ void storeSeriesCounts(FileDescriptorListType& files, int count, const std::vect
                 file.NoChannel2FilesInSeries = 1;
             continue;
         }
-        for (const SeriesFiles& counted : series) {
-            if (counted.seriesIndex != file.SeriesIndex)
+        for (int c = 0; c < counters.count(); ++c) {
+            if (counters[c].SeriesIndex != file.SeriesIndex)
                 continue;
-            file.NoChannel1FilesInSeries = counted.channel1Files;
-            file.NoChannel2FilesInSeries = counted.channel2Files;
+            file.NoChannel1FilesInSeries = counters[c].NoChannel1FilesInSeries;
+            file.NoChannel2FilesInSeries = counters[c].NoChannel2FilesInSeries;
         }
     }
 }
@@ -136,7 +174,8 @@ void FileDescriptorListType::BuildHeaderAndTrailerPages()
     refuseWorkItems(*this, files);
     for (int i = 0; i < files; ++i)
         keepDocumentCounters((*this)[i]);
-    storeSeriesCounts(*this, files, countSeriesFiles(*this, files));
+    const ListT<FileSeriesCounter> counters = BuildSeriesCounters();
+    storeSeriesCounts(*this, files, counters);
 }
 
 void FileDescriptorListType::CloseXTFFiles()

@@ -10,6 +10,7 @@
 #include "outfiles/FileDescriptor.h"
 #include "outfiles/OpaquePtr.h"
 
+class FileSeriesCounter;
 class OUT_XTF_FilesC;
 
 class FileDescriptorListType : public ListT<FileDescriptor>
@@ -29,6 +30,10 @@ class FileDescriptorListType : public ListT<FileDescriptor>
     // Header, trailer and indicant documents are not built yet: files that name no such work item
     // get their document counters and series counts; the first work item met ends the run.
     void BuildHeaderAndTrailerPages();
+    // The totals of every series, in the order of the series' first files, with the pages of
+    // header and trailer documents already counted into the files. A channel-2 partner of a series
+    // file joins the series (its SeriesIndex is set).
+    ListT<FileSeriesCounter> BuildSeriesCounters();
     // Completes and discards every ticket file of the run.
     void CloseXTFFiles();
     // The run ends here with an exit number, or after its send-out: every file not sent out is

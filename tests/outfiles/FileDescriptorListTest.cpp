@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "OutfilesTesting.h"
+#include "inserter/MaterialC.h"
+#include "outfiles/FileSeriesCounter.h"
 
 namespace {
 
@@ -92,6 +95,60 @@ TEST_F(FileDescriptorListTest, CompletionKeepsTheDocumentCountersAndCountsTheFil
         EXPECT_EQ(FileDescriptorList[i].NoChannel2FilesInSeries, expected[i].channel2Files);
     }
     EXPECT_EQ(second.SeriesIndex, 0);
+}
+
+TEST_F(FileDescriptorListTest, SeriesTotalsSumTheFilesAndTheirPartnersWithTheirMaterials)
+{
+    const auto sheets = [](FileDescriptor& file, const char16_t* id, int pieces) {
+        if (!file.LetterMaterials)
+            file.LetterMaterials = makeOpaque(std::make_unique<MaterialTypsC>());
+        MaterialC& sheet = file.LetterMaterials->sheets.AddNew();
+        sheet.MaterialID = id;
+        sheet.No = pieces;
+    };
+    addFile(-1, {}).NoPages = 99; // 0: outside any series, no counter
+    for (int i = 0; i < 3; ++i) { // 1..3: a series of three 10-page files
+        FileDescriptor& file = addFile(1, {});
+        file.NoPages = 10;
+        file.NoSheets = 5;
+        file.NoPagesFill = 11;
+        file.NoSheetsFill = 6;
+        file.NoDocs = 2;
+        sheets(file, u"A4", 5);
+    }
+    FileDescriptor& partner = addFile(-1, {}); // 4: channel-2 partner of file 2
+    partner.Channel = 2;
+    partner.NoPages = 4;
+    partner.NoSheets = 2;
+    sheets(partner, u"A4", 2);
+    sheets(partner, u"A3", 1);
+    FileDescriptorList[2].Channel2File = &partner;
+    FileDescriptorList[1].EnvelopeMaterials = makeOpaque(std::make_unique<MaterialsC>());
+    FileDescriptorList[1].EnvelopeMaterials->AddNew().MaterialID = u"C4";
+    FileDescriptorList[1].LetterMaterials->insertions.AddNew().MaterialID = u"FLYER";
+
+    const ListT<FileSeriesCounter> counters = FileDescriptorList.BuildSeriesCounters();
+
+    ASSERT_EQ(counters.count(), 1);
+    const FileSeriesCounter& series = counters[0];
+    EXPECT_EQ(series.SeriesIndex, 1);
+    EXPECT_EQ(series.NoChannel1FilesInSeries, 3);
+    EXPECT_EQ(series.NoChannel2FilesInSeries, 1);
+    EXPECT_EQ(series.NoChannel1PagesInSeries, 30);
+    EXPECT_EQ(series.NoChannel1SheetsInSeries, 15);
+    EXPECT_EQ(series.NoChannel1PagesInSeriesFill, 33);
+    EXPECT_EQ(series.NoChannel1SheetsInSeriesFill, 18);
+    EXPECT_EQ(series.NoDocsInSeries, 6);
+    EXPECT_EQ(series.NoChannel2PagesInSeries, 4);
+    EXPECT_EQ(series.NoChannel2SheetsInSeries, 2);
+    EXPECT_EQ(partner.SeriesIndex, 1);
+    ASSERT_EQ(series.LetterMaterials.sheets.count(), 2) << "one entry per material id";
+    EXPECT_EQ(series.LetterMaterials.sheets[0].No, 17) << "three files of 5 sheets and the partner's 2";
+    EXPECT_EQ(utf8(series.LetterMaterials.sheets[1].MaterialID), "A3");
+    ASSERT_EQ(series.LetterMaterials.insertions.count(), 1);
+    ASSERT_EQ(series.EnvelopeMaterials.count(), 1);
+    EXPECT_EQ(utf8(series.EnvelopeMaterials[0].MaterialID), "C4");
+    EXPECT_EQ(series.EnvelopeMaterials[0].No, 1);
 }
 
 TEST_F(FileDescriptorListTest, AHeaderTrailerOrIndicantWorkItemEndsTheRunUntilSuchPagesAreBuilt)
