@@ -1,7 +1,7 @@
 #include "postproc/InsertionTraySets.h"
 
+#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -14,6 +14,37 @@ INSS_ExceptionC::INSS_ExceptionC(int code, StringC const& english, StringC const
     : Code(code), English(EventLogC::substitute(english, p1, p2, p3, p4)),
       German(EventLogC::substitute(german, p1, p2, p3, p4))
 {
+}
+
+namespace {
+
+std::function<DateTimeC()>& clockSlot()
+{
+    static std::function<DateTimeC()> clock;
+    return clock;
+}
+
+} // namespace
+
+void INSS_setClock(std::function<DateTimeC()> clock)
+{
+    clockSlot() = std::move(clock);
+}
+
+DateTimeC INSS_now()
+{
+    if (clockSlot())
+        return clockSlot()();
+    DateTimeC now;
+    now.Now();
+    return now;
+}
+
+std::minstd_rand& INSS_random()
+{
+    static std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+    return generator;
 }
 
 namespace {
@@ -110,7 +141,7 @@ void INSS_MaterialTraySetC::reception(MaterialsC& insertions, int maxTrays, bool
         int chosen;
         if (!candidates.empty()) {
             // Spread the pieces over the trays of one material.
-            chosen = candidates[static_cast<size_t>(std::rand()) % candidates.size()];
+            chosen = candidates[static_cast<size_t>(INSS_random()()) % candidates.size()];
         } else {
             if (trays.count() >= maxTrays)
                 tooManyInsertions(pieces, maxTrays);
@@ -167,6 +198,120 @@ int INSS_MaterialTrayProductionDaySetC::set(MaterialsC& insertions, StringC cons
     }
     int const setIndex = days[index].set(insertions, maxTrays, condense);
     return index * kSetsPerDay + setIndex;
+}
+
+bool INSS_MaterialTraySetC::hasUnspecifedTrays() const
+{
+    for (int t = 0; t < trays.count(); ++t)
+        if (trays[t].Tray <= 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+void giveNumber(INSS_MaterialTrayC& tray, int number, std::vector<int>& used)
+{
+    tray.Tray = number;
+    tray.Material.Tray = StringC(number, 10);
+    used.push_back(number);
+}
+
+bool isUsed(std::vector<int> const& used, int number)
+{
+    for (int u : used)
+        if (u == number)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool INSS_MaterialTraySetC::isMaterialTraySetAFavorit(INSS_MaterialTraySetC const& candidate,
+                                                      INSS_Helper_FavoritC& record) const
+{
+    // Each candidate tray serves one tray only: two trays of one material sharing a station would
+    // leave a letter one insertion short.
+    std::vector<bool> claimed(static_cast<size_t>(candidate.trays.count()), false);
+    for (int t = 0; t < trays.count(); ++t) {
+        INSS_MaterialTrayC const& tray = trays[t];
+        for (int c = 0; c < candidate.trays.count(); ++c) {
+            INSS_MaterialTrayC const& other = candidate.trays[c];
+            if (claimed[static_cast<size_t>(c)] || other.Material.MaterialID != tray.Material.MaterialID)
+                continue;
+            if (tray.Tray > 0 && other.Tray != tray.Tray)
+                continue;
+            claimed[static_cast<size_t>(c)] = true;
+            record.numbers.Add(other.Tray);
+            break;
+        }
+    }
+    if (record.numbers.count() == trays.count())
+        return true;
+    record.numbers.Flush();
+    record.rank = 0;
+    return false;
+}
+
+void INSS_MaterialTraySetC::specifyTrays(INSS_MaterialTrayProductionDaySetC& store)
+{
+    if (!hasUnspecifedTrays())
+        return;
+    ListT<INSS_Helper_FavoritC> favourites;
+    for (int d = 0; d < store.days.count(); ++d) {
+        ListT<INSS_MaterialTraySetC> const& sets = store.days[d].sets;
+        for (int s = 0; s < sets.count(); ++s) {
+            if (sets[s].hasUnspecifedTrays())
+                continue;
+            INSS_Helper_FavoritC record;
+            if (isMaterialTraySetAFavorit(sets[s], record))
+                favourites.Add(record);
+        }
+    }
+    // All keys are equal in practice, so which favourite wins is the order the sort leaves them in.
+    if (favourites.count() >= 2)
+        favourites.quickAsc(0, favourites.count() - 1, false);
+
+    std::vector<int> used;
+    for (int t = 0; t < trays.count(); ++t)
+        if (trays[t].Tray > 0)
+            used.push_back(trays[t].Tray);
+    if (favourites.count() > 0) {
+        ListT<int> const& numbers = favourites[0].numbers;
+        for (int t = 0; t < trays.count(); ++t)
+            // A number the set already uses would put two trays on one station; the tray then takes
+            // the next free number below.
+            if (trays[t].Tray <= 0 && !isUsed(used, numbers[t]))
+                giveNumber(trays[t], numbers[t], used);
+    }
+    int next = 0;
+    for (int t = 0; t < trays.count(); ++t) {
+        if (trays[t].Tray > 0)
+            continue;
+        do
+            ++next;
+        while (isUsed(used, next));
+        giveNumber(trays[t], next, used);
+    }
+    if (trays.count() >= 2)
+        trays.quickAsc(0, trays.count() - 1, true);
+}
+
+int INSS_MaterialTrayProductionDaySetC::clienUp(int days)
+{
+    DateTimeC cutOff = INSS_now();
+    for (int i = 0; i < days; ++i)
+        cutOff.MinusDay();
+    int removed = 0;
+    for (int d = 0; d < this->days.count();) {
+        if (this->days[d].ProductionDay < cutOff) {
+            this->days.RemoveEntry(d);
+            ++removed;
+        } else {
+            ++d;
+        }
+    }
+    return removed;
 }
 
 INSS_MaterialTraySetC* INSS_MaterialTrayProductionDaySetC::getMaterialTraySet(unsigned id)

@@ -7,9 +7,12 @@
 // only when none can. A tray set is named by its insertion-set id, day index × 65,536 + set index.
 // Documents of one insertion set, envelope material and production type share a job qualifier id.
 //
-// What is here is what the parked-document records need: receiving letters, looking a set up by
-// its id and the job qualifier ids. Numbering the trays, ageing the days and the insertion-set file
-// come with the inserter component.
+// At the end of a run the trays of every used set are numbered, taking the numbers of an earlier set
+// with the same materials (a favourite) where there is one, so that the stations are loaded the same
+// way from day to day. Days 30 or more days old are dropped before a run's letters are received.
+#include <functional>
+#include <random>
+
 #include "core/DateTimeC.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
@@ -28,6 +31,13 @@ class INSS_ExceptionC
     StringC German;
 };
 
+// The current time as the tray store sees it; tests fix it to age days reproducibly.
+void INSS_setClock(std::function<DateTimeC()> clock);
+DateTimeC INSS_now();
+// The generator that spreads a letter's pieces over trays of one material. Seeded from the clock at
+// start-up; tests seed it to make tray choices reproducible. It shares no state with std::rand.
+std::minstd_rand& INSS_random();
+
 // One tray: the insertion it holds, its station number (0 or less: not yet given) and the pieces
 // fed from it.
 class INSS_MaterialTrayC
@@ -36,7 +46,13 @@ class INSS_MaterialTrayC
     MaterialC Material;
     int Tray = 0;
     int Counter = 0;
+
+    // Trays sort by station number only.
+    bool operator<(INSS_MaterialTrayC const& other) const { return Tray < other.Tray; }
 };
+
+class INSS_MaterialTrayProductionDaySetC;
+class INSS_Helper_FavoritC;
 
 class INSS_MaterialTraySetC
 {
@@ -48,8 +64,32 @@ class INSS_MaterialTraySetC
     // when the letter needs more than maxTrays trays.
     void reception(MaterialsC& insertions, int maxTrays, bool condense);
 
+    // Whether a tray has no station number yet.
+    bool hasUnspecifedTrays() const;
+    // Numbers the trays that have none, from a favourite of the store where there is one, else with
+    // the lowest free numbers, and sorts the trays by number.
+    void specifyTrays(INSS_MaterialTrayProductionDaySetC& store);
+    // Whether every tray of this set finds its own tray of the same material (and number, when it has
+    // one) in the candidate; the found numbers go into the record in this set's tray order.
+    bool isMaterialTraySetAFavorit(INSS_MaterialTraySetC const& candidate,
+                                   INSS_Helper_FavoritC& record) const;
+
     ListT<INSS_MaterialTrayC> trays;
     int Counter = 0; // letters received
+};
+
+// A favourite's tray numbers, one per tray of the set being numbered, and its rank.
+class INSS_Helper_FavoritC
+{
+  public:
+    // Ordered by rank, then by the count of numbers.
+    bool operator<(INSS_Helper_FavoritC const& other) const
+    {
+        return rank < other.rank || numbers.count() < other.numbers.count();
+    }
+
+    ListT<int> numbers;
+    int rank = 0;
 };
 
 class INSS_MaterialTrayProductionDayC
@@ -92,6 +132,9 @@ class INSS_MaterialTrayProductionDaySetC
     int set(MaterialsC& insertions, StringC const& productionKey, DateTimeC const& date, int maxTrays, bool condense);
     // The tray set of an insertion-set id, null when the id addresses none.
     INSS_MaterialTraySetC* getMaterialTraySet(unsigned id);
+    // Removes the production days older than `days` days back from now (each step back lands on
+    // 11:00) and returns how many went.
+    int clienUp(int days);
 
     // Empty again, as at start-up. For tests.
     void reset() { *this = INSS_MaterialTrayProductionDaySetC(); }
