@@ -18,6 +18,9 @@
 #include "core/StringC.h"
 #include "inserter/MaterialC.h"
 
+class XML_Bit;
+class BytestringC;
+
 // What the tray store throws when a letter cannot be fed.
 class INSS_ExceptionC
 {
@@ -49,6 +52,10 @@ class INSS_MaterialTrayC
 
     // Trays sort by station number only.
     bool operator<(INSS_MaterialTrayC const& other) const { return Tray < other.Tray; }
+
+    // The element of the insertion-set file, appended to `parent`; set reads one back.
+    XML_Bit* toXMLBit(XML_Bit& parent) const;
+    void set(XML_Bit& element);
 };
 
 class INSS_MaterialTrayProductionDaySetC;
@@ -74,6 +81,9 @@ class INSS_MaterialTraySetC
     bool isMaterialTraySetAFavorit(INSS_MaterialTraySetC const& candidate,
                                    INSS_Helper_FavoritC& record) const;
 
+    XML_Bit* toXMLBit(XML_Bit& parent) const;
+    void set(XML_Bit& element);
+
     ListT<INSS_MaterialTrayC> trays;
     int Counter = 0; // letters received
 };
@@ -97,6 +107,9 @@ class INSS_MaterialTrayProductionDayC
   public:
     // The set index of the tray set that receives the letter: the first that can, else a new one.
     int set(MaterialsC& insertions, int maxTrays, bool condense);
+
+    XML_Bit* toXMLBit(XML_Bit& parent) const;
+    void set(XML_Bit& element);
 
     ListT<INSS_MaterialTraySetC> sets;
     StringC ProductionType; // the production key
@@ -135,6 +148,16 @@ class INSS_MaterialTrayProductionDaySetC
     // Removes the production days older than `days` days back from now (each step back lands on
     // 11:00) and returns how many went.
     int clienUp(int days);
+
+    // The insertion-set file. Reading replaces the days and the last job qualifier id (the run's
+    // entries stay); both throw INSS_ExceptionC -5771 (file) or -5772 (content). Writing replaces
+    // the old file only when the new one is complete.
+    int readFile(StringC const& fileName);
+    int writeFile(StringC const& fileName);
+    StringC toXMLString() const;
+    int setFromXMLString(BytestringC const& xml);
+    XML_Bit* toXMLBit(XML_Bit& parent) const;
+    void set(XML_Bit& element);
 
     // Empty again, as at start-up. For tests.
     void reset() { *this = INSS_MaterialTrayProductionDaySetC(); }
