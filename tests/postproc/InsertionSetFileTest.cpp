@@ -32,6 +32,16 @@ std::string fileBytes(std::filesystem::path const& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Judged by xmllint: well-formed and valid by the schema of the file's element table.
+bool validBySchema(std::filesystem::path const& path)
+{
+    std::string const schema =
+        (std::filesystem::path(BREVANTIS_SOURCE_DIR) / "tests/data/postproc/insertionset.xsd").string();
+    std::string const command =
+        "xmllint --noout --schema '" + schema + "' '" + path.string() + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
 // The code and English text of what `action` throws; code 0 when it throws nothing.
 template <class F> std::pair<int, std::string> thrown(F action)
 {
@@ -101,6 +111,7 @@ TEST_F(InsertionSetFile, AnEmptyStoreIsTheRootWithLastJobQualifierIdOnly)
                                "<MaterialTrayProductionDaySet>\n"
                                " <LastJobQualifierID>-1</LastJobQualifierID>\n"
                                "</MaterialTrayProductionDaySet>\n");
+    EXPECT_TRUE(validBySchema(path));
 }
 
 TEST_F(InsertionSetFile, AStoreWrittenAndReadBackIsTheSame)
@@ -115,8 +126,7 @@ TEST_F(InsertionSetFile, AStoreWrittenAndReadBackIsTheSame)
               std::string::npos);
     EXPECT_NE(written.find("\n  <MaterialTraySet>\n   <Counter>0</Counter>\n  </MaterialTraySet>\n"),
               std::string::npos);
-    std::string const lint = "xmllint --noout '" + path.string() + "' 2>/dev/null";
-    EXPECT_EQ(std::system(lint.c_str()), 0);
+    EXPECT_TRUE(validBySchema(path));
 
     INSS_MaterialTrayProductionDaySetC back;
     back.JobQualifierIDs.FindOrCreate(7, text("ENV"), text("STD"));
