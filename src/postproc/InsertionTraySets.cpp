@@ -232,9 +232,13 @@ bool INSS_MaterialTraySetC::isMaterialTraySetAFavorit(INSS_MaterialTraySetC cons
 {
     // Each candidate tray serves one tray only: two trays of one material sharing a station would
     // leave a letter one insertion short.
-    std::vector<bool> claimed(static_cast<size_t>(candidate.trays.count()), false);
-    for (int t = 0; t < trays.count(); ++t) {
+    // So a candidate with fewer trays than this set can be no favourite, and the first tray without
+    // a match settles it.
+    bool matched = candidate.trays.count() >= trays.count();
+    std::vector<bool> claimed(matched ? static_cast<size_t>(candidate.trays.count()) : 0u, false);
+    for (int t = 0; matched && t < trays.count(); ++t) {
         INSS_MaterialTrayC const& tray = trays[t];
+        matched = false;
         for (int c = 0; c < candidate.trays.count(); ++c) {
             INSS_MaterialTrayC const& other = candidate.trays[c];
             if (claimed[static_cast<size_t>(c)] || other.Material.MaterialID != tray.Material.MaterialID)
@@ -243,10 +247,11 @@ bool INSS_MaterialTraySetC::isMaterialTraySetAFavorit(INSS_MaterialTraySetC cons
                 continue;
             claimed[static_cast<size_t>(c)] = true;
             record.numbers.Add(other.Tray);
+            matched = true;
             break;
         }
     }
-    if (record.numbers.count() == trays.count())
+    if (matched && record.numbers.count() == trays.count())
         return true;
     record.numbers.Flush();
     record.rank = 0;
