@@ -90,12 +90,45 @@ int64_t expand(MaterialsC& insertions, int maxTrays, bool condense)
                           StringC(static_cast<long long>(pieces), 10), StringC(maxTrays, 10), StringC(), StringC());
 }
 
+// The tray positions claimed by the pieces of one letter. Every set of a day is tried for every
+// letter, so the usual few trays are kept in one word rather than on the heap.
+class ClaimedTrays
+{
+  public:
+    explicit ClaimedTrays(int trays) : count_(trays)
+    {
+        if (trays > 64)
+            more_.resize(static_cast<size_t>(trays - 64), false);
+    }
+    bool operator[](int t) const
+    {
+        return t < 64 ? (bits_ >> t & 1u) != 0 : more_[static_cast<size_t>(t - 64)];
+    }
+    void claim(int t)
+    {
+        if (t < 64)
+            bits_ |= uint64_t{1} << t;
+        else
+            more_[static_cast<size_t>(t - 64)] = true;
+    }
+    void grow()
+    {
+        if (++count_ > 64)
+            more_.push_back(false);
+    }
+
+  private:
+    uint64_t bits_ = 0;
+    std::vector<bool> more_;
+    int count_ = 0;
+};
+
 // The first tray of the material whose position no earlier piece of the letter has claimed; -1
 // when there is none. Each tray holds one material, so one claim flag per position serves all.
-int firstFreeTray(ListT<INSS_MaterialTrayC> const& trays, std::vector<bool> const& claimed, StringC const& id)
+int firstFreeTray(ListT<INSS_MaterialTrayC> const& trays, ClaimedTrays const& claimed, StringC const& id)
 {
     for (int t = 0; t < trays.count(); ++t)
-        if (!claimed[static_cast<size_t>(t)] && trays[t].Material.MaterialID == id)
+        if (!claimed[t] && trays[t].Material.MaterialID == id)
             return t;
     return -1;
 }
@@ -109,14 +142,17 @@ bool INSS_MaterialTraySetC::checkReceptivity(MaterialsC& insertions, int maxTray
         return false;
     if (pieces == 0)
         return trays.count() <= maxTrays;
-    std::vector<bool> claimed(static_cast<size_t>(trays.count()), false);
+    ClaimedTrays claimed(trays.count());
     int missing = 0;
     for (int i = 0; i < insertions.count(); ++i) {
         int const t = firstFreeTray(trays, claimed, insertions[i].MaterialID);
-        if (t < 0)
-            ++missing;
-        else
-            claimed[static_cast<size_t>(t)] = true;
+        if (t < 0) {
+            // A day holds many full sets; most are ruled out by the first pieces they lack.
+            if (++missing + trays.count() > maxTrays)
+                return false;
+        } else {
+            claimed.claim(t);
+        }
     }
     return missing + trays.count() <= maxTrays;
 }
@@ -130,13 +166,13 @@ void INSS_MaterialTraySetC::reception(MaterialsC& insertions, int maxTrays, bool
         ++Counter;
         return;
     }
-    std::vector<bool> claimed(static_cast<size_t>(trays.count()), false);
+    ClaimedTrays claimed(trays.count());
     std::vector<int> candidates;
     for (int i = 0; i < insertions.count(); ++i) {
         MaterialC const& piece = insertions[i];
         candidates.clear();
         for (int t = 0; t < trays.count(); ++t)
-            if (!claimed[static_cast<size_t>(t)] && trays[t].Material.MaterialID == piece.MaterialID)
+            if (!claimed[t] && trays[t].Material.MaterialID == piece.MaterialID)
                 candidates.push_back(t);
         int chosen;
         if (!candidates.empty()) {
@@ -150,9 +186,9 @@ void INSS_MaterialTraySetC::reception(MaterialsC& insertions, int maxTrays, bool
             tray.Material.No = 1;
             tray.Material.Tray = StringC();
             chosen = trays.count() - 1;
-            claimed.push_back(false);
+            claimed.grow();
         }
-        claimed[static_cast<size_t>(chosen)] = true;
+        claimed.claim(chosen);
         trays[chosen].Counter += piece.No;
     }
     ++Counter;
@@ -235,17 +271,17 @@ bool INSS_MaterialTraySetC::isMaterialTraySetAFavorit(INSS_MaterialTraySetC cons
     // So a candidate with fewer trays than this set can be no favourite, and the first tray without
     // a match settles it.
     bool matched = candidate.trays.count() >= trays.count();
-    std::vector<bool> claimed(matched ? static_cast<size_t>(candidate.trays.count()) : 0u, false);
+    ClaimedTrays claimed(matched ? candidate.trays.count() : 0);
     for (int t = 0; matched && t < trays.count(); ++t) {
         INSS_MaterialTrayC const& tray = trays[t];
         matched = false;
         for (int c = 0; c < candidate.trays.count(); ++c) {
             INSS_MaterialTrayC const& other = candidate.trays[c];
-            if (claimed[static_cast<size_t>(c)] || other.Material.MaterialID != tray.Material.MaterialID)
+            if (claimed[c] || other.Material.MaterialID != tray.Material.MaterialID)
                 continue;
             if (tray.Tray > 0 && other.Tray != tray.Tray)
                 continue;
-            claimed[static_cast<size_t>(c)] = true;
+            claimed.claim(c);
             record.numbers.Add(other.Tray);
             matched = true;
             break;
