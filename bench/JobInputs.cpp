@@ -36,6 +36,10 @@
 
 namespace {
 
+using pdfin_bench::cpuSeconds;
+using pdfin_bench::measureRead;
+using pdfin_bench::Reading;
+
 constexpr int kPages = 10000;
 constexpr int kLargeJob = 100000;
 constexpr double kMaxJobRatio = 1.3;
@@ -52,14 +56,6 @@ long documentsSeen = 0;
 void countDocument(Document&)
 {
     ++documentsSeen;
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // --- the inputs ------------------------------------------------------------------------------------
@@ -159,26 +155,6 @@ int readInput(const std::string& what, const std::string& path, long expected, c
     }
     std::ofstream(timing) << cpuSeconds() - start << '\n';
     return documentsSeen == expected ? 0 : 1;
-}
-
-// A reading in a process of its own: its peak memory, and the processor time of the reading alone
-// (without starting and ending the process), which comes back through a file.
-struct Reading {
-    double seconds = 0;
-    double peakMb = 0;
-    int status = -1;
-};
-
-Reading measureRead(const std::string& self, const std::string& what, const std::string& path, long expected)
-{
-    const std::string timing = path + ".time";
-    const pdfin_bench::ChildRun run =
-        pdfin_bench::runMeasured({self, what, path, std::to_string(expected), timing}, /*quiet=*/true);
-    Reading reading{0, run.peakMb, run.status};
-    std::ifstream in(timing);
-    in >> reading.seconds;
-    std::filesystem::remove(timing);
-    return reading;
 }
 
 void report(const char* what, long count, const Reading& run)

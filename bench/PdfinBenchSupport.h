@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -162,6 +163,35 @@ inline std::optional<BenchFiles> prepareDocument(int argc, char** argv, const st
     }
     std::printf("%s: %d pages, two columns of body text in four fonts\n", name.c_str(), files.pages);
     return files;
+}
+
+// The processor time this process has used so far, user and system.
+inline double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A reading in a process of its own: its peak memory, and the processor time of the reading alone
+// (without starting and ending the process), which the child writes to `<path>.time`.
+struct Reading {
+    double seconds = 0;
+    double peakMb = 0;
+    int status = -1;
+};
+
+// Runs `self what path expected <path>.time` and collects its reading.
+inline Reading measureRead(const std::string& self, const std::string& what, const std::string& path, long expected)
+{
+    const std::string timing = path + ".time";
+    const ChildRun run = runMeasured({self, what, path, std::to_string(expected), timing}, /*quiet=*/true);
+    Reading reading{0, run.peakMb, run.status};
+    std::ifstream in(timing);
+    in >> reading.seconds;
+    std::filesystem::remove(timing);
+    return reading;
 }
 
 } // namespace pdfin_bench
