@@ -75,6 +75,7 @@ class SettlingTest : public postage_test::PostageTest
         m.KundenNrOptimierer = StringC(u"5012345670");
         m.KundenID = StringC(u"K77");
         m.KundeIst = MandantC::kRolePayer;
+        m.KundenName = StringC(u"Zahl AG, Hauptstr. 1, 53113 Bonn");
         m.ZahlerAdresse = address(u"Zahl AG", u"Hauptstr.", u"1", u"53113", u"Bonn");
         m.ZahlerAdresse.Telefon = StringC(u"0228 123");
         m.AbsenderAdresse = address(u"Send GmbH", u"Nebenweg", u"2", u"50667", u"Koeln");
