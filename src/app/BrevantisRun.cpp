@@ -30,6 +30,7 @@
 #include "document/RunGlobals.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFFileC.h"
+#include "postage/OrderFiles.h"
 #include "postproc/ProductionSplitC.h"
 #include "statements/EstimatePCI.h"
 #include "statements/ILocales.h"
@@ -297,10 +298,12 @@ class BrevantisRun
 
     void writePostageStore()
     {
-        if (!postageIsOn() || RunServices.writePostageStore == nullptr)
-            return;
-        RunServices.writePostageStore();
-        DoSleep(kPostagePauseSeconds);
+        if (postageIsOn() && RunServices.writePostageStore != nullptr) {
+            RunServices.writePostageStore();
+            DoSleep(kPostagePauseSeconds);
+        }
+        // Order files announce what the store now holds: they get their names only after it.
+        GlOrderFiles.publish();
     }
 
     int argc_;

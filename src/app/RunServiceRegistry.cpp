@@ -1,6 +1,7 @@
 #include "app/RunServiceRegistry.h"
 
 #include "app/CalcAddressFunction.h"
+#include "app/CalcPostageRegistration.h"
 #include "app/DesignRegistryAdapter.h"
 #include "app/DocumentDesignsAdapter.h"
 #include "app/FrankingService.h"
@@ -83,6 +84,7 @@ void registerRunServices()
     registerCalcPdfFunctions();
     registerCalcTransPromoFunctions();
     registerCalcAddressFunction();
+    registerCalcPostage();
     registerCalcChartTableFunction();
     BarcodesIniReader = Read_Barcodes;
     ProductionSplitIniReader = Read_ProductionSplit;
