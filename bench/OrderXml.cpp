@@ -123,7 +123,10 @@ Entgeltabrechnung letterStatement(int number)
 class BenchPackingTree : public PaketierungsBaumC, public OrderPackingView
 {
   public:
-    std::unique_ptr<PaketierungsBaumC> clone() const override { return std::make_unique<BenchPackingTree>(*this); }
+    std::unique_ptr<PaketierungsBaumC> clone() const override
+    {
+        return std::make_unique<BenchPackingTree>(*this);
+    }
     void readChild(LineReaderC&) override {}
     void write(std::ostream&, const StringC&) const override {}
     int palletCount() const override { return kPallets; }
@@ -200,8 +203,8 @@ BENCHMARK(BM_PostingReceipt)->Name("receipt")->Unit(benchmark::kMicrosecond);
 class SettlingFacade : public StatementActionsI
 {
   public:
-    dp_dvEntgeltAbrechnungenProtokolle& ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& list,
-                                                                      bool) override
+    dp_dvEntgeltAbrechnungenProtokolle&
+    ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& list, bool) override
     {
         list.Flush();
         for (int i = 0; i < GlEntgeltabrechnungen.count(); ++i) {
@@ -213,20 +216,21 @@ class SettlingFacade : public StatementActionsI
         return list;
     }
     dp_dvEntgeltAbrechnungProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle& result,
-                                                                  StringC& eaid, StringC const&, bool, bool, bool,
-                                                                  bool, bool, StringC const&) override
+                                                                  StringC& eaid, StringC const&, bool, bool,
+                                                                  bool, bool, bool, StringC const&) override
     {
         Entgeltabrechnung& s = GlEntgeltabrechnungen[GlEntgeltabrechnungen.getIndexUeberEAID(eaid)];
         result.OK = true;
         result.Kennzeichen = StringC(u"EAB_") + StringC(s.Nummer, 10);
-        result.Protokolle.AddAsPointer(new dp_ProtokollC(s.EndgeltabrechungProtokoll(1), StringC(u"ENTGELTABRECHNUNG"),
-                                                         eaid, StringC(u"BRIEFPOST")));
+        result.Protokolle.AddAsPointer(new dp_ProtokollC(
+            s.EndgeltabrechungProtokoll(1), StringC(u"ENTGELTABRECHNUNG"), eaid, StringC(u"BRIEFPOST")));
         result.XMLKennzeichen = StringC(u"AM_") + StringC(s.Nummer, 10);
         result.XML = s.XML_Datenaustausch(StringC(u"ABRECHNEN"), StringC());
         return result;
     }
-    dp_dvEntgeltAbrechnungenProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results,
-                                                                    StringC, StringC const&, bool, bool) override
+    dp_dvEntgeltAbrechnungenProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC, StringC const&, bool,
+                                bool) override
     {
         return results;
     }
@@ -251,8 +255,8 @@ void billAll()
     JFStatementListReferenceList scopes;
     scopes.AddAsRefernce(StringC(u"LOCAL"), &doc, false);
     PNC root;
-    root.BuildPNStructur(StringC(u"X = DPDVFREI('*', 'ABRECHNEN', 'FILE,XML', 'PATH=") + GlOutputInterface.outputPath +
-                             StringC(u"')"),
+    root.BuildPNStructur(StringC(u"X = DPDVFREI('*', 'ABRECHNEN', 'FILE,XML', 'PATH=") +
+                             GlOutputInterface.outputPath + StringC(u"')"),
                          StringC());
     benchmark::DoNotOptimize(root.ProcessDirect(scopes));
     GlOrderFiles.publish();
@@ -277,7 +281,8 @@ double keptByStatements()
     double bytes = 0;
     for (int i = 0; i < GlEntgeltabrechnungen.count(); ++i) {
         const Entgeltabrechnung& s = GlEntgeltabrechnungen[i];
-        for (const StringC* text : {&s.Protokoll, &s.Nachrichtenreferenz, &s.Uebertrager, &s.EinlieferTagZeit})
+        for (const StringC* text :
+             {&s.Protokoll, &s.Nachrichtenreferenz, &s.Uebertrager, &s.EinlieferTagZeit})
             bytes += text->is_used() ? 2.0 * (text->length() + 1) + 32 : 0;
     }
     return bytes;

@@ -16,25 +16,27 @@ constexpr int kNotSupportedExitCode = -110;
 class FacadeStatementActions final : public StatementActionsI
 {
   public:
-    dp_dvEntgeltAbrechnungenProtokolle& ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& list,
-                                                                      bool onlyOpen) override
+    dp_dvEntgeltAbrechnungenProtokolle&
+    ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& list, bool onlyOpen) override
     {
         return dpf->ListeAllerEntgeltabrechnungen(list, onlyOpen);
     }
     dp_dvEntgeltAbrechnungProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle& result,
-                                                                  StringC& eaid, StringC const& action, bool xml,
-                                                                  bool reports, bool shipmentPlans, bool presortList,
-                                                                  bool packingPlans, StringC const& options) override
+                                                                  StringC& eaid, StringC const& action,
+                                                                  bool xml, bool reports, bool shipmentPlans,
+                                                                  bool presortList, bool packingPlans,
+                                                                  StringC const& options) override
     {
-        return dpf->EntgeltabrechnunsManagement(result, eaid, action, xml, reports, shipmentPlans, presortList,
-                                                packingPlans, options);
+        return dpf->EntgeltabrechnunsManagement(result, eaid, action, xml, reports, shipmentPlans,
+                                                presortList, packingPlans, options);
     }
-    dp_dvEntgeltAbrechnungenProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle&, StringC,
-                                                                    StringC const& action, bool, bool) override
+    dp_dvEntgeltAbrechnungenProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle&,
+                                                                    StringC, StringC const& action, bool,
+                                                                    bool) override
     {
         SysLog.Exit2(kNotSupportedExitCode, StringC(u"DPDVFREI action '%1%' is not supported yet"),
-                     StringC(u"Die DPDVFREI-Aktion '%1%' wird noch nicht unterstuetzt"), action, StringC(), StringC(),
-                     StringC());
+                     StringC(u"Die DPDVFREI-Aktion '%1%' wird noch nicht unterstuetzt"), action, StringC(),
+                     StringC(), StringC());
         __builtin_unreachable();
     }
 };

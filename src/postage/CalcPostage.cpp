@@ -18,14 +18,20 @@ constexpr int kFileExitCode = -32;
 
 CalcPostageServices services;
 
-enum ActionCode { Abrechnen = 0, Stornieren = 1, Protokoll = 2, Konsolidieren = 4, KonsolProtokoll = 5,
-                  Rekonsolidieren = 6 };
+enum ActionCode {
+    Abrechnen = 0,
+    Stornieren = 1,
+    Protokoll = 2,
+    Konsolidieren = 4,
+    KonsolProtokoll = 5,
+    Rekonsolidieren = 6
+};
 
 // The call's settings from its arguments.
 struct Request
 {
-    StringC ids;    // as evaluated
-    StringC action; // trimmed, upper-cased
+    StringC ids;     // as evaluated
+    StringC action;  // trimmed, upper-cased
     StringC options; // as evaluated
     int code = Abrechnen;
     bool xml = false;
@@ -129,8 +135,9 @@ void logText(const StringC& text)
 }
 
 // Where a report or order file is put: the registered name and type depend on -VOL.
-void stageOrEnd(const StringC& path, const BytestringC& bytes, const StringC& baseName, const StringC& extension,
-                const StringC& type, const char16_t* linkFileType, bool registered, const char16_t* failure)
+void stageOrEnd(const StringC& path, const BytestringC& bytes, const StringC& baseName,
+                const StringC& extension, const StringC& type, const char16_t* linkFileType, bool registered,
+                const char16_t* failure)
 {
     const bool volume = registered && services.volumeFiles && services.volumeFiles();
     StringC name = registered && !volume ? baseName + extension : StringC();
@@ -139,11 +146,13 @@ void stageOrEnd(const StringC& path, const BytestringC& bytes, const StringC& ba
     if (!volume)
         return;
     const StringC linkPath = GlOutputInterface.outputPath + baseName + u".vol";
-    if (!GlOrderFiles.stageLinkFile(linkPath, GetFullFileName(path), StringC(linkFileType), baseName + u".vol"))
+    if (!GlOrderFiles.stageLinkFile(linkPath, GetFullFileName(path), StringC(linkFileType),
+                                    baseName + u".vol"))
         SysLog.Exit(kFileExitCode, StringC(failure), linkPath, StringC(), StringC(), StringC());
 }
 
-void writeReportFile(const Request& request, const dp_dvEntgeltAbrechnungProtokolle& result, bool consolidation)
+void writeReportFile(const Request& request, const dp_dvEntgeltAbrechnungProtokolle& result,
+                     bool consolidation)
 {
     const StringC path = request.path + result.Kennzeichen + (consolidation ? u".kon" : u".eab");
     std::string bytes;
@@ -157,10 +166,11 @@ void writeReportFile(const Request& request, const dp_dvEntgeltAbrechnungProtoko
     content.append(bytes.data(), static_cast<int>(bytes.size()));
     const bool registered =
         !consolidation && (!request.path.is_used() || request.path == GlOutputInterface.outputPath);
-    stageOrEnd(path, content, result.Kennzeichen, StringC(u".eab"), StringC(u"application/eab"), u"DPDVFREI_EAB",
-               registered,
-               consolidation ? u"Fehler beim Erstellen des Konsolidierungs-Files fuer die DP-DV-Konsolidierung '%1%'"
-                             : u"Fehler beim Erstellen des Rechnungs-Files fuer die DP-DV-Freimachung '%1%'");
+    stageOrEnd(path, content, result.Kennzeichen, StringC(u".eab"), StringC(u"application/eab"),
+               u"DPDVFREI_EAB", registered,
+               consolidation
+                   ? u"Fehler beim Erstellen des Konsolidierungs-Files fuer die DP-DV-Konsolidierung '%1%'"
+                   : u"Fehler beim Erstellen des Rechnungs-Files fuer die DP-DV-Freimachung '%1%'");
 }
 
 void writeOrderFile(const dp_dvEntgeltAbrechnungProtokolle& result, bool consolidation)
@@ -168,7 +178,8 @@ void writeOrderFile(const dp_dvEntgeltAbrechnungProtokolle& result, bool consoli
     const StringC path = GlOutputInterface.outputPath + result.XMLKennzeichen + u".xml";
     BytestringC bytes;
     bytes.encodeUTF8Replacing(result.XML, false);
-    stageOrEnd(path, bytes, result.XMLKennzeichen, StringC(u".xml"), StringC(u"application/xml"), u"DPDVFREI", true,
+    stageOrEnd(path, bytes, result.XMLKennzeichen, StringC(u".xml"), StringC(u"application/xml"), u"DPDVFREI",
+               true,
                consolidation ? u"Fehler beim Erstellen des EDI-XML-Files fuer die DP-DV-Konsolidierung '%1%'"
                              : u"Fehler beim Erstellen des EDI-XML-Files fuer die DP-DV-Freimachung '%1%'");
 }
@@ -188,7 +199,8 @@ void takeResult(const Request& request, const dp_dvEntgeltAbrechnungProtokolle& 
         writeOrderFile(result, consolidation);
 }
 
-void addPositions(const JFStatementListReferenceList& scopes, const dp_ProtokolleC& reports, bool withShipmentKind)
+void addPositions(const JFStatementListReferenceList& scopes, const dp_ProtokolleC& reports,
+                  bool withShipmentKind)
 {
     JFStatementList* target = nullptr;
     for (int i = 0; i < scopes.Size() && !target; ++i) {
@@ -225,29 +237,33 @@ int statementRoad(const Request& request, const JFStatementListReferenceList& sc
             if (request.code == Protokoll && listing[s].Status == 0)
                 continue;
             if (request.code == Stornieren && !request.xml) {
-                SysLog.Error(StringC(u"DPDV-Warnung: Ein Storno einer Entgeltabrechnung geht nur bei XML-faehigen "
-                                     u"Entgeltabrechngen wenn XML aktiv ist"),
-                             StringC(), StringC(), StringC(), StringC());
+                SysLog.Error(
+                    StringC(u"DPDV-Warnung: Ein Storno einer Entgeltabrechnung geht nur bei XML-faehigen "
+                            u"Entgeltabrechngen wenn XML aktiv ist"),
+                    StringC(), StringC(), StringC(), StringC());
                 continue;
             }
             dp_dvEntgeltAbrechnungProtokolle result;
             StringC eaid = listing[s].EAID;
-            services.actions->EntgeltabrechnunsManagement(result, eaid, request.action, request.xml,
-                                                          request.position || request.file, request.shipmentPlans,
-                                                          request.presortList, request.packingPlans, request.options);
+            services.actions->EntgeltabrechnunsManagement(
+                result, eaid, request.action, request.xml, request.position || request.file,
+                request.shipmentPlans, request.presortList, request.packingPlans, request.options);
             if (!result.OK)
-                SysLog.Exit(kActionFailedExitCode, StringC(u"%1%"), result.Meldung, StringC(), StringC(), StringC());
+                SysLog.Exit(kActionFailedExitCode, StringC(u"%1%"), result.Meldung, StringC(), StringC(),
+                            StringC());
             ++count;
             takeResult(request, result, false, collected);
         }
     }
     if (count == 0) {
         if (request.ids.is_used())
-            SysLog.Warn(StringC(u"DPDVFrei: Fuer die EAIDs '%1%' konnte keine Entgeltabrechnung gefunden werden"),
-                        request.ids, StringC(), StringC(), StringC());
+            SysLog.Warn(
+                StringC(u"DPDVFrei: Fuer die EAIDs '%1%' konnte keine Entgeltabrechnung gefunden werden"),
+                request.ids, StringC(), StringC(), StringC());
         else
-            SysLog.Warn(StringC(u"DPDVFrei: Es konnte keine Entgeltabrechnung fuer die Aktion '%1%' gefunden werden"),
-                        request.action, StringC(), StringC(), StringC());
+            SysLog.Warn(
+                StringC(u"DPDVFrei: Es konnte keine Entgeltabrechnung fuer die Aktion '%1%' gefunden werden"),
+                request.action, StringC(), StringC(), StringC());
     }
     if (request.position)
         addPositions(scopes, collected, true);
@@ -257,17 +273,19 @@ int statementRoad(const Request& request, const JFStatementListReferenceList& sc
 int consolidationRoad(const Request& request, const JFStatementListReferenceList& scopes)
 {
     if ((request.code == Konsolidieren || request.code == Rekonsolidieren) && !request.xml) {
-        SysLog.Error(StringC(u"DPDV-Warnung: Eine Konsolidierung geht nur bei XML-faehigen Entgeltabrechngen wenn XML "
-                             u"aktiv ist"),
-                     StringC(), StringC(), StringC(), StringC());
+        SysLog.Error(
+            StringC(u"DPDV-Warnung: Eine Konsolidierung geht nur bei XML-faehigen Entgeltabrechngen wenn XML "
+                    u"aktiv ist"),
+            StringC(), StringC(), StringC(), StringC());
         return 0;
     }
     dp_dvEntgeltAbrechnungenProtokolle results;
     services.actions->EntgeltabrechnunsManagement(results, request.ids, request.action, request.xml,
                                                   request.position || request.file);
     if (results.count() == 0) {
-        SysLog.Warn(StringC(u"DPDVFrei: Es konnte keine Konsolidierung fuer die Aktion '%1%' gefunden werden"),
-                    request.action, StringC(), StringC(), StringC());
+        SysLog.Warn(
+            StringC(u"DPDVFrei: Es konnte keine Konsolidierung fuer die Aktion '%1%' gefunden werden"),
+            request.action, StringC(), StringC(), StringC());
         return 0;
     }
     dp_ProtokolleC collected;
@@ -295,7 +313,8 @@ const char16_t* finalLine(int code)
     case Konsolidieren:
         return u"Es wurden %1% Konsolidierungsabrechnungen der DP-DV-Freimachung ausgegeben";
     case KonsolProtokoll:
-        return u"Es wurden fuer %1% Konsolidierungsabrechnungen der DP-DV-Freimachung die Protokolle ausgegeben";
+        return u"Es wurden fuer %1% Konsolidierungsabrechnungen der DP-DV-Freimachung die Protokolle "
+               u"ausgegeben";
     default:
         return nullptr;
     }
@@ -315,7 +334,8 @@ void evalDpdvFrei(CalcCall& call)
     request.code = actionCode(request.action, request.ids);
 
     const bool statements = request.code <= Protokoll;
-    const int count = statements ? statementRoad(request, call.scopes()) : consolidationRoad(request, call.scopes());
+    const int count =
+        statements ? statementRoad(request, call.scopes()) : consolidationRoad(request, call.scopes());
     if (count != 0)
         if (const char16_t* line = finalLine(request.code))
             SysLog.Log(StringC(line), StringC(count, 10), StringC(), StringC(), StringC());
@@ -324,8 +344,8 @@ void evalDpdvFrei(CalcCall& call)
 
 void evalDpdvRechnung(CalcCall&)
 {
-    SysLog.Error(StringC(u"Die Funktion DPDV_Rechnung ist nicht mehr unterstuetzt. Bitte benutzen DPDVFrei"), StringC(),
-                 StringC(), StringC(), StringC());
+    SysLog.Error(StringC(u"Die Funktion DPDV_Rechnung ist nicht mehr unterstuetzt. Bitte benutzen DPDVFrei"),
+                 StringC(), StringC(), StringC(), StringC());
 }
 
 } // namespace

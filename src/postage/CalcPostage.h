@@ -6,22 +6,26 @@
 #include "core/StringC.h"
 #include "postage/StatementResults.h"
 
-// The statement actions as DPDVFREI calls them; the driver installs the postage facade's.
+// The statement actions as DPDVFREI calls them: a part of the postage facade (`dp_dvfrei`), which
+// the driver installs.
 class StatementActionsI
 {
   public:
     virtual ~StatementActionsI() = default;
-    // Every stored statement with its status and EAID, in store order (all of them unless `onlyOpen`).
-    virtual dp_dvEntgeltAbrechnungenProtokolle& ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& list,
-                                                                              bool onlyOpen) = 0;
-    // One action on the statement of the EAID.
-    virtual dp_dvEntgeltAbrechnungProtokolle& EntgeltabrechnunsManagement(
-        dp_dvEntgeltAbrechnungProtokolle& result, StringC& eaid, StringC const& action, bool xml, bool reports,
-        bool shipmentPlans, bool presortList, bool packingPlans, StringC const& options) = 0;
-    // A consolidation action on what the comma-separated ids name.
-    virtual dp_dvEntgeltAbrechnungenProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results,
-                                                                            StringC ids, StringC const& action,
-                                                                            bool xml, bool reports) = 0;
+    // Every stored statement with its status and EAID, in store order (only the open ones with
+    // `onlyOpen`); the list is emptied first.
+    virtual dp_dvEntgeltAbrechnungenProtokolle&
+    ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& list, bool onlyOpen) = 0;
+    // One action ("ABRECHNEN", "STORNIEREN", "PROTOKOLL") on the statement of the EAID.
+    virtual dp_dvEntgeltAbrechnungProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle& result, StringC& eaid,
+                                StringC const& action, bool xml, bool reports, bool shipmentPlans,
+                                bool presortList, bool packingPlans, StringC const& options) = 0;
+    // A consolidation action ("KONSOLIDIEREN", "REKONSOLIDIEREN", "PROTOKOLL",
+    // "KONSOLIDIERUNGSPROTOKOLL") on the statements and consolidations the comma-separated ids name.
+    virtual dp_dvEntgeltAbrechnungenProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC ids,
+                                StringC const& action, bool xml, bool reports) = 0;
 };
 
 // What DPDVFREI needs of the run: the facade and the -VOL switch (link files beside order files).

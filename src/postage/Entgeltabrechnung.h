@@ -86,12 +86,14 @@ class Entgeltabrechnung
     StringC EndgeltabrechungProtokoll(int storedSwitch);
     StringC EndgeltabrechungProtokollBriefPostInland(int storedSwitch);
     StringC EndgeltabrechungProtokollBriefPostInlandSendungsart(const StringC& sendungsart, int& pieces,
-                                                                DecimalFloat& amount, DecimalFloat& onePercent);
+                                                                DecimalFloat& amount,
+                                                                DecimalFloat& onePercent);
     DecimalFloat EndgeltabrechungProtokollBriefPostInland200Ermaessigung() const;
     StringC EndgeltabrechungProtokollBriefPostAusland(int storedSwitch);
     StringC EndgeltabrechungProtokollBriefPostAuslandSendungsart(bool europa, bool eu, bool luft,
                                                                  const StringC& sendungsart, int& pieces,
-                                                                 DecimalFloat& amount, DecimalFloat& onePercent);
+                                                                 DecimalFloat& amount,
+                                                                 DecimalFloat& onePercent);
 
     // The order message of an action ("ABRECHNEN", "AENDERN", "STORNIEREN") for the order management
     // (OrderXml*.cpp); it advances the message counters and writes the statement fields the message
@@ -101,7 +103,8 @@ class Entgeltabrechnung
     XML_Bit* AenderungXMLBriefPost(StringC& messageNumber);
     XML_Bit* StornierungXML(StringC& messageNumber);
     XML_Bit* buildMsgHeader(StringC& messageNumber);
-    XML_Bit* buildOrderHeader(StringC& messageNumber, const StringC& orderType, bool stateAK, bool keepReference);
+    XML_Bit* buildOrderHeader(StringC& messageNumber, const StringC& orderType, bool stateAK,
+                              bool keepReference);
     XML_Bit* buildParties(StringC& messageNumber);
     XML_Bit* buildInduction(const StringC& action);
     static void AddZustelloptionIfApplicable(const MandantC& mandant, XML_Bit& orderHeader);

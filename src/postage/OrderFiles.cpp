@@ -34,7 +34,8 @@ std::string temporaryNameFor(const std::string& final, int sequence)
     const std::size_t slash = final.rfind('/');
     const std::string directory = slash == std::string::npos ? std::string() : final.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? final : final.substr(slash + 1);
-    return directory + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(sequence) + ".tmp";
+    return directory + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(sequence) +
+           ".tmp";
 }
 
 bool writeAll(int fd, const char* data, std::size_t size)
@@ -101,8 +102,8 @@ bool OrderFilesC::stageLinkFile(const StringC& path, const StringC& linkedPath, 
     document.pretty = true;
     document.children.AddAsPointer(new XML_Bit(u"FileLink", linkedPath));
     XML_Bit* variables = document.children.AddAsPointer(new XML_Bit(u"variables", u""));
-    XML_Bit* variable = variables->children.AddAsPointer(
-        new XML_Bit(StringC(u"variable"), StringC(u""), new XML_Attribut(StringC(u"name"), StringC(u"JZ_FileType"))));
+    XML_Bit* variable = variables->children.AddAsPointer(new XML_Bit(
+        StringC(u"variable"), StringC(u""), new XML_Attribut(StringC(u"name"), StringC(u"JZ_FileType"))));
     variable->children.AddAsPointer(new XML_Bit(u"value", fileType));
     BytestringC bytes;
     bytes.encodeUTF8Replacing(document.to_String(), false);
@@ -117,9 +118,10 @@ void OrderFilesC::publish()
         if (std::rename(files[i].temporary.c_str(), files[i].final.c_str()) != 0) {
             for (std::size_t j = i; j < files.size(); ++j)
                 ::unlink(files[j].temporary.c_str());
-            SysLog.Exit2(kFileExitCode, StringC(u"The postage order file '%1%' could not be put in place"),
-                         StringC(u"Die Auftragsdatei der DP-DV-Freimachung '%1%' konnte nicht abgelegt werden"),
-                         StringC::fromUtf8String(files[i].final), StringC(), StringC(), StringC());
+            SysLog.Exit2(
+                kFileExitCode, StringC(u"The postage order file '%1%' could not be put in place"),
+                StringC(u"Die Auftragsdatei der DP-DV-Freimachung '%1%' konnte nicht abgelegt werden"),
+                StringC::fromUtf8String(files[i].final), StringC(), StringC(), StringC());
         }
         if (files[i].registeredName.is_used())
             SysLog.statistic.addFile(files[i].registeredName, files[i].type, u'D', 0, 0);

@@ -13,8 +13,8 @@ class OrderPackingView
     // A node directly below the root whose kind is PALETTE.
     struct Pallet
     {
-        StringC Einteilung;  // empty when the node has none
-        int IstStapelbar = 0; // 2: stackable
+        StringC Einteilung;         // empty when the node has none
+        int IstStapelbar = 0;       // 2: stackable
         bool HasContainers = false; // containers below the pallet, all levels
         bool HasBundles = false;    // bundles below the pallet, all levels
         double GewichtGramm = 0;

@@ -67,7 +67,8 @@ StringC firstUnits(const StringC& text, int units)
 StringC fixed(double value, int decimals)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return StringC::fromUtf8String(std::string(buffer, result.ptr));
 }
 
@@ -310,8 +311,9 @@ XML_Bit* Entgeltabrechnung::buildInduction(const StringC& action)
         XML_Bit& address = add(*element, u"Address");
         const DPDVAdresseC& from = inducer.Adresse;
         const std::pair<const char16_t*, const StringC*> fields[] = {
-            {u"StreetName", &from.Strasse}, {u"StreetNumber", &from.Nummer}, {u"District", &from.Ortsteil},
-            {u"Zip", &from.PLZ},           {u"CityName", &from.Ort},        {u"CC", &from.ISOLand}};
+            {u"StreetName", &from.Strasse}, {u"StreetNumber", &from.Nummer},
+            {u"District", &from.Ortsteil},  {u"Zip", &from.PLZ},
+            {u"CityName", &from.Ort},       {u"CC", &from.ISOLand}};
         for (const auto& [name, value] : fields)
             if (value->is_used())
                 add(address, name, *value);
@@ -339,11 +341,12 @@ XML_Bit* Entgeltabrechnung::EndgeltabrechungXMLBriefPost(StringC& messageNumber)
             if (Preise[i].Sendungsart == u"INFOPOST" || Preise[i].Sendungsart == u"DIALOGPOST")
                 infoPostPrice = &Preise[i];
         if (!infoPostPrice)
-            exitWith(kInfoPostPriceMissingExitCode, u"DPDV-Fehler: bei der Bestimmung der InfoPost-Dimensionen");
+            exitWith(kInfoPostPriceMissingExitCode,
+                     u"DPDV-Fehler: bei der Bestimmung der InfoPost-Dimensionen");
         if (Inland != 0)
             for (int i = 0; i < Versandplaene.count(); ++i) {
-                Versandplaene[i].buildShipmentItemInfopostInland(*request, numberText, shipmentCounter, itemCounter,
-                                                                 *infoPostPrice, *this);
+                Versandplaene[i].buildShipmentItemInfopostInland(*request, numberText, shipmentCounter,
+                                                                 itemCounter, *infoPostPrice, *this);
                 Versandplaene[i].buildPackaging(*request, *this);
             }
         return request;
@@ -354,8 +357,8 @@ XML_Bit* Entgeltabrechnung::EndgeltabrechungXMLBriefPost(StringC& messageNumber)
     if (Inland != 0 && Konsolidierer.is_used()) {
         consolidator = GlKonsolVertragspartner.FindKonsolidierer(Konsolidierer);
         if (consolidator < 0)
-            exitWith(kConsolidatorMissingExitCode, u"DPDV-Fehler: Der Konsolidierer '%1%' konnte nicht gefunden werden.",
-                     Konsolidierer);
+            exitWith(kConsolidatorMissingExitCode,
+                     u"DPDV-Fehler: Der Konsolidierer '%1%' konnte nicht gefunden werden.", Konsolidierer);
         if (GlKonsolVertragspartner[consolidator].TeilleistungenAnmelden)
             StatusKonsolidierung = ANGEMELDET;
         if (Vertragstyp == 1)
@@ -370,8 +373,8 @@ XML_Bit* Entgeltabrechnung::EndgeltabrechungXMLBriefPost(StringC& messageNumber)
         else if (plan.Sendungsart == u"INFOBRIEF")
             plan.buildShipmentItemInfoBriefInland(*request, numberText, shipmentCounter, itemCounter);
         else
-            plan.buildShipmentItemBriefpostInland(*request, numberText, shipmentCounter, itemCounter, consolidator,
-                                                  contract, Mandant);
+            plan.buildShipmentItemBriefpostInland(*request, numberText, shipmentCounter, itemCounter,
+                                                  consolidator, contract, Mandant);
     }
     return request;
 }

@@ -35,8 +35,9 @@ inline constexpr int kInducerMissingExitCode = -8013;
 inline constexpr int kJoinedLettersExitCode = -8016;
 inline constexpr int kInfoPostPriceMissingExitCode = -8052;
 
-inline constexpr char16_t kMandantMissing[] = u"DPDV-Fehler: Konnte den Mandanten '%1%' fuer die Abrechnung nicht "
-                                              u"finden: Achtung es fehlt damit mindestens eine Rechnung.";
+inline constexpr char16_t kMandantMissing[] =
+    u"DPDV-Fehler: Konnte den Mandanten '%1%' fuer die Abrechnung nicht "
+    u"finden: Achtung es fehlt damit mindestens eine Rechnung.";
 inline constexpr char16_t kInducerMissing[] =
     u"DPDV-Freimachung: Der Einlieferer '%1%' aus der Entgeltabrechnung wurde nicht definiert.";
 

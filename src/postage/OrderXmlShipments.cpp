@@ -47,9 +47,10 @@ void addFormat(XML_Bit& shipment, const StringC& productName)
 void requireProductCode(int code, const StringC& type, const StringC& product)
 {
     if (code == 0)
-        exitWith(kProductCodeMissingExitCode,
-                 u"DPDV-Fehler: Fuer die XML-Abrechnung muessen die Produktcodes gepflegt sein. Produkt '%1% %2%'",
-                 type, product);
+        exitWith(
+            kProductCodeMissingExitCode,
+            u"DPDV-Fehler: Fuer die XML-Abrechnung muessen die Produktcodes gepflegt sein. Produkt '%1% %2%'",
+            type, product);
 }
 
 // The shipment's id from the message counter.
@@ -121,8 +122,8 @@ StringC description(const Versandplan& plan)
 }
 
 // The discount item of a letter plan handed to a consolidator that registers partial services.
-void addDiscountItem(XML_Bit& shipmentItem, int& itemID, int consolidator, const StringC& contract, int productCode,
-                     int count, int discountCode)
+void addDiscountItem(XML_Bit& shipmentItem, int& itemID, int consolidator, const StringC& contract,
+                     int productCode, int count, int discountCode)
 {
     int required = DPDVTeillesitungsVertragC::kNoMinimum;
     if (contract == u"BZA")
@@ -141,11 +142,12 @@ const OrderPackingView* packingOf(const Versandplan& plan)
         return nullptr;
     const auto* view = dynamic_cast<const OrderPackingView*>(tree);
     if (!view)
-        SysLog.Exit2(kNotSupportedExitCode,
-                     StringC(u"the packing tree of shipment plan '%1%' in the order XML is not supported yet"),
-                     StringC(u"Der Paketierungsbaum des Versandplans '%1%' im Auftrags-XML wird noch nicht "
-                             u"unterstuetzt"),
-                     number(plan.VersandplanID), StringC(), StringC(), StringC());
+        SysLog.Exit2(
+            kNotSupportedExitCode,
+            StringC(u"the packing tree of shipment plan '%1%' in the order XML is not supported yet"),
+            StringC(u"Der Paketierungsbaum des Versandplans '%1%' im Auftrags-XML wird noch nicht "
+                    u"unterstuetzt"),
+            number(plan.VersandplanID), StringC(), StringC(), StringC());
     return view;
 }
 
@@ -163,16 +165,17 @@ void Versandplan::buildShipmentItemBriefpostInland(XML_Bit& request, StringC& nu
                                                    StringC& mandantID)
 {
     if (PostageState.GlBriefConfig.VerbindeStandardKompakt != 0)
-        exitWith(kJoinedLettersExitCode, u"DPDV-Fehler: Brief/VerbindeStandardKompakt geht nicht gleichzeitig mit "
-                                         u"XML-Abrechnung fuers AM-Portal");
+        exitWith(kJoinedLettersExitCode,
+                 u"DPDV-Fehler: Brief/VerbindeStandardKompakt geht nicht gleichzeitig mit "
+                 u"XML-Abrechnung fuers AM-Portal");
     const int mandantIndex = GlMandanten.FindMandat(mandantID);
     if (mandantIndex < 0)
         exitWith(kMandantMissingExitCode, kMandantMissing, mandantID);
     MandantC& mandant = GlMandanten[mandantIndex];
     XML_Bit& shipmentItem = add(request, u"ShipmentItem");
     if (Produkt != kStandardKompakt) {
-        buildShipmentItemBriefpostInland_Einzelprodukte(numberText, shipmentID, itemID, consolidator, contract,
-                                                        shipmentItem, mandant);
+        buildShipmentItemBriefpostInland_Einzelprodukte(numberText, shipmentID, itemID, consolidator,
+                                                        contract, shipmentItem, mandant);
         return;
     }
     for (int i = 0; i < Produktplaene.count(); ++i) {
@@ -207,8 +210,9 @@ void Versandplan::buildShipmentItemBriefpostInland(XML_Bit& request, StringC& nu
     }
 }
 
-void Versandplan::buildShipmentItemBriefpostInland_Einzelprodukte(StringC& numberText, int& shipmentID, int& itemID,
-                                                                  int consolidator, const StringC& contract,
+void Versandplan::buildShipmentItemBriefpostInland_Einzelprodukte(StringC& numberText, int& shipmentID,
+                                                                  int& itemID, int consolidator,
+                                                                  const StringC& contract,
                                                                   XML_Bit& shipmentItem, MandantC& mandant)
 {
     requireProductCode(ProduktCode, Sendungsart, Produkt);
@@ -250,7 +254,8 @@ void Versandplan::buildShipmentItemInfoBriefInland(XML_Bit& request, StringC& nu
 }
 
 void Versandplan::buildShipmentItemInfopostInland(XML_Bit& request, StringC& numberText, int& shipmentID,
-                                                  int& itemID, AbrechnungsPreis& price, Entgeltabrechnung& statement)
+                                                  int& itemID, AbrechnungsPreis& price,
+                                                  Entgeltabrechnung& statement)
 {
     XML_Bit& shipmentItem = add(request, u"ShipmentItem");
     ShipmentID = shipmentID;
@@ -315,8 +320,9 @@ void Versandplan::buildShipmentItemBriefpostAusland(XML_Bit& request, StringC& n
                                                     int& itemID)
 {
     if (PostageState.GlAuslandBriefConfig.VerbindeStandardKompakt != 0)
-        exitWith(kJoinedLettersExitCode, u"DPDV-Fehler: Auslandsbrief/VerbindeStandardKompakt geht nicht gleichzeitig "
-                                         u"mit XML-Abrechnung fuers AM-Portal");
+        exitWith(kJoinedLettersExitCode,
+                 u"DPDV-Fehler: Auslandsbrief/VerbindeStandardKompakt geht nicht gleichzeitig "
+                 u"mit XML-Abrechnung fuers AM-Portal");
     for (int i = 0; i < Teilversandplaene.count(); ++i) {
         const Teilversandplan& subPlan = Teilversandplaene[i];
         requireProductCode(subPlan.ProduktCode, Sendungsart, subPlan.Produkt);

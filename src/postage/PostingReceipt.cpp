@@ -20,7 +20,8 @@ constexpr int kNotSupportedExitCode = -110;
 
 PostageIniNameSource postageIniNameSource = nullptr;
 
-StringC customerNumberLine(const char16_t* label, const StringC& number, bool withSuffix, const StringC& suffix)
+StringC customerNumberLine(const char16_t* label, const StringC& number, bool withSuffix,
+                           const StringC& suffix)
 {
     StringC line(label);
     line.append(number);
@@ -43,10 +44,11 @@ const MandantC& mandantOf(const Entgeltabrechnung& statement)
 {
     const int index = GlMandanten.FindMandat(statement.Mandant);
     if (index < 0)
-        SysLog.Exit(kMandantMissingExitCode,
-                    StringC(u"DPDV-Fehler: Konnte den Mandanten fuer die Abrechnung nicht finden: Achtung es fehlt "
-                            u"damit mindestens eine Rechnung."),
-                    StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit(
+            kMandantMissingExitCode,
+            StringC(u"DPDV-Fehler: Konnte den Mandanten fuer die Abrechnung nicht finden: Achtung es fehlt "
+                    u"damit mindestens eine Rechnung."),
+            StringC(), StringC(), StringC(), StringC());
     return GlMandanten[index];
 }
 
@@ -54,13 +56,14 @@ const DPDVEinliefererC& inducerOf(const Entgeltabrechnung& statement, Form form)
 {
     const int index = GlEinliefererList.find(statement.Einlieferer);
     if (index < 0)
-        SysLog.Exit(kInducerMissingExitCode,
-                    StringC(form == Form::ForeignLetters
-                                ? u"DPDV-Freimachung: Der Einlieferer  '%1%' aus der Entgeltabrechnung wurde nicht "
-                                  u"definiert."
-                                : u"DPDV-Freimachung: Der Einlieferer '%1%' aus der Entgeltabrechnung wurde nicht "
-                                  u"definiert."),
-                    statement.Einlieferer, StringC(), StringC(), StringC());
+        SysLog.Exit(
+            kInducerMissingExitCode,
+            StringC(form == Form::ForeignLetters
+                        ? u"DPDV-Freimachung: Der Einlieferer  '%1%' aus der Entgeltabrechnung wurde nicht "
+                          u"definiert."
+                        : u"DPDV-Freimachung: Der Einlieferer '%1%' aus der Entgeltabrechnung wurde nicht "
+                          u"definiert."),
+            statement.Einlieferer, StringC(), StringC(), StringC());
     return GlEinliefererList[index];
 }
 
@@ -109,7 +112,8 @@ StringC header(const Entgeltabrechnung& statement, const MandantC& mandant, cons
     text.append(u'\n');
     text.append(customerNumberLine(u"KUNDENNUMMER ABS.:     ", mandant.KundenNrAbsender, role == 0, suffix));
     text.append(customerNumberLine(u"KUNDENNUMMER EINL.:    ", inducer.KundenNummer, role == 1, suffix));
-    text.append(customerNumberLine(u"KUNDENNUMMER OPTIM.:   ", mandant.KundenNrOptimierer, role == 2, suffix));
+    text.append(
+        customerNumberLine(u"KUNDENNUMMER OPTIM.:   ", mandant.KundenNrOptimierer, role == 2, suffix));
     text.append(u'\n');
     text.append(u"DEBITOR.: ").append(mandant.ZahlerAdresse.asString(true)).append(u'\n');
     if (mandant.ZahlerAdresse.Telefon.is_used())
@@ -119,7 +123,9 @@ StringC header(const Entgeltabrechnung& statement, const MandantC& mandant, cons
     text.append(u"EINL.:    ").append(inducer.Adresse.asString(true)).append(u'\n');
     text.append(u"OPTIM.:   ").append(mandant.OptimiererAdresse.asString(true)).append(u"\n\n");
     if (form != Form::InfoPost)
-        text.append(u"EINLIEFERUNGSBELEG BRIEFPOST NR. ").append(receiptNumber(statement.Nummer)).append(u'\n');
+        text.append(u"EINLIEFERUNGSBELEG BRIEFPOST NR. ")
+            .append(receiptNumber(statement.Nummer))
+            .append(u'\n');
     if (statement.Buchungstext.is_used())
         text.append(u"BUCHUNGSTEXT: ").append(statement.Buchungstext);
     text.append(u'\n');
@@ -160,11 +166,12 @@ StringC Entgeltabrechnung::EndgeltabrechungProtokoll(int storedSwitch)
     if (GlPreise.isEmpty() && postageIniNameSource)
         Read_dpdv_ini(postageIniNameSource());
     if (Inland != 0 && InfoPost != 0)
-        SysLog.Exit2(kNotSupportedExitCode,
-                     StringC(u"the posting receipt of InfoPost and DialogPost statements is not supported yet"),
-                     StringC(u"Der Einlieferungsbeleg von InfoPost- und DialogPost-Abrechnungen wird noch nicht "
-                             u"unterstuetzt"),
-                     StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit2(
+            kNotSupportedExitCode,
+            StringC(u"the posting receipt of InfoPost and DialogPost statements is not supported yet"),
+            StringC(u"Der Einlieferungsbeleg von InfoPost- und DialogPost-Abrechnungen wird noch nicht "
+                    u"unterstuetzt"),
+            StringC(), StringC(), StringC(), StringC());
     if (Inland != 0)
         return EndgeltabrechungProtokollBriefPostInland(storedSwitch);
     if (InfoPost == 0)

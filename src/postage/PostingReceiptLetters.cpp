@@ -41,7 +41,8 @@ StringC currency(int width)
 }
 
 // One priced line: name column, unit price in brackets, pieces and amount.
-StringC productLine(const StringC& name, const DecimalFloat& unitPrice, int pieces, const DecimalFloat& amount)
+StringC productLine(const StringC& name, const DecimalFloat& unitPrice, int pieces,
+                    const DecimalFloat& amount)
 {
     StringC line = left(name, 16);
     line.append(u'(').append(right(PreisAusgabe(unitPrice), 6)).append(u')');
@@ -110,9 +111,10 @@ StringC Entgeltabrechnung::EndgeltabrechungProtokollBriefPostInland(int storedSw
     int pieces = 0;
     DecimalFloat amount;
     DecimalFloat onePercent;
-    for (const char16_t* type : {u"BRIEF", u"POSTKARTE", u"WARENSENDUNG", u"BUECHERSENDUNG", u"STREIFBANDZEITUNG",
-                                 u"INFOBRIEF", u"INFOBRIEF AUFZAHLUNG"})
-        text.append(EndgeltabrechungProtokollBriefPostInlandSendungsart(StringC(type), pieces, amount, onePercent));
+    for (const char16_t* type : {u"BRIEF", u"POSTKARTE", u"WARENSENDUNG", u"BUECHERSENDUNG",
+                                 u"STREIFBANDZEITUNG", u"INFOBRIEF", u"INFOBRIEF AUFZAHLUNG"})
+        text.append(
+            EndgeltabrechungProtokollBriefPostInlandSendungsart(StringC(type), pieces, amount, onePercent));
 
     text.append(shortRule());
     text.append(totalsLine(u"BRIEFSENDUNG INLAND INSGESAMT", pieces, amount));
@@ -132,7 +134,8 @@ StringC Entgeltabrechnung::EndgeltabrechungProtokollBriefPostInland(int storedSw
 }
 
 StringC Entgeltabrechnung::EndgeltabrechungProtokollBriefPostInlandSendungsart(const StringC& sendungsart,
-                                                                               int& pieces, DecimalFloat& amount,
+                                                                               int& pieces,
+                                                                               DecimalFloat& amount,
                                                                                DecimalFloat& onePercent)
 {
     const bool topUp = sendungsart == u"INFOBRIEF AUFZAHLUNG";
@@ -293,10 +296,9 @@ StringC Entgeltabrechnung::EndgeltabrechungProtokollBriefPostAusland(int storedS
     return settle(*this, text);
 }
 
-StringC Entgeltabrechnung::EndgeltabrechungProtokollBriefPostAuslandSendungsart(bool europa, bool eu, bool luft,
-                                                                                const StringC& sendungsart,
-                                                                                int& pieces, DecimalFloat& amount,
-                                                                                DecimalFloat& onePercent)
+StringC Entgeltabrechnung::EndgeltabrechungProtokollBriefPostAuslandSendungsart(
+    bool europa, bool eu, bool luft, const StringC& sendungsart, int& pieces, DecimalFloat& amount,
+    DecimalFloat& onePercent)
 {
     StringC lines;
     for (int t = 0; t < GlPreise.Ausland.count(); ++t) {

@@ -126,10 +126,12 @@ class Versandplan
     void buildShipmentItemBriefpostInland_Einzelprodukte(StringC& numberText, int& shipmentID, int& itemID,
                                                          int consolidator, const StringC& contract,
                                                          XML_Bit& shipmentItem, MandantC& mandant);
-    void buildShipmentItemInfoBriefInland(XML_Bit& request, StringC& numberText, int& shipmentID, int& itemID);
+    void buildShipmentItemInfoBriefInland(XML_Bit& request, StringC& numberText, int& shipmentID,
+                                          int& itemID);
     void buildShipmentItemInfopostInland(XML_Bit& request, StringC& numberText, int& shipmentID, int& itemID,
                                          AbrechnungsPreis& price, Entgeltabrechnung& statement);
-    void buildShipmentItemBriefpostAusland(XML_Bit& request, StringC& numberText, int& shipmentID, int& itemID);
+    void buildShipmentItemBriefpostAusland(XML_Bit& request, StringC& numberText, int& shipmentID,
+                                           int& itemID);
     void buildPackaging(XML_Bit& request, Entgeltabrechnung& statement);
     void AddOtherAttributeToShipment(XML_Bit& shipment) const;
 

@@ -8,31 +8,18 @@
 #include "core/DecimalFloat.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "postage/CalcPostage.h"
 #include "postage/SendungsInfo.h"
 #include "postage/StatementResults.h"
 
 class MaterialTypsC;
 
-class dp_dvfrei
+// The statement actions of the Calc function DPDVFREI are the StatementActionsI part.
+class dp_dvfrei : public StatementActionsI
 {
   public:
-    virtual ~dp_dvfrei() = default;
+    ~dp_dvfrei() override = default;
     virtual dp_SendungsFreimachungsInfo SimuliereSendung(dp_SendungsInfo& shipment, MaterialTypsC materials) = 0;
-
-    // The statement actions of the Calc function DPDVFREI. The list of all stored statements (only
-    // the open ones with `onlyOpen`), emptied first.
-    virtual dp_dvEntgeltAbrechnungenProtokolle&
-    ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& results, bool onlyOpen) = 0;
-    // One action ("ABRECHNEN", "STORNIEREN", "PROTOKOLL") on the statement of the EAID.
-    virtual dp_dvEntgeltAbrechnungProtokolle&
-    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle& result, StringC& eaid,
-                                StringC const& action, bool xml, bool reports, bool shipmentPlans,
-                                bool presortList, bool packingPlans, StringC const& folder) = 0;
-    // A consolidation action ("KONSOLIDIEREN", "REKONSOLIDIEREN", "PROTOKOLL",
-    // "KONSOLIDIERUNGSPROTOKOLL") on the statements and consolidations the comma-separated ids name.
-    virtual dp_dvEntgeltAbrechnungenProtokolle&
-    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC ids,
-                                StringC const& action, bool xml, bool reports) = 0;
 };
 
 class PSP_LetterInfoC

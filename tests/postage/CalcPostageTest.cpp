@@ -35,8 +35,8 @@ struct Call
 class FakeActions : public StatementActionsI
 {
   public:
-    dp_dvEntgeltAbrechnungenProtokolle& ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& list,
-                                                                      bool) override
+    dp_dvEntgeltAbrechnungenProtokolle&
+    ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& list, bool) override
     {
         list.Flush();
         for (const auto& [eaid, status] : stored) {
@@ -48,9 +48,9 @@ class FakeActions : public StatementActionsI
         return list;
     }
     dp_dvEntgeltAbrechnungProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle& result,
-                                                                  StringC& eaid, StringC const& action, bool xml,
-                                                                  bool reports, bool plans, bool, bool,
-                                                                  StringC const&) override
+                                                                  StringC& eaid, StringC const& action,
+                                                                  bool xml, bool reports, bool plans, bool,
+                                                                  bool, StringC const&) override
     {
         calls.push_back({utf8(eaid), utf8(action), xml, reports, plans});
         const std::string id = utf8(eaid);
@@ -58,22 +58,23 @@ class FakeActions : public StatementActionsI
         result.Meldung = StringC::fromUtf8String(result.OK ? "" : "Storno nicht moeglich: " + id);
         result.Kennzeichen = StringC::fromUtf8String("EAB_" + id.substr(id.size() - 1));
         result.Protokolle.AddAsPointer(new dp_ProtokollC(StringC::fromUtf8String("Beleg " + id),
-                                                         StringC(u"entgeltabrechnung"), eaid, StringC(u"BRIEFPOST")));
+                                                         StringC(u"entgeltabrechnung"), eaid,
+                                                         StringC(u"BRIEFPOST")));
         result.XMLKennzeichen = StringC::fromUtf8String("AM_" + id.substr(id.size() - 1));
         result.XML = StringC(u"<?xml version=\"1.0\"?>\n<n:Request xmlns:n=\"urn:x\"/>\n");
         return result;
     }
-    dp_dvEntgeltAbrechnungenProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results,
-                                                                    StringC ids, StringC const& action, bool xml,
-                                                                    bool reports) override
+    dp_dvEntgeltAbrechnungenProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC ids,
+                                StringC const& action, bool xml, bool reports) override
     {
         calls.push_back({utf8(ids), utf8(action), xml, reports, false});
         for (int i = 0; i < 2; ++i) {
             auto* result = new dp_dvEntgeltAbrechnungProtokolle;
             result->OK = i == 1;
             result->Kennzeichen = StringC(u"KON_1");
-            result->Protokolle.AddAsPointer(
-                new dp_ProtokollC(StringC(u"Konsolidierung"), StringC(u"KONSOLIDIERUNGSPROTOKOLL"), StringC(), StringC()));
+            result->Protokolle.AddAsPointer(new dp_ProtokollC(
+                StringC(u"Konsolidierung"), StringC(u"KONSOLIDIERUNGSPROTOKOLL"), StringC(), StringC()));
             result->XMLKennzeichen = StringC(u"AM_K1");
             result->XML = StringC(u"<k/>");
             results.AddAsPointer(result);
@@ -165,12 +166,18 @@ TEST_F(CalcPostageTest, RequestedIdsMatchAsDashLists)
         bool matches;
     };
     const Case cases[] = {
-        {u"*", u"5012345678-1001-7", true},         {u"  ", u"5012345678-1001-7", true},
-        {u"7", u"5012345678-1001-7", true},         {u"7", u"4012345678-2002-7", true},
-        {u"1001-7", u"5012345678-1001-7", true},    {u"1002-7", u"5012345678-1001-7", false},
-        {u"0-7", u"5012345678-1001-7", true},       {u"5012345678-1001-7", u"5012345678-1001-7", true},
-        {u"5012345678-1001-7", u"4012345678-1001-7", false}, {u"-1001-7", u"4012345678-1001-7", true},
-        {u"8", u"5012345678-1001-7", false},        {u"5012345678-1001-7-9", u"5012345678-1001-7", true},
+        {u"*", u"5012345678-1001-7", true},
+        {u"  ", u"5012345678-1001-7", true},
+        {u"7", u"5012345678-1001-7", true},
+        {u"7", u"4012345678-2002-7", true},
+        {u"1001-7", u"5012345678-1001-7", true},
+        {u"1002-7", u"5012345678-1001-7", false},
+        {u"0-7", u"5012345678-1001-7", true},
+        {u"5012345678-1001-7", u"5012345678-1001-7", true},
+        {u"5012345678-1001-7", u"4012345678-1001-7", false},
+        {u"-1001-7", u"4012345678-1001-7", true},
+        {u"8", u"5012345678-1001-7", false},
+        {u"5012345678-1001-7-9", u"5012345678-1001-7", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dpdvFreiIdMatches(StringC(c.requested), StringC(c.eaid)), c.matches)
@@ -183,7 +190,8 @@ TEST_F(CalcPostageTest, AStatementRequestedTwiceIsHandledTwiceAndReportsAskForBi
     ASSERT_EQ(actions_.calls.size(), 2u);
     EXPECT_EQ(actions_.calls[1].eaid, "5012345678-1001-2");
     EXPECT_TRUE(actions_.calls[0].plans);
-    EXPECT_NE(run_.log().find("Es wurden fuer 2 Entgeltabrechnungen der DP-DV-Freimachung die Protokolle abgerufen"),
+    EXPECT_NE(run_.log().find(
+                  "Es wurden fuer 2 Entgeltabrechnungen der DP-DV-Freimachung die Protokolle abgerufen"),
               std::string::npos);
 }
 
@@ -196,11 +204,13 @@ TEST_F(CalcPostageTest, CancellingNeedsXmlAndNothingFoundIsAWarning)
                               "Entgeltabrechngen wenn XML aktiv ist";
     EXPECT_NE(log.find(error), std::string::npos);
     EXPECT_NE(log.find(error, log.find(error) + 1), std::string::npos);
-    EXPECT_NE(log.find("DPDVFrei: Fuer die EAIDs '1001-1, 1001-2' konnte keine Entgeltabrechnung gefunden werden"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("DPDVFrei: Fuer die EAIDs '1001-1, 1001-2' konnte keine Entgeltabrechnung gefunden werden"),
+        std::string::npos);
 
     EXPECT_EQ(eval("DPDVFREI('', 'ABRECHNEN')"), "0");
-    EXPECT_NE(run_.log().find("DPDVFrei: Es konnte keine Entgeltabrechnung fuer die Aktion 'ABRECHNEN' gefunden werden"),
+    EXPECT_NE(run_.log().find(
+                  "DPDVFrei: Es konnte keine Entgeltabrechnung fuer die Aktion 'ABRECHNEN' gefunden werden"),
               std::string::npos);
 }
 
@@ -234,7 +244,8 @@ TEST_F(CalcPostageTest, WithVolumeFilesTheLinkFilesAreRegisteredInsteadAndBothDo
     EXPECT_NE(link.find("<variable name=\"JZ_FileType\">"), std::string::npos);
     EXPECT_NE(link.find("<value>DPDVFREI</value>"), std::string::npos);
     const std::string reportLink = ScratchDirectory::read(output_ + "EAB_1.vol");
-    EXPECT_NE(reportLink.find("<FileLink>" + std::filesystem::canonical(scratch_.path()).string() + "/EAB_1.eab</FileLink>"),
+    EXPECT_NE(reportLink.find("<FileLink>" + std::filesystem::canonical(scratch_.path()).string() +
+                              "/EAB_1.eab</FileLink>"),
               std::string::npos)
         << reportLink;
     EXPECT_NE(reportLink.find("<value>DPDVFREI_EAB</value>"), std::string::npos);
@@ -275,8 +286,8 @@ TEST_F(CalcPostageTest, FilesThatCannotBeWrittenEndTheRun)
 {
     GlOutputInterface.outputPath = StringC::fromUtf8String(scratch_.path() + "missing/");
     run_.expectRunEnds([&] { eval("DPDVFREI('1001-1', 'ABRECHNEN', 'XML')"); }, -32,
-                       "Fehler beim Erstellen des EDI-XML-Files fuer die DP-DV-Freimachung '" + scratch_.path() +
-                           "missing/AM_1.xml'");
+                       "Fehler beim Erstellen des EDI-XML-Files fuer die DP-DV-Freimachung '" +
+                           scratch_.path() + "missing/AM_1.xml'");
     GlOutputInterface.outputPath = StringC::fromUtf8String(output_);
     setOrderFileWriteFunction([](int, const void*, unsigned long) -> long {
         errno = ENOSPC;
@@ -292,8 +303,9 @@ TEST_F(CalcPostageTest, TheConsolidationRoadCountsTheSuccessfulResults)
 {
     EXPECT_EQ(eval("DPDVFREI('BZA-1', 'KONSOLIDIEREN', 'FILE')"), "0");
     EXPECT_TRUE(actions_.calls.empty());
-    EXPECT_NE(run_.log().find("DPDV-Warnung: Eine Konsolidierung geht nur bei XML-faehigen Entgeltabrechngen wenn XML "
-                              "aktiv ist"),
+    EXPECT_NE(run_.log().find(
+                  "DPDV-Warnung: Eine Konsolidierung geht nur bei XML-faehigen Entgeltabrechngen wenn XML "
+                  "aktiv ist"),
               std::string::npos);
 
     // PROTOKOLL with a consolidator contract in the ids works on consolidations.
@@ -301,9 +313,10 @@ TEST_F(CalcPostageTest, TheConsolidationRoadCountsTheSuccessfulResults)
     ASSERT_EQ(actions_.calls.size(), 1u);
     EXPECT_EQ(actions_.calls[0].eaid, "BZA-1");
     EXPECT_EQ(actions_.calls[0].action, "PROTOKOLL");
-    EXPECT_NE(run_.log().find("Es wurden fuer 1 Konsolidierungsabrechnungen der DP-DV-Freimachung die Protokolle "
-                              "ausgegeben"),
-              std::string::npos);
+    EXPECT_NE(
+        run_.log().find("Es wurden fuer 1 Konsolidierungsabrechnungen der DP-DV-Freimachung die Protokolle "
+                        "ausgegeben"),
+        std::string::npos);
     ASSERT_EQ(doc_.positions.Size(), 1);
     EXPECT_EQ(doc_.positions[0].Size(), 2);
     GlOrderFiles.publish();
@@ -316,8 +329,9 @@ TEST_F(CalcPostageTest, TheRetiredFunctionEvaluatesNothing)
 {
     EXPECT_EQ(eval("DPDV_RECHNUNG(DPDVFREI('*'), 'x')"), "");
     EXPECT_TRUE(actions_.calls.empty());
-    EXPECT_NE(run_.log().find("Die Funktion DPDV_Rechnung ist nicht mehr unterstuetzt. Bitte benutzen DPDVFrei"),
-              std::string::npos);
+    EXPECT_NE(
+        run_.log().find("Die Funktion DPDV_Rechnung ist nicht mehr unterstuetzt. Bitte benutzen DPDVFrei"),
+        std::string::npos);
 }
 
 } // namespace

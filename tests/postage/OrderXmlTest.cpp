@@ -32,7 +32,10 @@ int counterValue(const char16_t* key)
 class FakePackingTree : public PaketierungsBaumC, public OrderPackingView
 {
   public:
-    std::unique_ptr<PaketierungsBaumC> clone() const override { return std::make_unique<FakePackingTree>(*this); }
+    std::unique_ptr<PaketierungsBaumC> clone() const override
+    {
+        return std::make_unique<FakePackingTree>(*this);
+    }
     void readChild(LineReaderC&) override {}
     void write(std::ostream&, const StringC&) const override {}
 
@@ -61,8 +64,10 @@ class OrderXmlTest : public SettlingTest
     {
         const std::string file = scratch_.write("order.xml", xml);
         const std::string schema = postage_test::fixtureFolder() + "order-schema/" + request + ".xsd";
-        const std::string command = "xmllint --noout --schema '" + schema + "' '" + file + "' > xmllint.out 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << ScratchDirectory::read(scratch_.path() + "xmllint.out") << xml;
+        const std::string command =
+            "xmllint --noout --schema '" + schema + "' '" + file + "' > xmllint.out 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0)
+            << ScratchDirectory::read(scratch_.path() + "xmllint.out") << xml;
     }
 
     Entgeltabrechnung& twoLetterPlans()
@@ -83,7 +88,9 @@ TEST_F(OrderXmlTest, TheCreateRequestOfTwoLetterPlansIsTheWholeDocument)
 {
     Entgeltabrechnung& s = twoLetterPlans();
     const std::string xml = utf8(s.XML_Datenaustausch(StringC(u"ABRECHNEN"), StringC()));
-    const std::string expected = kDeclaration + R"(<n:Request xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:n="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/createOrderRequest" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:om="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/common" xsi:schemaLocation="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/createOrderRequest">
+    const std::string expected =
+        kDeclaration +
+        R"(<n:Request xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:n="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/createOrderRequest" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:om="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/common" xsi:schemaLocation="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/createOrderRequest">
  <createOrderRequest testcase="false" version="1.0" codeTableVersion="1.0">
   <MsgHeader>
    <MsgID>240524080910A00000001</MsgID>
@@ -251,9 +258,10 @@ TEST_F(OrderXmlTest, AnyOtherActionGivesTheBareRootAndStillDrawsAMessageNumber)
 {
     Entgeltabrechnung& s = twoLetterPlans();
     EXPECT_EQ(utf8(s.XML_Datenaustausch(StringC(u"LISTE"), StringC())),
-              kDeclaration + "<n:Request xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                             "xmlns:om=\"urn:deutschepost-de:OrderManagement/OrderManagement/4.4/common\"/>\n");
+              kDeclaration +
+                  "<n:Request xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                  "xmlns:om=\"urn:deutschepost-de:OrderManagement/OrderManagement/4.4/common\"/>\n");
     EXPECT_EQ(counterValue(u"AM_XML_MESSAGE"), 1);
 }
 
@@ -290,7 +298,8 @@ TEST_F(OrderXmlTest, ActionsFillFreeTextAndTheOrderTextAndDiscountsGiveTheDelive
     EXPECT_NE(xml.find("<OrderDesc>StandardBrief,A,B</OrderDesc>"), std::string::npos);
     EXPECT_NE(xml.find("<OtherAttribute type=\"ZOP\" value=\"flex\"/>"), std::string::npos);
     // Without optimiser: the default submitter with name and address, no other party.
-    EXPECT_NE(xml.find("<CustID>0020000000</CustID>\n    <Name>Zahl AG, Hauptstr. 1, 53113 Bonn</Name>\n    <Address>Opti KG, Ring 3, 40210 "
+    EXPECT_NE(xml.find("<CustID>0020000000</CustID>\n    <Name>Zahl AG, Hauptstr. 1, 53113 Bonn</Name>\n    "
+                       "<Address>Opti KG, Ring 3, 40210 "
                        "Duesseldorf</Address>"),
               std::string::npos)
         << xml;
@@ -455,7 +464,8 @@ TEST_F(OrderXmlTest, AConsolidatedLetterPlanGetsDiscountTopUpAndInfrastructureIt
     KonsolidiererC partner;
     partner.KonsolidiererID = StringC(u"K1");
     GlKonsolVertragspartner.AddAsPointer(new KonsolidiererC(partner));
-    PostageState.GlTeilleistung.BZA.AddAsPointer(new DPDVTeillesitungsProduktC{StringC(u"STANDARD"), 101, 5000});
+    PostageState.GlTeilleistung.BZA.AddAsPointer(
+        new DPDVTeillesitungsProduktC{StringC(u"STANDARD"), 101, 5000});
     GlMandanten[0].InfrastrukturRabatt = true;
 
     struct Case
@@ -475,7 +485,8 @@ TEST_F(OrderXmlTest, AConsolidatedLetterPlanGetsDiscountTopUpAndInfrastructureIt
         p.Einteilungen.AddAsPointer(new EinteilungC(division(53, 1, c.shipments)));
         const std::string xml = utf8(s.XML_Datenaustausch(StringC(u"ABRECHNEN"), StringC()));
         expectValid(xml, "createOrderRequest");
-        EXPECT_EQ(xml.find("<ProductNumber>121</ProductNumber>") != std::string::npos, c.discount) << c.shipments;
+        EXPECT_EQ(xml.find("<ProductNumber>121</ProductNumber>") != std::string::npos, c.discount)
+            << c.shipments;
         // The top-up refers to the plan's shipment; no AdditionalQty without topped-up pieces.
         EXPECT_NE(xml.find("<RefShipmentID>1</RefShipmentID>\n      <Qty>" + std::to_string(c.shipments) +
                            "</Qty>\n     </RefShipment>\n    </Ref>\n    <LineItem>\n     "
@@ -502,8 +513,9 @@ TEST_F(OrderXmlTest, AJoinedPlanWithoutConsolidatorHasOneShipmentAndItemPerProdu
     p.Produktplaene.AddAsPointer(kompakt);
     const std::string xml = utf8(s.XML_Datenaustausch(StringC(u"ABRECHNEN"), StringC()));
     expectValid(xml, "createOrderRequest");
-    EXPECT_NE(xml.find("<Shipment>\n    <ShipmentID>2</ShipmentID>\n    <Qty>1</Qty>\n    <Format>K</Format>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find("<Shipment>\n    <ShipmentID>2</ShipmentID>\n    <Qty>1</Qty>\n    <Format>K</Format>"),
+        std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<Dst precT=\"2\" zip=\"04\" to=\"3\" from=\"3\"/>"), std::string::npos);
     EXPECT_EQ(xml.find("239036248"), std::string::npos);
@@ -530,10 +542,12 @@ TEST_F(OrderXmlTest, EveryBuilderFailureEndsTheRunWithItsCode)
         {"consolidator", [](Entgeltabrechnung& s) { s.Konsolidierer = StringC(u"KX"); }, -8012,
          "DPDV-Fehler: Der Konsolidierer 'KX' konnte nicht gefunden werden."},
         {"product code", [](Entgeltabrechnung& s) { s.Versandplaene[1].ProduktCode = 0; }, -8009,
-         "DPDV-Fehler: Fuer die XML-Abrechnung muessen die Produktcodes gepflegt sein. Produkt 'BRIEF KOMPAKT'"},
-        {"joined letters",
-         [](Entgeltabrechnung&) { PostageState.GlBriefConfig.VerbindeStandardKompakt = 1; }, -8016,
-         "DPDV-Fehler: Brief/VerbindeStandardKompakt geht nicht gleichzeitig mit XML-Abrechnung fuers AM-Portal"},
+         "DPDV-Fehler: Fuer die XML-Abrechnung muessen die Produktcodes gepflegt sein. Produkt 'BRIEF "
+         "KOMPAKT'"},
+        {"joined letters", [](Entgeltabrechnung&) { PostageState.GlBriefConfig.VerbindeStandardKompakt = 1; },
+         -8016,
+         "DPDV-Fehler: Brief/VerbindeStandardKompakt geht nicht gleichzeitig mit XML-Abrechnung fuers "
+         "AM-Portal"},
         {"infopost price", [](Entgeltabrechnung& s) { s.InfoPost = 1; }, -8052,
          "DPDV-Fehler: bei der Bestimmung der InfoPost-Dimensionen"},
     };
@@ -543,7 +557,8 @@ TEST_F(OrderXmlTest, EveryBuilderFailureEndsTheRunWithItsCode)
         PostageState.GlBriefConfig.VerbindeStandardKompakt = 0;
         Entgeltabrechnung& s = twoLetterPlans();
         c.arrange(s);
-        run_.expectRunEnds([&] { s.XML_Datenaustausch(StringC(u"ABRECHNEN"), StringC()); }, c.code, c.message);
+        run_.expectRunEnds([&] { s.XML_Datenaustausch(StringC(u"ABRECHNEN"), StringC()); }, c.code,
+                           c.message);
     }
     GlEntgeltabrechnungen.reset();
     Entgeltabrechnung& foreign = statement(2, 0, 0);

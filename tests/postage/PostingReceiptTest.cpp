@@ -29,8 +29,9 @@ std::string shortRule()
 std::string line(const std::string& name, const std::string& price, const std::string& pieces,
                  const std::string& amount)
 {
-    return name + blanks(16 - static_cast<int>(name.size())) + "(" + blanks(6 - static_cast<int>(price.size())) +
-           price + ")" + blanks(30) + blanks(9 - static_cast<int>(pieces.size())) + pieces +
+    return name + blanks(16 - static_cast<int>(name.size())) + "(" +
+           blanks(6 - static_cast<int>(price.size())) + price + ")" + blanks(30) +
+           blanks(9 - static_cast<int>(pieces.size())) + pieces +
            blanks(14 - static_cast<int>(amount.size())) + amount + "\n";
 }
 
@@ -56,9 +57,10 @@ std::string header(bool domestic, const std::string& number, const std::string& 
     return text;
 }
 
-const std::string kClosing = "* UMSATZSTEUERPFLICHTIGES PRODUKT\n\n"
-                             "AUF DIESEM BELEG WERDEN AUSSCHLIESSLICH NETTO ENTGELTE UND BETRAEGE DARGESTELLT.\n"
-                             "DIE AUSWEISUNG DER UST ERFOLGT AUF DER RECHNUNG.\n";
+const std::string kClosing =
+    "* UMSATZSTEUERPFLICHTIGES PRODUKT\n\n"
+    "AUF DIESEM BELEG WERDEN AUSSCHLIESSLICH NETTO ENTGELTE UND BETRAEGE DARGESTELLT.\n"
+    "DIE AUSWEISUNG DER UST ERFOLGT AUF DER RECHNUNG.\n";
 
 std::string domesticTableHead()
 {
@@ -71,12 +73,14 @@ std::string domesticTotals(const std::string& pieces, const std::string& amount,
                            const std::string& net)
 {
     std::string text = shortRule();
-    text += blanks(15) + "BRIEFSENDUNG INLAND INSGESAMT" + blanks(7) + blanks(12 - static_cast<int>(pieces.size())) +
-            pieces + blanks(14 - static_cast<int>(amount.size())) + amount + "\n";
+    text += blanks(15) + "BRIEFSENDUNG INLAND INSGESAMT" + blanks(7) +
+            blanks(12 - static_cast<int>(pieces.size())) + pieces +
+            blanks(14 - static_cast<int>(amount.size())) + amount + "\n";
     text += blanks(15) + "ABZUEGL. 1% FREISTEMPELERMAESSIGUNG " + blanks(9) +
             blanks(17 - static_cast<int>(percent.size())) + percent;
     text += "\n" + shortRule();
-    text += blanks(15) + "GESAMTBETRAG IN EUR  (NETTO)" + blanks(34 - static_cast<int>(net.size())) + net + "\n\n";
+    text += blanks(15) + "GESAMTBETRAG IN EUR  (NETTO)" + blanks(34 - static_cast<int>(net.size())) + net +
+            "\n\n";
     return text + kClosing;
 }
 
@@ -96,9 +100,10 @@ TEST_F(SettlingTest, ADomesticLetterReceiptRoundsEveryLineAndItsOnePercentShare)
     price(s, u"BRIEF", u"STANDARD", u"0.55");
     price(s, u"BRIEF", u"KOMPAKT", u"1.25", true);
 
-    const std::string expected = header(true, "0007", "BUCHUNGSTEXT: Mai-Lauf") + domesticTableHead() + "BRIEF\n" +
-                                 line(" STANDARD", "0,55", "3", "1,65") + line(" KOMPAKT*", "1,25", "10", "12,50") +
-                                 "\n" + domesticTotals("13", "14,15", "0,15", "14,00");
+    const std::string expected = header(true, "0007", "BUCHUNGSTEXT: Mai-Lauf") + domesticTableHead() +
+                                 "BRIEF\n" + line(" STANDARD", "0,55", "3", "1,65") +
+                                 line(" KOMPAKT*", "1,25", "10", "12,50") + "\n" +
+                                 domesticTotals("13", "14,15", "0,15", "14,00");
     EXPECT_EQ(utf8(s.EndgeltabrechungProtokoll(1)), expected);
     EXPECT_EQ(s.Status, Entgeltabrechnung::ABGERECHNET);
     EXPECT_TRUE(GlEntgeltabrechnungen.Geaendert);
@@ -145,9 +150,10 @@ TEST_F(SettlingTest, JoinedPlansCountTheirKindsAndTopUpsArePricedAsInfoBrief)
     price(s, u"INFOBRIEF", u"STANDARD", u"0.40");
 
     const std::string text = utf8(s.EndgeltabrechungProtokoll(1));
-    const std::string blocks = "BRIEF\n" + line(" STANDARD", "0,85", "4", "3,40") + line(" KOMPAKT", "1,00", "2", "2,00") +
-                               "\nINFOBRIEF\n" + line(" STANDARD", "0,40", "10", "4,00") +
-                               "\nINFOBRIEF AUFZAHLUNG\n" + line(" STANDARD", "0,40", "2", "0,80") + "\n";
+    const std::string blocks = "BRIEF\n" + line(" STANDARD", "0,85", "4", "3,40") +
+                               line(" KOMPAKT", "1,00", "2", "2,00") + "\nINFOBRIEF\n" +
+                               line(" STANDARD", "0,40", "10", "4,00") + "\nINFOBRIEF AUFZAHLUNG\n" +
+                               line(" STANDARD", "0,40", "2", "0,80") + "\n";
     EXPECT_NE(text.find("NATIONAL\n\n" + blocks + shortRule()), std::string::npos) << text;
     // 3,40 + 2,00 + 4,00 + 0,80; shares 0,03 + 0,02 + 0,04 + 0,01.
     EXPECT_NE(text.find(domesticTotals("18", "10,20", "0,10", "10,10")), std::string::npos) << text;
@@ -161,8 +167,8 @@ TEST_F(SettlingTest, AMissingStatementPriceFallsBackToTheConfiguredOneAndTheGros
 
     const std::string text = utf8(s.EndgeltabrechungProtokoll(1));
     EXPECT_NE(text.find(line(" STANDARD", "0,85", "5", "4,25")), std::string::npos) << text;
-    const std::string reduction = blanks(15) + "ABZUEGL. ENTGELTERMAESSIGUNG GROSS/MAXI200  " + blanks(1) +
-                                  blanks(17 - 4) + "0,50\n";
+    const std::string reduction =
+        blanks(15) + "ABZUEGL. ENTGELTERMAESSIGUNG GROSS/MAXI200  " + blanks(1) + blanks(17 - 4) + "0,50\n";
     EXPECT_NE(text.find("0,04\n" + reduction + shortRule()), std::string::npos) << text;
     EXPECT_NE(text.find("(NETTO)" + blanks(34 - 4) + "3,71\n"), std::string::npos) << text;
 }
@@ -184,10 +190,10 @@ TEST_F(SettlingTest, AForeignReceiptListsTheDestinationClassesOfItsTypes)
         "           GRUNDENTGELT         STUECK                             GESAMTENTGELT\n" +
         "SENDUNGSARTEN   IN EUR          GRAMM                  GESAMTSTUECK      IN EUR\n" + rule() +
         "INTERNATIONAL\n\n\nPOSTKARTE\n EU-Laender\n" + line("  POSTKARTE", "0,95", "4", "3,80") + "\n" +
-        shortRule() + blanks(15) + "BRIEFSENDUNG INTERNATIONAL INSGESAMT" + blanks(11) + "4" + blanks(10) + "3,80\n" +
-        blanks(15) + "ABZUEGL. 1% FREISTEMPELERMAESSIGUNG " + blanks(9) + blanks(13) + "0,04\n" + blanks(15) +
-        "JE PRODUKTPOSITION" + blanks(27) + "\n" + shortRule() + blanks(14) + " GESAMTBETRAG IN  EUR  (NETTO)" +
-        blanks(29) + "3,76\n\n" + kClosing;
+        shortRule() + blanks(15) + "BRIEFSENDUNG INTERNATIONAL INSGESAMT" + blanks(11) + "4" + blanks(10) +
+        "3,80\n" + blanks(15) + "ABZUEGL. 1% FREISTEMPELERMAESSIGUNG " + blanks(9) + blanks(13) + "0,04\n" +
+        blanks(15) + "JE PRODUKTPOSITION" + blanks(27) + "\n" + shortRule() + blanks(14) +
+        " GESAMTBETRAG IN  EUR  (NETTO)" + blanks(29) + "3,76\n\n" + kClosing;
     EXPECT_EQ(utf8(s.EndgeltabrechungProtokoll(1)), expected);
 }
 
@@ -202,16 +208,19 @@ TEST_F(SettlingTest, AReceiptNeedsItsMandantAndInducer)
 {
     Entgeltabrechnung& s = statement(5, 1, 0);
     s.Mandant = StringC(u"NOBODY");
-    run_.expectRunEnds([&] { s.EndgeltabrechungProtokoll(1); }, -8006,
-                       "DPDV-Fehler: Konnte den Mandanten fuer die Abrechnung nicht finden: Achtung es fehlt damit "
-                       "mindestens eine Rechnung.");
+    run_.expectRunEnds(
+        [&] { s.EndgeltabrechungProtokoll(1); }, -8006,
+        "DPDV-Fehler: Konnte den Mandanten fuer die Abrechnung nicht finden: Achtung es fehlt damit "
+        "mindestens eine Rechnung.");
     s.Mandant = StringC(u"M1");
     s.Einlieferer = StringC(u"E9");
-    run_.expectRunEnds([&] { s.EndgeltabrechungProtokoll(1); }, -8013,
-                       "DPDV-Freimachung: Der Einlieferer 'E9' aus der Entgeltabrechnung wurde nicht definiert.");
+    run_.expectRunEnds(
+        [&] { s.EndgeltabrechungProtokoll(1); }, -8013,
+        "DPDV-Freimachung: Der Einlieferer 'E9' aus der Entgeltabrechnung wurde nicht definiert.");
     s.Inland = 0;
-    run_.expectRunEnds([&] { s.EndgeltabrechungProtokoll(1); }, -8013,
-                       "DPDV-Freimachung: Der Einlieferer  'E9' aus der Entgeltabrechnung wurde nicht definiert.");
+    run_.expectRunEnds(
+        [&] { s.EndgeltabrechungProtokoll(1); }, -8013,
+        "DPDV-Freimachung: Der Einlieferer  'E9' aus der Entgeltabrechnung wurde nicht definiert.");
 }
 
 TEST(PostingReceiptNumber, HasAtLeastFourDigits)

@@ -129,7 +129,8 @@ class SettlingTest : public postage_test::PostageTest
         return *GlEntgeltabrechnungen.AddAsPointer(s);
     }
 
-    static Versandplan& plan(Entgeltabrechnung& s, const char16_t* type, const char16_t* productName, int code)
+    static Versandplan& plan(Entgeltabrechnung& s, const char16_t* type, const char16_t* productName,
+                             int code)
     {
         auto* p = new Versandplan;
         p->Sendungsart = StringC(type);
