@@ -243,12 +243,30 @@ TEST_F(OrderXmlTest, TheCancelRequestCarriesTheReferenceAndCancelsTheStatement)
     s.Nachrichtenreferenz = StringC(u"240101A00000042");
     s.Status = Entgeltabrechnung::ABGERECHNET;
     const std::string xml = utf8(s.XML_Datenaustausch(StringC(u"STORNIEREN"), StringC()));
-    EXPECT_NE(xml.find("<cancelOrderRequest testcase=\"true\" version=\"1.0\" codeTableVersion=\"1.0\">"),
-              std::string::npos);
-    EXPECT_NE(xml.find("  <OrderHeader>\n   <CustOrderID>\n    <CustID>5012345670</CustID>\n    "
-                       "<SystemID>240101A00000042</SystemID>\n   </CustOrderID>\n  </OrderHeader>\n"),
-              std::string::npos)
-        << xml;
+    EXPECT_EQ(xml, kDeclaration + R"(<n:Request xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:n="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/cancelOrderRequest" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:om="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/common" xsi:schemaLocation="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/cancelOrderRequest">
+ <cancelOrderRequest testcase="true" version="1.0" codeTableVersion="1.0">
+  <MsgHeader>
+   <MsgID>240524080910A00000001</MsgID>
+   <CreationDateTime>2024-05-24T08:09:10</CreationDateTime>
+   <Receiver>DPAG</Receiver>
+   <SubmitterSMS>
+    <CustID>5012345670</CustID>
+   </SubmitterSMS>
+   <Origin>
+    <SystemName>KESTROVANE.01</SystemName>
+    <SystemVersion>15</SystemVersion>
+    <CertificationDate>2022-12-21</CertificationDate>
+   </Origin>
+  </MsgHeader>
+  <OrderHeader>
+   <CustOrderID>
+    <CustID>5012345670</CustID>
+    <SystemID>240101A00000042</SystemID>
+   </CustOrderID>
+  </OrderHeader>
+ </cancelOrderRequest>
+</n:Request>
+)");
     expectValid(xml, "cancelOrderRequest");
     EXPECT_EQ(s.Status, Entgeltabrechnung::STORNIERT);
     EXPECT_EQ(utf8(s.StorniertTagZeit), "2024-05-24T08:09:10");
