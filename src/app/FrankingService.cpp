@@ -22,7 +22,8 @@ class FrankingService final : public dp_dvfrei
         return PostageSimulation(RunSettings.DPDVINIs).SimuliereSendung(shipment, materials);
     }
 
-    dp_SendungsFreimachungsInfo RegistriereSendung(dp_SendungsInfo& shipment, MaterialTypsC& materials) override
+    dp_SendungsFreimachungsInfo RegistriereSendung(dp_SendungsInfo& shipment,
+                                                   MaterialTypsC& materials) override
     {
         return PostageFranking(RunSettings.DPDVINIs).RegistriereSendung(shipment, materials);
     }

@@ -20,14 +20,7 @@ constexpr int kProcedureExitCode = -8009;
 constexpr int kServiceIdExitCode = -8012;
 constexpr int kIndividualDataExitCode = -8020;
 
-enum Layout
-{
-    kNone = 0,
-    kV1K = 1,
-    kV1L = 2,
-    kV13K = 3,
-    kV13L = 4
-};
+enum Layout { kNone = 0, kV1K = 1, kV1L = 2, kV13K = 3, kV13L = 4 };
 
 bool isV13(int layout)
 {
@@ -53,7 +46,8 @@ StringC decimal(long long value)
 }
 
 // The inducer/procedure list of the shipment's kind; null for foreign InfoPost and DialogPost.
-EinliefererVerfNrListC const* procedureList(MandantC const& mandant, dp_SendungsFreimachungsInfo const& result)
+EinliefererVerfNrListC const* procedureList(MandantC const& mandant,
+                                            dp_SendungsFreimachungsInfo const& result)
 {
     if (result.InfoPost || result.DialogPost)
         return result.Inland ? &mandant.DialogPostVerfahrensNummern : nullptr;
@@ -70,7 +64,8 @@ int procedureNumber(MandantC const& mandant, dp_SendungsFreimachungsInfo const& 
     }
     if (number.length() != 2)
         endRun(kProcedureExitCode,
-               u"DPDV: DPDV-Fehler: Fuer den Mandanten %1% ist die benoetigte Verfahrensnummer ungueltig oder fehlt.",
+               u"DPDV: DPDV-Fehler: Fuer den Mandanten %1% ist die benoetigte Verfahrensnummer ungueltig "
+               u"oder fehlt.",
                mandant.MandantID);
     return number.to_int();
 }
@@ -99,7 +94,8 @@ int premiumProductId(dp_SendungsFreimachungsInfo const& result, int product)
 PremiumAddress premiumAddress(dp_SendungsFreimachungsInfo const& result, MandantC const& mandant,
                               dp_SendungsInfo const& shipment)
 {
-    StringC const& given = shipment.PremiumAdressID.is_used() ? shipment.PremiumAdressID : mandant.PremiumAdressID;
+    StringC const& given =
+        shipment.PremiumAdressID.is_used() ? shipment.PremiumAdressID : mandant.PremiumAdressID;
     int const requested = given.to_int();
     if (requested == 0)
         return {};
@@ -109,7 +105,8 @@ PremiumAddress premiumAddress(dp_SendungsFreimachungsInfo const& result, Mandant
     }
     int const at = mandant.PremiumAdressIDProdukte.find(requested);
     if (at < 0) {
-        logOnce(u"DPDV: Es wurde eine PremiumAdressID angegeben, aber es exisitert fuer den Mandanten '%1%' keine "
+        logOnce(u"DPDV: Es wurde eine PremiumAdressID angegeben, aber es exisitert fuer den Mandanten '%1%' "
+                u"keine "
                 u"PremiumAdressIDProdukt-Angaben. Fuer die Sendung wurde PremiumAdress deaktiviert.",
                 mandant.MandantID);
         return {};
@@ -178,8 +175,8 @@ long long postageCents(DecimalFloat const& euros)
 void checkFits(long long value, int bytes, char16_t const* field)
 {
     if (value < 0 || value >= (1LL << (8 * bytes)))
-        endRun(kProductIdExitCode, u"DPDV-Fehler: Der Wert %1% passt nicht in das Datamatrix-Feld %2%", decimal(value),
-               StringC(field));
+        endRun(kProductIdExitCode, u"DPDV-Fehler: Der Wert %1% passt nicht in das Datamatrix-Feld %2%",
+               decimal(value), StringC(field));
 }
 
 StringC numericV13(StringC const& data, int bytes)
@@ -242,12 +239,14 @@ StringC ErstelleDatamatrix(dp_SendungsFreimachungsInfo& result, MandantC& mandan
 
     int const serviceId = PostageState.GlExternePreisliste.ServiceID;
     if (serviceId <= 0)
-        endRun(kServiceIdExitCode, u"DPDV-Fehler: Die ServiceID der externen Preisliste ist nicht gesetzt, wird aber "
-                                   u"fuer Datamatrix benoetigt.");
+        endRun(kServiceIdExitCode,
+               u"DPDV-Fehler: Die ServiceID der externen Preisliste ist nicht gesetzt, wird aber "
+               u"fuer Datamatrix benoetigt.");
     int const day = inductionDay(result.Einlieferungstag);
     if (result.ProduktID == 0)
-        endRun(kProductIdExitCode, u"DPDV-Fehler: Fuer die Erzeugung eines Datamatrix-Barcodes benoetigen alle "
-                                   u"Post-Produkte eine ProduktID in der dpdv.ini");
+        endRun(kProductIdExitCode,
+               u"DPDV-Fehler: Fuer die Erzeugung eines Datamatrix-Barcodes benoetigen alle "
+               u"Post-Produkte eine ProduktID in der dpdv.ini");
     long long const cents = postageCents(result.Entgelt);
     checkFits(cents, 2, u"Entgelt");
     checkFits(result.EntgeltabrechnungsNr, 2, u"Entgeltabrechnungsnummer");

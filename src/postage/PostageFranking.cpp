@@ -6,7 +6,8 @@
 #include "postage/Mandanten.h"
 #include "postage/PostageState.h"
 
-dp_SendungsFreimachungsInfo PostageFranking::RegistriereSendung(dp_SendungsInfo& info, MaterialTypsC& materials)
+dp_SendungsFreimachungsInfo PostageFranking::RegistriereSendung(dp_SendungsInfo& info,
+                                                                MaterialTypsC& materials)
 {
     dp_SendungsFreimachungsInfo result;
     MandantC* mandant = nullptr;

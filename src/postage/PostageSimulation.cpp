@@ -31,8 +31,8 @@ bool endsOnFailure()
 {
     StringC text(kFailedFor);
     text += StringC(reason);
-    SysLog.Exit(code, text, postage::withoutControlCharacters(document), postage::withoutControlCharacters(value), StringC(),
-                StringC());
+    SysLog.Exit(code, text, postage::withoutControlCharacters(document),
+                postage::withoutControlCharacters(value), StringC(), StringC());
 }
 
 StringC numberText(long long value)
@@ -239,7 +239,8 @@ dp_SendungsFreimachungsInfo PostageSimulation::SimuliereSendung(dp_SendungsInfo&
     dp_SendungsFreimachungsInfo result;
     MandantC* mandant = nullptr;
     if (Produkt* const product = prepareBooking(info, materials, result, mandant, false)) {
-        GlSimulierteEntgeltabrechnungen.SendungInAbrechnungAufnehmen(info, result, *mandant, *product, materials);
+        GlSimulierteEntgeltabrechnungen.SendungInAbrechnungAufnehmen(info, result, *mandant, *product,
+                                                                     materials);
         // The parked letters are listed per shipment plan: the plan's id names the list.
         result.SendungsplanNr = result.VersandplanID;
     }
@@ -254,7 +255,8 @@ Produkt* PostageSimulation::prepareBooking(dp_SendungsInfo& info, MaterialTypsC&
     if (!info.is_ok(result.Fehlertext)) {
         if (endsOnFailure())
             endSimulation(postage::kShipmentInvalidExitCode, info.Dokument, u"%2%", result.Fehlertext);
-        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(), StringC(), StringC());
+        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
+                              StringC(), StringC());
         return nullptr;
     }
     result.Einlieferungstag = info.Einlieferungstag;
@@ -266,7 +268,8 @@ Produkt* PostageSimulation::prepareBooking(dp_SendungsInfo& info, MaterialTypsC&
                           u"Der Mandant '%2%'  aus der Sendung wurde nicht definiert", info.Mandant);
         result.Fehlertext = StringC(u"DPDV-Freimachung: Der Mandant '") + info.Mandant +
                             StringC(u"' aus der Sendung wurde nicht definiert");
-        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(), StringC(), StringC());
+        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
+                              StringC(), StringC());
         return nullptr;
     }
     mandant = &GlMandanten[mandantIndex];
@@ -277,22 +280,27 @@ Produkt* PostageSimulation::prepareBooking(dp_SendungsInfo& info, MaterialTypsC&
         if (endsOnFailure()) {
             logUnpricedShipment(info, materials);
             if (result.Fehlertext.is_used())
-                endSimulation(postage::kShipmentProductErrorExitCode, info.Dokument, u"%2%", result.Fehlertext);
+                endSimulation(postage::kShipmentProductErrorExitCode, info.Dokument, u"%2%",
+                              result.Fehlertext);
             endSimulation(postage::kShipmentUnpricedExitCode, info.Dokument,
                           u"Es konnte kein passendes Produkt gefunden werden");
         }
         if (registration) {
             // The document must not reach a statement: it says why it goes unfranked.
-            result.Fehlertext = StringC(u"DPDV-Freimachung: Es konnte kein passendes Produkt gefunden werden");
-            SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(), StringC(), StringC());
+            result.Fehlertext =
+                StringC(u"DPDV-Freimachung: Es konnte kein passendes Produkt gefunden werden");
+            SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
+                                  StringC(), StringC());
         }
         return nullptr;
     }
     if (info.PLZ.is_null() && result.Inland) {
         if (endsOnFailure())
-            endSimulation(postage::kShipmentPostcodeExitCode, info.Dokument, u"Das Feld PLZ ist nicht belegt");
+            endSimulation(postage::kShipmentPostcodeExitCode, info.Dokument,
+                          u"Das Feld PLZ ist nicht belegt");
         result.Fehlertext = StringC(u"DPDV-Freimachung: Das Feld PLZ ist nicht belegt");
-        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(), StringC(), StringC());
+        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
+                              StringC(), StringC());
         result.Produkt = StringC();
         return nullptr;
     }

@@ -36,8 +36,8 @@ class PostageSimulation
     // carries the error text (logged once per run) or the run has ended, as the reporting settings
     // say. Without a product and with failures going on, only the registration gives an error text:
     // a simulated letter without product is simply written unfranked.
-    Produkt* prepareBooking(dp_SendungsInfo& info, MaterialTypsC& materials, dp_SendungsFreimachungsInfo& result,
-                            MandantC*& mandant, bool registration);
+    Produkt* prepareBooking(dp_SendungsInfo& info, MaterialTypsC& materials,
+                            dp_SendungsFreimachungsInfo& result, MandantC*& mandant, bool registration);
 
   private:
     void readConfigurationOnFirstUse();

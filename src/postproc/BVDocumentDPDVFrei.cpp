@@ -27,16 +27,16 @@ dp_SendungsInfo shipmentOf(BVDocument const& doc, StringC const& processQualifie
     ::DPDVInfo const& postage = doc.DPDVInfo;
     StringC const& individualData = postage.IndividualData.is_used() ? postage.IndividualData : doc.DocRef;
     dp_SendungsInfo shipment(postage.Mandant, postage.Sendungsart, postage.PLZ, postage.LKZ,
-                             postage.DVBearbeitungstag, postage.Einlieferungstag, postage.Aktion, doc.Qualifier,
-                             processQualifier, individualData, doc.IsExtraSimplex, postage.Buchungstext,
-                             doc.EnvelopeInfo.MaterialPos);
+                             postage.DVBearbeitungstag, postage.Einlieferungstag, postage.Aktion,
+                             doc.Qualifier, processQualifier, individualData, doc.IsExtraSimplex,
+                             postage.Buchungstext, doc.EnvelopeInfo.MaterialPos);
     shipment.PremiumAdressID = postage.PremiumAdressID;
     shipment.setPrz(postage.presorting.containerCode, postage.presorting.palletCode);
     ::DPDVInfo::ConsolidationC const& consolidation = postage.consolidation;
     if (consolidation.present)
         shipment.setKonsolidierer(consolidation.consolidators[0], consolidation.consolidators[1],
-                                  consolidation.values[0], consolidation.values[1], consolidation.discountRate,
-                                  consolidation.expectedEffort);
+                                  consolidation.values[0], consolidation.values[1],
+                                  consolidation.discountRate, consolidation.expectedEffort);
     shipment.Umschlaege = doc.EnvelopeInfo.PossibleEnvelope;
     return shipment;
 }
@@ -53,7 +53,8 @@ void addWindowDesign(BVDocument& doc)
     design += window;
 }
 
-void writeBack(::DPDVInfo& postage, dp_SendungsFreimachungsInfo const& result, dp_SendungsInfo const& shipment)
+void writeBack(::DPDVInfo& postage, dp_SendungsFreimachungsInfo const& result,
+               dp_SendungsInfo const& shipment)
 {
     using namespace postage_fields;
     FensterText(postage) = result.FensterText;
@@ -144,7 +145,9 @@ struct Published
 void appendVariables(BVDocument& doc, dp_SendungsFreimachungsInfo const& result, Published const& published)
 {
     BVFieldList& globals = doc.Globals;
-    auto add = [&](char16_t const* variable, StringC const& value) { globals.Add(BVField(StringC(variable), value)); };
+    auto add = [&](char16_t const* variable, StringC const& value) {
+        globals.Add(BVField(StringC(variable), value));
+    };
     add(u"DPDVFREI_FENSTERTEXT", result.FensterText);
     add(u"DPDVFREI_DATAMATRIX", result.DataMatrix);
     appendFrankingId(globals, result.FrankierID);
@@ -181,8 +184,9 @@ void appendVariables(BVDocument& doc, dp_SendungsFreimachungsInfo const& result,
 
 bool referenceCopyWanted()
 {
-    return GlCommonSettings.outFileDocRefFields.count() > 0 || GlCommonSettings.outFileSapRefFields.count() > 0 ||
-           RunSettings.TicketingVarsConfig.enabled != 0 || RunSettings.SeriesTicketingVarsConfig.enabled != 0;
+    return GlCommonSettings.outFileDocRefFields.count() > 0 ||
+           GlCommonSettings.outFileSapRefFields.count() > 0 || RunSettings.TicketingVarsConfig.enabled != 0 ||
+           RunSettings.SeriesTicketingVarsConfig.enabled != 0;
 }
 
 // The variables again in DocRefFields for the reference files and tickets, which read them by name.
@@ -192,14 +196,15 @@ void setReferenceCopy(BVDocument& doc, dp_SendungsFreimachungsInfo const& result
         doc.DocRefFields.SetField(StringC(variable), value, 1, false);
     };
     set(u"DPDVFREI_FENSTERTEXT", result.FensterText);
-    set(u"DPDVFREI_FRANKIERID", result.FrankierID.HasValue() ? result.FrankierID.HumanReadableValue() : StringC());
+    set(u"DPDVFREI_FRANKIERID",
+        result.FrankierID.HasValue() ? result.FrankierID.HumanReadableValue() : StringC());
     set(u"DPDVFREI_ENTGELTABRECHNUNGSNR", decimal(result.EntgeltabrechnungsNr));
     set(u"DPDVFREI_MEHRZWECKFELD", result.Mehrzweckfeld);
     set(u"DPDVFREI_SENDUNGSNR", decimal(result.SendungsNr));
     set(u"DPDVFREI_PLZEINLIEFERUNG", result.PLZEinlieferung);
     set(u"DPDVFREI_EINLIEFERUNGSTAG", result.Einlieferungstag);
     set(u"DPDVFREI_ENTGELT", GlCommonSettings.oldEntgeltFormatForDocRef > 0 ? result.Entgelt.toString()
-                                                                             : FormatEntgelt(result.Entgelt));
+                                                                            : FormatEntgelt(result.Entgelt));
     set(u"DPDVFREI_INLAND", decimal(result.Inland));
     set(u"DPDVFREI_INFOBRIEF", decimal(result.InfoBrief));
     set(u"DPDVFREI_INFOPOST", decimal(result.InfoPost));

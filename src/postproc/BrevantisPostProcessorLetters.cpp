@@ -55,7 +55,8 @@ MandantC const* consolidatingMandant(DocBrevantisInfo const& record)
     if (at < 0 || at >= GlMandanten.Size())
         return nullptr;
     MandantC const& mandant = GlMandanten[at];
-    bool const consolidated = mandant.BZAKonsolidiererIDs.count() > 0 || mandant.BZEKonsolidiererIDs.count() > 0;
+    bool const consolidated =
+        mandant.BZAKonsolidiererIDs.count() > 0 || mandant.BZEKonsolidiererIDs.count() > 0;
     return consolidated || mandant.BriefPostSammler.is_used() ? &mandant : nullptr;
 }
 
@@ -127,11 +128,12 @@ void BrevantisPostProcessor::CalculateAllOfBrief()
         if (record.ProductFamily != kFamilyBrief || written_[i])
             continue;
         if (MandantC const* mandant = consolidatingMandant(record))
-            SysLog.Exit2(kNotSupportedExitCode,
-                         StringC(u"letter consolidation and collection (mandant '%1%') are not supported yet"),
-                         StringC(u"Briefkonsolidierung und Briefsammlung (Mandant '%1%') werden noch nicht "
-                                 u"unterstuetzt"),
-                         mandant->MandantID, StringC(), StringC(), StringC());
+            SysLog.Exit2(
+                kNotSupportedExitCode,
+                StringC(u"letter consolidation and collection (mandant '%1%') are not supported yet"),
+                StringC(u"Briefkonsolidierung und Briefsammlung (Mandant '%1%') werden noch nicht "
+                        u"unterstuetzt"),
+                mandant->MandantID, StringC(), StringC(), StringC());
     }
 
     dp_SendungsVersandAuftraege lists = listsPerProcessName(kFamilyBrief, false, true);

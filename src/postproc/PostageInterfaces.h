@@ -23,7 +23,8 @@ class dp_dvfrei
     // Franks a letter as it is written: books it into the real statements and builds its window
     // text or DataMatrix; a letter that cannot be franked ends the run or comes back with an error
     // text, as the reporting settings say.
-    virtual dp_SendungsFreimachungsInfo RegistriereSendung(dp_SendungsInfo& shipment, MaterialTypsC& materials) = 0;
+    virtual dp_SendungsFreimachungsInfo RegistriereSendung(dp_SendungsInfo& shipment,
+                                                           MaterialTypsC& materials) = 0;
     // Prices a list of letters of one process name (state 0, or 3 below the letter quantity);
     // `records` are the parked documents' records the list refers to.
     virtual void BerechnungBrief(dp_SendungsVersandListe& list, DocBrevantisInfoCont& records) = 0;

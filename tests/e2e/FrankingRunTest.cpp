@@ -65,7 +65,8 @@ class FrankingJob : public E2EJob
         run(words);
         const std::string text = read("jetform.rsp");
         const std::size_t lineFeed = text.find('\n');
-        return {std::stoi(text.substr(0, lineFeed)), lineFeed == std::string::npos ? "" : text.substr(lineFeed + 1)};
+        return {std::stoi(text.substr(0, lineFeed)),
+                lineFeed == std::string::npos ? "" : text.substr(lineFeed + 1)};
     }
 
     // The print files of the runs so far, oldest first (the job counter names them).
@@ -91,8 +92,9 @@ class FrankingJob : public E2EJob
 std::vector<std::uint8_t> dataMatrixBytes(const FrankingJob& job, const std::string& pdf, int page)
 {
     const std::string base = job.path("page" + std::to_string(page));
-    const pdfcheck::RunResult raster = pdfcheck::run({"pdftoppm", "-r", std::to_string(kDpi), "-gray", "-singlefile", "-f",
-                                                      std::to_string(page), "-l", std::to_string(page), pdf, base});
+    const pdfcheck::RunResult raster =
+        pdfcheck::run({"pdftoppm", "-r", std::to_string(kDpi), "-gray", "-singlefile", "-f",
+                       std::to_string(page), "-l", std::to_string(page), pdf, base});
     EXPECT_EQ(raster.exit_code, 0) << raster.output;
     std::ifstream in(base + ".pgm", std::ios::binary);
     std::string magic;
@@ -156,8 +158,9 @@ TEST(FrankingRun, EachLetterPrintsItsWindowTextAndTheNextRunNumbersOn)
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(files[0], &report)) << report;
     const std::string first = job.text(files[0]);
     // Statement 1, run id 0012, shipments 1 to 3, induction day 15, postcode of the inducer, March 2025.
-    for (const char* window : {"001/0012/00001/15//20095-03.25/0,85EUR", "001/0012/00002/15//20095-03.25/0,85EUR",
-                               "001/0012/00003/15//20095-03.25/0,85EUR"})
+    for (const char* window :
+         {"001/0012/00001/15//20095-03.25/0,85EUR", "001/0012/00002/15//20095-03.25/0,85EUR",
+          "001/0012/00003/15//20095-03.25/0,85EUR"})
         EXPECT_EQ(occurrences(first, window), 1) << window << "\n" << first;
     EXPECT_EQ(storeSummary(job), "LaufNr 38|ENTGELTABRECHNUNG 1 {|STATUS OFFEN|ANZAHLSENDUNGEN 3|");
 
@@ -167,8 +170,9 @@ TEST(FrankingRun, EachLetterPrintsItsWindowTextAndTheNextRunNumbersOn)
     files = job.printFiles();
     ASSERT_EQ(files.size(), 2u);
     const std::string second = job.text(files[1]);
-    for (const char* window : {"001/0013/00004/15//20095-03.25/0,85EUR", "001/0013/00005/15//20095-03.25/0,85EUR",
-                               "001/0013/00006/15//20095-03.25/0,85EUR"})
+    for (const char* window :
+         {"001/0013/00004/15//20095-03.25/0,85EUR", "001/0013/00005/15//20095-03.25/0,85EUR",
+          "001/0013/00006/15//20095-03.25/0,85EUR"})
         EXPECT_EQ(occurrences(second, window), 1) << window << "\n" << second;
     EXPECT_EQ(storeSummary(job), "LaufNr 39|ENTGELTABRECHNUNG 1 {|STATUS OFFEN|ANZAHLSENDUNGEN 6|");
 }
@@ -197,8 +201,9 @@ TEST(FrankingRun, ALetterWithoutPostcodeEndsTheRun)
     FrankingJob job("0", "1", replaced(ScratchDirectory::read(kJob + "input.txt"), "note PLZ 10115\n", ""));
     const auto [code, message] = job.runJob();
     EXPECT_EQ(code, -8064);
-    EXPECT_EQ(message, "Die DV-Freimachung fuers Dokument '259' scheitere an folgendem Fehler: DPDV-Freimachung: Die "
-                       "Postleitzahl 00000 gibt es nicht");
+    EXPECT_EQ(message,
+              "Die DV-Freimachung fuers Dokument '259' scheitere an folgendem Fehler: DPDV-Freimachung: Die "
+              "Postleitzahl 00000 gibt es nicht");
 }
 
 TEST(FrankingRun, LettersBelowTheLetterQuantityEndTheRun)
@@ -206,7 +211,8 @@ TEST(FrankingRun, LettersBelowTheLetterQuantityEndTheRun)
     FrankingJob job("0", "5");
     const auto [code, message] = job.runJob();
     EXPECT_EQ(code, -8065);
-    EXPECT_EQ(message, "Die DV-Freimachung wurde abgebrochen weil 3 Dokumente von Brief zurueckgestuft wurden");
+    EXPECT_EQ(message,
+              "Die DV-Freimachung wurde abgebrochen weil 3 Dokumente von Brief zurueckgestuft wurden");
     EXPECT_TRUE(job.printFiles().empty());
 }
 

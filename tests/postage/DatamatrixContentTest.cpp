@@ -34,13 +34,7 @@ int occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-enum Layout
-{
-    V1K = 1,
-    V1L = 2,
-    V13K = 3,
-    V13L = 4
-};
+enum Layout { V1K = 1, V1L = 2, V13K = 3, V13L = 4 };
 
 // The domestic letter of the published example: ServiceID 12, payer 300, procedure 01, statement 3,
 // run id 0012, shipment 7, product id 1, 0.85 EUR, induction day 15.03.2025, individual data 258.
@@ -95,16 +89,20 @@ class DatamatrixContentTest : public PostageTest
 
 TEST_F(DatamatrixContentTest, ThePublishedExamplesGiveTheirBytesInBothLayoutFamilies)
 {
-    EXPECT_EQ(content(V1K), escaped("44 45 41 02 0c 00 00 00 01 2c 01 00 03 00 00 00 0c 00 00 07 00 01 00 55 1d 01 "
-                                    "01 02"));
-    EXPECT_EQ(content(V13K), escaped("44 45 41 12 0c 00 00 00 01 2c 00 55 1d 01 00 01 00 00 07 01 00 03 00 00 00 "
-                                     "00 01 02"));
+    EXPECT_EQ(content(V1K),
+              escaped("44 45 41 02 0c 00 00 00 01 2c 01 00 03 00 00 00 0c 00 00 07 00 01 00 55 1d 01 "
+                      "01 02"));
+    EXPECT_EQ(content(V13K),
+              escaped("44 45 41 12 0c 00 00 00 01 2c 00 55 1d 01 00 01 00 00 07 01 00 03 00 00 00 "
+                      "00 01 02"));
     // The long layouts carry 16 (V1L) and 19 (V13L) bytes of individual data, numeric when asked for.
     PostageState.GlFenster.IndividualDatenTyp = 1;
-    EXPECT_EQ(content(V1L), escaped("44 45 41 02 0c 00 00 00 01 2c 01 00 03 00 00 00 0c 00 00 07 00 01 00 55 1d 01 "
-                                    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 02"));
-    EXPECT_EQ(content(V13L), escaped("44 45 41 12 0c 00 00 00 01 2c 00 55 1d 01 00 01 00 00 07 01 00 03 00 00 00 "
-                                     "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 02"));
+    EXPECT_EQ(content(V1L),
+              escaped("44 45 41 02 0c 00 00 00 01 2c 01 00 03 00 00 00 0c 00 00 07 00 01 00 55 1d 01 "
+                      "00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 02"));
+    EXPECT_EQ(content(V13L),
+              escaped("44 45 41 12 0c 00 00 00 01 2c 00 55 1d 01 00 01 00 00 07 01 00 03 00 00 00 "
+                      "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 02"));
     // No DataMatrix asked for: no content, but the checks have run.
     EXPECT_EQ(content(0), "");
 }
@@ -148,7 +146,8 @@ TEST_F(DatamatrixContentTest, IndividualDataAreNumericOrAlphanumericAndCutToThei
         {"V1L is alphanumeric by default", V1L, 0, u"AB",
          escaped("41 42 20 20 20 20 20 20 20 20 20 20 20 20 20 20")},
         // Escapes in the data are data: each of their bytes is written.
-        {"an escape in the data", V1L, 2, u"\\x41", escaped("5c 78 34 31 20 20 20 20 20 20 20 20 20 20 20 20")},
+        {"an escape in the data", V1L, 2, u"\\x41",
+         escaped("5c 78 34 31 20 20 20 20 20 20 20 20 20 20 20 20")},
         {"UTF-8 cut to the field", V1K, 2, u"\u00e4bc", escaped("c3 a4")},
         {"V13K numeric loses its sign", V13K, 0, u"-5", escaped("00 00 00 00 05")},
         {"V13K empty numeric data", V13K, 0, u"", escaped("00 00 00 00 00")},
@@ -174,8 +173,9 @@ TEST_F(DatamatrixContentTest, APremiumAddressReplacesTheProductAndShortensTheInd
     addPremiumProduct(3, 1); // PLUS
     mandant_.PremiumAdressID = StringC(u"3");
     PostageState.GlFenster.PremiumAdress = 2; // DATA
-    EXPECT_EQ(content(V13K), escaped("44 45 41 12 0c 00 00 00 01 2c 00 55 1d 01 00 4d 00 00 07 01 00 03 01 00 03 "
-                                     "00 01 02"));
+    EXPECT_EQ(content(V13K),
+              escaped("44 45 41 12 0c 00 00 00 01 2c 00 55 1d 01 00 4d 00 00 07 01 00 03 01 00 03 "
+                      "00 01 02"));
     EXPECT_EQ(result_.PremiumAdressIDNr, 3);
     EXPECT_EQ(utf8(result_.Zusatzleistungen), "P");
     EXPECT_EQ(utf8(result_.ZusatzleistungenBeschreibung), "PREMIUMADRESS");
@@ -253,27 +253,31 @@ TEST_F(DatamatrixContentTest, ContentThatCannotBeEncodedEndsTheRun)
         int code;
         std::string message;
     } cases[] = {
-        {"inducer without procedure number", [](DatamatrixContentTest& t) { t.result_.Einlieferer = StringC(u"E9"); },
-         V1K, -8009,
-         "DPDV: DPDV-Fehler: Fuer den Mandanten M1 ist die benoetigte Verfahrensnummer ungueltig oder fehlt."},
-        {"service id 0", [](DatamatrixContentTest&) { PostageState.GlExternePreisliste.ServiceID = 0; }, V1K, -8012,
+        {"inducer without procedure number",
+         [](DatamatrixContentTest& t) { t.result_.Einlieferer = StringC(u"E9"); }, V1K, -8009,
+         "DPDV: DPDV-Fehler: Fuer den Mandanten M1 ist die benoetigte Verfahrensnummer ungueltig oder "
+         "fehlt."},
+        {"service id 0", [](DatamatrixContentTest&) { PostageState.GlExternePreisliste.ServiceID = 0; }, V1K,
+         -8012,
          "DPDV-Fehler: Die ServiceID der externen Preisliste ist nicht gesetzt, wird aber fuer Datamatrix "
          "benoetigt."},
-        {"no such day", [](DatamatrixContentTest& t) { t.result_.Einlieferungstag = StringC(u"31.02.2025"); }, V1K,
-         -8010, "DPDV-Fehler: Ungueltige Datumsangabe fuer den Einliefertag '31.02.2025'"},
+        {"no such day", [](DatamatrixContentTest& t) { t.result_.Einlieferungstag = StringC(u"31.02.2025"); },
+         V1K, -8010, "DPDV-Fehler: Ungueltige Datumsangabe fuer den Einliefertag '31.02.2025'"},
         {"product id 0", [](DatamatrixContentTest& t) { t.result_.ProduktID = 0; }, V1K, -8011,
-         "DPDV-Fehler: Fuer die Erzeugung eines Datamatrix-Barcodes benoetigen alle Post-Produkte eine ProduktID "
+         "DPDV-Fehler: Fuer die Erzeugung eines Datamatrix-Barcodes benoetigen alle Post-Produkte eine "
+         "ProduktID "
          "in der dpdv.ini"},
-        {"letters in numeric data", [](DatamatrixContentTest& t) { t.shipment_.Dokument = StringC(u"12a"); }, V13K,
-         -8020,
-         "DPDV-Freimachung: Datenfehler in den individuellen Daten des DataMatrix-Barcodes. Es sollte nur Ziffern "
+        {"letters in numeric data", [](DatamatrixContentTest& t) { t.shipment_.Dokument = StringC(u"12a"); },
+         V13K, -8020,
+         "DPDV-Freimachung: Datenfehler in den individuellen Daten des DataMatrix-Barcodes. Es sollte nur "
+         "Ziffern "
          "enthalten."},
         // A value that does not fit its field would print a valid-looking wrong franking.
         {"postage above 655.35",
          [](DatamatrixContentTest& t) { t.result_.Entgelt = DecimalFloat(StringC(u"655.36")); }, V1K, -8011,
          "DPDV-Fehler: Der Wert 65536 passt nicht in das Datamatrix-Feld Entgelt"},
-        {"statement number", [](DatamatrixContentTest& t) { t.result_.EntgeltabrechnungsNr = 70000; }, V13K, -8011,
-         "DPDV-Fehler: Der Wert 70000 passt nicht in das Datamatrix-Feld Entgeltabrechnungsnummer"},
+        {"statement number", [](DatamatrixContentTest& t) { t.result_.EntgeltabrechnungsNr = 70000; }, V13K,
+         -8011, "DPDV-Fehler: Der Wert 70000 passt nicht in das Datamatrix-Feld Entgeltabrechnungsnummer"},
         {"shipment number", [](DatamatrixContentTest& t) { t.result_.SendungsNr = 16777216; }, V1K, -8011,
          "DPDV-Fehler: Der Wert 16777216 passt nicht in das Datamatrix-Feld Sendungsnummer"},
     };

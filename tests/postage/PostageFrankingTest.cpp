@@ -91,9 +91,10 @@ TEST_F(PostageFrankingTest, TheProtocolBeforeAMissingProductCarriesNoLineOfTheDo
     dp_SendungsInfo info = shipment(u"PAECKCHEN");
     info.Dokument = StringC(u"doc\n1");
     info.TransportWeg = StringC(u"LAND");
-    run_.expectRunEnds([&] { frank(info); }, -8061,
-                       "Die DV-Freimachung fuers Dokument 'doc 1' scheitere an folgendem Fehler: Es konnte kein "
-                       "passendes Produkt gefunden werden");
+    run_.expectRunEnds(
+        [&] { frank(info); }, -8061,
+        "Die DV-Freimachung fuers Dokument 'doc 1' scheitere an folgendem Fehler: Es konnte kein "
+        "passendes Produkt gefunden werden");
     const std::string log = run_.log();
     const std::string lines[] = {"DPDVFrei Sendungsinfo Dokument 'doc 1':",
                                  "Mandant: M1",
@@ -120,11 +121,13 @@ TEST_F(PostageFrankingTest, WithTheSettingOffAFailedLetterGetsOnlyItsErrorTextLo
         dp_SendungsInfo info;
         std::string error;
     } cases[] = {
-        {"validation", shipment(u"BRIEF", u"DE", u"00000"), "DPDV-Freimachung: Die Postleitzahl 00000 gibt es nicht"},
+        {"validation", shipment(u"BRIEF", u"DE", u"00000"),
+         "DPDV-Freimachung: Die Postleitzahl 00000 gibt es nicht"},
         {"mandant", shipment(u"BRIEF", u"DE", u"53113", u"MX"),
          "DPDV-Freimachung: Der Mandant 'MX' aus der Sendung wurde nicht definiert"},
         // The document must not reach a statement, and says why.
-        {"no product", shipment(u"PAECKCHEN"), "DPDV-Freimachung: Es konnte kein passendes Produkt gefunden werden"},
+        {"no product", shipment(u"PAECKCHEN"),
+         "DPDV-Freimachung: Es konnte kein passendes Produkt gefunden werden"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

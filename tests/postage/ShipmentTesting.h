@@ -41,7 +41,7 @@ inline DateTimeC monday3June2024()
 }
 
 inline Produkt& addProduct(ListT<SendungsartC>& list, const char16_t* type, const char16_t* name,
-                    const char16_t* price, int code)
+                           const char16_t* price, int code)
 {
     Produkt& product = Preise::findOrAppend(list, StringC(type)).Produkte.AddNew();
     product.Name = StringC(name);

@@ -66,7 +66,10 @@ class DPDVFreiVariables : public DocumentOutputTest
                 return field.second;
         return "<none>";
     }
-    std::string reference(const char16_t* name) const { return utf8(doc_.DocRefFields.FindField(StringC(name))); }
+    std::string reference(const char16_t* name) const
+    {
+        return utf8(doc_.DocRefFields.FindField(StringC(name)));
+    }
 
     RecordingFranking franking_;
     BVDocument doc_;
@@ -78,16 +81,39 @@ TEST_F(DPDVFreiVariables, TheVariablesFollowInTableOrderWithTheFrankingIdGroups)
     std::vector<std::string> names;
     for (const auto& field : globals())
         names.push_back(field.first);
-    const std::vector<std::string> expected = {
-        "DPDVFREI_FENSTERTEXT", "DPDVFREI_DATAMATRIX", "DPDVFREI_FRANKIERID", "DPDVFREI_FRANKIERID1",
-        "DPDVFREI_FRANKIERID2", "DPDVFREI_FRANKIERID3", "DPDVFREI_FRANKIERID4", "DPDVFREI_FRANKIERID5",
-        "DPDVFREI_FRANKIERID6", "DPDVFREI_ENTGELTABRECHNUNGSNR", "DPDVFREI_MEHRZWECKFELD", "DPDVFREI_SENDUNGSNR",
-        "DPDVFREI_PLZEINLIEFERUNG", "DPDVFREI_EINLIEFERUNGSTAG", "DPDVFREI_EINLIEFERUNGSTAGDD",
-        "DPDVFREI_EINLIEFERUNGSTAGMM", "DPDVFREI_EINLIEFERUNGSTAGYYYY", "DPDVFREI_EINLIEFERUNGSTAGYY",
-        "DPDVFREI_ENTGELT", "DPDVFREI_INLAND", "DPDVFREI_INFOBRIEF", "DPDVFREI_INFOPOST", "DPDVFREI_DIALOGPOST",
-        "DPDVFREI_SENDUNGSART", "DPDVFREI_PRODUKT", "DPDVFREI_VERSANDPLANID", "DPDVFREI_AKTION",
-        "DPDVFREI_INFOTEXT", "DPDVFREI_ZUSATZLEISTUNGEN", "DPDVFREI_ZUSATZLEISTUNGENBESCHREIBUNG", "DPDVFREI_EAID",
-        "DPDVFREI_KONSOLIDIERERNR", "DPDVFREI_FENSTERDATEN"};
+    const std::vector<std::string> expected = {"DPDVFREI_FENSTERTEXT",
+                                               "DPDVFREI_DATAMATRIX",
+                                               "DPDVFREI_FRANKIERID",
+                                               "DPDVFREI_FRANKIERID1",
+                                               "DPDVFREI_FRANKIERID2",
+                                               "DPDVFREI_FRANKIERID3",
+                                               "DPDVFREI_FRANKIERID4",
+                                               "DPDVFREI_FRANKIERID5",
+                                               "DPDVFREI_FRANKIERID6",
+                                               "DPDVFREI_ENTGELTABRECHNUNGSNR",
+                                               "DPDVFREI_MEHRZWECKFELD",
+                                               "DPDVFREI_SENDUNGSNR",
+                                               "DPDVFREI_PLZEINLIEFERUNG",
+                                               "DPDVFREI_EINLIEFERUNGSTAG",
+                                               "DPDVFREI_EINLIEFERUNGSTAGDD",
+                                               "DPDVFREI_EINLIEFERUNGSTAGMM",
+                                               "DPDVFREI_EINLIEFERUNGSTAGYYYY",
+                                               "DPDVFREI_EINLIEFERUNGSTAGYY",
+                                               "DPDVFREI_ENTGELT",
+                                               "DPDVFREI_INLAND",
+                                               "DPDVFREI_INFOBRIEF",
+                                               "DPDVFREI_INFOPOST",
+                                               "DPDVFREI_DIALOGPOST",
+                                               "DPDVFREI_SENDUNGSART",
+                                               "DPDVFREI_PRODUKT",
+                                               "DPDVFREI_VERSANDPLANID",
+                                               "DPDVFREI_AKTION",
+                                               "DPDVFREI_INFOTEXT",
+                                               "DPDVFREI_ZUSATZLEISTUNGEN",
+                                               "DPDVFREI_ZUSATZLEISTUNGENBESCHREIBUNG",
+                                               "DPDVFREI_EAID",
+                                               "DPDVFREI_KONSOLIDIERERNR",
+                                               "DPDVFREI_FENSTERDATEN"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(global("DPDVFREI_EINLIEFERUNGSTAGDD"), "05");
     EXPECT_EQ(global("DPDVFREI_EINLIEFERUNGSTAGMM"), "03");

@@ -79,8 +79,8 @@ TEST_F(LetterPass, LettersAreFrankedPerProcessNameInPostcodeOrder)
     supply("D", u"53113");
     EXPECT_TRUE(franking_.frankings.empty()); // parked, not written
     BVProcessor.StartDocumentProcessing();
-    EXPECT_EQ(franking_.frankings, (std::vector<std::string>{"C@VP1:BRIEF", "D@VP1:BRIEF", "A@VP1:BRIEF",
-                                                             "B@VP2:BRIEF"}));
+    EXPECT_EQ(franking_.frankings,
+              (std::vector<std::string>{"C@VP1:BRIEF", "D@VP1:BRIEF", "A@VP1:BRIEF", "B@VP2:BRIEF"}));
 }
 
 TEST_F(LetterPass, ALetterListBelowTheLetterQuantityEndsTheRunOrGoesUnfranked)
@@ -89,8 +89,9 @@ TEST_F(LetterPass, ALetterListBelowTheLetterQuantityEndsTheRunOrGoesUnfranked)
     supply("A", u"80331");
     supply("B", u"01067");
     supply("C", u"10115");
-    catcher_.expectRunEnds([&] { BVProcessor.StartDocumentProcessing(); }, -8065,
-                           "Die DV-Freimachung wurde abgebrochen weil 3 Dokumente von Brief zurueckgestuft wurden");
+    catcher_.expectRunEnds(
+        [&] { BVProcessor.StartDocumentProcessing(); }, -8065,
+        "Die DV-Freimachung wurde abgebrochen weil 3 Dokumente von Brief zurueckgestuft wurden");
     EXPECT_TRUE(franking_.frankings.empty());
 
     BVProcessor.reset();

@@ -259,7 +259,6 @@ TEST_F(ProcessDocument, PartsNotBuiltYetEndTheRun)
     // The letters of a postal service provider (an index other than -1).
     catcher_.expectRunEnds([&] { BVProcessor.ProcessDocument(*postage, StringC(), 2, StringC()); }, -110,
                            "postage calculation of output documents is not supported yet");
-
 }
 
 } // namespace

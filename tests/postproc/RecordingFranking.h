@@ -30,8 +30,9 @@ class RecordingFranking : public dp_dvfrei
     }
     dp_SendungsFreimachungsInfo RegistriereSendung(dp_SendungsInfo& shipment, MaterialTypsC&) override
     {
-        frankings.push_back(shipment.Dokument.toStdUtf8String() + "@" + shipment.UniqueProcessName.toStdUtf8String() +
-                            ":" + shipment.Sendungsart.toStdUtf8String());
+        frankings.push_back(shipment.Dokument.toStdUtf8String() + "@" +
+                            shipment.UniqueProcessName.toStdUtf8String() + ":" +
+                            shipment.Sendungsart.toStdUtf8String());
         asked = shipment;
         dp_SendungsFreimachungsInfo result = registered;
         result.SendungsNr = static_cast<int>(frankings.size());
@@ -41,21 +42,22 @@ class RecordingFranking : public dp_dvfrei
     {
         ::BerechnungBrief(list, records);
     }
-    dp_dvEntgeltAbrechnungenProtokolle& ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& results,
-                                                                      bool) override
+    dp_dvEntgeltAbrechnungenProtokolle&
+    ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& results, bool) override
     {
         ADD_FAILURE() << "statement list asked for";
         return results;
     }
-    dp_dvEntgeltAbrechnungProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle& result, StringC&,
-                                                                  StringC const&, bool, bool, bool, bool, bool,
-                                                                  StringC const&) override
+    dp_dvEntgeltAbrechnungProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle& result,
+                                                                  StringC&, StringC const&, bool, bool, bool,
+                                                                  bool, bool, StringC const&) override
     {
         ADD_FAILURE() << "statement action asked for";
         return result;
     }
-    dp_dvEntgeltAbrechnungenProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results,
-                                                                    StringC, StringC const&, bool, bool) override
+    dp_dvEntgeltAbrechnungenProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC, StringC const&, bool,
+                                bool) override
     {
         ADD_FAILURE() << "consolidation action asked for";
         return results;
