@@ -30,6 +30,9 @@ TEST_F(PostageSimulationTest, ADomesticLetterIsPricedBookedIntoTheSimulatedState
     EXPECT_EQ(result.Entgelt, DecimalFloat(StringC(u"0.95")));
     EXPECT_EQ(GlSimulierteEntgeltabrechnungen.count(), 1);
     EXPECT_EQ(GlEntgeltabrechnungen.count(), 0);
+    // The parked letter is listed under its shipment plan.
+    EXPECT_EQ(utf8(result.VersandplanID), "1");
+    EXPECT_EQ(utf8(result.SendungsplanNr), "1");
     ASSERT_GE(result.ProduktionsSeparationIndex, 0);
     const ProduktionsSeparationC& separation = GlProduktionsSeparations[result.ProduktionsSeparationIndex];
     EXPECT_EQ(separation.Kind, 1);
