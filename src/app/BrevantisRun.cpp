@@ -19,7 +19,6 @@
 #include "config/OutputInterfaceC.h"
 #include "config/PDFSettingsC.h"
 #include "config/TCIReader.h"
-#include "config/WorkItem.h"
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
@@ -111,7 +110,6 @@ class BrevantisRun
         loadFonts();
         readTci();
         loadPostageStore();
-        refuseFrankingNotBuilt();
         processInput();
         CompleteProcessing();
         writePostageStore();
@@ -246,22 +244,6 @@ class BrevantisRun
         if (!postageIsOn() || RunServices.readPostageStore == nullptr)
             return;
         RunServices.readPostageStore();
-    }
-
-    // Letters whose envelope sort system names a postal service provider are to be franked; until
-    // the franking of documents at output is part of the program they must not go out unfranked.
-    // Their postage simulation alone does not frank them.
-    void refuseFrankingNotBuilt()
-    {
-        if (!postageIsOn())
-            return;
-        for (int i = 0; i < GlWorkItemList.count(); ++i)
-            if (GlWorkItemList[i].envelopeSortSystem.postalServiceProvider.IsSet())
-                SysLog.Exit2(kNotSupportedExitCode,
-                             StringC(u"DV franking of documents (work item '%1%') is not supported yet"),
-                             StringC(u"Die DV-Freimachung von Dokumenten (Workitem '%1%') wird noch nicht "
-                                     u"unterstuetzt"),
-                             GlWorkItemList[i].GetHashName(), StringC(), StringC(), StringC());
     }
 
     void processInput()

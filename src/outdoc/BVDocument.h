@@ -77,6 +77,11 @@ class BVDocument
     void AddDocRef(FileDescriptor& file);
     void AddSAPRef(FileDescriptor& file);
 
+    // Franks a document whose postage record is enabled through the franking service and publishes
+    // the result as DPDVFREI_ variables; see BVDocumentDPDVFrei.cpp. `processQualifier` names the
+    // shipment list, a non-empty `jobName` keeps it as the envelope's process qualifier.
+    void CalulateDPDVFrei(const StringC& processQualifier, const StringC& jobName);
+
     // Appends the document's XMP description ("kvDoc") to `xmp`.
     void GenerateRDF(StringC& xmp);
 

@@ -312,10 +312,10 @@ void mergeSelectionsSharingAFile(BVDocument& doc)
 void BrevantisPostProcessor::ProcessDocument(BVDocument& doc, const StringC& processName, int provider,
                                              const StringC& jobName)
 {
-    (void)processName;
-    (void)provider;
     // 1. Postage of the letter.
-    if (doc.DPDVInfo.Enabled)
+    if (provider < 0)
+        doc.CalulateDPDVFrei(processName, jobName);
+    else if (doc.DPDVInfo.Enabled)
         notSupported(u"postage calculation of output documents is not supported yet",
                      u"Die Portoberechnung von Ausgabedokumenten wird noch nicht unterstuetzt");
 

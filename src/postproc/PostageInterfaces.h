@@ -12,7 +12,9 @@
 #include "postage/SendungsInfo.h"
 #include "postage/StatementResults.h"
 
+class DocBrevantisInfoCont;
 class MaterialTypsC;
+class dp_SendungsVersandListe;
 
 // The statement actions of the Calc function DPDVFREI are the StatementActionsI part.
 class dp_dvfrei : public StatementActionsI
@@ -20,6 +22,14 @@ class dp_dvfrei : public StatementActionsI
   public:
     ~dp_dvfrei() override = default;
     virtual dp_SendungsFreimachungsInfo SimuliereSendung(dp_SendungsInfo& shipment, MaterialTypsC materials) = 0;
+    // Franks a letter as it is written: books it into the real statements and builds its window
+    // text or DataMatrix; a letter that cannot be franked ends the run or comes back with an error
+    // text, as the reporting settings say.
+    virtual dp_SendungsFreimachungsInfo RegistriereSendung(dp_SendungsInfo& shipment,
+                                                           MaterialTypsC& materials) = 0;
+    // Prices a list of letters of one process name (state 0, or 3 below the letter quantity);
+    // `records` are the parked documents' records the list refers to.
+    virtual void BerechnungBrief(dp_SendungsVersandListe& list, DocBrevantisInfoCont& records) = 0;
 };
 
 class PSP_LetterInfoC
