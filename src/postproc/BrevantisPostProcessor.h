@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/StringC.h"
+#include "outdoc/StringMemoryManager.h"
 #include "postproc/DocBrevantisInfo.h"
 
 class BVDocument;
@@ -101,6 +102,9 @@ extern bool SortIsNecessary;
 extern bool JoinIsNecessary;
 // The date template of the production day in production separation keys.
 extern StringC SDate;
+// Texts the end-of-job passes build for their own work (sort texts of shipment lists), freed with the
+// parked records when the passes are done.
+extern StringMemoryManager WSMM;
 
 extern BrevantisPostProcessor BVProcessor;
 

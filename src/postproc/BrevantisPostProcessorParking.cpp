@@ -15,6 +15,7 @@
 
 bool SortIsNecessary = false;
 bool JoinIsNecessary = false;
+StringMemoryManager WSMM;
 StringC SDate{u"$DD$.$MM$.$YYYY$"};
 
 namespace {
@@ -109,6 +110,7 @@ void BrevantisPostProcessor::StartDocumentProcessing()
     written_.clear();
     written_.shrink_to_fit();
     SMM.Flush();
+    WSMM.Flush();
     MTMM.Flush();
 }
 
@@ -184,4 +186,5 @@ void BrevantisPostProcessor::reset()
     written_.clear();
     SortIsNecessary = false;
     JoinIsNecessary = false;
+    WSMM.reset();
 }
