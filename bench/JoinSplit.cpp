@@ -6,10 +6,11 @@
 // suppressed by the print profile.
 // Goals: join_us_per_joined_doc at most 40 microseconds; join_reads equal to joined_docs (each
 // document of a group of two or more read back once, no other); split_us_per_plain_doc (the
-// distribution of letters without insertions) at most 1 microsecond; rss_per_doc_B the same within
-// 10 % at 100,000 and 1,000,000 letters.
+// distribution of letters without insertions) at most 1 microsecond; heap_per_doc_B (heap grown
+// while parking, per letter) the same within 10 % at 100,000 and 1,000,000 letters.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,16 +42,12 @@ constexpr int kLettersPerFlyer = 100;
 // Join groups cycle through the sizes 1 to this.
 constexpr int kLargestJoinGroup = 5;
 
-double residentBytes()
+// Bytes the heap has handed out and not taken back: unlike the resident size, it does not hide
+// growth in memory an earlier, larger run left to the allocator.
+double heapBytesInUse()
 {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+    const struct mallinfo2 heap = ::mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd); // small pieces and mapped blocks
 }
 
 // The tray store with its file kept in the bench's folder.
@@ -172,12 +169,12 @@ void BM_JoinAndSplit(benchmark::State& state)
         GlProductionSplit.enabled = true;
         Letters letters;
 
-        const double rssBefore = residentBytes();
+        const double heapBefore = heapBytesInUse();
         const auto t0 = Clock::now();
         for (int n = 0; n < documents; ++n)
             BVProcessor.SupplyDocument(letters.next(/*withJoinKeys=*/true));
         const auto t1 = Clock::now();
-        const double rssGrowth = residentBytes() - rssBefore;
+        const double heapGrowth = heapBytesInUse() - heapBefore;
         BVProcessor.JoinDocuments();
         const auto t2 = Clock::now();
         const long long joinReads = BVDocManager.reads();
@@ -199,7 +196,7 @@ void BM_JoinAndSplit(benchmark::State& state)
         state.counters["final_us"] = Micro(t4 - t3).count() / documents;
         state.counters["joined_docs"] = static_cast<double>(joined);
         state.counters["join_reads"] = static_cast<double>(joinReads);
-        state.counters["rss_per_doc_B"] = rssGrowth / documents;
+        state.counters["heap_per_doc_B"] = heapGrowth / documents;
         state.counters["written"] = BenchRun::writtenDocuments();
     }
 }
@@ -210,19 +207,19 @@ void BM_ParkWithoutJoinKeys(benchmark::State& state)
     for (auto _ : state) {
         const BenchRun run;
         Letters letters;
-        const double rssBefore = residentBytes();
+        const double heapBefore = heapBytesInUse();
         const auto t0 = Clock::now();
         for (int n = 0; n < documents; ++n)
             BVProcessor.SupplyDocument(letters.next(/*withJoinKeys=*/false));
         const auto t1 = Clock::now();
-        const double rssGrowth = residentBytes() - rssBefore;
+        const double heapGrowth = heapBytesInUse() - heapBefore;
         BVProcessor.StartDocumentProcessing();
         const auto t2 = Clock::now();
         if (BenchRun::writtenDocuments() != documents)
             state.SkipWithError("not every parked document was written");
         state.counters["park_us"] = Micro(t1 - t0).count() / documents;
         state.counters["final_us"] = Micro(t2 - t1).count() / documents;
-        state.counters["rss_per_doc_B"] = rssGrowth / documents;
+        state.counters["heap_per_doc_B"] = heapGrowth / documents;
         state.counters["written"] = BenchRun::writtenDocuments();
     }
 }
