@@ -56,7 +56,10 @@ class BenchTrayStore : public InsertionTrayStoreI
   public:
     void readFile(const StringC& fileName) override { MTPD.readFile(fileName); }
     void clienUp(int days) override { MTPD.clienUp(days); }
-    void specifyTrays(int id) override { MTPD.getMaterialTraySet(static_cast<unsigned>(id))->specifyTrays(MTPD); }
+    void specifyTrays(int id) override
+    {
+        MTPD.getMaterialTraySet(static_cast<unsigned>(id))->specifyTrays(MTPD);
+    }
     void writeFile(const StringC& fileName) override { MTPD.writeFile(fileName); }
 };
 
@@ -114,7 +117,8 @@ class BenchRun
 {
   public:
     BenchRun()
-        : dir_(std::filesystem::temp_directory_path() / ("brevantis-bench-join." + std::to_string(::getpid())))
+        : dir_(std::filesystem::temp_directory_path() /
+               ("brevantis-bench-join." + std::to_string(::getpid())))
     {
         std::filesystem::create_directories(dir_);
         const StringC path(dir_.string() + "/");

@@ -34,21 +34,24 @@ constexpr std::array<ProviderVariable, 12> kProviderVariables{{
     {u"PSP_WEIGHT", [](auto&, auto&, double weight) { return StringC(weight); }, true},
     {u"PSP_ZIPCODE", [](auto& letter, auto&, double) { return letter.PLZ; }, true},
     {u"PSP_COUNTRYCODE", [](auto& letter, auto&, double) { return letter.LKZ; }, true},
-    {u"PSP_POSTALSERVICEPROVIDER", [](auto&, auto& payment, double) { return payment.AcceptingProvider; }, true},
+    {u"PSP_POSTALSERVICEPROVIDER", [](auto&, auto& payment, double) { return payment.AcceptingProvider; },
+     true},
     {u"PSP_PRODUCT", [](auto&, auto& payment, double) { return payment.Product; }, true},
     {u"PSP_SHIPPINGID", [](auto&, auto& payment, double) { return decimal(payment.ShippingID); }, true},
     {u"PSP_ITEMNO", [](auto&, auto& payment, double) { return decimal(payment.ItemNo); }, true},
     {u"PSP_POSTAGE", [](auto&, auto& payment, double) { return payment.Postage; }, true},
     {u"PSP_ERRORTEXT", [](auto&, auto& payment, double) { return payment.ErrorText; }, true},
     // Templates alone print it; reference files and tickets have the country code.
-    {u"PSP_NATIONAL", [](auto&, auto& payment, double) { return StringC(payment.National ? u"1" : u"0"); }, false},
+    {u"PSP_NATIONAL", [](auto&, auto& payment, double) { return StringC(payment.National ? u"1" : u"0"); },
+     false},
 }};
 
 // Reference files or tickets read the variables from the reference fields too.
 bool referenceCopyWanted()
 {
-    return GlCommonSettings.outFileDocRefFields.count() > 0 || GlCommonSettings.outFileSapRefFields.count() > 0 ||
-           RunSettings.TicketingVarsConfig.enabled != 0 || RunSettings.SeriesTicketingVarsConfig.enabled != 0;
+    return GlCommonSettings.outFileDocRefFields.count() > 0 ||
+           GlCommonSettings.outFileSapRefFields.count() > 0 || RunSettings.TicketingVarsConfig.enabled != 0 ||
+           RunSettings.SeriesTicketingVarsConfig.enabled != 0;
 }
 
 } // namespace
@@ -60,8 +63,8 @@ void BVDocument::CalulatePostalServiceProvider(const StringC& processQualifier, 
         return;
     if (GlPostalServiceManager == nullptr)
         SysLog.Exit2(kNotSupportedExitCode, StringC(u"postal service providers are not supported yet"),
-                     StringC(u"Andere Postdienstleister werden noch nicht unterstuetzt"), StringC(), StringC(),
-                     StringC(), StringC());
+                     StringC(u"Andere Postdienstleister werden noch nicht unterstuetzt"), StringC(),
+                     StringC(), StringC(), StringC());
 
     // The franking service's own letters are described by their postage record, not to a provider.
     PSP_LetterInfoC letter;

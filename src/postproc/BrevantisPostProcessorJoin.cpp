@@ -90,7 +90,10 @@ class JoinGroup
     }
 
   private:
-    DocBrevantisInfo& recordOf(std::size_t entry) { return records_.GetDocBrevantisInfo(references_[entry].index); }
+    DocBrevantisInfo& recordOf(std::size_t entry)
+    {
+        return records_.GetDocBrevantisInfo(references_[entry].index);
+    }
 
     // The entry's document with the make-up its record holds, its globals moved to the pages so that
     // they stay with its own pages in the joined letter.

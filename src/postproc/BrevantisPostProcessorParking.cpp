@@ -65,9 +65,10 @@ void BrevantisPostProcessor::SupplyDocument(BVDocument* doc)
         return;
     }
     if (postage.Enabled)
-        notSupported(StringC(u"postage calculation of parked documents (provider '%1%') is not supported yet"),
-                     StringC(u"Die Portoberechnung geparkter Dokumente (Anbieter '%1%') wird noch nicht unterstuetzt"),
-                     postage.PSP);
+        notSupported(
+            StringC(u"postage calculation of parked documents (provider '%1%') is not supported yet"),
+            StringC(u"Die Portoberechnung geparkter Dokumente (Anbieter '%1%') wird noch nicht unterstuetzt"),
+            postage.PSP);
     if (owned->SortKey.is_used())
         SortIsNecessary = true;
     if (owned->JoinKey.is_used())

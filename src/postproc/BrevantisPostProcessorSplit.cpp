@@ -4,6 +4,7 @@
 // are kept in the insertion-set file for the next run.
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
@@ -22,7 +23,6 @@ InsertionTrayStoreI::~InsertionTrayStoreI() = default;
 
 namespace {
 
-constexpr int kNotSupportedExitCode = -110;
 // Any failure of the split other than the tray store's own.
 constexpr int kSplitFailedExitCode = -5770;
 // Production days older than this many days are dropped from the insertion-set file.
@@ -44,15 +44,14 @@ void BrevantisPostProcessor::SplitDocumentsByInsertions()
 {
     if (!GlProductionSplit.enabled || ParkedRecords.GetDocBrevantisInfoCount() == 0)
         return;
-    if (pGlInsertionTrayStore == nullptr)
-        SysLog.Exit2(kNotSupportedExitCode, StringC(u"production split (PRODUCTIONSPLIT ENABLED) is not supported yet"),
-                     StringC(u"Die Produktionsaufteilung (PRODUCTIONSPLIT ENABLED) wird noch nicht unterstuetzt"),
-                     StringC(), StringC(), StringC(), StringC());
     // The run's own end, taken by a deeper step, is no exception of these kinds and passes through.
     try {
+        if (pGlInsertionTrayStore == nullptr)
+            throw std::logic_error("no inserter tray store is installed");
         splitByInsertions(*pGlInsertionTrayStore);
     } catch (const INSS_ExceptionC& failure) {
-        SysLog.Exit2(failure.Code, failure.English, failure.German, StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit2(failure.Code, failure.English, failure.German, StringC(), StringC(), StringC(),
+                     StringC());
     } catch (const EventLogExceptionC&) {
         splitFailed();
     } catch (const std::exception&) {
@@ -63,8 +62,8 @@ void BrevantisPostProcessor::SplitDocumentsByInsertions()
 void BrevantisPostProcessor::splitFailed()
 {
     SysLog.Exit2(kSplitFailedExitCode, StringC(u"unknown error SplitDocumentsByInsertions"),
-                 StringC(u"unbekannter Fehler bei SplitDocumentsByInsertions"), StringC(), StringC(), StringC(),
-                 StringC());
+                 StringC(u"unbekannter Fehler bei SplitDocumentsByInsertions"), StringC(), StringC(),
+                 StringC(), StringC());
 }
 
 void BrevantisPostProcessor::splitByInsertions(InsertionTrayStoreI& store)

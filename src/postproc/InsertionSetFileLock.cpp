@@ -15,8 +15,9 @@ constexpr mode_t kLockFileMode = 0660;
 
 [[noreturn]] void lockFailed(const StringC& fileName)
 {
-    throw INSS_ExceptionC(-5771, u"Error while locking XML file '%1%'", u"Fehler beim Sperren des XML Files '%1%'",
-                          fileName, StringC(), StringC(), StringC());
+    throw INSS_ExceptionC(-5771, u"Error while locking XML file '%1%'",
+                          u"Fehler beim Sperren des XML Files '%1%'", fileName, StringC(), StringC(),
+                          StringC());
 }
 
 } // namespace

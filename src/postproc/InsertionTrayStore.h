@@ -2,7 +2,7 @@
 // What the production split asks of the inserter tray store beyond receiving letters: keeping the
 // tray sets in the insertion-set file from run to run, ageing old production days and numbering the
 // trays of the sets a run used. The tray store installs itself in pGlInsertionTrayStore at start-up
-// (tests install fakes); without one, a run with PRODUCTIONSPLIT ENABLED ends as not supported.
+// (tests install fakes); without one, the split ends the run as an unexpected error.
 #include "core/StringC.h"
 
 class InsertionTrayStoreI

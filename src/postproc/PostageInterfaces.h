@@ -56,7 +56,7 @@ class PSP_LetterPaymentInfoC
     StringC AcceptingProvider; // non-empty when a provider took the letter
     int ProviderIndex = -1;
     int ProductIndex = -1;
-    int64_t ShippingID = -1; // -1: the provider gave none
+    int64_t ShippingID = -1;  // -1: the provider gave none
     StringC FallbackProvider; // when not accepted: where the letter goes next, empty for nowhere
     // The calculation of a letter at output.
     StringC Product;

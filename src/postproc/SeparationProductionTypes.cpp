@@ -107,7 +107,8 @@ void SeparationProductionTypeC::formOneProduction()
     if (separation >= 0 && separation < GlProduktionsSeparations.count()) {
         // A copy: FindOrCreate may append, and the list then no longer holds the entry in place.
         const ProduktionsSeparationC old = GlProduktionsSeparations[separation];
-        separation = GlProduktionsSeparations.FindOrCreate(0, old.Mandant, old.Produkt, old.Name, jobQualifierId);
+        separation =
+            GlProduktionsSeparations.FindOrCreate(0, old.Mandant, old.Produkt, old.Name, jobQualifierId);
     }
     for (int i = 0; i < WithoutInsertion.count(); ++i) {
         DocBrevantisInfo& record = records.GetDocBrevantisInfo(WithoutInsertion[i]);

@@ -17,7 +17,7 @@ class SeparationJobQualifierIDNumberC
 
     int JobQualifierID = -1;
     int ProdSeparationPos = -1;
-    int Count = 0; // documents in the group: with insertions, and without insertions taken over
+    int Count = 0;             // documents in the group: with insertions, and without insertions taken over
     ListT<unsigned> TakenOver; // record indexes of documents without insertions that joined the group
 };
 

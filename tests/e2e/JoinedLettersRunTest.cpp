@@ -67,7 +67,8 @@ TEST(JoinedLettersRun, TwoLettersOfOneKeyTravelAsOneDocumentWithBothAttachments)
     ASSERT_EQ(printed.size(), 1u) << job.read("run.log");
 
     const std::string text = test_support::commandOutput({"pdftotext", "-layout", printed[0], "-"});
-    EXPECT_EQ(lettersInPageOrder(text), (std::vector<std::string>{"Letter 1", "Letter 2", "Letter 3"})) << text;
+    EXPECT_EQ(lettersInPageOrder(text), (std::vector<std::string>{"Letter 1", "Letter 2", "Letter 3"}))
+        << text;
 
     const std::vector<std::string> log = job.logLines("run.log");
     EXPECT_NE(std::find(log.begin(), log.end(),

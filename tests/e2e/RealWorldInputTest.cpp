@@ -185,15 +185,4 @@ TEST(RealWorldInput, TheSampleInPdfA1bPassesPreflight)
         ADD_FAILURE() << finding;
 }
 
-// The production split of parked letters needs the inserter tray store, which is not built: a run
-// that switches it on and parks its letters says so instead of writing them unsplit.
-TEST(RealWorldInput, AProductionSplitSwitchedOnEndsAsNotSupportedYet)
-{
-    PassThroughJob job("PRODUCTIONSPLIT {\n  ENABLED 1\n}\n");
-    job.write("job.tci", std::string("COMMONSETTINGS {\n  SORTALLOUTPUTDOCUMENTS 1\n}\n") + kPassThroughTci);
-    job.write("in.pdf", ScratchDirectory::read(kData + "font-name-latin1.pdf"));
-    EXPECT_EQ(job.run("in.pdf").code, -110);
-    EXPECT_EQ(job.read("jetform.rsp"), "-110\nproduction split (PRODUCTIONSPLIT ENABLED) is not supported yet");
-}
-
 } // namespace

@@ -11,7 +11,10 @@
 
 namespace {
 
-std::string u8(const StringC& text) { return text.toStdUtf8String(); }
+std::string u8(const StringC& text)
+{
+    return text.toStdUtf8String();
+}
 
 // A selection of `pages` pages of channel `channel`, each page naming its document and number.
 BVOutSelection& addSelection(BVDocument& doc, int channel, int pages, const std::string& tag)

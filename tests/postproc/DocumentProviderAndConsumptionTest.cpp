@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string u8(const StringC& text) { return text.toStdUtf8String(); }
+std::string u8(const StringC& text)
+{
+    return text.toStdUtf8String();
+}
 
 std::string global(const BVDocument& doc, const char16_t* name)
 {
@@ -82,10 +85,12 @@ TEST_F(ProviderVariables, TheProvidersResultIsPublishedAndStoredInTheRecords)
     std::string names;
     for (int i = 0; i < doc_.Globals.count(); ++i)
         names += u8(doc_.Globals[i].Name) + "=" + u8(doc_.Globals[i].Value) + ";";
-    EXPECT_EQ(names, "PSP_MANDANT=M1;PSP_CLASS=BRIEF;PSP_WEIGHT=4.5;PSP_ZIPCODE=04109;PSP_COUNTRYCODE=DE;"
-                     "PSP_POSTALSERVICEPROVIDER=CITYMAIL;PSP_PRODUCT=STANDARD;PSP_SHIPPINGID=77;PSP_ITEMNO=12;"
-                     "PSP_POSTAGE=0.67;PSP_ERRORTEXT=;PSP_NATIONAL=1;");
-    EXPECT_EQ(u8(doc_.DocRefFields.FindField(StringC(u"PSP_POSTAGE"))), "0.67") << "the provider's text as is";
+    EXPECT_EQ(names,
+              "PSP_MANDANT=M1;PSP_CLASS=BRIEF;PSP_WEIGHT=4.5;PSP_ZIPCODE=04109;PSP_COUNTRYCODE=DE;"
+              "PSP_POSTALSERVICEPROVIDER=CITYMAIL;PSP_PRODUCT=STANDARD;PSP_SHIPPINGID=77;PSP_ITEMNO=12;"
+              "PSP_POSTAGE=0.67;PSP_ERRORTEXT=;PSP_NATIONAL=1;");
+    EXPECT_EQ(u8(doc_.DocRefFields.FindField(StringC(u"PSP_POSTAGE"))), "0.67")
+        << "the provider's text as is";
     EXPECT_EQ(doc_.DocRefFields.FindField(StringC(u"PSP_NATIONAL")).is_null(), true)
         << "never a reference variable";
     EXPECT_EQ(u8(postage_fields::Inland(doc_.DPDVInfo)), "1");
@@ -143,7 +148,8 @@ TEST_F(ProviderVariables, CasesOfLettersProvidersAndAnswers)
 
 // ---- consumption
 
-BVDocPage& page(BVOutSelection& selection, int front, const char16_t* material, const char16_t* backPage = u"")
+BVDocPage& page(BVOutSelection& selection, int front, const char16_t* material,
+                const char16_t* backPage = u"")
 {
     BVDocPage& added = selection.AddNew();
     added.FrontPage = front;
@@ -158,10 +164,11 @@ TEST(ConsumptionReports, SheetsInsertionsEnvelopeAndFinishingsOfALetter)
     includeDescriptionInPaperConsumption = false;
     BVDocument doc;
     BVOutSelection& selection = doc.OutSelections.AddNew();
-    page(selection, 1, u"WHITE");              // front
-    page(selection, 0, u"WHITE");              // its rear side: one duplex sheet
-    page(selection, 1, u"WHITE");              // alone on its sheet
-    page(selection, 1, u"", u"TERMS").Finishing = u"STAPLE"; // a back page design: duplex even as the last page
+    page(selection, 1, u"WHITE"); // front
+    page(selection, 0, u"WHITE"); // its rear side: one duplex sheet
+    page(selection, 1, u"WHITE"); // alone on its sheet
+    page(selection, 1, u"", u"TERMS").Finishing =
+        u"STAPLE"; // a back page design: duplex even as the last page
     selection[0].Finishing = u"STAPLE";
     MaterialTypsC& materials = doc.EnvelopeInfo.materials;
     MaterialC& flyer = materials.insertions.AddNew();

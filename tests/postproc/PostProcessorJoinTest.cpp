@@ -17,8 +17,8 @@ using namespace docout;
 class NamingPage : public SquarePage
 {
   public:
-    void applyPage(PDFFileC& file, BVDocPage& page, const StringC& a, bool b, const StringC& c, float d, float e,
-                   bool f, int g) override
+    void applyPage(PDFFileC& file, BVDocPage& page, const StringC& a, bool b, const StringC& c, float d,
+                   float e, bool f, int g) override
     {
         for (int i = 0; i < page.Fields.count(); ++i)
             if (page.Fields[i].Name == StringC(u"NAME"))
@@ -57,8 +57,8 @@ class PostProcessorJoin : public DocumentOutputTest
     }
 
     // A one-page letter named `name` with a join key, a qualifier and a sheet of `grams`.
-    static BVDocument* letter(const std::string& name, const char16_t* joinKey, const char16_t* qualifier = u"Q",
-                              double grams = 5)
+    static BVDocument* letter(const std::string& name, const char16_t* joinKey,
+                              const char16_t* qualifier = u"Q", double grams = 5)
     {
         auto* doc = new BVDocument();
         doc->DocRef = StringC::fromUtf8String(name);
@@ -79,7 +79,10 @@ class PostProcessorJoin : public DocumentOutputTest
         return doc;
     }
 
-    static DocBrevantisInfo& record(unsigned index) { return BVProcessor.ParkedRecords.GetDocBrevantisInfo(index); }
+    static DocBrevantisInfo& record(unsigned index)
+    {
+        return BVProcessor.ParkedRecords.GetDocBrevantisInfo(index);
+    }
     static std::string docRefAt(unsigned index)
     {
         return u8(BVDocManager.getDocument(record(index).StoreID)->DocRef);
@@ -142,8 +145,9 @@ TEST_F(PostProcessorJoin, ALetterTooHeavyForTheNextDocumentIsClosedAndTheDocumen
             EXPECT_EQ(record(i).ProductFamily, c.families[i]) << i;
         EXPECT_EQ(docRefAt(0), c.firstLetter);
         EXPECT_EQ(record(2).StoreID.GetPos() != third, c.thirdRewritten);
-        if (c.families[2] == 0)
+        if (c.families[2] == 0) {
             EXPECT_EQ(docRefAt(2), "C");
+        }
     }
 }
 

@@ -26,7 +26,10 @@
 
 namespace {
 
-std::string u8(const StringC& text) { return text.toStdUtf8String(); }
+std::string u8(const StringC& text)
+{
+    return text.toStdUtf8String();
+}
 
 void resetSplitState()
 {
@@ -45,8 +48,8 @@ void resetSplitState()
 // Parks a record of production type `type` whose letter holds `pieces` insertions of "FLYER".
 unsigned parkLetter(const char16_t* type, int pieces = 0, int separation = -1)
 {
-    DocBrevantisInfo& record = BVProcessor.ParkedRecords.AddDocBrevantisInfo(DPDVInfo(), StringC(u"Q"), StringC(),
-                                                                              StringC());
+    DocBrevantisInfo& record =
+        BVProcessor.ParkedRecords.AddDocBrevantisInfo(DPDVInfo(), StringC(u"Q"), StringC(), StringC());
     MaterialTypsC materials;
     materials.envelope.MaterialID = u"C5";
     if (pieces > 0) {
@@ -60,7 +63,10 @@ unsigned parkLetter(const char16_t* type, int pieces = 0, int separation = -1)
     return BVProcessor.ParkedRecords.GetDocBrevantisInfoCount() - 1;
 }
 
-DocBrevantisInfo& record(unsigned index) { return BVProcessor.ParkedRecords.GetDocBrevantisInfo(index); }
+DocBrevantisInfo& record(unsigned index)
+{
+    return BVProcessor.ParkedRecords.GetDocBrevantisInfo(index);
+}
 
 class ProductionSplit : public ::testing::Test
 {
@@ -88,7 +94,11 @@ TEST_F(ProductionSplit, LettersWithoutInsertionsTopUpProductionsTowardsTheGoalSi
         const char* why;
     };
     const Case cases[] = {
-        {{{10, 1}, {5, 2}, {3, 3}}, 6, 8, {13, 7, 6}, {1, 2, 1, 1, 3, 3, 3, 2},
+        {{{10, 1}, {5, 2}, {3, 3}},
+         6,
+         8,
+         {13, 7, 6},
+         {1, 2, 1, 1, 3, 3, 3, 2},
          "topped up to 6, the rest evened out over the two largest; the last registered go first"},
         {{{10, 1}, {8, 2}}, 5, 5, {13, 10}, {1, 2, 1, 2, 1}, "no group below the goal: spread over all"},
         {{{2, 1}, {5, 2}, {2, 3}}, 4, 1, {5, 3, 2}, {1}, "equal counts keep their registration order"},
@@ -133,8 +143,8 @@ TEST_F(ProductionSplit, LettersWithoutInsertionsTopUpProductionsTowardsTheGoalSi
 
 TEST_F(ProductionSplit, ATypeOfLettersWithoutInsertionsIsOneProductionNamedAfterItsFirstLetter)
 {
-    const int separation = GlProduktionsSeparations.FindOrCreate(0, StringC(u"Q"), StringC(u"14.12.2026"),
-                                                                 StringC(u"C5"), -1);
+    const int separation =
+        GlProduktionsSeparations.FindOrCreate(0, StringC(u"Q"), StringC(u"14.12.2026"), StringC(u"C5"), -1);
     SeparationProductionTypeSetC& types = SeparationProductionTypeSet;
     const unsigned first = parkLetter(u"STD", 0, separation);
     const unsigned second = parkLetter(u"STD", 0, separation);
@@ -192,8 +202,8 @@ class RecordingTrayStore : public InsertionTrayStoreI
         calls.push_back("read " + u8(fileName));
         if (readFailure)
             throw INSS_ExceptionC(-5772, u"XML parsing error in file '%1%': '%2%'",
-                                  u"Fehler beim Parsen der XML-Datei '%1%': '%2%'", fileName, StringC(u"broken"),
-                                  StringC(), StringC());
+                                  u"Fehler beim Parsen der XML-Datei '%1%': '%2%'", fileName,
+                                  StringC(u"broken"), StringC(), StringC());
     }
     void clienUp(int days) override
     {
@@ -272,8 +282,8 @@ TEST_F(ProductionSplitRun, FailuresEndTheRunWithTheirOwnCodeOrAsUnknown)
 {
     GlProductionSplit.enabled = true;
     parkLetter(u"STD", 1);
-    catcher_.expectRunEnds([] { BVProcessor.SplitDocumentsByInsertions(); }, -110,
-                           "production split (PRODUCTIONSPLIT ENABLED) is not supported yet");
+    catcher_.expectRunEnds([] { BVProcessor.SplitDocumentsByInsertions(); }, -5770,
+                           "unknown error SplitDocumentsByInsertions");
 
     pGlInsertionTrayStore = &store_;
     std::ofstream(file()) << "<broken";
