@@ -1,12 +1,13 @@
 // What an output document publishes about itself at output: the PSP_ variables of a provider letter
 // and the paper and finishing consumption texts.
-#include <gtest/gtest.h>
+#include "DocumentOutputTesting.h"
 
 #include <string>
 
 #include "config/CommonSettings.h"
 #include "document/RunGlobals.h"
 #include "outdoc/BVDocument.h"
+#include "postproc/BrevantisPostProcessor.h"
 #include "postproc/PostageInterfaces.h"
 #include "postproc/PostageRecordFields.h"
 
@@ -144,6 +145,40 @@ TEST_F(ProviderVariables, CasesOfLettersProvidersAndAnswers)
     off.CalulatePostalServiceProvider(StringC(), 0);
     EXPECT_EQ(providers_.calls, calls);
     EXPECT_EQ(none.Globals.count() + off.Globals.count(), 0);
+}
+
+// Writing a provider letter calculates it first; every written document publishes its consumption.
+class ProcessProviderLetter : public docout::DocumentOutputTest
+{
+  protected:
+    ProcessProviderLetter() { GlPostalServiceManager = &providers_; }
+    ~ProcessProviderLetter() override { GlPostalServiceManager = nullptr; }
+    FakeProviders providers_;
+};
+
+TEST_F(ProcessProviderLetter, TheProviderCalculatesTheLetterBeforeItIsWritten)
+{
+    providers_.answer.AcceptingProvider = u"CITYMAIL";
+    providers_.answer.Product = u"STANDARD";
+    BVDocument doc;
+    BVOutSelection& selection = doc.OutSelections.AddNew();
+    selection.Central = 1;
+    selection.Printer = u"P1";
+    selection.PDFProfile = u"TEST";
+    selection.AddNew().Material.MaterialID = u"A4";
+    selection.PageNo = selection.SheetNo = 1;
+    doc.EnvelopeInfo.Channel1Sel = 0;
+    doc.EnvelopeInfo.materials.sheets.AddNew().MaterialID = u"A4";
+    doc.DPDVInfo.Enabled = true;
+    doc.DPDVInfo.PSP = u"CITYMAIL";
+    BVProcessor.ProcessDocument(doc, StringC(u"PSP7"), 2, StringC());
+    EXPECT_EQ(providers_.calls, 1);
+    EXPECT_EQ(u8(doc.DocRefFields.FindField(StringC(u"RUNNAME"))), "CITYMAIL STANDARD");
+    EXPECT_EQ(u8(doc.DocRefFields.FindField(StringC(u"PROCESSQUALIFIER"))), "PSP7");
+    EXPECT_EQ(u8(doc.DocRefFields.FindField(StringC(u"PAPER_CONSUMPTION"))), "1S(\"A4\")");
+    EXPECT_EQ(u8(doc.DocRefFields.FindField(StringC(u"FINISHING_CONSUMPTION"))), "");
+    ASSERT_EQ(FileDescriptorList.count(), 1);
+    EXPECT_EQ(FileDescriptorList[0].NoDocs, 1);
 }
 
 // ---- consumption

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -349,6 +350,37 @@ TEST_F(ProductionSplitRun, ALockFileThatCannotBeMadeEndsTheSplitNamingTheFile)
         EXPECT_EQ(failure.Code, -5771);
         EXPECT_EQ(u8(failure.English), "Error while locking XML file '" + u8(name) + "'");
     }
+}
+
+// ---- with the tray store and its file
+
+class FileTrayStore : public InsertionTrayStoreI
+{
+  public:
+    void readFile(const StringC& fileName) override { MTPD.readFile(fileName); }
+    void clienUp(int days) override { MTPD.clienUp(days); }
+    void specifyTrays(int id) override { MTPD.getMaterialTraySet(static_cast<unsigned>(id))->specifyTrays(MTPD); }
+    void writeFile(const StringC& fileName) override { MTPD.writeFile(fileName); }
+};
+
+// A missing file is made; one that is there but cannot be read (here a link to a file that is gone)
+// ends the run naming it and stays as it was, rather than being replaced by this run's tray sets alone.
+TEST_F(ProductionSplitRun, AMissingFileIsMadeAnUnreadableOneEndsTheRunUntouched)
+{
+    FileTrayStore store;
+    pGlInsertionTrayStore = &store;
+    GlProductionSplit.enabled = true;
+    parkLetter(u"STD", 1);
+    BVProcessor.SplitDocumentsByInsertions();
+    const std::string written = ScratchDirectory::read(file());
+    EXPECT_NE(written.find("<Tray>1</Tray>"), std::string::npos) << written;
+
+    std::filesystem::remove(file());
+    std::filesystem::create_symlink(directory_.path("gone.xml"), file());
+    catcher_.expectRunEnds([] { BVProcessor.SplitDocumentsByInsertions(); }, -5771,
+                           "Error while opening XML file '" + file() + "'");
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    EXPECT_FALSE(std::filesystem::exists(directory_.path("gone.xml")));
 }
 
 } // namespace
