@@ -359,7 +359,10 @@ class FileTrayStore : public InsertionTrayStoreI
   public:
     void readFile(const StringC& fileName) override { MTPD.readFile(fileName); }
     void clienUp(int days) override { MTPD.clienUp(days); }
-    void specifyTrays(int id) override { MTPD.getMaterialTraySet(static_cast<unsigned>(id))->specifyTrays(MTPD); }
+    void specifyTrays(int id) override
+    {
+        MTPD.getMaterialTraySet(static_cast<unsigned>(id))->specifyTrays(MTPD);
+    }
     void writeFile(const StringC& fileName) override { MTPD.writeFile(fileName); }
 };
 
