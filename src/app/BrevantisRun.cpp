@@ -30,7 +30,6 @@
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFFileC.h"
 #include "postage/OrderFiles.h"
-#include "postproc/ProductionSplitC.h"
 #include "statements/EstimatePCI.h"
 #include "statements/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
@@ -193,22 +192,10 @@ class BrevantisRun
     {
         StringC name = inIniPath(RunSettings.BrevantisINIS);
         Read_JZ_INI(name);
-        refuseProductionSplit();
         RunSettings.RDIINIs = inIniPath(RunSettings.RDIINIs);
         RunSettings.DPDVINIs = inIniPath(RunSettings.DPDVINIs);
         RunSettings.PSPINIs = inIniPath(RunSettings.PSPINIs);
         RunSettings.InsertionSetFileName = inIniPath(RunSettings.InsertionSetFileName);
-    }
-
-    // The split of parked documents into production parts is not built yet: a run that switches
-    // it on would write its documents unsplit.
-    static void refuseProductionSplit()
-    {
-        if (GlProductionSplit.enabled)
-            SysLog.Exit2(kNotSupportedExitCode,
-                         StringC(u"production split (PRODUCTIONSPLIT) is not supported yet"),
-                         StringC(u"Produktionssplit (PRODUCTIONSPLIT) wird noch nicht unterstuetzt"),
-                         StringC(), StringC(), StringC(), StringC());
     }
 
     void loadFonts()

@@ -5,6 +5,7 @@
 #include "app/DesignRegistryAdapter.h"
 #include "app/DocumentDesignsAdapter.h"
 #include "app/FrankingService.h"
+#include "app/InsertionTrayStoreService.h"
 #include "app/JobAndDataInputs.h"
 #include "app/RunServices.h"
 #include "app/TransPromoSourceAdapter.h"
@@ -101,6 +102,8 @@ void registerRunServices()
     RunServices.postageIniReader = &DPDVIniFile;
     // Deutsche Post letters are priced before output by the postage simulation.
     registerFrankingService();
+    // The production split keeps the inserter tray sets in the insertion-set file.
+    registerInsertionTrayStore();
     // The postage accounting store: read after the control file, written at the end of the run; its
     // statements age by the run's day ("-SSP").
     RunServices.readPostageStore = [] {

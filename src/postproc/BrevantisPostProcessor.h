@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/StringC.h"
+#include "outdoc/StringMemoryManager.h"
 #include "postage/SendungsVersandListe.h"
 #include "postproc/DocBrevantisInfo.h"
 
@@ -13,6 +14,7 @@ class BVDocument;
 class DPDVInfo;
 class DPDVInfoReturnC;
 class EnvelopeInfo;
+class InsertionTrayStoreI;
 
 class BrevantisPostProcessor
 {
@@ -32,6 +34,13 @@ class BrevantisPostProcessor
     // The end of the job: writes every parked document, pass by pass, and forgets the records.
     // Nothing happens when no document is parked.
     void StartDocumentProcessing();
+    // Joins the parked documents of equal join key into one letter each (see
+    // BrevantisPostProcessorJoin.cpp).
+    void JoinDocuments();
+    // With PRODUCTIONSPLIT ENABLED: gives the parked letters their inserter tray sets and job
+    // qualifier ids and keeps the tray sets in the insertion-set file (see
+    // BrevantisPostProcessorSplit.cpp).
+    void SplitDocumentsByInsertions();
     // The final pass: every record of family 0, in sort-key order when any parked document has a
     // sort key, else in parking order.
     void CalculateAllOfNON();
@@ -98,6 +107,9 @@ class BrevantisPostProcessor
     void familyNotSupported(unsigned family, const char16_t* name);
     // After the last pass: a record neither written nor joined ends the run.
     void checkEveryRecordWritten();
+    // The steps of the production split, from reading the insertion-set file to writing it back.
+    void splitByInsertions(InsertionTrayStoreI& store);
+    [[noreturn]] void splitFailed();
 
     // One bit per parked record: its document has been written.
     std::vector<bool> written_;
@@ -109,6 +121,9 @@ extern bool SortIsNecessary;
 extern bool JoinIsNecessary;
 // The date template of the production day in production separation keys.
 extern StringC SDate;
+// Texts the end-of-job passes build for their own work (sort texts of shipment lists), freed with the
+// parked records when the passes are done.
+extern StringMemoryManager WSMM;
 
 extern BrevantisPostProcessor BVProcessor;
 

@@ -38,6 +38,7 @@ class PSP_LetterInfoC
     StringC Mandant;
     StringC ProviderName;
     StringC Qualifier;
+    StringC ProcessQualifier;
     StringC Sendungsart;
     StringC PLZ;
     StringC LKZ;
@@ -52,8 +53,13 @@ class PSP_LetterPaymentInfoC
     StringC AcceptingProvider; // non-empty when a provider took the letter
     int ProviderIndex = -1;
     int ProductIndex = -1;
-    int64_t ShippingID = 0;
+    int64_t ShippingID = -1;  // -1: the provider gave none
     StringC FallbackProvider; // when not accepted: where the letter goes next, empty for nowhere
+    // The calculation of a letter at output.
+    StringC Product;
+    bool National = true;
+    int ItemNo = 0;
+    StringC Postage; // as the provider wrote it: an amount never passes through binary floating point
 };
 
 class PSP_PostalServiceManagerC
@@ -62,6 +68,10 @@ class PSP_PostalServiceManagerC
     virtual ~PSP_PostalServiceManagerC() = default;
     virtual void preCalculateLetter(PSP_LetterInfoC& letter, PSP_LetterPaymentInfoC& payment,
                                     MaterialTypsC const& materials) = 0;
+    // Calculates the letter with its provider at output and fills the payment record; errors come
+    // back in its ErrorText.
+    virtual void calculateLetter(PSP_LetterInfoC& letter, PSP_LetterPaymentInfoC& payment,
+                                 MaterialTypsC& materials) = 0;
 };
 
 // Installed by the postage and provider components (and by tests); null until then.

@@ -92,6 +92,10 @@ class FixedProviders : public PSP_PostalServiceManagerC
         }
         payment.ErrorText = text("unknown provider");
     }
+    void calculateLetter(PSP_LetterInfoC&, PSP_LetterPaymentInfoC&, MaterialTypsC&) override
+    {
+        ADD_FAILURE() << "no letter is calculated at parking";
+    }
     std::vector<Provider> providers;
     std::vector<std::string> asked;
 };

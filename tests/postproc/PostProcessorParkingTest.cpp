@@ -171,14 +171,6 @@ TEST_F(PostProcessorParking, LettersOfOtherProvidersEndTheRunAsNotSupported)
     EXPECT_EQ(parked(), 0u);
 }
 
-TEST_F(PostProcessorParking, JoinKeysEndTheRunAsNotSupported)
-{
-    BVDocument* joined = named("J");
-    joined->JoinKey = u"K";
-    catcher_.expectRunEnds([&] { BVProcessor.SupplyDocument(joined); }, -110,
-                           "joining documents (join key 'K') is not supported yet");
-}
-
 // A letter that names an envelope is folded into it; one that does not fit is written all the same,
 // with the information.
 TEST_F(PostProcessorParking, LettersAreFoldedIntoTheirEnvelopeOrWrittenUnfolded)
