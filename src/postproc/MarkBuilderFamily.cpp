@@ -166,13 +166,13 @@ std::vector<uint8_t> bindingGroupFlags(const BVOutSelection& envelope, const Bin
 
 void appendSetMark(BVFieldList& fields, const char16_t* name)
 {
-    fields.Add(BVField(StringC(name), ENVELOPESORTSYSTEM_UNDERSCOREs));
+    InsertStrokeFieldInList(fields, StringC(name), 1);
 }
 
 void appendBlankMarks(BVFieldList& fields, std::initializer_list<const char16_t*> names)
 {
     for (const char16_t* name : names)
-        fields.Add(BVField(StringC(name), ENVELOPESORTSYSTEM_SPACEs));
+        InsertStrokeFieldInList(fields, StringC(name), 0);
 }
 
 void appendStroke(BVFieldList& fields, const char16_t* name, int set)
