@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "MarkBuilderTesting.h"
@@ -247,6 +248,35 @@ TEST_F(MarkBuilders2Test, FrankotypGirnoAndMoltaCountOnAcrossTheEnvelopesOfAFile
         EXPECT_EQ(namesOf(page(1)), "SZ KUV AUS ZS1 ZS2 ZS3 BF1 BF2 BF4 PCB STOP");
         EXPECT_EQ(setMarksPerPage(), (Pages{"SZ KUV AUS BF2 PCB STOP", ""}));
     }
+}
+
+// What a branch changes in the letter's record stays with it, also through the parked record.
+TEST_F(MarkBuilders2Test, RecordChangesTravelWithTheParkedRecord)
+{
+    const auto parked = [this] {
+        const std::string record = info().ToSerialized().toStdUtf8String();
+        std::istringstream stream(record.substr(record.find('\n') + 1));
+        EnvelopeInfo read;
+        read.FromSerialized(stream);
+        return read;
+    };
+    pages("FFFFFFF");
+    mark(u"BOEWEZORIN");
+    EXPECT_EQ(parked().Aussteuern, 1);
+
+    newLetter();
+    pages("F");
+    info().DocumentID = 10001;
+    mark(u"KERNMM2000");
+    EXPECT_EQ(parked().DocumentID, 2);
+
+    // Five sheets: a set of four with the letter's code 2, then one with code 3.
+    newLetter();
+    pages("FFFFF");
+    info().MatchCode8 = 2;
+    mark(u"FRANKOTYPWEXAL4");
+    EXPECT_EQ(column(u"OMR_KI1"), (Pages{" ", " ", " ", " ", "_"}));
+    EXPECT_EQ(parked().MatchCode8, 3);
 }
 
 TEST_F(MarkBuilders2Test, OtherChannelsGetNoMarks)
