@@ -82,11 +82,11 @@ void markEnvelopes(benchmark::State& state, const char16_t* keyword)
     }
 }
 
-#define MARK_BENCH(name)                                                                                          \
-    BENCHMARK_CAPTURE(markEnvelopes, name, u## #name)                                                             \
-        ->Arg(10000)                                                                                              \
-        ->Arg(100000)                                                                                             \
-        ->Iterations(1)                                                                                           \
+#define MARK_BENCH(name)                                                                                     \
+    BENCHMARK_CAPTURE(markEnvelopes, name, u## #name)                                                        \
+        ->Arg(10000)                                                                                         \
+        ->Arg(100000)                                                                                        \
+        ->Iterations(1)                                                                                      \
         ->Unit(benchmark::kMillisecond)
 
 MARK_BENCH(KERNMM2000);

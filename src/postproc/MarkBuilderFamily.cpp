@@ -149,7 +149,8 @@ std::vector<uint8_t> bindingGroupFlags(const BVOutSelection& envelope, const Bin
         bool flag = false;
         if (rule.flagOn == GroupFlagOn::LastSheet) {
             ++sheetsInGroup;
-            const bool typeChange = nextBindingType(envelope, i) != own && (i != 0 || rule.firstPageEndsOnTypeChange);
+            const bool typeChange =
+                nextBindingType(envelope, i) != own && (i != 0 || rule.firstPageEndsOnTypeChange);
             flag = typeChange || single || (rule.sheetsPerGroup > 0 && sheetsInGroup >= rule.sheetsPerGroup);
             if (flag)
                 sheetsInGroup = 0;

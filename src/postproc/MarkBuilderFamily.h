@@ -71,10 +71,11 @@ inline constexpr CounterRule kOneTo7{.belowLow = 7};
 // The counter digit of the inserter codes: 0 or less prints 7, above 7 prints 1; stored plus one.
 inline constexpr CounterRule kCodeDigit{.belowLow = 7, .printBeforeStep = true};
 // 0 to 31 printed, 31 is followed by 0; a value below 0 prints 31.
-inline constexpr CounterRule kPrint0To31{.low = 0, .high = 31, .belowLow = 31, .aboveHigh = 0, .printBeforeStep = true};
+inline constexpr CounterRule kPrint0To31{
+    .low = 0, .high = 31, .belowLow = 31, .aboveHigh = 0, .printBeforeStep = true};
 // Printed as it is and raised by one, without bound (the letter counter runs through A to Z).
-inline constexpr CounterRule kUnbounded{.low = INT32_MIN, .high = INT32_MAX - 1, .belowLow = INT32_MIN,
-                                        .aboveHigh = 0, .printBeforeStep = true};
+inline constexpr CounterRule kUnbounded{
+    .low = INT32_MIN, .high = INT32_MAX - 1, .belowLow = INT32_MIN, .aboveHigh = 0, .printBeforeStep = true};
 } // namespace counter_rules
 
 // Moves the counter by one front page and returns the value to print.
@@ -94,9 +95,18 @@ struct CountedMark
     int value;
     Counts rule;
 };
-inline CountedMark bitsOf(int value, int bits) { return {value & ((1 << bits) - 1), Counts::EachSetBit}; }
-inline CountedMark whenSet(int value) { return {value, Counts::WhenSet}; }
-inline CountedMark whenOne(int value) { return {value, Counts::OnlyWhenOne}; }
+inline CountedMark bitsOf(int value, int bits)
+{
+    return {value & ((1 << bits) - 1), Counts::EachSetBit};
+}
+inline CountedMark whenSet(int value)
+{
+    return {value, Counts::WhenSet};
+}
+inline CountedMark whenOne(int value)
+{
+    return {value, Counts::OnlyWhenOne};
+}
 // 1 when the count of the marks is odd (or even, as asked), else 0.
 int parityMark(StrokeWhen when, std::initializer_list<CountedMark> marks);
 
@@ -117,6 +127,12 @@ std::vector<uint8_t> bindingGroupFlags(const BVOutSelection& envelope, const Bin
 // The binding type of the next sheet of a front page: page + 1 when it is a front page, else
 // page + 2 when there is one, else the empty text.
 const StringC& nextBindingType(const BVOutSelection& envelope, int page);
+
+// The int a builder takes for a condition.
+inline int asFlag(bool value)
+{
+    return value ? 1 : 0;
+}
 
 // Appends a mark that is always set, or the marks of a back page.
 void appendSetMark(BVFieldList& fields, const char16_t* name);

@@ -15,11 +15,6 @@ constexpr int kSheetsPerSet = 4;
 constexpr int kSheetsPerZorinGroup = 7;
 constexpr int kLettersInAlphabet = 26;
 
-int flag(bool value)
-{
-    return value ? 1 : 0;
-}
-
 // The next set code after `code` in the cycle 1 to 7.
 int nextSetCode(int code)
 {
@@ -29,24 +24,25 @@ int nextSetCode(int code)
 char16_t letterOf(int counter)
 {
     // A counter below 0 (another keyword of the file may leave -1) still gives a letter A to Z.
-    return static_cast<char16_t>(u'A' + ((counter % kLettersInAlphabet) + kLettersInAlphabet) % kLettersInAlphabet);
+    return static_cast<char16_t>(u'A' +
+                                 ((counter % kLettersInAlphabet) + kLettersInAlphabet) % kLettersInAlphabet);
 }
 
 } // namespace
 
-void BuildEnvelopSorterMarksFranktypWEXAL(BVDocPage& page, int firstOfSet, int close, int frontPage, int& counter,
-                                          int divert, EnvelopeInfo& info)
+void BuildEnvelopSorterMarksFranktypWEXAL(BVDocPage& page, int firstOfSet, int close, int frontPage,
+                                          int& counter, int divert, EnvelopeInfo& info)
 {
     BVFieldList& fields = page.Fields;
     if (frontPage == 0) {
-        appendBlankMarks(fields, {u"OMR_SZ", u"OMR_AUS", u"OMR_SAM", u"OMR_KUV", u"OMR_KI1", u"OMR_KI2", u"OMR_KI4",
-                                  u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_ANV"});
+        appendBlankMarks(fields, {u"OMR_SZ", u"OMR_AUS", u"OMR_SAM", u"OMR_KUV", u"OMR_KI1", u"OMR_KI2",
+                                  u"OMR_KI4", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_ANV"});
         return;
     }
     const int printed = advanceCounter(counter, counter_rules::kZeroTo7);
     appendSetMark(fields, u"OMR_SZ");
     appendStroke(fields, u"OMR_AUS", divert);
-    appendStroke(fields, u"OMR_SAM", flag(firstOfSet == 0));
+    appendStroke(fields, u"OMR_SAM", asFlag(firstOfSet == 0));
     appendStroke(fields, u"OMR_KUV", firstOfSet);
     appendBitStrokes(fields, info.MatchCode8, {u"OMR_KI1", u"OMR_KI2", u"OMR_KI4"});
     appendBitStrokes(fields, printed, {u"OMR_BF1", u"OMR_BF2", u"OMR_BF4"});
@@ -58,13 +54,13 @@ void BuildEnvelopSorterMarksNAPU(BVDocPage& page, int firstSheet, int close, int
 {
     BVFieldList& fields = page.Fields;
     if (frontPage == 0) {
-        appendBlankMarks(fields, {u"OMR_SZ", u"OMR_AUS", u"OMR_SAM", u"OMR_KUV", u"OMR_GC1", u"OMR_GC2", u"OMR_GC4",
-                                  u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_GA"});
+        appendBlankMarks(fields, {u"OMR_SZ", u"OMR_AUS", u"OMR_SAM", u"OMR_KUV", u"OMR_GC1", u"OMR_GC2",
+                                  u"OMR_GC4", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_GA"});
         return;
     }
     appendSetMark(fields, u"OMR_SZ");
     appendStroke(fields, u"OMR_AUS", divert);
-    appendStroke(fields, u"OMR_SAM", flag(close == 0));
+    appendStroke(fields, u"OMR_SAM", asFlag(close == 0));
     appendStroke(fields, u"OMR_KUV", close);
     appendBitStrokes(fields, matchCode8, {u"OMR_GC1", u"OMR_GC2", u"OMR_GC4"});
     appendBitStrokes(fields, pagesToFollow, {u"OMR_BF1", u"OMR_BF2", u"OMR_BF4"});
@@ -98,8 +94,8 @@ void BuildEnvelopSorterMarksKVETALMOR(BVDocPage& page, EnvelopeInfo& info, int l
     page.Fields.Add(BVField(StringC(u"OMR_KVE_Text"), code));
 }
 
-void BuildEnvelopSorterMarksPitneyBowesOrvantCH(BVDocPage& page, EnvelopeInfo& info, int firstSheet, int lastSheet,
-                                                int frontPage, int& counter)
+void BuildEnvelopSorterMarksPitneyBowesOrvantCH(BVDocPage& page, EnvelopeInfo& info, int firstSheet,
+                                                int lastSheet, int frontPage, int& counter)
 {
     BVFieldList& fields = page.Fields;
     if (frontPage == 0) {
@@ -108,7 +104,7 @@ void BuildEnvelopSorterMarksPitneyBowesOrvantCH(BVDocPage& page, EnvelopeInfo& i
         return;
     }
     const int printed = advanceCounter(counter, counter_rules::kOneTo7);
-    const int divert = flag(info.Aussteuern != 0 || info.AussteuernFach1 != 0);
+    const int divert = asFlag(info.Aussteuern != 0 || info.AussteuernFach1 != 0);
     const int tray1 = trayQuantity(info, 1);
     appendSetMark(fields, u"OMR_SF");
     appendStroke(fields, u"OMR_P",
@@ -129,8 +125,9 @@ void BuildEnvelopSorterMarksBoeweZORIN(BVDocPage& page, EnvelopeInfo& info, int 
 {
     BVFieldList& fields = page.Fields;
     if (frontPage == 0) {
-        appendBlankMarks(fields, {u"OMR_SB", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_BF8", u"OMR_BF16",
-                                  u"OMR_BF32", u"OMR_GE", u"OMR_AU", u"OMR_B1", u"OMR_B2", u"OMR_PCB", u"OMR_SB1"});
+        appendBlankMarks(fields,
+                         {u"OMR_SB", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_BF8", u"OMR_BF16", u"OMR_BF32",
+                          u"OMR_GE", u"OMR_AU", u"OMR_B1", u"OMR_B2", u"OMR_PCB", u"OMR_SB1"});
         return;
     }
     int tray1 = trayQuantity(info, 1);
@@ -146,25 +143,27 @@ void BuildEnvelopSorterMarksBoeweZORIN(BVDocPage& page, EnvelopeInfo& info, int 
         noMoisten = 0;
     const int printed = advanceCounter(counter, counter_rules::kUpTo63);
     appendSetMark(fields, u"OMR_SB");
-    appendBitStrokes(fields, printed, {u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_BF8", u"OMR_BF16", u"OMR_BF32"});
+    appendBitStrokes(fields, printed,
+                     {u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_BF8", u"OMR_BF16", u"OMR_BF32"});
     appendStroke(fields, u"OMR_GE", groupStart);
     appendStroke(fields, u"OMR_AU", divert);
     appendStroke(fields, u"OMR_B1", tray1);
     appendStroke(fields, u"OMR_B2", tray2);
     appendStroke(fields, u"OMR_PCB",
-                 parityMark(StrokeWhen::EvenCount, {bitsOf(printed, 6), whenOne(groupStart), whenOne(tray1),
-                                                    whenOne(tray2), whenOne(tray3), whenOne(divert),
-                                                    whenOne(noMoisten)}));
+                 parityMark(StrokeWhen::EvenCount,
+                            {bitsOf(printed, 6), whenOne(groupStart), whenOne(tray1), whenOne(tray2),
+                             whenOne(tray3), whenOne(divert), whenOne(noMoisten)}));
     appendSetMark(fields, u"OMR_SB1");
 }
 
-void BuildEnvelopSorterMarksKern686HALMIR(BVDocPage& page, int firstSheet, int frontPage, int& counter, int tray1,
-                                          int tray2, int tray3, int divert, int flagVGR)
+void BuildEnvelopSorterMarksKern686HALMIR(BVDocPage& page, int firstSheet, int frontPage, int& counter,
+                                          int tray1, int tray2, int tray3, int divert, int flagVGR)
 {
     BVFieldList& fields = page.Fields;
     if (frontPage == 0) {
-        appendBlankMarks(fields, {u"OMR_SZ", u"OMR_LK", u"OMR_PK", u"OMR_DGR", u"OMR_DZ", u"OMR_BF1", u"OMR_BF2",
-                                  u"OMR_BF4", u"OMR_ZS1", u"OMR_ZS2", u"OMR_ZS3", u"OMR_VU", u"OMR_VGR"});
+        appendBlankMarks(fields,
+                         {u"OMR_SZ", u"OMR_LK", u"OMR_PK", u"OMR_DGR", u"OMR_DZ", u"OMR_BF1", u"OMR_BF2",
+                          u"OMR_BF4", u"OMR_ZS1", u"OMR_ZS2", u"OMR_ZS3", u"OMR_VU", u"OMR_VGR"});
         return;
     }
     const int printed = advanceCounter(counter, counter_rules::kDownFrom7);
@@ -174,7 +173,7 @@ void BuildEnvelopSorterMarksKern686HALMIR(BVDocPage& page, int firstSheet, int f
                  parityMark(StrokeWhen::OddCount, {bitsOf(printed, 3), whenSet(tray1), whenSet(tray2),
                                                    whenSet(tray3), whenSet(divert), whenOne(flagVGR)}));
     appendStroke(fields, u"OMR_DGR", firstSheet);
-    appendStroke(fields, u"OMR_DZ", flag(firstSheet == 0));
+    appendStroke(fields, u"OMR_DZ", asFlag(firstSheet == 0));
     appendBitStrokes(fields, printed, {u"OMR_BF1", u"OMR_BF2", u"OMR_BF4"});
     appendStroke(fields, u"OMR_ZS1", tray1);
     appendStroke(fields, u"OMR_ZS2", tray2);
@@ -188,8 +187,8 @@ void BuildEnvelopSorterMarksGadrimSorvik(BVDocPage& page, int groupEnd, int fron
 {
     BVFieldList& fields = page.Fields;
     if (frontPage == 0) {
-        appendBlankMarks(fields, {u"OMR_GATE", u"OMR_GE", u"OMR_PK", u"OMR_NVS", u"OMR_AUS", u"OMR_ZS1", u"OMR_ZS2",
-                                  u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_BF8", u"OMR_BF16"});
+        appendBlankMarks(fields, {u"OMR_GATE", u"OMR_GE", u"OMR_PK", u"OMR_NVS", u"OMR_AUS", u"OMR_ZS1",
+                                  u"OMR_ZS2", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_BF8", u"OMR_BF16"});
         return;
     }
     const int printed = advanceCounter(counter, counter_rules::kPrint0To31);
@@ -213,8 +212,8 @@ void BuildEnvelopSorterMarksFranktypGIRNO(BVDocPage& page, int close, int frontP
 {
     BVFieldList& fields = page.Fields;
     if (frontPage == 0) {
-        appendBlankMarks(fields, {u"OMR_SZ", u"OMR_KUV", u"OMR_AUS", u"OMR_ZS1", u"OMR_ZS2", u"OMR_ZS3", u"OMR_BF1",
-                                  u"OMR_BF2", u"OMR_BF4", u"OMR_PCB", u"OMR_STOP"});
+        appendBlankMarks(fields, {u"OMR_SZ", u"OMR_KUV", u"OMR_AUS", u"OMR_ZS1", u"OMR_ZS2", u"OMR_ZS3",
+                                  u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_PCB", u"OMR_STOP"});
         return;
     }
     const int printed = advanceCounter(counter, counter_rules::kZeroTo7);
@@ -226,9 +225,10 @@ void BuildEnvelopSorterMarksFranktypGIRNO(BVDocPage& page, int close, int frontP
     appendStroke(fields, u"OMR_ZS2", trays[1]);
     appendStroke(fields, u"OMR_ZS3", trays[2]);
     appendBitStrokes(fields, printed, {u"OMR_BF1", u"OMR_BF2", u"OMR_BF4"});
-    appendStroke(fields, u"OMR_PCB",
-                 parityMark(StrokeWhen::OddCount, {bitsOf(printed, 3), whenOne(trays[0]), whenOne(trays[1]),
-                                                   whenOne(trays[2]), whenSet(close), whenSet(info.Aussteuern)}));
+    appendStroke(
+        fields, u"OMR_PCB",
+        parityMark(StrokeWhen::OddCount, {bitsOf(printed, 3), whenOne(trays[0]), whenOne(trays[1]),
+                                          whenOne(trays[2]), whenSet(close), whenSet(info.Aussteuern)}));
     appendSetMark(fields, u"OMR_STOP");
 }
 
@@ -247,8 +247,9 @@ bool frankotypWexal(MarkBranchContext& context)
     const EnvelopePages pages(context.envelope);
     for (int i = 0; i < pages.count(); ++i) {
         const bool front = pages.isFront(i);
-        BuildEnvelopSorterMarksFranktypWEXAL(context.envelope[i], flag(i == 0), flag(front && pages.isLastSheet(i)),
-                                             flag(front), counter, info.Aussteuern, info);
+        BuildEnvelopSorterMarksFranktypWEXAL(context.envelope[i], asFlag(i == 0),
+                                             asFlag(front && pages.isLastSheet(i)), asFlag(front), counter,
+                                             info.Aussteuern, info);
     }
     return true;
 }
@@ -280,10 +281,10 @@ bool frankotypWexal4(MarkBranchContext& context)
         int close = 0;
         if (front) {
             ++fronts;
-            close = flag(pages.isLastSheet(i) || fronts % kSheetsPerSet == 0);
+            close = asFlag(pages.isLastSheet(i) || fronts % kSheetsPerSet == 0);
             newSet = close != 0;
         }
-        BuildEnvelopSorterMarksFranktypWEXAL(context.envelope[i], firstOfSet, close, flag(front), counter,
+        BuildEnvelopSorterMarksFranktypWEXAL(context.envelope[i], firstOfSet, close, asFlag(front), counter,
                                              info.Aussteuern, info);
     }
     return true;
@@ -299,8 +300,8 @@ bool pitneyBowesNapu(MarkBranchContext& context)
     for (int i = 0; i < pages.count(); ++i) {
         const int toFollow = pages.count() - 1 - i;
         if (pages.isFront(i))
-            BuildEnvelopSorterMarksNAPU(context.envelope[i], flag(i == 0), flag(toFollow == 0), 1, toFollow,
-                                        info.Aussteuern, info.MatchCode8);
+            BuildEnvelopSorterMarksNAPU(context.envelope[i], asFlag(i == 0), asFlag(toFollow == 0), 1,
+                                        toFollow, info.Aussteuern, info.MatchCode8);
         else
             BuildEnvelopSorterMarksNAPU(context.envelope[i], 0, 0, 0, 0, 0, 0);
     }
@@ -318,8 +319,9 @@ bool kvetalmor(MarkBranchContext& context)
     const EnvelopePages pages(context.envelope);
     for (int i = 0; i < pages.count(); ++i) {
         if (pages.isFront(i)) {
-            BuildEnvelopSorterMarksKVETALMOR(context.envelope[i], info, flag(pages.isLastFront(i)),
-                                             context.file.EnvelopeSortCounter, groupEnds[static_cast<size_t>(i)] != 0);
+            BuildEnvelopSorterMarksKVETALMOR(context.envelope[i], info, asFlag(pages.isLastFront(i)),
+                                             context.file.EnvelopeSortCounter,
+                                             groupEnds[static_cast<size_t>(i)] != 0);
         } else {
             int ownCounter = 0;
             BuildEnvelopSorterMarksKVETALMOR(context.envelope[i], info, 0, ownCounter, false);
@@ -339,8 +341,9 @@ bool pitneyBowesOrvantCH(MarkBranchContext& context)
         info.Aussteuern = 1;
     for (int i = 0; i < pages.count(); ++i) {
         if (pages.isFront(i))
-            BuildEnvelopSorterMarksPitneyBowesOrvantCH(context.envelope[i], info, flag(i == 0),
-                                                       flag(pages.isLastSheet(i)), 1, context.file.EnvelopeSortCounter);
+            BuildEnvelopSorterMarksPitneyBowesOrvantCH(context.envelope[i], info, asFlag(i == 0),
+                                                       asFlag(pages.isLastSheet(i)), 1,
+                                                       context.file.EnvelopeSortCounter);
         else
             BuildEnvelopSorterMarksPitneyBowesOrvantCH(context.envelope[i], info, 0, 0, 0,
                                                        context.file.EnvelopeSortCounter);
@@ -362,7 +365,7 @@ template <class GroupMarks> void markBoeweZorin(MarkBranchContext& context, Grou
             continue;
         }
         const auto [start, end] = groupMarks(i, sheetsBefore++, pages.isLastSheet(i));
-        BuildEnvelopSorterMarksBoeweZORIN(context.envelope[i], context.info, flag(start), flag(end), 1,
+        BuildEnvelopSorterMarksBoeweZORIN(context.envelope[i], context.info, asFlag(start), asFlag(end), 1,
                                           context.file.EnvelopeSortCounter);
     }
 }
@@ -407,7 +410,7 @@ bool kern686Halmir(MarkBranchContext& context)
     const int trays[3] = {trayQuantity(info, 1), trayQuantity(info, 2), trayQuantity(info, 3)};
     const EnvelopePages pages(context.envelope);
     for (int i = 0; i < pages.count(); ++i)
-        BuildEnvelopSorterMarksKern686HALMIR(context.envelope[i], flag(i == 0), flag(pages.isFront(i)),
+        BuildEnvelopSorterMarksKern686HALMIR(context.envelope[i], asFlag(i == 0), asFlag(pages.isFront(i)),
                                              context.file.EnvelopeSortCounter, trays[0], trays[1], trays[2],
                                              info.Aussteuern, 0);
     return true;
@@ -420,8 +423,9 @@ bool gadrimSorvik(MarkBranchContext& context)
         return true;
     const EnvelopePages pages(context.envelope);
     for (int i = 0; i < pages.count(); ++i)
-        BuildEnvelopSorterMarksGadrimSorvik(context.envelope[i], flag(pages.isLastSheet(i)), flag(pages.isFront(i)),
-                                            context.file.EnvelopeSortCounter, context.info);
+        BuildEnvelopSorterMarksGadrimSorvik(context.envelope[i], asFlag(pages.isLastSheet(i)),
+                                            asFlag(pages.isFront(i)), context.file.EnvelopeSortCounter,
+                                            context.info);
     return true;
 }
 
@@ -440,9 +444,9 @@ bool gadrimSorvik4(MarkBranchContext& context)
         int groupEnd = 0;
         if (pages.isFront(i)) {
             ++fronts;
-            groupEnd = flag(pages.isLastSheet(i) || fronts % kSheetsPerSet == 0);
+            groupEnd = asFlag(pages.isLastSheet(i) || fronts % kSheetsPerSet == 0);
         }
-        BuildEnvelopSorterMarksGadrimSorvik(context.envelope[i], groupEnd, flag(pages.isFront(i)),
+        BuildEnvelopSorterMarksGadrimSorvik(context.envelope[i], groupEnd, asFlag(pages.isFront(i)),
                                             context.file.EnvelopeSortCounter, info);
     }
     return true;
@@ -460,8 +464,8 @@ bool frankotypGirno(MarkBranchContext& context)
     const EnvelopePages pages(context.envelope);
     for (int i = 0; i < pages.count(); ++i) {
         const bool front = pages.isFront(i);
-        BuildEnvelopSorterMarksFranktypGIRNO(context.envelope[i], flag(front && pages.isLastSheet(i)), flag(front),
-                                             counter, context.info.Aussteuern, context.info);
+        BuildEnvelopSorterMarksFranktypGIRNO(context.envelope[i], asFlag(front && pages.isLastSheet(i)),
+                                             asFlag(front), counter, context.info.Aussteuern, context.info);
     }
     return true;
 }

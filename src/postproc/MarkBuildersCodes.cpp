@@ -21,11 +21,6 @@ const StringC kDrawn(u"_DRAWN_");
 constexpr int kMainLayout = 1;
 constexpr int kOtherChannelLayout = 2;
 
-int flag(bool value)
-{
-    return value ? 1 : 0;
-}
-
 // The code and its readable text, built item by item.
 class InserterCode
 {
@@ -38,7 +33,10 @@ class InserterCode
         if (blankAfter)
             text_.append(ENVELOPESORTSYSTEM_SPACEs);
     }
-    void add(long long number, int width, bool blankAfter = true) { add(EnvFillUp(number, width), blankAfter); }
+    void add(long long number, int width, bool blankAfter = true)
+    {
+        add(EnvFillUp(number, width), blankAfter);
+    }
     void addDigit(int digit) { add(StringC(static_cast<char16_t>(u'0' + digit)), true); }
 
     const StringC& code() const { return code_; }
@@ -82,7 +80,7 @@ Binding bindingOf(const BVDocPage& page, uint8_t groupFlag)
     if (groupFlag == 0)
         return {};
     const StringC& type = page.RabbetType;
-    return {1, flag(type.contains(kStaple)), flag(type.contains(kEyelet)), flag(type.contains(kDrawn))};
+    return {1, asFlag(type.contains(kStaple)), asFlag(type.contains(kEyelet)), asFlag(type.contains(kDrawn))};
 }
 
 using CodeBuilder = void (*)(BVDocPage&, bool, int, int, int&, int, int, EnvelopeInfo&, int, int, int);
@@ -105,10 +103,10 @@ void markOtherChannel(MarkBranchContext& context, CodeBuilder build, bool firstP
     int frontsSoFar = 0;
     for (int i = 0; i < pages.count(); ++i) {
         const bool front = pages.isFront(i);
-        frontsSoFar += flag(front);
+        frontsSoFar += asFlag(front);
         const bool controlling = firstPageControls ? i == 0 : frontsSoFar == sheets;
-        build(context.envelope[i], front, kOtherChannelLayout, flag(controlling), context.file.EnvelopeSortCounter,
-              frontsSoFar, sheets, context.info, 0, 0, 0);
+        build(context.envelope[i], front, kOtherChannelLayout, asFlag(controlling),
+              context.file.EnvelopeSortCounter, frontsSoFar, sheets, context.info, 0, 0, 0);
     }
 }
 
@@ -116,8 +114,8 @@ void markOtherChannel(MarkBranchContext& context, CodeBuilder build, bool firstP
 // call goes to the page `target` names for it (the page itself, except where the line reads the
 // code from the back of the sheet).
 template <class Target>
-void markMainChannel(MarkBranchContext& context, CodeBuilder build, GroupFlagOn groups, bool firstPageControls,
-                     Target target)
+void markMainChannel(MarkBranchContext& context, CodeBuilder build, GroupFlagOn groups,
+                     bool firstPageControls, Target target)
 {
     EnvelopeInfo& info = context.info;
     const std::vector<uint8_t> groupFlags =
@@ -135,8 +133,8 @@ void markMainChannel(MarkBranchContext& context, CodeBuilder build, GroupFlagOn 
         ++sheet;
         const bool controlling = firstPageControls ? i == 0 : sheet == sheets;
         const Binding binding = bindingOf(context.envelope[i], groupFlags[static_cast<size_t>(i)]);
-        build(page, true, kMainLayout, flag(controlling), counter, sheet, sheets, info, binding.group, binding.staple,
-              binding.eyelet);
+        build(page, true, kMainLayout, asFlag(controlling), counter, sheet, sheets, info, binding.group,
+              binding.staple, binding.eyelet);
     }
 }
 
@@ -158,9 +156,9 @@ bool markCodesWithGroups(MarkBranchContext& context, CodeBuilder mainBuilder, Co
 
 } // namespace
 
-void BuildEnvelopSorterMarksOrvantTIVOR1(BVDocPage& page, bool codeFlag, int layout, int controlling, int& counter,
-                                         int sheetNumber, int sheetCount, EnvelopeInfo& info, int groupFlag,
-                                         int staple, int eyelet)
+void BuildEnvelopSorterMarksOrvantTIVOR1(BVDocPage& page, bool codeFlag, int layout, int controlling,
+                                         int& counter, int sheetNumber, int sheetCount, EnvelopeInfo& info,
+                                         int groupFlag, int staple, int eyelet)
 {
     if (controlling != 0)
         groupFlag = 0;
@@ -173,12 +171,14 @@ void BuildEnvelopSorterMarksOrvantTIVOR1(BVDocPage& page, bool codeFlag, int lay
     const bool groupEnd = groupFlag != 0 && layout == kMainLayout;
     const auto ifFull = [full](int value, int weight) { return full && value != 0 ? weight : 0; };
     const int c1 = control ? 1 + ifFull(trayQuantity(info, 1), 2) + ifFull(trayQuantity(info, 2), 4) : 0;
-    const int c2 = ifFull(flag(info.Channel2Sheets > 0), 1) + ifFull(trayQuantity(info, 3), 2) +
+    const int c2 = ifFull(asFlag(info.Channel2Sheets > 0), 1) + ifFull(trayQuantity(info, 3), 2) +
                    ifFull(trayQuantity(info, 4), 4);
     const int c3 = ifFull(trayQuantity(info, 5), 1) + ifFull(info.Aussteuern, 2) + (groupEnd ? 4 : 0);
-    const int c4 = (info.EndOfJob != 0 && control ? 1 : 0) + ifFull(info.Feature1, 2) + ifFull(info.Feature2, 4);
+    const int c4 =
+        (info.EndOfJob != 0 && control ? 1 : 0) + ifFull(info.Feature1, 2) + ifFull(info.Feature2, 4);
     const bool bound = layout == kMainLayout && (control || groupFlag != 0);
-    const int c5 = (bound ? flag(staple != 0) + 2 * flag(eyelet != 0) : 0) + ifFull(info.NichtBefeuchten, 4);
+    const int c5 =
+        (bound ? asFlag(staple != 0) + 2 * asFlag(eyelet != 0) : 0) + ifFull(info.NichtBefeuchten, 4);
 
     InserterCode code;
     code.add(info.Mandant.to_int(), 2);
@@ -195,9 +195,9 @@ void BuildEnvelopSorterMarksOrvantTIVOR1(BVDocPage& page, bool codeFlag, int lay
     appendCodeFields(page, code.code(), code.text());
 }
 
-void BuildEnvelopSorterMarksOrvantTIVOR5(BVDocPage& page, bool codeFlag, int layout, int controlling, int& counter,
-                                         int sheetNumber, int sheetCount, EnvelopeInfo& info, int groupFlag,
-                                         int staple, int eyelet)
+void BuildEnvelopSorterMarksOrvantTIVOR5(BVDocPage& page, bool codeFlag, int layout, int controlling,
+                                         int& counter, int sheetNumber, int sheetCount, EnvelopeInfo& info,
+                                         int groupFlag, int staple, int eyelet)
 {
     if (controlling != 0)
         groupFlag = 0;
@@ -209,13 +209,14 @@ void BuildEnvelopSorterMarksOrvantTIVOR5(BVDocPage& page, bool codeFlag, int lay
     const bool full = control && layout == kMainLayout;
     const bool groupEnd = groupFlag != 0 && layout == kMainLayout;
     const auto ifFull = [full](int value, int weight) { return full && value != 0 ? weight : 0; };
-    const int binding = 2 * flag(staple != 0) + 4 * flag(eyelet != 0);
-    const int c1 = flag(control) + (groupEnd ? 2 : 0) + (info.EndOfJob != 0 && control ? 4 : 0);
-    const int c2 = ifFull(flag(info.Channel2Sheets > 0), 1) + ifFull(info.AussteuernFach2, 2) +
+    const int binding = 2 * asFlag(staple != 0) + 4 * asFlag(eyelet != 0);
+    const int c1 = asFlag(control) + (groupEnd ? 2 : 0) + (info.EndOfJob != 0 && control ? 4 : 0);
+    const int c2 = ifFull(asFlag(info.Channel2Sheets > 0), 1) + ifFull(info.AussteuernFach2, 2) +
                    ifFull(info.AussteuernFach1, 4);
     const int c3 = ifFull(info.NichtBefeuchten, 1) + ifFull(info.Feature1, 2) + ifFull(info.Feature2, 4);
     const int c4 = full ? ifFull(trayQuantity(info, 1), 1) + binding : groupEnd ? binding : 0;
-    const int c5 = ifFull(trayQuantity(info, 2), 1) + ifFull(trayQuantity(info, 3), 2) + ifFull(trayQuantity(info, 4), 4);
+    const int c5 = ifFull(trayQuantity(info, 2), 1) + ifFull(trayQuantity(info, 3), 2) +
+                   ifFull(trayQuantity(info, 4), 4);
     const int c6 = full ? limitToDigit(trayQuantity(info, 5)) : 0;
     const int c7 = full ? limitToDigit(trayQuantity(info, 6)) : 0;
 
@@ -236,18 +237,20 @@ void BuildEnvelopSorterMarksOrvantTIVOR5(BVDocPage& page, bool codeFlag, int lay
 }
 
 void BuildEnvelopSorterMarksOrvantTIVOR3(BVDocPage& page, int /*unused*/, int controlling, int& counter,
-                                         int documentCode, EnvelopeInfo& info, int groupFlag, int staple, int drawn)
+                                         int documentCode, EnvelopeInfo& info, int groupFlag, int staple,
+                                         int drawn)
 {
     BVFieldList& fields = page.Fields;
     if (page.FrontPage == 0) {
-        appendBlankMarks(fields, {u"OMR_START", u"OMR_EOC", u"OMR_FBL", u"OMR_AUS", u"OMR_DRW", u"OMR_NBF",
-                                  u"OMR_GM1", u"OMR_GM2", u"OMR_GM4", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", u"OMR_SB1",
-                                  u"OMR_SB2", u"OMR_SB3", u"OMR_SB4", u"OMR_TGE", u"OMR_STP", u"OMR_PCB",
-                                  u"OMR_STOP"});
+        appendBlankMarks(fields, {u"OMR_START", u"OMR_EOC", u"OMR_FBL", u"OMR_AUS", u"OMR_DRW",
+                                  u"OMR_NBF",   u"OMR_GM1", u"OMR_GM2", u"OMR_GM4", u"OMR_BF1",
+                                  u"OMR_BF2",   u"OMR_BF4", u"OMR_SB1", u"OMR_SB2", u"OMR_SB3",
+                                  u"OMR_SB4",   u"OMR_TGE", u"OMR_STP", u"OMR_PCB", u"OMR_STOP"});
         return;
     }
     const int printed = advanceCounter(counter, counter_rules::kOneTo7);
-    int trays[4] = {trayQuantity(info, 1), trayQuantity(info, 2), trayQuantity(info, 3), trayQuantity(info, 4)};
+    int trays[4] = {trayQuantity(info, 1), trayQuantity(info, 2), trayQuantity(info, 3),
+                    trayQuantity(info, 4)};
     int noMoisten = info.NichtBefeuchten;
     int divert = info.Aussteuern;
     if (controlling != 0) {
@@ -259,7 +262,7 @@ void BuildEnvelopSorterMarksOrvantTIVOR3(BVDocPage& page, int /*unused*/, int co
     }
     appendSetMark(fields, u"OMR_START");
     appendStroke(fields, u"OMR_EOC", controlling);
-    appendStroke(fields, u"OMR_FBL", flag(controlling == 0));
+    appendStroke(fields, u"OMR_FBL", asFlag(controlling == 0));
     appendStroke(fields, u"OMR_AUS", divert);
     appendStroke(fields, u"OMR_DRW", drawn);
     appendStroke(fields, u"OMR_NBF", noMoisten);
@@ -273,9 +276,9 @@ void BuildEnvelopSorterMarksOrvantTIVOR3(BVDocPage& page, int /*unused*/, int co
     appendStroke(fields, u"OMR_STP", staple);
     appendStroke(fields, u"OMR_PCB",
                  parityMark(StrokeWhen::OddCount,
-                            {bitsOf(documentCode, 3), bitsOf(printed, 3), whenOne(trays[0]), whenOne(trays[1]),
-                             whenOne(trays[2]), whenOne(trays[3]), whenOne(divert), whenOne(noMoisten),
-                             whenOne(groupFlag), whenOne(staple), whenOne(drawn)}));
+                            {bitsOf(documentCode, 3), bitsOf(printed, 3), whenOne(trays[0]),
+                             whenOne(trays[1]), whenOne(trays[2]), whenOne(trays[3]), whenOne(divert),
+                             whenOne(noMoisten), whenOne(groupFlag), whenOne(staple), whenOne(drawn)}));
     appendSetMark(fields, u"OMR_STOP");
 }
 
@@ -285,24 +288,24 @@ bool orvantTivor1(MarkBranchContext& context)
 {
     checkInsertions(context, 5, false);
     presetNewFile(context.file);
-    return markCodesWithGroups(context, &BuildEnvelopSorterMarksOrvantTIVOR1, &BuildEnvelopSorterMarksOrvantTIVOR1,
-                               GroupFlagOn::LastSheet, false);
+    return markCodesWithGroups(context, &BuildEnvelopSorterMarksOrvantTIVOR1,
+                               &BuildEnvelopSorterMarksOrvantTIVOR1, GroupFlagOn::LastSheet, false);
 }
 
 bool orvantTivor2(MarkBranchContext& context)
 {
     checkInsertions(context, 5, false);
     presetNewFile(context.file);
-    return markCodesWithGroups(context, &BuildEnvelopSorterMarksOrvantTIVOR1, &BuildEnvelopSorterMarksOrvantTIVOR1,
-                               GroupFlagOn::FirstSheet, true);
+    return markCodesWithGroups(context, &BuildEnvelopSorterMarksOrvantTIVOR1,
+                               &BuildEnvelopSorterMarksOrvantTIVOR1, GroupFlagOn::FirstSheet, true);
 }
 
 bool orvantTivor5(MarkBranchContext& context)
 {
     checkInsertions(context, 6, true);
     presetNewFile(context.file);
-    return markCodesWithGroups(context, &BuildEnvelopSorterMarksOrvantTIVOR5, &BuildEnvelopSorterMarksOrvantTIVOR1,
-                               GroupFlagOn::LastSheet, false);
+    return markCodesWithGroups(context, &BuildEnvelopSorterMarksOrvantTIVOR5,
+                               &BuildEnvelopSorterMarksOrvantTIVOR1, GroupFlagOn::LastSheet, false);
 }
 
 bool orvantTivor3(MarkBranchContext& context)
@@ -329,9 +332,9 @@ bool orvantTivor3(MarkBranchContext& context)
         }
         ++sheet;
         const Binding binding = bindingOf(page, groupFlags[static_cast<size_t>(i)]);
-        BuildEnvelopSorterMarksOrvantTIVOR3(page, 1, flag(sheet == pages.frontCount()), file.EnvelopeSortCounter,
-                                            file.DocumentIDCounter, info, binding.group, binding.staple,
-                                            binding.drawn);
+        BuildEnvelopSorterMarksOrvantTIVOR3(page, 1, asFlag(sheet == pages.frontCount()),
+                                            file.EnvelopeSortCounter, file.DocumentIDCounter, info,
+                                            binding.group, binding.staple, binding.drawn);
     }
     return true;
 }
@@ -352,12 +355,13 @@ bool orvantTivor4(MarkBranchContext& context)
     // with a front page has a code or an empty pair without a page to carry it.
     if (n > 0 && (!pages.isFront(0) || pages.isFront(n - 1))) {
         const StringC& name = context.document.DocRef.is_used() ? context.document.DocRef
-                                                                  : StringC(context.info.DocumentID, 10);
-        SysLog.Error2NotRepeat(
-            StringC(u"envelope sort system '%1%' needs alternating front and back pages; document '%2%' gets no marks"),
-            StringC(u"EnvelopeSortSystem '%1%' benoetigt abwechselnd Vorder- und Rueckseiten; Dokument '%2%' erhaelt "
-                    u"keine Marken"),
-            context.keyword, name, StringC(), StringC());
+                                                                : StringC(context.info.DocumentID, 10);
+        SysLog.Error2NotRepeat(StringC(u"envelope sort system '%1%' needs alternating front and back pages; "
+                                       u"document '%2%' gets no marks"),
+                               StringC(u"EnvelopeSortSystem '%1%' benoetigt abwechselnd Vorder- und "
+                                       u"Rueckseiten; Dokument '%2%' erhaelt "
+                                       u"keine Marken"),
+                               context.keyword, name, StringC(), StringC());
         return false;
     }
     markMainChannel(context, &BuildEnvelopSorterMarksOrvantTIVOR1, GroupFlagOn::LastSheet, false,
@@ -376,11 +380,11 @@ bool orvantTivor7(MarkBranchContext& context)
     const int n = context.envelope.count();
     int& counter = context.file.EnvelopeSortCounter;
     for (int i = 0; i < n - 1; ++i)
-        BuildEnvelopSorterMarksOrvantTIVOR5(context.envelope[i], false, kMainLayout, 0, counter, 0, 0, context.info, 0,
-                                            0, 0);
+        BuildEnvelopSorterMarksOrvantTIVOR5(context.envelope[i], false, kMainLayout, 0, counter, 0, 0,
+                                            context.info, 0, 0, 0);
     if (n > 0)
-        BuildEnvelopSorterMarksOrvantTIVOR5(context.envelope[n - 1], true, kMainLayout, 1, counter, 1, 1, context.info,
-                                            0, 0, 0);
+        BuildEnvelopSorterMarksOrvantTIVOR5(context.envelope[n - 1], true, kMainLayout, 1, counter, 1, 1,
+                                            context.info, 0, 0, 0);
     return true;
 }
 

@@ -41,7 +41,8 @@ const StringC ENVELOPESORTSYSTEM_NIXs(u"");
 
 void InsertStrokeFieldInList(BVFieldList& fields, StringC name, int set)
 {
-    appendField(fields, std::move(name), set != 0 ? ENVELOPESORTSYSTEM_UNDERSCOREs : ENVELOPESORTSYSTEM_SPACEs);
+    appendField(fields, std::move(name),
+                set != 0 ? ENVELOPESORTSYSTEM_UNDERSCOREs : ENVELOPESORTSYSTEM_SPACEs);
 }
 
 void InsertAsterixFieldInList(BVFieldList& fields, StringC name, int set)

@@ -25,8 +25,8 @@ constexpr double kScale = kDpi / 72.0;
 std::string decodeCode128(const std::string& pdf, int pageNumber, const std::string& scratch)
 {
     const std::string page = std::to_string(pageNumber);
-    if (pdfcheck::run({"pdftoppm", "-r", std::to_string(kDpi), "-gray", "-singlefile", "-f", page, "-l", page, pdf,
-                       scratch})
+    if (pdfcheck::run({"pdftoppm", "-r", std::to_string(kDpi), "-gray", "-singlefile", "-f", page, "-l", page,
+                       pdf, scratch})
             .exit_code != 0)
         return "(not rendered)";
     std::ifstream in(scratch + ".pgm", std::ios::binary);
@@ -82,7 +82,8 @@ TEST(InserterMarksRun, TheOMRSubformShowsTheMarksOfEachInserter)
     const Lines expected = {"00000000010170000007010110000", "00000000010110000008010110000",
                             "00000000010120000009010110000"};
     for (int letter = 0; letter < 3; ++letter)
-        EXPECT_EQ(decodeCode128(pdf, 7 + letter, job.path("page")), expected[static_cast<std::size_t>(letter)]);
+        EXPECT_EQ(decodeCode128(pdf, 7 + letter, job.path("page")),
+                  expected[static_cast<std::size_t>(letter)]);
 }
 
 } // namespace

@@ -159,13 +159,13 @@ TEST_F(MarkFamilyTest, BindingGroupsEndAtTypeChangesSingleSheetsAndFullGroups)
 
 TEST_F(MarkFamilyTest, EveryKeywordOfTheBuilderFamilyHasItsBranch)
 {
-    const char16_t* built[] = {u"KERNMM2000",      u"BELLHOWELLDUNIL", u"RUDAN1",          u"BOEWEQATRO",
-                               u"KERN2500ORVANT",  u"KERN2000OMR",     u"PLOXA",           u"QUENTO",
-                               u"KERN686OSKEN",    u"FRANKOTYPWEXAL",  u"FRANKOTYPWEXAL4", u"PITNEYBOWESNAPU",
-                               u"KVETALMOR",       u"PITNEYBOWEORVANTCH", u"BOEWEZORIN",   u"BOEWEZORIN1",
-                               u"KERN686HALMIR",   u"GADRIMSORVIK",    u"GADRIMSORVIK4",   u"FRANKOTYPGIRNO",
-                               u"FRANKOTYPMOLTA",  u"ORVANTTIVOR1",    u"ORVANTTIVOR2",    u"ORVANTTIVOR3",
-                               u"ORVANTTIVOR4",    u"ORVANTTIVOR5",    u"ORVANTTIVOR7"};
+    const char16_t* built[] = {
+        u"KERNMM2000",      u"BELLHOWELLDUNIL", u"RUDAN1",       u"BOEWEQATRO",         u"KERN2500ORVANT",
+        u"KERN2000OMR",     u"PLOXA",           u"QUENTO",       u"KERN686OSKEN",       u"FRANKOTYPWEXAL",
+        u"FRANKOTYPWEXAL4", u"PITNEYBOWESNAPU", u"KVETALMOR",    u"PITNEYBOWEORVANTCH", u"BOEWEZORIN",
+        u"BOEWEZORIN1",     u"KERN686HALMIR",   u"GADRIMSORVIK", u"GADRIMSORVIK4",      u"FRANKOTYPGIRNO",
+        u"FRANKOTYPMOLTA",  u"ORVANTTIVOR1",    u"ORVANTTIVOR2", u"ORVANTTIVOR3",       u"ORVANTTIVOR4",
+        u"ORVANTTIVOR5",    u"ORVANTTIVOR7"};
     for (const char16_t* keyword : built) {
         SCOPED_TRACE(StringC(keyword).toStdUtf8String());
         ASSERT_NE(findEnvelopeSortKeyword(StringC(keyword)), nullptr);

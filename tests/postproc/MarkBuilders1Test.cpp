@@ -70,8 +70,9 @@ TEST_F(MarkBuilders1Test, BellHowellMarksStationsOnTheFirstSheetAndOnlyOnChannel
     info().Channel2Sheets = 1;
     envelope_fields::MatchCode64(info()) = 5;
     mark(u"BELLHOWELLDUNIL");
-    EXPECT_EQ(namesOf(page(0)), "G DFYES DFNO PCB M1 M2 M3 M4 M5 M6 SELCH2 SELST1 SELST2 SELST3 SELST4 SELST5 "
-                                "SELST6 GE");
+    EXPECT_EQ(namesOf(page(0)),
+              "G DFYES DFNO PCB M1 M2 M3 M4 M5 M6 SELCH2 SELST1 SELST2 SELST3 SELST4 SELST5 "
+              "SELST6 GE");
     EXPECT_EQ(namesOf(page(2)), namesOf(page(0)));
     // Two code bits, the channel-2 flag and tray 1 count; tray 3 with two pieces does not.
     EXPECT_EQ(setMarksPerPage(), (Pages{"G DFYES M1 M3 SELCH2 SELST1 SELST3", "G DFNO PCB M1 M3 GE", ""}));
@@ -159,7 +160,7 @@ TEST_F(MarkBuilders1Test, BoeweQatroAndPloxaWindTheCounterBackForReversedFiles)
     envelope().PageReverser = 1;
     file_.EnvelopeSortCounter = 10;
     mark(u"BOEWEQATRO");
-    EXPECT_EQ(column(u"OMR_BF8"), (Pages{"_", "_"}));  // 9 and 10
+    EXPECT_EQ(column(u"OMR_BF8"), (Pages{"_", "_"})); // 9 and 10
     EXPECT_EQ(column(u"OMR_BF1"), (Pages{"_", " "}));
     EXPECT_EQ(file_.EnvelopeSortCounter, 8);
     // 63 is followed by 1.
@@ -313,9 +314,12 @@ TEST_F(MarkBuilders1Test, ANewOutputFileStartsEachCounterAtItsFirstValue)
         const char16_t* bit4;
         int shown;
     } cases[] = {
-        {u"RUDAN1", u"OMR_S1", u"OMR_S2", u"OMR_S4", 1},       {u"KERN2500ORVANT", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", 1},
-        {u"PLOXA", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", 1},     {u"BOEWEQATRO", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", 2},
-        {u"QUENTO", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", 7},    {u"KERN686OSKEN", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", 7},
+        {u"RUDAN1", u"OMR_S1", u"OMR_S2", u"OMR_S4", 1},
+        {u"KERN2500ORVANT", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", 1},
+        {u"PLOXA", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", 1},
+        {u"BOEWEQATRO", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", 2},
+        {u"QUENTO", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", 7},
+        {u"KERN686OSKEN", u"OMR_BF1", u"OMR_BF2", u"OMR_BF4", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(StringC(c.keyword).toStdUtf8String());
@@ -324,7 +328,8 @@ TEST_F(MarkBuilders1Test, ANewOutputFileStartsEachCounterAtItsFirstValue)
         envelope().OutputFile = &file;
         pages("F");
         mark(c.keyword);
-        const int read = (valueOf(page(0), c.bit1) == "_" ? 1 : 0) + (valueOf(page(0), c.bit2) == "_" ? 2 : 0) +
+        const int read = (valueOf(page(0), c.bit1) == "_" ? 1 : 0) +
+                         (valueOf(page(0), c.bit2) == "_" ? 2 : 0) +
                          (valueOf(page(0), c.bit4) == "_" ? 4 : 0);
         EXPECT_EQ(read, c.shown);
     }
@@ -339,7 +344,8 @@ TEST_F(MarkBuilders1Test, ANewOutputFileStartsEachCounterAtItsFirstValue)
 
 TEST_F(MarkBuilders1Test, ChannelOneKeywordsLeaveOtherChannelsUnmarked)
 {
-    for (const char16_t* keyword : {u"KERNMM2000", u"RUDAN1", u"BOEWEQATRO", u"PLOXA", u"QUENTO", u"KERN686OSKEN"}) {
+    for (const char16_t* keyword :
+         {u"KERNMM2000", u"RUDAN1", u"BOEWEQATRO", u"PLOXA", u"QUENTO", u"KERN686OSKEN"}) {
         SCOPED_TRACE(StringC(keyword).toStdUtf8String());
         newLetter();
         envelope().Channel = 2;

@@ -37,8 +37,7 @@ TEST_F(MarkBuilders2Test, FrankotypWexalCountsTheSheetsOfEachEnvelopeFromZero)
     info().MatchCode8 = 5;
     mark(u"FRANKOTYPWEXAL");
     EXPECT_EQ(namesOf(page(0)), "SZ AUS SAM KUV KI1 KI2 KI4 BF1 BF2 BF4 ANV");
-    EXPECT_EQ(setMarksPerPage(),
-              (Pages{"SZ KUV KI1 KI4", "SZ SAM KI1 KI4 BF1", "SZ SAM KI1 KI4 BF2 ANV"}));
+    EXPECT_EQ(setMarksPerPage(), (Pages{"SZ KUV KI1 KI4", "SZ SAM KI1 KI4 BF1", "SZ SAM KI1 KI4 BF2 ANV"}));
     EXPECT_EQ(info().Aussteuern, 0);
 
     // Five pieces are diverted, and the record keeps it.
@@ -222,7 +221,8 @@ TEST_F(MarkBuilders2Test, GadrimSorvikCountsFromZeroAndEndsGroupsOfFour)
         mark(u"GADRIMSORVIK4");
         const bool six = envelope().count() == 6;
         EXPECT_EQ(info().Aussteuern, six ? 0 : 1);
-        EXPECT_EQ(column(u"OMR_GE"), six ? (Pages{" ", " ", " ", "_", " ", "_"}) : (Pages{" ", " ", " ", "_"}));
+        EXPECT_EQ(column(u"OMR_GE"),
+                  six ? (Pages{" ", " ", " ", "_", " ", "_"}) : (Pages{" ", " ", " ", "_"}));
         EXPECT_EQ(column(u"OMR_AUS"), Pages(static_cast<size_t>(envelope().count()), six ? " " : "_"));
     }
 }
@@ -281,9 +281,10 @@ TEST_F(MarkBuilders2Test, RecordChangesTravelWithTheParkedRecord)
 
 TEST_F(MarkBuilders2Test, OtherChannelsGetNoMarks)
 {
-    for (const char16_t* keyword : {u"FRANKOTYPWEXAL", u"FRANKOTYPWEXAL4", u"PITNEYBOWESNAPU", u"KVETALMOR",
-                                    u"PITNEYBOWEORVANTCH", u"BOEWEZORIN", u"BOEWEZORIN1", u"KERN686HALMIR",
-                                    u"GADRIMSORVIK", u"GADRIMSORVIK4", u"FRANKOTYPGIRNO", u"FRANKOTYPMOLTA"}) {
+    for (const char16_t* keyword :
+         {u"FRANKOTYPWEXAL", u"FRANKOTYPWEXAL4", u"PITNEYBOWESNAPU", u"KVETALMOR", u"PITNEYBOWEORVANTCH",
+          u"BOEWEZORIN", u"BOEWEZORIN1", u"KERN686HALMIR", u"GADRIMSORVIK", u"GADRIMSORVIK4",
+          u"FRANKOTYPGIRNO", u"FRANKOTYPMOLTA"}) {
         SCOPED_TRACE(StringC(keyword).toStdUtf8String());
         newLetter();
         envelope().Channel = 2;
@@ -302,18 +303,25 @@ TEST_F(MarkBuilders2Test, ParityMarksMakeEveryFrontPageAddUpAsItsMachineChecks)
     {
         const char16_t* keyword;
         bool oddTotal;
-        bool withDivert;     // "KERN2500ORVANT" shows divert twice
-        bool withNoMoisten;  // "BOEWEZORIN" counts it without a mark of its own
-        int trayCount;       // and tray 3 as well
+        bool withDivert;    // "KERN2500ORVANT" shows divert twice
+        bool withNoMoisten; // "BOEWEZORIN" counts it without a mark of its own
+        int trayCount;      // and tray 3 as well
     };
     const Case cases[] = {
-        {u"BELLHOWELLDUNIL", false, true, true, 3},  {u"RUDAN1", true, true, true, 0},
-        {u"BOEWEQATRO", true, true, true, 3},         {u"KERN2500ORVANT", false, false, true, 2},
-        {u"QUENTO", true, true, true, 0},             {u"KERN686OSKEN", true, true, true, 2},
-        {u"PITNEYBOWEORVANTCH", true, true, true, 1}, {u"BOEWEZORIN", true, true, false, 2},
-        {u"BOEWEZORIN1", true, true, false, 2},       {u"KERN686HALMIR", true, true, true, 3},
-        {u"GADRIMSORVIK", false, true, true, 2},      {u"GADRIMSORVIK4", false, true, true, 2},
-        {u"FRANKOTYPGIRNO", false, true, true, 3},    {u"ORVANTTIVOR3", true, true, true, 4},
+        {u"BELLHOWELLDUNIL", false, true, true, 3},
+        {u"RUDAN1", true, true, true, 0},
+        {u"BOEWEQATRO", true, true, true, 3},
+        {u"KERN2500ORVANT", false, false, true, 2},
+        {u"QUENTO", true, true, true, 0},
+        {u"KERN686OSKEN", true, true, true, 2},
+        {u"PITNEYBOWEORVANTCH", true, true, true, 1},
+        {u"BOEWEZORIN", true, true, false, 2},
+        {u"BOEWEZORIN1", true, true, false, 2},
+        {u"KERN686HALMIR", true, true, true, 3},
+        {u"GADRIMSORVIK", false, true, true, 2},
+        {u"GADRIMSORVIK4", false, true, true, 2},
+        {u"FRANKOTYPGIRNO", false, true, true, 3},
+        {u"ORVANTTIVOR3", true, true, true, 4},
     };
     for (const Case& c : cases) {
         for (int value = 0; value < 64; ++value) {

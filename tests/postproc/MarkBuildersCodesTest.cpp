@@ -52,7 +52,8 @@ TEST_F(MarkCodesTest, Tivor1WritesThe29DigitCodeAndItsTextOnBothLists)
 {
     boundPages({u"SINGLE"});
     mark(u"ORVANTTIVOR1");
-    EXPECT_EQ(fieldsOf(page(0)), "BARCODE=07000001230110000042010110000|TEXT=07 00000123 01 10000042 01 01 10000 ");
+    EXPECT_EQ(fieldsOf(page(0)),
+              "BARCODE=07000001230110000042010110000|TEXT=07 00000123 01 10000042 01 01 10000 ");
     EXPECT_EQ(page(0).PageVars.FindField(StringC(u"OMR_BARCODE")).toStdUtf8String(),
               "07000001230110000042010110000");
     EXPECT_EQ(page(0).PageVars.FindField(StringC(u"OMR_TEXT")).toStdUtf8String(),
@@ -105,13 +106,23 @@ TEST_F(MarkCodesTest, BindingGroupsShowTheirEndAndHowTheyAreBound)
         Pages control;
     } cases[] = {
         // The last sheet controls and carries the binding of its group.
-        {"stapled", u"ORVANTTIVOR1", {u"A_STAPLE_", u"A_STAPLE_", u"A_STAPLE_"}, 0, {"00000", "00000", "10001"}},
+        {"stapled",
+         u"ORVANTTIVOR1",
+         {u"A_STAPLE_", u"A_STAPLE_", u"A_STAPLE_"},
+         0,
+         {"00000", "00000", "10001"}},
         {"eyelet group end", u"ORVANTTIVOR1", {u"A_EYELET_", u"B", u"B"}, 0, {"00402", "00000", "10000"}},
         // Every group holds two sheets, the later ones like the first.
-        {"groups of two", u"ORVANTTIVOR1", {u"X", u"X", u"X", u"X", u"X"}, 2,
+        {"groups of two",
+         u"ORVANTTIVOR1",
+         {u"X", u"X", u"X", u"X", u"X"},
+         2,
          {"00000", "00400", "00000", "00400", "10000"}},
         // The first sheet controls; groups are marked where they begin.
-        {"first sheet controls", u"ORVANTTIVOR2", {u"A_STAPLE_", u"A_STAPLE_", u"A_STAPLE_"}, 0,
+        {"first sheet controls",
+         u"ORVANTTIVOR2",
+         {u"A_STAPLE_", u"A_STAPLE_", u"A_STAPLE_"},
+         0,
          {"10001", "00000", "00000"}},
         {"group starts", u"ORVANTTIVOR2", {u"A", u"B_EYELET_", u"B_EYELET_"}, 0, {"10000", "00402", "00000"}},
     };
@@ -173,9 +184,9 @@ TEST_F(MarkCodesTest, Tivor4PutsTheCodeOfEachSheetOnItsBackPage)
         }
     }
     const std::string text = log();
-    const std::string message =
-        "envelope sort system 'ORVANTTIVOR4' needs alternating front and back pages; document 'LETTER-9' gets "
-        "no marks";
+    const std::string message = "envelope sort system 'ORVANTTIVOR4' needs alternating front and back pages; "
+                                "document 'LETTER-9' gets "
+                                "no marks";
     EXPECT_NE(text.find(message), std::string::npos) << text;
     EXPECT_EQ(text.find(message), text.rfind(message));
 }
@@ -188,8 +199,9 @@ TEST_F(MarkCodesTest, Tivor5WritesThe32DigitCodeWithItsCheckDigit)
     insertion.Tray = StringC(u"5");
     insertion.No = 12;
     mark(u"ORVANTTIVOR5");
-    EXPECT_EQ(fieldsOf(page(0)), "BARCODE=00700000123110004200100110000901|TEXT=007 00000123 1 100042 001 001 "
-                                 "1000090 1");
+    EXPECT_EQ(fieldsOf(page(0)),
+              "BARCODE=00700000123110004200100110000901|TEXT=007 00000123 1 100042 001 001 "
+              "1000090 1");
     EXPECT_EQ(log().find("multi feed"), std::string::npos);
 
     // Seven stations: everything the controlling sheet can carry.
@@ -238,7 +250,8 @@ TEST_F(MarkCodesTest, Tivor3StrokesTheDocumentCodeCounterAndGroups)
     EXPECT_EQ(namesOf(page(0)),
               "START EOC FBL AUS DRW NBF GM1 GM2 GM4 BF1 BF2 BF4 SB1 SB2 SB3 SB4 TGE STP PCB STOP");
     EXPECT_EQ(namesOf(page(2)), namesOf(page(0)));
-    EXPECT_EQ(setMarksPerPage(), (Pages{"START FBL GM1 BF1 TGE STP STOP", "START EOC AUS GM1 BF2 SB1 STOP", ""}));
+    EXPECT_EQ(setMarksPerPage(),
+              (Pages{"START FBL GM1 BF1 TGE STP STOP", "START EOC AUS GM1 BF2 SB1 STOP", ""}));
     EXPECT_EQ(file_.DocumentIDCounter, 1);
     EXPECT_EQ(file_.EnvelopeSortCounter, 2);
 
