@@ -50,8 +50,31 @@ void GebindeSoftFileIDC::FindOrCreate(Entgeltabrechnung& abrechnung, Versandplan
     Paare.Add(GebindeEntgeltabrechnungVersandplanC(abrechnung, plan));
 }
 
-void GebindeSoftFileIDC::EintragenAllerVersandplaeneDerSoftFileID()
+GebindeVersandplaeneProSoftFileID::GebindeVersandplaeneProSoftFileID(Entgeltabrechnungen& statements)
 {
+    for (int s = 0; s < statements.count(); ++s) {
+        Entgeltabrechnung& abrechnung = statements[s];
+        for (int p = 0; p < abrechnung.Versandplaene.count(); ++p) {
+            Versandplan& plan = abrechnung.Versandplaene[p];
+            plans_[plan.SoftwarekonsolidiererFileID].emplace_back(abrechnung, plan);
+        }
+    }
+}
+
+const std::vector<GebindeEntgeltabrechnungVersandplanC>* GebindeVersandplaeneProSoftFileID::find(int softFileID) const
+{
+    const auto found = plans_.find(softFileID);
+    return found != plans_.end() ? &found->second : nullptr;
+}
+
+void GebindeSoftFileIDC::EintragenAllerVersandplaeneDerSoftFileID(const GebindeVersandplaeneProSoftFileID* index)
+{
+    if (index != nullptr) {
+        if (const auto* plans = index->find(SoftFileID))
+            for (const GebindeEntgeltabrechnungVersandplanC& pair : *plans)
+                FindOrCreate(*pair.Abrechnung, *pair.Plan);
+        return;
+    }
     for (int s = 0; s < GlEntgeltabrechnungen.count(); ++s) {
         Entgeltabrechnung& abrechnung = GlEntgeltabrechnungen[s];
         for (int p = 0; p < abrechnung.Versandplaene.count(); ++p)
@@ -87,39 +110,67 @@ StringC GebindeSoftFileIDC::GetBZELeitregion() const
     return region;
 }
 
-void GebindeProduktC::FindOrCreate(Entgeltabrechnung& abrechnung, Versandplan& plan)
+namespace {
+
+std::u16string pairKey(const Entgeltabrechnung& abrechnung, const Versandplan& plan)
+{
+    std::u16string key(StringC(abrechnung.Nummer, 10).view());
+    key += u'\x1f';
+    key += plan.Mehrzweckfeld.view();
+    return key;
+}
+
+} // namespace
+
+void GebindeProduktC::indexPairs(const GebindeSoftFileIDC& bundle, int first)
+{
+    for (int i = first; i < bundle.Paare.count(); ++i)
+        pairs_.insert(pairKey(*bundle.Paare[i].Abrechnung, *bundle.Paare[i].Plan));
+}
+
+bool GebindeProduktC::holdsPair(const Entgeltabrechnung& abrechnung, const Versandplan& plan) const
+{
+    return pairs_.contains(pairKey(abrechnung, plan));
+}
+
+void GebindeProduktC::FindOrCreate(Entgeltabrechnung& abrechnung, Versandplan& plan,
+                                   const GebindeVersandplaeneProSoftFileID* index)
 {
     if (plan.SoftwarekonsolidiererFileID >= 0) {
-        for (int i = Gebinde.count() - 1; i >= 0; --i)
-            if (Gebinde[i].SoftFileID == plan.SoftwarekonsolidiererFileID) {
-                Gebinde[i].FindOrCreate(abrechnung, plan);
-                return;
-            }
+        const auto found = bundleOfFileID_.find(plan.SoftwarekonsolidiererFileID);
+        if (found != bundleOfFileID_.end()) {
+            GebindeSoftFileIDC& bundle = Gebinde[found->second];
+            const int first = bundle.Paare.count();
+            bundle.FindOrCreate(abrechnung, plan);
+            indexPairs(bundle, first);
+            return;
+        }
         GebindeSoftFileIDC& bundle = Gebinde.AddNew();
+        bundleOfFileID_.emplace(plan.SoftwarekonsolidiererFileID, Gebinde.count() - 1);
         bundle.SoftFileID = plan.SoftwarekonsolidiererFileID;
-        bundle.EintragenAllerVersandplaeneDerSoftFileID();
+        bundle.EintragenAllerVersandplaeneDerSoftFileID(index);
         bundle.FindOrCreate(abrechnung, plan);
+        indexPairs(bundle, 0);
         return;
     }
-    for (int i = Gebinde.count() - 1; i >= 0; --i) {
-        const ListT<GebindeEntgeltabrechnungVersandplanC>& pairs = Gebinde[i].Paare;
-        for (int j = pairs.count() - 1; j >= 0; --j)
-            if (pairs[j].Abrechnung->Nummer == abrechnung.Nummer &&
-                pairs[j].Plan->Mehrzweckfeld == plan.Mehrzweckfeld)
-                return;
-    }
-    Gebinde.AddNew().Paare.Add(GebindeEntgeltabrechnungVersandplanC(abrechnung, plan));
+    if (holdsPair(abrechnung, plan))
+        return;
+    GebindeSoftFileIDC& bundle = Gebinde.AddNew();
+    bundle.Paare.Add(GebindeEntgeltabrechnungVersandplanC(abrechnung, plan));
+    indexPairs(bundle, 0);
 }
 
 void GebindeSendungsmengenC::FindOrCreate(Entgeltabrechnung& abrechnung, Versandplan& plan)
 {
+    if (plan.SoftwarekonsolidiererFileID >= 0 && !storedPlans_)
+        storedPlans_ = std::make_shared<const GebindeVersandplaeneProSoftFileID>(GlEntgeltabrechnungen);
     for (int i = count() - 1; i >= 0; --i)
         if ((*this)[i].ProduktName == plan.Produkt) {
-            (*this)[i].FindOrCreate(abrechnung, plan);
+            (*this)[i].FindOrCreate(abrechnung, plan, storedPlans_.get());
             return;
         }
     GebindeProduktC& product = AddNew();
     product.ProduktName = plan.Produkt;
     product.ProduktCode = plan.ProduktCode;
-    product.FindOrCreate(abrechnung, plan);
+    product.FindOrCreate(abrechnung, plan, storedPlans_.get());
 }

@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 
 #include "core/EventLogC.h"
@@ -92,18 +91,10 @@ StringC customerOfStatementId(const StringC& eaid)
     return dash < 0 ? eaid : StringC(eaid.view().substr(0, static_cast<size_t>(dash)));
 }
 
-// The franking-id prefix of the statement the id names. A consolidation that names no stored
-// statement cannot be ordered: its destinations would go out without the prefix they were franked
-// under.
-StringC frankingPrefixOf(const StringC& eaid)
+[[noreturn]] void endRunWithoutStatement(const StringC& eaid)
 {
-    try {
-        return GlEntgeltabrechnungen.FindByEAID(eaid).GetFrankierIdPrefix().Value();
-    } catch (const std::runtime_error&) {
-        const StringC text = StringC(u"DPDV-Fehler: cannot find ENTGELTABRECHNUNG for EAID [") + eaid + u"]";
-        SysLog.Exit2(postage::kConsolidationStatementExitCode, text, text, StringC(), StringC(), StringC(),
-                     StringC());
-    }
+    const StringC text = StringC(u"DPDV-Fehler: cannot find ENTGELTABRECHNUNG for EAID [") + eaid + u"]";
+    SysLog.Exit2(postage::kConsolidationStatementExitCode, text, text, StringC(), StringC(), StringC(), StringC());
 }
 
 } // namespace
@@ -290,6 +281,21 @@ void ZAFileBuilder::AddExternalReferences(KonsolidierungProduktVorkommenC const*
 void ZAFileBuilder::AddLocalReference(XML_Bit& item)
 {
     append(append(append(item, u"Ref"), u"RefShipment"), u"RefShipmentID", decimal(shipmentCounter));
+}
+
+// The franking-id prefix of the statement the id names. A consolidation that names no stored
+// statement cannot be ordered: its destinations would go out without the prefix they were franked
+// under. An order names hundreds of statements of a store of thousands: the store is indexed once,
+// the first statement of an id winning as in the store's own search.
+StringC ZAFileBuilder::frankingPrefixOf(const StringC& eaid) const
+{
+    if (statementsByEAID_.empty())
+        for (int i = 0; i < GlEntgeltabrechnungen.count(); ++i)
+            statementsByEAID_.emplace(std::u16string(GlEntgeltabrechnungen[i].EAID.view()), &GlEntgeltabrechnungen[i]);
+    const auto found = statementsByEAID_.find(std::u16string(eaid.view()));
+    if (found == statementsByEAID_.end())
+        endRunWithoutStatement(eaid);
+    return found->second->GetFrankierIdPrefix().Value();
 }
 
 std::vector<ShipmentsDestination> ZAFileBuilder::CollectAllDestinations(Occurrences const& occurrences) const

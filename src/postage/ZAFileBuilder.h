@@ -8,12 +8,15 @@
 // The builder reads the consolidation, the stored statements (for the franking-id prefix of every
 // plan), the postage configuration (consolidators and inducers) and draws the submission number
 // from the store's counters. It is made for one document; Build() is called once.
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/DateTimeC.h"
 #include "core/StringC.h"
 #include "core/XML_File.h"
 
+class Entgeltabrechnung;
 class Konsolidierung;
 class KonsolidierungProduktC;
 class KonsolidierungProduktVorkommenC;
@@ -67,6 +70,7 @@ class ZAFileBuilder
 
     // The consolidator's customer number, written in several places.
     StringC const& consolidatorCustomer() const;
+    StringC frankingPrefixOf(const StringC& eaid) const;
 
     Konsolidierung const& consolidation;
     bool testCase;
@@ -76,4 +80,5 @@ class ZAFileBuilder
     int shipmentCounter = 0;
     int itemCounter = 1;
     StringC configurationFile_;
+    mutable std::unordered_map<std::u16string, const Entgeltabrechnung*> statementsByEAID_;
 };
