@@ -109,7 +109,8 @@ struct Partners
             KonsolSendungsmengeC& quantity = made.Sendungsmengen.AddNew();
             quantity.AddGroup(q, kShipmentsPerQuantity);
             for (int c = 0; c < kCandidates; ++c)
-                quantity.Referenzen.Add(KonsolidiererReferenzC(BZE, StringC(q + 10, 10), consolidators[c], inducers[c]));
+                quantity.Referenzen.Add(
+                    KonsolidiererReferenzC(BZE, StringC(q + 10, 10), consolidators[c], inducers[c]));
         }
         return made;
     }

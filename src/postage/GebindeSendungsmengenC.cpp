@@ -61,13 +61,15 @@ GebindeVersandplaeneProSoftFileID::GebindeVersandplaeneProSoftFileID(Entgeltabre
     }
 }
 
-const std::vector<GebindeEntgeltabrechnungVersandplanC>* GebindeVersandplaeneProSoftFileID::find(int softFileID) const
+const std::vector<GebindeEntgeltabrechnungVersandplanC>*
+GebindeVersandplaeneProSoftFileID::find(int softFileID) const
 {
     const auto found = plans_.find(softFileID);
     return found != plans_.end() ? &found->second : nullptr;
 }
 
-void GebindeSoftFileIDC::EintragenAllerVersandplaeneDerSoftFileID(const GebindeVersandplaeneProSoftFileID* index)
+void GebindeSoftFileIDC::EintragenAllerVersandplaeneDerSoftFileID(
+    const GebindeVersandplaeneProSoftFileID* index)
 {
     if (index != nullptr) {
         if (const auto* plans = index->find(SoftFileID))

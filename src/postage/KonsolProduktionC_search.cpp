@@ -41,7 +41,8 @@ constexpr float kCentProEuroF = 100.0f;
 long long bewertungsLimit = KonsolProduktionC::kMaxBewertungen;
 
 // The conditions of the product in the inducer reference: its first entry of the product code.
-const KonsolidierungsKonditionenProduktC* productConditions(const EinliefererVerweis& inducer, int productCode)
+const KonsolidierungsKonditionenProduktC* productConditions(const EinliefererVerweis& inducer,
+                                                            int productCode)
 {
     for (int i = 0; i < inducer.Konditionen.count(); ++i)
         if (inducer.Konditionen[i].ProduktCode == productCode)
@@ -76,7 +77,8 @@ long long partialServiceMinimum(int contract, int productCode)
 // consolidator) must reach the contract's minimum quantity; an external one settles on its own.
 bool observesMinimum(const KonsolidiererC& consolidator)
 {
-    return !consolidator.Extern && (consolidator.Softwarekonsolidierer || consolidator.TeilleistungenAnmelden);
+    return !consolidator.Extern &&
+           (consolidator.Softwarekonsolidierer || consolidator.TeilleistungenAnmelden);
 }
 
 // Such a consolidator's group that earns nothing is not handed to it at all.
@@ -103,7 +105,8 @@ struct Group
 
 bool sameGroup(const KonsolidiererReferenzC& a, const KonsolidiererReferenzC& b)
 {
-    return a.VertragsTyp == b.VertragsTyp && a.Konsolidierer->KonsolidiererID == b.Konsolidierer->KonsolidiererID &&
+    return a.VertragsTyp == b.VertragsTyp &&
+           a.Konsolidierer->KonsolidiererID == b.Konsolidierer->KonsolidiererID &&
            a.Einlieferer->Einlieferer == b.Einlieferer->Einlieferer;
 }
 
@@ -118,8 +121,9 @@ class Search
     Search(const KonsolProduktionC& production, long long& evaluations)
         : production_(production), evaluations_(evaluations)
     {
-        entgelt_ = production.PostProdukt != nullptr ? static_cast<double>(production.PostProdukt->Entgelt.toLongDouble())
-                                                     : 0.0;
+        entgelt_ = production.PostProdukt != nullptr
+                       ? static_cast<double>(production.PostProdukt->Entgelt.toLongDouble())
+                       : 0.0;
         productCode_ = production.PostProdukt != nullptr ? production.PostProdukt->ProduktCode : 0;
         buildTables();
     }
@@ -201,12 +205,14 @@ class Search
         group.consolidator = distinctIndex(consolidators, &consolidator, [](auto* a, auto* b) {
             return a->KonsolidiererID == b->KonsolidiererID;
         });
-        group.inducer = distinctIndex(inducers, &inducer, [](auto* a, auto* b) { return a->Einlieferer == b->Einlieferer; });
+        group.inducer = distinctIndex(inducers, &inducer,
+                                      [](auto* a, auto* b) { return a->Einlieferer == b->Einlieferer; });
         groups_.push_back(group);
         return static_cast<int>(groups_.size() - 1);
     }
 
-    template <class T, class Same> static int distinctIndex(std::vector<const T*>& seen, const T* item, Same same)
+    template <class T, class Same>
+    static int distinctIndex(std::vector<const T*>& seen, const T* item, Same same)
     {
         for (size_t i = 0; i < seen.size(); ++i)
             if (same(seen[i], item))
@@ -215,7 +221,10 @@ class Search
         return static_cast<int>(seen.size() - 1);
     }
 
-    int groupAt(int quantity, int choice) const { return groupOf_[static_cast<size_t>(firstGroup_[quantity] + choice)]; }
+    int groupAt(int quantity, int choice) const
+    {
+        return groupOf_[static_cast<size_t>(firstGroup_[quantity] + choice)];
+    }
 
     // The efforts per induction of the assignment's distinct inducers and consolidators, in whole
     // cents.
@@ -249,11 +258,12 @@ class Search
     float evaluate(std::vector<int>& assignment)
     {
         if (++evaluations_ > bewertungsLimit)
-            postage::endRun(postage::kConsolidationSearchExitCode,
-                            StringC(u"DPDV-Fehler: Die Optimierung der Konsolidiererproduktion '%1%' ueberschreitet "
-                                    u"%2% Bewertungen."),
-                            production_.PostProdukt != nullptr ? production_.PostProdukt->Name : StringC(),
-                            StringC(bewertungsLimit, 10));
+            postage::endRun(
+                postage::kConsolidationSearchExitCode,
+                StringC(u"DPDV-Fehler: Die Optimierung der Konsolidiererproduktion '%1%' ueberschreitet "
+                        u"%2% Bewertungen."),
+                production_.PostProdukt != nullptr ? production_.PostProdukt->Name : StringC(),
+                StringC(bewertungsLimit, 10));
         gatherGroups(assignment);
         float score = 0;
         for (size_t s = 0; s < created_.size(); ++s)
@@ -311,7 +321,8 @@ class Search
     void drop(int g, std::vector<int>& assignment) const
     {
         for (int q = 0; q < quantities_; ++q)
-            if (assignment[static_cast<size_t>(q)] >= 0 && groupAt(q, assignment[static_cast<size_t>(q)]) == g)
+            if (assignment[static_cast<size_t>(q)] >= 0 &&
+                groupAt(q, assignment[static_cast<size_t>(q)]) == g)
                 assignment[static_cast<size_t>(q)] = -1;
     }
 
@@ -356,7 +367,8 @@ void applyChoice(ListT<KonsolSendungsmengeC>& quantities, const std::vector<int>
 {
     for (int q = 0; q < quantities.count(); ++q) {
         KonsolidiererReferenzenC& references = quantities[q].Referenzen;
-        const int choice = static_cast<size_t>(q) < assignment.size() ? assignment[static_cast<size_t>(q)] : -1;
+        const int choice =
+            static_cast<size_t>(q) < assignment.size() ? assignment[static_cast<size_t>(q)] : -1;
         if (choice < 0 || choice >= references.count()) {
             references.Flush();
             continue;

@@ -58,7 +58,8 @@ int KonsolProduktionC::produktCode() const
 }
 
 KonsolSendungsmengeC& KonsolProduktionC::findOrCreate(const MandantC& mandant,
-                                                      const KonsolidiererReferenzenC& candidates, bool limited)
+                                                      const KonsolidiererReferenzenC& candidates,
+                                                      bool limited)
 {
     for (int i = Sendungsmengen.count() - 1; i >= 0; --i) {
         KonsolSendungsmengeC& quantity = Sendungsmengen[i];
@@ -75,7 +76,8 @@ KonsolSendungsmengeC& KonsolProduktionC::findOrCreate(const MandantC& mandant,
     return quantity;
 }
 
-KonsolSendungsmengeC& KonsolProduktionC::FindOrCreate(MandantC& mandant, int shipment, const StringC& postcode)
+KonsolSendungsmengeC& KonsolProduktionC::FindOrCreate(MandantC& mandant, int shipment,
+                                                      const StringC& postcode)
 {
     KonsolidiererReferenzenC candidates;
     mandant.getKonsolidiererReferenzenC(candidates, regionOf(postcode), produktCode());
@@ -86,9 +88,9 @@ KonsolSendungsmengeC& KonsolProduktionC::FindOrCreate(MandantC& mandant, int shi
 
 KonsolSendungsmengeC& KonsolProduktionC::FindOrCreate(int bundleIndex, GebindeSoftFileIDC& bundle)
 {
-    const StringC mandantName =
-        bundle.Paare.count() > 0 && bundle.Paare[0].Abrechnung != nullptr ? bundle.Paare[0].Abrechnung->Mandant
-                                                                            : StringC();
+    const StringC mandantName = bundle.Paare.count() > 0 && bundle.Paare[0].Abrechnung != nullptr
+                                    ? bundle.Paare[0].Abrechnung->Mandant
+                                    : StringC();
     const int index = GlMandanten.FindMandat(mandantName);
     if (index < 0)
         postage::endRun(postage::kConsolidationMandantExitCode,
@@ -123,9 +125,10 @@ int KonsolProduktionenC::FindOrCreate(GebindeProduktC& bundles)
 {
     const Produkt* product = GlPreise.ermittleProdukt(bundles.ProduktCode, StringC(u"BRIEF"));
     if (product == nullptr) {
-        SysLog.Error(StringC(u"Das Post-Produkt mit dem ProduktCode '%1%' konnte in der dpdv.ini nicht gefunden "
-                             u"werden. Das Produkt kann nicht konsolidiert werden"),
-                     StringC(bundles.ProduktCode, 10), StringC(), StringC(), StringC());
+        SysLog.Error(
+            StringC(u"Das Post-Produkt mit dem ProduktCode '%1%' konnte in der dpdv.ini nicht gefunden "
+                    u"werden. Das Produkt kann nicht konsolidiert werden"),
+            StringC(bundles.ProduktCode, 10), StringC(), StringC(), StringC());
         return 0;
     }
     KonsolProduktionC* production = nullptr;

@@ -74,7 +74,8 @@ class KonsolProduktionC
     // that still takes letters, else a new one.
     KonsolSendungsmengeC& FindOrCreate(MandantC& mandant, int shipment, const StringC& postcode);
     // The same for a letter whose document answers getPLZ(digits) and getProduktCashPos().
-    template <class Document> KonsolSendungsmengeC& FindOrCreate(MandantC& mandant, int shipment, Document& document)
+    template <class Document>
+    KonsolSendungsmengeC& FindOrCreate(MandantC& mandant, int shipment, Document& document)
     {
         return FindOrCreate(mandant, shipment, document.getPLZ(kPostcodeDigits));
     }

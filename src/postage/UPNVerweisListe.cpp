@@ -22,9 +22,9 @@ bool joinsEntry(const dp_UPNVerweis& entry, const dp_UPNVerweisListe::Konsolidie
 {
     return !entry.Softwarekonsolidierer && entry.UniqueProcessName == data.UniqueProcessName &&
            entry.TeilNr == data.TeilNr && entry.EinliefererLeitregion == data.EinliefererLeitregion &&
-           entry.KonsolidiererID == data.KonsolidiererID && entry.KonsolidierungsNr == data.KonsolidierungsNr &&
-           entry.ProduktCode == data.ProduktCode && entry.Vertragsart == data.Vertragsart &&
-           entry.SortierungNachAnzahl == data.SortierungNachAnzahl;
+           entry.KonsolidiererID == data.KonsolidiererID &&
+           entry.KonsolidierungsNr == data.KonsolidierungsNr && entry.ProduktCode == data.ProduktCode &&
+           entry.Vertragsart == data.Vertragsart && entry.SortierungNachAnzahl == data.SortierungNachAnzahl;
 }
 
 } // namespace

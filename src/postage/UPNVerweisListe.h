@@ -68,8 +68,8 @@ class dp_UPNVerweisListe : public ListT<dp_UPNVerweis>
     // goes under the first two digits of its postcode.
     dp_UPNVerweis& AddSendung(StringC const& uniqueProcessName, int partNumber, StringC const& consolidatorId,
                               StringC const& inducerRegion, int softFileId, int consolidationNumber,
-                              int productCode, VertragE contract, dp_SendungsVerweis& reference, bool software,
-                              bool sortByCount, float discountRate, float effort);
+                              int productCode, VertragE contract, dp_SendungsVerweis& reference,
+                              bool software, bool sortByCount, float discountRate, float effort);
     dp_UPNVerweis& AddSendung(Konsolidierungsdaten const& data, dp_SendungsVerweis& reference);
 
   private:

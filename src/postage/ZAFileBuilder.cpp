@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/EventLogC.h"
-#include "core/XmlCharacters.h"
 #include "core/XML_Bit.h"
+#include "core/XmlCharacters.h"
 #include "postage/ConsolidationExitCodes.h"
 #include "postage/DPDVEinliefererC.h"
 #include "postage/Entgeltabrechnungen.h"
@@ -94,7 +94,8 @@ StringC customerOfStatementId(const StringC& eaid)
 [[noreturn]] void endRunWithoutStatement(const StringC& eaid)
 {
     const StringC text = StringC(u"DPDV-Fehler: cannot find ENTGELTABRECHNUNG for EAID [") + eaid + u"]";
-    SysLog.Exit2(postage::kConsolidationStatementExitCode, text, text, StringC(), StringC(), StringC(), StringC());
+    SysLog.Exit2(postage::kConsolidationStatementExitCode, text, text, StringC(), StringC(), StringC(),
+                 StringC());
 }
 
 } // namespace
@@ -156,7 +157,8 @@ void ZAFileBuilder::BuildMsgHeaderElement()
     DateTimeC now = messageClock();
     XML_Bit& header = append(*createOrderRequest, u"MsgHeader");
     append(header, u"MsgID", now.GetAsString(StringC(kMessageTimePattern)) + kSoftwareInstance + reference);
-    append(header, u"CreationDateTime", now.getISO(/*date=*/true, /*time=*/true, /*zone=*/false, /*separators=*/true));
+    append(header, u"CreationDateTime",
+           now.getISO(/*date=*/true, /*time=*/true, /*zone=*/false, /*separators=*/true));
     append(header, u"Receiver", StringC(kReceiver));
     append(append(header, u"SubmitterSMS"), u"CustID", consolidatorCustomer());
     XML_Bit& origin = append(header, u"Origin");
@@ -169,7 +171,8 @@ void ZAFileBuilder::BuildOrderHeaderElement()
 {
     XML_Bit& header = append(*createOrderRequest, u"OrderHeader");
     append(header, u"OrderType", StringC(kOrderType));
-    StringC submission = decimal(GlEntgeltabrechnungen.Referenzen.getNextReferenz(StringC(kSubmissionCounter)));
+    StringC submission =
+        decimal(GlEntgeltabrechnungen.Referenzen.getNextReferenz(StringC(kSubmissionCounter)));
     submission.fillup(u'0', kSubmissionDigits, StringC::fillupFront);
     append(header, u"SubmissionID", submission);
     XML_Bit& order = append(header, u"CustOrderID");
@@ -183,10 +186,11 @@ void ZAFileBuilder::BuildPartiesElement()
         Read_dpdv_ini(configurationFile_);
     const int consolidator = GlKonsolVertragspartner.FindKonsolidierer(consolidation.KonsolidiererID);
     if (consolidator < 0)
-        postage::endRun(postage::kConsolidationConsolidatorExitCode,
-                        StringC(u"DPDV-Fehler: Konnte den Konsolidierer '%1%' fuer die Abrechnung nicht finden: "
-                                u"Achtung es fehlt damit mindestens eine Konsolidierungsrechung."),
-                        consolidation.KonsolidiererID);
+        postage::endRun(
+            postage::kConsolidationConsolidatorExitCode,
+            StringC(u"DPDV-Fehler: Konnte den Konsolidierer '%1%' fuer die Abrechnung nicht finden: "
+                    u"Achtung es fehlt damit mindestens eine Konsolidierungsrechung."),
+            consolidation.KonsolidiererID);
     const int inducer = GlEinliefererList.find(consolidation.EinliefererID);
     const bool inducerHasCustomer = inducer >= 0 && GlEinliefererList[inducer].KundenNummer.is_used();
 
@@ -214,15 +218,18 @@ void ZAFileBuilder::BuildShipmentItemElement(KonsolidierungProduktC const& produ
     Occurrences withTransitDiscount;
     for (int i = 0; i < product.Vorkommen.count(); ++i) {
         const KonsolidierungProduktVorkommenC& occurrence = product.Vorkommen[i];
-        (occurrence.LaufzeitRabattActivated ? withTransitDiscount : withoutTransitDiscount).push_back(&occurrence);
+        (occurrence.LaufzeitRabattActivated ? withTransitDiscount : withoutTransitDiscount)
+            .push_back(&occurrence);
     }
     const RabattProductCodes& codes = product.RabattCodes;
-    BuildShipmentItemElementForDiscountIfNeeded(withoutTransitDiscount, product.ErmaessigungProduktCode, {codes.ID});
+    BuildShipmentItemElementForDiscountIfNeeded(withoutTransitDiscount, product.ErmaessigungProduktCode,
+                                                {codes.ID});
     BuildShipmentItemElementForDiscountIfNeeded(withTransitDiscount, product.ErmaessigungProduktCode,
                                                 {codes.IDE12, codes.Laufzeit});
 }
 
-void ZAFileBuilder::BuildShipmentItemElementForDiscountIfNeeded(Occurrences const& occurrences, int reductionCode,
+void ZAFileBuilder::BuildShipmentItemElementForDiscountIfNeeded(Occurrences const& occurrences,
+                                                                int reductionCode,
                                                                 std::vector<int> const& codes)
 {
     if (occurrences.empty())
@@ -235,7 +242,8 @@ void ZAFileBuilder::BuildShipmentItemElementForDiscountIfNeeded(Occurrences cons
     BuildItemSequenceForDiscountProductNumbers(codes, shipmentItem);
 }
 
-void ZAFileBuilder::BuildShipmentElement(XML_Bit& shipmentItem, std::vector<ShipmentsDestination> const& destinations)
+void ZAFileBuilder::BuildShipmentElement(XML_Bit& shipmentItem,
+                                         std::vector<ShipmentsDestination> const& destinations)
 {
     XML_Bit& shipment = append(shipmentItem, u"Shipment");
     append(shipment, u"ShipmentID", decimal(++shipmentCounter));
@@ -247,8 +255,8 @@ void ZAFileBuilder::BuildShipmentElement(XML_Bit& shipmentItem, std::vector<Ship
                                                     {u"frankingIdPrefix", each.frankingIdPrefix}});
 }
 
-void ZAFileBuilder::BuildItemElementForErmaessigungProduktNumber(Occurrences const& occurrences, int reductionCode,
-                                                                 XML_Bit& shipmentItem)
+void ZAFileBuilder::BuildItemElementForErmaessigungProduktNumber(Occurrences const& occurrences,
+                                                                 int reductionCode, XML_Bit& shipmentItem)
 {
     XML_Bit& item = append(shipmentItem, u"Item");
     append(item, u"ItemID", decimal(itemCounter++));
@@ -258,7 +266,8 @@ void ZAFileBuilder::BuildItemElementForErmaessigungProduktNumber(Occurrences con
     append(append(item, u"LineItem"), u"ProductNumber", decimal(reductionCode));
 }
 
-void ZAFileBuilder::BuildItemSequenceForDiscountProductNumbers(std::vector<int> const& codes, XML_Bit& shipmentItem)
+void ZAFileBuilder::BuildItemSequenceForDiscountProductNumbers(std::vector<int> const& codes,
+                                                               XML_Bit& shipmentItem)
 {
     for (int code : codes) {
         XML_Bit& item = append(shipmentItem, u"Item");
@@ -291,7 +300,8 @@ StringC ZAFileBuilder::frankingPrefixOf(const StringC& eaid) const
 {
     if (statementsByEAID_.empty())
         for (int i = 0; i < GlEntgeltabrechnungen.count(); ++i)
-            statementsByEAID_.emplace(std::u16string(GlEntgeltabrechnungen[i].EAID.view()), &GlEntgeltabrechnungen[i]);
+            statementsByEAID_.emplace(std::u16string(GlEntgeltabrechnungen[i].EAID.view()),
+                                      &GlEntgeltabrechnungen[i]);
     const auto found = statementsByEAID_.find(std::u16string(eaid.view()));
     if (found == statementsByEAID_.end())
         endRunWithoutStatement(eaid);

@@ -25,8 +25,8 @@ class ConsolidationBundlesTest : public postage_test::PostageTest
         return made;
     }
 
-    static Versandplan& plan(Entgeltabrechnung& owner, const char* runId, int fileId, std::vector<int> regions,
-                             const char16_t* product = u"STANDARD")
+    static Versandplan& plan(Entgeltabrechnung& owner, const char* runId, int fileId,
+                             std::vector<int> regions, const char16_t* product = u"STANDARD")
     {
         Versandplan& made = owner.Versandplaene.AddNew();
         made.Produkt = StringC(product);
@@ -174,15 +174,18 @@ TEST(UPNVerweisListeTest, LettersGroupedByEntryAndRoutingRegion)
 
     // A software consolidator's letters join by process name and part alone.
     dp_UPNVerweisListe software;
-    dp_UPNVerweis& first = software.AddSendung(StringC(u"SK9"), 1, StringC(u"S1"), StringC(u"45"), 9, 1, 1, BZA, a,
-                                               /*software=*/true, false, 0, 0);
-    dp_UPNVerweis& second = software.AddSendung(StringC(u"SK9"), 1, StringC(u"S1"), StringC(u"46"), 9, 2, 1, BZE, b,
-                                                /*software=*/true, false, 0, 0);
+    dp_UPNVerweis& first =
+        software.AddSendung(StringC(u"SK9"), 1, StringC(u"S1"), StringC(u"45"), 9, 1, 1, BZA, a,
+                            /*software=*/true, false, 0, 0);
+    dp_UPNVerweis& second =
+        software.AddSendung(StringC(u"SK9"), 1, StringC(u"S1"), StringC(u"46"), 9, 2, 1, BZE, b,
+                            /*software=*/true, false, 0, 0);
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(first.SoftFileID, 9);
     EXPECT_TRUE(first.Softwarekonsolidierer);
     // ... and a letter of another consolidator never joins a software consolidator's entry.
-    software.AddSendung(StringC(u"SK9"), 1, StringC(u"S1"), StringC(u"45"), 9, 1, 1, BZA, c, false, false, 0, 0);
+    software.AddSendung(StringC(u"SK9"), 1, StringC(u"S1"), StringC(u"45"), 9, 1, 1, BZA, c, false, false, 0,
+                        0);
     EXPECT_EQ(software.count(), 2);
 }
 

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr const char* kRequestNamespace = "urn:deutschepost-de:OrderManagement/OrderManagement/4.4/createOrderRequest";
+constexpr const char* kRequestNamespace =
+    "urn:deutschepost-de:OrderManagement/OrderManagement/4.4/createOrderRequest";
 constexpr const char* kCommonNamespace = "urn:deutschepost-de:OrderManagement/OrderManagement/4.4/common";
 
 DateTimeC fixedMoment()
@@ -47,7 +48,8 @@ class ReadOrder
         if (document_ != nullptr) {
             context_ = xmlXPathNewContext(document_);
             xmlXPathRegisterNs(context_, BAD_CAST "n", BAD_CAST kRequestNamespace);
-            xmlXPathRegisterNs(context_, BAD_CAST "xsi", BAD_CAST "http://www.w3.org/2001/XMLSchema-instance");
+            xmlXPathRegisterNs(context_, BAD_CAST "xsi",
+                               BAD_CAST "http://www.w3.org/2001/XMLSchema-instance");
         }
     }
     ~ReadOrder()
@@ -167,8 +169,9 @@ class ConsolidationOrderTest : public postage_test::PostageTest
         return product;
     }
 
-    static KonsolidierungProduktVorkommenC& addOccurrence(KonsolidierungProduktC& product, const char16_t* eaid,
-                                                          bool transitDiscount, std::vector<int> regions)
+    static KonsolidierungProduktVorkommenC& addOccurrence(KonsolidierungProduktC& product,
+                                                          const char16_t* eaid, bool transitDiscount,
+                                                          std::vector<int> regions)
     {
         KonsolidierungProduktVorkommenC& occurrence = product.Vorkommen.AddNew();
         occurrence.EAID = StringC(eaid);
@@ -194,7 +197,10 @@ class ConsolidationOrderTest : public postage_test::PostageTest
 
     static std::string prefixOf(const char16_t* eaid)
     {
-        return GlEntgeltabrechnungen.FindByEAID(StringC(eaid)).GetFrankierIdPrefix().Value().toStdUtf8String();
+        return GlEntgeltabrechnungen.FindByEAID(StringC(eaid))
+            .GetFrankierIdPrefix()
+            .Value()
+            .toStdUtf8String();
     }
 
     Konsolidierung consolidation_;
@@ -217,7 +223,8 @@ TEST_F(ConsolidationOrderTest, HeadersPartiesAndInductionOfTheOrder)
     EXPECT_EQ(order.text("/n:Request/@xsi:schemaLocation"), kRequestNamespace);
     EXPECT_EQ(order.names(kRequest + "/*"),
               (std::vector<std::string>{"MsgHeader", "OrderHeader", "Parties", "Induction", "ShipmentItem"}));
-    EXPECT_EQ(order.names(kRequest + "/@*"), (std::vector<std::string>{"@testcase", "@version", "@codeTableVersion"}));
+    EXPECT_EQ(order.names(kRequest + "/@*"),
+              (std::vector<std::string>{"@testcase", "@version", "@codeTableVersion"}));
     EXPECT_EQ(order.text(kRequest + "/@testcase"), "false");
     EXPECT_EQ(order.text(kRequest + "/@version"), "1.0");
 
@@ -293,9 +300,12 @@ TEST_F(ConsolidationOrderTest, ShipmentItemWithoutTransitTimeDiscount)
     EXPECT_EQ(order.names(item + "/*"), (std::vector<std::string>{"Shipment", "Item", "Item"}));
     EXPECT_EQ(order.text(item + "/Shipment/ShipmentID"), "1");
     // One destination per division, none merged, each with its statement's franking-id prefix.
-    EXPECT_EQ(order.texts(item + "/Shipment/Destination/Dst/@zip"), (std::vector<std::string>{"45", "7", "46"}));
-    EXPECT_EQ(order.texts(item + "/Shipment/Destination/Dst/@from"), (std::vector<std::string>{"1", "6", "1"}));
-    EXPECT_EQ(order.texts(item + "/Shipment/Destination/Dst/@to"), (std::vector<std::string>{"5", "10", "5"}));
+    EXPECT_EQ(order.texts(item + "/Shipment/Destination/Dst/@zip"),
+              (std::vector<std::string>{"45", "7", "46"}));
+    EXPECT_EQ(order.texts(item + "/Shipment/Destination/Dst/@from"),
+              (std::vector<std::string>{"1", "6", "1"}));
+    EXPECT_EQ(order.texts(item + "/Shipment/Destination/Dst/@to"),
+              (std::vector<std::string>{"5", "10", "5"}));
     const std::string first = prefixOf(u"5012345678-01-0003");
     EXPECT_EQ(first.size(), 13u);
     EXPECT_EQ(order.texts(item + "/Shipment/Destination/Dst/@frankingIdPrefix"),
@@ -305,13 +315,15 @@ TEST_F(ConsolidationOrderTest, ShipmentItemWithoutTransitTimeDiscount)
 
     const std::string reduction = item + "/Item[1]";
     EXPECT_EQ(order.text(reduction + "/ItemID"), "1");
-    EXPECT_EQ(order.names(reduction + "/*"), (std::vector<std::string>{"ItemID", "Ref", "Ref", "Ref", "LineItem"}));
+    EXPECT_EQ(order.names(reduction + "/*"),
+              (std::vector<std::string>{"ItemID", "Ref", "Ref", "Ref", "LineItem"}));
     // Without KUNDENID the customer number at the front of the statement id.
     EXPECT_EQ(order.texts(reduction + "/Ref/RefOrder/CustOrderID/CustID"),
               (std::vector<std::string>{"5012345678", "KD-77"}));
     EXPECT_EQ(order.texts(reduction + "/Ref/RefOrder/CustOrderID/SystemID"),
               (std::vector<std::string>{"00000017", "00000017"}));
-    EXPECT_EQ(order.texts(reduction + "/Ref/RefShipment/RefShipmentID"), (std::vector<std::string>{"3", "9", "1"}));
+    EXPECT_EQ(order.texts(reduction + "/Ref/RefShipment/RefShipmentID"),
+              (std::vector<std::string>{"3", "9", "1"}));
     EXPECT_EQ(order.text(reduction + "/LineItem/ProductNumber"), "1101");
     EXPECT_EQ(order.text(item + "/Item[2]/ItemID"), "2");
     EXPECT_EQ(order.text(item + "/Item[2]/Ref/RefShipment/RefShipmentID"), "1");
@@ -343,8 +355,10 @@ TEST_F(ConsolidationOrderTest, MixedTransitTimeDiscountGivesTwoShipmentItems)
 TEST_F(ConsolidationOrderTest, CharactersXmlCannotCarryAreLeftOut)
 {
     addOccurrence(addProduct(), u"5012345678-01-0003", false, {45});
-    consolidation_.Zahler = StringC(u"5077\x01" u"777777");
-    consolidation_.ProduktionsstaetteDPAG = StringC(u"PS\x1F" u"45");
+    consolidation_.Zahler = StringC(u"5077\x01"
+                                    u"777777");
+    consolidation_.ProduktionsstaetteDPAG = StringC(u"PS\x1F"
+                                                    u"45");
     const std::string text = build();
     const std::string file = scratch_.write("order.xml", text);
     EXPECT_EQ(test_support::runCommand({"xmllint", "--noout", file}, true).status, 0);
@@ -352,7 +366,8 @@ TEST_F(ConsolidationOrderTest, CharactersXmlCannotCarryAreLeftOut)
     EXPECT_EQ(order.text(kRequest + "/Parties/Payer/CustID"), "5077777777");
     EXPECT_EQ(order.text(kRequest + "/Induction/ProductionPlantID"), "PS45");
     const std::string log = run_.log();
-    const std::string warning = "Zeichen, die XML nicht darstellen kann, wurden aus dem Konsolidierungsauftrag entfernt";
+    const std::string warning =
+        "Zeichen, die XML nicht darstellen kann, wurden aus dem Konsolidierungsauftrag entfernt";
     ASSERT_NE(log.find(warning), std::string::npos);
     EXPECT_EQ(log.find(warning, log.find(warning) + 1), std::string::npos) << "warned once per run";
 }
@@ -360,9 +375,10 @@ TEST_F(ConsolidationOrderTest, CharactersXmlCannotCarryAreLeftOut)
 TEST_F(ConsolidationOrderTest, UnknownConsolidatorEndsTheRun)
 {
     consolidation_.KonsolidiererID = StringC(u"K9");
-    run_.expectRunEnds([&] { build(); }, -8006,
-                       "DPDV-Fehler: Konnte den Konsolidierer 'K9' fuer die Abrechnung nicht finden: Achtung es fehlt "
-                       "damit mindestens eine Konsolidierungsrechung.");
+    run_.expectRunEnds(
+        [&] { build(); }, -8006,
+        "DPDV-Fehler: Konnte den Konsolidierer 'K9' fuer die Abrechnung nicht finden: Achtung es fehlt "
+        "damit mindestens eine Konsolidierungsrechung.");
 }
 
 TEST_F(ConsolidationOrderTest, StatementIdWithoutStoredStatementEndsTheRun)

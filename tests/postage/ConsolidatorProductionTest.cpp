@@ -117,9 +117,10 @@ class ConsolidatorProductionTest : public postage_test::PostageTest
         for (int q = 0; q < production.Sendungsmengen.count(); ++q) {
             const KonsolidiererReferenzenC& references = production.Sendungsmengen[q].Referenzen;
             EXPECT_LE(references.count(), 1);
-            result.push_back(references.count() == 0 ? "-"
-                                                     : references[0].Konsolidierer->KonsolidiererID.toStdUtf8String() +
-                                                           "/" + references[0].Einlieferer->Einlieferer.toStdUtf8String());
+            result.push_back(references.count() == 0
+                                 ? "-"
+                                 : references[0].Konsolidierer->KonsolidiererID.toStdUtf8String() + "/" +
+                                       references[0].Einlieferer->Einlieferer.toStdUtf8String());
         }
         return result;
     }
@@ -174,17 +175,32 @@ TEST_F(ConsolidatorProductionTest, SearchChoosesTheHandComputedAssignment)
         {"100 letters at 10 % save 800 cents", {{100, {&a10}}}, {"A/EA"}, 800},
         {"the larger discount wins", {{100, {&a5, &b10}}}, {"B/EB"}, 800},
         {"equal discounts: the earlier candidate wins", {{100, {&a10, &b10}}}, {"A/EA"}, 800},
-        {"a discount that exactly pays the efforts per induction loses to no consolidator", {{100, {&paid}}}, {"-"}, 0},
+        {"a discount that exactly pays the efforts per induction loses to no consolidator",
+         {{100, {&paid}}},
+         {"-"},
+         0},
         {"below the first level an external consolidator's group is dropped", {{60, {&hundred}}}, {"-"}, 0},
-        {"two quantities reach the level together and end as one", {{60, {&hundred}}, {50, {&hundred}}}, {"H/EH"}, 880},
+        {"two quantities reach the level together and end as one",
+         {{60, {&hundred}}, {50, {&hundred}}},
+         {"H/EH"},
+         880},
         {"an ordinary consolidator without level scores 1", {{100, {&plain}}}, {"O/EO"}, 1},
-        {"an ordinary BZE consolidator without level scores 2 and beats BZA", {{100, {&plain, &plainBZE}}}, {"Z/EZ"}, 2},
+        {"an ordinary BZE consolidator without level scores 2 and beats BZA",
+         {{100, {&plain, &plainBZE}}},
+         {"Z/EZ"},
+         2},
         {"an inducer without conditions for the product takes nothing", {{100, {&none}}}, {"-"}, 0},
         // Depth 1 chooses T for the second quantity (1300 - 300), depth 0 subtracts the 300 again.
-        {"each level subtracts the efforts per induction again", {{100, {&three}}, {100, {&three}}}, {"T/ET"}, 1000},
+        {"each level subtracts the efforts per induction again",
+         {{100, {&three}}, {100, {&three}}},
+         {"T/ET"},
+         1000},
         // Depth 1 keeps F (800 - 500), depth 0 finds 300 - 500 below -1 and keeps its starting
         // assignment, which ends before the second quantity: that one gets no consolidator.
-        {"an assignment that ends early leaves the rest without consolidator", {{100, {}}, {100, {&five}}}, {"-"}, 0},
+        {"an assignment that ends early leaves the rest without consolidator",
+         {{100, {}}, {100, {&five}}},
+         {"-"},
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -254,9 +270,10 @@ TEST_F(ConsolidatorProductionTest, MoreThanFiveQuantitiesWithEqualCandidatesAreM
 
     KonsolProduktionC fiveAgain = production(std::vector<Quantity>(5, Quantity{10, {&a10}}));
     KonsolProduktionC::setBewertungsLimit(31);
-    run_.expectRunEnds([&] { optimise(fiveAgain); }, -8021,
-                       "DPDV-Fehler: Die Optimierung der Konsolidiererproduktion 'STANDARD' ueberschreitet 31 "
-                       "Bewertungen.");
+    run_.expectRunEnds(
+        [&] { optimise(fiveAgain); }, -8021,
+        "DPDV-Fehler: Die Optimierung der Konsolidiererproduktion 'STANDARD' ueberschreitet 31 "
+        "Bewertungen.");
 
     KonsolProduktionC::setBewertungsLimit(2);
     KonsolProduktionC six = production(std::vector<Quantity>(6, Quantity{10, {&a10}}));
@@ -269,9 +286,10 @@ TEST_F(ConsolidatorProductionTest, DiscountRateAndEffortPerShipmentForTheJointTo
 {
     // 0.0225 per shipment, 4.00 per induction of the condition, 2.00 of the inducer, 1.00 of the
     // consolidator: over 400 shipments 0.0225 + 0.01 + 0.005 + 0.0025.
-    const auto& a = partners_.reference(
-        u"A", u"EA",
-        Terms{.consolidatorEffort = 0.0f, .inducerEffort = 0.0f, .levels = {level(1, 5), level(300, 10, 0.0225f, 4.0f)}});
+    const auto& a = partners_.reference(u"A", u"EA",
+                                        Terms{.consolidatorEffort = 0.0f,
+                                              .inducerEffort = 0.0f,
+                                              .levels = {level(1, 5), level(300, 10, 0.0225f, 4.0f)}});
     KonsolProduktionC made = production({{250, {&a}}, {150, {&a}}});
     optimise(made);
     ASSERT_EQ(made.Sendungsmengen.count(), 1);
@@ -279,11 +297,13 @@ TEST_F(ConsolidatorProductionTest, DiscountRateAndEffortPerShipmentForTheJointTo
     EXPECT_FLOAT_EQ(made.Sendungsmengen[0].Aufwand, 4.0f / 400.0f + 0.0225f);
 
     const auto& withEfforts = partners_.reference(
-        u"B", u"EB", Terms{.consolidatorEffort = 1.0f, .inducerEffort = 2.0f, .levels = {level(1, 10, 0.0225f, 4.0f)}});
+        u"B", u"EB",
+        Terms{.consolidatorEffort = 1.0f, .inducerEffort = 2.0f, .levels = {level(1, 10, 0.0225f, 4.0f)}});
     KonsolProduktionC costly = production({{400, {&withEfforts}}});
     optimise(costly);
     ASSERT_EQ(choices(costly), std::vector<std::string>{"B/EB"});
-    EXPECT_FLOAT_EQ(costly.Sendungsmengen[0].Aufwand, 4.0f / 400.0f + 0.0225f + 2.0f / 400.0f + 1.0f / 400.0f);
+    EXPECT_FLOAT_EQ(costly.Sendungsmengen[0].Aufwand,
+                    4.0f / 400.0f + 0.0225f + 2.0f / 400.0f + 1.0f / 400.0f);
 }
 
 // Optimising a production a second time (the letter consolidation does, after splitting quantities
@@ -292,7 +312,8 @@ TEST_F(ConsolidatorProductionTest, DiscountRateAndEffortPerShipmentForTheJointTo
 TEST_F(ConsolidatorProductionTest, SecondOptimisationKeepsTheEffortPerShipment)
 {
     const auto& plain = partners_.reference(
-        u"O", u"EO", Terms{.externalConsolidator = false, .inducerEffort = 0.005f, .levels = {level(1000, 10)}});
+        u"O", u"EO",
+        Terms{.externalConsolidator = false, .inducerEffort = 0.005f, .levels = {level(1000, 10)}});
     KonsolProduktionC made = production({{100, {&plain}}});
     optimise(made);
     ASSERT_EQ(choices(made), std::vector<std::string>{"O/EO"});
@@ -426,13 +447,15 @@ TEST_F(ConsolidatorCollectingTest, BundlesJoinTheProductionOfTheirLetterProduct)
     bundles[0].ProduktCode = 99;
     EXPECT_EQ(productions.FindOrCreate(bundles[0]), 0);
     EXPECT_EQ(productions.count(), 1);
-    EXPECT_NE(run_.log().find("Das Post-Produkt mit dem ProduktCode '99' konnte in der dpdv.ini nicht gefunden "
-                              "werden. Das Produkt kann nicht konsolidiert werden"),
-              std::string::npos);
+    EXPECT_NE(
+        run_.log().find("Das Post-Produkt mit dem ProduktCode '99' konnte in der dpdv.ini nicht gefunden "
+                        "werden. Das Produkt kann nicht konsolidiert werden"),
+        std::string::npos);
 
     statement.Mandant = StringC(u"UNBEKANNT");
-    run_.expectRunEnds([&] { productions[0].FindOrCreate(0, bundles[0].Gebinde[0]); }, -8013,
-                       "DPDV-Freimachung: Der Mandant 'UNBEKANNT' aus der Entgeltabrechnung wurde nicht definiert.");
+    run_.expectRunEnds(
+        [&] { productions[0].FindOrCreate(0, bundles[0].Gebinde[0]); }, -8013,
+        "DPDV-Freimachung: Der Mandant 'UNBEKANNT' aus der Entgeltabrechnung wurde nicht definiert.");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "einvoice/core/EInvoiceXmlText.h"
 
 #include "core/EventLogC.h"
-#include "core/XmlCharacters.h"
 #include "core/XML_Bit.h"
+#include "core/XmlCharacters.h"
 
 #include <memory>
 
