@@ -185,6 +185,12 @@ TEST_F(ConsolidatorProductionTest, SearchChoosesTheHandComputedAssignment)
          {"H/EH"},
          880},
         {"an ordinary consolidator without level scores 1", {{100, {&plain}}}, {"O/EO"}, 1},
+        // Two groups or one: an ordinary consolidator scores per group, so the second quantity
+        // adds nothing and the earlier choice, none for the first quantity, stays.
+        {"an ordinary consolidator's score does not grow with the quantity",
+         {{100, {&plain}}, {100, {&plain}}},
+         {"-", "O/EO"},
+         1},
         {"an ordinary BZE consolidator without level scores 2 and beats BZA",
          {{100, {&plain, &plainBZE}}},
          {"Z/EZ"},
@@ -322,6 +328,30 @@ TEST_F(ConsolidatorProductionTest, SecondOptimisationKeepsTheEffortPerShipment)
     optimise(made);
     EXPECT_FLOAT_EQ(made.Sendungsmengen[0].Aufwand, first);
     EXPECT_FLOAT_EQ(made.Sendungsmengen[0].Rabattsatz, 0.0f);
+}
+
+TEST_F(ConsolidatorProductionTest, PartsWithTheSameConsolidatorAreMergedAgain)
+{
+    const auto& a =
+        partners_.reference(u"A", u"EA", Terms{.inducerEffort = 2.0f, .levels = {level(1, 10, 0.01f)}});
+    KonsolProduktionC made = production({{100, {&a}}, {100, {&a}}});
+    optimise(made);
+    ASSERT_EQ(shipments(made), std::vector<unsigned>{200});
+    const float effort = made.Sendungsmengen[0].Aufwand;
+    EXPECT_FLOAT_EQ(effort, 0.01f + 2.0f / 200.0f);
+
+    KonsolSendungsmengeC& part = made.Sendungsmengen.AddNew();
+    part.TeilNr = 1;
+    part.Referenzen = made.Sendungsmengen[0].Referenzen;
+    part.AddGroup(1, made.Sendungsmengen[0].Sendungen[1].Anzahl);
+    made.Sendungsmengen[0].Sendungen.RemoveEntry(1);
+    ASSERT_EQ(shipments(made), (std::vector<unsigned>{100, 100}));
+
+    optimise(made);
+    EXPECT_EQ(shipments(made), std::vector<unsigned>{200});
+    EXPECT_EQ(choices(made), std::vector<std::string>{"A/EA"});
+    EXPECT_FLOAT_EQ(made.Sendungsmengen[0].Aufwand, effort);
+    EXPECT_FLOAT_EQ(made.Sendungsmengen[0].Rabattsatz, 10.0f);
 }
 
 TEST_F(ConsolidatorProductionTest, EmptyProductionScoresZero)
