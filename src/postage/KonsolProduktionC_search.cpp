@@ -437,7 +437,7 @@ namespace {
 
 // A working total of berechneRabattsatzUndAufwand: the quantities that went to one consolidator, or
 // to one consolidator through one inducer under one contract.
-struct Summe
+struct KonsolidiererSummeC
 {
     const KonsolidiererReferenzC* reference = nullptr;
     std::vector<int> indizes;
@@ -445,12 +445,13 @@ struct Summe
 };
 
 template <class Same>
-Summe& sumFor(std::vector<Summe>& sums, const KonsolidiererReferenzC& reference, Same same)
+KonsolidiererSummeC& sumFor(std::vector<KonsolidiererSummeC>& sums, const KonsolidiererReferenzC& reference,
+                            Same same)
 {
     for (size_t i = sums.size(); i-- > 0;)
         if (same(*sums[i].reference, reference))
             return sums[i];
-    Summe& sum = sums.emplace_back();
+    KonsolidiererSummeC& sum = sums.emplace_back();
     sum.reference = &reference;
     return sum;
 }
@@ -459,8 +460,8 @@ Summe& sumFor(std::vector<Summe>& sums, const KonsolidiererReferenzC& reference,
 
 void KonsolProduktionC::berechneRabattsatzUndAufwand()
 {
-    std::vector<Summe> byConsolidator;
-    std::vector<Summe> byInducer;
+    std::vector<KonsolidiererSummeC> byConsolidator;
+    std::vector<KonsolidiererSummeC> byInducer;
     for (int q = 0; q < Sendungsmengen.count(); ++q) {
         KonsolSendungsmengeC& quantity = Sendungsmengen[q];
         if (quantity.Referenzen.count() == 0)
@@ -471,17 +472,18 @@ void KonsolProduktionC::berechneRabattsatzUndAufwand()
         quantity.Aufwand = 0;
         const KonsolidiererReferenzC& reference = quantity.Referenzen[0];
         const long long shipments = quantity.getAnzahlSendungen();
-        Summe& consolidator = sumFor(byConsolidator, reference, [](const auto& a, const auto& b) {
-            return a.Konsolidierer->KonsolidiererID == b.Konsolidierer->KonsolidiererID;
-        });
+        KonsolidiererSummeC& consolidator =
+            sumFor(byConsolidator, reference, [](const auto& a, const auto& b) {
+                return a.Konsolidierer->KonsolidiererID == b.Konsolidierer->KonsolidiererID;
+            });
         consolidator.indizes.push_back(q);
         consolidator.summe += shipments;
-        Summe& inducer = sumFor(byInducer, reference, sameGroup);
+        KonsolidiererSummeC& inducer = sumFor(byInducer, reference, sameGroup);
         inducer.indizes.push_back(q);
         inducer.summe += shipments;
     }
     const int code = produktCode();
-    for (const Summe& sum : byInducer) {
+    for (const KonsolidiererSummeC& sum : byInducer) {
         const EinliefererVerweis& inducer = *sum.reference->Einlieferer;
         const KonsolidiererC& consolidator = *sum.reference->Konsolidierer;
         const float total = static_cast<float>(sum.summe);
@@ -500,7 +502,7 @@ void KonsolProduktionC::berechneRabattsatzUndAufwand()
             quantity.Aufwand += inducer.AufwandProEinlieferung / total;
         }
     }
-    for (const Summe& sum : byConsolidator) {
+    for (const KonsolidiererSummeC& sum : byConsolidator) {
         const float total = static_cast<float>(sum.summe);
         for (int q : sum.indizes)
             Sendungsmengen[q].Aufwand += sum.reference->Konsolidierer->AufwandProEinlieferung / total;

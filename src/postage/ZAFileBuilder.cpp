@@ -308,7 +308,7 @@ StringC ZAFileBuilder::frankingPrefixOf(const StringC& eaid) const
     return found->second->GetFrankierIdPrefix().Value();
 }
 
-std::vector<ShipmentsDestination> ZAFileBuilder::CollectAllDestinations(Occurrences const& occurrences) const
+std::vector<ZAFileBuilder::ShipmentsDestination> ZAFileBuilder::CollectAllDestinations(Occurrences const& occurrences) const
 {
     std::vector<ShipmentsDestination> destinations;
     for (const KonsolidierungProduktVorkommenC* occurrence : occurrences) {

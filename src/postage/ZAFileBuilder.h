@@ -22,19 +22,18 @@ class KonsolidierungProduktC;
 class KonsolidierungProduktVorkommenC;
 class XML_Bit;
 
-// One destination of a shipment: the divisions' routing region and shipment numbers, and the
-// franking-id prefix of the statement they were franked under.
-struct ShipmentsDestination
-{
-    StringC zip;
-    StringC to;
-    StringC from;
-    StringC frankingIdPrefix;
-};
-
 class ZAFileBuilder
 {
   public:
+    // One destination of a shipment: a division's routing region and shipment numbers, and the
+    // franking-id prefix of the statement they were franked under.
+    struct ShipmentsDestination
+    {
+        StringC zip;
+        StringC to;
+        StringC from;
+        StringC frankingIdPrefix;
+    };
     using Occurrences = std::vector<const KonsolidierungProduktVorkommenC*>;
     // Where the moment of the message comes from; tests put a fixed one in place.
     using ClockFunction = DateTimeC (*)();
