@@ -4,11 +4,12 @@
 // the fixed product numbers of the order items, and the software identity the operator certified.
 // They are settings, kept together here, with the values the operator expects as defaults.
 #include "core/StringC.h"
+#include "postage/OrderManagementIdentity.h"
 
 struct OrderSettingsC
 {
     // The operator's internet domain with dashes for dots, as the order-management URNs carry it.
-    StringC NamespaceDomain{u"deutschepost-de"};
+    StringC NamespaceDomain{order_management::kDomain};
     // The submitter customer id of a mandant without optimiser customer number.
     StringC DefaultSubmitterID{u"0020000000"};
     // One item per shipment item.
@@ -18,9 +19,9 @@ struct OrderSettingsC
     // Pick-up of InfoPost and DialogPost at the inducer.
     StringC ProduktnummerAbholung{u"904400001"};
 
-    StringC GLKundenSoftware{u"KESTROVANE.01"};
-    StringC GLKundenSoftwareVersion{u"15"};
-    StringC GLKundenSoftwareFreigabe{u"2022-12-21"};
+    StringC GLKundenSoftware{order_management::GLKundenSoftware};
+    StringC GLKundenSoftwareVersion{order_management::GLKundenSoftwareVersion};
+    StringC GLKundenSoftwareFreigabe{order_management::GLKundenSoftwareFreigabe};
     // The program line of the posting receipts.
     StringC GLProgrammVersionVom{u"KESTROVANE.01, VERSION 15 VOM 21.12.2022"};
 
