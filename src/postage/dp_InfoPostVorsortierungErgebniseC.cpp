@@ -20,15 +20,15 @@ constexpr int kPostcode = 5;
 constexpr int kRoutingRegion = 2;
 constexpr int kRoutingZone = 1;
 
-// The discount of `count` pieces at `rate` of `postage`. Count and rate are multiplied in single
-// precision, as the rates are kept; the product enters the amount as the decimal it stands for
-// (0.21, not 0.2099999934), so that the amount is the one a reader of the rate expects.
+// The discount of `count` pieces at `rate` of `postage`. The rate enters as the decimal it was
+// written as (the shortest text that reads back as the same float: 0.03, not 0.0299999993), and the
+// product is exact, so that the amount is the one a reader of the rate works out by hand.
 DecimalFloat discount(int count, float rate, const DecimalFloat& postage)
 {
-    const float share = static_cast<float>(count) * rate;
     char text[64];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text, share);
-    return DecimalFloat(StringC(std::string(text, written.ptr))) * postage;
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, rate);
+    return DecimalFloat(static_cast<long double>(count)) * DecimalFloat(StringC(std::string(text, written.ptr))) *
+           postage;
 }
 
 // Two counts of one level; a damaged store's ranges must not overflow them.
