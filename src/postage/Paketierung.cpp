@@ -6,8 +6,12 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <ostream>
 #include <string>
+#include <string_view>
 
+#include "core/BytestringC.h"
+#include "core/LineReaderC.h"
 #include "postage/PalettenStellplaetze.h"
 #include "postage/PostageValues.h"
 #include "postage/StoreBlockLines.h"
@@ -41,40 +45,118 @@ StringC storeWeight(float grams)
     return StringC(std::string(text, written.ptr));
 }
 
-int kindOf(const StringC& value, int current)
+// The keywords of a block's lines.
+enum class Key { Art, Genauigkeit, Einteilung, Gewicht, Hoehe, IstStapelbar, Id, Von, Bis, Block, Unknown };
+
+struct KeyName
 {
-    if (value == u"PALETTE")
+    std::u16string_view name;
+    Key key;
+};
+
+constexpr KeyName kKeys[] = {
+    {u"ART", Key::Art},
+    {u"GENAUIGKEIT", Key::Genauigkeit},
+    {u"EINTEILUNG", Key::Einteilung},
+    {u"GEWICHT", Key::Gewicht},
+    {u"HOEHE", Key::Hoehe},
+    {u"ISTSTAPELBAR", Key::IstStapelbar},
+    {u"ID", Key::Id},
+    {u"VON", Key::Von},
+    {u"BIS", Key::Bis},
+    {u"PAKETIERUNG", Key::Block},
+    {u"PACKETIERUNG", Key::Block}, // the spelling of older stores
+};
+
+// Whether the word is the (upper-case) keyword once upper-cased as the store reads its lines; the
+// line itself is not copied for it, a store holds many thousands of them.
+bool sameUpperCased(std::u16string_view word, std::u16string_view keyword)
+{
+    if (word.size() != keyword.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (StringC::to_upper(word[i]) != keyword[i])
+            return false;
+    return true;
+}
+
+Key keyOf(std::u16string_view word)
+{
+    for (const KeyName& entry : kKeys)
+        if (sameUpperCased(word, entry.name))
+            return entry.key;
+    return Key::Unknown;
+}
+
+bool isBlank(char16_t unit)
+{
+    return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\f' || unit == u'\r';
+}
+
+std::u16string_view trimmed(std::u16string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+int kindOf(std::u16string_view value, int current)
+{
+    if (sameUpperCased(value, u"PALETTE"))
         return Paketierung::kPalette;
-    if (value == u"BEHAELTER")
+    if (sameUpperCased(value, u"BEHAELTER"))
         return Paketierung::kBehaelter;
-    if (value == u"BUND")
+    if (sameUpperCased(value, u"BUND"))
         return Paketierung::kBund;
     return current;
 }
 
-const char16_t* kindKeyword(int kind)
+const char* kindKeyword(int kind)
 {
     switch (kind) {
     case Paketierung::kPalette:
-        return u"PALETTE";
+        return "PALETTE";
     case Paketierung::kBehaelter:
-        return u"BEHAELTER";
+        return "BEHAELTER";
     case Paketierung::kBund:
-        return u"BUND";
+        return "BUND";
     default:
         return nullptr;
     }
 }
 
-bool opensBlock(const postage::KeywordAndRest& entry)
+// The lines of a tree, gathered in UTF-8 and written at once.
+class BlockLines
 {
-    return (entry.keyword == u"PAKETIERUNG" || entry.keyword == u"PACKETIERUNG") && entry.rest == u"{";
-}
+  public:
+    explicit BlockLines(std::string& out) : out_(out) {}
 
-void writeValue(std::ostream& out, const StringC& indent, const char16_t* key, const StringC& value)
-{
-    postage::writeStoreLine(out, indent, StringC(key) + StringC(u" ") + value);
-}
+    void text(const std::string& indent, const char* key, const StringC& value)
+    {
+        // Values come from document data: a line feed in one would start a line of its own.
+        const BytestringC bytes = postage::withoutControlCharacters(value).to_UTF8();
+        begin(indent, key).append(bytes.c_str(), static_cast<std::size_t>(bytes.length())).push_back('\n');
+    }
+    void number(const std::string& indent, const char* key, int value)
+    {
+        char digits[16];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+        begin(indent, key).append(digits, written.ptr).push_back('\n');
+    }
+    void weight(const std::string& indent, float grams)
+    {
+        const BytestringC bytes = storeWeight(grams).to_UTF8();
+        begin(indent, "GEWICHT").append(bytes.c_str(), static_cast<std::size_t>(bytes.length())).push_back('\n');
+    }
+    void line(const std::string& indent, const char* text) { out_.append(indent).append(text).push_back('\n'); }
+
+  private:
+    std::string& begin(const std::string& indent, const char* key) { return out_.append(indent).append(key).append(" "); }
+
+    std::string& out_;
+};
 
 } // namespace
 
@@ -244,63 +326,96 @@ void Paketierung::ReadPaketierung(LineReaderC& reader)
 void Paketierung::readBlock(LineReaderC& reader, int depth)
 {
     Paketierung& node = Kinder.AddNew();
-    StringC line;
-    while (postage::nextStoreLine(reader, line)) {
-        const postage::KeywordAndRest entry = postage::keywordAndRest(line);
-        const StringC& key = entry.keyword;
-        const StringC& value = entry.rest;
-        if (key == u"ART")
-            node.Art = kindOf(value, node.Art);
-        else if (key == u"GENAUIGKEIT")
+    StringC value;
+    while (!reader.eof()) {
+        const StringC& line = reader.read_line();
+        if (line.is_null())
+            continue;
+        if (postage::closesObject(line))
+            return;
+        const std::u16string_view text = trimmed(line.view());
+        const std::size_t blank = text.find(u' ');
+        const Key key = keyOf(text.substr(0, blank));
+        const std::u16string_view rest = blank == std::u16string_view::npos ? std::u16string_view()
+                                                                            : trimmed(text.substr(blank + 1));
+        value = StringC(rest);
+        switch (key) {
+        case Key::Art:
+            node.Art = kindOf(rest, node.Art);
+            break;
+        case Key::Genauigkeit:
             node.Genauigkeit = value.to_int();
-        else if (key == u"EINTEILUNG")
-            node.Einteilung = value;
-        else if (key == u"GEWICHT")
+            break;
+        case Key::Einteilung:
+            node.Einteilung = value.to_upper();
+            break;
+        case Key::Gewicht:
             node.Gewicht = value.to_float();
-        else if (key == u"HOEHE")
+            break;
+        case Key::Hoehe:
             node.Hoehe = value.to_int();
-        else if (key == u"ISTSTAPELBAR")
+            break;
+        case Key::IstStapelbar:
             node.IstStapelbar = value.to_int();
-        else if (key == u"ID")
-            node.ID = value;
-        else if (key == u"VON")
+            break;
+        case Key::Id:
+            node.ID = value.to_upper();
+            break;
+        case Key::Von:
             node.Von = value.to_int();
-        else if (key == u"BIS")
+            break;
+        case Key::Bis:
             node.Bis = value.to_int() > 0 ? value.to_int() : -1;
-        else if (opensBlock(entry) && depth < kMaxLevels)
+            break;
+        case Key::Block:
+            if (rest != u"{" || depth >= kMaxLevels)
+                postage::refuseStoreLine(kObjectName);
             node.readBlock(reader, depth + 1);
-        else
+            break;
+        case Key::Unknown:
             postage::refuseStoreLine(kObjectName);
+        }
     }
 }
 
 void Paketierung::WritePaketierung(std::ostream& out, const StringC& indent) const
 {
+    std::string lines;
+    const BytestringC bytes = postage::withoutControlCharacters(indent).to_UTF8();
+    writeLines(lines, std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length())));
+    out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+}
+
+void Paketierung::writeLines(std::string& out, const std::string& indent) const
+{
+    BlockLines lines(out);
     if (Art != kKeine) {
-        if (const char16_t* kind = kindKeyword(Art))
-            writeValue(out, indent, u"ART", StringC(kind));
+        if (const char* kind = kindKeyword(Art))
+            lines.text(indent, "ART", StringC(kind));
         if (Genauigkeit > 0)
-            writeValue(out, indent, u"GENAUIGKEIT", StringC(Genauigkeit, 10));
+            lines.number(indent, "GENAUIGKEIT", Genauigkeit);
         if (Einteilung.is_used())
-            writeValue(out, indent, u"EINTEILUNG", Einteilung);
+            lines.text(indent, "EINTEILUNG", Einteilung);
         if (Gewicht > 0)
-            writeValue(out, indent, u"GEWICHT", storeWeight(Gewicht));
+            lines.weight(indent, Gewicht);
         if (Hoehe > 0)
-            writeValue(out, indent, u"HOEHE", StringC(Hoehe, 10));
+            lines.number(indent, "HOEHE", Hoehe);
         if (IstStapelbar > 0)
-            writeValue(out, indent, u"ISTSTAPELBAR", StringC(IstStapelbar, 10));
+            lines.number(indent, "ISTSTAPELBAR", IstStapelbar);
         if (ID.is_used())
-            writeValue(out, indent, u"ID", ID);
+            lines.text(indent, "ID", ID);
         if (Von != 0)
-            writeValue(out, indent, u"VON", StringC(Von, 10));
+            lines.number(indent, "VON", Von);
         if (Bis > 0)
-            writeValue(out, indent, u"BIS", StringC(Bis, 10));
+            lines.number(indent, "BIS", Bis);
     }
-    const StringC inner = indent + StringC(u" ");
+    if (Kinder.count() == 0)
+        return;
+    const std::string inner = indent + " ";
     for (int i = 0; i < Kinder.count(); ++i) {
-        postage::writeStoreLine(out, indent, StringC(u"PAKETIERUNG {"));
-        Kinder[i].WritePaketierung(out, inner);
-        postage::writeStoreLine(out, indent, StringC(u"}"));
+        lines.line(indent, "PAKETIERUNG {");
+        Kinder[i].writeLines(out, inner);
+        lines.line(indent, "}");
     }
 }
 

@@ -9,6 +9,7 @@
 // does not look inside a node of that kind (containers in containers, pallets on pallets are not
 // counted), so each count and its level argument read exactly as the operator counts units.
 #include <iosfwd>
+#include <string>
 
 #include "core/ListT.h"
 #include "core/StringC.h"
@@ -85,6 +86,8 @@ class Paketierung : public PaketierungsBaumC
     int eigeneSendungen() const;
     int sendungenAufPalette() const;
     void readBlock(LineReaderC& reader, int depth);
+    void writeLines(std::string& out, const std::string& indent) const;
+    void printInto(std::u16string& out, int depth) const;
     // The pallets of the plan as the labels and the report count them: the node itself when it is
     // a pallet, else each pallet child once and the pallets below every other child.
     int palettenAnzahl() const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/FixedDecimalText.h"
 #include "postage/DPDVEinliefererC.h"
 #include "postage/Entgeltabrechnung.h"
 #include "postage/Mandanten.h"
@@ -13,7 +14,6 @@
 #include "postage/PostageExitCodes.h"
 #include "postage/PostageValues.h"
 #include "postage/ProgrammVersion.h"
-#include "postage/StatementResults.h"
 #include "statements/JFStatementList.h"
 
 namespace {
@@ -37,20 +37,40 @@ StringC number(int value)
     return StringC(value, 10);
 }
 
-StringC withDecimalComma(float value, const char16_t* format)
+// The number with `decimals` decimals as printf's "%.*f" writes it, a comma for the point.
+StringC withDecimalComma(float value, int decimals)
 {
-    StringC text;
-    text.set(value, StringC(format));
-    text.replace_all(u'.', u',');
-    return text;
+    char text[fixed_decimal::kBufferSize];
+    const char* end = fixed_decimal::write(text, static_cast<double>(value), decimals);
+    StringC result;
+    if (end == text) // not a finite number: printf's word for it
+        result.set(value, StringC(decimals == 1 ? u"%.1f" : u"%.2f"));
+    else
+        result = StringC(std::string(static_cast<const char*>(text), end));
+    result.replace_all(u'.', u',');
+    return result;
+}
+
+// Reports run to hundreds of kilobytes: they are built in a growing buffer, not text by text.
+using TextBuffer = std::u16string;
+
+void appendPadded(TextBuffer& out, const StringC& text, int width, int side)
+{
+    const int fill = width - text.length();
+    if (side == kPadBehind)
+        out += text.view();
+    if (fill > 0)
+        out.append(static_cast<std::size_t>(fill), u' ');
+    if (side == kPadFront)
+        out += text.view();
 }
 
 // Kilograms with one decimal, rounded up to the next 100 g: the report never states less than is
 // on the pallet.
-StringC weightText(float grams)
+void appendWeight(TextBuffer& out, float grams)
 {
     const float hundreds = std::ceil(grams / 100.0f);
-    return FillText(withDecimalComma(hundreds / 10.0f, u"%.1f"), kWeightWidth, u' ', kPadFront);
+    appendPadded(out, withDecimalComma(hundreds / 10.0f, 1), kWeightWidth, kPadFront);
 }
 
 const char16_t* kindLabel(int kind)
@@ -140,23 +160,23 @@ StringC headerOf(const StringC& customerNumber, const Entgeltabrechnung& stateme
     return text;
 }
 
-void addPart(StringC& line, const char16_t* label, int value)
+void addPart(TextBuffer& line, const char16_t* label, int value)
 {
     if (value > 0)
-        line += StringC(label) + number(value) + StringC(u"  ");
+        line.append(label).append(number(value).view()).append(u"  ");
 }
 
 // The stacks that carry other pallets, bottom first; a pallet on a place of its own is no stack.
-StringC stackText(const PalettenStellplaetze& stacks)
+TextBuffer stackText(const PalettenStellplaetze& stacks)
 {
-    StringC text;
+    TextBuffer text;
     for (int i = 0; i < stacks.count(); ++i) {
         const PalettenStaple& stack = stacks[i];
         if (stack.count() < 2)
             continue;
         text += u"\n";
         for (int j = 0; j < stack.count(); ++j)
-            text += StringC(u"PALETTE ID ") + stack[j].ID + StringC(u"\n");
+            text.append(u"PALETTE ID ").append(stack[j].ID.view()).append(u"\n");
         text += u"==============\n";
     }
     return text;
@@ -176,25 +196,38 @@ int Paketierung::palettenAnzahl() const
 
 StringC Paketierung::PaketierungPrintOut(int depth) const
 {
-    StringC text(u' ', depth > 0 ? depth : 0);
-    text += kindLabel(Art);
+    TextBuffer text;
+    printInto(text, depth);
+    return StringC(text);
+}
+
+void Paketierung::printInto(std::u16string& out, int depth) const
+{
+    if (depth > 0)
+        out.append(static_cast<std::size_t>(depth), u' ');
+    out += kindLabel(Art);
     if (ID.is_used())
-        text += FillText(ID, kIdWidth, u' ', kPadFront);
-    text += u"  ";
-    text += accuracyLabel(Genauigkeit);
-    text += FillText(Einteilung, kDivisionWidth, u' ', kPadBehind);
-    text += StringC(u"  BRUTTOGEW.: ") + weightText(Gewicht) + StringC(u"kg");
-    if (Kinder.count() > 0)
-        text += StringC(u"  ANZ. BEH./BUNDE: ") + number(Kinder.count());
-    else
-        text += StringC(u"  SENDNR: ") + FillText(number(Von), kShipmentNumberWidth, u' ', kPadFront) +
-                StringC(u" - ") + FillText(number(Bis), kShipmentNumberWidth, u' ', kPadFront);
-    text += u"\n";
+        appendPadded(out, ID, kIdWidth, kPadFront);
+    out += u"  ";
+    out += accuracyLabel(Genauigkeit);
+    appendPadded(out, Einteilung, kDivisionWidth, kPadBehind);
+    out += u"  BRUTTOGEW.: ";
+    appendWeight(out, Gewicht);
+    out += u"kg";
+    if (Kinder.count() > 0) {
+        out += u"  ANZ. BEH./BUNDE: ";
+        out += number(Kinder.count()).view();
+    } else {
+        out += u"  SENDNR: ";
+        appendPadded(out, number(Von), kShipmentNumberWidth, kPadFront);
+        out += u" - ";
+        appendPadded(out, number(Bis), kShipmentNumberWidth, kPadFront);
+    }
+    out += u"\n";
     for (int i = 0; i < Kinder.count(); ++i)
-        text += Kinder[i].PaketierungPrintOut(depth + 1);
+        Kinder[i].printInto(out, depth + 1);
     if (Kinder.count() > 0)
-        text += u"\n";
-    return text;
+        out += u"\n";
 }
 
 StringC Paketierung::PaketierungProtokoll(const StringC& customerNumber, const Entgeltabrechnung& statement,
@@ -203,7 +236,7 @@ StringC Paketierung::PaketierungProtokoll(const StringC& customerNumber, const E
     if (Kinder.count() == 0)
         return StringC();
     const Parties parties = partiesOf(statement);
-    StringC report = headerOf(customerNumber, statement, plan, parties);
+    TextBuffer report(headerOf(customerNumber, statement, plan, parties).view());
 
     // The node's own kind counts as one unit; the other kinds are counted below it.
     int pallets = 0;
@@ -222,27 +255,28 @@ StringC Paketierung::PaketierungProtokoll(const StringC& customerNumber, const E
     else if (Art == kBund)
         bundles = 1;
     const float weight = getGesamtgewicht();
-    StringC totals;
-    addPart(totals, u"PALETTEN: ", pallets);
-    addPart(totals, u"BEHAELTER: ", containers);
-    addPart(totals, u"BUNDE: ", bundles);
-    addPart(totals, u"SENDUNGEN: ", getAnzahlSendungen());
-    if (weight > 0)
-        totals += StringC(u"BRUTTOGEW.: ") + weightText(weight) + StringC(u"kg");
+    addPart(report, u"PALETTEN: ", pallets);
+    addPart(report, u"BEHAELTER: ", containers);
+    addPart(report, u"BUNDE: ", bundles);
+    addPart(report, u"SENDUNGEN: ", getAnzahlSendungen());
+    if (weight > 0) {
+        report += u"BRUTTOGEW.: ";
+        appendWeight(report, weight);
+        report += u"kg";
+    }
     if (pallets > 0 || containers > 0 || bundles > 0 || weight > kKnownWeight)
-        totals += u"\n\n";
-    report += totals;
+        report += u"\n\n";
 
     for (int i = 0; i < Kinder.count(); ++i)
-        report += Kinder[i].PaketierungPrintOut(0);
+        Kinder[i].printInto(report, 0);
 
     PalettenStellplaetze singles;
     PalettenStellplaetze stacks;
     bildeStapel(singles, stacks);
-    const StringC stacked = stackText(stacks);
-    if (stacked.is_used())
-        report += StringC(u"\nPALETTENSTAPEL:\n") + stacked;
-    return report;
+    const TextBuffer stacked = stackText(stacks);
+    if (!stacked.empty())
+        report.append(u"\nPALETTENSTAPEL:\n").append(stacked);
+    return StringC(report);
 }
 
 void Paketierung::PalettenLeitzettel(JFStatementList& list, const StringC& customerNumber,
@@ -273,7 +307,7 @@ void Paketierung::PalettenLeitzettel(JFStatementList& list, const StringC& custo
         label.AddVarAsFIELD(StringC(u"EINTEILUNG"), pallet.Einteilung.is_used() ? pallet.Einteilung
                                                                                  : StringC(u"0-9"));
         label.AddVarAsFIELD(StringC(u"AMNUMMER"), customerNumber + StringC(u"-") + statement.Nachrichtenreferenz);
-        label.AddVarAsFIELD(StringC(u"BRUTTOGEWICHT"), withDecimalComma(pallet.Gewicht / 1000.0f, u"%.2f"));
+        label.AddVarAsFIELD(StringC(u"BRUTTOGEWICHT"), withDecimalComma(pallet.Gewicht / 1000.0f, 2));
         label.AddVarAsFIELD(StringC(u"ANZAHLBEHAELTERBUNDE"), number(units));
         label.AddVarAsFIELD(StringC(u"ANZAHLSENDUNGEN"), number(pallet.getAnzahlSendungen()));
         label.AddVarAsFIELD(StringC(u"ERSTELLER"), GLProgrammVersionVom);
