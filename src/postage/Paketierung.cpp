@@ -148,12 +148,20 @@ class BlockLines
     void weight(const std::string& indent, float grams)
     {
         const BytestringC bytes = storeWeight(grams).to_UTF8();
-        begin(indent, "GEWICHT").append(bytes.c_str(), static_cast<std::size_t>(bytes.length())).push_back('\n');
+        begin(indent, "GEWICHT")
+            .append(bytes.c_str(), static_cast<std::size_t>(bytes.length()))
+            .push_back('\n');
     }
-    void line(const std::string& indent, const char* text) { out_.append(indent).append(text).push_back('\n'); }
+    void line(const std::string& indent, const char* text)
+    {
+        out_.append(indent).append(text).push_back('\n');
+    }
 
   private:
-    std::string& begin(const std::string& indent, const char* key) { return out_.append(indent).append(key).append(" "); }
+    std::string& begin(const std::string& indent, const char* key)
+    {
+        return out_.append(indent).append(key).append(" ");
+    }
 
     std::string& out_;
 };
@@ -174,34 +182,33 @@ const Paketierung& Paketierung::von(const Versandplan& plan)
 
 // --- counting ---
 
+int Paketierung::summeDerKinder(int (Paketierung::*count)(int) const, int level) const
+{
+    long long sum = 0;
+    for (int i = 0; i < Kinder.count(); ++i)
+        sum += (Kinder[i].*count)(level);
+    return clampToInt(sum);
+}
+
 int Paketierung::getAnzahlPaletten(int level) const
 {
     if (Art == kPalette)
         return passt(level) ? 1 : 0;
-    long long count = 0;
-    for (int i = 0; i < Kinder.count(); ++i)
-        count += Kinder[i].getAnzahlPaletten(level);
-    return clampToInt(count);
+    return summeDerKinder(&Paketierung::getAnzahlPaletten, level);
 }
 
 int Paketierung::getAnzahlBehaelter(int level) const
 {
     if (Art == kBehaelter)
         return passt(level) ? 1 : 0;
-    long long count = 0;
-    for (int i = 0; i < Kinder.count(); ++i)
-        count += Kinder[i].getAnzahlBehaelter(level);
-    return clampToInt(count);
+    return summeDerKinder(&Paketierung::getAnzahlBehaelter, level);
 }
 
 int Paketierung::getAnzahlBunde(int level) const
 {
     if (Art == kBund)
         return passt(level) ? 1 : 0;
-    long long count = 0;
-    for (int i = 0; i < Kinder.count(); ++i)
-        count += Kinder[i].getAnzahlBunde(level);
-    return clampToInt(count);
+    return summeDerKinder(&Paketierung::getAnzahlBunde, level);
 }
 
 int Paketierung::getAnzahlSendungen() const
@@ -218,30 +225,21 @@ int Paketierung::getAnzahlSendungenBehaelter(int level) const
 {
     if (Art == kBehaelter)
         return passt(level) ? eigeneSendungen() : 0;
-    long long count = 0;
-    for (int i = 0; i < Kinder.count(); ++i)
-        count += Kinder[i].getAnzahlSendungenBehaelter(level);
-    return clampToInt(count);
+    return summeDerKinder(&Paketierung::getAnzahlSendungenBehaelter, level);
 }
 
 int Paketierung::getAnzahlSendungenBunde(int level) const
 {
     if (Art == kBund)
         return passt(level) ? eigeneSendungen() : 0;
-    long long count = 0;
-    for (int i = 0; i < Kinder.count(); ++i)
-        count += Kinder[i].getAnzahlSendungenBunde(level);
-    return clampToInt(count);
+    return summeDerKinder(&Paketierung::getAnzahlSendungenBunde, level);
 }
 
 int Paketierung::getAnzahlSendungenPaletten(int level) const
 {
     if (Art == kPalette)
         return passt(level) ? sendungenAufPalette() : 0;
-    long long count = 0;
-    for (int i = 0; i < Kinder.count(); ++i)
-        count += Kinder[i].getAnzahlSendungenPaletten(level);
-    return clampToInt(count);
+    return summeDerKinder(&Paketierung::getAnzahlSendungenPaletten, level);
 }
 
 // A container counts its own range and the bundles in it; another unit counts the containers and
@@ -336,8 +334,8 @@ void Paketierung::readBlock(LineReaderC& reader, int depth)
         const std::u16string_view text = trimmed(line.view());
         const std::size_t blank = text.find(u' ');
         const Key key = keyOf(text.substr(0, blank));
-        const std::u16string_view rest = blank == std::u16string_view::npos ? std::u16string_view()
-                                                                            : trimmed(text.substr(blank + 1));
+        const std::u16string_view rest =
+            blank == std::u16string_view::npos ? std::u16string_view() : trimmed(text.substr(blank + 1));
         value = StringC(rest);
         switch (key) {
         case Key::Art:

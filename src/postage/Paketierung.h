@@ -85,6 +85,7 @@ class Paketierung : public PaketierungsBaumC
     bool passt(int level) const { return level == kJedeGenauigkeit || level == Genauigkeit; }
     int eigeneSendungen() const;
     int sendungenAufPalette() const;
+    int summeDerKinder(int (Paketierung::*count)(int) const, int level) const;
     void readBlock(LineReaderC& reader, int depth);
     void writeLines(std::string& out, const std::string& indent) const;
     void printInto(std::u16string& out, int depth) const;

@@ -141,13 +141,15 @@ StringC headerOf(const StringC& customerNumber, const Entgeltabrechnung& stateme
 {
     StringC text(u"KUNDENNUMMER ABSENDER: ");
     text += parties.mandant.KundenNrAbsender + StringC(u"\n");
-    text += StringC(u"ANSCHRIFT ABSENDER: ") + parties.mandant.AbsenderAdresse.asString(true) + StringC(u"\n\n");
+    text +=
+        StringC(u"ANSCHRIFT ABSENDER: ") + parties.mandant.AbsenderAdresse.asString(true) + StringC(u"\n\n");
     text += StringC(u"KUNDENNUMMER EINLIEFERER: ") + parties.inducer.ID + StringC(u"\n");
     text += StringC(u"ANSCHRIFT EINLIEFERER: ") + parties.inducer.Adresse.asString(true) + StringC(u"\n\n");
-    text += StringC(u"DV-BEARBEITUNGSTAG: ") + statement.DVBearbeitungstag + StringC(u"     EINLIEFERUNGSTAG: ") +
-            statement.Einlieferungstag + StringC(u"\n\n");
+    text += StringC(u"DV-BEARBEITUNGSTAG: ") + statement.DVBearbeitungstag +
+            StringC(u"     EINLIEFERUNGSTAG: ") + statement.Einlieferungstag + StringC(u"\n\n");
     if (statement.Nachrichtenreferenz.is_used())
-        text += StringC(u"AM.AUFTRAGSNUMMER: ") + customerNumber + StringC(u"-") + statement.Nachrichtenreferenz;
+        text +=
+            StringC(u"AM.AUFTRAGSNUMMER: ") + customerNumber + StringC(u"-") + statement.Nachrichtenreferenz;
     text += u"\n\n";
     text += u"PROTOKOLL ZUR PAKETIERUNG DES VERSANDPLANS\n";
     text += u"ZUM EINLIEFERUNGSBELEG ";
@@ -304,9 +306,10 @@ void Paketierung::PalettenLeitzettel(JFStatementList& list, const StringC& custo
         label.AddVarAsFIELD(StringC(u"PALETTENNR"), pallet.ID);
         label.AddVarAsFIELD(StringC(u"ANZAHLPALETTEN"), pallets);
         label.AddVarAsFIELD(StringC(u"SENDUNGSART"), StringC(kLabelShipmentType));
-        label.AddVarAsFIELD(StringC(u"EINTEILUNG"), pallet.Einteilung.is_used() ? pallet.Einteilung
-                                                                                 : StringC(u"0-9"));
-        label.AddVarAsFIELD(StringC(u"AMNUMMER"), customerNumber + StringC(u"-") + statement.Nachrichtenreferenz);
+        label.AddVarAsFIELD(StringC(u"EINTEILUNG"),
+                            pallet.Einteilung.is_used() ? pallet.Einteilung : StringC(u"0-9"));
+        label.AddVarAsFIELD(StringC(u"AMNUMMER"),
+                            customerNumber + StringC(u"-") + statement.Nachrichtenreferenz);
         label.AddVarAsFIELD(StringC(u"BRUTTOGEWICHT"), withDecimalComma(pallet.Gewicht / 1000.0f, 2));
         label.AddVarAsFIELD(StringC(u"ANZAHLBEHAELTERBUNDE"), number(units));
         label.AddVarAsFIELD(StringC(u"ANZAHLSENDUNGEN"), number(pallet.getAnzahlSendungen()));

@@ -65,7 +65,8 @@ class ReachableHeights
         for (; at >= 0; --at) {
             const std::uint64_t word = words_[static_cast<std::size_t>(at / kBits)];
             const unsigned bit = static_cast<unsigned>(at % kBits);
-            const std::uint64_t below = bit == kBits - 1 ? word : word & ((std::uint64_t{1} << (bit + 1)) - 1);
+            const std::uint64_t below =
+                bit == kBits - 1 ? word : word & ((std::uint64_t{1} << (bit + 1)) - 1);
             if (below != 0)
                 return at - bit + (kBits - 1 - __builtin_clzll(below));
             at -= bit; // the rest of this word is empty

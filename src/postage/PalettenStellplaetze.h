@@ -35,7 +35,10 @@ class PalettenStaple : public ListT<PalettenStapleEintrag>
 
     // The sum of the pallets' heights.
     int getHoehe() const;
-    void Add(const StringC& id, int hoehe) { AddAsPointer(std::make_unique<PalettenStapleEintrag>(id, hoehe)); }
+    void Add(const StringC& id, int hoehe)
+    {
+        AddAsPointer(std::make_unique<PalettenStapleEintrag>(id, hoehe));
+    }
 
     // Empty stacks sort before the others; stacks that hold pallets are all equal.
     bool operator<(const PalettenStaple& other) const { return count() == 0 && other.count() > 0; }

@@ -27,8 +27,8 @@ DecimalFloat discount(int count, float rate, const DecimalFloat& postage)
 {
     char text[64];
     const std::to_chars_result written = std::to_chars(text, text + sizeof text, rate);
-    return DecimalFloat(static_cast<long double>(count)) * DecimalFloat(StringC(std::string(text, written.ptr))) *
-           postage;
+    return DecimalFloat(static_cast<long double>(count)) *
+           DecimalFloat(StringC(std::string(text, written.ptr))) * postage;
 }
 
 // Two counts of one level; a damaged store's ranges must not overflow them.
@@ -49,7 +49,8 @@ float reachedRate(int firstCount, float firstRate, int secondCount, float second
 
 } // namespace
 
-void dp_InfoPostVorsortierungErgebniseC::set(const Versandplan& plan, const AbrechnungsPreis& price, int topUp)
+void dp_InfoPostVorsortierungErgebniseC::set(const Versandplan& plan, const AbrechnungsPreis& price,
+                                             int topUp)
 {
     const Paketierung& packing = Paketierung::von(plan);
     const int byPostcode =
@@ -61,20 +62,21 @@ void dp_InfoPostVorsortierungErgebniseC::set(const Versandplan& plan, const Abre
     const DecimalFloat& postage = price.Entgelt;
 
     using Entry = dp_InfoPostVorsortierungErgebnisC;
-    append(Entry::kBehaelterUndBunde, plan.VorsortBehaelterPLZCode, byPostcode, price.ProzentVorsortBehaelterPLZ,
-           kPostcode, postage);
+    append(Entry::kBehaelterUndBunde, plan.VorsortBehaelterPLZCode, byPostcode,
+           price.ProzentVorsortBehaelterPLZ, kPostcode, postage);
     append(Entry::kBehaelterUndBunde, plan.VorsortBehaelterLRCode, byRegion, price.ProzentVorsortBehaelterLR,
            kRoutingRegion, postage);
     append(Entry::kPaletten, plan.VorsortPaletteLRCode, palletsByRegion, price.ProzentVorsortPaletteLR,
            kRoutingRegion, postage);
-    append(Entry::kPaletten, plan.VorsortPaletteLZCode, palletsByZone, price.ProzentVorsortPaletteLZ, kRoutingZone,
-           postage);
+    append(Entry::kPaletten, plan.VorsortPaletteLZCode, palletsByZone, price.ProzentVorsortPaletteLZ,
+           kRoutingZone, postage);
     if (topUp < 1)
         return;
     // Topped-up pieces travel with the plan, so they earn the best container and pallet rates it reached.
     const float rate =
         reachedRate(byPostcode, price.ProzentVorsortBehaelterPLZ, byRegion, price.ProzentVorsortBehaelterLR) +
-        reachedRate(palletsByRegion, price.ProzentVorsortPaletteLR, palletsByZone, price.ProzentVorsortPaletteLZ);
+        reachedRate(palletsByRegion, price.ProzentVorsortPaletteLR, palletsByZone,
+                    price.ProzentVorsortPaletteLZ);
     Entry& entry = AddNew();
     entry.Art = Entry::kAufzahlung;
     entry.Anzahl = topUp;
@@ -83,7 +85,7 @@ void dp_InfoPostVorsortierungErgebniseC::set(const Versandplan& plan, const Abre
 }
 
 void dp_InfoPostVorsortierungErgebniseC::append(int kind, int productCode, int count, float rate, int level,
-                                                 const DecimalFloat& postage)
+                                                const DecimalFloat& postage)
 {
     if (count == 0)
         return;
@@ -97,7 +99,8 @@ void dp_InfoPostVorsortierungErgebniseC::append(int kind, int productCode, int c
 }
 
 void dp_InfoPostVorsortierungErgebniseC::set(const SendungenSortierung& node, float rateContainersLR,
-                                              float rateContainersPLZ, float ratePalletsLR, float ratePalletsLZ)
+                                             float rateContainersPLZ, float ratePalletsLR,
+                                             float ratePalletsLZ)
 {
     for (int i = 0; i < node.Kinder.count(); ++i)
         set(node.Kinder[i], rateContainersLR, rateContainersPLZ, ratePalletsLR, ratePalletsLZ);
@@ -120,7 +123,8 @@ void dp_InfoPostVorsortierungErgebniseC::set(const SendungenSortierung& node, fl
     }
 }
 
-dp_InfoPostVorsortierungErgebnisC& dp_InfoPostVorsortierungErgebniseC::entryFor(int kind, int level, float rate)
+dp_InfoPostVorsortierungErgebnisC& dp_InfoPostVorsortierungErgebniseC::entryFor(int kind, int level,
+                                                                                float rate)
 {
     for (int i = 0; i < count(); ++i)
         if ((*this)[i].Art == kind && (*this)[i].Genauigkeit == level)

@@ -67,10 +67,11 @@ std::string signature(const Paketierung& node)
     const bool kept = node.Art != Paketierung::kKeine;
     const auto positive = [&](int value) { return kept && value > 0 ? value : 0; };
     const std::uint32_t weight = kept && node.Gewicht > 0 ? std::bit_cast<std::uint32_t>(node.Gewicht) : 0;
-    std::string text = "(" + std::to_string(node.Art) + "," + std::to_string(positive(node.Genauigkeit)) + "," +
-                       std::to_string(weight) + "," + std::to_string(positive(node.Hoehe)) + "," +
-                       std::to_string(positive(node.IstStapelbar)) + "," + std::to_string(kept ? node.Von : 0) +
-                       "," + std::to_string(kept && node.Bis > 0 ? node.Bis : -1);
+    std::string text = "(" + std::to_string(node.Art) + "," + std::to_string(positive(node.Genauigkeit)) +
+                       "," + std::to_string(weight) + "," + std::to_string(positive(node.Hoehe)) + "," +
+                       std::to_string(positive(node.IstStapelbar)) + "," +
+                       std::to_string(kept ? node.Von : 0) + "," +
+                       std::to_string(kept && node.Bis > 0 ? node.Bis : -1);
     for (int i = 0; i < node.Kinder.count(); ++i)
         text += signature(node.Kinder[i]);
     return text + ")";

@@ -142,7 +142,8 @@ TEST_F(PackingReportTest, WeightsAreRoundedUpToTheNextHundredGrams)
     };
     for (const Row& row : rows) {
         Paketierung parent;
-        const std::string line = utf8(addNode(parent, Paketierung::kBund, 0, u"", row.grams).PaketierungPrintOut(0));
+        const std::string line =
+            utf8(addNode(parent, Paketierung::kBund, 0, u"", row.grams).PaketierungPrintOut(0));
         EXPECT_NE(line.find(std::string("  BRUTTOGEW.: ") + row.text + "kg  "), std::string::npos)
             << row.grams << ": " << line;
     }
@@ -196,9 +197,10 @@ TEST_F(PackingReportTest, TheTitleAndTotalsFollowTheStatementAndTheNode)
     // The node asked counts as one unit of its own kind; a pallet alone carries no stack.
     const Paketierung root = threePallets();
     const std::string onePallet = report(root.Kinder[0]);
-    EXPECT_NE(onePallet.find("\n\nPALETTEN: 1  BEHAELTER: 1  BUNDE: 1  SENDUNGEN: 300  BRUTTOGEW.: 250,0kg\n\n"
-                             "BEHAELTER  PLZ 12345"),
-              std::string::npos)
+    EXPECT_NE(
+        onePallet.find("\n\nPALETTEN: 1  BEHAELTER: 1  BUNDE: 1  SENDUNGEN: 300  BRUTTOGEW.: 250,0kg\n\n"
+                       "BEHAELTER  PLZ 12345"),
+        std::string::npos)
         << onePallet;
     Paketierung base;
     addPallet(base, u"1", 0, u"", 0, 1000, 1);
@@ -227,17 +229,18 @@ TEST_F(PackingReportTest, EachPalletGetsALabelWithItsFourteenFields)
     ASSERT_EQ(list.positions.Size(), 3);
     const std::string creator = "ERSTELLER=" + utf8(GLProgrammVersionVom);
     const std::vector<std::vector<std::string>> expected = {
-        {"ABSENDER=Absender GmbH", "EKPABSENDER=5012345678", "EINLIEFERER=Einlieferer AG", "EKPEINLIEFERER=E1",
-         "AKTION=Fruehjahr", "PALETTENNR=7", "ANZAHLPALETTEN=3", "SENDUNGSART=DIALOGPOST", "EINTEILUNG=12",
-         "AMNUMMER=5099999999-42", "BRUTTOGEWICHT=250,00", "ANZAHLBEHAELTERBUNDE=2", "ANZAHLSENDUNGEN=300",
-         creator},
-        {"ABSENDER=Absender GmbH", "EKPABSENDER=5012345678", "EINLIEFERER=Einlieferer AG", "EKPEINLIEFERER=E1",
-         "AKTION=Fruehjahr", "PALETTENNR=8", "ANZAHLPALETTEN=3", "SENDUNGSART=DIALOGPOST", "EINTEILUNG=1",
-         "AMNUMMER=5099999999-42", "BRUTTOGEWICHT=123,46", "ANZAHLBEHAELTERBUNDE=1", "ANZAHLSENDUNGEN=100",
-         creator},
-        {"ABSENDER=Absender GmbH", "EKPABSENDER=5012345678", "EINLIEFERER=Einlieferer AG", "EKPEINLIEFERER=E1",
-         "AKTION=Fruehjahr", "PALETTENNR=9", "ANZAHLPALETTEN=3", "SENDUNGSART=DIALOGPOST", "EINTEILUNG=0-9",
-         "AMNUMMER=5099999999-42", "BRUTTOGEWICHT=0,00", "ANZAHLBEHAELTERBUNDE=1", "ANZAHLSENDUNGEN=10", creator},
+        {"ABSENDER=Absender GmbH", "EKPABSENDER=5012345678", "EINLIEFERER=Einlieferer AG",
+         "EKPEINLIEFERER=E1", "AKTION=Fruehjahr", "PALETTENNR=7", "ANZAHLPALETTEN=3",
+         "SENDUNGSART=DIALOGPOST", "EINTEILUNG=12", "AMNUMMER=5099999999-42", "BRUTTOGEWICHT=250,00",
+         "ANZAHLBEHAELTERBUNDE=2", "ANZAHLSENDUNGEN=300", creator},
+        {"ABSENDER=Absender GmbH", "EKPABSENDER=5012345678", "EINLIEFERER=Einlieferer AG",
+         "EKPEINLIEFERER=E1", "AKTION=Fruehjahr", "PALETTENNR=8", "ANZAHLPALETTEN=3",
+         "SENDUNGSART=DIALOGPOST", "EINTEILUNG=1", "AMNUMMER=5099999999-42", "BRUTTOGEWICHT=123,46",
+         "ANZAHLBEHAELTERBUNDE=1", "ANZAHLSENDUNGEN=100", creator},
+        {"ABSENDER=Absender GmbH", "EKPABSENDER=5012345678", "EINLIEFERER=Einlieferer AG",
+         "EKPEINLIEFERER=E1", "AKTION=Fruehjahr", "PALETTENNR=9", "ANZAHLPALETTEN=3",
+         "SENDUNGSART=DIALOGPOST", "EINTEILUNG=0-9", "AMNUMMER=5099999999-42", "BRUTTOGEWICHT=0,00",
+         "ANZAHLBEHAELTERBUNDE=1", "ANZAHLSENDUNGEN=10", creator},
     };
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(utf8(list.positions[i].name), "PALETTENLEITZETTEL");

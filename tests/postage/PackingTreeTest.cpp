@@ -473,8 +473,7 @@ TEST_F(PackingTreeTest, WeightsReadBackAsTheyWereWritten)
         Paketierung parent;
         addNode(parent, Paketierung::kPalette).Gewicht = weight;
         const Paketierung root = read(body(writtenTree(parent)));
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(root.Kinder[0].Gewicht),
-                  std::bit_cast<std::uint32_t>(weight));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(root.Kinder[0].Gewicht), std::bit_cast<std::uint32_t>(weight));
     }
     Paketierung parent;
     addNode(parent, Paketierung::kPalette).Gewicht = 1234567.0f;
@@ -503,7 +502,8 @@ TEST_F(PackingTreeTest, ALineTheBlockDoesNotKnowEndsTheRun)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        run_.expectRunEnds([&] { read(row.block); }, -380, "Unerlaubte Zeile im Paketierung-Objekt gefunden.");
+        run_.expectRunEnds([&] { read(row.block); }, -380,
+                           "Unerlaubte Zeile im Paketierung-Objekt gefunden.");
     }
     // Sixteen levels are read.
     Paketierung deepest = read(nested.substr(std::string("PAKETIERUNG {\n").size()));

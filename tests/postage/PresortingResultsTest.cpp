@@ -25,9 +25,9 @@ std::string describe(const dp_InfoPostVorsortierungErgebniseC& results)
         const dp_InfoPostVorsortierungErgebnisC& entry = results[i];
         char rate[32];
         std::snprintf(rate, sizeof rate, "%g", static_cast<double>(entry.Rabattsatz) * 100);
-        text += (i > 0 ? " " : "") + std::to_string(entry.Art) + "/" + std::to_string(entry.ProduktCode) + "/" +
-                std::to_string(entry.Anzahl) + "/" + rate + "%/" + std::to_string(entry.Genauigkeit) + "=" +
-                entry.Betrag.toString().toStdUtf8String();
+        text += (i > 0 ? " " : "") + std::to_string(entry.Art) + "/" + std::to_string(entry.ProduktCode) +
+                "/" + std::to_string(entry.Anzahl) + "/" + rate + "%/" + std::to_string(entry.Genauigkeit) +
+                "=" + entry.Betrag.toString().toStdUtf8String();
     }
     return text;
 }
