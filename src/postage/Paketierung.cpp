@@ -336,7 +336,7 @@ void Paketierung::readBlock(LineReaderC& reader, int depth)
         const Key key = keyOf(text.substr(0, blank));
         const std::u16string_view rest =
             blank == std::u16string_view::npos ? std::u16string_view() : trimmed(text.substr(blank + 1));
-        value = StringC(rest);
+        value.assign(rest.data(), static_cast<int>(rest.size()));
         switch (key) {
         case Key::Art:
             node.Art = kindOf(rest, node.Art);
