@@ -12,5 +12,7 @@ inline constexpr char16_t kInterfacePath[] = u":OrderManagement/OrderManagement/
 inline constexpr char16_t GLKundenSoftware[] = u"KESTROVANE.01";
 inline constexpr char16_t GLKundenSoftwareVersion[] = u"15";
 inline constexpr char16_t GLKundenSoftwareFreigabe[] = u"2022-12-21";
+// The same identity as the receipts and pallet labels print it.
+inline constexpr char16_t GLProgrammVersionVom[] = u"KESTROVANE.01, VERSION 15 VOM 21.12.2022";
 
 } // namespace order_management

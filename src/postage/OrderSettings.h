@@ -23,7 +23,7 @@ struct OrderSettingsC
     StringC GLKundenSoftwareVersion{order_management::GLKundenSoftwareVersion};
     StringC GLKundenSoftwareFreigabe{order_management::GLKundenSoftwareFreigabe};
     // The program line of the posting receipts.
-    StringC GLProgrammVersionVom{u"KESTROVANE.01, VERSION 15 VOM 21.12.2022"};
+    StringC GLProgrammVersionVom{order_management::GLProgrammVersionVom};
 
     // Back to the defaults. For tests.
     void reset() { *this = OrderSettingsC(); }

@@ -10,10 +10,11 @@
 #include "postage/Entgeltabrechnung.h"
 #include "postage/KonsolVertragspartnerC.h"
 #include "postage/Mandanten.h"
-#include "postage/OrderPackingView.h"
 #include "postage/OrderSettings.h"
 #include "postage/OrderXmlElements.h"
+#include "postage/Paketierung.h"
 #include "postage/PostageState.h"
+#include "postage/dp_InfoPostVorsortierungErgebniseC.h"
 #include "postage/Versandplan.h"
 
 using namespace order_xml;
@@ -133,22 +134,6 @@ void addDiscountItem(XML_Bit& shipmentItem, int& itemID, int consolidator, const
     const KonsolidiererC& partner = GlKonsolVertragspartner[consolidator];
     if (count >= required && partner.TeilleistungenAnmelden && !partner.Extern && discountCode > 0)
         addProductItem(shipmentItem, itemID, number(discountCode));
-}
-
-const OrderPackingView* packingOf(const Versandplan& plan)
-{
-    const PaketierungsBaumC* tree = plan.Paketierung.get();
-    if (!tree)
-        return nullptr;
-    const auto* view = dynamic_cast<const OrderPackingView*>(tree);
-    if (!view)
-        SysLog.Exit2(
-            kNotSupportedExitCode,
-            StringC(u"the packing tree of shipment plan '%1%' in the order XML is not supported yet"),
-            StringC(u"Der Paketierungsbaum des Versandplans '%1%' im Auftrags-XML wird noch nicht "
-                    u"unterstuetzt"),
-            number(plan.VersandplanID), StringC(), StringC(), StringC());
-    return view;
 }
 
 } // namespace
@@ -284,24 +269,14 @@ void Versandplan::buildShipmentItemInfopostInland(XML_Bit& request, StringC& num
     addDivisionDestination(shipment, Einteilungen, true);
 
     addProductItem(shipmentItem, itemID, number(ProduktCode));
-    if (const OrderPackingView* packing = packingOf(*this)) {
-        // The presorting discounts, in the order of the presorting results: postcode and routing-region
-        // containers, then routing-region and routing-zone pallets.
-        const struct
-        {
-            OrderPackingView::PieceKind kind;
-            int level;
-            int code;
-        } presorts[] = {{OrderPackingView::ContainersAndBundles, 5, VorsortBehaelterPLZCode},
-                        {OrderPackingView::ContainersAndBundles, 2, VorsortBehaelterLRCode},
-                        {OrderPackingView::Pallets, 2, VorsortPaletteLRCode},
-                        {OrderPackingView::Pallets, 1, VorsortPaletteLZCode}};
-        for (const auto& presort : presorts) {
-            const int pieces = packing->presortedPieces(presort.kind, presort.level);
-            if (pieces > 0)
-                addReferenceItem(shipmentItem, itemID, ShipmentID, pieces, number(presort.code));
-        }
-    }
+    // The presorting discounts, in the order of the presorting results: postcode and routing-region
+    // containers, then routing-region and routing-zone pallets.
+    dp_InfoPostVorsortierungErgebniseC presorting;
+    presorting.set(*this, price, 0);
+    for (int i = 0; i < presorting.count(); ++i)
+        if (presorting[i].Art != dp_InfoPostVorsortierungErgebnisC::kAufzahlung)
+            addReferenceItem(shipmentItem, itemID, ShipmentID, presorting[i].Anzahl,
+                             number(presorting[i].ProduktCode));
     addProductItem(shipmentItem, itemID, OrderSettings.ProduktnummerSendung);
 
     const int inducerIndex = GlEinliefererList.find(statement.Einlieferer);
@@ -351,20 +326,24 @@ void Versandplan::buildShipmentItemBriefpostAusland(XML_Bit& request, StringC& n
 
 void Versandplan::buildPackaging(XML_Bit& request, Entgeltabrechnung& statement)
 {
-    const OrderPackingView* packing = packingOf(*this);
-    if (!packing || packing->palletCount() == 0)
+    const ::Paketierung& packing = ::Paketierung::von(*this);
+    const int pallets = packing.getAnzahlPaletten(::Paketierung::kJedeGenauigkeit);
+    if (pallets == 0)
         return;
     XML_Bit& packaging = add(request, u"Packaging");
-    add(packaging, u"SlotQty", number(packing->floorPlaces()));
+    add(packaging, u"SlotQty", number(packing.getAnzahlStellplaetze()));
     add(packaging, u"Type", StringC(u"PAL"));
-    add(packaging, u"Qty", number(packing->palletCount()));
+    add(packaging, u"Qty", number(pallets));
     const StringC format = formatCode(Produkt);
     StringC group(u"BR");
     if (statement.InfoPost != 0)
         group = StringC(u"IP");
     else if (StringC(Sendungsart).to_upper() == u"INFOBRIEF")
         group = StringC(u"IB");
-    for (const OrderPackingView::Pallet& pallet : packing->topLevelPallets()) {
+    for (int i = 0; i < packing.Kinder.count(); ++i) {
+        const ::Paketierung& pallet = packing.Kinder[i];
+        if (pallet.Art != ::Paketierung::kPalette)
+            continue;
         XML_Bit& package = add(packaging, u"Package");
         if (pallet.Einteilung.is_used())
             attribute(package, u"zipDst", pallet.Einteilung);
@@ -372,7 +351,9 @@ void Versandplan::buildPackaging(XML_Bit& request, Entgeltabrechnung& statement)
             attribute(package, u"zipDst", StringC(u"DE"));
         attribute(package, u"stackable", StringC(pallet.IstStapelbar == 2 ? u"true" : u"false"));
         attribute(package, u"type", StringC(u"PAL"));
-        const char16_t* sortMethod = !pallet.HasContainers ? u"BD" : (pallet.HasBundles ? u"MX" : u"BH");
+        const bool containers = pallet.getAnzahlBehaelter(::Paketierung::kJedeGenauigkeit) > 0;
+        const bool bundles = pallet.getAnzahlBunde(::Paketierung::kJedeGenauigkeit) > 0;
+        const char16_t* sortMethod = !containers ? u"BD" : (bundles ? u"MX" : u"BH");
         attribute(package, u"sortMethod", StringC(sortMethod));
         if (format.is_used())
             attribute(package, u"format", format);
@@ -380,6 +361,6 @@ void Versandplan::buildPackaging(XML_Bit& request, Entgeltabrechnung& statement)
         attribute(package, u"packageID", pallet.ID);
         XML_Bit& weight = add(package, u"GWM");
         attribute(weight, u"unit", StringC(u"kg"));
-        attribute(weight, u"value", fixed(pallet.GewichtGramm / 1000.0, 2));
+        attribute(weight, u"value", fixed(pallet.Gewicht / 1000.0, 2));
     }
 }

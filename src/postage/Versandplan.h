@@ -33,7 +33,7 @@ class PaketierungsBaumC
     virtual void write(std::ostream& out, const StringC& indent) const = 0;
 };
 
-// Makes an empty tree (a root without children); registered by the presorting, null until then.
+// Makes an empty tree (a root without children): the packing tree of Paketierung.h, never null.
 using PaketierungsBaumFactory = std::unique_ptr<PaketierungsBaumC> (*)();
 extern PaketierungsBaumFactory GlNewPaketierungsBaum;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "SettlingTesting.h"
-#include "postage/OrderPackingView.h"
+#include "postage/Paketierung.h"
 #include "postage/PostageState.h"
 
 namespace {
@@ -28,33 +28,18 @@ int counterValue(const char16_t* key)
     return 0;
 }
 
-// A packing tree as the presorting leaves it, reduced to what the order reads.
-class FakePackingTree : public PaketierungsBaumC, public OrderPackingView
+// A node of a packing tree: kind, accuracy, division and the range of shipment numbers it holds.
+Paketierung& packingNode(Paketierung& parent, int kind, int accuracy, const char16_t* division, int from,
+                         int to)
 {
-  public:
-    std::unique_ptr<PaketierungsBaumC> clone() const override
-    {
-        return std::make_unique<FakePackingTree>(*this);
-    }
-    void readChild(LineReaderC&) override {}
-    void write(std::ostream&, const StringC&) const override {}
-
-    int palletCount() const override { return pallets; }
-    int floorPlaces() const override { return places; }
-    std::vector<Pallet> topLevelPallets() const override { return top; }
-    int presortedPieces(PieceKind kind, int level) const override
-    {
-        if (kind == ContainersAndBundles)
-            return level == 5 ? containerPieces5 : 0;
-        return level == 1 ? palletPieces1 : 0;
-    }
-
-    int pallets = 0;
-    int places = 0;
-    std::vector<Pallet> top;
-    int containerPieces5 = 0;
-    int palletPieces1 = 0;
-};
+    Paketierung& node = parent.Kinder.AddNew();
+    node.Art = kind;
+    node.Genauigkeit = accuracy;
+    node.Einteilung = StringC(division);
+    node.Von = from;
+    node.Bis = to;
+    return node;
+}
 
 class OrderXmlTest : public SettlingTest
 {
@@ -339,13 +324,20 @@ TEST_F(OrderXmlTest, InfoPostWithPickUpCarriesDimensionsPresortingAndPackaging)
     EinteilungC d = division(7, 1, 30);
     d.PalettenPrez = 3;
     p.Einteilungen.AddAsPointer(new EinteilungC(d));
-    auto tree = std::make_unique<FakePackingTree>();
-    tree->pallets = 2;
-    tree->places = 1;
-    tree->containerPieces5 = 10;
-    tree->palletPieces1 = 20;
-    tree->top.push_back({StringC(u"53"), 2, true, false, 412345.0, StringC(u"P1")});
-    tree->top.push_back({StringC(), 0, true, true, 1000.0, StringC(u"P2")});
+    // A routing-zone pallet with a postcode container and a mixed one, and a mixed pallet with a
+    // container and a bundle: 10 shipments presorted by postcode, 20 on a routing-zone pallet.
+    auto tree = std::make_unique<Paketierung>();
+    Paketierung& zonePallet = packingNode(*tree, Paketierung::kPalette, 1, u"5", 1, 20);
+    zonePallet.IstStapelbar = 2;
+    zonePallet.Gewicht = 412345.0F;
+    zonePallet.ID = StringC(u"P1");
+    packingNode(zonePallet, Paketierung::kBehaelter, 5, u"53111", 1, 10);
+    packingNode(zonePallet, Paketierung::kBehaelter, 0, u"", 11, 20);
+    Paketierung& mixedPallet = packingNode(*tree, Paketierung::kPalette, 0, u"", 21, 30);
+    mixedPallet.Gewicht = 1000.0F;
+    mixedPallet.ID = StringC(u"P2");
+    packingNode(mixedPallet, Paketierung::kBehaelter, 0, u"", 21, 25);
+    packingNode(mixedPallet, Paketierung::kBund, 0, u"", 26, 30);
     p.Paketierung.reset(std::move(tree));
     auto* infoPostPrice = new AbrechnungsPreis;
     infoPostPrice->Sendungsart = StringC(u"INFOPOST");
@@ -430,10 +422,10 @@ TEST_F(OrderXmlTest, InfoPostWithPickUpCarriesDimensionsPresortingAndPackaging)
    </Item>
   </ShipmentItem>
   <Packaging>
-   <SlotQty>1</SlotQty>
+   <SlotQty>2</SlotQty>
    <Type>PAL</Type>
    <Qty>2</Qty>
-   <Package zipDst="53" stackable="true" type="PAL" sortMethod="BH" format="S" productGroup="IP" packageID="P1">
+   <Package zipDst="5" stackable="true" type="PAL" sortMethod="BH" format="S" productGroup="IP" packageID="P1">
     <GWM unit="kg" value="412.35"/>
    </Package>
    <Package zipDst="DE" stackable="false" type="PAL" sortMethod="MX" format="S" productGroup="IP" packageID="P2">
