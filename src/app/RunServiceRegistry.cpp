@@ -21,10 +21,13 @@
 #include "document/PageLayout.h"
 #include "document/RunGlobals.h"
 #include "document/TransPromoSource.h"
+#include "einvoice/CalcEInvoiceFunctions.h"
+#include "einvoice/core/ElectronicInvoiceMaker.h"
 #include "inserter/MaterialsReader.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
+#include "pdfout/RDFElementC.h"
 #include "postage/Entgeltabrechnungen.h"
 #include "postage/PostageConfiguration.h"
 #include "postproc/BrevantisPostProcessor.h"
@@ -76,6 +79,18 @@ void setLocalesLanguage(bool /*german*/)
     SetLocalesLanguage();
 }
 
+// The e-invoice maker: settings and default locale at start-up, the search paths, an invoice per
+// document definition, and the version the PDF metadata reads.
+void registerInvoiceMaker()
+{
+    registerCalcEInvoiceFunctions();
+    RunServices.initializeInvoices = ElectronicInvoiceMaker::initialize;
+    RunServices.setInvoicePaths = ElectronicInvoiceMaker::setPathes;
+    RunServices.createInvoiceDocumentIfAbsent = ElectronicInvoiceMaker::createDocumentIfAbsent;
+    DocumentSteps.deleteInvoiceDocumentIfPresent = ElectronicInvoiceMaker::deleteDocumentIfPresent;
+    RDFSetZFVersionSource(ElectronicInvoiceMaker::getZFVersion);
+}
+
 } // namespace
 
 void registerRunServices()
@@ -84,6 +99,7 @@ void registerRunServices()
     registerCalcTransPromoFunctions();
     registerCalcAddressFunction();
     registerCalcChartTableFunction();
+    registerInvoiceMaker();
     BarcodesIniReader = Read_Barcodes;
     ProductionSplitIniReader = Read_ProductionSplit;
     MaterialsObjectReader = ReadMaterials;
