@@ -80,10 +80,18 @@ TEST(EInvoicePdfaJob, EachDocumentCarriesItsOwnInvoiceInItsPdfA3File)
                  "' | sed -n 's/.*\\/Root \\([0-9]*\\) \\([0-9]*\\) R.*/\\1,\\2/p') '" + pdf + "'"});
         EXPECT_NE(catalog.output.find("/AF ["), std::string::npos) << root.output << catalog.output;
 
-        // The XMP: PDF/A-3b.
+        // The XMP: PDF/A-3b, and the invoice block in the Factur-X namespace.
         const std::string meta = pdfcheck::run({"pdfinfo", "-meta", pdf}).output;
         EXPECT_NE(meta.find("<pdfaid:part>3</pdfaid:part>"), std::string::npos) << meta;
         EXPECT_NE(meta.find("<pdfaid:conformance>B</pdfaid:conformance>"), std::string::npos) << meta;
+        EXPECT_NE(meta.find("xmlns:fx='urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#'"),
+                  std::string::npos)
+            << meta;
+        EXPECT_NE(meta.find("<fx:DocumentFileName>factur-x.xml</fx:DocumentFileName>"), std::string::npos);
+        EXPECT_NE(meta.find("<fx:DocumentType>INVOICE</fx:DocumentType>"), std::string::npos);
+        EXPECT_NE(meta.find("<fx:Version>1.0</fx:Version>"), std::string::npos);
+        EXPECT_NE(meta.find("<fx:ConformanceLevel>EN 16931</fx:ConformanceLevel>"), std::string::npos);
+        EXPECT_NE(meta.find("<pdfaSchema:prefix>fx</pdfaSchema:prefix>"), std::string::npos);
     }
 }
 
