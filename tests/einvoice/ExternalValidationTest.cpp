@@ -59,6 +59,18 @@ TEST(ValidationReportParser, ReadsTheVerdictAndTheReportOrRefusesTheAnswer)
     }
 }
 
+TEST(ValidationReportParser, AReportNestedBeyondAnyReasonIsRefusedNotFollowed)
+{
+    const auto nested = [](size_t depth) {
+        return "{\"valid\": true, \"originReport\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    EXPECT_EQ(ExternalValidationReportParser::parse(nested(200)).Code(), ExternalValidationValid);
+    // Deep enough to exhaust the stack if the details were written from it.
+    const ExternalValidationResult deep = ExternalValidationReportParser::parse(nested(4'000'000));
+    EXPECT_EQ(deep.Code(), ExternalValidationInvalid);
+    EXPECT_EQ(utf8(deep.Details()), "Cannot parse validation report");
+}
+
 class ValidationCall : public ::testing::Test
 {
   protected:

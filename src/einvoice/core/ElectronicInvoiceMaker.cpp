@@ -203,9 +203,7 @@ bool ElectronicInvoiceMaker::setLocale(const StringC& name)
     StringC chosen = name;
     if (chosen.is_null() && pGlLocales != nullptr)
         chosen = pGlLocales->GetDefaultLocale();
-    common().setLocaleS(chosen);
-    if (state().document)
-        state().document->setLocaleName(chosen);
+    setLocaleS(chosen);
     // An unknown name ends the run here, through the locale table.
     if (pGlLocales != nullptr && chosen.is_used())
         pGlLocales->findLocale(chosen);
@@ -215,6 +213,9 @@ bool ElectronicInvoiceMaker::setLocale(const StringC& name)
 void ElectronicInvoiceMaker::setLocaleS(const StringC& name)
 {
     common().setLocaleS(name);
+    // The invoice reads its numbers and dates with the locale of this name from now on.
+    if (state().document)
+        state().document->setLocaleName(name);
 }
 
 StringC ElectronicInvoiceMaker::getLocaleS()
