@@ -1,4 +1,5 @@
-// Every argument is evaluated and stripped of blanks at both ends before the maker is called.
+// The Calc functions over ElectronicInvoiceMaker. Every argument is evaluated and stripped of
+// blanks at both ends before the maker is called.
 //
 // An error of the maker is reported by the error behaviour the script chose with ZUGFERDSETERROR:
 // the run ends with the error number (the start value), or the message is logged as an error or a
@@ -22,8 +23,12 @@ constexpr unsigned kStatusMessage = 0x80;  // STA of "-LMT"
 // A script that calls a function in a way that has no meaning ends like any control-file error.
 constexpr int kScriptError = -104;
 
-const StringC kNone;
+// Texts of the invoice and of the service go to the log as the one argument of the text "%1%",
+// the other arguments being their own placeholders, so that no "%n%" in them is replaced.
 const StringC kWhole(u"%1%");
+const StringC kKeep2(u"%2%");
+const StringC kKeep3(u"%3%");
+const StringC kKeep4(u"%4%");
 
 constexpr char16_t const* kValidatePrefix = u"ZUGFERDVALIDATEEXT: ";
 
@@ -45,13 +50,13 @@ ListT<StringC> strippedArguments(CalcCall& call)
 
 void logStatus(const StringC& text)
 {
-    SysLog.Log(kStatusMessage, kWhole, text, kNone, kNone, kNone);
+    SysLog.Log(kStatusMessage, kWhole, text, kKeep2, kKeep3, kKeep4);
 }
 
 [[noreturn]] void endScript(const StringC& text)
 {
     logStatus(text);
-    SysLog.Exit2(kScriptError, kWhole, kWhole, text, kNone, kNone, kNone);
+    SysLog.Exit2(kScriptError, kWhole, kWhole, text, kKeep2, kKeep3, kKeep4);
 }
 
 // What ZUGFERDSET adds to the message: the ID and the path, unless the message names them already.
@@ -71,8 +76,7 @@ void addAddress(StringC& english, StringC& german, const StringC& idText, int id
     }
 }
 
-// After a maker call whose error number is not 0: the result becomes the number, and the message
-// goes where the error behaviour sends it. `address` is given for ZUGFERDSET only.
+// The ID and path arguments of a ZUGFERDSET call.
 struct Address
 {
     const StringC& idText;
@@ -80,6 +84,8 @@ struct Address
     const StringC& path;
 };
 
+// After a maker call whose error number is not 0: the result becomes the number, and the message
+// goes where the error behaviour sends it. `address` is given for ZUGFERDSET only.
 void reportError(CalcCall& call, const Address* address)
 {
     const int number = ElectronicInvoiceMaker::getErrorNo();
@@ -97,17 +103,15 @@ void reportError(CalcCall& call, const Address* address)
         german += location;
     }
     call.result() = StringC(number, 10);
-    // The message goes in as an argument, so that nothing of the invoice's data is read as a
-    // placeholder of the log.
     const StringC& message = SysLog.isLanguageGER() ? german : english;
     switch (ElectronicInvoiceMaker::getErrorBehavior()) {
     case ElectronicInvoiceMaker::exit:
-        SysLog.Exit2(number, kWhole, kWhole, message, kNone, kNone, kNone);
+        SysLog.Exit2(number, kWhole, kWhole, message, kKeep2, kKeep3, kKeep4);
     case ElectronicInvoiceMaker::error:
-        SysLog.Error2(kGeneralMessage, kWhole, kWhole, message, kNone, kNone, kNone);
+        SysLog.Error2(kGeneralMessage, kWhole, kWhole, message, kKeep2, kKeep3, kKeep4);
         break;
     case ElectronicInvoiceMaker::warning:
-        SysLog.Warn2(kGeneralMessage, kWhole, kWhole, message, kNone, kNone, kNone);
+        SysLog.Warn2(kGeneralMessage, kWhole, kWhole, message, kKeep2, kKeep3, kKeep4);
         break;
     case ElectronicInvoiceMaker::ignore:
         break;
@@ -123,8 +127,8 @@ void reportErrorIfAny(CalcCall& call, const Address* address = nullptr)
 void warnNothingToOutput()
 {
     SysLog.Warn2(StringC(u"there was no ZUGFeRD document for output defined"),
-                 StringC(u"es wurde kein ZUGFeRD Dokument zur Ausgabe definiert"), kNone, kNone, kNone,
-                 kNone);
+                 StringC(u"es wurde kein ZUGFeRD Dokument zur Ausgabe definiert"), StringC(), StringC(),
+                 StringC(), StringC());
 }
 
 void evalSet(CalcCall& call)

@@ -139,6 +139,11 @@ TEST_F(CalcEInvoiceFunctions, AnErrorUnderBehaviourExitEndsTheRunWithItsNumber)
         {"ZUGFERDSET('4711', 'ID', 'x')", -5664, "ZUGFeRD-Error: invalid ID '4711' at line 12 (job.tci)"},
         {"ZUGFERDSET('4711', 'Name', 'x')", -5664,
          "ZUGFeRD-Error: invalid ID '4711' Path:Name at line 12 (job.tci)"},
+        // The error text fills its placeholders in order (the component's "%2%" becomes the
+        // object), but nothing more is replaced on the way to the log.
+        {"ZUGFERDSET('', 'x%2%y', 'v')", -5662,
+         "ZUGFeRD-Error: incorrect location 'XCrossIndustryInvoiceY' in object 'CrossIndustryInvoice' Path:x%2%y "
+         "at line 12 (job.tci)"},
         {"ZUGFERDWRITEXMLFILE('missing/invoice.xml')", -5671,
          "ZUGFeRD-Error: Error while opening ZUGFeRD XML file 'missing/invoice.xml' at line 12 (job.tci)"},
     };
