@@ -10,7 +10,8 @@
 #include "tools/ValidationServiceProcess.h"
 
 #include <algorithm>
-#include <regex>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -70,15 +71,19 @@ TEST(EInvoicePdfaJob, EachDocumentCarriesItsOwnInvoiceInItsPdfA3File)
         EXPECT_EQ(xpath(job.path("attached.xml"), "//ram:BuyerTradeParty/ram:Name"), buyers[i]);
 
         // The catalog names the attachment as associated file, related as the alternative form.
-        const std::string json = pdfcheck::run({"qpdf", "--json", "--json-key=qpdf", pdf}).output;
-        EXPECT_NE(json.find("\"/AF\""), std::string::npos);
-        EXPECT_TRUE(std::regex_search(json, std::regex(R"("/AFRelationship":\s*"/Alternative")"))) << json;
-        const pdfcheck::RunResult root = pdfcheck::run({"qpdf", "--show-object=trailer", pdf});
-        const pdfcheck::RunResult catalog = pdfcheck::run(
-            {"sh", "-c",
-             "qpdf --show-object=$(qpdf --show-object=trailer '" + pdf +
-                 "' | sed -n 's/.*\\/Root \\([0-9]*\\) \\([0-9]*\\) R.*/\\1,\\2/p') '" + pdf + "'"});
-        EXPECT_NE(catalog.output.find("/AF ["), std::string::npos) << root.output << catalog.output;
+        const auto json =
+            nlohmann::json::parse(pdfcheck::run({"qpdf", "--json=2", "--json-key=qpdf", pdf}).output);
+        const auto& objects = json.at("qpdf").at(1);
+        const auto object = [&objects](const std::string& reference) -> const nlohmann::json& {
+            return objects.at("obj:" + reference).at("value");
+        };
+        const nlohmann::json& catalog =
+            object(objects.at("trailer").at("value").at("/Root").get<std::string>());
+        ASSERT_TRUE(catalog.contains("/AF")) << catalog.dump();
+        ASSERT_EQ(catalog.at("/AF").size(), 1u);
+        const nlohmann::json& specification = object(catalog.at("/AF").at(0).get<std::string>());
+        EXPECT_EQ(specification.at("/AFRelationship"), "/Alternative");
+        EXPECT_EQ(specification.at("/UF"), "u:factur-x.xml");
 
         // The XMP: PDF/A-3b, and the invoice block in the Factur-X namespace.
         const std::string meta = pdfcheck::run({"pdfinfo", "-meta", pdf}).output;
