@@ -16,6 +16,9 @@
 #include "statements/CalcStrip.h"
 #include "statements/PNC.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 constexpr unsigned kGeneralMessage = 0x02; // GEN of "-LMT"
@@ -216,14 +219,24 @@ void evalSetLocale(CalcCall& call)
     call.result() = u"1";
 }
 
+// A text that UTF-8 cannot carry (an unpaired surrogate) is no address: the empty one is refused
+// by the transfer like any malformed address.
+std::string utf8Url(const StringC& url)
+{
+    try {
+        return url.toStdUtf8String();
+    } catch (const std::range_error&) {
+        return std::string();
+    }
+}
+
 void evalValidateExternal(CalcCall& call)
 {
     ListT<StringC> arguments = strippedArguments(call);
     ElectronicInvoiceMaker::createDocumentIfAbsent();
     if (arguments.count() != 1)
         endScript(StringC(kValidatePrefix) + u"bad number of arguments");
-    const ExternalValidationResult result =
-        ElectronicInvoiceMaker::validateExternal(arguments[0].toStdUtf8String());
+    const ExternalValidationResult result = ElectronicInvoiceMaker::validateExternal(utf8Url(arguments[0]));
     logStatus(StringC(kValidatePrefix) + u"START");
     logStatus(result.Details());
     logStatus(StringC(kValidatePrefix) + u"END");

@@ -220,6 +220,14 @@ TEST_F(CalcEInvoiceFunctions, ValidationWithoutAServiceGivesTheTransportError)
     EXPECT_EQ(log().find("ZUGFERDVALIDATEEXT", before), std::string::npos);
 }
 
+TEST_F(CalcEInvoiceFunctions, AnAddressThatUtf8CannotCarryIsRefusedLikeAMalformedOne)
+{
+    const char16_t lone[] = {u'h', u't', u't', u'p', u':', u'/', u'/', 0xD800, 0};
+    local_.AddVarAsFIELD(StringC(u"BAD"), StringC(lone));
+    EXPECT_EQ(eval("ZUGFERDVALIDATEEXT(BAD)"), "2");
+    EXPECT_EQ(eval("ZUGFERDGETVALIDATIONREPORT()").rfind("CURLcode=3, what=", 0), 0u);
+}
+
 TEST_F(CalcEInvoiceFunctions, AValidationCallThatMakesNoSenseEndsTheRunAsAScriptError)
 {
     catcher_.expectRunEnds([&] { eval("ZUGFERDGETVALIDATIONREPORT()"); }, -104,
