@@ -88,7 +88,10 @@ class LayoutPages
     bool lastIsFull(int filled) { return filled >= last().ContentAreas.count(); }
 
     // A deep copy of the element page: later changes to the element do not reach the layout.
-    static void addCopy(DocPage& page, DocPage const& element) { page.SubPages.AddNew() = element; }
+    static void addCopy(DocPage& page, DocPage const& element)
+    {
+        page.SubPages.AddAsPointer(std::make_unique<DocPage>(element));
+    }
     static void addCopyOrBlank(DocPage& page, DocPage const* element)
     {
         if (element != nullptr)
