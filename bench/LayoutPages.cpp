@@ -117,7 +117,8 @@ void BM_ElementPageCopy(benchmark::State& state)
         auto const start = std::chrono::steady_clock::now();
         for (int i = 0; i < pages.count(); ++i)
             copies.AddAsPointer(std::make_unique<DocPage>(pages[i]));
-        seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds = std::min(seconds,
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["us_per_page_copy"] = seconds * 1e6 / pages.count();
 }
@@ -145,10 +146,13 @@ void BM_LayoutUpLargeAgainstSmall(benchmark::State& state)
 class ThreePageFile : public PDFDesignPagesI
 {
   public:
-    PDFPageSubformI* findPage(const StringC&, const StringC&, bool, StringC&, int&) override { return nullptr; }
+    PDFPageSubformI* findPage(const StringC&, const StringC&, bool, StringC&, int&) override
+    {
+        return nullptr;
+    }
     void appendDocumentVariables(int, BVFieldList&) override {}
-    std::unique_ptr<PDFPageSubformI> buildImportedPage(int, const StringC&, const StringC&, const StringC&, float,
-                                                       float) override
+    std::unique_ptr<PDFPageSubformI> buildImportedPage(int, const StringC&, const StringC&, const StringC&,
+                                                       float, float) override
     {
         return nullptr;
     }
@@ -187,7 +191,8 @@ void BM_ImportFileNamedByManyParts(benchmark::State& state)
             part.CalcPDFImportPages(item, scopes);
             benchmark::DoNotOptimize(part.PDFImportPages.count());
         }
-        seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds = std::min(seconds,
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     PDFDesignPages::Register(nullptr);
     ResetPDFImportDocReminders();

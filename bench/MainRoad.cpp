@@ -231,8 +231,8 @@ int main(int argc, char** argv)
         {"passthrough -VOL", tciByAnnotation(""), true},
         {"window", tciByWindow()},
         {"composed", tciByAnnotation(kComposedPages)},
-        {"composed import PDF",
-         tciByAnnotation(std::string(kComposedPages) + "  PDFIMPORTDOCUMENTS letterhead.pdf\n  PDFIMPORTTYPE 3\n")},
+        {"composed import PDF", tciByAnnotation(std::string(kComposedPages) +
+                                                "  PDFIMPORTDOCUMENTS letterhead.pdf\n  PDFIMPORTTYPE 3\n")},
     };
     double passthroughPeak = 0;
     double passthroughRate = 0;
@@ -254,7 +254,8 @@ int main(int argc, char** argv)
             goal = std::string("goal at least 90 % of the passthrough job's: ") +
                    verdict(rate >= 0.9 * passthroughRate);
         } else if (std::string(job.name) == "composed import PDF") {
-            goal = std::string("goals at least 90 % of the composed job's: ") + verdict(rate >= 0.9 * composedRate) +
+            goal = std::string("goals at least 90 % of the composed job's: ") +
+                   verdict(rate >= 0.9 * composedRate) +
                    ", peak within 10 MB of it: " + verdict(run.peak_mb <= composedPeak + 10);
         } else if (std::string(job.name) == "window") {
             goal = std::string("goal at least 50 % of qpdf's: ") + verdict(rate >= 0.5 * qpdfRate);

@@ -18,12 +18,13 @@ void requireNameInsideSearchPaths(StringC const& fileName, StringC const& workIt
 {
     if (!climbsOrIsAbsolute(fileName.view()))
         return;
-    SysLog.Exit2(kImportFileExitCode,
-                 StringC(u"PDF import file name '%1%' of work item '%2%' comes from document data and is outside "
-                         u"the design search paths"),
-                 StringC(u"Der PDF-Import-Dateiname '%1%' des WorkItems '%2%' stammt aus den Dokumentdaten und "
-                         u"liegt ausserhalb der Design-Suchpfade"),
-                 fileName, workItemName, StringC(), StringC());
+    SysLog.Exit2(
+        kImportFileExitCode,
+        StringC(u"PDF import file name '%1%' of work item '%2%' comes from document data and is outside "
+                u"the design search paths"),
+        StringC(u"Der PDF-Import-Dateiname '%1%' des WorkItems '%2%' stammt aus den Dokumentdaten und "
+                u"liegt ausserhalb der Design-Suchpfade"),
+        fileName, workItemName, StringC(), StringC());
 }
 
 // The file's entry of the run, measured on its first mention.
@@ -70,11 +71,12 @@ void DocumentPart::CalcPDFImportPages(WorkItem& item, JFStatementListReferenceLi
             if (pages[i].page_name == entry.Selector)
                 PDFImportPages.Add(pages[i]);
         if (PDFImportPages.count() == before)
-            SysLog.Warn2(StringC(u"page '%1%' of PDF import file '%2%' does not exist: work item '%3%' imports "
-                                 u"no page for it"),
-                         StringC(u"Die Seite '%1%' der PDF-Importdatei '%2%' existiert nicht: das WorkItem "
-                                 u"'%3%' importiert dafuer keine Seite"),
-                         entry.Selector, entry.FileName, Name, StringC());
+            SysLog.Warn2(
+                StringC(u"page '%1%' of PDF import file '%2%' does not exist: work item '%3%' imports "
+                        u"no page for it"),
+                StringC(u"Die Seite '%1%' der PDF-Importdatei '%2%' existiert nicht: das WorkItem "
+                        u"'%3%' importiert dafuer keine Seite"),
+                entry.Selector, entry.FileName, Name, StringC());
     }
 }
 

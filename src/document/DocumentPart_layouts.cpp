@@ -72,8 +72,9 @@ DocPage const* pageOrNull(ElementPages const& pages, std::size_t i)
 
 void warnNoPages(StringC const& layout)
 {
-    SysLog.Warn2NotRepeat(StringC(u"layout '%1%' lays out no pages"), StringC(u"Das Layout '%1%' erzeugt keine Seiten"),
-                          layout, StringC(), StringC(), StringC());
+    SysLog.Warn2NotRepeat(StringC(u"layout '%1%' lays out no pages"),
+                          StringC(u"Das Layout '%1%' erzeugt keine Seiten"), layout, StringC(), StringC(),
+                          StringC());
 }
 
 // Appends the layout pages of one part and their content pages.
@@ -333,7 +334,8 @@ void DocumentPart::CalcLayoutPagesGaspel(WorkItem&, StringC& formName, OutSelect
     StringC const type(Layout.view().substr(tForm ? 8 : 7));
     if (!isMixingType(type))
         SysLog.Exit2(kMixingTypeExitCode, StringC(u"unknown Gaspel mixing type '%1%'"),
-                     StringC(u"Der Gaspel Mixingtyp '%1%' ist unbekannt"), type, StringC(), StringC(), StringC());
+                     StringC(u"Der Gaspel Mixingtyp '%1%' ist unbekannt"), type, StringC(), StringC(),
+                     StringC());
     int const mixing = (type[0] - u'0') * 10;
     LayoutPages pages(*this, formName);
 

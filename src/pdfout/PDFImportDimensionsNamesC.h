@@ -8,8 +8,8 @@
 class PDFImportDimensionNameC
 {
   public:
-    float width = 0;  // points
-    float height = 0; // points
+    float width = 0;   // points
+    float height = 0;  // points
     StringC page_name; // "1" for the first page of a PDF file; a design page's own name
     StringC file_name;
 };

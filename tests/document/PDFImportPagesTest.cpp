@@ -42,7 +42,8 @@ class PDFImportPagesTest : public PartFixture
     void writePdf(std::string const& name, int pages)
     {
         PDFlibAdapter kit;
-        ASSERT_EQ(kit.begin_document(StringC::fromUtf8String(directory.path(name)).toStdUtf16String(), u""), 1);
+        ASSERT_EQ(kit.begin_document(StringC::fromUtf8String(directory.path(name)).toStdUtf16String(), u""),
+                  1);
         for (int i = 0; i < pages; ++i) {
             kit.begin_page(595, 842);
             kit.rect(0, 0, 100 + i, 100);
@@ -106,7 +107,8 @@ TEST(PDFImportList, EntriesAndSelectors)
         SCOPED_TRACE(narrow(StringC(c.list)));
         std::vector<std::string> found;
         for (PDFImportEntryC const& entry : SplitPDFImportList(StringC(c.list)))
-            found.push_back(narrow(entry.FileName) + (entry.Selector.is_used() ? "#" + narrow(entry.Selector) : ""));
+            found.push_back(narrow(entry.FileName) +
+                            (entry.Selector.is_used() ? "#" + narrow(entry.Selector) : ""));
         EXPECT_EQ(found, c.expected);
     }
 }
@@ -159,7 +161,8 @@ TEST_F(PDFImportPagesTest, ASelectorMatchingNoPageIsWarnedAndSkipped)
     count(u"b.pdf|7;a.pdf|2;b.pdf|5");
     EXPECT_EQ(importPages(), "2 5");
     EXPECT_EQ(fill(2, 0), "a.pdf|2 b.pdf|5");
-    EXPECT_NE(catcher.log().find("page '7' of PDF import file 'b.pdf' does not exist: work item 'W' imports no page"),
+    EXPECT_NE(catcher.log().find(
+                  "page '7' of PDF import file 'b.pdf' does not exist: work item 'W' imports no page"),
               std::string::npos)
         << catcher.log();
 }
@@ -177,10 +180,11 @@ TEST_F(PDFImportPagesTest, NamesFromDocumentDataStayInsideTheSearchPaths)
     for (char const* name : {"../a.pdf", "/etc/a.pdf", "sub/../../a.pdf"}) {
         SCOPED_TRACE(name);
         document.AddVarAsFIELD(StringC(u"IMPORT"), StringC::fromUtf8String(name));
-        catcher.expectRunEnds([&] { count(u"@IMPORT"); }, -1201,
-                              std::string("PDF import file name '") + name +
-                                  "' of work item 'W' comes from document data and is outside the design search "
-                                  "paths");
+        catcher.expectRunEnds(
+            [&] { count(u"@IMPORT"); }, -1201,
+            std::string("PDF import file name '") + name +
+                "' of work item 'W' comes from document data and is outside the design search "
+                "paths");
         document.Flush();
     }
     document.AddVarAsFIELD(StringC(u"IMPORT"), StringC(u"b.pdf|4"));

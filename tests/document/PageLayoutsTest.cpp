@@ -229,7 +229,8 @@ TEST_F(PageLayoutsTest, ZeboOneAndTwoSpreadEachGroupOverThreeAndTwoPages)
     element(u"BOTTOM", 1);
     element(u"BOTTOMLAST", 1);
     layOut(u"ZEBO1");
-    EXPECT_EQ(pages(), "F:LEFT0,RIGHT0 | N:CENTER0 | N:BOTTOM0 | F:LEFT1,RIGHT1 | N:CENTERLAST0 | N:BOTTOMLAST0");
+    EXPECT_EQ(pages(),
+              "F:LEFT0,RIGHT0 | N:CENTER0 | N:BOTTOM0 | F:LEFT1,RIGHT1 | N:CENTERLAST0 | N:BOTTOMLAST0");
 }
 
 TEST_F(PageLayoutsTest, ZeboChecksElementsInOrderThenTheDesigns)
@@ -251,8 +252,10 @@ TEST_F(PageLayoutsTest, ZeboChecksElementsInOrderThenTheDesigns)
         char const* english;
         char const* german;
     } const cases[] = {
-        {u"ZEBO", 3, 4, "layout ZEBO needs four content areas", "Das Layout ZEBO benoetigt vier ContentAreas"},
-        {u"ZEBO", 4, 3, "layout ZEBO needs four content areas", "Das Layout ZEBO benoetigt view ContentAreas"},
+        {u"ZEBO", 3, 4, "layout ZEBO needs four content areas",
+         "Das Layout ZEBO benoetigt vier ContentAreas"},
+        {u"ZEBO", 4, 3, "layout ZEBO needs four content areas",
+         "Das Layout ZEBO benoetigt view ContentAreas"},
         {u"ZEBO1", 1, 1, "layout ZEBO1 needs two content areas on first page",
          "Das Layout ZEBO1 benoetigt zwei ContentAreas auf der FirstPage"},
         {u"ZEBO1", 2, 2, "layout ZEBO1 needs one content area on next page",

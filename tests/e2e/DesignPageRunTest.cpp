@@ -67,9 +67,10 @@ class DesignPageJob : public E2EJob
         write("brevantis.tci", kTCI);
         write("letter.xdp", kDesign);
         writeLetterhead(path("letterhead.pdf"));
-        pagestream::writePdf(path("in.pdf"),
-                             {pagestream::TestPage({{"DOCSTART", "L-4711"}, {"KIND", "LETTER"}, {"CUSTOMER", "Smith & Sons"}}),
-                              pagestream::TestPage({{"DOCSTART", "L-4712"}, {"KIND", "LETTER"}, {"CUSTOMER", "Miller Ltd"}})});
+        pagestream::writePdf(
+            path("in.pdf"),
+            {pagestream::TestPage({{"DOCSTART", "L-4711"}, {"KIND", "LETTER"}, {"CUSTOMER", "Smith & Sons"}}),
+             pagestream::TestPage({{"DOCSTART", "L-4712"}, {"KIND", "LETTER"}, {"CUSTOMER", "Miller Ltd"}})});
     }
     ProgramEnd compose() const { return run({"-ALL", "run.log", "-RSP", "JETFORM", "in.pdf"}); }
 };

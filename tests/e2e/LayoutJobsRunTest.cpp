@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <regex>
 #include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "E2EJob.h"
