@@ -153,6 +153,30 @@ void addLeftRightPage(LayoutPages& pages, ZEBOElements const& found, std::size_t
     LayoutPages::addCopyOrBlank(page, pageOrNull(found.right, group));
 }
 
+// ZEBO1 and ZEBO2 spread a group over pages: two content areas on the first page, one on the next.
+void requireSplitGroupAreas(DocumentPart const& part)
+{
+    StringC const& layout = part.Layout;
+    if (designAreas(part.FirstPage) != 2)
+        endLayout(StringC(u"layout ") + layout + StringC(u" needs two content areas on first page"),
+                  StringC(u"Das Layout ") + layout + StringC(u" benoetigt zwei ContentAreas auf der FirstPage"));
+    if (designAreas(part.NextPage) != 1)
+        endLayout(StringC(u"layout ") + layout + StringC(u" needs one content area on next page"),
+                  StringC(u"Das Layout ") + layout + StringC(u" benoetigt eine ContentArea auf der NextPage"));
+}
+
+// Per group a first page with LEFT and RIGHT, a next page with the centre page and, `withBottom`,
+// one with the bottom page.
+void addSplitGroups(LayoutPages& pages, ZEBOElements const& found, bool withBottom)
+{
+    for (std::size_t i = 0; i < found.groups(); ++i) {
+        addLeftRightPage(pages, found, i);
+        LayoutPages::addCopy(pages.addNext(), found.centerOf(i));
+        if (withBottom)
+            LayoutPages::addCopy(pages.addNext(), found.bottomOf(i));
+    }
+}
+
 // Fills the element pages into the last page's free slots, opening a next page when it is full.
 void fillPages(LayoutPages& pages, ElementPages const& sequence, int& filled)
 {
@@ -300,32 +324,17 @@ void DocumentPart::CalcLayoutPagesZEBO(WorkItem&, StringC& formName, OutSelectio
 void DocumentPart::CalcLayoutPagesZEBO1(WorkItem&, StringC& formName, OutSelectionListType& elements)
 {
     ZEBOElements const found = zeboElements(elements, true);
-    requireDesignAreas(FirstPage, 2, u"layout ZEBO1 needs two content areas on first page",
-                       u"Das Layout ZEBO1 benoetigt zwei ContentAreas auf der FirstPage");
-    requireDesignAreas(NextPage, 1, u"layout ZEBO1 needs one content area on next page",
-                       u"Das Layout ZEBO1 benoetigt eine ContentArea auf der NextPage");
-
+    requireSplitGroupAreas(*this);
     LayoutPages pages(*this, formName);
-    for (std::size_t i = 0; i < found.groups(); ++i) {
-        addLeftRightPage(pages, found, i);
-        LayoutPages::addCopy(pages.addNext(), found.centerOf(i));
-        LayoutPages::addCopy(pages.addNext(), found.bottomOf(i));
-    }
+    addSplitGroups(pages, found, true);
 }
 
 void DocumentPart::CalcLayoutPagesZEBO2(WorkItem&, StringC& formName, OutSelectionListType& elements)
 {
     ZEBOElements const found = zeboElements(elements, false);
-    requireDesignAreas(FirstPage, 2, u"layout ZEBO2 needs two content areas on first page",
-                       u"Das Layout ZEBO2 benoetigt zwei ContentAreas auf der FirstPage");
-    requireDesignAreas(NextPage, 1, u"layout ZEBO2 needs one content area on next page",
-                       u"Das Layout ZEBO2 benoetigt eine ContentArea auf der NextPage");
-
+    requireSplitGroupAreas(*this);
     LayoutPages pages(*this, formName);
-    for (std::size_t i = 0; i < found.groups(); ++i) {
-        addLeftRightPage(pages, found, i);
-        LayoutPages::addCopy(pages.addNext(), found.centerOf(i));
-    }
+    addSplitGroups(pages, found, false);
 }
 
 void DocumentPart::CalcLayoutPagesGaspel(WorkItem&, StringC& formName, OutSelectionListType& elements)

@@ -51,6 +51,13 @@ class PageLayoutsTest : public PartFixture
         return selection;
     }
 
+    // Before the next case of a table: no element, no page.
+    void startOver()
+    {
+        selections.Flush();
+        part.Pages.Flush();
+    }
+
     void layOut(char16_t const* layout)
     {
         part.Layout = StringC(layout);
@@ -141,8 +148,7 @@ TEST_F(PageLayoutsTest, LeftAndRightStandSideBySide)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.expected);
-        selections.Flush();
-        part.Pages.Flush();
+        startOver();
         element(u"LEFT", c.left);
         element(u"RIGHT", c.right);
         layOut(u"LR");
@@ -201,8 +207,7 @@ TEST_F(PageLayoutsTest, ZeboPutsFourDocumentsOnEachPageAndTheLastGroupsOwnCentre
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.expected);
-        selections.Flush();
-        part.Pages.Flush();
+        startOver();
         element(u"LEFT", c.left);
         element(u"RIGHT", c.right);
         element(u"CENTER", c.center);
@@ -293,8 +298,7 @@ TEST_F(PageLayoutsTest, GaspelMixesDeliveryNotesInvoicesAndAdvertising)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.expected);
-        selections.Flush();
-        part.Pages.Flush();
+        startOver();
         element(u"LINKS1", c.links);
         element(u"RECHTS1", c.rechts);
         element(u"LIEFERSCHEIN", c.lieferschein);

@@ -1,57 +1,20 @@
 // The jobs of tests/e2e/jobs/ over imported PDF pages (pdf-import) and over a two-up page layout
 // of layout elements (two-up-layout), run through the built program; their print files are read
 // back with pdfinfo and pdftotext.
-#include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #include "E2EJob.h"
 #include "JobInput.h"
-#include "LetterJobs.h"
+#include "TransPromoJobs.h"
 #include "kits/pdfkit/PdfCheck.h"
 
 namespace {
 
-// A job folder copied into a fresh folder, its input files written from its input.txt.
-class LayoutJob : public E2EJob
-{
-  public:
-    explicit LayoutJob(const std::string& name)
-        : source_(std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/" + name + "/")
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(source_)) {
-            const std::string file = entry.path().filename().string();
-            if (file != "input.txt" && file != "arguments")
-                write(file, ScratchDirectory::read(entry.path().string()));
-        }
-        e2e::JobInput(path()).run(ScratchDirectory::read(source_ + "input.txt"));
-    }
-
-    ProgramEnd runJob() const
-    {
-        std::vector<std::string> arguments;
-        std::istringstream lines(ScratchDirectory::read(source_ + "arguments"));
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty())
-                arguments.push_back(line);
-        return run(arguments);
-    }
-
-    // The one print file; empty (and a failure) when there is not exactly one.
-    std::string printFile() const
-    {
-        const std::vector<std::string> printed =
-            letter_jobs::printedFiles(*this, {"in.pdf", "letterhead.pdf", "terms.pdf"});
-        EXPECT_EQ(printed.size(), 1u) << "print files";
-        return printed.size() == 1 ? printed[0] : std::string();
-    }
-
-  private:
-    std::string source_;
-};
+// The runner of the TransPromo job folders serves any job folder: files copied, input written from
+// input.txt, the command line read from arguments.
+using LayoutJob = transpromo_jobs::TransPromoJob;
 
 int pageCount(const std::string& pdf)
 {
