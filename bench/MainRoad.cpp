@@ -9,6 +9,9 @@
 //     at least 50 % of qpdf's pages per second);
 //   - the composed job: the same documents with an overlay of 30 fields on every page (goal: at
 //     least 500 pages per second);
+//   - the composed job with a letterhead imported under the first page of every document
+//     (PDFIMPORTDOCUMENTS, PDFIMPORTTYPE 3) beside the composed job without it: at least 90 % of its
+//     pages per second, its peak memory within 10 MB of it;
 //   - peak memory (ru_maxrss) of the pass-through job at the page count and at ten times it (goals:
 //     below 1 GB, and within 20 % of the smaller run).
 // Every print file is checked for its page count. The figures are printed with the goals; the
@@ -121,6 +124,23 @@ std::string overlayDesign()
            fields + "  </subform>\n</subform></template></xdp:xdp>\n";
 }
 
+// A one-page letterhead whose text lies under the first page of every document.
+void writeLetterhead(const std::string& path)
+{
+    pdfkit::Kit kit;
+    kit.begin_document(std::u16string(path.begin(), path.end()), u"");
+    const int font = kit.load_font(u"Helvetica", u"winansi", u"");
+    kit.begin_page_ext(595, 842, u"");
+    kit.setfont(font, 14);
+    kit.set_text_pos(72, 800);
+    kit.show(u"Letterhead of Example Print Works");
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+}
+
+const char* const kComposedPages = "  PAGES {\n    PAGE ALL {\n      PAGE ALL\n"
+                                   "      DESIGNS ORIGIN,overlay.xdp|FIELDS\n    }\n  }\n";
+
 // The page count of the one print file a run wrote into `folder`; -1 without one.
 int printedPages(const std::string& folder)
 {
@@ -196,6 +216,7 @@ int main(int argc, char** argv)
     const std::string input = root + "/in.pdf";
     passthrough::writeInput(input, pages);
     std::ofstream(root + "/overlay.xdp") << overlayDesign();
+    writeLetterhead(root + "/letterhead.pdf");
     const std::size_t documents = passthrough::documentSizes(pages).size();
     bool good = true;
 
@@ -209,11 +230,14 @@ int main(int argc, char** argv)
         {"passthrough", tciByAnnotation("")},
         {"passthrough -VOL", tciByAnnotation(""), true},
         {"window", tciByWindow()},
-        {"composed", tciByAnnotation("  PAGES {\n    PAGE ALL {\n      PAGE ALL\n"
-                                     "      DESIGNS ORIGIN,overlay.xdp|FIELDS\n    }\n  }\n")},
+        {"composed", tciByAnnotation(kComposedPages)},
+        {"composed import PDF", tciByAnnotation(std::string(kComposedPages) +
+                                                "  PDFIMPORTDOCUMENTS letterhead.pdf\n  PDFIMPORTTYPE 3\n")},
     };
     double passthroughPeak = 0;
     double passthroughRate = 0;
+    double composedPeak = 0;
+    double composedRate = 0;
     for (const Job& job : jobs) {
         ChildRun run;
         if (!runJob(program, root, job, input, pages, run)) {
@@ -229,9 +253,15 @@ int main(int argc, char** argv)
         } else if (job.volumeFiles) {
             goal = std::string("goal at least 90 % of the passthrough job's: ") +
                    verdict(rate >= 0.9 * passthroughRate);
+        } else if (std::string(job.name) == "composed import PDF") {
+            goal = std::string("goals at least 90 % of the composed job's: ") +
+                   verdict(rate >= 0.9 * composedRate) +
+                   ", peak within 10 MB of it: " + verdict(run.peak_mb <= composedPeak + 10);
         } else if (std::string(job.name) == "window") {
             goal = std::string("goal at least 50 % of qpdf's: ") + verdict(rate >= 0.5 * qpdfRate);
         } else {
+            composedPeak = run.peak_mb;
+            composedRate = rate;
             goal = std::string("goal at least 500 pages/s: ") + verdict(rate >= 500);
         }
         std::printf("  brevantis %-20s : %7.2f s %8.0f pages/s  %5.0f %% of qpdf  peak RSS %7.1f MB  %s\n",

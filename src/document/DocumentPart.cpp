@@ -269,23 +269,3 @@ void DocumentPart::SetHeaderTrailerFieldsHT(WorkItem& item, JFStatementListRefer
     VolumeFilesExtraData::PopulateVolData(item.workItemFields, scopes, WorkItemData);
     VolumeFilesExtraData::PopulateVolData(item.envelopeSortSystemFields, scopes, ESSData);
 }
-
-// --- imported PDF pages and page layouts ----------------------------------------------------------
-
-void DocumentPart::CalcPDFImportPages(WorkItem& item, JFStatementListReferenceList& scopes)
-{
-    PDFImportDocuments = item.GetPDFImportDocuments(scopes);
-    if (PDFImportDocuments.is_used())
-        endNotSupported(u"PDFIMPORTDOCUMENTS", Name);
-}
-
-void DocumentPart::FillUpPDFImportPages()
-{
-    if (PDFImportDocuments.is_used())
-        endNotSupported(u"PDFIMPORTDOCUMENTS", Name);
-}
-
-void DocumentPart::CalcLayoutPages(WorkItem&, StringC&, OutSelectionListType*)
-{
-    endNotSupported(u"LAYOUT", Name);
-}

@@ -19,9 +19,9 @@
 #include "document/DocPageListType.h"
 #include "document/DocumentFileLinkC.h"
 #include "document/DocumentPageC.h"
-#include "document/PDFImportDimensionsNamesC.h"
 #include "document/SubFormC.h"
 #include "outdoc/VolumeFilesExtraData.h"
+#include "pdfout/PDFImportDimensionsNamesC.h"
 #include "statements/JFStatementList.h"
 
 class BVFieldList;
@@ -71,11 +71,26 @@ class DocumentPart
     void SetHeaderTrailerFields(WorkItem& item, JFStatementListReferenceList& scopes);
     void SetHeaderTrailerFieldsHT(WorkItem& item, JFStatementListReferenceList& scopes, bool withVolume);
 
-    // --- imported PDF pages and page layouts: not built yet (DocumentPart.cpp) ---
-    // End the run with "not supported yet" when the work item imports PDF pages or names a layout.
+    // --- imported PDF pages (DocumentPart_imports.cpp) ---
+    // Counts the pages of the files PDFIMPORTDOCUMENTS names into PDFImportPages, each file measured
+    // once per run; a file that cannot be loaded ends the run (-1201).
     void CalcPDFImportPages(WorkItem& item, JFStatementListReferenceList& scopes);
+    // Gives the pages from PDFImportStart on their imported page as background PDF page.
     void FillUpPDFImportPages();
+
+    // --- page layouts (DocumentPart_layouts.cpp) ---
+    // The pages of a LAYOUT part, composed from copies of the element pages of the alias selections
+    // (null: none), then the pages reserved for imported PDF pages. `formName` is the design of the
+    // new pages. A missing element or a design without the content areas the layout needs ends the
+    // run (-501) before any page is added; an unknown GASPEL mixing type ends it with -410.
     void CalcLayoutPages(WorkItem& item, StringC& formName, OutSelectionListType* aliasSelections);
+    void CalcLayoutPagesUP(WorkItem& item, StringC& formName, OutSelectionListType& elements);
+    void CalcLayoutPagesLR(WorkItem& item, StringC& formName, OutSelectionListType& elements);
+    void CalcLayoutPagesBookletFill(WorkItem& item, StringC& formName, OutSelectionListType& elements);
+    void CalcLayoutPagesZEBO(WorkItem& item, StringC& formName, OutSelectionListType& elements);
+    void CalcLayoutPagesZEBO1(WorkItem& item, StringC& formName, OutSelectionListType& elements);
+    void CalcLayoutPagesZEBO2(WorkItem& item, StringC& formName, OutSelectionListType& elements);
+    void CalcLayoutPagesGaspel(WorkItem& item, StringC& formName, OutSelectionListType& elements);
     // The envelope record from the work item's envelope sort system (DocumentPart_channels.cpp): the
     // type and features only; channel 2's page variable, fold types and counts; channel 1's flags,
     // features, fold types and counts.

@@ -421,32 +421,7 @@ void PageBreakRun::breakBefore(int index, double& h)
 
 void PageBreakRun::reserveImportPages()
 {
-    int const k = part_.PDFImportPages.count();
-    switch (part_.PDFImportType) {
-    case 0:
-        part_.PDFImportStart = 0;
-        while (part_.Pages.count() < k)
-            addPage(&part_.NextPage, 0);
-        break;
-    case 1:
-        part_.PDFImportStart = 1;
-        while (part_.Pages.count() <= k)
-            addPage(&part_.NextPage, 0);
-        break;
-    case 2:
-        part_.PDFImportStart = part_.Pages.count();
-        for (int added = 0; added < k; ++added)
-            addPage(&part_.NextPage, 0);
-        break;
-    case 3:
-        part_.PDFImportStart = 0;
-        break;
-    case 4:
-        part_.PDFImportStart = 1;
-        break;
-    default:
-        break;
-    }
+    ReservePDFImportPages(part_, design_);
 }
 
 void PageBreakRun::setPageVariables()
@@ -672,4 +647,37 @@ bool DocumentPart::IsSpaceEnoughForNextSubForm(int index, double space, double r
     PagesSpaceUsageC usage;
     PageBreakRun run(*this, item, design, usage);
     return run.isSpaceEnough(index, space, reserve, areaHeight, areaWidth, fields);
+}
+
+void ReservePDFImportPages(DocumentPart& part, StringC const& design)
+{
+    auto addNextPage = [&part, &design] {
+        part.Pages.AddAsPointer(std::make_unique<DocPage>(part, &part.NextPage, design, 0));
+    };
+    int const k = part.PDFImportPages.count();
+    switch (part.PDFImportType) {
+    case 0:
+        part.PDFImportStart = 0;
+        while (part.Pages.count() < k)
+            addNextPage();
+        break;
+    case 1:
+        part.PDFImportStart = 1;
+        while (part.Pages.count() <= k)
+            addNextPage();
+        break;
+    case 2:
+        part.PDFImportStart = part.Pages.count();
+        for (int added = 0; added < k; ++added)
+            addNextPage();
+        break;
+    case 3:
+        part.PDFImportStart = 0;
+        break;
+    case 4:
+        part.PDFImportStart = 1;
+        break;
+    default:
+        break;
+    }
 }

@@ -52,3 +52,9 @@ double BuildCABreakSubforms(DocContentArea& area, Position& position, JFStatemen
 // A white-space limit: "25%" (decimal comma allowed) is that share of `areaHeight`; any other text is
 // a length converted to points (a bare number read as the length conversion reads it).
 double WhiteSpaceLimitInPoints(StringC const& maxSpace, double areaHeight);
+
+// The pages a part's imported PDF pages need, by its PDFImportType: 0 as many pages as imported
+// pages, 1 one more (the imports begin on the second page), 2 appended after the part's own; 3 and
+// 4 add none. Added pages are next pages made from NextPage and `design`. Sets PDFImportStart, the
+// first page that receives an imported page.
+void ReservePDFImportPages(DocumentPart& part, StringC const& design);

@@ -148,9 +148,9 @@ void addImportPage(DocumentPart& part, PDFImportDimensionNameC const& entry)
     bool const first = part.Pages.count() == 0;
     DocumentPageC const* definition = first ? &part.FirstPage : &part.NextPage;
     DocPage* page = part.Pages.AddAsPointer(
-        std::make_unique<DocPage>(part, definition, entry.FileName, entry.PageName, first ? 1 : 0));
-    page->DimW = entry.Width;
-    page->DimH = entry.Height;
+        std::make_unique<DocPage>(part, definition, entry.file_name, entry.page_name, first ? 1 : 0));
+    page->DimW = entry.width;
+    page->DimH = entry.height;
     page->MDFFileName.flush();
     page->PageName.flush();
 }

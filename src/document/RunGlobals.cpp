@@ -6,6 +6,7 @@
 #include "config/TCIReader.h"
 #include "core/LineReaderC.h"
 #include "document/DocumentSortFile.h"
+#include "document/PDFImportDocReminderListC.h"
 #include "inserter/MaterialsAndFormatsC.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFFileC.h"
@@ -50,4 +51,5 @@ void ResetRunGlobals()
     FileDescriptorList.reset();
     PDFOutputRun.reset();
     GlMaterialsFormats.reset();
+    ResetPDFImportDocReminders();
 }

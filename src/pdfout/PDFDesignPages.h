@@ -5,6 +5,7 @@
 // one, output that needs a design ends with a "not supported yet" error.
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "pdfout/PDFImportDimensionsNamesC.h"
 
 #include <memory>
 
@@ -24,20 +25,6 @@ class PDFPageSubformI
     // Draws the page into the file's open kit page.
     virtual void applyPage(PDFFileC& file, BVDocPage& page, const StringC& design, bool back_page,
                            const StringC& page_number, float x, float y, bool do_archive, int duplex) = 0;
-};
-
-// One page of an import file: its size, page name and the file it comes from.
-class PDFImportDimensionNameC
-{
-  public:
-    float width = 0;
-    float height = 0;
-    StringC page_name;
-    StringC file_name;
-};
-
-class PDFImportDimensionsNamesC : public ListT<PDFImportDimensionNameC>
-{
 };
 
 class PDFDesignPagesI

@@ -170,10 +170,10 @@ TEST_F(DocumentPipelineTest, StepsThatAreNotBuiltYetEndTheRunByName)
         std::string message;
     };
     Row const rows[] = {
-        {"WORKLIST W\n}\nWORKITEM W {\n}\n", false, -110, "table building of work item 'W' is not supported yet"},
-        {"WORKLIST W\n}\nWORKITEM W {\nLAYOUT UP\n}\n", true, -110, "LAYOUT of work item 'W' is not supported yet"},
-        {"WORKLIST W\n}\nWORKITEM W {\nPDFIMPORTDOCUMENTS a.pdf\n}\n", true, -110,
-         "PDFIMPORTDOCUMENTS of work item 'W' is not supported yet"},
+        {"WORKLIST W\n}\nWORKITEM W {\n}\n", false, -110,
+         "table building of work item 'W' is not supported yet"},
+        {"WORKLIST W\n}\nWORKITEM W {\nLAYOUT gaspel_t99\n}\n", true, -410,
+         "unknown Gaspel mixing type '99'"},
         {"WORKLIST W\n}\n", true, -311, "workitem 'W' not found"},
         {"POSITIONING {\nA B\n}\n}\n", true, -110,
          "the step 'POSITIONING' of document '1' is not supported yet"},

@@ -227,10 +227,10 @@ TEST_F(PreprintedPageBreaks, ImportedPdfPagesReservePagesByImportType)
         part.PDFImportStart = -5;
         for (int i = 0; i < 3; ++i) {
             PDFImportDimensionNameC& entry = part.PDFImportPages.AddNew();
-            entry.Width = 100.0f + static_cast<float>(i);
-            entry.Height = 200;
-            entry.FileName = u"in.pdf";
-            entry.PageName = StringC(i + 1, 10);
+            entry.width = 100.0f + static_cast<float>(i);
+            entry.height = 200;
+            entry.file_name = u"in.pdf";
+            entry.page_name = StringC(i + 1, 10);
         }
 
         EXPECT_EQ(breakPages(), row.pages);
@@ -251,10 +251,10 @@ TEST_F(PreprintedPageBreaks, AnImportPageTakesTheSizeOfItsEntryButNotItsNames)
     part.PDFImportType = 1;
     for (int i = 0; i < 2; ++i) {
         PDFImportDimensionNameC& entry = part.PDFImportPages.AddNew();
-        entry.Width = 100.0f + static_cast<float>(i);
-        entry.Height = 200;
-        entry.FileName = u"in.pdf";
-        entry.PageName = u"9";
+        entry.width = 100.0f + static_cast<float>(i);
+        entry.height = 200;
+        entry.file_name = u"in.pdf";
+        entry.page_name = u"9";
     }
     ASSERT_EQ(breakPages(), 3);
     // Type 1: the page after the part's first takes the first import entry.

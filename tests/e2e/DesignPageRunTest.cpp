@@ -2,13 +2,16 @@
 // letter.xdp, run through the built program.
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "E2EJob.h"
 #include "LetterJobs.h"
 #include "app/PageStreamPdf.h"
 #include "kits/pdfkit/Kit.h"
+#include "kits/pdfkit/PdfCheck.h"
 
 namespace {
 
@@ -31,8 +34,12 @@ const std::string kTCI = letter_jobs::kRecognition + "DOCDEF LETTER {\n"
                                                      "}\n"
                                                      "WORKITEM FRONT {\n"
                                                      "  FORMFILENAME letter.xdp\n"
+                                                     "  FIRSTPAGE Front\n"
                                                      "  HEADERFIELDS DOCSTART,CUSTOMER\n"
                                                      "  PDFIMPORTDOCUMENTS letterhead.pdf\n"
+                                                     "  ENVELOPESORTSYSTEM {\n"
+                                                     "    CHANNEL 1\n"
+                                                     "  }\n"
                                                      "  CENTRAL 1\n"
                                                      "  PRINT 1\n"
                                                      "}\n";
@@ -60,23 +67,31 @@ class DesignPageJob : public E2EJob
         write("brevantis.tci", kTCI);
         write("letter.xdp", kDesign);
         writeLetterhead(path("letterhead.pdf"));
-        pagestream::writePdf(path("in.pdf"),
-                             {pagestream::TestPage({{"DOCSTART", "L-4711"}, {"KIND", "LETTER"}, {"CUSTOMER", "Smith & Sons"}})});
+        pagestream::writePdf(
+            path("in.pdf"),
+            {pagestream::TestPage({{"DOCSTART", "L-4711"}, {"KIND", "LETTER"}, {"CUSTOMER", "Smith & Sons"}}),
+             pagestream::TestPage({{"DOCSTART", "L-4712"}, {"KIND", "LETTER"}, {"CUSTOMER", "Miller Ltd"}})});
     }
     ProgramEnd compose() const { return run({"-ALL", "run.log", "-RSP", "JETFORM", "in.pdf"}); }
 };
 
 } // namespace
 
-// Imported PDF pages are not part of the program yet: the work item that names them ends the run
-// with "not supported yet" before any output page is made, so no document is printed without them.
-// Letters composed over a PDF design page are run by the job suite.
-TEST(DesignPageRun, ImportedPdfPagesEndTheRunAsNotSupported)
+// Every letter is printed over the imported letterhead: the letterhead's text and the letter's own
+// fields stand on the same page of the print file.
+TEST(DesignPageRun, LettersArePrintedOverTheImportedLetterhead)
 {
     DesignPageJob job;
     const ProgramEnd end = job.compose();
-    EXPECT_EQ(end.code, -110) << end.output;
-    EXPECT_EQ(job.read("jetform.rsp"), "-110\nPDFIMPORTDOCUMENTS of work item 'FRONT' is not supported yet")
-        << job.read("run.log");
-    EXPECT_TRUE(letter_jobs::printedFiles(job, {"in.pdf", "letterhead.pdf"}).empty());
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    const std::vector<std::string> printed = letter_jobs::printedFiles(job, {"in.pdf", "letterhead.pdf"});
+    ASSERT_EQ(printed.size(), 1u) << job.read("run.log");
+    const std::string info = pdfcheck::run({"pdfinfo", printed[0]}).output;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +2\\n"))) << info;
+    for (const auto& [page, customer] : {std::pair{"1", "Smith & Sons"}, std::pair{"2", "Miller Ltd"}}) {
+        SCOPED_TRACE(page);
+        const std::string text = pdfcheck::run({"pdftotext", "-f", page, "-l", page, printed[0], "-"}).output;
+        EXPECT_NE(text.find("Letterhead of Example Print Works"), std::string::npos) << text;
+        EXPECT_NE(text.find(customer), std::string::npos) << text;
+    }
 }
