@@ -102,6 +102,33 @@ TEST(MarkParity, CountsBitsSetInputsOrOnlyOnesAndStrokesOddOrEven)
     EXPECT_EQ(parityMark(StrokeWhen::EvenCount, {}), 1);
 }
 
+TEST(MarkTexts, FixedWidthsAndSequenceLetters)
+{
+    struct Case
+    {
+        const char16_t* text;
+        int width;
+        CutAt cut;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {u"42", 5, CutAt::Front, "00042"},
+        {u"42", 5, CutAt::End, "00042"},
+        {u"ABCDEFGH", 6, CutAt::End, "ABCDEF"},
+        {u"ABCDEFGH", 6, CutAt::Front, "CDEFGH"},
+        {u"", 3, CutAt::End, "000"},
+        {u"ABC", 3, CutAt::End, "ABC"},
+        {u"ABC", 0, CutAt::End, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fixedWidth(StringC(c.text), c.width, c.cut).toStdUtf8String(), c.expected) << c.expected;
+
+    const std::pair<int, char16_t> letters[] = {{0, u'A'},  {25, u'Z'},  {26, u'A'},
+                                                {-1, u'Z'}, {-27, u'Z'}, {INT32_MIN, u'C'}};
+    for (const auto& [counter, letter] : letters)
+        EXPECT_EQ(sequenceLetter(counter), letter) << counter;
+}
+
 class MarkFamilyTest : public MarkBuilderTest
 {
   protected:
