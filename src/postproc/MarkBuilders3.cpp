@@ -16,6 +16,7 @@ constexpr int kFennarEnvelopeCodes = 3;
 constexpr int kSorvikSheetsPerSet = 3;
 
 constexpr int kMainLayout = 1;
+constexpr int kOtherChannelLayout = 2;
 
 } // namespace
 
@@ -359,7 +360,7 @@ bool kernMM2500Tovil(MarkBranchContext& context)
     EnvelopeInfo& info = context.info;
     // The letters of an output file run through the match codes 1 to 7.
     info.MatchCode8 = context.file.NoDocs % kTovilMatchCodes + 1;
-    const int layout = context.envelope.Channel == 1 ? kMainLayout : 2;
+    const int layout = context.envelope.Channel == 1 ? kMainLayout : kOtherChannelLayout;
     const EnvelopePages pages(context.envelope);
     for (int i = 0; i < pages.count(); ++i) {
         const bool front = pages.isFront(i);

@@ -473,14 +473,23 @@ TEST_F(MarkBuilders4Test, ParityMarksMakeEveryFrontPageAddUpAsItsMachineChecks)
         bool oddTotal;
         int trayCount;
         const char16_t* setValue;
+        bool divertFlips = false; // a diverted letter turns the total round
     };
     const Case cases[] = {
-        {u"KERNMM2500TOVIL", true, 2, u"*"},   {u"KERNMM2500OMAKU", true, 2, u"_"},
-        {u"STIELOWWEXAL", false, 6, u"_"},     {u"STIELOWYAVO", false, 2, u"_"},
-        {u"KERN686PIMSA", false, 2, u"_"},     {u"KERN686LUDRAPIMSA", false, 2, u"_"},
-        {u"BOEWEFENNAR", true, 2, u"_"},       {u"TESKADI380", false, 2, u"_"},
-        {u"FRANCOTYPDALVEMO", false, 3, u"_"}, {u"NEOPOSTDS80BELTRA", false, 6, u"_"},
-        {u"KERN686VANSOF", true, 3, u"_"},     {u"KERN686VANSOB", true, 3, u"_"},
+        {u"KERNMM2500TOVIL", true, 2, u"*"},
+        {u"KERNMM2500OMAKU", true, 2, u"_"},
+        {u"STIELOWWEXAL", false, 6, u"_"},
+        {u"STIELOWYAVO", false, 2, u"_"},
+        {u"KERN686PIMSA", false, 2, u"_"},
+        {u"KERN686LUDRAPIMSA", false, 2, u"_"},
+        {u"BOEWEFENNAR", true, 2, u"_"},
+        {u"TESKADI380", false, 2, u"_"},
+        {u"FRANCOTYPDALVEMO", false, 3, u"_"},
+        {u"NEOPOSTDS80BELTRA", false, 6, u"_"},
+        {u"KERN686VANSOF", true, 3, u"_"},
+        {u"KERN686VANSOB", true, 3, u"_"},
+        {u"FRANKOTYPSORVIK", false, 0, u"_", true},
+        {u"FRANKOTYPSORVIK1", false, 0, u"_", true},
     };
     for (const Case& c : cases) {
         for (int value = 0; value < 64; ++value) {
@@ -515,7 +524,8 @@ TEST_F(MarkBuilders4Test, ParityMarksMakeEveryFrontPageAddUpAsItsMachineChecks)
                 int marks = 0;
                 for (int f = 0; f < page(i).Fields.count(); ++f)
                     marks += page(i).Fields[f].Value == StringC(c.setValue) ? 1 : 0;
-                EXPECT_EQ(marks % 2 == 1, c.oddTotal) << "page " << i << ": " << fieldsOf(page(i));
+                const bool odd = c.oddTotal != (c.divertFlips && info().Aussteuern != 0);
+                EXPECT_EQ(marks % 2 == 1, odd) << "page " << i << ": " << fieldsOf(page(i));
             }
         }
     }
