@@ -1,6 +1,7 @@
 // Inserter marks of the built-in keywords with a mark builder: every keyword marks two-sheet duplex
 // envelopes (front, back, front, back) of one output file, through the keyword dispatch.
-// Goals: us_per_page at most 3 for the stroke builders and 6 for the ORVANTTIVOR codes; memory flat:
+// Goals: us_per_page at most 3 for the stroke builders and 6 for the ORVANTTIVOR codes and the code
+// texts of NIRAV2, NIRAV1_2, Q19_BOEWE1 and DORNE_LUNVAR1; memory flat:
 // rss_growth_kB within 1 MB at 10,000 and at 100,000 envelopes.
 #include <benchmark/benchmark.h>
 
@@ -116,6 +117,29 @@ MARK_BENCH(ORVANTTIVOR3);
 MARK_BENCH(ORVANTTIVOR4);
 MARK_BENCH(ORVANTTIVOR5);
 MARK_BENCH(ORVANTTIVOR7);
+MARK_BENCH(KERNMM2500TOVIL);
+MARK_BENCH(KERNMM2500OMAKU);
+MARK_BENCH(STIELOWWEXAL);
+MARK_BENCH(STIELOWYAVO);
+MARK_BENCH(KERN686PIMSA);
+MARK_BENCH(KERN686LUDRAPIMSA);
+MARK_BENCH(KVEKT7ORVANTCH);
+MARK_BENCH(BOEWEFENNAR);
+MARK_BENCH(FRANKOTYPSORVIK);
+MARK_BENCH(FRANKOTYPSORVIK1);
+MARK_BENCH(KERN656NURAK);
+MARK_BENCH(TESKADI380);
+MARK_BENCH(NIRAV1);
+MARK_BENCH(NIRAV2);
+MARK_BENCH(NIRAV1_2);
+MARK_BENCH(Q19_BOEWE1);
+MARK_BENCH(DORNE_LUNVAR1);
+MARK_BENCH(KERNMM2500BELTRA);
+MARK_BENCH(FRANCOTYPDALVEMO);
+MARK_BENCH(NEOPOSTDS80BELTRA);
+MARK_BENCH(FENDRELTOMVAR1);
+MARK_BENCH(KERN686VANSOF);
+MARK_BENCH(KERN686VANSOB);
 
 } // namespace
 

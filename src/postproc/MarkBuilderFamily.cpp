@@ -11,10 +11,31 @@
 namespace {
 
 const StringC kSingleBinding(u"SINGLE");
+constexpr int kLettersInAlphabet = 26;
 const StringC kNoBinding;
 
 // In the order of the keyword table; a keyword sharing its branch with another has its own row.
 constexpr MarkBranchRow kBranches[] = {
+    {u"KERN686VANSOF", &mark_branches::kern686VansoF},
+    {u"KERN686VANSOB", &mark_branches::kern686VansoB},
+    {u"FENDRELTOMVAR1", &mark_branches::fendrelTomvar1},
+    {u"NEOPOSTDS80BELTRA", &mark_branches::neopostDS80Beltra},
+    {u"FRANCOTYPDALVEMO", &mark_branches::francotypDalvemo},
+    {u"KERNMM2500BELTRA", &mark_branches::kernMM2500Beltra},
+    {u"DORNE_LUNVAR1", &mark_branches::dorneLunvar1},
+    {u"Q19_BOEWE1", &mark_branches::q19Boewe1},
+    {u"TESKADI380", &mark_branches::teskaDI380},
+    {u"KERN656NURAK", &mark_branches::kern656Nurak},
+    {u"FRANKOTYPSORVIK", &mark_branches::frankotypSorvik},
+    {u"FRANKOTYPSORVIK1", &mark_branches::frankotypSorvik1},
+    {u"BOEWEFENNAR", &mark_branches::boeweFennar},
+    {u"KVEKT7ORVANTCH", &mark_branches::kvekt7OrvantCH},
+    {u"KERN686PIMSA", &mark_branches::kern686Pimsa},
+    {u"KERN686LUDRAPIMSA", &mark_branches::kern686LudraPimsa},
+    {u"STIELOWWEXAL", &mark_branches::stielowWexal},
+    {u"STIELOWYAVO", &mark_branches::stielowYavo},
+    {u"KERNMM2500TOVIL", &mark_branches::kernMM2500Tovil},
+    {u"KERNMM2500OMAKU", &mark_branches::kernMM2500Omaku},
     {u"FRANKOTYPGIRNO", &mark_branches::frankotypGirno},
     {u"FRANKOTYPMOLTA", &mark_branches::frankotypGirno},
     {u"ORVANTTIVOR1", &mark_branches::orvantTivor1},
@@ -31,6 +52,9 @@ constexpr MarkBranchRow kBranches[] = {
     {u"PITNEYBOWEORVANTCH", &mark_branches::pitneyBowesOrvantCH},
     {u"KVETALMOR", &mark_branches::kvetalmor},
     {u"PITNEYBOWESNAPU", &mark_branches::pitneyBowesNapu},
+    {u"NIRAV1", &mark_branches::nirav1},
+    {u"NIRAV2", &mark_branches::nirav2},
+    {u"NIRAV1_2", &mark_branches::nirav1And2},
     {u"QUENTO", &mark_branches::quento},
     {u"FRANKOTYPWEXAL", &mark_branches::frankotypWexal},
     {u"FRANKOTYPWEXAL4", &mark_branches::frankotypWexal4},
@@ -186,6 +210,43 @@ void appendBitStrokes(BVFieldList& fields, int value, std::initializer_list<cons
     int bit = 0;
     for (const char16_t* name : namesFromBit0)
         appendStroke(fields, name, (value >> bit++) & 1);
+}
+
+void appendAsterisk(BVFieldList& fields, const char16_t* name, int set)
+{
+    InsertAsterixFieldInList(fields, StringC(name), set);
+}
+
+char16_t sequenceLetter(int counter)
+{
+    return static_cast<char16_t>(u'A' +
+                                 ((counter % kLettersInAlphabet) + kLettersInAlphabet) % kLettersInAlphabet);
+}
+
+void InserterCode::add(const StringC& digits, bool blankAfter)
+{
+    code_.append(digits);
+    text_.append(digits);
+    if (blankAfter)
+        text_.append(ENVELOPESORTSYSTEM_SPACEs);
+}
+
+void InserterCode::add(long long number, int width, bool blankAfter)
+{
+    add(EnvFillUp(number, width), blankAfter);
+}
+
+StringC fixedWidth(const StringC& text, int width, CutAt cut)
+{
+    if (width <= 0)
+        return StringC();
+    StringC fitted;
+    const int excess = text.length() - width;
+    if (excess > 0)
+        return fitted.substring(text, cut == CutAt::Front ? excess : 0, width);
+    for (int i = text.length(); i < width; ++i)
+        fitted.append(u'0');
+    return fitted.append(text);
 }
 
 int trayQuantity(const EnvelopeInfo& info, int tray)

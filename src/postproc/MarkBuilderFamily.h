@@ -76,6 +76,19 @@ inline constexpr CounterRule kPrint0To31{
 // Printed as it is and raised by one, without bound (the letter counter runs through A to Z).
 inline constexpr CounterRule kUnbounded{
     .low = INT32_MIN, .high = INT32_MAX - 1, .belowLow = INT32_MIN, .aboveHigh = 0, .printBeforeStep = true};
+// 1 to 15; a value of 0 or less becomes 15, one above 15 becomes 1.
+inline constexpr CounterRule kOneTo15{.high = 15, .belowLow = 15};
+// 15 down to 1; a value of 0 or less becomes 15, one above 15 becomes 1.
+inline constexpr CounterRule kDownOneTo15{.step = -1, .high = 15, .belowLow = 15};
+// 7 down to 0, 0 is followed by 7; a value above 7 becomes 0.
+inline constexpr CounterRule kDownZeroTo7{.step = -1, .low = 0, .belowLow = 7, .aboveHigh = 0};
+// 0 to 7; a value that leaves the range starts again at 0. The Stielow sheet counter prints the
+// bits of the value before this step.
+inline constexpr CounterRule kZeroTo7RestartAt0{.low = 0, .belowLow = 0, .aboveHigh = 0};
+// 1 to 99 printed and stored plus one; a value below 1 prints 99, one above 99 prints 1.
+inline constexpr CounterRule kPrint1To99{.high = 99, .belowLow = 99, .printBeforeStep = true};
+// 98 down to -1, printed plus one (99 down to 0); a value outside 0 to 99 before the step gives 98.
+inline constexpr CounterRule kDownFrom98{.step = -1, .low = -1, .high = 98, .belowLow = 98, .aboveHigh = 98};
 } // namespace counter_rules
 
 // Moves the counter by one front page and returns the value to print.
@@ -141,6 +154,35 @@ void appendBlankMarks(BVFieldList& fields, std::initializer_list<const char16_t*
 void appendStroke(BVFieldList& fields, const char16_t* name, int set);
 // Appends the marks of bits 0, 1, 2 ... of a value, one name per bit.
 void appendBitStrokes(BVFieldList& fields, int value, std::initializer_list<const char16_t*> namesFromBit0);
+// Appends an asterisk mark: "*" for a non-zero input, " " otherwise.
+void appendAsterisk(BVFieldList& fields, const char16_t* name, int set);
+
+// The sequence letter of a counter: A for 0, Z for 25, A again for 26; a negative counter (another
+// keyword of the file may leave -1) counts back from Z.
+char16_t sequenceLetter(int counter);
+
+// An inserter code and its readable text, built item by item: the text gets each item followed by
+// a blank unless the item runs into the next one.
+class InserterCode
+{
+  public:
+    void add(const StringC& digits, bool blankAfter = true);
+    // The number right-aligned to `width` digits (EnvFillUp).
+    void add(long long number, int width, bool blankAfter = true);
+    void addDigit(int digit) { add(StringC(static_cast<char16_t>(u'0' + digit)), true); }
+
+    const StringC& code() const { return code_; }
+    const StringC& text() const { return text_; }
+
+  private:
+    StringC code_;
+    StringC text_;
+};
+
+// A text of fixed width for the code fields: zeros in front up to `width`; a longer text loses its
+// first characters (CutAt::Front, the rule of EnvFillUp) or its last ones (CutAt::End).
+enum class CutAt { Front, End };
+StringC fixedWidth(const StringC& text, int width, CutAt cut);
 
 // The quantity of the first insertion of the letter that uses the tray (0 when none does).
 int trayQuantity(const EnvelopeInfo& info, int tray);

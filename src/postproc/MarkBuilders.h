@@ -6,7 +6,9 @@
 #include "postproc/MarkBuilderFamily.h"
 
 class BVDocPage;
+class DPDVInfo;
 class EnvelopeInfo;
+class FileDescriptor;
 
 // Stroke and barcode-text builders of the first family.
 void BuildEnvelopSorterBarcodeKernMM2000(BVDocPage& page, int firstSheet, int flag8, int flag64, int tray1,
@@ -61,6 +63,53 @@ void BuildEnvelopSorterMarksOrvantTIVOR3(BVDocPage& page, int unused, int contro
                                          int documentCode, EnvelopeInfo& info, int groupFlag, int staple,
                                          int drawn);
 
+// Stroke and asterisk builders of the third family.
+void BuildEnvelopSorterKernMM2500Tovil(BVDocPage& page, int layout, int lastSheet, int frontPage,
+                                       EnvelopeInfo& info);
+void BuildEnvelopSorterKernMM2500OMAKU(BVDocPage& page, int unused, int lastSheet, int frontPage,
+                                       int& counter, EnvelopeInfo& info);
+void BuildEnvelopSorterMarksStielowWEXAL(BVDocPage& page, int frontPage, int lastFrontPage, int& counter,
+                                         EnvelopeInfo& info);
+void BuildEnvelopSorterMarksStielowYAVOE(BVDocPage& page, int frontPage, int lastFrontPage, int& counter,
+                                         EnvelopeInfo& info);
+void BuildEnvelopSorterMarksKern686PIMSA(BVDocPage& page, int firstSheet, int frontPage, int& counter,
+                                         int tray1, int tray2, int divert, int groupChange);
+void BuildEnvelopSorterMarksKern686LUDRAPIMSA(BVDocPage& page, int firstSheet, int lastFrontPage,
+                                              int frontPage, int& counter, int tray1, int tray2, int divert,
+                                              int groupChange);
+void BuildEnvelopSorterMarksOrvantCH2(BVDocPage& page, int frontPage, int firstSheet);
+void BuildEnvelopSorterMarksBoeweFENNAR(BVDocPage& page, EnvelopeInfo& info, int firstSheet, int lastSheet,
+                                        int frontPage, int& counter, int documentsInFile);
+void BuildEnvelopSorterMarksFranktypSorvik(BVDocPage& page, int close, int frontPage, int& counter,
+                                           int divert, EnvelopeInfo& info);
+void BuildEnvelopSorterMarksKern656NURAK(BVDocPage& page, int firstSheet, int frontPage, int& counter);
+void BuildEnvelopSorterMarksTESKADI380(BVDocPage& page, int frontPage, EnvelopeInfo& info, int lastSheet,
+                                       int firstSheet, int& counter);
+
+// Code and stroke builders of the fourth family.
+void BuildEnvelopSorterMarksNIRAV1(BVDocPage& page, bool firstSheet, bool lastSheet, int frontPage,
+                                   int& counter);
+void BuildEnvelopSorterMarksNIRAV2(BVDocPage& page, bool firstSheet, bool lastSheet, int frontPage,
+                                   EnvelopeInfo& info, FileDescriptor& file, int sheetNumber, int sheetCount,
+                                   const StringC& date, const StringC& documentName);
+void BuildEnvelopSorterMarksQ19_1(BVDocPage& page, int layout, int lastFrontPage, int& counter,
+                                  int sheetNumber, int sheetCount, EnvelopeInfo& info, int groupEnd,
+                                  int unused1, int unused2);
+void BuildDorne_Lunvar_1(BVDocPage& page, int layout, int frontPage, int lastFrontPage, EnvelopeInfo& info,
+                         int& counter, int documentsInFile, int sheetCount, bool postcodeChange,
+                         DPDVInfo& postage, int runningNumber, int unused);
+void BuildEnvelopSorterMarksDORNE(BVDocPage& page, int frontPage, int lastFrontPage, EnvelopeInfo& info,
+                                  int& counter);
+void BuildEnvelopSorterKernMM2500BELTRA(BVDocPage& page, int unused, int close, int frontPage, int& counter,
+                                        EnvelopeInfo& info);
+void BuildEnvelopSorterMarksFrankotypDalvemo(BVDocPage& page, int lastSheet, int frontPage, int& counter,
+                                             int divert, EnvelopeInfo& info);
+void BuildEnvelopSorterMarksNeoPostDS80BELTRA(BVDocPage& page, int lastSheet, int frontPage, int& counter,
+                                              int divert, EnvelopeInfo& info);
+void BuildTomvarFendrel(BVDocPage& page, int layout, int firstSheet, EnvelopeInfo& info, int& counter);
+void BuildEnvelopSorterMarksKern686vanso(BVDocPage& page, int specialSheet, int frontPage, int& counter,
+                                         int tray1, int tray2, int tray3, int noMoisten, bool countUpwards);
+
 // The set code that "FRANKOTYPWEXAL4" gave last, shared by every envelope and output file of the
 // run; 0 at program start.
 struct FrankotypSetCodes
@@ -100,4 +149,29 @@ bool orvantTivor3(MarkBranchContext& context);
 bool orvantTivor4(MarkBranchContext& context);
 bool orvantTivor5(MarkBranchContext& context);
 bool orvantTivor7(MarkBranchContext& context);
+
+bool kernMM2500Tovil(MarkBranchContext& context);
+bool kernMM2500Omaku(MarkBranchContext& context);
+bool stielowWexal(MarkBranchContext& context);
+bool stielowYavo(MarkBranchContext& context);
+bool kern686Pimsa(MarkBranchContext& context);
+bool kern686LudraPimsa(MarkBranchContext& context);
+bool kvekt7OrvantCH(MarkBranchContext& context);
+bool boeweFennar(MarkBranchContext& context);
+bool frankotypSorvik(MarkBranchContext& context);
+bool frankotypSorvik1(MarkBranchContext& context);
+bool kern656Nurak(MarkBranchContext& context);
+bool teskaDI380(MarkBranchContext& context);
+
+bool nirav1(MarkBranchContext& context);
+bool nirav2(MarkBranchContext& context);
+bool nirav1And2(MarkBranchContext& context);
+bool q19Boewe1(MarkBranchContext& context);
+bool dorneLunvar1(MarkBranchContext& context);
+bool kernMM2500Beltra(MarkBranchContext& context);
+bool francotypDalvemo(MarkBranchContext& context);
+bool neopostDS80Beltra(MarkBranchContext& context);
+bool fendrelTomvar1(MarkBranchContext& context);
+bool kern686VansoF(MarkBranchContext& context);
+bool kern686VansoB(MarkBranchContext& context);
 } // namespace mark_branches

@@ -13,19 +13,11 @@ constexpr int kMostPiecesUndiverted = 4;
 constexpr int kMostSheetsUndiverted = 6;
 constexpr int kSheetsPerSet = 4;
 constexpr int kSheetsPerZorinGroup = 7;
-constexpr int kLettersInAlphabet = 26;
 
 // The next set code after `code` in the cycle 1 to 7.
 int nextSetCode(int code)
 {
     return code + 1 > 7 ? 1 : code + 1;
-}
-
-char16_t letterOf(int counter)
-{
-    // A counter below 0 (another keyword of the file may leave -1) still gives a letter A to Z.
-    return static_cast<char16_t>(u'A' +
-                                 ((counter % kLettersInAlphabet) + kLettersInAlphabet) % kLettersInAlphabet);
 }
 
 } // namespace
@@ -88,7 +80,7 @@ void BuildEnvelopSorterMarksKVETALMOR(BVDocPage& page, EnvelopeInfo& info, int l
         code.append(u'H');
     else
         code.append(u'A');
-    code.append(letterOf(advanceCounter(counter, counter_rules::kUnbounded)));
+    code.append(sequenceLetter(advanceCounter(counter, counter_rules::kUnbounded)));
     code.append(u'*');
     page.Fields.Add(BVField(StringC(u"OMR_KVE"), code));
     page.Fields.Add(BVField(StringC(u"OMR_KVE_Text"), code));

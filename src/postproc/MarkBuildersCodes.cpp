@@ -21,32 +21,6 @@ const StringC kDrawn(u"_DRAWN_");
 constexpr int kMainLayout = 1;
 constexpr int kOtherChannelLayout = 2;
 
-// The code and its readable text, built item by item.
-class InserterCode
-{
-  public:
-    // An item of the code; the text gets it followed by a blank unless it runs into the next item.
-    void add(const StringC& digits, bool blankAfter = true)
-    {
-        code_.append(digits);
-        text_.append(digits);
-        if (blankAfter)
-            text_.append(ENVELOPESORTSYSTEM_SPACEs);
-    }
-    void add(long long number, int width, bool blankAfter = true)
-    {
-        add(EnvFillUp(number, width), blankAfter);
-    }
-    void addDigit(int digit) { add(StringC(static_cast<char16_t>(u'0' + digit)), true); }
-
-    const StringC& code() const { return code_; }
-    const StringC& text() const { return text_; }
-
-  private:
-    StringC code_;
-    StringC text_;
-};
-
 // Both fields go to the page's field list and, as field statements, to its variable list.
 void appendCodeFields(BVDocPage& page, const StringC& code, const StringC& text)
 {

@@ -3,53 +3,16 @@
 // over every page. pdftotext reads the Kern control texts, the set marks and the readable inserter
 // code; zxing-cpp decodes the Code 128 symbol of the inserter code from the page rendered by
 // pdftoppm.
-#include <ZXing/ReadBarcode.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "InputJob.h"
+#include "PageSymbols.h"
 
 namespace {
 
 using namespace input_jobs;
 using Lines = std::vector<std::string>;
-
-constexpr int kDpi = 300;
-constexpr double kScale = kDpi / 72.0;
-
-// The Code 128 symbol in the OMR_BARCODE field of a page, decoded from the page at kDpi.
-std::string decodeCode128(const std::string& pdf, int pageNumber, const std::string& scratch)
-{
-    const std::string page = std::to_string(pageNumber);
-    if (pdfcheck::run({"pdftoppm", "-r", std::to_string(kDpi), "-gray", "-singlefile", "-f", page, "-l", page,
-                       pdf, scratch})
-            .exit_code != 0)
-        return "(not rendered)";
-    std::ifstream in(scratch + ".pgm", std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, maxValue = 0;
-    in >> magic >> width >> height >> maxValue;
-    in.get();
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    // The field's box on the design (x 72pt, y 530pt, 450 by 50 points) and a margin around it.
-    const int left = static_cast<int>(60 * kScale), top = static_cast<int>(520 * kScale);
-    const int right = std::min(width, static_cast<int>(534 * kScale));
-    const int bottom = std::min(height, static_cast<int>(590 * kScale));
-    if (right <= left || bottom <= top)
-        return "(page too small)";
-    const ZXing::ImageView view(pixels.data() + static_cast<std::size_t>(top) * width + left, right - left,
-                                bottom - top, ZXing::ImageFormat::Lum, width);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::Code128);
-    hints.setTryHarder(true);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    return result.isValid() ? result.text() : "(not decoded)";
-}
 
 TEST(InserterMarksRun, TheOMRSubformShowsTheMarksOfEachInserter)
 {
@@ -82,7 +45,8 @@ TEST(InserterMarksRun, TheOMRSubformShowsTheMarksOfEachInserter)
     const Lines expected = {"00000000010170000007010110000", "00000000010110000008010110000",
                             "00000000010120000009010110000"};
     for (int letter = 0; letter < 3; ++letter)
-        EXPECT_EQ(decodeCode128(pdf, 7 + letter, job.path("page")),
+        // The field's box on the design and a margin around it.
+        EXPECT_EQ(page_symbols::decodeCode128(pdf, 7 + letter, {72, 530, 450, 50}, 12, job.path("page")),
                   expected[static_cast<std::size_t>(letter)]);
 }
 

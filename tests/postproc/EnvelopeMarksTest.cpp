@@ -213,7 +213,7 @@ TEST_F(PrintFileAssignment, PostageVariablesGoToTheFileBlocksOnlyWithProviderAnd
     }
 }
 
-TEST_F(PrintFileAssignment, EnvelopeMarksOfAMarkBuilderKeywordEndTheRunAsNotSupported)
+TEST_F(PrintFileAssignment, EnvelopeMarksOfAKeywordNotBuiltYetEndTheRunAsNotSupported)
 {
     // Without a sort system, or with NONE, there are no marks to set.
     auto plain = twoChannelLetter();
@@ -239,9 +239,9 @@ TEST_F(PrintFileAssignment, EnvelopeMarksOfAMarkBuilderKeywordEndTheRunAsNotSupp
     EXPECT_EQ(finishing->OutSelections[0].Channel, 0);
 
     auto doc = twoChannelLetter();
-    doc->EnvelopeInfo.EnvelopeSortSystemType = u"Q19_BOEWE1";
+    doc->EnvelopeInfo.EnvelopeSortSystemType = u"VELDRAWQS";
     catcher_.expectRunEnds([&] { doc->SetEnvelopeSortMarks(StringC()); }, -110,
-                           "inserter marks (envelope sort system 'Q19_BOEWE1') are not supported yet");
+                           "inserter marks (envelope sort system 'VELDRAWQS') are not supported yet");
 }
 
 } // namespace

@@ -48,6 +48,25 @@ TEST(MarkCounters, EachRuleStepsWrapsAndRestartsAsItsMachineCounts)
         {"0 to 31, above", counter_rules::kPrint0To31, 32, 0, 1},
         {"unbounded", counter_rules::kUnbounded, 27, 27, 28},
         {"unbounded at the top of int", counter_rules::kUnbounded, INT32_MAX, 0, 1},
+        {"1 to 15, new file", counter_rules::kOneTo15, 0, 1, 1},
+        {"1 to 15, below", counter_rules::kOneTo15, -1, 15, 15},
+        {"1 to 15, wraps", counter_rules::kOneTo15, 15, 1, 1},
+        {"down 1 to 15, wraps", counter_rules::kDownOneTo15, 1, 15, 15},
+        {"down 1 to 15, above", counter_rules::kDownOneTo15, 17, 1, 1},
+        {"down 7 to 0, new file", counter_rules::kDownZeroTo7, -1, 7, 7},
+        {"down 7 to 0, wraps", counter_rules::kDownZeroTo7, 0, 7, 7},
+        {"down 7 to 0, above", counter_rules::kDownZeroTo7, 9, 0, 0},
+        {"down 7 to 0, from 8", counter_rules::kDownZeroTo7, 8, 7, 7},
+        {"0 to 7 restarting, from -1", counter_rules::kZeroTo7RestartAt0, -1, 0, 0},
+        {"0 to 7 restarting, wraps", counter_rules::kZeroTo7RestartAt0, 7, 0, 0},
+        {"0 to 7 restarting, far below", counter_rules::kZeroTo7RestartAt0, -4, 0, 0},
+        {"1 to 99, new file", counter_rules::kPrint1To99, 1, 1, 2},
+        {"1 to 99, below", counter_rules::kPrint1To99, 0, 99, 100},
+        {"1 to 99, above", counter_rules::kPrint1To99, 100, 1, 2},
+        {"98 down, new file", counter_rules::kDownFrom98, -1, 98, 98},
+        {"98 down, at 0", counter_rules::kDownFrom98, 0, -1, -1},
+        {"98 down, at 99", counter_rules::kDownFrom98, 99, 98, 98},
+        {"98 down, above", counter_rules::kDownFrom98, 150, 98, 98},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -81,6 +100,33 @@ TEST(MarkParity, CountsBitsSetInputsOrOnlyOnesAndStrokesOddOrEven)
     // Only the shown bits count.
     EXPECT_EQ(parityMark(StrokeWhen::OddCount, {bitsOf(8, 3)}), 0);
     EXPECT_EQ(parityMark(StrokeWhen::EvenCount, {}), 1);
+}
+
+TEST(MarkTexts, FixedWidthsAndSequenceLetters)
+{
+    struct Case
+    {
+        const char16_t* text;
+        int width;
+        CutAt cut;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {u"42", 5, CutAt::Front, "00042"},
+        {u"42", 5, CutAt::End, "00042"},
+        {u"ABCDEFGH", 6, CutAt::End, "ABCDEF"},
+        {u"ABCDEFGH", 6, CutAt::Front, "CDEFGH"},
+        {u"", 3, CutAt::End, "000"},
+        {u"ABC", 3, CutAt::End, "ABC"},
+        {u"ABC", 0, CutAt::End, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fixedWidth(StringC(c.text), c.width, c.cut).toStdUtf8String(), c.expected) << c.expected;
+
+    const std::pair<int, char16_t> letters[] = {{0, u'A'},  {25, u'Z'},  {26, u'A'},
+                                                {-1, u'Z'}, {-27, u'Z'}, {INT32_MIN, u'C'}};
+    for (const auto& [counter, letter] : letters)
+        EXPECT_EQ(sequenceLetter(counter), letter) << counter;
 }
 
 class MarkFamilyTest : public MarkBuilderTest
@@ -159,27 +205,24 @@ TEST_F(MarkFamilyTest, BindingGroupsEndAtTypeChangesSingleSheetsAndFullGroups)
 
 TEST_F(MarkFamilyTest, EveryKeywordOfTheBuilderFamilyHasItsBranch)
 {
-    const char16_t* built[] = {
-        u"KERNMM2000",      u"BELLHOWELLDUNIL", u"RUDAN1",       u"BOEWEQATRO",         u"KERN2500ORVANT",
-        u"KERN2000OMR",     u"PLOXA",           u"QUENTO",       u"KERN686OSKEN",       u"FRANKOTYPWEXAL",
-        u"FRANKOTYPWEXAL4", u"PITNEYBOWESNAPU", u"KVETALMOR",    u"PITNEYBOWEORVANTCH", u"BOEWEZORIN",
-        u"BOEWEZORIN1",     u"KERN686HALMIR",   u"GADRIMSORVIK", u"GADRIMSORVIK4",      u"FRANKOTYPGIRNO",
-        u"FRANKOTYPMOLTA",  u"ORVANTTIVOR1",    u"ORVANTTIVOR2", u"ORVANTTIVOR3",       u"ORVANTTIVOR4",
-        u"ORVANTTIVOR5",    u"ORVANTTIVOR7"};
-    for (const char16_t* keyword : built) {
-        SCOPED_TRACE(StringC(keyword).toStdUtf8String());
-        ASSERT_NE(findEnvelopeSortKeyword(StringC(keyword)), nullptr);
-        EXPECT_NE(findMarkBranch(StringC(keyword)), nullptr);
+    int builderKeywords = 0;
+    for (int i = 0; i < envelopeSortKeywordCount(); ++i) {
+        const EnvelopeSortKeyword& row = envelopeSortKeyword(i);
+        const StringC keyword(row.keyword);
+        SCOPED_TRACE(keyword.toStdUtf8String());
+        const bool builder = row.branch == EnvelopeSortBranch::MarkBuilder;
+        builderKeywords += builder ? 1 : 0;
+        EXPECT_EQ(findMarkBranch(keyword) != nullptr, builder);
     }
-    // Exactly compared; the builders of later machines are not here.
+    EXPECT_EQ(builderKeywords, 50);
+    // Exactly compared.
     EXPECT_EQ(findMarkBranch(StringC(u"quento")), nullptr);
-    EXPECT_EQ(findMarkBranch(StringC(u"Q19_BOEWE1")), nullptr);
 }
 
-TEST_F(MarkFamilyTest, AKeywordWithoutBuilderStillEndsTheRunAsNotSupported)
+TEST_F(MarkFamilyTest, AKeywordOfTheDataFileLinesStillEndsTheRunAsNotSupported)
 {
     pages("F");
-    EXPECT_EQ(exitCodeOf([&] { mark(u"Q19_BOEWE1"); }), -110);
+    EXPECT_EQ(exitCodeOf([&] { mark(u"VELDRAWQS"); }), -110);
 }
 
 TEST_F(MarkFamilyTest, InsertionsBeyondTheKeywordsTraysEndTheRunWhenMismatchesCancel)

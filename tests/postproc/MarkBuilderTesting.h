@@ -3,6 +3,8 @@
 // received.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +100,7 @@ class MarkBuilderTest : public eventlog_test::EventLogTest
         for (const char* c = layout; *c != 0; ++c)
             envelope().AddNew().FrontPage = *c == 'F' ? 1 : 0;
         envelope().PageNo = envelope().count();
+        envelope().SheetNo = static_cast<int32_t>(std::count(layout, layout + std::strlen(layout), 'F'));
     }
     // Insertions of the letter: `pieces` from each tray, in order from tray 1.
     void trays(std::initializer_list<int> pieces)
@@ -119,7 +122,12 @@ class MarkBuilderTest : public eventlog_test::EventLogTest
         document_->SetEnvelopeSortMarks(envelope(), false);
     }
     // The file has pages now: the next letter is no longer the first of a new file.
-    void fileWritten() { file_.NoPages += envelope().count(); }
+    void fileWritten()
+    {
+        file_.NoPages += envelope().count();
+        file_.NoSheets += envelope().SheetNo;
+        file_.NoDocs += 1;
+    }
 
     std::vector<std::string> column(const char16_t* name)
     {
