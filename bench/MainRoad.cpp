@@ -9,6 +9,8 @@
 //     at least 50 % of qpdf's pages per second);
 //   - the composed job: the same documents with an overlay of 30 fields on every page (goal: at
 //     least 500 pages per second);
+//   - the archive job: the same documents archived instead of printed, into one PDF archive file
+//     (ARCHIVEFILE; goal: at least 50 % of qpdf's pages per second);
 //   - peak memory (ru_maxrss) of the pass-through job at the page count and at ten times it (goals:
 //     below 1 GB, and within 20 % of the smaller run).
 // Every print file is checked for its page count. The figures are printed with the goals; the
@@ -100,6 +102,15 @@ std::string tciByWindow()
            "      ISEQUALS(GETTEXTFROMPDFPAGE('1', '25mm', '20mm', '20.5mm', '6mm'), 'Document')\n"
            "    }\n  }\n}\nDOCDEF LETTER {\n  WORKLIST PRINTED\n}\n" +
            workItem("");
+}
+
+// Every document archived, unchanged, into the run's PDF archive file, which lies in the working
+// folder (the default archive path) like a print file.
+std::string tciArchived()
+{
+    return "COMMONSETTINGS {\n  ARCHIVEFILETYPE ARCHIVEFILE\n}\nDOCREC {\n  LETTER KIND=LETTER\n}\n"
+           "DOCDEF LETTER {\n  WORKLIST ARCHIVED\n  ARCHIVE 1\n}\n"
+           "WORKITEM ARCHIVED {\n  PAGESORDER *(SORTKEY)\n  ARCHIVE 1\n  PRINT 0\n}\n";
 }
 
 // An overlay of 30 fields, all showing the document's KIND, in three columns down the page.
@@ -211,6 +222,7 @@ int main(int argc, char** argv)
         {"window", tciByWindow()},
         {"composed", tciByAnnotation("  PAGES {\n    PAGE ALL {\n      PAGE ALL\n"
                                      "      DESIGNS ORIGIN,overlay.xdp|FIELDS\n    }\n  }\n")},
+        {"archive", tciArchived()},
     };
     double passthroughPeak = 0;
     double passthroughRate = 0;
@@ -229,7 +241,7 @@ int main(int argc, char** argv)
         } else if (job.volumeFiles) {
             goal = std::string("goal at least 90 % of the passthrough job's: ") +
                    verdict(rate >= 0.9 * passthroughRate);
-        } else if (std::string(job.name) == "window") {
+        } else if (std::string(job.name) == "window" || std::string(job.name) == "archive") {
             goal = std::string("goal at least 50 % of qpdf's: ") + verdict(rate >= 0.5 * qpdfRate);
         } else {
             goal = std::string("goal at least 500 pages/s: ") + verdict(rate >= 500);
