@@ -51,7 +51,8 @@ class BoxesPage : public PDFPageSubformI
     float width() const override { return 595.0f; }
     float height() const override { return 842.0f; }
     void setRotation(int) override {}
-    void applyPage(PDFFileC& file, BVDocPage&, const StringC&, bool, const StringC&, float, float, bool, int) override
+    void applyPage(PDFFileC& file, BVDocPage&, const StringC&, bool, const StringC&, float, float, bool,
+                   int) override
     {
         PDFlibAdapter& kit = file.getAdapter();
         for (int i = 0; i < 10; ++i)
@@ -69,8 +70,8 @@ class BoxesDesigns : public PDFDesignPagesI
         return &page;
     }
     void appendDocumentVariables(int, BVFieldList&) override {}
-    std::unique_ptr<PDFPageSubformI> buildImportedPage(int, const StringC&, const StringC&, const StringC&, float,
-                                                       float) override
+    std::unique_ptr<PDFPageSubformI> buildImportedPage(int, const StringC&, const StringC&, const StringC&,
+                                                       float, float) override
     {
         return nullptr;
     }
@@ -84,8 +85,10 @@ struct Form
     int type;
 };
 
-const Form kForms[] = {{"METAPDF", CommonSettings::kMetaPdf},       {"METABASE64", CommonSettings::kMetaBase64},
-                       {"XMLPDF", CommonSettings::kXmlPdf},         {"XMLBASE64", CommonSettings::kXmlBase64},
+const Form kForms[] = {{"METAPDF", CommonSettings::kMetaPdf},
+                       {"METABASE64", CommonSettings::kMetaBase64},
+                       {"XMLPDF", CommonSettings::kXmlPdf},
+                       {"XMLBASE64", CommonSettings::kXmlBase64},
                        {"ARCHIVEFILE", CommonSettings::kArchiveFile}};
 
 std::unique_ptr<BVDocument> oneDocument(int number)
@@ -138,8 +141,8 @@ RunResult archiveInProcess(const Form& form, int documents, const std::string& f
     result.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     for (const auto& entry : std::filesystem::directory_iterator(folder + "/archive")) {
         const std::string name = entry.path().string();
-        if (entry.path().filename().string().starts_with("Arc_") && entry.path().filename().string().find("_D") ==
-                                                                          std::string::npos)
+        if (entry.path().filename().string().starts_with("Arc_") &&
+            entry.path().filename().string().find("_D") == std::string::npos)
             std::snprintf(result.archiveFile, sizeof result.archiveFile, "%s", name.c_str());
     }
     PDFDesignPages::Register(nullptr);
@@ -156,7 +159,8 @@ bool archiveInChild(const Form& form, int documents, const std::string& folder, 
     if (child == 0) {
         close(channel[0]);
         const RunResult measured = archiveInProcess(form, documents, folder);
-        const bool written = write(channel[1], &measured, sizeof measured) == static_cast<ssize_t>(sizeof measured);
+        const bool written =
+            write(channel[1], &measured, sizeof measured) == static_cast<ssize_t>(sizeof measured);
         _exit(written ? 0 : 1);
     }
     close(channel[1]);
@@ -221,14 +225,17 @@ int main(int argc, char** argv)
             const double qpdf = qpdfCopySeconds(large.archiveFile, folder + "-large/qpdf.pdf");
             good = good && qpdf > 0;
             const double share = qpdf > 0 ? qpdf / large.seconds : 0;
-            std::printf("  qpdf --empty --pages (same pages): %7.2f s %8.0f pages/s\n", qpdf, documents / qpdf);
-            goal = std::string("goal at least 50 % of qpdf's pages/s (") + std::to_string(static_cast<int>(100 * share)) +
+            std::printf("  qpdf --empty --pages (same pages): %7.2f s %8.0f pages/s\n", qpdf,
+                        documents / qpdf);
+            goal = std::string("goal at least 50 % of qpdf's pages/s (") +
+                   std::to_string(static_cast<int>(100 * share)) +
                    " %): " + verdict(share >= kArchiveFileGoalShare);
         }
-        std::printf("  %-12s: %7.2f s %6.3f ms/document %8.0f pages/s  peak RSS %d docs %6.1f MB, %d docs %6.1f MB "
-                    "(flat within 10 MB: %s)  %s\n",
-                    form.name, large.seconds, msPerDocument, documents / large.seconds, small, smaller.peakMB,
-                    documents, large.peakMB, verdict(growth <= kFlatMemoryMB), goal.c_str());
+        std::printf(
+            "  %-12s: %7.2f s %6.3f ms/document %8.0f pages/s  peak RSS %d docs %6.1f MB, %d docs %6.1f MB "
+            "(flat within 10 MB: %s)  %s\n",
+            form.name, large.seconds, msPerDocument, documents / large.seconds, small, smaller.peakMB,
+            documents, large.peakMB, verdict(growth <= kFlatMemoryMB), goal.c_str());
     }
     std::filesystem::remove_all(root);
     return good ? 0 : 1;

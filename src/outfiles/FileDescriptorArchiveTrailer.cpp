@@ -49,7 +49,8 @@ void FileDescriptor::WriteArchiveFileTrailer()
     if (!OutStream)
         OutStream = std::make_unique<std::ofstream>();
     if (auto* file = dynamic_cast<std::ofstream*>(OutStream.get()); file != nullptr && !file->is_open()) {
-        file->open((Directory + FileName).toStdUtf8String(), std::ios::out | std::ios::app | std::ios::binary);
+        file->open((Directory + FileName).toStdUtf8String(),
+                   std::ios::out | std::ios::app | std::ios::binary);
         if (!file->is_open())
             file->setstate(std::ios::failbit);
     }

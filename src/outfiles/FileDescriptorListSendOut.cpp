@@ -123,14 +123,16 @@ class SendOutRun
     {
         for (int i = 0; i < files_.count(); ++i) {
             FileDescriptor& file = files_[i];
-            if (file.FileKind != FileDescriptor::kArchiveFile || file.ContainerType != FileDescriptor::kArchiveMetaFile)
+            if (file.FileKind != FileDescriptor::kArchiveFile ||
+                file.ContainerType != FileDescriptor::kArchiveMetaFile)
                 continue;
             file.WriteArchiveFileTrailer();
             // A placed stream that failed is reported when the streams are closed.
-            if (file.OutStream->fail() && dynamic_cast<PlacedOutputStream*>(file.OutStream.get()) == nullptr) {
+            if (file.OutStream->fail() &&
+                dynamic_cast<PlacedOutputStream*>(file.OutStream.get()) == nullptr) {
                 streamFailed_[static_cast<std::size_t>(i)] = true;
-                SysLog.Error2(kStreamFailed.english, kStreamFailed.german, fullName(file), StringC(), StringC(),
-                              StringC());
+                SysLog.Error2(kStreamFailed.english, kStreamFailed.german, fullName(file), StringC(),
+                              StringC(), StringC());
             }
         }
     }

@@ -110,7 +110,8 @@ StringC embeddedFileText(BVFile& attached)
     BytestringC content;
     content.encodeBase64(attached.Content, false);
     StringC value = attached.Filename + u";" + attached.Comment + u";";
-    return value + StringC::fromUtf8String(std::string(content.c_str(), static_cast<std::size_t>(content.length())));
+    return value +
+           StringC::fromUtf8String(std::string(content.c_str(), static_cast<std::size_t>(content.length())));
 }
 
 void addToArchivedPages(BVOutSelection& selection, const StringC& name, const StringC& value)
@@ -127,20 +128,23 @@ namespace archive_output {
 void LogArchived(const StringC& documentName)
 {
     SysLog.Log2(kLogOutput, StringC(u"document '%1%': generated to archive file"),
-                StringC(u"Dokument '%1%' an Archiv-File uebergeben"), documentName, StringC(), StringC(), StringC());
+                StringC(u"Dokument '%1%' an Archiv-File uebergeben"), documentName, StringC(), StringC(),
+                StringC());
 }
 
 void ExitNoPageFile()
 {
-    SysLog.Exit2(kNoPageFileExitCode, StringC(u"an internal error occurred during creation of PDF archive files"),
-                 StringC(u"Interner Fehler beim Erzeugen der PDF-Archiv Files"), StringC(), StringC(), StringC(),
-                 StringC());
+    SysLog.Exit2(kNoPageFileExitCode,
+                 StringC(u"an internal error occurred during creation of PDF archive files"),
+                 StringC(u"Interner Fehler beim Erzeugen der PDF-Archiv Files"), StringC(), StringC(),
+                 StringC(), StringC());
 }
 
 void ExitOpenFailed(const StringC& path)
 {
     SysLog.Exit2(kOpenFailedExitCode, StringC(u"error opening archive file '%1%'"),
-                 StringC(u"Datei-Fehler beim Oeffnen der Archiv-Datei '%1%'"), path, StringC(), StringC(), StringC());
+                 StringC(u"Datei-Fehler beim Oeffnen der Archiv-Datei '%1%'"), path, StringC(), StringC(),
+                 StringC());
 }
 
 } // namespace archive_output
@@ -148,9 +152,11 @@ void ExitOpenFailed(const StringC& path)
 void BVDocument::AssignArchive2FileDescriptors(FileDescriptorListType& files)
 {
     if (GlCommonSettings.archiveOldJetForm > 0)
-        SysLog.Exit2(kOldJetFormExitCode, StringC(u"creation of old jetform style archive files is not longer supported"),
-                     StringC(u"Erzeugung von Archivdateien im alten JetForm-Format wird nicht mehr unterstuetzt"),
-                     StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit2(
+            kOldJetFormExitCode,
+            StringC(u"creation of old jetform style archive files is not longer supported"),
+            StringC(u"Erzeugung von Archivdateien im alten JetForm-Format wird nicht mehr unterstuetzt"),
+            StringC(), StringC(), StringC(), StringC());
     const StringC type = documentType(ArchivInfo);
     const StringC comparisonType = GlCommonSettings.separateArchiveDocType != 0 ? type : StringC();
     for (int i = 0; i < files.count(); ++i) {
@@ -208,7 +214,8 @@ void BVDocument::AddDocToArchiveFilePDF(FileDescriptor& file)
         for (int s = 0; s < OutSelections.count(); ++s) {
             BVOutSelection& selection = OutSelections[s];
             for (int f = 0; f < selection.Files.count(); ++f)
-                addToArchivedPages(selection, StringC(u"EMBEDDED_FILE"), embeddedFileText(selection.Files[f]));
+                addToArchivedPages(selection, StringC(u"EMBEDDED_FILE"),
+                                   embeddedFileText(selection.Files[f]));
         }
     }
 

@@ -35,10 +35,13 @@
 
 namespace {
 
-constexpr char kXmlIndexHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<JZ_LIST_TAG>\n";
+constexpr char kXmlIndexHead[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<JZ_LIST_TAG>\n";
 // Archive loaders find embedded PDFs by these lines, 76 characters each.
-constexpr char kCommentStart[] = "^comment Start PDF _________________________________________________________";
-constexpr char kCommentStop[] = "^comment Stop PDF __________________________________________________________";
+constexpr char kCommentStart[] =
+    "^comment Start PDF _________________________________________________________";
+constexpr char kCommentStop[] =
+    "^comment Stop PDF __________________________________________________________";
 static_assert(sizeof(kCommentStart) == 77 && sizeof(kCommentStop) == 77);
 
 bool isBase64Form()
@@ -59,7 +62,8 @@ void writeUtf8(std::ostream& out, const StringC& text)
 }
 
 // The file's text stream, opened on the first document with the head written.
-std::ostream& archiveStream(FileDescriptor& file, int containerType, const char16_t* extension, const char* head)
+std::ostream& archiveStream(FileDescriptor& file, int containerType, const char16_t* extension,
+                            const char* head)
 {
     if (!file.OutStream) {
         auto stream = std::make_unique<PrintContainerStream>();
@@ -89,11 +93,13 @@ void flushReporting(std::ostream& out, bool failedBefore, const FileDescriptor& 
 // Renders the document through a PDF writer of its own: into the document PDF buffer as Base64
 // for the Base64 forms, else as Directory + FileName + ".pdf" in the archive path. With the
 // profile's metadata the PDF describes the document and its archive index.
-void renderDocumentPDF(BVDocument& document, const FileDescriptor& file, int number, FileDescriptor& temporary)
+void renderDocumentPDF(BVDocument& document, const FileDescriptor& file, int number,
+                       FileDescriptor& temporary)
 {
     const bool base64 = isBase64Form();
     BVOutSelection& selection = document.OutSelections[0];
-    temporary.ArcPDFProfile = selection.ArcPDFProfile.is_used() ? selection.ArcPDFProfile : file.ArcPDFProfile;
+    temporary.ArcPDFProfile =
+        selection.ArcPDFProfile.is_used() ? selection.ArcPDFProfile : file.ArcPDFProfile;
     temporary.DocumentPDFData = selection.DocPDFData;
     temporary.FileName = file.FileName + u"_D" + StringC(number, 10);
     temporary.Directory = base64 ? StringC() : GlOutputInterface.archivePath;
@@ -109,7 +115,8 @@ void renderDocumentPDF(BVDocument& document, const FileDescriptor& file, int num
         RDFElementC element;
         element.setKnownNameSpace(u"kvDocArc");
         written.document_xmp +=
-            element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(document.ArchivInfo);
+            element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
+                document.ArchivInfo);
     }
     BytestringC& buffer = DocumentPDFBuffer();
     buffer.set("", 0);
@@ -194,9 +201,10 @@ StringC indexElementName(const StringC& name)
 {
     const StringC fixed = XMLElementName(name);
     if (!(fixed == name))
-        SysLog.Log2NotRepeat(1, StringC(u"archive index entry '%1%' is written as element '%2%' in the XML index"),
-                             StringC(u"Archivindex-Eintrag '%1%' wird als Element '%2%' in den XML-Index geschrieben"),
-                             name, fixed, StringC(), StringC());
+        SysLog.Log2NotRepeat(
+            1, StringC(u"archive index entry '%1%' is written as element '%2%' in the XML index"),
+            StringC(u"Archivindex-Eintrag '%1%' wird als Element '%2%' in den XML-Index geschrieben"), name,
+            fixed, StringC(), StringC());
     return fixed;
 }
 
@@ -299,10 +307,11 @@ void BVDocument::AddDocToArchiveFileXML(FileDescriptor& file)
             const StringC path = names[i] + u".pdf";
             if (base64) {
                 const BytestringC text = takePageFile(path);
-                document.children.AddAsPointer(fileElement(
-                    u"transferEncoding", StringC(u"base64"),
-                    StringC::fromUtf8String(std::string(text.c_str(), static_cast<std::size_t>(text.length()))) +
-                        u"\n"));
+                document.children.AddAsPointer(
+                    fileElement(u"transferEncoding", StringC(u"base64"),
+                                StringC::fromUtf8String(
+                                    std::string(text.c_str(), static_cast<std::size_t>(text.length()))) +
+                                    u"\n"));
             } else {
                 document.children.AddAsPointer(fileElement(u"href", absolute(path), StringC()));
             }

@@ -49,10 +49,11 @@ void writePageFile(BVDocPage& page, bool rear, const StringC& path, const String
     PDFFileC pdf;
     pdf.OpenPDFFile(path + u".pdf", GlPDFSettings.profiles[profile], variables, true);
     if (rear)
-        pdf.PrintPage(fields, page, page.BackPage, page.BackPageDesign, true, NoFiles, false, page.DoArchive, -1,
-                      true, 0);
+        pdf.PrintPage(fields, page, page.BackPage, page.BackPageDesign, true, NoFiles, false, page.DoArchive,
+                      -1, true, 0);
     else
-        pdf.PrintPage(fields, page, page.PageName, page.Design, false, NoFiles, false, page.DoArchive, -1, true, 0);
+        pdf.PrintPage(fields, page, page.PageName, page.Design, false, NoFiles, false, page.DoArchive, -1,
+                      true, 0);
     BytestringC none;
     pdf.ClosePDFFile(none, variables);
 }
@@ -65,7 +66,8 @@ void BVDocument::ToPDFSinglePages(ListT<StringC>& names, FileDescriptor& file)
         return;
     BVOutSelection& selection = OutSelections[0];
     const StringC directory = namedByFile() ? GlOutputInterface.archivePath : file.Directory;
-    const bool rearSides = GlCommonSettings.archiveBackPages != 0 || GlCommonSettings.archiveDuplexFillUp != 0;
+    const bool rearSides =
+        GlCommonSettings.archiveBackPages != 0 || GlCommonSettings.archiveDuplexFillUp != 0;
     const StringC documentPart = file.FileName + u"_D" + StringC(file.NoDocs, 10) + u"_P";
     RDFFieldList frontFields;
     for (int p = 0; p < selection.count(); ++p) {

@@ -34,9 +34,9 @@ struct Form
 
 // PRINTFILE archives a printed document inside its print file, not in an archive file of its own.
 const Form kForms[] = {
-    {"ARCHIVEFILE", 0, ".pdf"}, {"METAPDF", 0, ".dat"}, {"METABASE64", 0, ".dat"}, {"XMLPDF", 0, ".xml"},
-    {"XMLBASE64", 0, ".xml"},   {"METAPDF", 1, ".dat"}, {"METABASE64", 1, ".dat"}, {"XMLPDF", 1, ".xml"},
-    {"XMLBASE64", 1, ".xml"},
+    {"ARCHIVEFILE", 0, ".pdf"}, {"METAPDF", 0, ".dat"},   {"METABASE64", 0, ".dat"},
+    {"XMLPDF", 0, ".xml"},      {"XMLBASE64", 0, ".xml"}, {"METAPDF", 1, ".dat"},
+    {"METABASE64", 1, ".dat"},  {"XMLPDF", 1, ".xml"},    {"XMLBASE64", 1, ".xml"},
 };
 
 std::vector<std::string> matches(const std::string& text, const std::string& pattern)
@@ -81,7 +81,8 @@ class ArchiveJob : public E2EJob
     {
         write("brevantis.ini", ScratchDirectory::read(kJob + "brevantis.ini"));
         std::string tci = ScratchDirectory::read(kJob + "job.tci");
-        tci = std::regex_replace(tci, std::regex("ARCHIVEFILETYPE \\w+"), std::string("ARCHIVEFILETYPE ") + form.type);
+        tci = std::regex_replace(tci, std::regex("ARCHIVEFILETYPE \\w+"),
+                                 std::string("ARCHIVEFILETYPE ") + form.type);
         tci = std::regex_replace(tci, std::regex("ARCHIVESINGLEPAGES \\d"),
                                  "ARCHIVESINGLEPAGES " + std::to_string(form.singlePages));
         write("job.tci", tci);
@@ -116,8 +117,9 @@ class ArchiveJob : public E2EJob
         for (std::size_t i = 0; i < parts.size(); ++i) {
             BytestringC bytes;
             bytes.decodeBase64(StringC::fromUtf8String(parts[i]));
-            const std::string file = write("decoded/" + std::to_string(i) + ".pdf",
-                                           std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length())));
+            const std::string file =
+                write("decoded/" + std::to_string(i) + ".pdf",
+                      std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length())));
             complaints += qpdfComplaint(file);
         }
         return complaints;
@@ -164,7 +166,8 @@ TEST(ArchiveFilesRun, EveryFormLeavesItsArchiveFileWithPDFsThatCheckInTheArchive
             const std::string unescaped = std::regex_replace(text, std::regex("&#x0A;"), "\n");
             const std::vector<std::string> parts =
                 type.starts_with("META")
-                    ? matches(unescaped, "\\^comment Start PDF _+\n([A-Za-z0-9+/=\n]+)\n\\^comment Stop PDF _+\n")
+                    ? matches(unescaped,
+                              "\\^comment Start PDF _+\n([A-Za-z0-9+/=\n]+)\n\\^comment Stop PDF _+\n")
                     : matches(unescaped, "transferEncoding=\"base64\">\\s*([A-Za-z0-9+/=\n]+)\n\\s*</file>");
             EXPECT_EQ(parts.size(), pdfs);
             EXPECT_EQ(job.decodedComplaints(parts), "");
@@ -217,15 +220,16 @@ int finish(pid_t child)
 
 TEST(ArchiveFilesRun, TwoRunsSideBySideKeepTheirArchiveFilesApart)
 {
-    for (const Form form : {Form{"METAPDF", 1, ".dat"}, Form{"XMLBASE64", 0, ".xml"}, Form{"ARCHIVEFILE", 0, ".pdf"}}) {
+    for (const Form form :
+         {Form{"METAPDF", 1, ".dat"}, Form{"XMLBASE64", 0, ".xml"}, Form{"ARCHIVEFILE", 0, ".pdf"}}) {
         SCOPED_TRACE(form.type);
         ArchiveJob job(form);
         std::vector<pid_t> runs;
         for (const char* work : {"w1", "w2"}) {
             std::filesystem::create_directories(job.path(work));
-            runs.push_back(start({"-AWP", job.path(work), "-AIP", job.path(), "-ALL", "run.log", "-RSP", "XML", "-AOP",
-                                  job.path("out"), "-AAP", job.path("archive"), "-ATP", job.path("tmp"),
-                                  job.path("in.pdf"), job.path("job.tci")},
+            runs.push_back(start({"-AWP", job.path(work), "-AIP", job.path(), "-ALL", "run.log", "-RSP",
+                                  "XML", "-AOP", job.path("out"), "-AAP", job.path("archive"), "-ATP",
+                                  job.path("tmp"), job.path("in.pdf"), job.path("job.tci")},
                                  job.path(), job.path(std::string(work) + ".out")));
         }
         for (const pid_t run : runs)
@@ -233,7 +237,8 @@ TEST(ArchiveFilesRun, TwoRunsSideBySideKeepTheirArchiveFilesApart)
 
         std::set<std::string> archiveFiles;
         for (const char* work : {"w1", "w2"})
-            for (const std::string& name : listedArchiveFiles(job.read(std::string(work) + "/brevantis.response")))
+            for (const std::string& name :
+                 listedArchiveFiles(job.read(std::string(work) + "/brevantis.response")))
                 archiveFiles.insert(job.path("archive/" + name));
         ASSERT_EQ(archiveFiles.size(), 2u) << "one archive file a run, neither overwritten";
         for (const std::string& file : archiveFiles) {

@@ -254,7 +254,8 @@ TEST_F(SendOutTest, AMetaFileEndsWithItsTrailerBeforeItIsPlaced)
     EXPECT_EQ(ScratchDirectory::read(archivePath("Arc.dat")),
               "data of ArcINDEXENDE\nANZAHLDOC=2\nTAG=03.02.2025\nZEIT=07.05\nDATEIENDE");
     EXPECT_EQ(ScratchDirectory::read(archivePath("Pdf.pdf")), "data of Pdf");
-    EXPECT_EQ(registered(), "Meta.dat application/dat I\nArc.dat application/dat I\nPdf.pdf application/pdf I\n");
+    EXPECT_EQ(registered(),
+              "Meta.dat application/dat I\nArc.dat application/dat I\nPdf.pdf application/pdf I\n");
 }
 
 TEST_F(SendOutTest, AnArchiveOrXMLOutputFileThatFailedIsNeitherMovedNorRegistered)
@@ -268,7 +269,8 @@ TEST_F(SendOutTest, AnArchiveOrXMLOutputFileThatFailedIsNeitherMovedNorRegistere
     FileDescriptorList.SendOut();
     EXPECT_EQ(registered(), "Good.xml application/xml I\n");
     EXPECT_EQ(ScratchDirectory::entriesOf(archivePath()), std::vector<std::string>{"Good.xml"});
-    EXPECT_NE(log().find("the output file 'Meta.dat' could not be written completely"), std::string::npos) << log();
+    EXPECT_NE(log().find("the output file 'Meta.dat' could not be written completely"), std::string::npos)
+        << log();
     EXPECT_NE(log().find("the output file 'XML.xml' could not be written completely"), std::string::npos);
 }
 

@@ -43,13 +43,17 @@ class ArchiveOutput : public DocumentOutputTest
     static void archive(const std::string& name, int pages,
                         const std::vector<std::pair<std::u16string, std::u16string>>& index = {})
     {
-        std::unique_ptr<BVDocument> doc = document(name, std::vector<std::string>(static_cast<std::size_t>(pages), "F"));
+        std::unique_ptr<BVDocument> doc =
+            document(name, std::vector<std::string>(static_cast<std::size_t>(pages), "F"));
         for (const auto& [entry, value] : index)
             doc->ArchivInfo.AddNew() = InfoVar(StringC(entry.c_str()), StringC(value.c_str()));
         doc->AssignArchive2FileDescriptors(FileDescriptorList);
     }
 
-    std::vector<std::string> archived() const { return ScratchDirectory::entriesOf(directory_.path("archive")); }
+    std::vector<std::string> archived() const
+    {
+        return ScratchDirectory::entriesOf(directory_.path("archive"));
+    }
     std::vector<std::string> temporary() const { return ScratchDirectory::entriesOf(directory_.path("tmp")); }
     std::string archivedFile(const std::string& name) const { return directory_.path("archive/" + name); }
     static std::string nameOf(int index) { return u8(FileDescriptorList[index].FileName); }
@@ -65,7 +69,8 @@ class ArchiveOutput : public DocumentOutputTest
     {
         BytestringC bytes;
         bytes.decodeBase64(StringC::fromUtf8String(base64));
-        const std::string path = directory_.write(name, std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length())));
+        const std::string path =
+            directory_.write(name, std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length())));
         return qpdfCheck(path);
     }
 
@@ -96,7 +101,8 @@ TEST_F(ArchiveOutput, TheLimitsOpenANewFileForTheNextDocument)
     const std::string first = nameOf(0);
     FileDescriptorList.SendOut();
     const std::string meta = ScratchDirectory::read(archivedFile(first + ".dat"));
-    EXPECT_NE(meta.find("\nINDEXENDE\nANZAHLDOC=2\nTAG=03.02.2025\nZEIT=07.05\nDATEIENDE"), std::string::npos) << meta;
+    EXPECT_NE(meta.find("\nINDEXENDE\nANZAHLDOC=2\nTAG=03.02.2025\nZEIT=07.05\nDATEIENDE"), std::string::npos)
+        << meta;
     EXPECT_EQ(meta.substr(meta.size() - 9), "DATEIENDE");
     EXPECT_TRUE(temporary().empty());
 
@@ -162,9 +168,12 @@ TEST_F(ArchiveOutput, AMetaFileListsEachDocumentWithItsIndexAndItsPDF)
     const std::string name = nameOf(0);
     FileDescriptorList.SendOut();
     EXPECT_EQ(ScratchDirectory::read(archivedFile(name + ".dat")),
-              "DOK=1\nNAME=line 1|DOK=99|FILE=x|\nA_B=v\nPAGES=1\nFILE=" + name + "_D1.pdf\n"
-              "DOK=2\nPAGES=2\nFILE=" + name + "_D2.pdf\n"
-              "INDEXENDE\nANZAHLDOC=2\nTAG=03.02.2025\nZEIT=07.05\nDATEIENDE");
+              "DOK=1\nNAME=line 1|DOK=99|FILE=x|\nA_B=v\nPAGES=1\nFILE=" + name +
+                  "_D1.pdf\n"
+                  "DOK=2\nPAGES=2\nFILE=" +
+                  name +
+                  "_D2.pdf\n"
+                  "INDEXENDE\nANZAHLDOC=2\nTAG=03.02.2025\nZEIT=07.05\nDATEIENDE");
     EXPECT_EQ(qpdfCheck(archivedFile(name + "_D1.pdf")), "");
     EXPECT_EQ(pdfinfoPages(pdfcheck::run({"pdfinfo", archivedFile(name + "_D2.pdf")}).output), 2);
     EXPECT_TRUE(temporary().empty());
@@ -182,11 +191,12 @@ TEST_F(ArchiveOutput, Base64FormsEmbedPDFsThatDecode)
             const std::string name = nameOf(0);
             const std::string extension = type == CommonSettings::kMetaBase64 ? ".dat" : ".xml";
             FileDescriptorList.SendOut();
-            ASSERT_EQ(archived(), std::vector<std::string>{name + extension}) << "page files are read and deleted";
+            ASSERT_EQ(archived(), std::vector<std::string>{name + extension})
+                << "page files are read and deleted";
             EXPECT_TRUE(temporary().empty());
             // The XML tree writes a line feed inside an element's text as a character reference.
-            const std::string text = std::regex_replace(ScratchDirectory::read(archivedFile(name + extension)),
-                                                        std::regex("&#x0A;"), "\n");
+            const std::string text = std::regex_replace(
+                ScratchDirectory::read(archivedFile(name + extension)), std::regex("&#x0A;"), "\n");
             const std::vector<std::string> parts =
                 type == CommonSettings::kMetaBase64
                     ? matches(text, "\\^comment Start PDF _+\n([A-Za-z0-9+/=\n]+)\n\\^comment Stop PDF _+\n")
@@ -245,12 +255,14 @@ TEST_F(ArchiveOutput, AnXMLIndexNamesEachDocumentsPDFByItsFullPath)
     const std::string path = archivedFile(name + ".xml");
     const std::string xml = ScratchDirectory::read(path);
     EXPECT_EQ(pdfcheck::run({"xmllint", "--noout", path}).exit_code, 0) << xml;
-    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<JZ_LIST_TAG>\n", 0), 0u);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<JZ_LIST_TAG>\n", 0),
+              0u);
     EXPECT_EQ(xml.substr(xml.size() - 15), "\n</JZ_LIST_TAG>");
     EXPECT_NE(xml.find("<_st_name>a &lt; b&#x0A;c</_st_name>"), std::string::npos) << xml;
     // The first document is number 0 here.
     const std::vector<std::string> hrefs = matches(xml, "href=\"([^\"]+)\"");
-    EXPECT_EQ(hrefs, (std::vector<std::string>{archivedFile(name + "_D0.pdf"), archivedFile(name + "_D1.pdf")}));
+    EXPECT_EQ(hrefs,
+              (std::vector<std::string>{archivedFile(name + "_D0.pdf"), archivedFile(name + "_D1.pdf")}));
     for (const std::string& href : hrefs)
         EXPECT_EQ(qpdfCheck(href), "");
     // The document PDF describes the document and its archive index.
