@@ -188,11 +188,13 @@ class SendOutRun
                 continue;
             // A file that failed to be written completely was reported when its stream closed; it
             // is neither moved nor registered.
-            if (streamFailed_[static_cast<std::size_t>(i)]) {
+            const StringC source = file.Directory.is_null() ? GlOutputInterface.temporaryPath : file.Directory;
+            // An archive file made for a document that brought no page has nothing to send.
+            const bool neverWritten = file.NoDocs == 0 && !FileExists(source + file.FileName);
+            if (streamFailed_[static_cast<std::size_t>(i)] || neverWritten) {
                 file.ReleaseNameReservation();
                 continue;
             }
-            const StringC source = file.Directory.is_null() ? GlOutputInterface.temporaryPath : file.Directory;
             const StringC moved = CopyForOutPut(file.FileName, file.Extension, archivePath_, source, StringC());
             StringC directory;
             StringC baseName;

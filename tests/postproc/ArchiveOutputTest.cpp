@@ -157,6 +157,26 @@ TEST_F(ArchiveOutput, TheOldJetFormArchiveEndsTheRun)
     EXPECT_EQ(FileDescriptorList.count(), 0);
 }
 
+TEST_F(ArchiveOutput, ADocumentWithoutPagesLeavesAnEmptyFileThatIsNotSent)
+{
+    for (const int type : {CommonSettings::kMetaBase64, CommonSettings::kXmlPdf, CommonSettings::kArchiveFile}) {
+        SCOPED_TRACE(type);
+        FileDescriptorList.reset();
+        SysLog.statistic.reset();
+        GlCommonSettings.archiveFileType = type;
+        std::unique_ptr<BVDocument> doc = document("A", {});
+        if (type == CommonSettings::kArchiveFile)
+            doc->OutSelections.Flush();
+        doc->AssignArchive2FileDescriptors(FileDescriptorList);
+        ASSERT_EQ(FileDescriptorList.count(), 1);
+        EXPECT_EQ(FileDescriptorList[0].NoDocs, 0);
+        FileDescriptorList.SendOut();
+        EXPECT_TRUE(archived().empty());
+        EXPECT_TRUE(temporary().empty());
+        EXPECT_EQ(SysLog.statistic.files.count(), 0);
+    }
+}
+
 // --- the meta file -------------------------------------------------------------------------------
 
 TEST_F(ArchiveOutput, AMetaFileListsEachDocumentWithItsIndexAndItsPDF)
