@@ -12,6 +12,8 @@
 //   - the composed job with a letterhead imported under the first page of every document
 //     (PDFIMPORTDOCUMENTS, PDFIMPORTTYPE 3) beside the composed job without it: at least 90 % of its
 //     pages per second, its peak memory within 10 MB of it;
+//   - the archive job: the same documents archived instead of printed, into one PDF archive file
+//     (ARCHIVEFILE; goal: at least 50 % of qpdf's pages per second);
 //   - peak memory (ru_maxrss) of the pass-through job at the page count and at ten times it (goals:
 //     below 1 GB, and within 20 % of the smaller run).
 // Every print file is checked for its page count. The figures are printed with the goals; the
@@ -103,6 +105,15 @@ std::string tciByWindow()
            "      ISEQUALS(GETTEXTFROMPDFPAGE('1', '25mm', '20mm', '20.5mm', '6mm'), 'Document')\n"
            "    }\n  }\n}\nDOCDEF LETTER {\n  WORKLIST PRINTED\n}\n" +
            workItem("");
+}
+
+// Every document archived, unchanged, into the run's PDF archive file, which lies in the working
+// folder (the default archive path) like a print file.
+std::string tciArchived()
+{
+    return "COMMONSETTINGS {\n  ARCHIVEFILETYPE ARCHIVEFILE\n}\nDOCREC {\n  LETTER KIND=LETTER\n}\n"
+           "DOCDEF LETTER {\n  WORKLIST ARCHIVED\n  ARCHIVE 1\n}\n"
+           "WORKITEM ARCHIVED {\n  PAGESORDER *(SORTKEY)\n  ARCHIVE 1\n  PRINT 0\n}\n";
 }
 
 // An overlay of 30 fields, all showing the document's KIND, in three columns down the page.
@@ -233,6 +244,7 @@ int main(int argc, char** argv)
         {"composed", tciByAnnotation(kComposedPages)},
         {"composed import PDF", tciByAnnotation(std::string(kComposedPages) +
                                                 "  PDFIMPORTDOCUMENTS letterhead.pdf\n  PDFIMPORTTYPE 3\n")},
+        {"archive", tciArchived()},
     };
     double passthroughPeak = 0;
     double passthroughRate = 0;
@@ -257,7 +269,7 @@ int main(int argc, char** argv)
             goal = std::string("goals at least 90 % of the composed job's: ") +
                    verdict(rate >= 0.9 * composedRate) +
                    ", peak within 10 MB of it: " + verdict(run.peak_mb <= composedPeak + 10);
-        } else if (std::string(job.name) == "window") {
+        } else if (std::string(job.name) == "window" || std::string(job.name) == "archive") {
             goal = std::string("goal at least 50 % of qpdf's: ") + verdict(rate >= 0.5 * qpdfRate);
         } else {
             composedPeak = run.peak_mb;

@@ -66,9 +66,20 @@ class BVDocument
     // Gives every selection its print file in `files`; the channel-2 selection of a letter gets the
     // partner file of its channel-1 file. Selections that have their file keep it.
     void AssignPrint2FileDescriptors(FileDescriptorListType& files, const StringC& jobName);
-    // Gives the archive selections their archive files and writes them. Archive files are not
-    // built yet: the run ends with "not supported yet".
+    // Finds or creates the archive file the document goes to (by the archive limits and, when
+    // archive files are separated by it, the document type) and appends the document to it; see
+    // BVDocumentArchive.cpp.
     void AssignArchive2FileDescriptors(FileDescriptorListType& files);
+    // Appends the document in the form ARCHIVEFILETYPE chooses: a meta file, an XML index or a PDF
+    // archive file.
+    void AddDocToArchiveFile(FileDescriptor& file);
+    void AddDocToArchiveFileMeta(FileDescriptor& file);
+    void AddDocToArchiveFileXML(FileDescriptor& file);
+    void AddDocToArchiveFilePDF(FileDescriptor& file);
+    // Writes every page of the first selection as a PDF of its own, named after `file` and its
+    // document count, and appends each written file's full name without extension to `names`;
+    // see BVDocumentSinglePages.cpp.
+    void ToPDFSinglePages(ListT<StringC>& names, FileDescriptor& file);
     // Numbers the letter in its channel-1 file and draws its four match codes (nothing for a
     // document without channel-1 selection).
     void DetermineReferenceVars();

@@ -87,6 +87,9 @@ class FileDescriptor
     void WriteVOLFile(StringC& targetDirectory);
     // Appends the job description to RDFJobData and its XMP text, in the job namespace, to xmpText.
     void GenerateVOLasRDF(StringC& xmpText);
+    // Ends an archive meta file: the index end, the document count and the date and time of the
+    // event log's clock, then closes the file's text stream.
+    void WriteArchiveFileTrailer();
 
     StringC JobID;
     StringC Directory; // with trailing separator; empty: the temporary path

@@ -29,14 +29,9 @@
 
 namespace {
 
-// The run ends with this code where it meets a part of the output that is not built yet.
-constexpr int kNotSupportedExitCode = -110;
-
 // The root end tag of an XML print container and of the XML output; no line end follows it.
 constexpr const char* kListEndTag = "</JZ_LIST_TAG>";
 
-constexpr LogMessage kNotSupported{u"%1% of the output file '%2%' are not supported yet",
-                                   u"%1% der Ausgabedatei '%2%' werden noch nicht unterstuetzt"};
 constexpr LogMessage kStreamFailed{u"the output file '%1%' could not be written completely and is not registered",
                                    u"Die Ausgabedatei '%1%' konnte nicht vollstaendig geschrieben werden und wird "
                                    u"nicht gemeldet"};
@@ -46,28 +41,6 @@ constexpr LogMessage kReferenceStreamFailed{u"the reference file of '%1%' could 
 StringC fullName(const FileDescriptor& file)
 {
     return file.Directory + file.FileName + file.Extension;
-}
-
-[[noreturn]] void notSupported(const char16_t* what, const FileDescriptor& file)
-{
-    SysLog.Exit2(kNotSupportedExitCode, kNotSupported.english, kNotSupported.german, StringC(what),
-                 fullName(file), StringC(), StringC());
-}
-
-bool isPrintKind(int kind)
-{
-    return kind == FileDescriptor::kIndicantFile || kind == FileDescriptor::kCentralPrintFile ||
-           kind == FileDescriptor::kDecentralPrintFile;
-}
-
-// What the send-out of this run needs and is not built yet ends the run before anything moves.
-void refuseWhatIsNotBuilt(FileDescriptorListType& files)
-{
-    for (int i = 0; i < files.count(); ++i) {
-        const FileDescriptor& file = files[i];
-        if (file.FileKind == FileDescriptor::kArchiveFile && file.ContainerType == FileDescriptor::kArchiveMetaFile)
-            notSupported(u"archive meta file trailers", file);
-    }
 }
 
 // "application/" and the extension without its leading point.
@@ -116,8 +89,8 @@ class SendOutRun
 
     void run()
     {
-        refuseWhatIsNotBuilt(files_);
         closePDFs();
+        writeArchiveTrailers();
         closeStreams();
         sendPrintFiles(FileDescriptor::kIndicantFile);
         sendPrintFiles(FileDescriptor::kCentralPrintFile);
@@ -141,6 +114,26 @@ class SendOutRun
             if (pdf.isOpen() && pdf.profile != nullptr && pdf.profile->metadata)
                 file.GenerateVOLasRDF(pdf.document_xmp);
             file.PDFFile->ClosePDFFile(scratch_, file.RDFJobData);
+        }
+    }
+
+    // A meta file's trailer goes into the stream its writer kept open, before the streams are
+    // closed: the file takes its name complete or not at all.
+    void writeArchiveTrailers()
+    {
+        for (int i = 0; i < files_.count(); ++i) {
+            FileDescriptor& file = files_[i];
+            if (file.FileKind != FileDescriptor::kArchiveFile ||
+                file.ContainerType != FileDescriptor::kArchiveMetaFile)
+                continue;
+            file.WriteArchiveFileTrailer();
+            // A placed stream that failed is reported when the streams are closed.
+            if (file.OutStream->fail() &&
+                dynamic_cast<PlacedOutputStream*>(file.OutStream.get()) == nullptr) {
+                streamFailed_[static_cast<std::size_t>(i)] = true;
+                SysLog.Error2(kStreamFailed.english, kStreamFailed.german, fullName(file), StringC(),
+                              StringC(), StringC());
+            }
         }
     }
 
@@ -193,7 +186,15 @@ class SendOutRun
             FileDescriptor& file = files_[i];
             if (file.FileKind != kind)
                 continue;
+            // A file that failed to be written completely was reported when its stream closed; it
+            // is neither moved nor registered.
             const StringC source = file.Directory.is_null() ? GlOutputInterface.temporaryPath : file.Directory;
+            // An archive file made for a document that brought no page has nothing to send.
+            const bool neverWritten = file.NoDocs == 0 && !FileExists(source + file.FileName);
+            if (streamFailed_[static_cast<std::size_t>(i)] || neverWritten) {
+                file.ReleaseNameReservation();
+                continue;
+            }
             const StringC moved = CopyForOutPut(file.FileName, file.Extension, archivePath_, source, StringC());
             StringC directory;
             StringC baseName;

@@ -14,7 +14,9 @@
 #include "outfiles/FileDescriptor.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/RDFElementC.h"
+#include "postproc/DocumentPDFBuffer.h"
 #include "postproc/PrintContainerFile.h"
+#include "postproc/XMLElementName.h"
 
 namespace {
 
@@ -25,17 +27,6 @@ constexpr int32_t kDocumentBufferWaste = 15728640;
 
 constexpr char kMimeHead[] = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"MIME_END_TEXT\";\n";
 constexpr char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<JZ_LIST_TAG>\n";
-
-// The Base64 PDF of one document at a time, reused for every document of the run.
-BytestringC& documentPDFBuffer()
-{
-    static std::unique_ptr<BytestringC> buffer;
-    if (!buffer) {
-        BytestringC::maxwaste = kDocumentBufferWaste;
-        buffer = std::make_unique<BytestringC>();
-    }
-    return *buffer;
-}
 
 void writeUtf8(std::ostream& out, const StringC& text)
 {
@@ -55,30 +46,10 @@ StringC oneLine(const StringC& text, bool controls)
     return line;
 }
 
-bool isNameStart(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u':' ||
-           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
-           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
-           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
-           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0xD800 && c <= 0xDFFF);
-}
-
-bool isNameChar(char16_t c)
-{
-    return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
-}
-
 // An element name the container can hold: each character an XML name cannot hold becomes "_".
 StringC elementName(const StringC& name)
 {
-    if (name.is_null())
-        return StringC(u"_");
-    StringC fixed(name);
-    for (int i = 0; i < fixed.length(); ++i)
-        if (i == 0 ? !isNameStart(fixed[i]) : !isNameChar(fixed[i]))
-            fixed[i] = u'_';
+    const StringC fixed = XMLElementName(name);
     if (!(fixed == name))
         SysLog.Log2NotRepeat(1, StringC(u"volume field '%1%' is written as element '%2%' in the XML print file"),
                              StringC(u"Volume-Feld '%1%' wird als Element '%2%' in die XML-Druckdatei geschrieben"),
@@ -184,7 +155,7 @@ void writeContainerPart(BVDocument& document, FileDescriptor& file)
     PDFFileC& written = *temporary.PDFFile;
     if (written.profile != nullptr && written.profile->metadata)
         document.GenerateRDF(written.document_xmp);
-    BytestringC& base64 = documentPDFBuffer();
+    BytestringC& base64 = DocumentPDFBuffer();
     base64.set("", 0);
     written.ClosePDFFile(base64, temporary.DocumentPDFData);
 
@@ -204,6 +175,16 @@ void writeContainerPart(BVDocument& document, FileDescriptor& file)
 }
 
 } // namespace
+
+BytestringC& DocumentPDFBuffer()
+{
+    static std::unique_ptr<BytestringC> buffer;
+    if (!buffer) {
+        BytestringC::maxwaste = kDocumentBufferWaste;
+        buffer = std::make_unique<BytestringC>();
+    }
+    return *buffer;
+}
 
 void BVDocument::GenerateRDF(StringC& xmp)
 {

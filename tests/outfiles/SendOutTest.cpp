@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "config/PDFProfileC.h"
+#include "core/DateTimeC.h"
+#include "core/EventLogC.h"
 #include "outfiles/PlacedOutputStream.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
@@ -216,31 +218,60 @@ TEST_F(SendOutTest, AMovedFileIsRecordedAndLoggedUnderTheNameItGot)
     EXPECT_EQ(registeredWithCounts(), "Twice.pdf application/pdf O\ndocuments 1 pages 1\n");
 }
 
-TEST_F(SendOutTest, WhatIsNotBuiltEndsTheRunBeforeAnythingMoves)
+DateTimeC trailerTime()
 {
-    struct Row
-    {
-        bool volumeFiles;
-        int containerType;
-        const char* message;
-    } const rows[] = {
-        {false, FileDescriptor::kArchiveMetaFile,
-         "archive meta file trailers of the output file '%' are not supported yet"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.message);
-        FileDescriptorList.reset();
-        addWrittenFile("Cen", FileDescriptor::kCentralPrintFile);
-        FileDescriptor& archive = addWrittenFile("Arc", FileDescriptor::kArchiveFile);
-        archive.Directory = GlOutputInterface.temporaryPath;
-        archive.ContainerType = row.containerType;
-        FileDescriptorList.VolumeFiles = row.volumeFiles;
-        std::string message = row.message;
-        message.replace(message.find('%'), 1, row.volumeFiles ? "Cen.pdf" : directory_.path("tmp/Arc.pdf"));
-        expectRunEnds([] { FileDescriptorList.SendOut(); }, -110, message);
-        EXPECT_EQ(registered(), "");
-        EXPECT_EQ(ScratchDirectory::entriesOf(directory_.path("tmp")), std::vector<std::string>{"Arc"});
-    }
+    DateTimeC time;
+    time.day = 3;
+    time.month = 2;
+    time.year = 2025;
+    time.hour = 7;
+    time.minute = 5;
+    return time;
+}
+
+TEST_F(SendOutTest, AMetaFileEndsWithItsTrailerBeforeItIsPlaced)
+{
+    const EventLogC::ClockFunction previous = EventLogC::setClockFunction(&trailerTime);
+    // The writer's stream, still open at send-out, takes the trailer before it is placed.
+    FileDescriptor& placed = addFile("Meta", FileDescriptor::kArchiveFile, ".dat");
+    placed.ContainerType = FileDescriptor::kArchiveMetaFile;
+    placed.Directory = GlOutputInterface.temporaryPath;
+    placed.NoDocs = 12;
+    auto stream = std::make_unique<TemporaryContainer>(directory_.path("tmp/Meta"), true);
+    *stream << "DOK=12\nPAGES=1\n";
+    placed.OutStream = std::move(stream);
+    // Without a stream the trailer goes after what stands under the file's name.
+    FileDescriptor& reopened = addWrittenFile("Arc", FileDescriptor::kArchiveFile, ".dat", 2, 2);
+    reopened.ContainerType = FileDescriptor::kArchiveMetaFile;
+    reopened.Directory = GlOutputInterface.temporaryPath;
+    // A PDF archive file has no trailer.
+    addWrittenFile("Pdf", FileDescriptor::kArchiveFile);
+    FileDescriptorList.SendOut();
+    EventLogC::setClockFunction(previous);
+
+    EXPECT_EQ(ScratchDirectory::read(archivePath("Meta.dat")),
+              "DOK=12\nPAGES=1\nINDEXENDE\nANZAHLDOC=12\nTAG=03.02.2025\nZEIT=07.05\nDATEIENDE");
+    EXPECT_EQ(ScratchDirectory::read(archivePath("Arc.dat")),
+              "data of ArcINDEXENDE\nANZAHLDOC=2\nTAG=03.02.2025\nZEIT=07.05\nDATEIENDE");
+    EXPECT_EQ(ScratchDirectory::read(archivePath("Pdf.pdf")), "data of Pdf");
+    EXPECT_EQ(registered(),
+              "Meta.dat application/dat I\nArc.dat application/dat I\nPdf.pdf application/pdf I\n");
+}
+
+TEST_F(SendOutTest, AnArchiveOrXMLOutputFileThatFailedIsNeitherMovedNorRegistered)
+{
+    FileDescriptor& meta = addFile("Meta", FileDescriptor::kArchiveFile, ".dat");
+    meta.ContainerType = FileDescriptor::kArchiveMetaFile;
+    meta.OutStream = std::make_unique<TemporaryContainer>(directory_.path("tmp/Meta"), false);
+    FileDescriptor& xml = addFile("XML", FileDescriptor::kXMLOutputFile, ".xml");
+    xml.OutStream = std::make_unique<TemporaryContainer>(directory_.path("tmp/XML"), false);
+    addWrittenFile("Good", FileDescriptor::kXMLOutputFile, ".xml");
+    FileDescriptorList.SendOut();
+    EXPECT_EQ(registered(), "Good.xml application/xml I\n");
+    EXPECT_EQ(ScratchDirectory::entriesOf(archivePath()), std::vector<std::string>{"Good.xml"});
+    EXPECT_NE(log().find("the output file 'Meta.dat' could not be written completely"), std::string::npos)
+        << log();
+    EXPECT_NE(log().find("the output file 'XML.xml' could not be written completely"), std::string::npos);
 }
 
 TEST_F(SendOutTest, TheNameReservationGoesOnceTheFileIsInPlace)

@@ -225,7 +225,7 @@ TEST_F(PostProcessorParking, APostageFamilyWithoutItsPassOrANeverWrittenRecordEn
 
 } // namespace
 
-TEST_F(PostProcessorParking, ArchiveDocumentsEndTheRunUntilTheirFilesExistXMLTextsGoToTheXMLOutputFile)
+TEST_F(PostProcessorParking, ArchiveDocumentsAreCompletedBeforeTheirFileXMLTextsGoToTheXMLOutputFile)
 {
     // Nothing to archive: dropped without a word.
     auto* empty = named("E");
@@ -236,13 +236,15 @@ TEST_F(PostProcessorParking, ArchiveDocumentsEndTheRunUntilTheirFilesExistXMLTex
     BVProcessor.SupplyXMLOutput(StringC());
     EXPECT_EQ(FileDescriptorList.count(), 0);
 
-    // A page to archive is completed first, then the archive files are refused by name.
+    // A page to archive is completed before its archive file is looked for (here the old archive
+    // form ends the run there).
+    GlCommonSettings.archiveOldJetForm = 1;
     auto* archived = named("ARC");
     archived->OutSelections.AddNew();
     const BVOutSelection& selection = archived->OutSelections[0];
     archived->Globals.Add(BVField(StringC(u"G"), StringC(u"1")));
-    catcher_.expectRunEnds([&] { BVProcessor.ProcessArchiveDocument(*archived); }, -110,
-                           "archive files (document 'ARC') are not supported yet");
+    catcher_.expectRunEnds([&] { BVProcessor.ProcessArchiveDocument(*archived); }, -9124,
+                           "creation of old jetform style archive files is not longer supported");
     EXPECT_EQ(selection.GenPageNo, 1);
     EXPECT_EQ(archived->PageGlobals.count(), 1) << "globals published to the pages before the write";
     delete archived;
