@@ -23,7 +23,7 @@
 #include "postage/Entgeltabrechnungen.h"
 #include "postage/Mandanten.h"
 #include "postage/OrderFiles.h"
-#include "postage/OrderPackingView.h"
+#include "postage/Paketierung.h"
 #include "postage/PostageState.h"
 #include "postage/Preise.h"
 #include "postage/StatementResults.h"
@@ -120,29 +120,36 @@ Entgeltabrechnung letterStatement(int number)
     return s;
 }
 
-class BenchPackingTree : public PaketierungsBaumC, public OrderPackingView
+// Stackable routing-zone pallets; the postcode containers of the plan spread over them, and a
+// bundle on every other pallet.
+std::unique_ptr<Paketierung> benchPackingTree()
 {
-  public:
-    std::unique_ptr<PaketierungsBaumC> clone() const override
-    {
-        return std::make_unique<BenchPackingTree>(*this);
+    auto root = std::make_unique<Paketierung>();
+    for (int i = 0; i < kPallets; ++i) {
+        Paketierung& pallet = root->Kinder.AddNew();
+        pallet.Art = Paketierung::kPalette;
+        pallet.Genauigkeit = 1;
+        pallet.Einteilung = StringC(i % 10, 10);
+        pallet.IstStapelbar = 2;
+        pallet.Gewicht = 400000.0F;
+        pallet.ID = StringC(i, 10);
+        if (i % 2 == 0) {
+            Paketierung& bundle = pallet.Kinder.AddNew();
+            bundle.Art = Paketierung::kBund;
+            bundle.Von = 100000 + i * 10;
+            bundle.Bis = bundle.Von + 9;
+        }
     }
-    void readChild(LineReaderC&) override {}
-    void write(std::ostream&, const StringC&) const override {}
-    int palletCount() const override { return kPallets; }
-    int floorPlaces() const override { return kPallets / 2; }
-    std::vector<Pallet> topLevelPallets() const override
-    {
-        std::vector<Pallet> pallets;
-        for (int i = 0; i < kPallets; ++i)
-            pallets.push_back({StringC(10000 + i * 100, 10), 2, true, i % 2 == 0, 400000.0, StringC(i, 10)});
-        return pallets;
+    for (int c = 0; c < kContainers; ++c) {
+        Paketierung& container = root->Kinder[c % kPallets].Kinder.AddNew();
+        container.Art = Paketierung::kBehaelter;
+        container.Genauigkeit = 5;
+        container.Einteilung = StringC(10000 + c, 10);
+        container.Von = c * 50 + 1;
+        container.Bis = c * 50 + 50;
     }
-    int presortedPieces(PieceKind kind, int level) const override
-    {
-        return kind == ContainersAndBundles ? (level == 5 ? kContainers * 50 : 0) : (level == 1 ? 1000 : 0);
-    }
-};
+    return root;
+}
 
 void BM_CreateRequestLetters(benchmark::State& state)
 {
@@ -176,7 +183,7 @@ void BM_CreateRequestInfoPost(benchmark::State& state)
         division->BehaelterPrez = 5;
         plan->Einteilungen.AddAsPointer(division);
     }
-    plan->Paketierung.reset(std::make_unique<BenchPackingTree>());
+    plan->Paketierung.reset(benchPackingTree());
     s.Versandplaene.AddAsPointer(plan);
     auto* price = new AbrechnungsPreis;
     price->Sendungsart = StringC(u"INFOPOST");
