@@ -1,0 +1,293 @@
+// The consolidation reports: the induction list of the partial-service letter contract, its annex
+// with the senders, and the sender list of a re-consolidation for an external consolidator. They are
+// the operator's forms, so every line is fixed to the character.
+#include <vector>
+
+#include "core/DateTimeC.h"
+#include "postage/Konsolidierung.h"
+#include "postage/StatementResults.h"
+
+namespace {
+
+constexpr int kFormats = 5;
+// The letter formats in the order of the report columns; a product counts under the first whose
+// name its text begins with.
+constexpr const char16_t* kFormatPrefixes[kFormats] = {u"STANDARD", u"KOMPAKT", u"GROSS", u"MAXI",
+                                                       u"POSTKARTE"};
+constexpr const char16_t* kNoFileID = u"-1";
+
+// One row of the sender list.
+struct KonsolidierungsListenEintragC
+{
+    StringC KundenNr;
+    StringC KundenName;
+    StringC EntgeltabrechnungsNr;
+    StringC FileID;
+    int Anzahl[kFormats] = {};
+};
+
+struct SenderList
+{
+    std::vector<KonsolidierungsListenEintragC> entries;
+    int totals[kFormats] = {};
+};
+
+int formatOf(const StringC& product)
+{
+    for (int f = 0; f < kFormats; ++f)
+        if (product.startsWith(kFormatPrefixes[f]))
+            return f;
+    return -1;
+}
+
+// The senders of the consolidation, a row per customer and statement (and file id, when
+// `byFileID`), in the order they first occur.
+SenderList countSenders(const Konsolidierung& consolidation, bool byFileID)
+{
+    SenderList list;
+    for (int p = 0; p < consolidation.Produkte.count(); ++p) {
+        const KonsolidierungProduktC& product = consolidation.Produkte[p];
+        const int format = formatOf(product.Produkt);
+        for (int o = 0; o < product.Vorkommen.count(); ++o) {
+            const KonsolidierungProduktVorkommenC& occurrence = product.Vorkommen[o];
+            const StringC customer = occurrence.getKundenNr();
+            const StringC statement = occurrence.getEntgeltabrechnungsNr();
+            KonsolidierungsListenEintragC* entry = nullptr;
+            for (KonsolidierungsListenEintragC& candidate : list.entries)
+                if (candidate.KundenNr == customer && candidate.EntgeltabrechnungsNr == statement &&
+                    (!byFileID || candidate.FileID == occurrence.SoftwarekonsolidiererFileIDText)) {
+                    entry = &candidate;
+                    break;
+                }
+            if (entry == nullptr) {
+                entry = &list.entries.emplace_back();
+                entry->KundenNr = customer;
+                entry->KundenName = occurrence.KundenName;
+                entry->EntgeltabrechnungsNr = statement;
+                if (byFileID)
+                    entry->FileID = occurrence.SoftwarekonsolidiererFileIDText;
+            }
+            if (format >= 0)
+                entry->Anzahl[format] += occurrence.Anzahl;
+        }
+    }
+    for (const KonsolidierungsListenEintragC& entry : list.entries)
+        for (int f = 0; f < kFormats; ++f)
+            list.totals[f] += entry.Anzahl[f];
+    return list;
+}
+
+StringC right(const StringC& text, int width, char16_t fill = u' ')
+{
+    return FillText(text, width, fill, 0);
+}
+
+StringC left(const StringC& text, int width)
+{
+    return FillText(text, width, u' ', 1);
+}
+
+StringC number(int value, int width, char16_t fill = u' ')
+{
+    return right(StringC(value, 10), width, fill);
+}
+
+StringC repeated(char16_t c, int n)
+{
+    return StringC(std::u16string(static_cast<size_t>(n), c));
+}
+
+StringC inductionDate(const Konsolidierung& consolidation)
+{
+    DateTimeC induction;
+    induction.setISO(consolidation.EinlieferTagZeit);
+    return induction.getISO(true, false, false, true);
+}
+
+StringC consolidationNumber(const Konsolidierung& consolidation)
+{
+    return number(consolidation.Nummer.to_int(), 4, u'0');
+}
+
+// Kept in the consolidation with "~" for every line feed.
+StringC stored(const StringC& report)
+{
+    StringC text = report;
+    text.replace_all(u'\n', u'~');
+    return text;
+}
+
+void appendPartyLines(StringC& text, const StringC& customer, const StringC& name, const StringC& address,
+                      const StringC& telephone)
+{
+    text += StringC(u" Kundennummer: ") + customer + u"\n";
+    text += StringC(u" Name:         ") + name + u"\n";
+    text += StringC(u" Anschrift:    ") + address + u"\n";
+    text += StringC(u" Telefon:      ") + telephone + u"\n\n";
+}
+
+void appendShortPartyLines(StringC& text, const char16_t* heading, const StringC& customer, const StringC& name,
+                           const StringC& telephone)
+{
+    text += StringC(heading) + u"\n";
+    text += StringC(u" Kundennummer: ") + customer + u"\n";
+    text += StringC(u" Name: ") + name + u"\n";
+    text += StringC(u" Telefon:      ") + telephone + u"\n\n";
+}
+
+bool hasFileID(const KonsolidierungsListenEintragC& entry)
+{
+    return entry.FileID.is_used() && entry.FileID != kNoFileID;
+}
+
+void appendSenderSection(StringC& text, const SenderList& list)
+{
+    constexpr int kNameWidth = 29;
+    text += u"Einlieferung (Mengen und Produkt je Vertragspartner)\n\n";
+    text += left(StringC(u"EKP und Name Absender "), 41) + u"EANr Stand. Kompa. Gross.  Maxi. Postk.\n";
+    text += repeated(u'_', 80) + u"\n";
+    for (const KonsolidierungsListenEintragC& entry : list.entries) {
+        const StringC idPart = hasFileID(entry) ? StringC(u" ") + entry.FileID : StringC();
+        const int width = kNameWidth - idPart.length();
+        StringC name = entry.KundenName;
+        if (name.length() > width)
+            name = StringC(name.view().substr(0, static_cast<size_t>(width < 0 ? 0 : width)));
+        text += entry.KundenNr + u" " + left(name, width) + idPart + u" " +
+                right(entry.EntgeltabrechnungsNr, 4, u'0');
+        for (int f = 0; f < kFormats; ++f)
+            text += StringC(u" ") + number(entry.Anzahl[f], 6);
+        text += u"\n";
+    }
+    text += repeated(u'_', 80) + u"\n";
+    text += left(StringC(u"Summe"), 46) + number(list.totals[0], 6);
+    for (int f = 1; f < kFormats; ++f)
+        text += StringC(u" ") + number(list.totals[f], 6);
+    text += u"\n\n";
+}
+
+constexpr const char16_t* kFormatLabels[kFormats] = {u" Standardbrief |     ", u" Kompaktbrief  |     ",
+                                                     u" Grossbrief    |     ", u" Maxibrief     |     ",
+                                                     u" Postkarte     |     "};
+
+constexpr const char16_t* kClosingForm[] = {
+    u"*)    Einlieferung vorsortiert und durchnumeriert in LR-Behaelter",
+    u"**)   Mindeststueckzahl 5000 je Produkt",
+    u"****) Die einzelnen Absender sind in der Anlage ",
+    u"      \"Absenderliste DV-freigemachte Briefe\" aufgefuehrt.",
+    u"",
+    nullptr, // 54 underscores
+    u"(Unterschrift des Konsolidierers/Einlieferers, Datum) \n",
+    nullptr, // 78 underscores
+    u"Postvermerke                     Es gelten die Vorgaben der AGB BRIEF NATIONAL",
+    nullptr, // 78 underscores
+    u"Pruefvermerk der Einlieferungsstelle     |Raum fuer EPOS",
+    u"                                         |",
+    u"__ Angaben in der Einlieferungsliste auf |",
+    u"   Richtigkeit und Vollstaendigkeit      |",
+    u"   geprueft                              |",
+    u"                                         |",
+    u"__ Stueckzahl geprueft                   |",
+    u"                                         |",
+    u"__ Uebereinstimmungen mit der/den        |",
+    u"   Entgeltabrechnung(en) geprueft        |",
+    u"   (Nur bei DV-Freimachung)              |",
+    u"                                         |",
+    u"__ Anlage vorhanden                      |",
+    u"   (Nur bei FRANKIERSERVICE)             |",
+    u"                    _____________________|",
+    u"                    |Anzahl der Behaelter|",
+    u"                    |   FRANKIERSERVICE  |",
+    u"                    |                    |",
+    u"                    |                    |",
+    u"                    |Infotraeger beachten|",
+    u"                    _____________________|",
+    u"                                         |",
+    u"                                         |",
+    u"                                         |",
+    u"_________________________________        |",
+    u"     (Unterschrift, Datum)               |",
+    u"",
+    u"Die Einlieferungsliste ist nach Pruefung und EPOS-Erfassung an die Abteilung 31",
+};
+constexpr const char16_t* kClosingLastLine =
+    u"(bei FRANKIERSERVICE zunaechst ueber die Stempelstelle) weiterzuleiten";
+
+void appendClosingForm(StringC& text)
+{
+    text += StringC(u" ") + repeated(u'_', 74) + u"\n";
+    int underscoreLine = 0;
+    for (const char16_t* line : kClosingForm) {
+        if (line == nullptr)
+            text += repeated(u'_', underscoreLine++ == 0 ? 54 : 78);
+        else
+            text += line;
+        text += u"\n";
+    }
+    text += kClosingLastLine;
+}
+
+} // namespace
+
+StringC Konsolidierung::KonsolidierungProtokoll()
+{
+    const SenderList list = countSenders(*this, false);
+    StringC text(u"Einlieferungsliste Teilleistungsvertrag BRIEF Konsolidierer\n\n");
+    text += StringC(u"VGA:") + repeated(u' ', 22) + u"K" + left(KonsolidiererNr, 4) + repeated(u' ', 13) +
+            Vertragstyp + u"\n";
+    text += StringC(u"lfd.Nr. der Einlieferung: ") + consolidationNumber(*this) + repeated(u' ', 14) +
+            u"Einlieferunsgdatum:" + inductionDate(*this) + u"\n\n";
+    text += u"Angaben zum Konsolidierer/Einlieferer\n\n";
+    text += u"Konsolidierer(Gutschriftsempfaenger)\n";
+    appendPartyLines(text, KonsolidiererKundenNr, KonsolidiererName, KonsolidiererAnschrift, KonsolidiererTelefon);
+    text += u"Angaben zum Einlieferer\n";
+    appendPartyLines(text, EinliefererKundenNr, EinliefererName, EinliefererAnschrift, EinliefererTelefon);
+    text += u"\n";
+    text += u"Angaben zur Einlieferung (Stueckzahl und Produkte) *)\n\n";
+    text += u"               | DV-freigemacht | absenderfrei- | Frankier |\n";
+    text += u" Produkt       | ****)          | gestempelt    | Service  |    Summe **)\n";
+    text += StringC(u" ") + repeated(u'_', 74) + u"\n";
+    for (int f = 0; f < kFormats; ++f)
+        text += StringC(kFormatLabels[f]) + number(list.totals[f], 11) + u"|               |          |    " +
+                number(list.totals[f], 11) + u" \n";
+    appendClosingForm(text);
+    Protokoll = stored(text);
+    return text;
+}
+
+StringC Konsolidierung::KonsolidierungProtokollAnlage()
+{
+    const SenderList list = countSenders(*this, true);
+    StringC text = StringC(u"Anlage zur Einlieferungsliste Teilleistung Brief ") + Vertragstyp + u"\n\n";
+    text += u"Absenderliste DV-freigemachter Briefe\n\n";
+    text += StringC(u"EinlListe TL Nr: ") + consolidationNumber(*this) + u"  Einl.-BZ: " + Briefzentrum +
+            u"  Einlieferungstag: " + inductionDate(*this) + u"\n\n";
+    appendShortPartyLines(text, u"Angaben zum Konsolidierer", KonsolidiererKundenNr, KonsolidiererName,
+                          KonsolidiererTelefon);
+    appendShortPartyLines(text, u"Angaben zum Einlieferer", EinliefererKundenNr, EinliefererName,
+                          EinliefererTelefon);
+    if (Nachrichtenreferenz.is_used())
+        text += StringC(u"AM.AUFTRAGSNUMMER: ") + KonsolidiererKundenNr + u"-" + Nachrichtenreferenz + u"\n\n";
+    else
+        text += u"\n\n";
+    appendSenderSection(text, list);
+    text += StringC(u"Postvermerke:\n\n") + repeated(u'_', 80);
+    Protokoll2 = stored(text);
+    return text;
+}
+
+StringC Konsolidierung::KonsolidierungProtokollFrei()
+{
+    const SenderList list = countSenders(*this, true);
+    StringC text = StringC(u"Einlieferungsliste zum Konsolidierer ") + KonsolidiererName + u"\n\n";
+    text += u"Absenderliste DV-freigemachter Briefe\n\n";
+    text += StringC(u"Einlieferungstag: ") + inductionDate(*this) + u"\n\n";
+    appendShortPartyLines(text, u"Angaben zum Konsolidierer", KonsolidiererKundenNr, KonsolidiererName,
+                          KonsolidiererTelefon);
+    appendShortPartyLines(text, u"Angaben zum Einlieferer", EinliefererKundenNr, EinliefererName,
+                          EinliefererTelefon);
+    text += u"\n\n";
+    appendSenderSection(text, list);
+    text += StringC(u"Vermerke:\n\n") + repeated(u'_', 80);
+    Protokoll2 = stored(text);
+    return text;
+}
