@@ -27,9 +27,9 @@ class FacadeStatementActions final : public StatementActionsI
         return dpf->EntgeltabrechnunsManagement(result, eaid, action, xml, reports, shipmentPlans,
                                                 presortList, packingPlans, options);
     }
-    dp_dvEntgeltAbrechnungenProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results,
-                                                                    StringC ids, StringC const& action, bool xml,
-                                                                    bool reports) override
+    dp_dvEntgeltAbrechnungenProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC ids,
+                                StringC const& action, bool xml, bool reports) override
     {
         return dpf->EntgeltabrechnunsManagement(results, ids, action, xml, reports);
     }

@@ -45,9 +45,9 @@ class FrankingService final : public dp_dvfrei
     {
         statementActionsNotBuilt(action);
     }
-    dp_dvEntgeltAbrechnungenProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results,
-                                                                    StringC ids, StringC const& action, bool xml,
-                                                                    bool reports) override
+    dp_dvEntgeltAbrechnungenProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC ids,
+                                StringC const& action, bool xml, bool reports) override
     {
         if (!isKonsolidierungsAktion(action))
             statementActionsNotBuilt(action);

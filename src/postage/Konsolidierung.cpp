@@ -86,8 +86,8 @@ KonsolidierungProduktVorkommenC::KonsolidierungProduktVorkommenC(const MandantC&
                                                                  const StringC& nachrichtenreferenz,
                                                                  const StringC& eaid, const Versandplan& plan)
     : EAID(eaid), Nachrichtenreferenz(nachrichtenreferenz), Anzahl(plan.Gesamtanzahl()),
-      RefShipmentID(plan.ShipmentID), KundenName(mandant.ZahlerAdresse.Firma), KundenID(mandant.KundenNrOptimierer),
-      LaufzeitRabattActivated(mandant.HasLaufzeitRabatt()),
+      RefShipmentID(plan.ShipmentID), KundenName(mandant.ZahlerAdresse.Firma),
+      KundenID(mandant.KundenNrOptimierer), LaufzeitRabattActivated(mandant.HasLaufzeitRabatt()),
       SoftwarekonsolidiererFileIDText(StringC(plan.SoftwarekonsolidiererFileID, 10)), Plan(plan)
 {
 }
@@ -109,10 +109,11 @@ FrankierIdPrefix KonsolidierungProduktVorkommenC::GetFrankierIdPrefix(const Stri
     try {
         return GlEntgeltabrechnungen.FindByEAID(EAID).GetFrankierIdPrefix();
     } catch (const std::runtime_error&) {
-        postage::endRun(kStatementMissingExitCode,
-                        StringC(u"DPDV-Fehler: Die Entgeltabrechnung '%1%' der Konsolidierung '%2%' konnte nicht "
-                                u"gefunden werden"),
-                        EAID, kaid);
+        postage::endRun(
+            kStatementMissingExitCode,
+            StringC(u"DPDV-Fehler: Die Entgeltabrechnung '%1%' der Konsolidierung '%2%' konnte nicht "
+                    u"gefunden werden"),
+            EAID, kaid);
     }
 }
 
@@ -125,11 +126,11 @@ int KonsolidierungProduktC::getAnzahl() const
 }
 
 Konsolidierung::Konsolidierung(const StringC& konsolidiererID, const StringC& einlieferTagZeit,
-                               const StringC& produktionsstaette, const StringC& vertragstyp, const StringC& zahler,
-                               const StringC& konsolidiererKundenNr)
+                               const StringC& produktionsstaette, const StringC& vertragstyp,
+                               const StringC& zahler, const StringC& konsolidiererKundenNr)
     : KonsolidiererID(konsolidiererID), KonsolidiererKundenNr(konsolidiererKundenNr),
-      EinlieferTagZeit(einlieferTagZeit), Vertragstyp(vertragstyp), ProduktionsstaetteDPAG(produktionsstaette),
-      Zahler(zahler), Produkte(4)
+      EinlieferTagZeit(einlieferTagZeit), Vertragstyp(vertragstyp),
+      ProduktionsstaetteDPAG(produktionsstaette), Zahler(zahler), Produkte(4)
 {
 }
 
@@ -160,7 +161,8 @@ StringC Konsolidierung::BildeKennzeichen() const
 int Konsolidierung::find(int produktCode, int ermaessigungProduktCode) const
 {
     for (int i = 0; i < Produkte.count(); ++i)
-        if (Produkte[i].ProduktCode == produktCode && Produkte[i].ErmaessigungProduktCode == ermaessigungProduktCode)
+        if (Produkte[i].ProduktCode == produktCode &&
+            Produkte[i].ErmaessigungProduktCode == ermaessigungProduktCode)
             return i;
     return -1;
 }
@@ -188,7 +190,6 @@ void Konsolidierung::XML_Datenaustausch(dp_dvEntgeltAbrechnungProtokolle& result
                                                                             StringC(kOrderFileProcedure), 1);
     result.XMLKennzeichen = Bilde_XMLKennzeichen(KonsolidiererKundenNr, fileNumber);
 }
-
 
 void KonsolidierungProduktVorkommenC::Read(LineReaderC& reader)
 {
@@ -378,18 +379,29 @@ StringC Konsolidierung::GetKAID() const
 
 int KonsolidierungenC::findUeberEAIDs(const StringC& statementIDs) const
 {
-    for (const StringC& eaid : statementIDs.split(StringC(u","))) {
-        if (!eaid.is_used())
-            continue;
-        for (int i = count() - 1; i >= 0; --i)
-            for (int p = 0; p < (*this)[i].Produkte.count(); ++p) {
-                const KonsolidierungProduktC& product = (*this)[i].Produkte[p];
-                for (int o = 0; o < product.Vorkommen.count(); ++o)
-                    if (product.Vorkommen[o].EAID == eaid)
-                        return i;
+    // The first id of the list that any consolidation holds wins, and for it the newest holder.
+    // One walk from the newest consolidation back: a match of an id earlier in the list than the
+    // best so far replaces it, and the first id ends the walk.
+    ListT<StringC> ids;
+    statementIDs.tokenizer(u',', ids, true);
+    int best = ids.count();
+    int result = -1;
+    for (int i = count() - 1; i >= 0; --i)
+        for (int p = 0; p < (*this)[i].Produkte.count(); ++p) {
+            const KonsolidierungProduktC& product = (*this)[i].Produkte[p];
+            for (int o = 0; o < product.Vorkommen.count(); ++o) {
+                const std::u16string_view held = product.Vorkommen[o].EAID.view();
+                for (int e = 0; e < best; ++e)
+                    if (held == ids[e].view()) {
+                        if (e == 0)
+                            return i;
+                        best = e;
+                        result = i;
+                        break;
+                    }
             }
-    }
-    return -1;
+        }
+    return result;
 }
 
 int KonsolidierungenC::findUeberKAID(const StringC& kaid) const
@@ -430,10 +442,12 @@ int KonsolidierungenC::GetNeueEntgeltabrechnungen(const StringC& kundenNr, const
     // operator knows a consolidation by its order id, so one id must never name two of them.
     for (int i = 0; i < count(); ++i) {
         const Konsolidierung& stored = (*this)[i];
-        if (stored.Nummer == text && stored.KonsolidiererKundenNr == kundenNr && stored.Vertragstyp == vertragstyp)
-            postage::endRun(kNumberTakenExitCode,
-                            StringC(u"Die Konsolidierungsnummer %1% des Konsolidierers '%2%' ist noch vergeben"),
-                            text, kundenNr);
+        if (stored.Nummer == text && stored.KonsolidiererKundenNr == kundenNr &&
+            stored.Vertragstyp == vertragstyp)
+            postage::endRun(
+                kNumberTakenExitCode,
+                StringC(u"Die Konsolidierungsnummer %1% des Konsolidierers '%2%' ist noch vergeben"), text,
+                kundenNr);
     }
     return number;
 }

@@ -116,7 +116,8 @@ class Konsolidierung
     // Whether the consolidation is the one of that consolidator, induction time, production site,
     // contract type and payer (exact comparison).
     bool isTreffer(const StringC& konsolidiererID, const StringC& einlieferTagZeit,
-                   const StringC& produktionsstaette, const StringC& vertragstyp, const StringC& zahler) const;
+                   const StringC& produktionsstaette, const StringC& vertragstyp,
+                   const StringC& zahler) const;
     // The base name of the consolidation's report file: name, customer number (both without blanks
     // and path or drive characters), contract type, "NR" and number, induction date.
     StringC BildeKennzeichen() const;
@@ -157,8 +158,8 @@ class KonsolidierungenC : public ListT<Konsolidierung>
     // By KAID when the text names a contract type, else by statement ids.
     int findUeberIDs(const StringC& ids) const;
     // The first consolidation of that consolidator, induction time, site, contract type and payer.
-    int find(const StringC& konsolidiererID, const StringC& einlieferTagZeit, const StringC& produktionsstaette,
-             const StringC& vertragstyp, const StringC& zahler) const;
+    int find(const StringC& konsolidiererID, const StringC& einlieferTagZeit,
+             const StringC& produktionsstaette, const StringC& vertragstyp, const StringC& zahler) const;
 
     // The next consolidation number of the consolidator (1 to 9999, then 1 again), from the counters
     // of GlEntgeltabrechnungen. A number that a stored consolidation of the consolidator and
@@ -170,8 +171,8 @@ class KonsolidierungenC : public ListT<Konsolidierung>
     // appends a result per consolidation made; `automatic` takes only consolidators that consolidate
     // automatically.
     void Konsolidieren(Entgeltabrechnungen& statements, const StringC& consolidators, const StringC& eaids,
-                       const StringC& date, bool orderXml, bool reports, dp_dvEntgeltAbrechnungenProtokolle& out,
-                       bool automatic);
+                       const StringC& date, bool orderXml, bool reports,
+                       dp_dvEntgeltAbrechnungenProtokolle& out, bool automatic);
     // Plans the statements' consolidation anew through the consolidator optimisation, moves them to
     // the chosen consolidators and inducers (with change orders) and appends a result per
     // consolidation made; consolidations for external consolidators are reported but not kept.

@@ -87,18 +87,20 @@ void applyCondition(KonsolidierungProduktC& product, const KonsolidierungsMengen
             continue;
         Entgeltabrechnung& statement = statements[index];
         if (differs(exact(statement.Konsolidierrabatt), rate)) {
-            SysLog.Warn(StringC(u"Der reale Konsolidierungsrabattsatz der Entgeltabrechnung '%1%' ist nicht der "
-                                u"zuvor errechnet Rabattsatz der Optimierung, ProductionSplit/GoalOfDocsPerSplit "
-                                u"ist zu ueberpurefen"),
-                        eaid, StringC(), StringC(), StringC());
+            SysLog.Warn(
+                StringC(u"Der reale Konsolidierungsrabattsatz der Entgeltabrechnung '%1%' ist nicht der "
+                        u"zuvor errechnet Rabattsatz der Optimierung, ProductionSplit/GoalOfDocsPerSplit "
+                        u"ist zu ueberpurefen"),
+                eaid, StringC(), StringC(), StringC());
             statement.Konsolidierrabatt = product.Rabattsatz;
             statements.Geaendert = true;
         }
         if (differs(exact(statement.Konsolidieraufwand), effort)) {
-            SysLog.Warn(StringC(u"Der reale Konsolidierungsaufwand der Entgeltabrechnung '%1%' ist nicht der "
-                                u"zuvor errechnet Aufwand der Optimierung, ProductionSplit/GoalOfDocsPerSplit ist "
-                                u"zu ueberpurefen"),
-                        eaid, StringC(), StringC(), StringC());
+            SysLog.Warn(
+                StringC(u"Der reale Konsolidierungsaufwand der Entgeltabrechnung '%1%' ist nicht der "
+                        u"zuvor errechnet Aufwand der Optimierung, ProductionSplit/GoalOfDocsPerSplit ist "
+                        u"zu ueberpurefen"),
+                eaid, StringC(), StringC(), StringC());
             statement.Konsolidieraufwand = static_cast<float>(effort.toLongDouble());
             statements.Geaendert = true;
         }
@@ -113,8 +115,10 @@ void checkProducts(konsolidierung::WorkingList& list, Entgeltabrechnungen& state
         for (int p = 0; p < consolidation.Produkte.count();) {
             KonsolidierungProduktC& product = consolidation.Produkte[p];
             const int minimum = minimumOf(consolidation, product.ProduktCode);
-            const KonsolidiererC& consolidator = konsolidierung::consolidatorOf(consolidation.KonsolidiererID);
-            if (const EinliefererVerweis* reference = referenceOf(consolidation, consolidator, product.ProduktCode))
+            const KonsolidiererC& consolidator =
+                konsolidierung::consolidatorOf(consolidation.KonsolidiererID);
+            if (const EinliefererVerweis* reference =
+                    referenceOf(consolidation, consolidator, product.ProduktCode))
                 if (const KonsolidierungsMengenKonditionC* condition =
                         reference->Konditionen.findKondition(product.ProduktCode, product.getAnzahl()))
                     applyCondition(product, *condition, statements);
@@ -166,10 +170,11 @@ bool inductionDayReached(const Entgeltabrechnung& statement, const MandantC& man
         const int closingSeconds = (closing.hour * 60 + closing.minute) * 60 + closing.second;
         if (nowSeconds < closingSeconds) {
             closingTimeWarned = true;
-            SysLog.Warn(StringC(u"DPDV-Warnung: Es wurde konsolidiert, obwohl der Einlieferschluss fuer heute noch "
-                                u"nicht erreicht ist. Weitere Einlieferungen koennen nicht mehr in die "
-                                u"Konsolidierung aufgenommen werden"),
-                        StringC(), StringC(), StringC(), StringC());
+            SysLog.Warn(
+                StringC(u"DPDV-Warnung: Es wurde konsolidiert, obwohl der Einlieferschluss fuer heute noch "
+                        u"nicht erreicht ist. Weitere Einlieferungen koennen nicht mehr in die "
+                        u"Konsolidierung aufgenommen werden"),
+                StringC(), StringC(), StringC(), StringC());
         }
     }
     return true;
@@ -192,10 +197,11 @@ MandantC& mandantOf(const Entgeltabrechnung& statement)
 {
     const int index = GlMandanten.FindMandat(statement.Mandant);
     if (index < 0)
-        postage::endRun(kMandantExitCode,
-                        StringC(u"DPDV-Fehler: Konnte den Mandanten '%1%' fuer die Abrechnung nicht finden: Achtung "
-                                u"es fehlt damit mindestens eine Rechnung."),
-                        statement.Mandant);
+        postage::endRun(
+            kMandantExitCode,
+            StringC(u"DPDV-Fehler: Konnte den Mandanten '%1%' fuer die Abrechnung nicht finden: Achtung "
+                    u"es fehlt damit mindestens eine Rechnung."),
+            statement.Mandant);
     return GlMandanten[index];
 }
 
@@ -203,8 +209,8 @@ KonsolidiererC& consolidatorOf(const StringC& id)
 {
     const int index = GlKonsolVertragspartner.FindKonsolidierer(id);
     if (index < 0)
-        postage::endRun(kPartyExitCode, StringC(u"DPDV-Fehler: Der Konsolidierer '%1%' konnte nicht gefunden werden."),
-                        id);
+        postage::endRun(kPartyExitCode,
+                        StringC(u"DPDV-Fehler: Der Konsolidierer '%1%' konnte nicht gefunden werden."), id);
     return GlKonsolVertragspartner[index];
 }
 
@@ -212,8 +218,8 @@ DPDVEinliefererC& inducerOf(const StringC& id)
 {
     const int index = GlEinliefererList.find(id);
     if (index < 0)
-        postage::endRun(kPartyExitCode, StringC(u"DPDV-Fehler: Der Einlieferer '%1%' konnte nicht gefunden werden."),
-                        id);
+        postage::endRun(kPartyExitCode,
+                        StringC(u"DPDV-Fehler: Der Einlieferer '%1%' konnte nicht gefunden werden."), id);
     return GlEinliefererList[index];
 }
 
@@ -222,17 +228,18 @@ StringC payerOf(const KonsolidiererC& consolidator, const MandantC& mandant)
     return consolidator.Nettoabrechnung ? mandant.KundenNrZahler : consolidator.KundenNr;
 }
 
-Konsolidierung& findOrOpen(WorkingList& list, const Entgeltabrechnung& statement, const KonsolidiererC& consolidator,
-                           const DPDVEinliefererC& inducer, const StringC& einlieferTagZeit, const StringC& vertragstyp,
-                           const StringC& payer, const StringC& leitregion)
+Konsolidierung& findOrOpen(WorkingList& list, const Entgeltabrechnung& statement,
+                           const KonsolidiererC& consolidator, const DPDVEinliefererC& inducer,
+                           const StringC& einlieferTagZeit, const StringC& vertragstyp, const StringC& payer,
+                           const StringC& leitregion)
 {
     for (int i = 0; i < list.count(); ++i)
         if (list[i].isTreffer(statement.Konsolidierer, einlieferTagZeit, statement.ProduktionsstaetteDPAG,
                               vertragstyp, payer))
             return list[i];
-    Konsolidierung& consolidation = *list.AddAsPointer(
-        std::make_unique<Konsolidierung>(statement.Konsolidierer, einlieferTagZeit, statement.ProduktionsstaetteDPAG,
-                                         vertragstyp, payer, consolidator.KundenNr));
+    Konsolidierung& consolidation = *list.AddAsPointer(std::make_unique<Konsolidierung>(
+        statement.Konsolidierer, einlieferTagZeit, statement.ProduktionsstaetteDPAG, vertragstyp, payer,
+        consolidator.KundenNr));
     consolidation.Leitregion = leitregion;
     consolidation.KonsolidiererNr = statement.KonsolidiererNr;
     consolidation.KonsolidiererName = consolidator.Adresse.Firma;
@@ -251,9 +258,10 @@ void addPlan(Konsolidierung& consolidation, const Entgeltabrechnung& statement, 
              const MandantC& mandant, int softwareConsolidatorFileID, bool checkReductionCode)
 {
     if (checkReductionCode && plan.ErmaessigungProduktCode == 0) {
-        SysLog.Error(StringC(u"Der Versandplan '%2%' der Entgeltabrechnung '%1%' des Mandant '%3%' kann nicht "
-                             u"konsolidiert werden, da der ErmaessigungProduktCode nicht gesetzt ist"),
-                     StringC(statement.Nummer, 10), StringC(plan.VersandplanID, 10), statement.Mandant, StringC());
+        SysLog.Error(
+            StringC(u"Der Versandplan '%2%' der Entgeltabrechnung '%1%' des Mandant '%3%' kann nicht "
+                    u"konsolidiert werden, da der ErmaessigungProduktCode nicht gesetzt ist"),
+            StringC(statement.Nummer, 10), StringC(plan.VersandplanID, 10), statement.Mandant, StringC());
         return;
     }
     int index = consolidation.find(plan.ProduktCode, plan.ErmaessigungProduktCode);
@@ -273,8 +281,8 @@ void finish(KonsolidierungenC& set, Konsolidierung& consolidation, dp_dvEntgeltA
     dp_dvEntgeltAbrechnungProtokolle& result = out.AddNew();
     result.OK = true;
     const bool frei = consolidation.Vertragstyp == u"FREI";
-    consolidation.Nummer =
-        StringC(set.GetNeueEntgeltabrechnungen(consolidation.KonsolidiererKundenNr, consolidation.Vertragstyp), 10);
+    consolidation.Nummer = StringC(
+        set.GetNeueEntgeltabrechnungen(consolidation.KonsolidiererKundenNr, consolidation.Vertragstyp), 10);
     const StringC kaid = frei ? StringC() : consolidation.GetKAID();
     result.EAID = kaid;
     if (orderXml && !frei)
@@ -284,12 +292,14 @@ void finish(KonsolidierungenC& set, Konsolidierung& consolidation, dp_dvEntgeltA
     const StringC category(u"BRIEFPOST");
     if (frei) {
         result.Protokolle.AddAsPointer(new dp_ProtokollC(consolidation.KonsolidierungProtokollFrei(),
-                                                         StringC(u"KONSOLIDIERUNGSPROTOKOLL"), kaid, category));
+                                                         StringC(u"KONSOLIDIERUNGSPROTOKOLL"), kaid,
+                                                         category));
     } else {
-        result.Protokolle.AddAsPointer(new dp_ProtokollC(consolidation.KonsolidierungProtokoll(),
-                                                         StringC(u"KONSOLIDIERUNGSPROTOKOLL"), kaid, category));
+        result.Protokolle.AddAsPointer(new dp_ProtokollC(
+            consolidation.KonsolidierungProtokoll(), StringC(u"KONSOLIDIERUNGSPROTOKOLL"), kaid, category));
         result.Protokolle.AddAsPointer(new dp_ProtokollC(consolidation.KonsolidierungProtokollAnlage(),
-                                                         StringC(u"KONSOLIDIERUNGSPROTOKOLLANLAGE"), kaid, category));
+                                                         StringC(u"KONSOLIDIERUNGSPROTOKOLLANLAGE"), kaid,
+                                                         category));
     }
     result.Kennzeichen = consolidation.BildeKennzeichen();
 }
@@ -345,8 +355,9 @@ void KonsolidierungenC::Konsolidieren(Entgeltabrechnungen& statements, const Str
         const DPDVEinliefererC& inducer = inducerOf(statement.Einlieferer);
         if (!inductionDayReached(statement, mandant, consolidator, now))
             continue;
-        Konsolidierung& consolidation = findOrOpen(list, statement, consolidator, inducer, statement.EinlieferTagZeit,
-                                                   vertragstyp, payer, statement.Leitregion);
+        Konsolidierung& consolidation =
+            findOrOpen(list, statement, consolidator, inducer, statement.EinlieferTagZeit, vertragstyp, payer,
+                       statement.Leitregion);
         statement.StatusKonsolidierung = Entgeltabrechnung::ANGEMELDET;
         statements.Geaendert = true;
         for (int p = 0; p < statement.Versandplaene.count(); ++p) {

@@ -47,7 +47,8 @@ struct BundleIndex
 [[noreturn]] void orderFileFailed(const StringC& path)
 {
     postage::endRun(konsolidierung::kOrderFileExitCode,
-                    StringC(u"Fehler beim Erstellen des EDI-XML-Files fuer die DP-DV-Freimachung '%1%'"), path);
+                    StringC(u"Fehler beim Erstellen des EDI-XML-Files fuer die DP-DV-Freimachung '%1%'"),
+                    path);
 }
 
 // Tells the operator that the statement's inducer changed. The file is staged like every order
@@ -72,8 +73,9 @@ void writeChangeOrder(Entgeltabrechnung& statement, Entgeltabrechnungen& stateme
 }
 
 // Moves the statement to the chosen consolidator and inducer.
-void moveStatement(Entgeltabrechnung& statement, Entgeltabrechnungen& statements, const KonsolidiererC& consolidator,
-                   const EinliefererVerweis& reference, const DPDVEinliefererC& inducer)
+void moveStatement(Entgeltabrechnung& statement, Entgeltabrechnungen& statements,
+                   const KonsolidiererC& consolidator, const EinliefererVerweis& reference,
+                   const DPDVEinliefererC& inducer)
 {
     if (statement.Konsolidierer != consolidator.KonsolidiererID) {
         statement.Konsolidierer = consolidator.KonsolidiererID;
@@ -81,8 +83,9 @@ void moveStatement(Entgeltabrechnung& statement, Entgeltabrechnungen& statements
         statements.Geaendert = true;
     }
     if (statement.SammelNr > 0)
-        postage::endRun(konsolidierung::kCollectedStatementExitCode,
-                        StringC(u"Die Funktion Stornieren einer Konsolidierung ist noch nicht implementiert"));
+        postage::endRun(
+            konsolidierung::kCollectedStatementExitCode,
+            StringC(u"Die Funktion Stornieren einer Konsolidierung ist noch nicht implementiert"));
     if (statement.Einlieferer != reference.Einlieferer) {
         statement.Einlieferer = reference.Einlieferer;
         statement.ProduktionsstaetteDPAG = inducer.ProduktionsstaetteDPAG;
@@ -99,9 +102,10 @@ int groupOfProduction(const GebindeSendungsmengenC& groups, const KonsolProdukti
         if (groups[g].ProduktName == name)
             return g;
     if (reported.insert(std::u16string(name.view())).second)
-        SysLog.Error(StringC(u"DPDV-Fehler: Fuer das Produkt '%1%' wurde keine Produktgruppe der Konsolidierung "
-                             u"gefunden"),
-                     name, StringC(), StringC(), StringC());
+        SysLog.Error(
+            StringC(u"DPDV-Fehler: Fuer das Produkt '%1%' wurde keine Produktgruppe der Konsolidierung "
+                    u"gefunden"),
+            name, StringC(), StringC(), StringC());
     return -1;
 }
 
@@ -139,13 +143,14 @@ void consolidateQuantity(Call& call, const KonsolSendungsmengeC& quantity)
             if (!consolidator.AMAnmeldung)
                 call.orderXml = false;
             if (consolidator.Extern) {
-                Konsolidierung& consolidation = findOrOpen(call.frei, statement, consolidator, inducer, call.now,
-                                                           StringC(u"FREI"), StringC(), StringC());
+                Konsolidierung& consolidation = findOrOpen(call.frei, statement, consolidator, inducer,
+                                                           call.now, StringC(u"FREI"), StringC(), StringC());
                 addPlan(consolidation, statement, plan, mandant, GebindeSoftFileIDC::kOhneSoftFileID, false);
                 continue;
             }
-            Konsolidierung& consolidation = findOrOpen(call.consolidations, statement, consolidator, inducer, call.now,
-                                                       vertragstyp, payerOf(consolidator, mandant), StringC());
+            Konsolidierung& consolidation =
+                findOrOpen(call.consolidations, statement, consolidator, inducer, call.now, vertragstyp,
+                           payerOf(consolidator, mandant), StringC());
             statement.StatusKonsolidierung = Entgeltabrechnung::ANGEMELDET;
             call.statements.Geaendert = true;
             addPlan(consolidation, statement, plan, mandant, GebindeSoftFileIDC::kOhneSoftFileID);

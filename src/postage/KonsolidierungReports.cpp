@@ -1,6 +1,9 @@
 // The consolidation reports: the induction list of the partial-service letter contract, its annex
 // with the senders, and the sender list of a re-consolidation for an external consolidator. They are
 // the operator's forms, so every line is fixed to the character.
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/DateTimeC.h"
@@ -40,35 +43,49 @@ int formatOf(const StringC& product)
     return -1;
 }
 
+// The parts of a statement id: the customer number before the first "-", the statement number
+// after the second (up to a third); empty when missing.
+std::u16string_view idPart(std::u16string_view eaid, int wanted)
+{
+    for (int part = 0;; ++part) {
+        const size_t dash = eaid.find(u'-');
+        if (part == wanted)
+            return eaid.substr(0, dash);
+        if (dash == std::u16string_view::npos)
+            return {};
+        eaid.remove_prefix(dash + 1);
+    }
+}
+
 // The senders of the consolidation, a row per customer and statement (and file id, when
-// `byFileID`), in the order they first occur.
+// `byFileID`), in the order they first occur. A consolidation holds thousands of statements: rows
+// are found through an index, not by walking them.
 SenderList countSenders(const Konsolidierung& consolidation, bool byFileID)
 {
     SenderList list;
+    std::unordered_map<std::u16string, size_t> rows;
+    std::u16string key;
     for (int p = 0; p < consolidation.Produkte.count(); ++p) {
         const KonsolidierungProduktC& product = consolidation.Produkte[p];
         const int format = formatOf(product.Produkt);
         for (int o = 0; o < product.Vorkommen.count(); ++o) {
             const KonsolidierungProduktVorkommenC& occurrence = product.Vorkommen[o];
-            const StringC customer = occurrence.getKundenNr();
-            const StringC statement = occurrence.getEntgeltabrechnungsNr();
-            KonsolidierungsListenEintragC* entry = nullptr;
-            for (KonsolidierungsListenEintragC& candidate : list.entries)
-                if (candidate.KundenNr == customer && candidate.EntgeltabrechnungsNr == statement &&
-                    (!byFileID || candidate.FileID == occurrence.SoftwarekonsolidiererFileIDText)) {
-                    entry = &candidate;
-                    break;
-                }
-            if (entry == nullptr) {
-                entry = &list.entries.emplace_back();
-                entry->KundenNr = customer;
-                entry->KundenName = occurrence.KundenName;
-                entry->EntgeltabrechnungsNr = statement;
+            const std::u16string_view customer = idPart(occurrence.EAID.view(), 0);
+            const std::u16string_view statement = idPart(occurrence.EAID.view(), 2);
+            key.assign(customer).append(1, u'\x1f').append(statement);
+            if (byFileID)
+                key.append(1, u'\x1f').append(occurrence.SoftwarekonsolidiererFileIDText.view());
+            const auto [found, added] = rows.try_emplace(key, list.entries.size());
+            if (added) {
+                KonsolidierungsListenEintragC& entry = list.entries.emplace_back();
+                entry.KundenNr = StringC(customer);
+                entry.KundenName = occurrence.KundenName;
+                entry.EntgeltabrechnungsNr = StringC(statement);
                 if (byFileID)
-                    entry->FileID = occurrence.SoftwarekonsolidiererFileIDText;
+                    entry.FileID = occurrence.SoftwarekonsolidiererFileIDText;
             }
             if (format >= 0)
-                entry->Anzahl[format] += occurrence.Anzahl;
+                list.entries[found->second].Anzahl[format] += occurrence.Anzahl;
         }
     }
     for (const KonsolidierungsListenEintragC& entry : list.entries)
@@ -126,8 +143,8 @@ void appendPartyLines(StringC& text, const StringC& customer, const StringC& nam
     text += StringC(u" Telefon:      ") + telephone + u"\n\n";
 }
 
-void appendShortPartyLines(StringC& text, const char16_t* heading, const StringC& customer, const StringC& name,
-                           const StringC& telephone)
+void appendShortPartyLines(StringC& text, const char16_t* heading, const StringC& customer,
+                           const StringC& name, const StringC& telephone)
 {
     text += StringC(heading) + u"\n";
     text += StringC(u" Kundennummer: ") + customer + u"\n";
@@ -140,29 +157,55 @@ bool hasFileID(const KonsolidierungsListenEintragC& entry)
     return entry.FileID.is_used() && entry.FileID != kNoFileID;
 }
 
+// Padded to the width on the left (`rightAligned`) or on the right; never cut.
+void appendPadded(std::u16string& out, std::u16string_view text, int width, bool rightAligned,
+                  char16_t fill = u' ')
+{
+    const size_t missing =
+        text.size() < static_cast<size_t>(width) ? static_cast<size_t>(width) - text.size() : 0;
+    if (rightAligned)
+        out.append(missing, fill);
+    out.append(text);
+    if (!rightAligned)
+        out.append(missing, fill);
+}
+
+void appendCount(std::u16string& out, int value)
+{
+    out += u' ';
+    appendPadded(out, StringC(value, 10).view(), 6, true);
+}
+
 void appendSenderSection(StringC& text, const SenderList& list)
 {
     constexpr int kNameWidth = 29;
-    text += u"Einlieferung (Mengen und Produkt je Vertragspartner)\n\n";
-    text += left(StringC(u"EKP und Name Absender "), 41) + u"EANr Stand. Kompa. Gross.  Maxi. Postk.\n";
-    text += repeated(u'_', 80) + u"\n";
+    std::u16string out;
+    out.reserve(200 + list.entries.size() * 84);
+    out += u"Einlieferung (Mengen und Produkt je Vertragspartner)\n\n";
+    appendPadded(out, u"EKP und Name Absender ", 41, false);
+    out += u"EANr Stand. Kompa. Gross.  Maxi. Postk.\n";
+    out.append(80, u'_').append(1, u'\n');
     for (const KonsolidierungsListenEintragC& entry : list.entries) {
-        const StringC idPart = hasFileID(entry) ? StringC(u" ") + entry.FileID : StringC();
-        const int width = kNameWidth - idPart.length();
-        StringC name = entry.KundenName;
-        if (name.length() > width)
-            name = StringC(name.view().substr(0, static_cast<size_t>(width < 0 ? 0 : width)));
-        text += entry.KundenNr + u" " + left(name, width) + idPart + u" " +
-                right(entry.EntgeltabrechnungsNr, 4, u'0');
+        const bool withID = hasFileID(entry);
+        const int width = kNameWidth - (withID ? entry.FileID.length() + 1 : 0);
+        const std::u16string_view name = entry.KundenName.view();
+        out.append(entry.KundenNr.view()).append(1, u' ');
+        appendPadded(out, name.substr(0, static_cast<size_t>(width < 0 ? 0 : width)), width, false);
+        if (withID)
+            out.append(1, u' ').append(entry.FileID.view());
+        out += u' ';
+        appendPadded(out, entry.EntgeltabrechnungsNr.view(), 4, true, u'0');
         for (int f = 0; f < kFormats; ++f)
-            text += StringC(u" ") + number(entry.Anzahl[f], 6);
-        text += u"\n";
+            appendCount(out, entry.Anzahl[f]);
+        out += u'\n';
     }
-    text += repeated(u'_', 80) + u"\n";
-    text += left(StringC(u"Summe"), 46) + number(list.totals[0], 6);
+    out.append(80, u'_').append(1, u'\n');
+    appendPadded(out, u"Summe", 46, false);
+    appendPadded(out, StringC(list.totals[0], 10).view(), 6, true);
     for (int f = 1; f < kFormats; ++f)
-        text += StringC(u" ") + number(list.totals[f], 6);
-    text += u"\n\n";
+        appendCount(out, list.totals[f]);
+    out += u"\n\n";
+    text += StringC(out);
 }
 
 constexpr const char16_t* kFormatLabels[kFormats] = {u" Standardbrief |     ", u" Kompaktbrief  |     ",
@@ -238,7 +281,8 @@ StringC Konsolidierung::KonsolidierungProtokoll()
             u"Einlieferunsgdatum:" + inductionDate(*this) + u"\n\n";
     text += u"Angaben zum Konsolidierer/Einlieferer\n\n";
     text += u"Konsolidierer(Gutschriftsempfaenger)\n";
-    appendPartyLines(text, KonsolidiererKundenNr, KonsolidiererName, KonsolidiererAnschrift, KonsolidiererTelefon);
+    appendPartyLines(text, KonsolidiererKundenNr, KonsolidiererName, KonsolidiererAnschrift,
+                     KonsolidiererTelefon);
     text += u"Angaben zum Einlieferer\n";
     appendPartyLines(text, EinliefererKundenNr, EinliefererName, EinliefererAnschrift, EinliefererTelefon);
     text += u"\n";
@@ -266,7 +310,8 @@ StringC Konsolidierung::KonsolidierungProtokollAnlage()
     appendShortPartyLines(text, u"Angaben zum Einlieferer", EinliefererKundenNr, EinliefererName,
                           EinliefererTelefon);
     if (Nachrichtenreferenz.is_used())
-        text += StringC(u"AM.AUFTRAGSNUMMER: ") + KonsolidiererKundenNr + u"-" + Nachrichtenreferenz + u"\n\n";
+        text +=
+            StringC(u"AM.AUFTRAGSNUMMER: ") + KonsolidiererKundenNr + u"-" + Nachrichtenreferenz + u"\n\n";
     else
         text += u"\n\n";
     appendSenderSection(text, list);

@@ -34,9 +34,10 @@ DPDVEinliefererC& inducerOf(const StringC& id);
 StringC payerOf(const KonsolidiererC& consolidator, const MandantC& mandant);
 
 // The consolidation of the list that matches, else a new one filled from consolidator and inducer.
-Konsolidierung& findOrOpen(WorkingList& list, const Entgeltabrechnung& statement, const KonsolidiererC& consolidator,
-                           const DPDVEinliefererC& inducer, const StringC& einlieferTagZeit, const StringC& vertragstyp,
-                           const StringC& payer, const StringC& leitregion);
+Konsolidierung& findOrOpen(WorkingList& list, const Entgeltabrechnung& statement,
+                           const KonsolidiererC& consolidator, const DPDVEinliefererC& inducer,
+                           const StringC& einlieferTagZeit, const StringC& vertragstyp, const StringC& payer,
+                           const StringC& leitregion);
 // Takes the plan into the consolidation's product of its codes. A plan without reduction product
 // code cannot be ordered and is logged and left out, unless `checkReductionCode` is off (a
 // consolidation that orders nothing).

@@ -73,12 +73,13 @@ void appendStoredOfStatements(dp_dvEntgeltAbrechnungenProtokolle& results, const
 
 bool isKonsolidierungsAktion(const StringC& action)
 {
-    return action == u"KONSOLIDIEREN" || action == u"REKONSOLIDIEREN" || action == u"KONSOLIDIERUNGSPROTOKOLL" ||
-           action == u"PROTOKOLL";
+    return action == u"KONSOLIDIEREN" || action == u"REKONSOLIDIEREN" ||
+           action == u"KONSOLIDIERUNGSPROTOKOLL" || action == u"PROTOKOLL";
 }
 
 dp_dvEntgeltAbrechnungenProtokolle& KonsolidierungsAktion(dp_dvEntgeltAbrechnungenProtokolle& results,
-                                                          StringC ids, const StringC& action, bool xml, bool reports)
+                                                          StringC ids, const StringC& action, bool xml,
+                                                          bool reports)
 {
     if (GlMandanten.Size() == 0) {
         const StringC configuration = PostageIniName();
@@ -99,8 +100,8 @@ dp_dvEntgeltAbrechnungenProtokolle& KonsolidierungsAktion(dp_dvEntgeltAbrechnung
                 consolidators.Add(pieces[i]);
         }
         const StringC statementList = joined(statementIDs);
-        GlKonsolidierungen.Konsolidieren(GlEntgeltabrechnungen, joined(consolidators), statementList, date, xml,
-                                         reports, results, false);
+        GlKonsolidierungen.Konsolidieren(GlEntgeltabrechnungen, joined(consolidators), statementList, date,
+                                         xml, reports, results, false);
         appendStoredOfStatements(results, statementList);
     } else if (action == u"REKONSOLIDIEREN") {
         GlKonsolidierungen.ReKonsolidieren(GlEntgeltabrechnungen, StringC(), ids, xml, reports, results);

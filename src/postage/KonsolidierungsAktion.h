@@ -10,7 +10,8 @@
 // "PROTOKOLL" (KAIDs or statement ids). Appends one result per consolidation made or found; any
 // other action appends nothing.
 dp_dvEntgeltAbrechnungenProtokolle& KonsolidierungsAktion(dp_dvEntgeltAbrechnungenProtokolle& results,
-                                                          StringC ids, const StringC& action, bool xml, bool reports);
+                                                          StringC ids, const StringC& action, bool xml,
+                                                          bool reports);
 
 // Whether the action is one of the four above.
 bool isKonsolidierungsAktion(const StringC& action);

@@ -102,9 +102,11 @@ TEST(ConsolidationReports, TheAnnexListsEachSenderAndStatementOnceWithTheNameCut
     made.Produkte[0].Vorkommen[0].SoftwarekonsolidiererFileIDText = StringC(u"-1");
     const std::string annex = utf8(made.KonsolidierungProtokollAnlage());
     EXPECT_NE(annex.find(" 040 99\n\n\n\nEinlieferung (Mengen"), std::string::npos) << annex;
-    EXPECT_NE(annex.find("5012345678 ABCDEFGHIJKLMNOPQRSTUVWXYZ012 0003   1200      0"), std::string::npos) << annex;
+    EXPECT_NE(annex.find("5012345678 ABCDEFGHIJKLMNOPQRSTUVWXYZ012 0003   1200      0"), std::string::npos)
+        << annex;
     // The annex tells file ids apart: the other product of the statement keeps its own row.
-    EXPECT_NE(annex.find("5012345678 ABCDEFGHIJKLMNOPQRSTUVWXY 123 0003      0    300"), std::string::npos) << annex;
+    EXPECT_NE(annex.find("5012345678 ABCDEFGHIJKLMNOPQRSTUVWXY 123 0003      0    300"), std::string::npos)
+        << annex;
 }
 
 TEST(ConsolidationReports, TheReconsolidationSenderList)
@@ -152,8 +154,9 @@ TEST(ConsolidationReports, TheInductionListTotalsPerFormatAndTheOperatorsForm)
         "****) Die einzelnen Absender sind in der Anlage \n"
         "      \"Absenderliste DV-freigemachte Briefe\" aufgefuehrt.\n"
         "\n" +
-        line('_', 54) + "\n" + "(Unterschrift des Konsolidierers/Einlieferers, Datum) \n\n" + line('_', 78) + "\n" +
-        "Postvermerke                     Es gelten die Vorgaben der AGB BRIEF NATIONAL\n" + line('_', 78) + "\n" +
+        line('_', 54) + "\n" + "(Unterschrift des Konsolidierers/Einlieferers, Datum) \n\n" + line('_', 78) +
+        "\n" + "Postvermerke                     Es gelten die Vorgaben der AGB BRIEF NATIONAL\n" +
+        line('_', 78) + "\n" +
         "Pruefvermerk der Einlieferungsstelle     |Raum fuer EPOS\n"
         "                                         |\n"
         "__ Angaben in der Einlieferungsliste auf |\n"
@@ -197,7 +200,8 @@ TEST(ConsolidationReports, AnEmptyConsolidationGivesZeroTotalsAndNoSenderRows)
                          "     0      0      0      0      0\n\n"),
               std::string::npos)
         << annex;
-    EXPECT_NE(utf8(made.KonsolidierungProtokoll()).find(" Standardbrief |               0|"), std::string::npos);
+    EXPECT_NE(utf8(made.KonsolidierungProtokoll()).find(" Standardbrief |               0|"),
+              std::string::npos);
 }
 
 } // namespace

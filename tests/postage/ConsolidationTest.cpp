@@ -37,7 +37,8 @@ DateTimeC fixedNow()
 
 std::string address(const std::string& block, const std::string& company)
 {
-    return block + " {\nFIRMA " + company + "\nSTRASSE Weg\nNUMMER 1\nPLZ 12345\nORT Stadt\nTELEFON 030 1234\n}\n";
+    return block + " {\nFIRMA " + company +
+           "\nSTRASSE Weg\nNUMMER 1\nPLZ 12345\nORT Stadt\nTELEFON 030 1234\n}\n";
 }
 
 std::string mandant(const std::string& id, const std::string& customer, const std::string& company)
@@ -83,7 +84,8 @@ class ConsolidationTest : public postage_test::PostageTest
     }
 
     // A settled BZA letter statement of K1 through NORD with one plan of `shipments` letters.
-    Entgeltabrechnung& statement(const char* mandantID, int number, int shipments, const char* day = "05.03.2024")
+    Entgeltabrechnung& statement(const char* mandantID, int number, int shipments,
+                                 const char* day = "05.03.2024")
     {
         const bool first = std::string(mandantID) == "M1";
         Entgeltabrechnung& made = GlEntgeltabrechnungen.AddNew();
@@ -117,8 +119,8 @@ class ConsolidationTest : public postage_test::PostageTest
 
     void consolidate(dp_dvEntgeltAbrechnungenProtokolle& out, bool orderXml = true, bool automatic = false)
     {
-        GlKonsolidierungen.Konsolidieren(GlEntgeltabrechnungen, StringC(), StringC(), StringC(), orderXml, true, out,
-                                         automatic);
+        GlKonsolidierungen.Konsolidieren(GlEntgeltabrechnungen, StringC(), StringC(), StringC(), orderXml,
+                                         true, out, automatic);
     }
 
     KonsolidiererC& k1() { return GlKonsolVertragspartner[0]; }
@@ -163,6 +165,8 @@ TEST_F(ConsolidationTest, LooksUpConsolidationsByOrderIdAndStatementNewestFirst)
     EXPECT_EQ(GlKonsolidierungen.findUeberEAIDs(StringC(u"E1,E2")), 4); // the newest holder of E2
     EXPECT_EQ(GlKonsolidierungen.findUeberIDs(StringC(u"E0")), 1);      // no contract type: statement ids
     EXPECT_EQ(GlKonsolidierungen.findUeberIDs(StringC(u"E9")), -1);
+    EXPECT_EQ(GlKonsolidierungen.findUeberEAIDs(StringC(u"E2,E0")), 4); // the first id found decides
+    EXPECT_EQ(GlKonsolidierungen.findUeberEAIDs(StringC(u"E9,E0,E2")), 1);
 }
 
 TEST_F(ConsolidationTest, NumbersWrapAfter9999AndAnOrderIdStillStoredEndsTheRun)
@@ -195,9 +199,10 @@ TEST_F(ConsolidationTest, TheFileIdentifierDropsSeparatorsAndTheOccurrenceReadsT
     EXPECT_EQ(utf8(occurrence.getEntgeltabrechnungsNr()), "7");
     occurrence.EAID = StringC(u"5012345678-1001");
     EXPECT_EQ(utf8(occurrence.getEntgeltabrechnungsNr()), "");
-    run_.expectRunEnds([&] { occurrence.GetFrankierIdPrefix(StringC(u"K-BZA-1")); }, -8006,
-                       "DPDV-Fehler: Die Entgeltabrechnung '5012345678-1001' der Konsolidierung 'K-BZA-1' konnte "
-                       "nicht gefunden werden");
+    run_.expectRunEnds(
+        [&] { occurrence.GetFrankierIdPrefix(StringC(u"K-BZA-1")); }, -8006,
+        "DPDV-Fehler: Die Entgeltabrechnung '5012345678-1001' der Konsolidierung 'K-BZA-1' konnte "
+        "nicht gefunden werden");
 }
 
 // --- consolidating ----------------------------------------------------------------------------------
@@ -217,7 +222,8 @@ TEST_F(ConsolidationTest, TwoMandantsShareOneConsolidationWithRateAndEffortFromT
     EXPECT_TRUE(out[0].OK);
     EXPECT_EQ(utf8(out[0].EAID), "5099999999-BZA-1");
     EXPECT_TRUE(out[0].XMLFaehig);
-    EXPECT_TRUE(utf8(out[0].XMLKennzeichen).starts_with("AM_5099999999_20240305_")) << utf8(out[0].XMLKennzeichen);
+    EXPECT_TRUE(utf8(out[0].XMLKennzeichen).starts_with("AM_5099999999_20240305_"))
+        << utf8(out[0].XMLKennzeichen);
     EXPECT_EQ(utf8(out[0].Kennzeichen), "KonsolEins_5099999999_BZA_NR1_05.03.2024");
     ASSERT_EQ(out[0].Protokolle.count(), 2);
     EXPECT_EQ(utf8(out[0].Protokolle[0].Typ), "KONSOLIDIERUNGSPROTOKOLL");
@@ -287,13 +293,15 @@ TEST_F(ConsolidationTest, SelectionByDayStatusFamilyFlagsAndPayer)
     };
     const Case cases[] = {
         {"both taken", [](Entgeltabrechnung&, KonsolidiererC&) {}, 1, true},
-        {"induction tomorrow", [](Entgeltabrechnung& s, KonsolidiererC&) { s.Einlieferungstag = u"06.03.2024"; }, 1,
+        {"induction tomorrow",
+         [](Entgeltabrechnung& s, KonsolidiererC&) { s.Einlieferungstag = u"06.03.2024"; }, 1, false},
+        {"still open", [](Entgeltabrechnung& s, KonsolidiererC&) { s.Status = Entgeltabrechnung::OFFEN; }, 1,
          false},
-        {"still open", [](Entgeltabrechnung& s, KonsolidiererC&) { s.Status = Entgeltabrechnung::OFFEN; }, 1, false},
         {"abroad", [](Entgeltabrechnung& s, KonsolidiererC&) { s.Inland = 0; }, 1, false},
-        {"no consolidator", [](Entgeltabrechnung& s, KonsolidiererC&) { s.Konsolidierer = StringC(); }, 1, false},
-        {"payer per mandant",
-         [](Entgeltabrechnung&, KonsolidiererC& k) { k.Nettoabrechnung = true; }, 2, true},
+        {"no consolidator", [](Entgeltabrechnung& s, KonsolidiererC&) { s.Konsolidierer = StringC(); }, 1,
+         false},
+        {"payer per mandant", [](Entgeltabrechnung&, KonsolidiererC& k) { k.Nettoabrechnung = true; }, 2,
+         true},
         {"no contract type", [](Entgeltabrechnung& s, KonsolidiererC&) { s.Vertragstyp = 0; }, 1, true},
         {"external consolidator", [](Entgeltabrechnung&, KonsolidiererC& k) { k.Extern = true; }, 0, false},
     };
@@ -334,9 +342,10 @@ TEST_F(ConsolidationTest, UnknownPartiesEndTheRun)
     Entgeltabrechnung& made = statement("M1", 1, 1000);
     dp_dvEntgeltAbrechnungenProtokolle out;
     made.Mandant = StringC(u"MX");
-    run_.expectRunEnds([&] { consolidate(out); }, -8006,
-                       "DPDV-Fehler: Konnte den Mandanten 'MX' fuer die Abrechnung nicht finden: Achtung es fehlt "
-                       "damit mindestens eine Rechnung.");
+    run_.expectRunEnds(
+        [&] { consolidate(out); }, -8006,
+        "DPDV-Fehler: Konnte den Mandanten 'MX' fuer die Abrechnung nicht finden: Achtung es fehlt "
+        "damit mindestens eine Rechnung.");
     made.Mandant = StringC(u"M1");
     made.Konsolidierer = StringC(u"KX");
     run_.expectRunEnds([&] { consolidate(out); }, -8012,
@@ -354,9 +363,11 @@ TEST_F(ConsolidationTest, ThePlanWithoutReductionCodeIsLeftOut)
     dp_dvEntgeltAbrechnungenProtokolle out;
     consolidate(out);
     EXPECT_EQ(out.count(), 0);
-    EXPECT_EQ(count("Der Versandplan '3' der Entgeltabrechnung '3' des Mandant 'M1' kann nicht konsolidiert werden, "
-                    "da der ErmaessigungProduktCode nicht gesetzt ist"),
-              1);
+    EXPECT_EQ(
+        count(
+            "Der Versandplan '3' der Entgeltabrechnung '3' des Mandant 'M1' kann nicht konsolidiert werden, "
+            "da der ErmaessigungProduktCode nicht gesetzt ist"),
+        1);
 }
 
 // --- the statement management's consolidation actions -------------------------------------------------
@@ -367,8 +378,8 @@ TEST_F(ConsolidationTest, TheActionSortsItsArgumentsAndHandsOutTheStoredReportsL
     statement("M2", 2, 1000, "05.03.2024");
     dp_dvEntgeltAbrechnungenProtokolle made;
     // Only the first statement (by id), of that day, of a consolidator text naming K1.
-    KonsolidierungsAktion(made, StringC(u"5012345678-1001-1,04.03.2024,K1,K2"), StringC(u"KONSOLIDIEREN"), true,
-                          true);
+    KonsolidierungsAktion(made, StringC(u"5012345678-1001-1,04.03.2024,K1,K2"), StringC(u"KONSOLIDIEREN"),
+                          true, true);
     ASSERT_EQ(made.count(), 1);
     EXPECT_EQ(GlEntgeltabrechnungen[1].StatusKonsolidierung, Entgeltabrechnung::UNDEFINIERT);
     EXPECT_EQ(GlKonsolidierungen[0].Produkte[0].getAnzahl(), 1000);
@@ -459,7 +470,8 @@ TEST_F(ConsolidationTest, ReconsolidatingForAnExternalConsolidatorReportsButKeep
     EXPECT_EQ(utf8(out[0].EAID), "");
     EXPECT_FALSE(out[0].XML.is_used());
     ASSERT_EQ(out[0].Protokolle.count(), 1);
-    EXPECT_TRUE(utf8(out[0].Protokolle[0].Protokoll).starts_with("Einlieferungsliste zum Konsolidierer Konsol Eins"));
+    EXPECT_TRUE(
+        utf8(out[0].Protokolle[0].Protokoll).starts_with("Einlieferungsliste zum Konsolidierer Konsol Eins"));
     EXPECT_EQ(utf8(out[0].Kennzeichen), "KonsolEins_5099999999_FREI_NR1_05.03.2024");
     EXPECT_EQ(GlKonsolidierungen.count(), 0);
     EXPECT_EQ(made.StatusKonsolidierung, Entgeltabrechnung::UNDEFINIERT);
@@ -470,7 +482,9 @@ TEST_F(ConsolidationTest, ReconsolidatingACollectedStatementEndsTheRun)
     statement("M1", 1, 2000).SammelNr = 2;
     dp_dvEntgeltAbrechnungenProtokolle out;
     run_.expectRunEnds(
-        [&] { GlKonsolidierungen.ReKonsolidieren(GlEntgeltabrechnungen, StringC(), StringC(), true, true, out); },
+        [&] {
+            GlKonsolidierungen.ReKonsolidieren(GlEntgeltabrechnungen, StringC(), StringC(), true, true, out);
+        },
         -8018, "Die Funktion Stornieren einer Konsolidierung ist noch nicht implementiert");
 }
 
@@ -483,8 +497,10 @@ TEST_F(ConsolidationTest, APlanWhoseProductNamesNoProductionGroupIsLeftOutOnce)
     GlKonsolidierungen.ReKonsolidieren(GlEntgeltabrechnungen, StringC(), StringC(), true, true, out);
     EXPECT_EQ(out.count(), 0);
     EXPECT_EQ(made.StatusKonsolidierung, Entgeltabrechnung::UNDEFINIERT);
-    EXPECT_EQ(count("DPDV-Fehler: Fuer das Produkt 'STANDARD' wurde keine Produktgruppe der Konsolidierung gefunden"),
-              1);
+    EXPECT_EQ(
+        count(
+            "DPDV-Fehler: Fuer das Produkt 'STANDARD' wurde keine Produktgruppe der Konsolidierung gefunden"),
+        1);
 }
 
 TEST_F(ConsolidationTest, TwoProductTextsOfOneProductionKeepTheirOwnPlans)
