@@ -303,6 +303,8 @@ TEST_F(ConsolidationTest, SelectionByDayStatusFamilyFlagsAndPayer)
         {"payer per mandant", [](Entgeltabrechnung&, KonsolidiererC& k) { k.Nettoabrechnung = true; }, 2,
          true},
         {"no contract type", [](Entgeltabrechnung& s, KonsolidiererC&) { s.Vertragstyp = 0; }, 1, true},
+        {"product not in the contract",
+         [](Entgeltabrechnung& s, KonsolidiererC&) { s.Versandplaene[0].ProduktCode = 2; }, 1, true},
         {"external consolidator", [](Entgeltabrechnung&, KonsolidiererC& k) { k.Extern = true; }, 0, false},
     };
     for (const Case& c : cases) {
@@ -458,6 +460,32 @@ TEST_F(ConsolidationTest, ReconsolidatingMovesAStatementToTheChosenInducerWithAC
             std::filesystem::remove(entry.path());
     }
     registerCalcPostageFunctions({nullptr, nullptr});
+}
+
+long failingWrite(int, const void*, unsigned long)
+{
+    return -1;
+}
+
+TEST_F(ConsolidationTest, AChangeOrderThatCannotBeWrittenEndsTheRunBeforeTheStoreIsWritten)
+{
+    Entgeltabrechnung& moved = statement("M1", 1, 2000);
+    moved.Einlieferer = StringC(u"SUED");
+    const OrderFileWriteFunction previous = setOrderFileWriteFunction(&failingWrite);
+    dp_dvEntgeltAbrechnungenProtokolle out;
+    try {
+        GlKonsolidierungen.ReKonsolidieren(GlEntgeltabrechnungen, StringC(), StringC(), true, true, out);
+        ADD_FAILURE() << "the run did not end";
+    } catch (const RunEnded& ended) {
+        EXPECT_EQ(ended.code, -32);
+        const std::string message = run_.finalMessage();
+        EXPECT_TRUE(message.starts_with("Fehler beim Erstellen des EDI-XML-Files fuer die DP-DV-Freimachung '" +
+                                        scratch_.path("out") + "/AM_5012345678_"))
+            << message;
+    }
+    setOrderFileWriteFunction(previous);
+    EXPECT_EQ(GlOrderFiles.stagedCount(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(scratch_.path("out")));
 }
 
 TEST_F(ConsolidationTest, ReconsolidatingForAnExternalConsolidatorReportsButKeepsNothing)
