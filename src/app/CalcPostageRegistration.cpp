@@ -9,10 +9,7 @@
 
 namespace {
 
-constexpr int kNotSupportedExitCode = -110;
-
-// DPDVFREI's statement actions go to the facade the run installed in `dpf`. The consolidation
-// actions are not part of the program yet.
+// DPDVFREI's statement and consolidation actions go to the facade the run installed in `dpf`.
 class FacadeStatementActions final : public StatementActionsI
 {
   public:
@@ -30,14 +27,11 @@ class FacadeStatementActions final : public StatementActionsI
         return dpf->EntgeltabrechnunsManagement(result, eaid, action, xml, reports, shipmentPlans,
                                                 presortList, packingPlans, options);
     }
-    dp_dvEntgeltAbrechnungenProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle&,
-                                                                    StringC, StringC const& action, bool,
-                                                                    bool) override
+    dp_dvEntgeltAbrechnungenProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC ids,
+                                StringC const& action, bool xml, bool reports) override
     {
-        SysLog.Exit2(kNotSupportedExitCode, StringC(u"DPDVFREI action '%1%' is not supported yet"),
-                     StringC(u"Die DPDVFREI-Aktion '%1%' wird noch nicht unterstuetzt"), action, StringC(),
-                     StringC(), StringC());
-        __builtin_unreachable();
+        return dpf->EntgeltabrechnunsManagement(results, ids, action, xml, reports);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/EventLogC.h"
 #include "document/RunGlobals.h"
 #include "inserter/MaterialC.h"
+#include "postage/KonsolidierungsAktion.h"
 #include "postage/LetterPricing.h"
 #include "postage/PostageFranking.h"
 #include "postage/PostageSimulation.h"
@@ -44,11 +45,13 @@ class FrankingService final : public dp_dvfrei
     {
         statementActionsNotBuilt(action);
     }
-    dp_dvEntgeltAbrechnungenProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle&,
-                                                                    StringC, StringC const& action, bool,
-                                                                    bool) override
+    dp_dvEntgeltAbrechnungenProtokolle&
+    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC ids,
+                                StringC const& action, bool xml, bool reports) override
     {
-        statementActionsNotBuilt(action);
+        if (!isKonsolidierungsAktion(action))
+            statementActionsNotBuilt(action);
+        return KonsolidierungsAktion(results, ids, action, xml, reports);
     }
 
   private:

@@ -364,6 +364,11 @@ bool dpdvFreiIdMatches(StringC requested, const StringC& eaid)
     return wanted.last == have.last;
 }
 
+bool dpdvVolumeFiles()
+{
+    return services.volumeFiles != nullptr && services.volumeFiles();
+}
+
 void registerCalcPostageFunctions(const CalcPostageServices& installed)
 {
     services = installed;

@@ -37,6 +37,9 @@ struct CalcPostageServices
 
 // Registers the rows of DPDVFREI and DPDV_RECHNUNG with the services they call.
 void registerCalcPostageFunctions(const CalcPostageServices& services);
+// Whether the run asks for ".vol" link files beside its order files (-VOL); false before the
+// services are registered.
+bool dpdvVolumeFiles();
 
 // Whether a requested statement id names the statement's EAID: both read as dash lists
 // ("T-A-B", "A-B" or "B"); "*" and a blank id name every statement.

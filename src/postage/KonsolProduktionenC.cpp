@@ -121,7 +121,7 @@ KonsolSendungsmengeC& KonsolProduktionenC::FindOrCreate(int separation, MandantC
     return production.FindOrCreate(mandant, shipment, postcode);
 }
 
-int KonsolProduktionenC::FindOrCreate(GebindeProduktC& bundles)
+int KonsolProduktionenC::FindOrCreate(GebindeProduktC& bundles, int firstIndex)
 {
     const Produkt* product = GlPreise.ermittleProdukt(bundles.ProduktCode, StringC(u"BRIEF"));
     if (product == nullptr) {
@@ -140,7 +140,7 @@ int KonsolProduktionenC::FindOrCreate(GebindeProduktC& bundles)
         production->PostProdukt = product;
     }
     for (int i = 0; i < bundles.Gebinde.count(); ++i)
-        production->FindOrCreate(i, bundles.Gebinde[i]);
+        production->FindOrCreate(firstIndex + i, bundles.Gebinde[i]);
     return 0;
 }
 

@@ -120,8 +120,10 @@ class KonsolProduktionenC : public ListT<KonsolProduktionC>
                             document.getPLZ(KonsolProduktionC::kPostcodeDigits));
     }
     // Adds every bundle of the bundle product to the production of its letter product; a product
-    // code without letter product is logged and left out. Returns 0.
-    int FindOrCreate(GebindeProduktC& bundles);
+    // code without letter product is logged and left out. Returns 0. The entries name the bundles by
+    // `firstIndex` plus their position, so that a caller that adds several bundle products to one
+    // production can tell whose bundle an entry is.
+    int FindOrCreate(GebindeProduktC& bundles, int firstIndex = 0);
 };
 
 // Whether both lists hold equal references in the same order (two empty lists do).

@@ -1,8 +1,18 @@
 #include "postage/Konsolidierung.h"
 
+#include <stdexcept>
+
+#include "core/DateTimeC.h"
+#include "core/EventLogC.h"
 #include "core/LineReaderC.h"
+#include "postage/Entgeltabrechnungen.h"
+#include "postage/Mandanten.h"
+#include "postage/PostageState.h"
 #include "postage/PostageValues.h"
+#include "postage/PostingReceipt.h"
+#include "postage/StatementResults.h"
 #include "postage/StoreBlockLines.h"
+#include "postage/ZAFileBuilder.h"
 
 KonsolidierungenC GlKonsolidierungen;
 
@@ -44,7 +54,142 @@ bool opensBlock(const StringC& rest)
     return firstWord(rest) == u"{";
 }
 
+// The pieces of a dash-separated id, empty ones kept: the positions of the parts matter.
+ListT<StringC> dashParts(const StringC& id)
+{
+    ListT<StringC> parts;
+    id.tokenizer(u'-', parts, false);
+    return parts;
+}
+
+// Report and file names must not break on characters that separate paths or fields.
+StringC withoutSeparators(const StringC& text)
+{
+    StringC clean = text;
+    for (char16_t c : {u' ', u'\n', u':', u'\\', u'/', u'|'})
+        clean.remove_all(c);
+    return clean;
+}
+
+constexpr char16_t kMessageCounter[] = u"AM_XML_MESSAGE";
+constexpr char16_t kOrderCounter[] = u"AM_XML_ORDER";
+constexpr char16_t kOrderFileProcedure[] = u"39";
+constexpr int kMessageNumberDigits = 8;
+// A consolidation number that is still taken: the store's number and id checks use this code.
+constexpr int kNumberTakenExitCode = -380;
+// A consolidation that names a statement the store no longer holds.
+constexpr int kStatementMissingExitCode = -8006;
+
 } // namespace
+
+KonsolidierungProduktVorkommenC::KonsolidierungProduktVorkommenC(const MandantC& mandant,
+                                                                 const StringC& nachrichtenreferenz,
+                                                                 const StringC& eaid, const Versandplan& plan)
+    : EAID(eaid), Nachrichtenreferenz(nachrichtenreferenz), Anzahl(plan.Gesamtanzahl()),
+      RefShipmentID(plan.ShipmentID), KundenName(mandant.ZahlerAdresse.Firma),
+      KundenID(mandant.KundenNrOptimierer), LaufzeitRabattActivated(mandant.HasLaufzeitRabatt()),
+      SoftwarekonsolidiererFileIDText(StringC(plan.SoftwarekonsolidiererFileID, 10)), Plan(plan)
+{
+}
+
+StringC KonsolidierungProduktVorkommenC::getKundenNr() const
+{
+    const ListT<StringC> parts = dashParts(EAID);
+    return parts.count() > 0 ? parts[0] : StringC();
+}
+
+StringC KonsolidierungProduktVorkommenC::getEntgeltabrechnungsNr() const
+{
+    const ListT<StringC> parts = dashParts(EAID);
+    return parts.count() >= 3 ? parts[2] : StringC();
+}
+
+FrankierIdPrefix KonsolidierungProduktVorkommenC::GetFrankierIdPrefix(const StringC& kaid) const
+{
+    try {
+        return GlEntgeltabrechnungen.FindByEAID(EAID).GetFrankierIdPrefix();
+    } catch (const std::runtime_error&) {
+        postage::endRun(
+            kStatementMissingExitCode,
+            StringC(u"DPDV-Fehler: Die Entgeltabrechnung '%1%' der Konsolidierung '%2%' konnte nicht "
+                    u"gefunden werden"),
+            EAID, kaid);
+    }
+}
+
+int KonsolidierungProduktC::getAnzahl() const
+{
+    int total = 0;
+    for (int i = 0; i < Vorkommen.count(); ++i)
+        total += Vorkommen[i].Anzahl;
+    return total;
+}
+
+Konsolidierung::Konsolidierung(const StringC& konsolidiererID, const StringC& einlieferTagZeit,
+                               const StringC& produktionsstaette, const StringC& vertragstyp,
+                               const StringC& zahler, const StringC& konsolidiererKundenNr)
+    : KonsolidiererID(konsolidiererID), KonsolidiererKundenNr(konsolidiererKundenNr),
+      EinlieferTagZeit(einlieferTagZeit), Vertragstyp(vertragstyp),
+      ProduktionsstaetteDPAG(produktionsstaette), Zahler(zahler), Produkte(4)
+{
+}
+
+bool Konsolidierung::isTreffer(const StringC& konsolidiererID, const StringC& einlieferTagZeit,
+                               const StringC& produktionsstaette, const StringC& vertragstyp,
+                               const StringC& zahler) const
+{
+    return KonsolidiererID == konsolidiererID && EinlieferTagZeit == einlieferTagZeit &&
+           ProduktionsstaetteDPAG == produktionsstaette && Vertragstyp == vertragstyp && Zahler == zahler;
+}
+
+StringC Konsolidierung::BildeKennzeichen() const
+{
+    DateTimeC induction;
+    induction.setISO(EinlieferTagZeit);
+    StringC id = withoutSeparators(KonsolidiererName);
+    id += u'_';
+    id += withoutSeparators(KonsolidiererKundenNr);
+    id += u'_';
+    id += Vertragstyp;
+    id += u"_NR";
+    id += Nummer;
+    id += u'_';
+    id += induction.GetAsString(StringC(u"$DD$.$MM$.$YYYY$"));
+    return id;
+}
+
+int Konsolidierung::find(int produktCode, int ermaessigungProduktCode) const
+{
+    for (int i = 0; i < Produkte.count(); ++i)
+        if (Produkte[i].ProduktCode == produktCode &&
+            Produkte[i].ErmaessigungProduktCode == ermaessigungProduktCode)
+            return i;
+    return -1;
+}
+
+void Konsolidierung::BuildNachrichtenReferenz(const StringC& messageNumber)
+{
+    // The first reference of a consolidation also takes an order number, as every first order does;
+    // the number itself is not part of the reference.
+    if (!Nachrichtenreferenz.is_used())
+        GlEntgeltabrechnungen.Referenzen.getNextReferenz(StringC(kOrderCounter));
+    Nachrichtenreferenz = EventLogC::currentTime().GetAsString(StringC(u"$YY$$MM$$DD$"));
+    Nachrichtenreferenz.append(PostageState.AM_Software_Instance).append(messageNumber);
+}
+
+void Konsolidierung::XML_Datenaustausch(dp_dvEntgeltAbrechnungProtokolle& result)
+{
+    StringC messageNumber(GlEntgeltabrechnungen.Referenzen.getNextReferenz(StringC(kMessageCounter)), 10);
+    while (messageNumber.length() < kMessageNumberDigits)
+        messageNumber.prepend(u'0');
+    BuildNachrichtenReferenz(messageNumber);
+    ZAFileBuilder builder(*this, PostageState.TestXML, messageNumber, PostageIniName());
+    result.XML = builder.Build();
+    result.XMLFaehig = true;
+    const int fileNumber = GlEntgeltabrechnungen.GetNeueEntgeltabrechnungen(KonsolidiererKundenNr,
+                                                                            StringC(kOrderFileProcedure), 1);
+    result.XMLKennzeichen = Bilde_XMLKennzeichen(KonsolidiererKundenNr, fileNumber);
+}
 
 void KonsolidierungProduktVorkommenC::Read(LineReaderC& reader)
 {
@@ -234,18 +379,77 @@ StringC Konsolidierung::GetKAID() const
 
 int KonsolidierungenC::findUeberEAIDs(const StringC& statementIDs) const
 {
-    for (const StringC& eaid : statementIDs.split(StringC(u","))) {
-        if (!eaid.is_used())
-            continue;
-        for (int i = count() - 1; i >= 0; --i)
-            for (int p = 0; p < (*this)[i].Produkte.count(); ++p) {
-                const KonsolidierungProduktC& product = (*this)[i].Produkte[p];
-                for (int o = 0; o < product.Vorkommen.count(); ++o)
-                    if (product.Vorkommen[o].EAID == eaid)
-                        return i;
+    // The first id of the list that any consolidation holds wins, and for it the newest holder.
+    // One walk from the newest consolidation back: a match of an id earlier in the list than the
+    // best so far replaces it, and the first id ends the walk.
+    ListT<StringC> ids;
+    statementIDs.tokenizer(u',', ids, true);
+    int best = ids.count();
+    int result = -1;
+    for (int i = count() - 1; i >= 0; --i)
+        for (int p = 0; p < (*this)[i].Produkte.count(); ++p) {
+            const KonsolidierungProduktC& product = (*this)[i].Produkte[p];
+            for (int o = 0; o < product.Vorkommen.count(); ++o) {
+                const std::u16string_view held = product.Vorkommen[o].EAID.view();
+                for (int e = 0; e < best; ++e)
+                    if (held == ids[e].view()) {
+                        if (e == 0)
+                            return i;
+                        best = e;
+                        result = i;
+                        break;
+                    }
             }
+        }
+    return result;
+}
+
+int KonsolidierungenC::findUeberKAID(const StringC& kaid) const
+{
+    ListT<StringC> parts;
+    kaid.tokenizer(u'-', parts, true);
+    if (parts.count() != 3)
+        return -1;
+    for (int i = count() - 1; i >= 0; --i) {
+        const Konsolidierung& consolidation = (*this)[i];
+        if (consolidation.KonsolidiererKundenNr == parts[0] && consolidation.Vertragstyp == parts[1] &&
+            consolidation.Nummer == parts[2])
+            return i;
     }
     return -1;
+}
+
+int KonsolidierungenC::findUeberIDs(const StringC& ids) const
+{
+    return ids.contains(u"BZA") || ids.contains(u"BZE") ? findUeberKAID(ids) : findUeberEAIDs(ids);
+}
+
+int KonsolidierungenC::find(const StringC& konsolidiererID, const StringC& einlieferTagZeit,
+                            const StringC& produktionsstaette, const StringC& vertragstyp,
+                            const StringC& zahler) const
+{
+    for (int i = 0; i < count(); ++i)
+        if ((*this)[i].isTreffer(konsolidiererID, einlieferTagZeit, produktionsstaette, vertragstyp, zahler))
+            return i;
+    return -1;
+}
+
+int KonsolidierungenC::GetNeueEntgeltabrechnungen(const StringC& kundenNr, const StringC& vertragstyp)
+{
+    const int number = GlEntgeltabrechnungen.Nummern.nextConsolidationNumber(kundenNr);
+    const StringC text(number, 10);
+    // After 9999 the numbers start again at 1 while older consolidations may still be stored; the
+    // operator knows a consolidation by its order id, so one id must never name two of them.
+    for (int i = 0; i < count(); ++i) {
+        const Konsolidierung& stored = (*this)[i];
+        if (stored.Nummer == text && stored.KonsolidiererKundenNr == kundenNr &&
+            stored.Vertragstyp == vertragstyp)
+            postage::endRun(
+                kNumberTakenExitCode,
+                StringC(u"Die Konsolidierungsnummer %1% des Konsolidierers '%2%' ist noch vergeben"), text,
+                kundenNr);
+    }
+    return number;
 }
 
 StringC GetKAID(const StringC& statementIDs)

@@ -7,15 +7,32 @@
 
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "postage/FrankierID.h"
 #include "postage/Produkt.h"
 #include "postage/Versandplan.h"
 
+class Entgeltabrechnungen;
 class LineReaderC;
+class MandantC;
+class dp_dvEntgeltAbrechnungProtokolle;
+class dp_dvEntgeltAbrechnungenProtokolle;
 
 // One statement's shipment plan inside a consolidated product.
 class KonsolidierungProduktVorkommenC
 {
   public:
+    KonsolidierungProduktVorkommenC() = default;
+    // The plan of the statement as it is now, with the mandant's name, customer id and discount.
+    KonsolidierungProduktVorkommenC(const MandantC& mandant, const StringC& nachrichtenreferenz,
+                                    const StringC& eaid, const Versandplan& plan);
+
+    // The first and the third part of the EAID: the customer number and the statement number.
+    StringC getKundenNr() const;
+    StringC getEntgeltabrechnungsNr() const;
+    // The franking-id prefix of the stored statement of the EAID; a statement the store no longer
+    // holds ends the run (-8006) naming the consolidation `kaid`.
+    FrankierIdPrefix GetFrankierIdPrefix(const StringC& kaid) const;
+
     StringC EAID;
     StringC Nachrichtenreferenz;
     int Anzahl = 0;
@@ -35,6 +52,15 @@ class KonsolidierungProduktC
 {
   public:
     KonsolidierungProduktC() : Vorkommen(4) {}
+    KonsolidierungProduktC(int produktCode, const StringC& produkt, int ermaessigungProduktCode,
+                           const RabattProductCodes& rabattCodes, int softwarekonsolidiererFileID)
+        : Produkt(produkt), ProduktCode(produktCode), ErmaessigungProduktCode(ermaessigungProduktCode),
+          RabattCodes(rabattCodes), SoftwarekonsolidiererFileID(softwarekonsolidiererFileID), Vorkommen(4)
+    {
+    }
+
+    // The shipments of all occurrences.
+    int getAnzahl() const;
 
     StringC Produkt;
     int ProduktCode = 0;
@@ -53,6 +79,9 @@ class Konsolidierung
 {
   public:
     Konsolidierung() : Produkte(4) {}
+    Konsolidierung(const StringC& konsolidiererID, const StringC& einlieferTagZeit,
+                   const StringC& produktionsstaette, const StringC& vertragstyp, const StringC& zahler,
+                   const StringC& konsolidiererKundenNr);
 
     StringC Nummer; // the block's name: the consolidation number, empty until numbered
     StringC KonsolidiererID;
@@ -84,6 +113,28 @@ class Konsolidierung
     // The consolidation order id: consolidator customer number, contract type and number, joined
     // by "-".
     StringC GetKAID() const;
+    // Whether the consolidation is the one of that consolidator, induction time, production site,
+    // contract type and payer (exact comparison).
+    bool isTreffer(const StringC& konsolidiererID, const StringC& einlieferTagZeit,
+                   const StringC& produktionsstaette, const StringC& vertragstyp,
+                   const StringC& zahler) const;
+    // The base name of the consolidation's report file: name, customer number (both without blanks
+    // and path or drive characters), contract type, "NR" and number, induction date.
+    StringC BildeKennzeichen() const;
+    // The index of the product with both codes, or -1.
+    int find(int produktCode, int ermaessigungProduktCode) const;
+    // The message reference of the consolidation order: today (YYMMDD), the software instance and
+    // the message number.
+    void BuildNachrichtenReferenz(const StringC& messageNumber);
+    // Builds the consolidation order into the result: its text, its XML mark and the base name of
+    // its file. Draws the message number and the order-file number from the store's counters.
+    void XML_Datenaustausch(dp_dvEntgeltAbrechnungProtokolle& result);
+
+    // The induction list, its annex (sender list) and the sender list of a re-consolidation for an
+    // external consolidator. Each keeps its text in PROTOKOLL or PROTOKOLL2.
+    StringC KonsolidierungProtokoll();
+    StringC KonsolidierungProtokollAnlage();
+    StringC KonsolidierungProtokollFrei();
 };
 
 // The consolidations (program-wide `GlKonsolidierungen`), stored with the statements.
@@ -101,6 +152,32 @@ class KonsolidierungenC : public ListT<Konsolidierung>
     // The index of the consolidation that holds the first of the comma-separated statement ids
     // that any consolidation holds (the latest consolidation first); -1 when none.
     int findUeberEAIDs(const StringC& statementIDs) const;
+    // The newest consolidation of the KAID (customer number, contract type and number); -1 when none
+    // or when the text has not exactly three parts.
+    int findUeberKAID(const StringC& kaid) const;
+    // By KAID when the text names a contract type, else by statement ids.
+    int findUeberIDs(const StringC& ids) const;
+    // The first consolidation of that consolidator, induction time, site, contract type and payer.
+    int find(const StringC& konsolidiererID, const StringC& einlieferTagZeit,
+             const StringC& produktionsstaette, const StringC& vertragstyp, const StringC& zahler) const;
+
+    // The next consolidation number of the consolidator (1 to 9999, then 1 again), from the counters
+    // of GlEntgeltabrechnungen. A number that a stored consolidation of the consolidator and
+    // `vertragstyp` still bears ends the run (-380): two consolidations would share one order id.
+    int GetNeueEntgeltabrechnungen(const StringC& kundenNr, const StringC& vertragstyp);
+
+    // Consolidates the settled, not yet consolidated domestic letter statements that name a
+    // consolidator (filtered by consolidator text, statement ids and induction day when given) and
+    // appends a result per consolidation made; `automatic` takes only consolidators that consolidate
+    // automatically.
+    void Konsolidieren(Entgeltabrechnungen& statements, const StringC& consolidators, const StringC& eaids,
+                       const StringC& date, bool orderXml, bool reports,
+                       dp_dvEntgeltAbrechnungenProtokolle& out, bool automatic);
+    // Plans the statements' consolidation anew through the consolidator optimisation, moves them to
+    // the chosen consolidators and inducers (with change orders) and appends a result per
+    // consolidation made; consolidations for external consolidators are reported but not kept.
+    void ReKonsolidieren(Entgeltabrechnungen& statements, const StringC& consolidators, const StringC& eaids,
+                         bool orderXml, bool reports, dp_dvEntgeltAbrechnungenProtokolle& out);
 };
 
 extern KonsolidierungenC GlKonsolidierungen;

@@ -38,6 +38,11 @@ void setPostageIniNameSource(PostageIniNameSource source)
     postageIniNameSource = source;
 }
 
+StringC PostageIniName()
+{
+    return postageIniNameSource != nullptr ? postageIniNameSource() : StringC();
+}
+
 namespace posting_receipt {
 
 const MandantC& mandantOf(const Entgeltabrechnung& statement)

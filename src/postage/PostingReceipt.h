@@ -46,3 +46,5 @@ StringC settle(Entgeltabrechnung& statement, StringC receipt);
 // by the driver once the options are known.
 using PostageIniNameSource = StringC (*)();
 void setPostageIniNameSource(PostageIniNameSource source);
+// The configuration file name of that source; empty when none is set.
+StringC PostageIniName();

@@ -1,7 +1,7 @@
 // The jobs tests/e2e/jobs/dpdvfrei-*: CALC blocks that drive the postage statements through DPDVFREI.
-// Until the statement and consolidation actions of the postage facade are part of the program,
-// billing and consolidating end the run with -110; the store stays as it was (cmp) and no order file
-// is left in the output.
+// Until the statement actions of the postage facade are part of the program, billing ends the run
+// with -110; the store stays as it was (cmp) and no order file is left in the output. Consolidating
+// is the jobs consolidation-* (ConsolidationRunTest).
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -55,20 +55,6 @@ TEST(DpdvFreiRun, BillingEndsNotSupportedAndLeavesStoreAndOutputAlone)
     EXPECT_EQ(same.exit_code, 0) << same.output;
     for (const auto& entry : std::filesystem::directory_iterator(job.path("")))
         EXPECT_FALSE(entry.path().filename().string().starts_with("AM_")) << entry.path();
-}
-
-TEST(DpdvFreiRun, ConsolidatingEndsNotSupportedNamingTheAction)
-{
-    DpdvFreiJob job("dpdvfrei-not-supported");
-    std::string tci = job.read("job.tci");
-    const std::string call = "DPDVFREI('*', 'ABRECHNEN', 'ALL')";
-    tci.replace(tci.find(call), call.size(), "DPDVFREI('', 'konsolidieren', 'XML')");
-    job.write("job.tci", tci);
-    job.runJob();
-    const std::string response = job.read("jetform.rsp");
-    EXPECT_EQ(std::stoi(response), -110) << response;
-    EXPECT_EQ(response.substr(response.find('\n') + 1),
-              "DPDVFREI action 'KONSOLIDIEREN' is not supported yet");
 }
 
 // The order files of the output folder ("AM_....xml").
