@@ -100,14 +100,21 @@ TEST_F(InvoiceDocumentTest, AddressingFailures)
         {"negative ID", [&] { document.set(-2, StringC(u"ID"), ListT<StringC>()); }, -5664,
          "invalid ID '-2'"},
         {"ID with an empty path", [&] { document.set(headerId, StringC(), ListT<StringC>()); }, -5661, ""},
-        {"a line item while the line list has no entry class",
+        {"a component a line item does not know",
          [&] {
-             document.set(StringC(u"SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[1]"),
+             document.set(StringC(u"SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[1].Name"),
                           valuesOf({"1"}));
          },
          -5662,
-         "incorrect location 'INCLUDEDSUPPLYCHAINTRADELINEITEM' in object "
-         "'CrossIndustryInvoice.SupplyChainTradeTransaction'"},
+         "incorrect location 'NAME' in object "
+         "'CrossIndustryInvoice.SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[1]'"},
+        {"a line index past the list bound, refused before any line is made",
+         [&] {
+             document.set(StringC(u"SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[2000000000]"),
+                          valuesOf({"1"}));
+         },
+         -5661,
+         "incorrect location 'SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[2000000000]'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.behaviour);
