@@ -171,11 +171,12 @@ TEST_F(InvoiceDocumentTest, AFreshInvoiceIsSchemaValidWithItsSevenDeclarations)
     EXPECT_EQ(schema.status, 0) << schema.output << utf8(text);
 }
 
-TEST_F(InvoiceDocumentTest, AHeaderCompleteInvoiceFailsOnlyTheRulesOfLineItems)
+TEST_F(InvoiceDocumentTest, AWholeInvoiceWithItsLinePassesTheJudge)
 {
     ZUGFeRD_DocumentC document;
     document.set(StringC(), ListT<StringC>());
     replay(document, headerRows());
+    replay(document, lineRows());
     const StringC text = document.toString();
     InvoiceXPath xpath(utf8(text));
     ASSERT_TRUE(xpath.parsed());
@@ -187,12 +188,12 @@ TEST_F(InvoiceDocumentTest, AHeaderCompleteInvoiceFailsOnlyTheRulesOfLineItems)
               "ram:SpecifiedTradeSettlementPaymentMeans")
         << "payment means before the taxes";
 
+    EXPECT_EQ(xpath.value("//ram:IncludedSupplyChainTradeLineItem/ram:SpecifiedTradeProduct/ram:Name"), "Brötchen");
+    EXPECT_EQ(xpath.value("local-name(//rsm:SupplyChainTradeTransaction/*[1])"), "IncludedSupplyChainTradeLineItem");
+
     const Verdict verdict = judged(text);
     EXPECT_TRUE(verdict.schemaValid) << verdict.output;
-    // Every invoice needs at least one line (BR-16); the line total (BR-CO-10) and the taxable
-    // amount of the standard rate (BR-S-08) are sums over the lines' net amounts: all three wait
-    // for the line classes.
-    EXPECT_EQ(verdict.failedRules, (std::set<std::string>{"BR-16", "BR-CO-10", "BR-S-08"})) << verdict.output;
+    EXPECT_TRUE(verdict.failedRules.empty()) << verdict.output;
 }
 
 // The judge is wired in: the header rows with one mandatory value left out fail its rule.
