@@ -92,4 +92,18 @@ TEST_F(TradeTransactionTest, DecreaseZeroDeletesAllLinesAndEmptiesTheHeaderOther
     EXPECT_EQ(setById(currency, "", valuesOf({"USD"})), currency) << "IDs of the header parts stay";
 }
 
+// Emptying the invoice for the next one deletes its lines too: the next invoice starts without them.
+TEST_F(TradeTransactionTest, AnEmptiedInvoiceKeepsNoLineOfTheOneBefore)
+{
+    const int lineId = set("IncludedSupplyChainTradeLineItem.ADDNEW().AssociatedDocumentLineDocument.LineID",
+                           valuesOf({"1"}));
+    set("ApplicableHeaderTradeSettlement.InvoiceCurrencyCode", valuesOf({"EUR"}));
+    document.init();
+    EXPECT_EQ(lines().count(), 0);
+    EXPECT_EQ(transactionChildren(document),
+              (std::vector<std::string>{"ApplicableHeaderTradeAgreement", "ApplicableHeaderTradeDelivery",
+                                        "ApplicableHeaderTradeSettlement"}));
+    EXPECT_EQ(thrownBy([&] { setById(lineId, "", valuesOf({"2"})); }).getErrorNo(), -5664);
+}
+
 } // namespace
