@@ -181,6 +181,31 @@ TEST_F(LineItemTest, DecreaseShortensFromTheEndAndFlushEmptiesALine)
     EXPECT_EQ(lines().count(), 0);
 }
 
+// An element without an owning document cannot register: every class of the line refuses the path
+// that ends at it, and no value is taken.
+template <class Element> void expectInternalErrorWithoutDocument(const char* name)
+{
+    SCOPED_TRACE(name);
+    Element element(nullptr);
+    expectError([&] { element.set(pathAt(name), valuesOf({"1"}), StringC(u"P"), StringC(), -1); },
+                {-5660, "internal error", "interner Fehler"});
+    EXPECT_EQ(element.getID(), -1);
+    EXPECT_FALSE(element.isUsed());
+}
+
+TEST(LineClassesWithoutDocumentTest, RefuseToRegister)
+{
+    expectInternalErrorWithoutDocument<ZUGFeRD_SupplyChainTradeLineItemTypeC>("IncludedSupplyChainTradeLineItem");
+    expectInternalErrorWithoutDocument<ZUGFeRD_LineTradeAgreementTypeC>("SpecifiedLineTradeAgreement");
+    expectInternalErrorWithoutDocument<ZUGFeRD_TradePriceType1C>("GrossPriceProductTradePrice");
+    expectInternalErrorWithoutDocument<ZUGFeRD_TradePriceType2C>("NetPriceProductTradePrice");
+    expectInternalErrorWithoutDocument<ZUGFeRD_LineTradeDeliveryTypeC>("SpecifiedLineTradeDelivery");
+    expectInternalErrorWithoutDocument<ZUGFeRD_LineTradeSettlementTypeC>("SpecifiedLineTradeSettlement");
+    expectInternalErrorWithoutDocument<ZUGFeRD_TradeSettlementLineMonetarySummationTypeC>(
+        "SpecifiedTradeSettlementLineMonetarySummation");
+    expectInternalErrorWithoutDocument<ZUGFeRD_SupplyChainTradeTransactionTypeC>("SupplyChainTradeTransaction");
+}
+
 // Twenty thousand lines addressed by index, filled through the list as a data-driven script does.
 TEST_F(LineItemTest, ManyLinesByIndex)
 {
