@@ -70,6 +70,11 @@ endif()
 if(TARGET test_postage)
   target_link_libraries(test_postage PRIVATE gmp)
 endif()
+# The postage tests read the order XML they write back with libxml2.
+if(TARGET test_postage)
+  find_package(LibXml2 REQUIRED)
+  target_link_libraries(test_postage PRIVATE LibXml2::LibXml2)
+endif()
 
 # The barcode tests read back what they encode with zxing-cpp, the outside judge of the symbols.
 pkg_check_modules(BREVANTIS_ZXING REQUIRED IMPORTED_TARGET zxing)

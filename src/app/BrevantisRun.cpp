@@ -19,7 +19,6 @@
 #include "config/OutputInterfaceC.h"
 #include "config/PDFSettingsC.h"
 #include "config/TCIReader.h"
-#include "config/WorkItem.h"
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
@@ -30,7 +29,7 @@
 #include "document/RunGlobals.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFFileC.h"
-#include "postproc/ProductionSplitC.h"
+#include "postage/OrderFiles.h"
 #include "statements/EstimatePCI.h"
 #include "statements/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
@@ -110,7 +109,6 @@ class BrevantisRun
         loadFonts();
         readTci();
         loadPostageStore();
-        refuseFrankingNotBuilt();
         processInput();
         CompleteProcessing();
         writePostageStore();
@@ -194,22 +192,10 @@ class BrevantisRun
     {
         StringC name = inIniPath(RunSettings.BrevantisINIS);
         Read_JZ_INI(name);
-        refuseProductionSplit();
         RunSettings.RDIINIs = inIniPath(RunSettings.RDIINIs);
         RunSettings.DPDVINIs = inIniPath(RunSettings.DPDVINIs);
         RunSettings.PSPINIs = inIniPath(RunSettings.PSPINIs);
         RunSettings.InsertionSetFileName = inIniPath(RunSettings.InsertionSetFileName);
-    }
-
-    // The split of parked documents into production parts is not built yet: a run that switches
-    // it on would write its documents unsplit.
-    static void refuseProductionSplit()
-    {
-        if (GlProductionSplit.enabled)
-            SysLog.Exit2(kNotSupportedExitCode,
-                         StringC(u"production split (PRODUCTIONSPLIT) is not supported yet"),
-                         StringC(u"Produktionssplit (PRODUCTIONSPLIT) wird noch nicht unterstuetzt"),
-                         StringC(), StringC(), StringC(), StringC());
     }
 
     void loadFonts()
@@ -247,22 +233,6 @@ class BrevantisRun
         RunServices.readPostageStore();
     }
 
-    // Letters whose envelope sort system names a postal service provider are to be franked; until
-    // the franking of documents at output is part of the program they must not go out unfranked.
-    // Their postage simulation alone does not frank them.
-    void refuseFrankingNotBuilt()
-    {
-        if (!postageIsOn())
-            return;
-        for (int i = 0; i < GlWorkItemList.count(); ++i)
-            if (GlWorkItemList[i].envelopeSortSystem.postalServiceProvider.IsSet())
-                SysLog.Exit2(kNotSupportedExitCode,
-                             StringC(u"DV franking of documents (work item '%1%') is not supported yet"),
-                             StringC(u"Die DV-Freimachung von Dokumenten (Workitem '%1%') wird noch nicht "
-                                     u"unterstuetzt"),
-                             GlWorkItemList[i].GetHashName(), StringC(), StringC(), StringC());
-    }
-
     void processInput()
     {
         StringC input = commandLine_.positional[0];
@@ -297,10 +267,12 @@ class BrevantisRun
 
     void writePostageStore()
     {
-        if (!postageIsOn() || RunServices.writePostageStore == nullptr)
-            return;
-        RunServices.writePostageStore();
-        DoSleep(kPostagePauseSeconds);
+        if (postageIsOn() && RunServices.writePostageStore != nullptr) {
+            RunServices.writePostageStore();
+            DoSleep(kPostagePauseSeconds);
+        }
+        // Order files announce what the store now holds: they get their names only after it.
+        GlOrderFiles.publish();
     }
 
     int argc_;

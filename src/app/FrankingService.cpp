@@ -3,7 +3,10 @@
 #include "core/EventLogC.h"
 #include "document/RunGlobals.h"
 #include "inserter/MaterialC.h"
+#include "postage/LetterPricing.h"
+#include "postage/PostageFranking.h"
 #include "postage/PostageSimulation.h"
+#include "postproc/DocBrevantisInfo.h"
 #include "postproc/PostageInterfaces.h"
 
 namespace {
@@ -17,6 +20,17 @@ class FrankingService final : public dp_dvfrei
     {
         // The file name is final only once the options and the ini path are known.
         return PostageSimulation(RunSettings.DPDVINIs).SimuliereSendung(shipment, materials);
+    }
+
+    dp_SendungsFreimachungsInfo RegistriereSendung(dp_SendungsInfo& shipment,
+                                                   MaterialTypsC& materials) override
+    {
+        return PostageFranking(RunSettings.DPDVINIs).RegistriereSendung(shipment, materials);
+    }
+
+    void BerechnungBrief(dp_SendungsVersandListe& list, DocBrevantisInfoCont& records) override
+    {
+        ::BerechnungBrief(list, records);
     }
 
     dp_dvEntgeltAbrechnungenProtokolle& ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle&,

@@ -11,6 +11,7 @@
 #include "core/EventLogC.h"
 #include "document/RunGlobals.h"
 #include "outfiles/FileDescriptorListType.h"
+#include "postage/OrderFiles.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStartPoint.h"
 #include "text/XFE_FontEnquireC.h"
@@ -63,6 +64,8 @@ void RegisterRunHooks()
 void ReleaseRun()
 {
     FileDescriptorList.AbandonOpenFiles();
+    // Order files not yet published belong to a store that was never written.
+    GlOrderFiles.discard();
     resetMeasuringFiles();
     FontEnquire.reset();
 }

@@ -1,9 +1,11 @@
 #include "app/RunServiceRegistry.h"
 
 #include "app/CalcAddressFunction.h"
+#include "app/CalcPostageRegistration.h"
 #include "app/DesignRegistryAdapter.h"
 #include "app/DocumentDesignsAdapter.h"
 #include "app/FrankingService.h"
+#include "app/InsertionTrayStoreService.h"
 #include "app/JobAndDataInputs.h"
 #include "app/RunServices.h"
 #include "app/TransPromoSourceAdapter.h"
@@ -21,10 +23,15 @@
 #include "document/PageLayout.h"
 #include "document/RunGlobals.h"
 #include "document/TransPromoSource.h"
+#include "einvoice/CalcEInvoiceFunctions.h"
+#include "einvoice/core/ElectronicInvoiceMaker.h"
 #include "inserter/MaterialsReader.h"
 #include "outdoc/BVDocument.h"
+#include "outdoc/BVFile.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
+#include "pdfout/InvoiceMetadataService.h"
+#include "pdfout/RDFElementC.h"
 #include "postage/Entgeltabrechnungen.h"
 #include "postage/PostageConfiguration.h"
 #include "postproc/BrevantisPostProcessor.h"
@@ -76,6 +83,33 @@ void setLocalesLanguage(bool /*german*/)
     SetLocalesLanguage();
 }
 
+// The e-invoice entries of an attached file as the output documents keep them.
+InvoiceMetadataAnswer invoiceMetadataOf(StringC const& fileName, BytestringC const& content)
+{
+    InvoiceMetadataAnswer answer;
+    const auto metadata = zugferd::pdfa::InvoiceMetadataService::evaluateMetadata(fileName, content);
+    if (!metadata)
+        return answer;
+    answer.valid = true;
+    answer.metadata = {metadata->schemaName,      metadata->namespaceURI,     metadata->prefix,
+                       metadata->documentType,    metadata->documentFileName, metadata->version,
+                       metadata->conformanceLevel};
+    return answer;
+}
+
+// The e-invoice maker: settings and default locale at start-up, the search paths, an invoice per
+// document definition, and the version the PDF metadata reads.
+void registerInvoiceMaker()
+{
+    registerCalcEInvoiceFunctions();
+    RunServices.initializeInvoices = ElectronicInvoiceMaker::initialize;
+    RunServices.setInvoicePaths = ElectronicInvoiceMaker::setPathes;
+    RunServices.createInvoiceDocumentIfAbsent = ElectronicInvoiceMaker::createDocumentIfAbsent;
+    DocumentSteps.deleteInvoiceDocumentIfPresent = ElectronicInvoiceMaker::deleteDocumentIfPresent;
+    RDFSetZFVersionSource(ElectronicInvoiceMaker::getZFVersion);
+    registerInvoiceMetadataService(invoiceMetadataOf);
+}
+
 } // namespace
 
 void registerRunServices()
@@ -83,7 +117,9 @@ void registerRunServices()
     registerCalcPdfFunctions();
     registerCalcTransPromoFunctions();
     registerCalcAddressFunction();
+    registerCalcPostage();
     registerCalcChartTableFunction();
+    registerInvoiceMaker();
     BarcodesIniReader = Read_Barcodes;
     ProductionSplitIniReader = Read_ProductionSplit;
     MaterialsObjectReader = ReadMaterials;
@@ -99,6 +135,8 @@ void registerRunServices()
     RunServices.postageIniReader = &DPDVIniFile;
     // Deutsche Post letters are priced before output by the postage simulation.
     registerFrankingService();
+    // The production split keeps the inserter tray sets in the insertion-set file.
+    registerInsertionTrayStore();
     // The postage accounting store: read after the control file, written at the end of the run; its
     // statements age by the run's day ("-SSP").
     RunServices.readPostageStore = [] {

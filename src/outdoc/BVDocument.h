@@ -45,6 +45,11 @@ class BVDocument
     void CopyGlobalsToRefPageGlobals();
     // Adds `offset` to every page's GDDP entries that are 0 or greater (negative ones name nothing).
     void ShiftPageGlobalsReference(int offset);
+    // Absorbs `other` into this letter: its page globals, pages, selections, envelope names, materials
+    // and reference fields move here and the envelope counts are worked out again. `other` keeps only
+    // what does not move (its emptied selections among it); the caller destroys it. See
+    // BVDocumentJoin.cpp.
+    void JoinDocument(BVDocument& other);
 
     // Writes the pages of the first selection into the PDF of `file` (opened on first use) and
     // destroys each page once it is printed; see BVDocumentToPDF.cpp.
@@ -77,8 +82,22 @@ class BVDocument
     void AddDocRef(FileDescriptor& file);
     void AddSAPRef(FileDescriptor& file);
 
+    // Franks a document whose postage record is enabled through the franking service and publishes
+    // the result as DPDVFREI_ variables; see BVDocumentDPDVFrei.cpp. `processQualifier` names the
+    // shipment list, a non-empty `jobName` keeps it as the envelope's process qualifier.
+    void CalulateDPDVFrei(const StringC& processQualifier, const StringC& jobName);
+
     // Appends the document's XMP description ("kvDoc") to `xmp`.
     void GenerateRDF(StringC& xmp);
+    // Calculates a provider letter (not "DPAG") with its postal service provider and publishes the
+    // result as PSP_ variables; `processQualifier` goes to the letter, the provider index is not
+    // used. See BVDocumentPostalServiceProvider.cpp.
+    void CalulatePostalServiceProvider(const StringC& processQualifier, int provider);
+    // The sheets, insertions and envelope the letter consumes, and its finishings, as texts for the
+    // reference variables PAPER_CONSUMPTION and FINISHING_CONSUMPTION. See
+    // BVDocumentConsumptionReports.cpp.
+    StringC getPaperConsumptionReport() const;
+    StringC getFinishingConsumptionReport() const;
 
     BVFieldList Globals;
     BVFieldLists PageGlobals;

@@ -3,7 +3,6 @@
 #include <istream>
 #include <utility>
 
-#include "core/EventLogC.h"
 #include "outdoc/BVField.h"
 #include "statements/CaretRecordCodec.h"
 
@@ -11,9 +10,6 @@ namespace {
 
 InvoiceMetadataAnswer notAnInvoice(StringC const&, BytestringC const&)
 {
-    SysLog.Log2NotRepeat(StringC(u"e-invoice metadata is not available yet"),
-                         StringC(u"E-Rechnungs-Metadaten sind noch nicht verfuegbar"), StringC(), StringC(),
-                         StringC(), StringC());
     return {};
 }
 

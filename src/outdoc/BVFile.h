@@ -22,8 +22,8 @@ struct InvoiceMetadataAnswer
 // The invoice metadata service lives with the e-invoices; it registers its evaluation here at start-up.
 using InvoiceMetadataEvaluator =
     std::function<InvoiceMetadataAnswer(StringC const& filename, BytestringC const& content)>;
-// An empty function puts back the stand-in, which answers "not an e-invoice" and logs once per run
-// that e-invoice metadata is not available yet.
+// An empty function puts back the stand-in of a program without e-invoices, which answers "not an
+// e-invoice".
 void registerInvoiceMetadataService(InvoiceMetadataEvaluator evaluator);
 
 class BVFile

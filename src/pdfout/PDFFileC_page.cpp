@@ -63,6 +63,20 @@ StringC pvfName(const StringC& file_name)
     name += file_name;
     return name;
 }
+
+// The XMP blocks of an attached e-invoice, written with the document's metadata when it closes.
+StringC invoiceDescriptionOf(const BVFile& file)
+{
+    zugferd::pdfa::InvoiceMetadata metadata;
+    metadata.schemaName = file.SchemaName;
+    metadata.namespaceURI = file.SchemaNamespaceURI;
+    metadata.prefix = file.SchemaPrefix;
+    metadata.documentType = file.DocumentType;
+    metadata.documentFileName = file.DocumentFileName;
+    metadata.version = file.Version;
+    metadata.conformanceLevel = file.ConformanceLevel;
+    return RDFElementC::createDescriptionElementsFor(metadata);
+}
 } // namespace
 
 void PDFFileC::begin_page_ext(double width, double height, const StringC& options)
@@ -304,6 +318,8 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
                         asset_options += u"} relationship=Alternative documentattachment=true";
                         file.AssetHandle = kit.load_asset(u"Attachment", file.Filename.view(), asset_options.view());
                         PDFAssociatedFileC& associated = associated_files.AddNew();
+                        if (file.IsZUGFeRD)
+                            associated.invoice_description = invoiceDescriptionOf(file);
                         // The virtual file's own name: it is deleted under this name.
                         associated.file_name =
                             StringC(file.Filename.view().data() + 16, file.Filename.view().data() + file.Filename.length());

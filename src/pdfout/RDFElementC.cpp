@@ -555,3 +555,40 @@ std::string XMPPacketBytes(const StringC& packet)
     bytes.resize(static_cast<size_t>(out - bytes.data()));
     return bytes;
 }
+
+StringC RDFElementC::createDescriptionElementsFor(zugferd::pdfa::InvoiceMetadata const& metadata)
+{
+    // The extension schema is written by the one container writer, under the invoice's names.
+    RDFElementC schema;
+    schema.prefix_ = metadata.prefix;
+    schema.uri_ = metadata.namespaceURI;
+    schema.label_ = metadata.schemaName;
+
+    StringC out;
+    schema.appendValueBlockStart(out);
+    const std::pair<char16_t const*, StringC const*> values[] = {
+        {u"DocumentType", &metadata.documentType},
+        {u"DocumentFileName", &metadata.documentFileName},
+        {u"Version", &metadata.version},
+        {u"ConformanceLevel", &metadata.conformanceLevel}};
+    for (const auto& [element, value] : values) {
+        out.append(u"  <").append(metadata.prefix).append(u':').append(element).append(u'>');
+        out.append(escapeMarkup(*value));
+        out.append(u"</").append(metadata.prefix).append(u':').append(element).append(u">\n");
+    }
+    out.append(u" </rdf:Description>\n");
+
+    schema.appendContainerStart(out);
+    const std::pair<char16_t const*, char16_t const*> properties[] = {
+        {u"DocumentFileName", u"Name of the embedded XML invoice file"},
+        {u"DocumentType", u"INVOICE"},
+        {u"Version", u"The actual version of the ZUGFeRD data"},
+        {u"ConformanceLevel", u"The conformance level of the ZUGFeRD data"}};
+    const StringC text(u"Text");
+    for (const auto& [name, description] : properties) {
+        const StringC about(description);
+        schema.appendProperty(out, StringC(name), &text, &about);
+    }
+    schema.appendContainerEnd(out);
+    return out;
+}

@@ -4,6 +4,7 @@
 // The writer makes text only; callers join the pieces into a packet.
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "pdfout/InvoiceMetadata.h"
 
 #include <string>
 
@@ -88,6 +89,10 @@ class RDFElementC
     StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(RDFFieldList const& list);
     StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
         JFStatementList const& list);
+
+    // The e-invoice blocks of the XMP: the invoice's description in its standard's namespace and the
+    // PDF/A extension schema that declares its four properties. The values are escaped.
+    static StringC createDescriptionElementsFor(zugferd::pdfa::InvoiceMetadata const& metadata);
 
     StringC const& prefix() const { return prefix_; }
     StringC const& nameSpaceURI() const { return uri_; }

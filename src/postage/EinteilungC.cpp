@@ -15,8 +15,8 @@ void EinteilungC::take(int number)
 
 bool EinteilungC::operator<(const EinteilungC& other) const
 {
-    return std::tie(Einteilung, PalettenPrez, BehaelterPrez) <
-           std::tie(other.Einteilung, other.PalettenPrez, other.BehaelterPrez);
+    return std::tie(Einteilung, BehaelterPrez, PalettenPrez) <
+           std::tie(other.Einteilung, other.BehaelterPrez, other.PalettenPrez);
 }
 
 void EinteilungC::ReadEinteilung(LineReaderC& reader)

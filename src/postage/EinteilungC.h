@@ -21,7 +21,7 @@ class EinteilungC
     // Takes the shipment number as the division's last (and first, while it has none).
     void take(int number);
 
-    // By key, then pallet code, then container code: the order of the plan reports.
+    // By key, then container code, then pallet code: the order of the plan reports.
     bool operator<(const EinteilungC& other) const;
 
     // The lines after the opening line up to and including the closing line.

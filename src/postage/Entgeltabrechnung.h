@@ -11,6 +11,8 @@
 #include "postage/Versandplan.h"
 
 class LineReaderC;
+class MandantC;
+class XML_Bit;
 class dp_SendungsFreimachungsInfo;
 class dp_SendungsInfo;
 
@@ -77,6 +79,36 @@ class Entgeltabrechnung
     // statement with a posting receipt is settled.
     void ReadEntgeltabrechnung(LineReaderC& reader, const StringC& number);
     void WriteEntgeltabrechnung(std::ostream& out, const StringC& indent) const;
+
+    // The posting receipt of the statement's family (PostingReceipt*.cpp). The first build keeps it
+    // in `Protokoll` and settles the statement; later calls return the kept text (with a switch of
+    // 0: nothing).
+    StringC EndgeltabrechungProtokoll(int storedSwitch);
+    StringC EndgeltabrechungProtokollBriefPostInland(int storedSwitch);
+    StringC EndgeltabrechungProtokollBriefPostInlandSendungsart(const StringC& sendungsart, int& pieces,
+                                                                DecimalFloat& amount,
+                                                                DecimalFloat& onePercent);
+    DecimalFloat EndgeltabrechungProtokollBriefPostInland200Ermaessigung() const;
+    StringC EndgeltabrechungProtokollBriefPostAusland(int storedSwitch);
+    StringC EndgeltabrechungProtokollBriefPostAuslandSendungsart(bool europa, bool eu, bool luft,
+                                                                 const StringC& sendungsart, int& pieces,
+                                                                 DecimalFloat& amount,
+                                                                 DecimalFloat& onePercent);
+
+    // The order message of an action ("ABRECHNEN", "AENDERN", "STORNIEREN") for the order management
+    // (OrderXml*.cpp); it advances the message counters and writes the statement fields the message
+    // reports. The second text is not read.
+    StringC XML_Datenaustausch(const StringC& action, const StringC& unused);
+    XML_Bit* EndgeltabrechungXMLBriefPost(StringC& messageNumber);
+    XML_Bit* AenderungXMLBriefPost(StringC& messageNumber);
+    XML_Bit* StornierungXML(StringC& messageNumber);
+    XML_Bit* buildMsgHeader(StringC& messageNumber);
+    XML_Bit* buildOrderHeader(StringC& messageNumber, const StringC& orderType, bool stateAK,
+                              bool keepReference);
+    XML_Bit* buildParties(StringC& messageNumber);
+    XML_Bit* buildInduction(const StringC& action);
+    static void AddZustelloptionIfApplicable(const MandantC& mandant, XML_Bit& orderHeader);
+    static void AddZustelloption(XML_Bit& parent, const StringC& value);
 };
 
 // The amount rounded to cents, half up; negative amounts are cut towards zero.

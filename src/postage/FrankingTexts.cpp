@@ -9,6 +9,15 @@ namespace {
 
 constexpr char kLowerHex[] = "0123456789abcdef";
 
+// Writes a backslash, "x" and the two digits of the byte at `at`.
+void writeByte(std::u16string& out, std::size_t at, unsigned byte, char const* digits)
+{
+    out[at] = u'\\';
+    out[at + 1] = u'x';
+    out[at + 2] = static_cast<char16_t>(digits[(byte >> 4) & 0x0F]);
+    out[at + 3] = static_cast<char16_t>(digits[byte & 0x0F]);
+}
+
 void appendByte(std::u16string& out, unsigned byte)
 {
     out += u"\\x";
@@ -108,11 +117,9 @@ StringC Int2HexText(long long value, int count)
 {
     if (count <= 0)
         return StringC();
-    std::u16string out(static_cast<std::size_t>(count) * 4, u' ');
+    std::u16string out(static_cast<std::size_t>(count) * 4, u'x');
     for (int i = count - 1; i >= 0; --i) {
-        std::u16string byte;
-        appendByte(byte, static_cast<unsigned>(value & 0xFF));
-        out.replace(static_cast<std::size_t>(i) * 4, 4, byte);
+        writeByte(out, static_cast<std::size_t>(i) * 4, static_cast<unsigned>(value & 0xFF), kLowerHex);
         value >>= 8; // arithmetic: the bytes above a negative value are ff
     }
     return StringC(out.data(), out.data() + out.size());
@@ -122,15 +129,18 @@ StringC BigUnsignedInt2HexText(Bigint const& value, int count)
 {
     if (count <= 0)
         return StringC();
-    std::u16string digits(value.toHexString(false, 0).view());
-    std::u16string out(static_cast<std::size_t>(count) * 4, u' ');
+    StringC const hex = value.toHexString(false, 0);
+    std::u16string_view digits = hex.view();
+    std::u16string out(static_cast<std::size_t>(count) * 4, u'0');
     for (int i = count - 1; i >= 0; --i) {
-        std::u16string byte = u"\\x00";
+        std::size_t const at = static_cast<std::size_t>(i) * 4;
+        out[at] = u'\\';
+        out[at + 1] = u'x';
         if (digits.size() >= 2) {
-            byte.replace(2, 2, digits.substr(digits.size() - 2));
-            digits.resize(digits.size() - 2);
+            out[at + 2] = digits[digits.size() - 2];
+            out[at + 3] = digits[digits.size() - 1];
+            digits.remove_suffix(2);
         }
-        out.replace(static_cast<std::size_t>(i) * 4, 4, byte);
     }
     return StringC(out.data(), out.data() + out.size());
 }

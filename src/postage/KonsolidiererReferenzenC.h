@@ -28,6 +28,10 @@ class KonsolidiererReferenzC
     StringC Leitregion; // empty for a BZA contract
     const KonsolidiererC* Konsolidierer = nullptr;
     const EinliefererVerweis* Einlieferer = nullptr;
+
+    // The same contract with the same consolidator (by id) through the same inducer (by name); a BZE
+    // contract also for the same routing region.
+    bool operator==(const KonsolidiererReferenzC& other) const;
 };
 
 // Owns its references; the BZE ones come first, in the order of the mandant's ids.

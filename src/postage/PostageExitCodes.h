@@ -62,6 +62,8 @@ inline constexpr int kShipmentInvalidExitCode = -8064;
 inline constexpr int kShipmentMandantExitCode = -8063;
 inline constexpr int kShipmentPostcodeExitCode = -8062;
 inline constexpr int kShipmentUnpricedExitCode = -8061;
+// The product assignment of a shipment left an error text.
+inline constexpr int kShipmentProductErrorExitCode = -8060;
 // A software-consolidator file id that the reference counter handed out as -1.
 inline constexpr int kSoftwareFileIdExitCode = -8017;
 

@@ -10,6 +10,7 @@
 #include "postage/PostageConfiguration.h"
 #include "postage/PostageExitCodes.h"
 #include "postage/PostageState.h"
+#include "postage/PostageValues.h"
 #include "postage/Preise.h"
 #include "postage/ProductAssignment.h"
 #include "postage/ProductionSeparations.h"
@@ -30,7 +31,8 @@ bool endsOnFailure()
 {
     StringC text(kFailedFor);
     text += StringC(reason);
-    SysLog.Exit(code, text, document, value, StringC(), StringC());
+    SysLog.Exit(code, text, postage::withoutControlCharacters(document),
+                postage::withoutControlCharacters(value), StringC(), StringC());
 }
 
 StringC numberText(long long value)
@@ -43,8 +45,9 @@ StringC numberText(long long value)
 // What the search was asked, so that the missing product can be looked for in the price lists.
 void logUnpricedShipment(dp_SendungsInfo const& info, MaterialTypsC const& materials)
 {
+    // The values come from the documents: a line feed in them must not make a line of its own.
     auto line = [](char16_t const* text, StringC const& value) {
-        SysLog.Log(StringC(text), value, StringC(), StringC(), StringC());
+        SysLog.Log(StringC(text), postage::withoutControlCharacters(value), StringC(), StringC(), StringC());
     };
     line(u"DPDVFrei Sendungsinfo Dokument '%1%':", info.Dokument);
     line(u"Mandant: %1%", info.Mandant);
@@ -233,13 +236,28 @@ void PostageSimulation::readConfigurationOnFirstUse()
 dp_SendungsFreimachungsInfo PostageSimulation::SimuliereSendung(dp_SendungsInfo& info,
                                                                 MaterialTypsC& materials)
 {
-    readConfigurationOnFirstUse();
     dp_SendungsFreimachungsInfo result;
+    MandantC* mandant = nullptr;
+    if (Produkt* const product = prepareBooking(info, materials, result, mandant, false)) {
+        GlSimulierteEntgeltabrechnungen.SendungInAbrechnungAufnehmen(info, result, *mandant, *product,
+                                                                     materials);
+        // The parked letters are listed per shipment plan: the plan's id names the list.
+        result.SendungsplanNr = result.VersandplanID;
+    }
+    return result;
+}
+
+Produkt* PostageSimulation::prepareBooking(dp_SendungsInfo& info, MaterialTypsC& materials,
+                                           dp_SendungsFreimachungsInfo& result, MandantC*& mandant,
+                                           bool registration)
+{
+    readConfigurationOnFirstUse();
     if (!info.is_ok(result.Fehlertext)) {
         if (endsOnFailure())
             endSimulation(postage::kShipmentInvalidExitCode, info.Dokument, u"%2%", result.Fehlertext);
-        SysLog.ErrorNotRepeat(result.Fehlertext, StringC(), StringC(), StringC(), StringC());
-        return result;
+        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
+                              StringC(), StringC());
+        return nullptr;
     }
     result.Einlieferungstag = info.Einlieferungstag;
 
@@ -250,30 +268,41 @@ dp_SendungsFreimachungsInfo PostageSimulation::SimuliereSendung(dp_SendungsInfo&
                           u"Der Mandant '%2%'  aus der Sendung wurde nicht definiert", info.Mandant);
         result.Fehlertext = StringC(u"DPDV-Freimachung: Der Mandant '") + info.Mandant +
                             StringC(u"' aus der Sendung wurde nicht definiert");
-        SysLog.ErrorNotRepeat(result.Fehlertext, StringC(), StringC(), StringC(), StringC());
-        return result;
+        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
+                              StringC(), StringC());
+        return nullptr;
     }
-    MandantC& mandant = GlMandanten[mandantIndex];
+    mandant = &GlMandanten[mandantIndex];
     result.MandantIndex = mandantIndex;
-    Produkt* const product = SetzeProdukt(info, result, mandant, materials);
+    Produkt* const product = SetzeProdukt(info, result, *mandant, materials);
 
-    if (product != nullptr && !result.Produkt.is_null()) {
-        if (info.PLZ.is_null() && result.Inland) {
-            if (endsOnFailure())
-                endSimulation(postage::kShipmentPostcodeExitCode, info.Dokument,
-                              u"Das Feld PLZ ist nicht belegt");
-            result.Fehlertext = StringC(u"DPDV-Freimachung: Das Feld PLZ ist nicht belegt");
-            SysLog.ErrorNotRepeat(result.Fehlertext, StringC(), StringC(), StringC(), StringC());
-            result.Produkt = StringC();
-            return result;
+    if (product == nullptr || result.Produkt.is_null()) {
+        if (endsOnFailure()) {
+            logUnpricedShipment(info, materials);
+            if (result.Fehlertext.is_used())
+                endSimulation(postage::kShipmentProductErrorExitCode, info.Dokument, u"%2%",
+                              result.Fehlertext);
+            endSimulation(postage::kShipmentUnpricedExitCode, info.Dokument,
+                          u"Es konnte kein passendes Produkt gefunden werden");
         }
-        GlSimulierteEntgeltabrechnungen.SendungInAbrechnungAufnehmen(info, result, mandant, *product,
-                                                                     materials);
-        return result;
+        if (registration) {
+            // The document must not reach a statement: it says why it goes unfranked.
+            result.Fehlertext =
+                StringC(u"DPDV-Freimachung: Es konnte kein passendes Produkt gefunden werden");
+            SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
+                                  StringC(), StringC());
+        }
+        return nullptr;
     }
-    if (!endsOnFailure())
-        return result;
-    logUnpricedShipment(info, materials);
-    endSimulation(postage::kShipmentUnpricedExitCode, info.Dokument,
-                  u"Es konnte kein passendes Produkt gefunden werden");
+    if (info.PLZ.is_null() && result.Inland) {
+        if (endsOnFailure())
+            endSimulation(postage::kShipmentPostcodeExitCode, info.Dokument,
+                          u"Das Feld PLZ ist nicht belegt");
+        result.Fehlertext = StringC(u"DPDV-Freimachung: Das Feld PLZ ist nicht belegt");
+        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
+                              StringC(), StringC());
+        result.Produkt = StringC();
+        return nullptr;
+    }
+    return product;
 }

@@ -30,6 +30,15 @@ class PostageSimulation
     static Produkt* SetzeProdukt(dp_SendungsInfo& info, dp_SendungsFreimachungsInfo& result,
                                  MandantC& mandant, MaterialTypsC& materials);
 
+    // What the simulation and the registration at output share before a booking: the
+    // configuration read on first use, the validation, the mandant and the product. Returns the
+    // product with `mandant` set, or null when the shipment must not be booked: then the result
+    // carries the error text (logged once per run) or the run has ended, as the reporting settings
+    // say. Without a product and with failures going on, only the registration gives an error text:
+    // a simulated letter without product is simply written unfranked.
+    Produkt* prepareBooking(dp_SendungsInfo& info, MaterialTypsC& materials,
+                            dp_SendungsFreimachungsInfo& result, MandantC*& mandant, bool registration);
+
   private:
     void readConfigurationOnFirstUse();
 

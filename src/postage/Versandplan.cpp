@@ -1,9 +1,10 @@
 #include "postage/Versandplan.h"
 
+#include "postage/Paketierung.h"
 #include "postage/PostageExitCodes.h"
 #include "postage/PostageValues.h"
 
-PaketierungsBaumFactory GlNewPaketierungsBaum = nullptr;
+PaketierungsBaumFactory GlNewPaketierungsBaum = &NewPaketierungsBaum;
 
 namespace {
 

@@ -14,7 +14,11 @@
 #include "postage/Produktplan.h"
 #include "postage/Teilversandplan.h"
 
+class AbrechnungsPreis;
+class Entgeltabrechnung;
 class LineReaderC;
+class MandantC;
+class XML_Bit;
 
 // The packing tree of containers and pallets that the InfoPost presorting builds for a plan. Its
 // form is the presorting's; the plan only keeps, copies, reads and writes it through this.
@@ -29,7 +33,7 @@ class PaketierungsBaumC
     virtual void write(std::ostream& out, const StringC& indent) const = 0;
 };
 
-// Makes an empty tree (a root without children); registered by the presorting, null until then.
+// Makes an empty tree (a root without children): the packing tree of Paketierung.h, never null.
 using PaketierungsBaumFactory = std::unique_ptr<PaketierungsBaumC> (*)();
 extern PaketierungsBaumFactory GlNewPaketierungsBaum;
 
@@ -114,6 +118,22 @@ class Versandplan
     // for bookings.
     void ReadVersandplan(LineReaderC& reader);
     void WriteVersandplan(std::ostream& out, const StringC& indent) const;
+
+    // The plan's shipment items of the create order (OrderXmlShipments.cpp), appended to the request
+    // element with the statement number text and the message's shipment and item counters.
+    void buildShipmentItemBriefpostInland(XML_Bit& request, StringC& numberText, int& shipmentID, int& itemID,
+                                          int consolidator, const StringC& contract, StringC& mandantID);
+    void buildShipmentItemBriefpostInland_Einzelprodukte(StringC& numberText, int& shipmentID, int& itemID,
+                                                         int consolidator, const StringC& contract,
+                                                         XML_Bit& shipmentItem, MandantC& mandant);
+    void buildShipmentItemInfoBriefInland(XML_Bit& request, StringC& numberText, int& shipmentID,
+                                          int& itemID);
+    void buildShipmentItemInfopostInland(XML_Bit& request, StringC& numberText, int& shipmentID, int& itemID,
+                                         AbrechnungsPreis& price, Entgeltabrechnung& statement);
+    void buildShipmentItemBriefpostAusland(XML_Bit& request, StringC& numberText, int& shipmentID,
+                                           int& itemID);
+    void buildPackaging(XML_Bit& request, Entgeltabrechnung& statement);
+    void AddOtherAttributeToShipment(XML_Bit& shipment) const;
 
   private:
     void checkPostcodeFormat(const StringC& plz);

@@ -1,7 +1,6 @@
 // The "VERSANDPLAN" block of the accounting store.
 #include <ostream>
 
-#include "core/EventLogC.h"
 #include "core/LineReaderC.h"
 #include "postage/PostageValues.h"
 #include "postage/StoreBlockLines.h"
@@ -10,8 +9,6 @@
 namespace {
 
 const char16_t kObjectName[] = u"Versandplan";
-
-constexpr int kNotSupportedExitCode = -110;
 
 // The first word of the value, upper-cased: how the store reads most values.
 StringC token(const StringC& rest)
@@ -41,13 +38,6 @@ void writeCodeIfSet(std::ostream& out, const StringC& indent, const char16_t* ke
 
 void Versandplan::readPackingNode(LineReaderC& reader)
 {
-    if (GlNewPaketierungsBaum == nullptr)
-        SysLog.Exit2(
-            kNotSupportedExitCode,
-            StringC(u"PAKETIERUNG blocks of the postage accounting store '%1%' are not supported yet"),
-            StringC(u"Die PAKETIERUNG-Bloecke der Portoabrechnungsdatei '%1%' werden noch nicht "
-                    u"unterstuetzt"),
-            reader.mainName(), StringC(), StringC(), StringC());
     if (Paketierung.get() == nullptr)
         Paketierung.reset(GlNewPaketierungsBaum());
     Paketierung.get()->readChild(reader);

@@ -14,6 +14,7 @@
 #include "postproc/EnvelopeMatchCodes.h"
 #include "postproc/FinishingCloseMarks.h"
 #include "postproc/GenericEnvelopeMarks.h"
+#include "postproc/MarkBuilderFamily.h"
 #include "postproc/PostageRecordFields.h"
 
 namespace {
@@ -116,10 +117,18 @@ void BVDocument::SetEnvelopeSortMarks(BVOutSelection& envelope, bool header)
     case EnvelopeSortBranch::FinishingClose:
         markFinishingClose(*this, envelope, file);
         break;
+    case EnvelopeSortBranch::MarkBuilder: {
+        const MarkBranch branch = findMarkBranch(sortSystem);
+        if (branch == nullptr)
+            envelopeMarksNotSupported(sortSystem);
+        MarkBranchContext context{*this, EnvelopeInfo, envelope, file, sortSystem};
+        if (!branch(context))
+            return;
+        break;
+    }
     case EnvelopeSortBranch::Veldrawqs:
     case EnvelopeSortBranch::OrvantTivorMerido:
     case EnvelopeSortBranch::RicohMerido:
-    case EnvelopeSortBranch::MarkBuilder:
         envelopeMarksNotSupported(sortSystem);
     }
     placeOMRDesign(*this, envelope, keyword->omrSheets, keyword->omrOnBackPage);

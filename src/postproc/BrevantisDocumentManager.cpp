@@ -222,6 +222,7 @@ std::unique_ptr<BVDocument> BrevantisDocumentManager::getDocument(DocSoreID cons
 {
     if (id.GetContainer() < 0 || id.GetContainer() >= files_.count() || id.GetPos() < 0)
         throw std::invalid_argument("document store: the document was not parked in this run");
+    ++reads_;
     return files_[id.GetContainer()].read(id.GetPos());
 }
 

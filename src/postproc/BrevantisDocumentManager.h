@@ -109,12 +109,19 @@ class BrevantisDocumentManager
     // Deletes every store file of the run; called at the end of a successful run.
     void removeStoreFiles();
     // Back to an empty store, deleting its files. For tests.
-    void reset() { removeStoreFiles(); }
+    void reset()
+    {
+        removeStoreFiles();
+        reads_ = 0;
+    }
 
     BVSortFileList const& files() const { return files_; }
+    // Documents read back so far: the passes promise to read each parked document at most once.
+    long long reads() const { return reads_; }
 
   private:
     BVSortFileList files_;
+    long long reads_ = 0;
 };
 
 extern BrevantisDocumentManager BVDocManager;

@@ -312,12 +312,11 @@ void mergeSelectionsSharingAFile(BVDocument& doc)
 void BrevantisPostProcessor::ProcessDocument(BVDocument& doc, const StringC& processName, int provider,
                                              const StringC& jobName)
 {
-    (void)processName;
-    (void)provider;
-    // 1. Postage of the letter.
-    if (doc.DPDVInfo.Enabled)
-        notSupported(u"postage calculation of output documents is not supported yet",
-                     u"Die Portoberechnung von Ausgabedokumenten wird noch nicht unterstuetzt");
+    // 1. Postage of the letter: by its postal service provider, else by the franking service.
+    if (provider >= 0)
+        doc.CalulatePostalServiceProvider(processName, provider);
+    else
+        doc.CalulateDPDVFrei(processName, jobName);
 
     EnvelopeInfo& envelope = doc.EnvelopeInfo;
     // 2. Page materials, channel 2 first.
@@ -352,9 +351,9 @@ void BrevantisPostProcessor::ProcessDocument(BVDocument& doc, const StringC& pro
         fill.sheets2 = second->SheetNoFill;
     }
 
-    // 7. Consumption and qualifiers. The consumption reports are not built yet and stay empty.
-    setVariable(doc, u"PAPER_CONSUMPTION", StringC());
-    setVariable(doc, u"FINISHING_CONSUMPTION", StringC());
+    // 7. Consumption and qualifiers.
+    setVariable(doc, u"PAPER_CONSUMPTION", doc.getPaperConsumptionReport());
+    setVariable(doc, u"FINISHING_CONSUMPTION", doc.getFinishingConsumptionReport());
     if (doc.Qualifier.is_used())
         setVariable(doc, u"QUALIFIER", doc.Qualifier);
     if (envelope.ProcessQualifier.is_used())

@@ -6,9 +6,15 @@
 #include <vector>
 
 #include "core/StringC.h"
+#include "outdoc/StringMemoryManager.h"
+#include "postage/SendungsVersandListe.h"
 #include "postproc/DocBrevantisInfo.h"
 
 class BVDocument;
+class DPDVInfo;
+class DPDVInfoReturnC;
+class EnvelopeInfo;
+class InsertionTrayStoreI;
 
 class BrevantisPostProcessor
 {
@@ -28,6 +34,13 @@ class BrevantisPostProcessor
     // The end of the job: writes every parked document, pass by pass, and forgets the records.
     // Nothing happens when no document is parked.
     void StartDocumentProcessing();
+    // Joins the parked documents of equal join key into one letter each (see
+    // BrevantisPostProcessorJoin.cpp).
+    void JoinDocuments();
+    // With PRODUCTIONSPLIT ENABLED: gives the parked letters their inserter tray sets and job
+    // qualifier ids and keeps the tray sets in the insertion-set file (see
+    // BrevantisPostProcessorSplit.cpp).
+    void SplitDocumentsByInsertions();
     // The final pass: every record of family 0, in sort-key order when any parked document has a
     // sort key, else in parking order.
     void CalculateAllOfNON();
@@ -37,9 +50,16 @@ class BrevantisPostProcessor
     void CalculateAllOfDialogPost() { familyNotSupported(4, u"DIALOGPOST"); }
     void CalculateAllOfInfoPost() { familyNotSupported(3, u"INFOPOST"); }
     void CalculateAllOfInfoBrief() { familyNotSupported(2, u"INFOBRIEF"); }
-    void CalculateAllOfBrief() { familyNotSupported(1, u"BRIEF"); }
     void CalculateAllOfAuslandBrief() { familyNotSupported(5, u"BRIEF abroad"); }
-    void CalculateAllOfOther() { familyNotSupported(6, u"other postage products"); }
+    // Letters (1) and other products (6): lists per process name, priced as letters and written in
+    // postcode order; a letter list below the letter quantity is downgraded (the run ends with
+    // -8065 or, with ABBRUCHBEIRUECKSTUFUNG off, its letters go to the final pass), a list of other
+    // products always goes to the final pass. See BrevantisPostProcessorLetters.cpp.
+    void CalculateAllOfBrief();
+    void CalculateAllOfOther();
+    // The postage of a letter before output (0 when none can be computed), also kept in `result`.
+    double EvaluateLetterPostage(StringC documentName, ::EnvelopeInfo& envelope, ::DPDVInfo& postage,
+                                 DPDVInfoReturnC& result);
 
     // Writes the parked document of record `index` for the container and pallet builders: the record's
     // job qualifier and materials, a non-empty `shipmentType` as its shipment type, `aktionSuffix` in
@@ -71,6 +91,14 @@ class BrevantisPostProcessor
     void ProcessDocument(BVDocument& doc, const StringC& processName, int provider, const StringC& jobName);
 
   private:
+    // The unwritten records of the family in shipment lists per unique process name, in parking
+    // order; the references carry the postcode and, as asked, the extra-simplex flag and sheets.
+    dp_SendungsVersandAuftraege listsPerProcessName(unsigned family, bool extraSimplex, bool sheets);
+    // Writes the list's documents in reference order, a non-empty `shipmentType` as their type.
+    void writeListed(dp_SendungsVersandListe& list, const StringC& shipmentType);
+    // A list that missed its family's quantity: the run ends (ABBRUCHBEIRUECKSTUFUNG) or its
+    // records go to the final pass.
+    void downgrade(dp_SendungsVersandListe& list, const char16_t* familyText);
     // Reads the record's document back, writes it and marks the record written.
     void writeParked(unsigned index, bool withQualifierAndFold);
     // Reads the record's document back with the record's materials.
@@ -79,6 +107,9 @@ class BrevantisPostProcessor
     void familyNotSupported(unsigned family, const char16_t* name);
     // After the last pass: a record neither written nor joined ends the run.
     void checkEveryRecordWritten();
+    // The steps of the production split, from reading the insertion-set file to writing it back.
+    void splitByInsertions(InsertionTrayStoreI& store);
+    [[noreturn]] void splitFailed();
 
     // One bit per parked record: its document has been written.
     std::vector<bool> written_;
@@ -90,6 +121,9 @@ extern bool SortIsNecessary;
 extern bool JoinIsNecessary;
 // The date template of the production day in production separation keys.
 extern StringC SDate;
+// Texts the end-of-job passes build for their own work (sort texts of shipment lists), freed with the
+// parked records when the passes are done.
+extern StringMemoryManager WSMM;
 
 extern BrevantisPostProcessor BVProcessor;
 

@@ -1,7 +1,6 @@
 // Supplying documents to the post-processor, parking them in the document store until the end of
 // the job, and the final pass that writes the parked documents.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "config/CommonSettings.h"
@@ -12,9 +11,11 @@
 #include "postage/ProductionSeparations.h"
 #include "postproc/BrevantisDocumentManager.h"
 #include "postproc/BrevantisPostProcessor.h"
+#include "postproc/DocSortReference.h"
 
 bool SortIsNecessary = false;
 bool JoinIsNecessary = false;
+StringMemoryManager WSMM;
 StringC SDate{u"$DD$.$MM$.$YYYY$"};
 
 namespace {
@@ -40,26 +41,6 @@ void checkFolding(BVDocument& doc)
                 doc.EnvelopeInfo.DocRef, materials.envelope.MaterialID, StringC(), StringC());
 }
 
-// Record index and sort key; entries with a key come first, ordered by the key's bytes as unsigned
-// values, then by record index.
-struct SortReference
-{
-    unsigned index;
-    const char* key;
-};
-
-bool sortsBefore(const SortReference& a, const SortReference& b)
-{
-    if (a.key != nullptr && b.key != nullptr) {
-        const int order = std::strcmp(a.key, b.key); // compares as unsigned char
-        if (order != 0)
-            return order < 0;
-    } else if ((a.key == nullptr) != (b.key == nullptr)) {
-        return a.key != nullptr;
-    }
-    return a.index < b.index;
-}
-
 } // namespace
 
 void BrevantisPostProcessor::SupplyDocument(BVDocument* doc)
@@ -83,16 +64,15 @@ void BrevantisPostProcessor::SupplyDocument(BVDocument* doc)
         ProcessDocument(*owned, StringC(), -1, StringC());
         return;
     }
-    if (postage.Enabled)
+    // Letters of Deutsche Post are franked as they are written; other providers are not built yet.
+    if (postage.Enabled && postage.PSP != DPAGSs)
         notSupported(StringC(u"postage calculation of parked documents (provider '%1%') is not supported yet"),
                      StringC(u"Die Portoberechnung geparkter Dokumente (Anbieter '%1%') wird noch nicht unterstuetzt"),
                      postage.PSP);
-    if (owned->JoinKey.is_used())
-        notSupported(StringC(u"joining documents (join key '%1%') is not supported yet"),
-                     StringC(u"Das Zusammenfuehren von Dokumenten (Schluessel '%1%') wird noch nicht unterstuetzt"),
-                     owned->JoinKey);
     if (owned->SortKey.is_used())
         SortIsNecessary = true;
+    if (owned->JoinKey.is_used())
+        JoinIsNecessary = true;
 
     DocBrevantisInfo& record =
         ParkedRecords.AddDocBrevantisInfo(postage, owned->Qualifier, owned->SortKey, owned->JoinKey);
@@ -114,8 +94,9 @@ void BrevantisPostProcessor::StartDocumentProcessing()
 {
     if (ParkedRecords.GetDocBrevantisInfoCount() == 0)
         return;
-    // Joining is refused when a document is parked, so no record is joined here. The Infobrief pass
-    // comes before the Brief pass, to which it hands letters on.
+    // The Infobrief pass comes before the Brief pass, to which it hands letters on.
+    JoinDocuments();
+    SplitDocumentsByInsertions();
     CalculateAllOfPostalServiceProvider();
     CalculateAllOfDialogPost();
     CalculateAllOfInfoPost();
@@ -130,6 +111,7 @@ void BrevantisPostProcessor::StartDocumentProcessing()
     written_.clear();
     written_.shrink_to_fit();
     SMM.Flush();
+    WSMM.Flush();
     MTMM.Flush();
 }
 
@@ -142,14 +124,14 @@ void BrevantisPostProcessor::CalculateAllOfNON()
                 writeParked(i, true);
         return;
     }
-    std::vector<SortReference> references;
+    std::vector<DocSortReference> references;
     for (unsigned i = 0; i < count; ++i) {
         DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(i);
         if (record.ProductFamily == 0 && !written_[i])
             references.push_back({i, record.getSortKey()});
     }
-    std::sort(references.begin(), references.end(), sortsBefore);
-    for (const SortReference& reference : references)
+    std::sort(references.begin(), references.end());
+    for (const DocSortReference& reference : references)
         writeParked(reference.index, false);
 }
 
@@ -205,4 +187,5 @@ void BrevantisPostProcessor::reset()
     written_.clear();
     SortIsNecessary = false;
     JoinIsNecessary = false;
+    WSMM.reset();
 }

@@ -1,5 +1,7 @@
 #include "postproc/MarkPrimitives.h"
 
+#include <utility>
+
 #include "config/CommonSettings.h"
 #include "core/EventLogC.h"
 #include "inserter/MaterialC.h"
@@ -13,9 +15,12 @@ constexpr int kTraysExitCode = -81002;
 // The table of the recursive modulo-10 method: the carry after adding a digit.
 constexpr int kModulo10Carry[10] = {0, 9, 4, 6, 8, 2, 7, 1, 3, 5};
 
-void appendField(BVFieldList& fields, const StringC& name, const StringC& value)
+// Built in place: marks are appended for every page of every letter.
+void appendField(BVFieldList& fields, StringC name, const StringC& value)
 {
-    fields.Add(BVField(name, value));
+    BVField& field = fields.AddNew();
+    field.Name = std::move(name);
+    field.Value = value;
 }
 
 void reportMismatch(int exitCode, const char16_t* english, const char16_t* german, const StringC& a1,
@@ -36,12 +41,13 @@ const StringC ENVELOPESORTSYSTEM_NIXs(u"");
 
 void InsertStrokeFieldInList(BVFieldList& fields, StringC name, int set)
 {
-    appendField(fields, name, set != 0 ? ENVELOPESORTSYSTEM_UNDERSCOREs : ENVELOPESORTSYSTEM_SPACEs);
+    appendField(fields, std::move(name),
+                set != 0 ? ENVELOPESORTSYSTEM_UNDERSCOREs : ENVELOPESORTSYSTEM_SPACEs);
 }
 
 void InsertAsterixFieldInList(BVFieldList& fields, StringC name, int set)
 {
-    appendField(fields, name, set != 0 ? ENVELOPESORTSYSTEM_ASTERIXs : ENVELOPESORTSYSTEM_SPACEs);
+    appendField(fields, std::move(name), set != 0 ? ENVELOPESORTSYSTEM_ASTERIXs : ENVELOPESORTSYSTEM_SPACEs);
 }
 
 StringC Modulo10e(const StringC& digits)

@@ -8,31 +8,28 @@
 #include "core/DecimalFloat.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
+#include "postage/CalcPostage.h"
 #include "postage/SendungsInfo.h"
 #include "postage/StatementResults.h"
 
+class DocBrevantisInfoCont;
 class MaterialTypsC;
+class dp_SendungsVersandListe;
 
-class dp_dvfrei
+// The statement actions of the Calc function DPDVFREI are the StatementActionsI part.
+class dp_dvfrei : public StatementActionsI
 {
   public:
-    virtual ~dp_dvfrei() = default;
+    ~dp_dvfrei() override = default;
     virtual dp_SendungsFreimachungsInfo SimuliereSendung(dp_SendungsInfo& shipment, MaterialTypsC materials) = 0;
-
-    // The statement actions of the Calc function DPDVFREI. The list of all stored statements (only
-    // the open ones with `onlyOpen`), emptied first.
-    virtual dp_dvEntgeltAbrechnungenProtokolle&
-    ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& results, bool onlyOpen) = 0;
-    // One action ("ABRECHNEN", "STORNIEREN", "PROTOKOLL") on the statement of the EAID.
-    virtual dp_dvEntgeltAbrechnungProtokolle&
-    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle& result, StringC& eaid,
-                                StringC const& action, bool xml, bool reports, bool shipmentPlans,
-                                bool presortList, bool packingPlans, StringC const& folder) = 0;
-    // A consolidation action ("KONSOLIDIEREN", "REKONSOLIDIEREN", "PROTOKOLL",
-    // "KONSOLIDIERUNGSPROTOKOLL") on the statements and consolidations the comma-separated ids name.
-    virtual dp_dvEntgeltAbrechnungenProtokolle&
-    EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC ids,
-                                StringC const& action, bool xml, bool reports) = 0;
+    // Franks a letter as it is written: books it into the real statements and builds its window
+    // text or DataMatrix; a letter that cannot be franked ends the run or comes back with an error
+    // text, as the reporting settings say.
+    virtual dp_SendungsFreimachungsInfo RegistriereSendung(dp_SendungsInfo& shipment,
+                                                           MaterialTypsC& materials) = 0;
+    // Prices a list of letters of one process name (state 0, or 3 below the letter quantity);
+    // `records` are the parked documents' records the list refers to.
+    virtual void BerechnungBrief(dp_SendungsVersandListe& list, DocBrevantisInfoCont& records) = 0;
 };
 
 class PSP_LetterInfoC
@@ -41,6 +38,7 @@ class PSP_LetterInfoC
     StringC Mandant;
     StringC ProviderName;
     StringC Qualifier;
+    StringC ProcessQualifier;
     StringC Sendungsart;
     StringC PLZ;
     StringC LKZ;
@@ -55,8 +53,13 @@ class PSP_LetterPaymentInfoC
     StringC AcceptingProvider; // non-empty when a provider took the letter
     int ProviderIndex = -1;
     int ProductIndex = -1;
-    int64_t ShippingID = 0;
+    int64_t ShippingID = -1;  // -1: the provider gave none
     StringC FallbackProvider; // when not accepted: where the letter goes next, empty for nowhere
+    // The calculation of a letter at output.
+    StringC Product;
+    bool National = true;
+    int ItemNo = 0;
+    StringC Postage; // as the provider wrote it: an amount never passes through binary floating point
 };
 
 class PSP_PostalServiceManagerC
@@ -65,6 +68,10 @@ class PSP_PostalServiceManagerC
     virtual ~PSP_PostalServiceManagerC() = default;
     virtual void preCalculateLetter(PSP_LetterInfoC& letter, PSP_LetterPaymentInfoC& payment,
                                     MaterialTypsC const& materials) = 0;
+    // Calculates the letter with its provider at output and fills the payment record; errors come
+    // back in its ErrorText.
+    virtual void calculateLetter(PSP_LetterInfoC& letter, PSP_LetterPaymentInfoC& payment,
+                                 MaterialTypsC& materials) = 0;
 };
 
 // Installed by the postage and provider components (and by tests); null until then.

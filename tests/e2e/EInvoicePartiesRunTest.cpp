@@ -1,42 +1,49 @@
 // The e-invoice parties job (jobs/einvoice-parties): seller, buyer, payee and ship-to, two
-// referenced documents, two notes and the delivery date filled by ZUGFERDSET and written with
-// ZUGFERDWRITEXMLFILE. This program has no e-invoice maker behind the Calc functions yet, so the
-// job's control file is refused where it first calls one, before any document is read.
-#include <filesystem>
-#include <string>
-#include <vector>
+// referenced documents, two notes and the delivery date filled by ZUGFERDSET, with the header of an
+// EN 16931 invoice, and written with ZUGFERDWRITEXMLFILE. The invoice is judged by
+// ../shared/einvoice/validate-cii (failing only the rules that need line items, which come with the
+// line-item classes) and the seller's texts are read back by xmllint.
+#include "EInvoiceJobs.h"
 
-#include "E2EJob.h"
-#include "JobInput.h"
+#include <map>
 
 namespace {
 
-const std::string kJob = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/einvoice-parties/";
+using namespace einvoice_e2e;
 
-std::vector<std::string> argumentsOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
-}
-
-TEST(EInvoicePartiesJob, StopsAtTheFirstZugferdsetUntilTheMakerIsThere)
+TEST(EInvoicePartiesJob, WritesAnAcceptedInvoiceWithTheSellersTexts)
 {
     E2EJob job;
-    for (const char* file : {"job.tci", "brevantis.ini"})
-        job.write(file, ScratchDirectory::read(kJob + file));
-    e2e::JobInput(job.path()).run(ScratchDirectory::read(kJob + "input.txt"));
+    prepare(job, "einvoice-parties");
+    const ProgramEnd end = job.run(argumentsOf("einvoice-parties"));
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    EXPECT_EQ(job.read("jetform.rsp"), "0\nok");
 
-    const ProgramEnd end = job.run(argumentsOf(ScratchDirectory::read(kJob + "arguments")));
-    EXPECT_EQ(end.code, static_cast<signed char>(-105 & 0xFF)) << end.output;
-    EXPECT_EQ(job.read("jetform.rsp"),
-              "-105\nfunction not available in this version: \"ZUGFERDSET\" at line 9 (" + job.path() +
-                  "job.tci)")
-        << job.read("run.log");
-    EXPECT_FALSE(job.exists("einvoice-parties.xml"));
+    const std::string invoice = job.path("einvoice-parties.xml");
+    EXPECT_EQ(job.read("einvoice-parties.xml").substr(0, 3), "\xEF\xBB\xBF");
+    expectAccepted(invoice);
+    const std::string seller = "//ram:SellerTradeParty/ram:";
+    const std::map<std::string, std::string> expected = {
+        {seller + "ID", "S-4711"},
+        {seller + "Name", "B\xC3\xA4"
+                          "ckerei M\xC3\xBCller & S\xC3\xB6hne GmbH"},
+        {seller + "Description", "Preise in \xE2\x82\xAC & inkl. Lieferung"},
+        {seller + "SpecifiedLegalOrganization/ram:ID", "HRB 12345"},
+        {seller + "SpecifiedLegalOrganization/ram:ID/@schemeID", "0002"},
+        {seller + "PostalTradeAddress/ram:LineOne", "Hauptstra\xC3\x9F"
+                                                    "e 1"},
+        {seller + "PostalTradeAddress/ram:CityName", "Berlin"},
+        {seller + "URIUniversalCommunication/ram:URIID", "rechnung@mueller.example"},
+        {seller + "SpecifiedTaxRegistration/ram:ID", "DE123456789"},
+        {"//ram:BuyerTradeParty/ram:Name", "Hotel Sonne KG"},
+        {"//ram:PayeeTradeParty/ram:Name", "Factoring AG"},
+        {"//ram:InvoiceReferencedDocument/ram:IssuerAssignedID", "R-2024-9"},
+        {"(//rsm:ExchangedDocument/ram:IncludedNote/ram:Content)[2]",
+         "B\xC3\xA4"
+         "ckerei M\xC3\xBCller & S\xC3\xB6hne GmbH, Berlin"},
+    };
+    for (const auto& [path, value] : expected)
+        EXPECT_EQ(xpath(invoice, path), value) << path;
 }
 
 } // namespace

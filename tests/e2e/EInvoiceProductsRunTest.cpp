@@ -1,9 +1,9 @@
 // The job einvoice-products: the invoice of the job einvoice-settlement whose one line carries a
 // product in full (identifiers, description, characteristics, classifications, a country of origin
 // and a referenced product), filled by ZUGFERDSET lines and written with ZUGFERDWRITEXMLFILE. This
-// build has no ZUGFERD functions yet, so the job must stop where its CALC block is read, before any
-// page is printed; once the functions and the line items exist, the job ends with 0 and its
-// invoice.xml is judged by ../shared/einvoice/validate-cii.
+// build has no line items yet, so the job must stop at its first line-item row with the error of the
+// unknown path (the behaviour exit), before any page is printed; once the line items exist, the job
+// ends with 0 and its invoice.xml is judged by ../shared/einvoice/validate-cii.
 #include "E2EJob.h"
 #include "JobInput.h"
 
@@ -39,7 +39,7 @@ int lineOfFirst(const std::string& text, const std::string& wanted)
     return -1;
 }
 
-TEST(EInvoiceProductsJob, StopsAtTheFirstZugferdFunctionUntilTheFunctionsExist)
+TEST(EInvoiceProductsJob, StopsAtTheFirstLineItemUntilTheLineItemsExist)
 {
     E2EJob job;
     for (const char* file : {"job.tci", "brevantis.ini"})
@@ -49,13 +49,16 @@ TEST(EInvoiceProductsJob, StopsAtTheFirstZugferdFunctionUntilTheFunctionsExist)
 
     const std::string jobText = ScratchDirectory::read(kJobFolder + "job.tci");
     EXPECT_NE(jobText.find("SpecifiedTradeProduct.OriginTradeCountry"), std::string::npos);
-    const std::string message = "function not available in this version: &quot;ZUGFERDSET&quot; at line " +
-                                std::to_string(lineOfFirst(jobText, "ZUGFERDSET(")) + " (" +
-                                job.path("job.tci") + ")";
-    EXPECT_EQ(end.code, -105) << end.output << job.read("run.log");
+    const std::string message =
+        "ZUGFeRD-Error: incorrect location &apos;INCLUDEDSUPPLYCHAINTRADELINEITEM&apos; in object "
+        "&apos;CrossIndustryInvoice.SupplyChainTradeTransaction&apos; "
+        "Path:SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem.ADDNEW() at line " +
+        std::to_string(lineOfFirst(jobText, "IncludedSupplyChainTradeLineItem")) + " (" +
+        job.path("job.tci") + ")";
+    EXPECT_EQ(end.code, static_cast<signed char>(-5662 & 0xFF)) << end.output << job.read("run.log");
     const std::string response = job.read("brevantis.response");
     EXPECT_NE(response.find(message), std::string::npos) << response;
-    EXPECT_NE(response.find("returnCode=\"-105\""), std::string::npos) << response;
+    EXPECT_NE(response.find("returnCode=\"-5662\""), std::string::npos) << response;
     EXPECT_FALSE(job.exists("invoice.xml"));
 }
 

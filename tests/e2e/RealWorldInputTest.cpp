@@ -185,14 +185,4 @@ TEST(RealWorldInput, TheSampleInPdfA1bPassesPreflight)
         ADD_FAILURE() << finding;
 }
 
-// The production split is not built: a run that switches it on says so instead of writing its
-// documents unsplit.
-TEST(RealWorldInput, AProductionSplitSwitchedOnEndsAsNotSupportedYet)
-{
-    PassThroughJob job("PRODUCTIONSPLIT {\n  ENABLED 1\n}\n");
-    job.write("in.pdf", ScratchDirectory::read(kData + "font-name-latin1.pdf"));
-    EXPECT_EQ(job.run("in.pdf").code, -110);
-    EXPECT_EQ(job.read("jetform.rsp"), "-110\nproduction split (PRODUCTIONSPLIT) is not supported yet");
-}
-
 } // namespace

@@ -2,9 +2,8 @@
 // reference counters, the statement-number counters, a destination run, a shipment plan, and a whole
 // store. The first byte of the input chooses the reader, the rest is the block's body after its
 // opening line (or the whole store). What was read is written back and the counters are asked for a
-// number, as the next run would. The only ways a block may end the run are its refusal of a line
-// (-380) and, in a shipment plan, a packing tree, which no presorting reads yet (-110); a whole store
-// may also fail to be read or written (-4).
+// number, as the next run would. The only way a block may end the run is its refusal of a line
+// (-380); a whole store may also fail to be read or written (-4).
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -24,7 +23,6 @@
 namespace {
 
 constexpr int kRefusedLineExitCode = -380;
-constexpr int kNotSupportedExitCode = -110;
 constexpr int kFileExitCode = -4;
 
 void readBlock(std::uint8_t reader, LineReaderC& lines, const StringC& name)
@@ -102,8 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (lines.open(name, false))
                 readBlock(data[0], lines, name);
         } catch (const fuzz::RunEnded& ended) {
-            if (ended.code != kRefusedLineExitCode && ended.code != kNotSupportedExitCode &&
-                ended.code != kFileExitCode)
+            if (ended.code != kRefusedLineExitCode && ended.code != kFileExitCode)
                 __builtin_trap();
             throw;
         }

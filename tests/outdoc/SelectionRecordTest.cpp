@@ -77,11 +77,7 @@ TEST(AttachedFile, InvoiceMetadataThroughTheRegisteredService)
     BVFile file;
     file.Filename = text("x.xml");
     EXPECT_FALSE(file.setZUGFeRDInfos()); // nothing registered: not an e-invoice
-    EXPECT_FALSE(file.setZUGFeRDInfos());
-    std::string const log = catcher.log();
-    size_t const first = log.find("e-invoice metadata is not available yet");
-    EXPECT_NE(first, std::string::npos);
-    EXPECT_EQ(log.find("e-invoice metadata is not available yet", first + 1), std::string::npos); // once per run
+    EXPECT_FALSE(file.IsZUGFeRD);
 
     bool invoice = true;
     registerInvoiceMetadataService([&invoice](StringC const& name, BytestringC const&) {

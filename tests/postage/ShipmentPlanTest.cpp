@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "StoreBlockTesting.h"
+#include "postage/Paketierung.h"
 #include "postage/Preise.h"
 #include "postage/Versandplan.h"
 
@@ -89,7 +90,7 @@ std::unique_ptr<PaketierungsBaumC> newRecordingTree()
 class ShipmentPlanTest : public StoreBlockTest
 {
   protected:
-    ~ShipmentPlanTest() override { GlNewPaketierungsBaum = nullptr; }
+    ~ShipmentPlanTest() override { GlNewPaketierungsBaum = &NewPaketierungsBaum; }
 
     void bookLetter(Versandplan& plan, int number, const char16_t* plz, const char16_t* product = u"STANDARD",
                     bool simulated = false)
@@ -356,16 +357,15 @@ TEST_F(ShipmentPlanTest, RefusedLinesEndTheRunWithTheirBlocksMessage)
             },
             row.code, row.message);
     }
-    // Packing trees are the presorting's: without it a store holding one cannot be read.
-    const std::string store = writeIni("PAKETIERUNG {\nART PALETTE\n}\n}\n", "entgelt.db");
-    run_.expectRunEnds(
-        [&] {
-            LineReaderC lines;
-            lines.open(StringC::fromUtf8String(store), false);
-            Versandplan plan;
-            plan.ReadVersandplan(lines);
-        },
-        -110, "PAKETIERUNG blocks of the postage accounting store '" + store + "' are not supported yet");
+}
+
+TEST_F(ShipmentPlanTest, ThePlansOwnPackingTreeKeepsItsBlocks)
+{
+    Versandplan plan;
+    LineReaderC& lines = linesOf(kCanonicalPlan);
+    lines.read_line();
+    plan.ReadVersandplan(lines);
+    EXPECT_EQ(writtenPlan(plan), kCanonicalPlan);
 }
 
 TEST_F(ShipmentPlanTest, AProductPlanRangeLineReadsRegionFirstAndLast)

@@ -239,9 +239,9 @@ TEST_F(PrintFileAssignment, EnvelopeMarksOfAMarkBuilderKeywordEndTheRunAsNotSupp
     EXPECT_EQ(finishing->OutSelections[0].Channel, 0);
 
     auto doc = twoChannelLetter();
-    doc->EnvelopeInfo.EnvelopeSortSystemType = u"QUENTO";
+    doc->EnvelopeInfo.EnvelopeSortSystemType = u"Q19_BOEWE1";
     catcher_.expectRunEnds([&] { doc->SetEnvelopeSortMarks(StringC()); }, -110,
-                           "inserter marks (envelope sort system 'QUENTO') are not supported yet");
+                           "inserter marks (envelope sort system 'Q19_BOEWE1') are not supported yet");
 }
 
 } // namespace

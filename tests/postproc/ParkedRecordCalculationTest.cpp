@@ -28,7 +28,16 @@ class FixedPostage : public dp_dvfrei
         askedName = shipment.Dokument;
         return answer;
     }
-    // The parked records never reach the statement actions.
+    // The parked records are never franked nor priced here, and never reach the statement actions.
+    dp_SendungsFreimachungsInfo RegistriereSendung(dp_SendungsInfo&, MaterialTypsC&) override
+    {
+        ADD_FAILURE() << "franking asked for";
+        return {};
+    }
+    void BerechnungBrief(dp_SendungsVersandListe&, DocBrevantisInfoCont&) override
+    {
+        ADD_FAILURE() << "letter pricing asked for";
+    }
     dp_dvEntgeltAbrechnungenProtokolle&
     ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& results, bool) override
     {
@@ -82,6 +91,10 @@ class FixedProviders : public PSP_PostalServiceManagerC
             return;
         }
         payment.ErrorText = text("unknown provider");
+    }
+    void calculateLetter(PSP_LetterInfoC&, PSP_LetterPaymentInfoC&, MaterialTypsC&) override
+    {
+        ADD_FAILURE() << "no letter is calculated at parking";
     }
     std::vector<Provider> providers;
     std::vector<std::string> asked;

@@ -151,23 +151,24 @@ TEST_F(PostProcessorParking, PostageStaysOnlyForEnvelopeLettersWithProviderWhenT
         doc->DPDVInfo.PSP = c.provider;
         doc->DPDVInfo.Enabled = true;
         const std::size_t before = written().size();
-        if (c.parkedForPostage) {
-            catcher_.expectRunEnds([&] { BVProcessor.SupplyDocument(doc); }, -110,
-                                   "postage calculation of parked documents (provider 'DPAG') is not supported yet");
-        } else {
-            BVProcessor.SupplyDocument(doc);
-            EXPECT_EQ(written().size(), before + 1);
-        }
-        EXPECT_EQ(parked(), 0u);
+        const unsigned parkedBefore = parked();
+        BVProcessor.SupplyDocument(doc);
+        EXPECT_EQ(written().size(), before + (c.parkedForPostage ? 0 : 1));
+        EXPECT_EQ(parked(), parkedBefore + (c.parkedForPostage ? 1 : 0));
     }
 }
 
-TEST_F(PostProcessorParking, JoinKeysEndTheRunAsNotSupported)
+// Letters of other postal service providers are not franked yet: they must not go out unfranked.
+TEST_F(PostProcessorParking, LettersOfOtherProvidersEndTheRunAsNotSupported)
 {
-    BVDocument* joined = named("J");
-    joined->JoinKey = u"K";
-    catcher_.expectRunEnds([&] { BVProcessor.SupplyDocument(joined); }, -110,
-                           "joining documents (join key 'K') is not supported yet");
+    GlCommonSettings.postalService = 1;
+    BVDocument* doc = named("P");
+    doc->EnvelopeInfo.Channel1Sel = 0;
+    doc->DPDVInfo.PSP = u"PIN";
+    doc->DPDVInfo.Enabled = true;
+    catcher_.expectRunEnds([&] { BVProcessor.SupplyDocument(doc); }, -110,
+                           "postage calculation of parked documents (provider 'PIN') is not supported yet");
+    EXPECT_EQ(parked(), 0u);
 }
 
 // A letter that names an envelope is folded into it; one that does not fit is written all the same,

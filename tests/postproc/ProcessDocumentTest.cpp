@@ -256,9 +256,10 @@ TEST_F(ProcessDocument, PartsNotBuiltYetEndTheRun)
     auto postage = std::make_unique<BVDocument>();
     addSelection(*postage, 1);
     postage->DPDVInfo.Enabled = true;
-    catcher_.expectRunEnds([&] { BVProcessor.ProcessDocument(*postage, StringC(), -1, StringC()); }, -110,
-                           "postage calculation of output documents is not supported yet");
-
+    postage->DPDVInfo.PSP = u"PIN";
+    // The letters of a postal service provider (an index other than -1), with no provider manager.
+    catcher_.expectRunEnds([&] { BVProcessor.ProcessDocument(*postage, StringC(), 2, StringC()); }, -110,
+                           "postal service providers are not supported yet");
 }
 
 } // namespace

@@ -2,42 +2,11 @@
 
 #include "core/EventLogC.h"
 #include "core/XML_Bit.h"
+#include "core/XmlCharacters.h"
 
 #include <memory>
 
 namespace {
-
-bool isHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-// TAB, LF and CR are the only controls XML 1.0 allows; U+FFFE and U+FFFF are no characters at all.
-bool isRefused(char16_t c)
-{
-    return (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF;
-}
-
-// Whether the text needs any change; the common case is answered without copying.
-bool needsCleaning(const StringC& text)
-{
-    for (int i = 0; i < text.length(); ++i) {
-        const char16_t c = text[i];
-        if (isRefused(c) || isLowSurrogate(c))
-            return true;
-        if (isHighSurrogate(c)) {
-            if (i + 1 >= text.length() || !isLowSurrogate(text[i + 1]))
-                return true;
-            ++i;
-        }
-    }
-    return false;
-}
 
 void warnOnce()
 {
@@ -51,24 +20,10 @@ void warnOnce()
 
 StringC ZUGFeRD_XmlText(const StringC& text)
 {
-    if (!needsCleaning(text))
+    if (!XmlNeedsCleaning(text))
         return text;
-    StringC cleaned(text.length() + 1, true);
-    for (int i = 0; i < text.length(); ++i) {
-        const char16_t c = text[i];
-        if (isRefused(c))
-            continue;
-        if (isHighSurrogate(c) && i + 1 < text.length() && isLowSurrogate(text[i + 1])) {
-            cleaned += c;
-            cleaned += text[++i];
-        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-            cleaned += char16_t(0xFFFD);
-        } else {
-            cleaned += c;
-        }
-    }
     warnOnce();
-    return cleaned;
+    return XmlCleaned(text);
 }
 
 XML_Bit* ZUGFeRD_AppendElement(XML_Bit& parent, const StringC& elementName, const StringC& text)
@@ -79,7 +34,7 @@ XML_Bit* ZUGFeRD_AppendElement(XML_Bit& parent, const StringC& elementName, cons
     node->kind = XML_KindElement;
     node->pretty = true;
     node->name = elementName;
-    if (needsCleaning(text))
+    if (XmlNeedsCleaning(text))
         node->text = ZUGFeRD_XmlText(text);
     else
         node->text = text;
@@ -90,7 +45,7 @@ void ZUGFeRD_AddAttribute(XML_Bit& node, const char16_t* name, const StringC& va
 {
     auto attribute = std::make_unique<XML_Attribut>();
     attribute->name = name;
-    if (needsCleaning(value))
+    if (XmlNeedsCleaning(value))
         attribute->value = ZUGFeRD_XmlText(value);
     else
         attribute->value = value;

@@ -1,0 +1,198 @@
+// The postage passes of domestic letters and of other products at the end of a job: the parked
+// letters are grouped per process name into shipment lists, each list is priced as a whole, and
+// the letters of a priced list are written (and franked) in postcode order. A list below the letter
+// quantity is downgraded. Also the letter postage asked for before output.
+#include <memory>
+
+#include "core/EventLogC.h"
+#include "inserter/MaterialTypsListC.h"
+#include "outdoc/BVDocument.h"
+#include "postage/Mandanten.h"
+#include "postage/PostageState.h"
+#include "postage/SendungsVersandListe.h"
+#include "postproc/BrevantisDocumentManager.h"
+#include "postproc/BrevantisPostProcessor.h"
+#include "postproc/PostageInterfaces.h"
+
+namespace {
+
+constexpr int kNotSupportedExitCode = -110;
+constexpr int kDowngradeExitCode = -8065;
+
+constexpr unsigned kFamilyBrief = 1;
+constexpr unsigned kFamilyOther = 6;
+
+// What a pass puts into the references of its lists.
+struct ReferenceKind
+{
+    bool extraSimplex;
+    bool sheets;
+};
+
+bool isPriced(dp_SendungsVersandListe const& list)
+{
+    return list.Preisstatus == 0;
+}
+
+// The simulated price is the letter price the pricing works with.
+void takePricesFromSimulation(dp_SendungsVersandListe& list)
+{
+    list.setzePreiseAusSimulation();
+    list.EntgeltRueckBrief = list.Entgelt;
+    list.MwStRueckBrief = list.MwSt;
+}
+
+void sortReferences(dp_SendungsVersandListe& list)
+{
+    if (list.count() > 1)
+        list.quickAsc(0, list.count() - 1, true);
+}
+
+// A mandant whose letters the consolidation or the letter collection would take.
+MandantC const* consolidatingMandant(DocBrevantisInfo const& record)
+{
+    int const at = record.getMandantPos();
+    if (at < 0 || at >= GlMandanten.Size())
+        return nullptr;
+    MandantC const& mandant = GlMandanten[at];
+    bool const consolidated =
+        mandant.BZAKonsolidiererIDs.count() > 0 || mandant.BZEKonsolidiererIDs.count() > 0;
+    return consolidated || mandant.BriefPostSammler.is_used() ? &mandant : nullptr;
+}
+
+} // namespace
+
+dp_SendungsVersandAuftraege BrevantisPostProcessor::listsPerProcessName(unsigned family, bool extraSimplex,
+                                                                        bool sheets)
+{
+    dp_SendungsVersandAuftraege lists;
+    unsigned const count = ParkedRecords.GetDocBrevantisInfoCount();
+    for (unsigned i = 0; i < count; ++i) {
+        DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(i);
+        if (record.ProductFamily != family || written_[i])
+            continue;
+        StringC const& name = record.getUniqueProcessName();
+        int at = 0;
+        while (at < lists.count() && !(lists[at].UniqueProcessName == name))
+            ++at;
+        if (at == lists.count()) {
+            dp_SendungsVersandListe& list = lists.AddNew();
+            list.UniqueProcessName = name;
+            list.MandantIndex = record.getMandantPos();
+            list.VersandplanID = record.getVPID();
+        }
+        dp_SendungsVerweis& reference = lists[at].AddNew();
+        reference.Position = static_cast<int>(i);
+        reference.Sortiertext = record.getPLZ(5);
+        if (extraSimplex)
+            reference.IsExtraSimplex = record.IsExtraSimplex;
+        if (sheets)
+            reference.Blaetter = record.getNoSheets();
+    }
+    return lists;
+}
+
+void BrevantisPostProcessor::writeListed(dp_SendungsVersandListe& list, const StringC& shipmentType)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        auto const index = static_cast<unsigned>(list[i].Position);
+        DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(index);
+        std::unique_ptr<BVDocument> doc = loadParked(index);
+        if (record.getJobQualifierID() >= 0)
+            doc->EnvelopeInfo.ProcessQualifier2 = StringC(record.getJobQualifierID(), 10);
+        if (shipmentType.is_used())
+            doc->DPDVInfo.Sendungsart = shipmentType;
+        ProcessDocument(*doc, list.UniqueProcessName, -1, StringC());
+        written_[index] = true;
+    }
+}
+
+void BrevantisPostProcessor::downgrade(dp_SendungsVersandListe& list, const char16_t* familyText)
+{
+    if (PostageState.GlDPDVReporting.AbbruchBeiRueckstufung) {
+        StringC text(u"Die DV-Freimachung wurde abgebrochen weil %1% Dokumente von ");
+        text += StringC(familyText) + u" zurueckgestuft wurden";
+        SysLog.Exit(kDowngradeExitCode, text, StringC(list.count(), 10), StringC(), StringC(), StringC());
+    }
+    for (int i = 0; i < list.count(); ++i)
+        ParkedRecords.GetDocBrevantisInfo(static_cast<unsigned>(list[i].Position)).ProductFamily = 0;
+}
+
+void BrevantisPostProcessor::CalculateAllOfBrief()
+{
+    // The consolidation and the collection of letters come first and take the letters of the
+    // mandants that name a consolidator or a collector; neither is part of the program yet.
+    unsigned const count = ParkedRecords.GetDocBrevantisInfoCount();
+    for (unsigned i = 0; i < count; ++i) {
+        DocBrevantisInfo const& record = ParkedRecords.GetDocBrevantisInfo(i);
+        if (record.ProductFamily != kFamilyBrief || written_[i])
+            continue;
+        if (MandantC const* mandant = consolidatingMandant(record))
+            SysLog.Exit2(
+                kNotSupportedExitCode,
+                StringC(u"letter consolidation and collection (mandant '%1%') are not supported yet"),
+                StringC(u"Briefkonsolidierung und Briefsammlung (Mandant '%1%') werden noch nicht "
+                        u"unterstuetzt"),
+                mandant->MandantID, StringC(), StringC(), StringC());
+    }
+
+    dp_SendungsVersandAuftraege lists = listsPerProcessName(kFamilyBrief, false, true);
+    for (int i = 0; i < lists.count(); ++i) {
+        dp_SendungsVersandListe& list = lists[i];
+        takePricesFromSimulation(list);
+        dpf->BerechnungBrief(list, ParkedRecords);
+        if (isPriced(list)) {
+            sortReferences(list);
+            writeListed(list, StringC(u"BRIEF"));
+        } else if (list.Preisstatus == 3) {
+            downgrade(list, u"Brief");
+        }
+    }
+}
+
+void BrevantisPostProcessor::CalculateAllOfOther()
+{
+    dp_SendungsVersandAuftraege lists = listsPerProcessName(kFamilyOther, true, false);
+    for (int i = 0; i < lists.count(); ++i) {
+        dp_SendungsVersandListe& list = lists[i];
+        takePricesFromSimulation(list);
+        dpf->BerechnungBrief(list, ParkedRecords);
+        if (isPriced(list)) {
+            sortReferences(list);
+            writeListed(list, StringC());
+        } else if (list.Preisstatus == 3) {
+            // Other products fall back to the final pass, whatever the reporting settings say.
+            for (int k = 0; k < list.count(); ++k)
+                ParkedRecords.GetDocBrevantisInfo(static_cast<unsigned>(list[k].Position)).ProductFamily = 0;
+        }
+    }
+}
+
+double BrevantisPostProcessor::EvaluateLetterPostage(StringC documentName, ::EnvelopeInfo& envelope,
+                                                     ::DPDVInfo& postage, DPDVInfoReturnC& result)
+{
+    result.init();
+    envelope.MaterialPos = MTMM.findOrCreate(envelope.materials);
+    if (postage.PSP.is_used() && postage.PSP != DPAGSs)
+        SysLog.Exit2(kNotSupportedExitCode,
+                     StringC(u"letter postage of the postal service provider '%1%' is not supported yet"),
+                     StringC(u"Das Briefporto des Postdienstleisters '%1%' wird noch nicht unterstuetzt"),
+                     postage.PSP, StringC(), StringC(), StringC());
+    if (postage.PSP.is_null())
+        return 0;
+    if (dpf == nullptr)
+        throw std::runtime_error("the franking service is not installed in dpf");
+    dp_SendungsInfo shipment(postage.Mandant, postage.Sendungsart, postage.PLZ, postage.LKZ,
+                             postage.DVBearbeitungstag, postage.Einlieferungstag, postage.Aktion, StringC(),
+                             StringC(), documentName, false, postage.Buchungstext, envelope.MaterialPos);
+    shipment.PremiumAdressID = postage.PremiumAdressID;
+    shipment.Umschlaege = envelope.PossibleEnvelope;
+    dp_SendungsFreimachungsInfo const simulated = dpf->SimuliereSendung(shipment, envelope.materials);
+    result.text = DPAGSs;
+    result.numbers[0] = simulated.Inland;
+    result.texts[0] = simulated.Produkt;
+    result.texts[1] = simulated.Sendungsart;
+    result.texts[2] = simulated.Fehlertext;
+    result.amount = static_cast<double>(simulated.Entgelt.toLongDouble());
+    return result.amount;
+}

@@ -1,0 +1,155 @@
+// The jobs tests/e2e/jobs/dpdvfrei-*: CALC blocks that drive the postage statements through DPDVFREI.
+// Until the statement and consolidation actions of the postage facade are part of the program,
+// billing and consolidating end the run with -110; the store stays as it was (cmp) and no order file
+// is left in the output.
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "E2EJob.h"
+#include "JobInput.h"
+#include "kits/pdfkit/PdfCheck.h"
+
+namespace {
+
+const std::string kJobs = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/";
+
+class DpdvFreiJob : public E2EJob
+{
+  public:
+    explicit DpdvFreiJob(const std::string& name) : source_(kJobs + name + "/")
+    {
+        for (const char* file : {"brevantis.ini", "job.tci", "entgelt.db", "dpdv.ini"})
+            if (std::filesystem::exists(source_ + file))
+                write(file, ScratchDirectory::read(source_ + file));
+        e2e::JobInput(path()).run(ScratchDirectory::read(source_ + "input.txt"));
+    }
+
+    // The job's arguments, after `first`.
+    ProgramEnd runJob(std::vector<std::string> first = {}) const
+    {
+        std::vector<std::string> words = std::move(first);
+        std::istringstream lines(ScratchDirectory::read(source_ + "arguments"));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                words.push_back(line);
+        return run(words);
+    }
+
+    std::string source(const std::string& file) const { return source_ + file; }
+
+  private:
+    std::string source_;
+};
+
+TEST(DpdvFreiRun, BillingEndsNotSupportedAndLeavesStoreAndOutputAlone)
+{
+    DpdvFreiJob job("dpdvfrei-not-supported");
+    job.runJob();
+    const std::string response = job.read("jetform.rsp");
+    EXPECT_EQ(std::stoi(response), -110) << response;
+    EXPECT_EQ(response.substr(response.find('\n') + 1),
+              "the statement action 'LISTE' of DPDVFREI is not supported yet");
+    const pdfcheck::RunResult same = pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});
+    EXPECT_EQ(same.exit_code, 0) << same.output;
+    for (const auto& entry : std::filesystem::directory_iterator(job.path("")))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("AM_")) << entry.path();
+}
+
+TEST(DpdvFreiRun, ConsolidatingEndsNotSupportedNamingTheAction)
+{
+    DpdvFreiJob job("dpdvfrei-not-supported");
+    std::string tci = job.read("job.tci");
+    const std::string call = "DPDVFREI('*', 'ABRECHNEN', 'ALL')";
+    tci.replace(tci.find(call), call.size(), "DPDVFREI('', 'konsolidieren', 'XML')");
+    job.write("job.tci", tci);
+    job.runJob();
+    const std::string response = job.read("jetform.rsp");
+    EXPECT_EQ(std::stoi(response), -110) << response;
+    EXPECT_EQ(response.substr(response.find('\n') + 1),
+              "DPDVFREI action 'KONSOLIDIEREN' is not supported yet");
+}
+
+// The order files of the output folder ("AM_....xml").
+std::vector<std::string> orderFiles(const DpdvFreiJob& job)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(job.path("")))
+        if (const std::string name = entry.path().filename().string();
+            name.starts_with("AM_") && name.ends_with(".xml"))
+            files.push_back(entry.path().string());
+    return files;
+}
+
+int xmllint(const std::string& file, const char* request)
+{
+    const std::string schema = std::string(BREVANTIS_TEST_DATA) + "/postage/order-schema/" + request + ".xsd";
+    const pdfcheck::RunResult result = pdfcheck::run({"xmllint", "--noout", "--schema", schema, file});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    return result.exit_code;
+}
+
+// The fixture store of the billing jobs is one the program reads: until the statement actions
+// exist, the run gets as far as asking for them.
+TEST(DpdvFreiRun, TheBillingJobReachesTheStatementActions)
+{
+    DpdvFreiJob job("dpdvfrei-billing");
+    job.runJob();
+    const std::string response = job.read("jetform.rsp");
+    EXPECT_EQ(response.substr(response.find('\n') + 1),
+              "the statement action 'LISTE' of DPDVFREI is not supported yet");
+}
+
+// Switched on when the statement actions (billing, cancelling, reporting) are part of the program.
+TEST(DpdvFreiRun, DISABLED_BillingAllLeavesReceiptsAndOrdersAndBillsTheStore)
+{
+    DpdvFreiJob job("dpdvfrei-billing");
+    ASSERT_EQ(job.runJob().code, 0) << job.read("jetform.rsp");
+    const std::vector<std::string> orders = orderFiles(job);
+    ASSERT_EQ(orders.size(), 2u);
+    for (const std::string& order : orders)
+        xmllint(order, "createOrderRequest");
+    int receipts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(job.path("")))
+        receipts += entry.path().extension() == ".eab";
+    EXPECT_EQ(receipts, 2);
+    const std::string store = job.read("entgelt.db");
+    EXPECT_EQ(store.find("STATUS OFFEN"), std::string::npos) << store;
+    EXPECT_NE(store.find("AM_XML_MESSAGE 9"), std::string::npos) << store;
+    EXPECT_NE(store.find("AM_XML_ORDER 9"), std::string::npos) << store;
+    const std::string response = job.read("jetform.rsp");
+    for (const std::string& order : orders)
+        EXPECT_NE(response.find(std::filesystem::path(order).filename().string()), std::string::npos)
+            << response;
+}
+
+TEST(DpdvFreiRun, DISABLED_CancellingTheBilledStatementWritesACancelRequest)
+{
+    DpdvFreiJob job("dpdvfrei-billing");
+    std::string tci = job.read("job.tci");
+    const std::string call = "DPDVFREI('*', 'ABRECHNEN', 'ALL')";
+    tci.replace(tci.find(call), call.size(), "DPDVFREI('1001-1', 'STORNIEREN', 'XML')");
+    job.write("job.tci", tci);
+    ASSERT_EQ(job.runJob().code, 0) << job.read("jetform.rsp");
+    const std::vector<std::string> orders = orderFiles(job);
+    ASSERT_EQ(orders.size(), 1u);
+    xmllint(orders[0], "cancelOrderRequest");
+    EXPECT_NE(job.read("entgelt.db").find("STATUS STORNIERT"), std::string::npos);
+}
+
+TEST(DpdvFreiRun, DISABLED_AnUnwritableOutputPathEndsTheRunAndLeavesTheStore)
+{
+    DpdvFreiJob job("dpdvfrei-billing");
+    std::filesystem::create_directories(job.path("out"));
+    std::filesystem::permissions(job.path("out"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    job.runJob({"-AOP", "out"});
+    EXPECT_EQ(std::stoi(job.read("jetform.rsp")), -32);
+    const pdfcheck::RunResult same = pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});
+    EXPECT_EQ(same.exit_code, 0) << same.output;
+    EXPECT_TRUE(orderFiles(job).empty());
+    std::filesystem::permissions(job.path("out"), std::filesystem::perms::owner_all);
+}
+
+} // namespace

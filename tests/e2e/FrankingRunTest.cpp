@@ -1,0 +1,219 @@
+// The job tests/e2e/jobs/franking: three domestic letters franked by DV-Freimachung as they are
+// written, run through the built program with a postage configuration of one mandant and a postage
+// accounting store whose run counter gives the run id 0012, the run's day fixed by -SSP. The window
+// texts are read from the print file by pdftotext; the franking DataMatrix is rasterised by pdftoppm
+// at 600 dpi and decoded by zxing-cpp, and its bytes are compared with the content Deutsche Post's
+// franking mark prescribes. The store is read back after the run.
+#include <ZXing/ReadBarcode.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "E2EJob.h"
+#include "JobInput.h"
+#include "kits/pdfkit/PdfCheck.h"
+
+namespace {
+
+const std::string kJob = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/franking/";
+constexpr int kDpi = 600;
+constexpr double kScale = kDpi / 72.0;
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class FrankingJob : public E2EJob
+{
+  public:
+    // `window` is the FENSTER object's DATAMATRIX value, `quantity` the letters' MINDESTMENGE.
+    explicit FrankingJob(const std::string& window = "0", const std::string& quantity = "1",
+                         const std::string& input = ScratchDirectory::read(kJob + "input.txt"))
+    {
+        for (const char* file : {"brevantis.ini", "job.tci", "letter.xdp", "entgelt.db"})
+            write(file, ScratchDirectory::read(kJob + file));
+        std::string ini = ScratchDirectory::read(kJob + "dpdv.ini");
+        ini = replaced(ini, "DATAMATRIX 0", "DATAMATRIX " + window);
+        ini = replaced(ini, "MINDESTMENGE 1", "MINDESTMENGE " + quantity);
+        write("dpdv.ini", ini);
+        e2e::JobInput(path()).run(input);
+    }
+
+    // The exit code and the last message of the JETFORM response file.
+    std::pair<int, std::string> runJob() const
+    {
+        std::vector<std::string> words;
+        std::istringstream lines(ScratchDirectory::read(kJob + "arguments"));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                words.push_back(line);
+        run(words);
+        const std::string text = read("jetform.rsp");
+        const std::size_t lineFeed = text.find('\n');
+        return {std::stoi(text.substr(0, lineFeed)),
+                lineFeed == std::string::npos ? "" : text.substr(lineFeed + 1)};
+    }
+
+    // The print files of the runs so far, oldest first (the job counter names them).
+    std::vector<std::string> printFiles() const
+    {
+        std::vector<std::string> files;
+        for (const std::string& file : ScratchDirectory::entriesOf(path()))
+            if (file.find("_Q") != std::string::npos && file.ends_with(".pdf"))
+                files.push_back(path(file));
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    std::string text(const std::string& pdf) const
+    {
+        const pdfcheck::RunResult result = pdfcheck::run({"pdftotext", "-layout", pdf, "-"});
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        return result.output;
+    }
+};
+
+// The bytes of the DataMatrix field of a page (400pt, 60pt, 72pt square), as zxing-cpp reads them.
+std::vector<std::uint8_t> dataMatrixBytes(const FrankingJob& job, const std::string& pdf, int page)
+{
+    const std::string base = job.path("page" + std::to_string(page));
+    const pdfcheck::RunResult raster =
+        pdfcheck::run({"pdftoppm", "-r", std::to_string(kDpi), "-gray", "-singlefile", "-f",
+                       std::to_string(page), "-l", std::to_string(page), pdf, base});
+    EXPECT_EQ(raster.exit_code, 0) << raster.output;
+    std::ifstream in(base + ".pgm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    const double quiet = 12;
+    const int left = static_cast<int>((400 - quiet) * kScale);
+    const int top = static_cast<int>((60 - quiet) * kScale);
+    const int size = static_cast<int>((72 + 2 * quiet) * kScale);
+    if (left + size > width || top + size > height)
+        return {};
+    const ZXing::ImageView view(pixels.data() + static_cast<std::size_t>(top) * width + left, size, size,
+                                ZXing::ImageFormat::Lum, width);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+    hints.setTryHarder(true);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid())
+        return {};
+    return std::vector<std::uint8_t>(result.bytes().begin(), result.bytes().end());
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& hex)
+{
+    std::vector<std::uint8_t> bytes;
+    std::istringstream in(hex);
+    for (std::string byte; in >> byte;)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(byte, nullptr, 16)));
+    return bytes;
+}
+
+// The one statement of the store: its status and number of shipments.
+std::string storeSummary(const FrankingJob& job)
+{
+    const std::string store = job.read("entgelt.db");
+    std::string summary;
+    std::istringstream lines(store);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        line = line.substr(first);
+        if (line.starts_with("ENTGELTABRECHNUNG ") || line.starts_with("STATUS ") ||
+            line.starts_with("ANZAHLSENDUNGEN ") || line.starts_with("LaufNr "))
+            summary += line + "|";
+    }
+    return summary;
+}
+
+TEST(FrankingRun, EachLetterPrintsItsWindowTextAndTheNextRunNumbersOn)
+{
+    FrankingJob job;
+    auto [code, message] = job.runJob();
+    ASSERT_EQ(code, 0) << message << job.read("run.log");
+    std::vector<std::string> files = job.printFiles();
+    ASSERT_EQ(files.size(), 1u) << job.read("run.log");
+    std::string report;
+    EXPECT_TRUE(pdfcheck::qpdfCheckClean(files[0], &report)) << report;
+    const std::string first = job.text(files[0]);
+    // Statement 1, run id 0012, shipments 1 to 3, induction day 15, postcode of the inducer, March 2025.
+    for (const char* window :
+         {"001/0012/00001/15//20095-03.25/0,85EUR", "001/0012/00002/15//20095-03.25/0,85EUR",
+          "001/0012/00003/15//20095-03.25/0,85EUR"})
+        EXPECT_EQ(occurrences(first, window), 1) << window << "\n" << first;
+    EXPECT_EQ(storeSummary(job), "LaufNr 38|ENTGELTABRECHNUNG 1 {|STATUS OFFEN|ANZAHLSENDUNGEN 3|");
+
+    // A second run books into the same open statement and numbers on.
+    std::tie(code, message) = job.runJob();
+    ASSERT_EQ(code, 0) << message << job.read("run.log");
+    files = job.printFiles();
+    ASSERT_EQ(files.size(), 2u);
+    const std::string second = job.text(files[1]);
+    for (const char* window :
+         {"001/0013/00004/15//20095-03.25/0,85EUR", "001/0013/00005/15//20095-03.25/0,85EUR",
+          "001/0013/00006/15//20095-03.25/0,85EUR"})
+        EXPECT_EQ(occurrences(second, window), 1) << window << "\n" << second;
+    EXPECT_EQ(storeSummary(job), "LaufNr 39|ENTGELTABRECHNUNG 1 {|STATUS OFFEN|ANZAHLSENDUNGEN 6|");
+}
+
+TEST(FrankingRun, TheDataMatrixCarriesTheFrankingBytesInsteadOfTheWindowText)
+{
+    FrankingJob job("V1K");
+    const auto [code, message] = job.runJob();
+    ASSERT_EQ(code, 0) << message << job.read("run.log");
+    const std::vector<std::string> files = job.printFiles();
+    ASSERT_EQ(files.size(), 1u) << job.read("run.log");
+    EXPECT_EQ(job.text(files[0]).find("EUR"), std::string::npos) << "no window text beside a DataMatrix";
+    // DEA, version 2, ServiceID 12, payer 300, procedure 01, statement 1, run number 12, shipment,
+    // product id 1, 85 cents, day 74 of 2025, individual data: the letter's id. The letters go out in
+    // postcode order: 259 (10115) first, 258 (53113), then 260 (80331).
+    EXPECT_EQ(dataMatrixBytes(job, files[0], 1),
+              bytesOf("44 45 41 02 0c 00 00 00 01 2c 01 00 01 00 00 00 0c 00 00 01 00 01 00 55 1d 01 01 03"));
+    EXPECT_EQ(dataMatrixBytes(job, files[0], 2),
+              bytesOf("44 45 41 02 0c 00 00 00 01 2c 01 00 01 00 00 00 0c 00 00 02 00 01 00 55 1d 01 01 02"));
+    EXPECT_EQ(dataMatrixBytes(job, files[0], 3),
+              bytesOf("44 45 41 02 0c 00 00 00 01 2c 01 00 01 00 00 00 0c 00 00 03 00 01 00 55 1d 01 01 04"));
+}
+
+TEST(FrankingRun, ALetterWithoutPostcodeEndsTheRun)
+{
+    FrankingJob job("0", "1", replaced(ScratchDirectory::read(kJob + "input.txt"), "note PLZ 10115\n", ""));
+    const auto [code, message] = job.runJob();
+    EXPECT_EQ(code, -8064);
+    EXPECT_EQ(message,
+              "Die DV-Freimachung fuers Dokument '259' scheitere an folgendem Fehler: DPDV-Freimachung: Die "
+              "Postleitzahl 00000 gibt es nicht");
+}
+
+TEST(FrankingRun, LettersBelowTheLetterQuantityEndTheRun)
+{
+    FrankingJob job("0", "5");
+    const auto [code, message] = job.runJob();
+    EXPECT_EQ(code, -8065);
+    EXPECT_EQ(message,
+              "Die DV-Freimachung wurde abgebrochen weil 3 Dokumente von Brief zurueckgestuft wurden");
+    EXPECT_TRUE(job.printFiles().empty());
+}
+
+} // namespace

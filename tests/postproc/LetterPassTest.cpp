@@ -1,0 +1,155 @@
+// The postage passes of letters and other products at the end of a job: lists per process name,
+// priced as letters, written and franked in postcode order; downgrades below the letter quantity;
+// the letter postage asked for before output.
+#include "DocumentOutputTesting.h"
+#include "RecordingFranking.h"
+
+#include <string>
+#include <vector>
+
+#include "config/CommonSettings.h"
+#include "document/RunGlobals.h"
+#include "outdoc/BVDocument.h"
+#include "postage/Mandanten.h"
+#include "postage/PostageState.h"
+#include "postproc/BrevantisDocumentManager.h"
+#include "postproc/BrevantisPostProcessor.h"
+
+namespace {
+
+using namespace docout;
+
+class LetterPass : public DocumentOutputTest
+{
+  protected:
+    LetterPass()
+    {
+        RunSettings.reset();
+        BVProcessor.reset();
+        BVDocManager.reset();
+        PostageState.reset();
+        GlCommonSettings.postalService = 1;
+        PostageState.GlBriefConfig.Mindestmenge = 1;
+        dp_SendungsFreimachungsInfo& simulated = franking_.simulated;
+        simulated.Produkt = StringC(u"STANDARD");
+        simulated.Sendungsart = StringC(u"BRIEF");
+        simulated.Inland = 1;
+        simulated.Entgelt = DecimalFloat(StringC(u"0.85"));
+        franking_.registered.FensterText = StringC(u"window");
+    }
+    ~LetterPass() override
+    {
+        BVProcessor.reset();
+        BVDocManager.reset();
+        RunSettings.reset();
+        PostageState.reset();
+    }
+
+    // A letter to `postcode` in the shipment plan `plan` (the recording franking lists it by plan).
+    void supply(const std::string& name, const char16_t* postcode, const char16_t* plan = u"VP1")
+    {
+        auto* doc = new BVDocument();
+        doc->DocRef = StringC::fromUtf8String(name);
+        BVOutSelection& selection = doc->OutSelections.AddNew();
+        selection.Central = 1;
+        selection.Printer = u"P1";
+        selection.PDFProfile = u"TEST";
+        selection.AddNew();
+        selection.PageNo = 1;
+        selection.SheetNo = 1;
+        doc->EnvelopeInfo.Channel1Sel = 0;
+        ::DPDVInfo& postage = doc->DPDVInfo;
+        postage.Enabled = true;
+        postage.PSP = StringC(u"DPAG");
+        postage.Mandant = StringC(u"M1");
+        postage.Sendungsart = StringC(u"BRIEF");
+        postage.PLZ = StringC(postcode);
+        postage.Buchungstext = StringC(plan);
+        BVProcessor.SupplyDocument(doc);
+    }
+
+    RecordingFranking franking_;
+};
+
+TEST_F(LetterPass, LettersAreFrankedPerProcessNameInPostcodeOrder)
+{
+    supply("A", u"80331");
+    supply("B", u"01067", u"VP2");
+    supply("C", u"10115");
+    supply("D", u"53113");
+    EXPECT_TRUE(franking_.frankings.empty()); // parked, not written
+    BVProcessor.StartDocumentProcessing();
+    EXPECT_EQ(franking_.frankings,
+              (std::vector<std::string>{"C@VP1:BRIEF", "D@VP1:BRIEF", "A@VP1:BRIEF", "B@VP2:BRIEF"}));
+}
+
+TEST_F(LetterPass, ALetterListBelowTheLetterQuantityEndsTheRunOrGoesUnfranked)
+{
+    PostageState.GlBriefConfig.Mindestmenge = 5;
+    supply("A", u"80331");
+    supply("B", u"01067");
+    supply("C", u"10115");
+    catcher_.expectRunEnds(
+        [&] { BVProcessor.StartDocumentProcessing(); }, -8065,
+        "Die DV-Freimachung wurde abgebrochen weil 3 Dokumente von Brief zurueckgestuft wurden");
+    EXPECT_TRUE(franking_.frankings.empty());
+
+    BVProcessor.reset();
+    PostageState.GlDPDVReporting.AbbruchBeiRueckstufung = false;
+    supply("A", u"80331");
+    supply("B", u"01067");
+    BVProcessor.StartDocumentProcessing(); // every record written, by the final pass
+    EXPECT_TRUE(franking_.frankings.empty());
+    EXPECT_EQ(BVProcessor.ParkedRecords.GetDocBrevantisInfoCount(), 0u);
+}
+
+TEST_F(LetterPass, OtherProductsAreFrankedOrFallBackWithoutMessage)
+{
+    franking_.simulated.Sendungsart = StringC(u"PAECKCHEN");
+    supply("A", u"80331");
+    supply("B", u"01067");
+    BVProcessor.StartDocumentProcessing();
+    // The shipment type stays the document's own.
+    EXPECT_EQ(franking_.frankings, (std::vector<std::string>{"B@VP1:BRIEF", "A@VP1:BRIEF"}));
+
+    // Below the letter quantity, even with ABBRUCHBEIRUECKSTUFUNG on: the final pass, unfranked.
+    franking_.frankings.clear();
+    PostageState.GlBriefConfig.Mindestmenge = 3;
+    supply("A", u"80331");
+    supply("B", u"01067");
+    const std::string before = log();
+    BVProcessor.StartDocumentProcessing();
+    EXPECT_TRUE(franking_.frankings.empty());
+    EXPECT_EQ(log().find("zurueckgestuft", before.size()), std::string::npos);
+}
+
+TEST_F(LetterPass, LettersOfAConsolidatingOrCollectingMandantAreNotSupportedYet)
+{
+    MandantC mandant;
+    mandant.MandantID = StringC(u"M1");
+    mandant.BriefPostSammler = StringC(u"S1");
+    GlMandanten.Add(mandant);
+    franking_.simulated.MandantIndex = 0;
+    supply("A", u"80331");
+    catcher_.expectRunEnds([&] { BVProcessor.StartDocumentProcessing(); }, -110,
+                           "letter consolidation and collection (mandant 'M1') are not supported yet");
+}
+
+TEST_F(LetterPass, TheLetterPostageOfADeutschePostLetterIsItsSimulatedPrice)
+{
+    ::EnvelopeInfo envelope;
+    ::DPDVInfo postage;
+    postage.PSP = StringC(u"DPAG");
+    postage.Mandant = StringC(u"M1");
+    postage.Sendungsart = StringC(u"BRIEF");
+    DPDVInfoReturnC result;
+    EXPECT_DOUBLE_EQ(BVProcessor.EvaluateLetterPostage(StringC(u"D1"), envelope, postage, result), 0.85);
+    EXPECT_DOUBLE_EQ(result.amount, 0.85);
+    EXPECT_EQ(result.texts[0], StringC(u"STANDARD"));
+    EXPECT_GE(envelope.MaterialPos, 0);
+    // No provider: no postage.
+    postage.PSP = StringC();
+    EXPECT_DOUBLE_EQ(BVProcessor.EvaluateLetterPostage(StringC(u"D1"), envelope, postage, result), 0.0);
+}
+
+} // namespace
