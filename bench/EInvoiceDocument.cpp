@@ -1,5 +1,5 @@
-// Whole invoices: the header-complete EN 16931 invoice of the document tests (context, document,
-// seller and buyer with address and VAT registration, currency, payment means, one tax, totals)
+// Whole invoices: the EN 16931 invoice of the document tests (context, document, seller and buyer
+// with address and VAT registration, currency, payment means, one tax, totals, one line)
 // filled through path rows and written as CII XML text, per invoice; measured side by side in the
 // same run with @e-invoice-eu/core (bench/peers, started once, its own time per invoice over 1,000
 // generations of the same content in its input form; compare the two "invoices per second"). And 10,000
@@ -34,6 +34,7 @@ size_t writeOneInvoice()
     ZUGFeRD_DocumentC document;
     document.set(StringC(), ListT<StringC>());
     einvoice_test::replayRows(document, einvoice_test::headerRows());
+    einvoice_test::replayRows(document, einvoice_test::lineRows());
     return document.toString().length();
 }
 

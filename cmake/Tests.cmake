@@ -61,6 +61,10 @@ if(TARGET test_einvoice)
   find_package(LibXml2 REQUIRED)
   target_link_libraries(test_einvoice PRIVATE LibXml2::LibXml2)
 endif()
+if(TARGET test_einvoice_lines)
+  find_package(LibXml2 REQUIRED)
+  target_link_libraries(test_einvoice_lines PRIVATE LibXml2::LibXml2)
+endif()
 
 # The postage tests check the arbitrary-precision integer against GMP (libgmp-dev).
 if(TARGET test_postage)

@@ -60,19 +60,25 @@ function invoice() {
 				'cbc:PayableAmount': '119.00',
 				'cbc:PayableAmount@currencyID': 'EUR',
 			},
-			// The library's input form requires one line; the program's side writes none yet.
+			// The invoice's one line, as the program's side writes it: 200 rolls at 0.50.
 			'cac:InvoiceLine': [
 				{
 					'cbc:ID': '1',
-					'cbc:InvoicedQuantity': '1',
-					'cbc:InvoicedQuantity@unitCode': 'C62',
+					'cbc:InvoicedQuantity': '200',
+					'cbc:InvoicedQuantity@unitCode': 'H87',
 					'cbc:LineExtensionAmount': '100.00',
 					'cbc:LineExtensionAmount@currencyID': 'EUR',
 					'cac:Item': {
 						'cbc:Name': 'Brötchen',
+						'cac:SellersItemIdentification': { 'cbc:ID': 'BR-7' },
 						'cac:ClassifiedTaxCategory': { 'cbc:ID': 'S', 'cbc:Percent': '19', 'cac:TaxScheme': { 'cbc:ID': 'VAT' } },
 					},
-					'cac:Price': { 'cbc:PriceAmount': '100.00', 'cbc:PriceAmount@currencyID': 'EUR' },
+					'cac:Price': {
+						'cbc:PriceAmount': '0.50',
+						'cbc:PriceAmount@currencyID': 'EUR',
+						'cbc:BaseQuantity': '1',
+						'cbc:BaseQuantity@unitCode': 'H87',
+					},
 				},
 			],
 		},

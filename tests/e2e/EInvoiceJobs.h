@@ -4,6 +4,8 @@
 // xmllint's XPath with the CII prefixes bound by URI.
 #include "E2EJob.h"
 #include "JobInput.h"
+#include "core/BytestringC.h"
+#include "core/StringC.h"
 #include "kits/pdfkit/PdfCheck.h"
 
 #include <gtest/gtest.h>
@@ -57,15 +59,6 @@ inline int lineOfFirst(const std::string& text, const std::string& wanted)
     return -1;
 }
 
-// The EN 16931 rules that an invoice without line items cannot meet: at least one line (BR-16), the
-// sum of the line net amounts (BR-CO-10) and the standard-rated taxable amount (BR-S-08). The line
-// items come with the line-item classes; until then these are the only findings allowed.
-inline const std::set<std::string>& lineRules()
-{
-    static const std::set<std::string> rules{"BR-16", "BR-CO-10", "BR-S-08"};
-    return rules;
-}
-
 struct Verdict
 {
     bool schemaValid = false;
@@ -95,14 +88,13 @@ inline Verdict validateCii(const std::string& file)
     return verdict;
 }
 
-// Accepted by the judge, or failing only the rules of lines not yet there and those `allowed`.
+// Accepted by the judge, or failing only the rules `allowed`.
 inline void expectAccepted(const std::string& file, const std::set<std::string>& allowed = {})
 {
     const Verdict verdict = validateCii(file);
     EXPECT_TRUE(verdict.schemaValid) << verdict.output;
     for (const std::string& rule : verdict.failedRules)
-        EXPECT_TRUE(lineRules().count(rule) == 1 || allowed.count(rule) == 1) << rule << "\n"
-                                                                              << verdict.output;
+        EXPECT_TRUE(allowed.count(rule) == 1) << rule << "\n" << verdict.output;
 }
 
 // The string value of an XPath expression over the invoice, the CII prefixes bound by URI.
@@ -115,6 +107,26 @@ inline std::string xpath(const std::string& file, const std::string& expression)
     if (!value.empty() && value.back() == '\n')
         value.pop_back();
     return value;
+}
+
+// The PDFs of the XML container, one per document, in document order, written beside it.
+inline std::vector<std::string> documentPdfs(const E2EJob& job, const std::string& container)
+{
+    const std::string text = job.read(container);
+    std::vector<std::string> pdfs;
+    for (size_t at = text.find("<file"); at != std::string::npos; at = text.find("<file", at)) {
+        const size_t start = text.find('>', at) + 1;
+        const size_t stop = text.find("</file>", start);
+        if (start == 0 || stop == std::string::npos)
+            break;
+        BytestringC bytes;
+        bytes.decodeBase64(StringC::fromUtf8String(text.substr(start, stop - start)));
+        const std::string name = "document" + std::to_string(pdfs.size() + 1) + ".pdf";
+        job.write(name, std::string(bytes.c_str(), static_cast<size_t>(bytes.length())));
+        pdfs.push_back(job.path(name));
+        at = stop;
+    }
+    return pdfs;
 }
 
 } // namespace einvoice_e2e

@@ -17,26 +17,6 @@ namespace {
 
 using namespace einvoice_e2e;
 
-// The PDFs of the XML container, one per document, in document order, written beside it.
-std::vector<std::string> documentPdfs(const E2EJob& job, const std::string& container)
-{
-    const std::string text = job.read(container);
-    std::vector<std::string> pdfs;
-    for (size_t at = text.find("<file"); at != std::string::npos; at = text.find("<file", at)) {
-        const size_t start = text.find('>', at) + 1;
-        const size_t stop = text.find("</file>", start);
-        if (start == 0 || stop == std::string::npos)
-            break;
-        BytestringC bytes;
-        bytes.decodeBase64(StringC::fromUtf8String(text.substr(start, stop - start)));
-        const std::string name = "document" + std::to_string(pdfs.size() + 1) + ".pdf";
-        job.write(name, std::string(bytes.c_str(), static_cast<size_t>(bytes.length())));
-        pdfs.push_back(job.path(name));
-        at = stop;
-    }
-    return pdfs;
-}
-
 TEST(EInvoicePdfaJob, EachDocumentCarriesItsOwnInvoiceInItsPdfA3File)
 {
     E2EJob job;
@@ -117,7 +97,7 @@ TEST(EInvoiceValidationJob, TheServiceGetsTheInvoiceAndItsReportIsLogged)
     EXPECT_EQ(job.read("uploaded.xml"), job.read("invoice.xml").substr(3));
     expectAccepted(job.path("invoice.xml"));
 
-    // The report between the status lines: the service found the rules of the missing lines.
+    // The report between the status lines: the service found nothing wrong with the whole invoice.
     const std::vector<std::string> lines = job.logLines("run.log");
     const auto start = std::find(lines.begin(), lines.end(), "ZUGFERDVALIDATEEXT: START");
     const auto stop = std::find(lines.begin(), lines.end(), "ZUGFERDVALIDATEEXT: END");
@@ -127,8 +107,8 @@ TEST(EInvoiceValidationJob, TheServiceGetsTheInvoiceAndItsReportIsLogged)
     for (auto line = start + 1; line != stop; ++line)
         report += *line + "\n";
     EXPECT_NE(report.find("\"validator\": \"validate-cii\""), std::string::npos) << report;
-    EXPECT_NE(report.find("BR-16"), std::string::npos) << report;
-    EXPECT_EQ(report.find("BR-01 "), std::string::npos) << report;
+    EXPECT_NE(report.find("\"findings\": []"), std::string::npos) << report;
+    EXPECT_EQ(report.find("BR-"), std::string::npos) << report;
 }
 
 TEST(EInvoiceExitJob, ABadPathEndsTheRunWithItsErrorNumber)

@@ -3,9 +3,10 @@
 // tabs, "\n" for a line feed; an attribute is set through its own component behind its element), and compared
 // with the originals value for value: every text and attribute outside the line items at the same place, and
 // nothing else written. Numbers compare by value, since the invoice writes its amounts with its own count of
-// decimals.
+// decimals. The lines come from the rows generated out of the original (lines/InvoiceRows.h).
 #include "EInvoiceTestSupport.h"
 #include "InvoiceJudge.h"
+#include "lines/InvoiceRows.h"
 #include "einvoice/core/ZUGFeRD_DocumentC.h"
 #include "statements/ILocales.h"
 #include "text/locales/LocalesC.h"
@@ -103,6 +104,16 @@ TEST_P(ExampleHeadersTest, TheRebuiltHeaderHoldsTheOriginalsValues)
             ADD_FAILURE() << error.getErrorNo() << " " << utf8(error.getEnglish());
         }
     }
+    // The lines, which the header rows leave out, from the rows generated out of the original.
+    for (const InvoiceRow& row :
+         invoiceRows(std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/cii/examples/" + name + ".xml")) {
+        if (row.path.find("IncludedSupplyChainTradeLineItem") == std::string::npos)
+            continue;
+        ListT<StringC> values;
+        for (const std::string& value : row.values)
+            values.Add(StringC::fromUtf8String(value));
+        document.set(StringC::fromUtf8String(row.path), values);
+    }
     const StringC text = document.toString();
 
     InvoiceXPath original(
@@ -123,14 +134,8 @@ TEST_P(ExampleHeadersTest, TheRebuiltHeaderHoldsTheOriginalsValues)
 
     const Verdict verdict = judged(text);
     EXPECT_TRUE(verdict.schemaValid) << verdict.output;
-    // The originals pass the judge whole. Without their lines, a header fails only the rules that
-    // count lines or sum their net amounts: at least one line (BR-16), the line total (BR-CO-10),
-    // the taxable amount per category, standard (BR-S-08) and, in example 2, exempt (BR-E-08), and
-    // the exempt breakdown that lines of category E call for (BR-E-01).
-    std::set<std::string> lineRules{"BR-16", "BR-CO-10", "BR-S-08"};
-    if (GetParam() == 2)
-        lineRules.insert({"BR-E-01", "BR-E-08"});
-    EXPECT_EQ(verdict.failedRules, lineRules) << verdict.output;
+    // The originals pass the judge whole, and so does the rebuilt header with the original's lines.
+    EXPECT_TRUE(verdict.failedRules.empty()) << verdict.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedExamples, ExampleHeadersTest, ::testing::Values(1, 2, 3, 4, 5));

@@ -1,6 +1,6 @@
 #pragma once
-// The rows of a header-complete EN 16931 invoice, as ZUGFERDSET lines give them, shared by the
-// invoice document tests and the invoice benchmark.
+// The rows of an EN 16931 invoice, as ZUGFERDSET lines give them: its header and its one line,
+// shared by the invoice document tests and the invoice benchmark.
 #include "einvoice/core/ZUGFeRD_DocumentC.h"
 
 #include <string>
@@ -32,8 +32,7 @@ inline std::vector<int> replayRows(ZUGFeRD_DocumentC& document, const std::vecto
     return ids;
 }
 
-// The header of an EN 16931 invoice with every mandatory header group; the line items join with
-// the line classes.
+// The header of an EN 16931 invoice with every mandatory header group.
 inline const std::vector<HeaderInvoiceRow>& headerRows()
 {
     static const std::vector<HeaderInvoiceRow> rows = {
@@ -60,6 +59,23 @@ inline const std::vector<HeaderInvoiceRow>& headerRows()
         {10,
          "SpecifiedTradeSettlementHeaderMonetarySummation",
          {"100.00", "", "", "100.00", "19.00 EUR", "119.00", "", "119.00"}},
+    };
+    return rows;
+}
+
+// The invoice's one line, added with "ADDNEW()" and filled through the ID it returned (the
+// first row's result, counted from the start of these rows): 200 rolls at 0.50, the header's
+// net total of 100.00.
+inline const std::vector<HeaderInvoiceRow>& lineRows()
+{
+    static const std::vector<HeaderInvoiceRow> rows = {
+        {-1, "SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem.ADDNEW()", {}},
+        {0, "AssociatedDocumentLineDocument", {"1"}},
+        {0, "SpecifiedTradeProduct", {"", "BR-7", "", "Brötchen"}},
+        {0, "SpecifiedLineTradeAgreement.NetPriceProductTradePrice", {"0.50", "1 H87"}},
+        {0, "SpecifiedLineTradeDelivery", {"200 H87"}},
+        {0, "SpecifiedLineTradeSettlement.ApplicableTradeTax.ADDNEW()", {"", "VAT", "", "S", "", "19"}},
+        {0, "SpecifiedLineTradeSettlement.SpecifiedTradeSettlementLineMonetarySummation", {"100.00"}},
     };
     return rows;
 }

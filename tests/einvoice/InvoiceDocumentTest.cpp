@@ -100,14 +100,21 @@ TEST_F(InvoiceDocumentTest, AddressingFailures)
         {"negative ID", [&] { document.set(-2, StringC(u"ID"), ListT<StringC>()); }, -5664,
          "invalid ID '-2'"},
         {"ID with an empty path", [&] { document.set(headerId, StringC(), ListT<StringC>()); }, -5661, ""},
-        {"a line item while the line list has no entry class",
+        {"a component a line item does not know",
          [&] {
-             document.set(StringC(u"SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[1]"),
+             document.set(StringC(u"SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[1].Name"),
                           valuesOf({"1"}));
          },
          -5662,
-         "incorrect location 'INCLUDEDSUPPLYCHAINTRADELINEITEM' in object "
-         "'CrossIndustryInvoice.SupplyChainTradeTransaction'"},
+         "incorrect location 'NAME' in object "
+         "'CrossIndustryInvoice.SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[1]'"},
+        {"a line index past the list bound, refused before any line is made",
+         [&] {
+             document.set(StringC(u"SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[2000000000]"),
+                          valuesOf({"1"}));
+         },
+         -5661,
+         "incorrect location 'SupplyChainTradeTransaction.IncludedSupplyChainTradeLineItem[2000000000]'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -164,11 +171,12 @@ TEST_F(InvoiceDocumentTest, AFreshInvoiceIsSchemaValidWithItsSevenDeclarations)
     EXPECT_EQ(schema.status, 0) << schema.output << utf8(text);
 }
 
-TEST_F(InvoiceDocumentTest, AHeaderCompleteInvoiceFailsOnlyTheRulesOfLineItems)
+TEST_F(InvoiceDocumentTest, AWholeInvoiceWithItsLinePassesTheJudge)
 {
     ZUGFeRD_DocumentC document;
     document.set(StringC(), ListT<StringC>());
     replay(document, headerRows());
+    replay(document, lineRows());
     const StringC text = document.toString();
     InvoiceXPath xpath(utf8(text));
     ASSERT_TRUE(xpath.parsed());
@@ -180,12 +188,12 @@ TEST_F(InvoiceDocumentTest, AHeaderCompleteInvoiceFailsOnlyTheRulesOfLineItems)
               "ram:SpecifiedTradeSettlementPaymentMeans")
         << "payment means before the taxes";
 
+    EXPECT_EQ(xpath.value("//ram:IncludedSupplyChainTradeLineItem/ram:SpecifiedTradeProduct/ram:Name"), "Brötchen");
+    EXPECT_EQ(xpath.value("local-name(//rsm:SupplyChainTradeTransaction/*[1])"), "IncludedSupplyChainTradeLineItem");
+
     const Verdict verdict = judged(text);
     EXPECT_TRUE(verdict.schemaValid) << verdict.output;
-    // Every invoice needs at least one line (BR-16); the line total (BR-CO-10) and the taxable
-    // amount of the standard rate (BR-S-08) are sums over the lines' net amounts: all three wait
-    // for the line classes.
-    EXPECT_EQ(verdict.failedRules, (std::set<std::string>{"BR-16", "BR-CO-10", "BR-S-08"})) << verdict.output;
+    EXPECT_TRUE(verdict.failedRules.empty()) << verdict.output;
 }
 
 // The judge is wired in: the header rows with one mandatory value left out fail its rule.

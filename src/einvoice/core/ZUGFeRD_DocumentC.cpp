@@ -132,9 +132,7 @@ void ZUGFeRD_DocumentC::init()
 {
     context_.flush();
     exchangedDocument_.flush();
-    transaction_.agreement.flush();
-    transaction_.delivery.flush();
-    transaction_.settlement.init();
+    transaction_.flush(); // the line items go with their entries, before the registry forgets them
     registry_.clear();
 }
 

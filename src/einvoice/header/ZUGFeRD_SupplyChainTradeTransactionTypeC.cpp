@@ -29,3 +29,22 @@ ZUGFeRD_SupplyChainTradeTransactionTypeC::rows()
     };
     return kRows;
 }
+
+bool ZUGFeRD_SupplyChainTradeTransactionTypeC::isUsed()
+{
+    return lineItems.isUsed() || agreement.isUsed() || delivery.isUsed() || settlement.isUsed();
+}
+
+void ZUGFeRD_SupplyChainTradeTransactionTypeC::flush()
+{
+    lineItems.flush();
+    agreement.flush();
+    delivery.flush();
+    settlement.init();
+}
+
+void ZUGFeRD_SupplyChainTradeTransactionTypeC::decrease(unsigned int n)
+{
+    if (n == 0)
+        flush();
+}
