@@ -75,6 +75,7 @@ void writeBack(::DPDVInfo& postage, dp_SendungsFreimachungsInfo const& result,
     postage_fields::Produkt(postage) = result.Produkt;
     VersandplanID(postage) = result.VersandplanID;
     postage.VersandplanID = result.VersandplanID;
+    postage_fields::EAID(postage) = result.EAID;
     InfoText(postage) = result.InfoText;
     ErrorText(postage) = result.Fehlertext;
     TransportWeg(postage) = result.Transportvermerk;
