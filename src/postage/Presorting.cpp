@@ -6,6 +6,8 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/EventLogC.h"
 #include "postage/ProductFamilySettings.h"
@@ -34,17 +36,56 @@ StringC prefix(const StringC& text, int length)
     return result;
 }
 
-// The child of that type whose code matches, appended with `code` when there is none.
+// The child of that type whose code matches, appended with `code` when there is none. Codes are
+// unique per type; the node's index finds the child without scanning, and a stale entry (the
+// children changed since) falls back to the scan.
 template <class Matches>
-SendungenSortierung& childFor(SendungenSortierung& node, int type, const StringC& code, Matches matches)
+SendungenSortierung& childFor(SendungenSortierung& node, std::unordered_map<std::u16string, int>& index, int type,
+                              const StringC& code, Matches matches)
 {
-    for (int i = 0; i < node.Kinder.count(); ++i)
-        if (node.Kinder[i].Typ == type && matches(node.Kinder[i].Einteilung))
+    // Sorted documents nearly always belong to the newest child.
+    if (node.Kinder.count() > 0) {
+        SendungenSortierung& newest = node.Kinder[node.Kinder.count() - 1];
+        if (newest.Typ == type && matches(newest.Einteilung))
+            return newest;
+    }
+    std::u16string key(1, static_cast<char16_t>(u'0' + type));
+    key.append(code.view());
+    if (auto found = index.find(key); found != index.end() && found->second < node.Kinder.count()) {
+        SendungenSortierung& child = node.Kinder[found->second];
+        if (child.Typ == type && matches(child.Einteilung))
+            return child;
+    }
+    for (int i = node.Kinder.count() - 1; i >= 0; --i)
+        if (node.Kinder[i].Typ == type && matches(node.Kinder[i].Einteilung)) {
+            index[key] = i;
             return node.Kinder[i];
+        }
+    index[key] = node.Kinder.count();
     SendungenSortierung& child = node.Kinder.AddNew();
     child.Typ = type;
     child.Einteilung = code;
     return child;
+}
+
+template <class T, class Less> bool isSorted(ListT<T> const& list, Less less)
+{
+    for (int i = 1; i < list.count(); ++i)
+        if (less(list[i], list[i - 1]))
+            return false;
+    return true;
+}
+
+// Moves the items from `first` on to the end of `target`, in order, without shifting the rest.
+template <class T> void moveTail(ListT<T>& from, int first, ListT<T>& target)
+{
+    std::vector<std::unique_ptr<T>> moved;
+    moved.reserve(static_cast<std::size_t>(from.count() - first));
+    while (from.count() > first)
+        moved.push_back(from.MoveAsPointer(from.count() - 1));
+    target.reserve(target.count() + static_cast<int>(moved.size()));
+    for (auto item = moved.rbegin(); item != moved.rend(); ++item)
+        target.AddAsPointer(std::move(*item));
 }
 
 // The rate as the decimal it was written as, so that the value compares exactly.
@@ -79,7 +120,7 @@ void SendungenSortierung::setLZ(const dp_SendungsVerweis& ref, bool lr, bool plz
         return;
     }
     StringC const& code = ref.Sortiertext;
-    childFor(*this, kLZ, prefix(code, 1), [&](const StringC& c) { return isLZgleich(c, code); })
+    childFor(*this, childIndex_, kLZ, prefix(code, 1), [&](const StringC& c) { return isLZgleich(c, code); })
         .setLR(ref, lr, plz);
 }
 
@@ -90,7 +131,7 @@ void SendungenSortierung::setLR(const dp_SendungsVerweis& ref, bool lr, bool plz
         return;
     }
     StringC const& code = ref.Sortiertext;
-    childFor(*this, kLR, prefix(code, 2), [&](const StringC& c) { return isLRgleich(c, code); })
+    childFor(*this, childIndex_, kLR, prefix(code, 2), [&](const StringC& c) { return isLRgleich(c, code); })
         .setPLZ(ref, plz);
 }
 
@@ -101,7 +142,7 @@ void SendungenSortierung::setPLZ(const dp_SendungsVerweis& ref, bool plz)
         return;
     }
     StringC const& code = ref.Sortiertext;
-    childFor(*this, kPLZ, code, [&](const StringC& c) { return c == code; }).Sendungen.Add(ref);
+    childFor(*this, childIndex_, kPLZ, code, [&](const StringC& c) { return c == code; }).Sendungen.Add(ref);
 }
 
 // --- moving ---
@@ -113,20 +154,18 @@ void SendungenSortierung::gibSendungen(SendungenSortierung& target)
 
 void SendungenSortierung::gibLetzteSendungen(SendungenSortierung& target, int count)
 {
-    int const first = Sendungen.count() - count;
-    for (int i = first; i < Sendungen.count();)
-        target.Sendungen.AddAsPointer(Sendungen.MoveAsPointer(i));
+    moveTail(Sendungen, Sendungen.count() - count, target.Sendungen);
 }
 
 void SendungenSortierung::gibKinder(SendungenSortierung& target)
 {
-    while (Kinder.count() > 0)
-        target.Kinder.AddAsPointer(Kinder.MoveAsPointer(0));
+    moveTail(Kinder, 0, target.Kinder);
 }
 
 void SendungenSortierung::sortiereSendungen()
 {
-    if (Sendungen.count() > 1)
+    auto const less = [](const dp_SendungsVerweis& a, const dp_SendungsVerweis& b) { return a < b; };
+    if (Sendungen.count() > 1 && !isSorted(Sendungen, less))
         Sendungen.quickAsc(0, Sendungen.count() - 1, true);
 }
 
@@ -355,7 +394,8 @@ void SendungenSortierung::sort()
     sortiereSendungen();
     for (int i = 0; i < Kinder.count(); ++i)
         Kinder[i].sort();
-    if (Kinder.count() > 1)
+    auto const less = [](const SendungenSortierung& a, const SendungenSortierung& b) { return a < b; };
+    if (Kinder.count() > 1 && !isSorted(Kinder, less))
         Kinder.quickAsc(0, Kinder.count() - 1, true);
 }
 

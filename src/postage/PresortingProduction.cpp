@@ -8,7 +8,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "core/EventLogC.h"
 #include "postage/Entgeltabrechnungen.h"
@@ -148,11 +148,14 @@ Discounts containerDiscounts(Family const& family, Plan const& plan, int quantit
     return d;
 }
 
-void buildTree(SendungenSortierung& tree, dp_SendungsVersandListe const& list, Plan const& plan,
-               Discounts const& d)
+void group(SendungenSortierung& tree, dp_SendungsVersandListe const& list, Plan const& plan)
 {
     for (int i = 0; i < list.count(); ++i)
         tree.setLZ(list[i], plan.containerLR, plan.containerPLZ);
+}
+
+void optimise(SendungenSortierung& tree, dp_SendungsVersandListe const& list, Plan const& plan, Discounts const& d)
+{
     tree.optimizeBehaelter(plan.minFill, plan.minLR, d.containerPLZ, d.containerLR);
     if (plan.pallets)
         tree.optimizePalette(plan.minPallet, d.palletLZ, d.palletLR);
@@ -167,8 +170,13 @@ class Writer
   public:
     Writer(dp_SendungsVersandListe& list, PresortingOutputI& output) : list_(list), output_(output)
     {
+        int highest = -1;
         for (int k = 0; k < list.count(); ++k)
-            atPosition_.emplace(list[k].Position, k);
+            highest = std::max(highest, list[k].Position);
+        atPosition_.assign(static_cast<std::size_t>(highest + 1), -1);
+        for (int k = 0; k < list.count(); ++k)
+            if (list[k].Position >= 0)
+                atPosition_[static_cast<std::size_t>(list[k].Position)] = k;
     }
 
     void container(SendungenSortierung& c, const StringC& palletCode, bool firstOnPallet, bool lastOfPallet)
@@ -177,11 +185,12 @@ class Writer
         for (int i = 0; i < n; ++i) {
             dp_SendungsVerweis& ref = c.Sendungen[i];
             int const number = output_.LoadAndProcessDocument(
-                ref.Position, StringC(u"DIALOGPOST"), list_.UniqueProcessName, firstOnPallet,
+                ref.Position, shipmentType_, list_.UniqueProcessName, firstOnPallet,
                 lastOfPallet && i == n - 1, i == 0, i == n - 1, StringC(), c.ID, palletCode, c.Einteilung, planId,
                 list_.Zusatztext);
-            if (auto found = atPosition_.find(ref.Position); found != atPosition_.end())
-                list_[found->second].Position = number;
+            if (ref.Position >= 0 && static_cast<std::size_t>(ref.Position) < atPosition_.size() &&
+                atPosition_[static_cast<std::size_t>(ref.Position)] >= 0)
+                list_[atPosition_[static_cast<std::size_t>(ref.Position)]].Position = number;
             ref.Position = number;
         }
     }
@@ -191,7 +200,8 @@ class Writer
   private:
     dp_SendungsVersandListe& list_;
     PresortingOutputI& output_;
-    std::unordered_map<int, int> atPosition_; // document position to reference index
+    std::vector<int> atPosition_; // document position to reference index, -1 for none
+    StringC const shipmentType_{u"DIALOGPOST"};
 };
 
 void writeTree(SendungenSortierung& tree, Writer& writer, Family const& family)
@@ -338,15 +348,23 @@ void behaelterUndPalettenFertigung(dp_SendungsVersandListe& list, PresortingOutp
     Discounts const current = containerDiscounts(family, plan, total);
     Discounts const atNext = containerDiscounts(family, plan, next);
     SendungenSortierung treeA;
+    group(treeA, list, plan);
+    // Without topping up, or without a next quantity, the tree of the next quantity cannot win.
+    bool const weighTopUp = settings.AufzahlenMoeglich && next > total;
     SendungenSortierung treeB;
-    buildTree(treeA, list, plan, current);
-    buildTree(treeB, list, plan, atNext);
-    DecimalFloat const valueA = treeA.getRabatt(list.Entgelt, current.containerLR, current.containerPLZ,
-                                                current.palletLR, current.palletLZ, list.Aufzahlung);
-    DecimalFloat const valueB = treeB.getRabatt(list.Entgelt, atNext.containerLR, atNext.containerPLZ,
-                                                atNext.palletLR, atNext.palletLZ, next - documents);
-    DecimalFloat const topUpCost = DecimalFloat(static_cast<long double>(next - total)) * list.Entgelt;
-    bool const topUp = settings.AufzahlenMoeglich && valueB - valueA > topUpCost;
+    if (weighTopUp)
+        treeB = treeA;
+    optimise(treeA, list, plan, current);
+    bool topUp = false;
+    if (weighTopUp) {
+        optimise(treeB, list, plan, atNext);
+        DecimalFloat const valueA = treeA.getRabatt(list.Entgelt, current.containerLR, current.containerPLZ,
+                                                    current.palletLR, current.palletLZ, list.Aufzahlung);
+        DecimalFloat const valueB = treeB.getRabatt(list.Entgelt, atNext.containerLR, atNext.containerPLZ,
+                                                    atNext.palletLR, atNext.palletLZ, next - documents);
+        DecimalFloat const topUpCost = DecimalFloat(static_cast<long double>(next - total)) * list.Entgelt;
+        topUp = valueB - valueA > topUpCost;
+    }
     SendungenSortierung& chosen = topUp ? treeB : treeA;
     Discounts const& rates = topUp ? atNext : current;
     if (topUp)

@@ -5,6 +5,8 @@
 // physical units, numbered and valued. The tree holds document references only.
 #include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <unordered_map>
 
 #include "core/DecimalFloat.h"
 #include "core/ListT.h"
@@ -93,6 +95,9 @@ class SendungenSortierung
     StringC ID;
 
   private:
+    // Grouping: each child's index by type and code.
+    std::unordered_map<std::u16string, int> childIndex_;
+
     void optimizeLR(int minFill, int minLR, float discPLZ, float discLR);
     void optimizeLZBehaelter(int minFill, int minLR, float discPLZ, float discLR);
     void optimizeLZPalette(int minPallet, float discLR, float discLZ);
