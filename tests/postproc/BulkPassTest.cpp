@@ -13,6 +13,7 @@
 #include "outdoc/BVDocument.h"
 #include "postage/Entgeltabrechnungen.h"
 #include "postage/PostageState.h"
+#include "postage/ProductionSeparations.h"
 #include "postproc/BrevantisDocumentManager.h"
 #include "postproc/BrevantisPostProcessor.h"
 
@@ -56,6 +57,7 @@ class BulkPass : public DocumentOutputTest
         RunSettings.reset();
         PostageState.reset();
         GlSimulierteEntgeltabrechnungen.Flush();
+        GlProduktionsSeparations.reset();
     }
 
     // The simulated statement of plan 1 with the family's prices.
