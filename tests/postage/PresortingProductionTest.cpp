@@ -249,3 +249,33 @@ TEST_F(PresortingProduction, ConfigurationsThatCannotBeProducedEndTheRunBeforeWr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PresortingProduction, TheNextQuantityIsChosenOnlyWhenItsDiscountMoreThanPaysTheTopUp)
+{
+    // 100 letters at 1.00 in one region container: 2 % now, d from 200 letters. Topping up gains
+    // 100 x (d - 0.02) + 0.01 x 100 + 100 x d and costs 100: a tie at d = 0.505 keeps the list.
+    struct Case
+    {
+        const char16_t* rate;
+        int topUp;
+        float percent;
+    };
+    for (Case c : {Case{u"0.505", 0, 0.02f}, Case{u"0.51", 100, 0.51f}}) {
+        PostageState.GlDialogPostEntgeltermaessigung.Flush();
+        discount(u"BEHAELTER", u"LR", 1, u"0.02");
+        discount(u"BEHAELTER", u"LR", 200, c.rate);
+        list_.Flush();
+        list_.Aufzahlung = 0;
+        list_.Gewicht = 20;
+        list_.Entgelt = DecimalFloat(StringC(u"1.00"));
+        add("80331", 100);
+        DialogPostBehaelterUndPalettenFertigung(list_, output_);
+        EXPECT_EQ(list_.Aufzahlung, c.topUp);
+        EXPECT_EQ(plan().Aufzahlung, c.topUp);
+        EXPECT_FLOAT_EQ(GlEntgeltabrechnungen[0].Preise[0].ProzentVorsortBehaelterLR, c.percent);
+    }
+}
+
+} // namespace
