@@ -212,7 +212,12 @@ void BM_SuccessiveLists(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PriceAndPresort)->Arg(4000)->Arg(40000)->Arg(400000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PriceAndPresort)
+    ->Arg(4000)
+    ->Arg(40000)
+    ->Arg(400000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillUpSearch)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuccessiveLists)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -40,8 +40,8 @@ StringC prefix(const StringC& text, int length)
 // unique per type; the node's index finds the child without scanning, and a stale entry (the
 // children changed since) falls back to the scan.
 template <class Matches>
-SendungenSortierung& childFor(SendungenSortierung& node, std::unordered_map<std::u16string, int>& index, int type,
-                              const StringC& code, Matches matches)
+SendungenSortierung& childFor(SendungenSortierung& node, std::unordered_map<std::u16string, int>& index,
+                              int type, const StringC& code, Matches matches)
 {
     // Sorted documents nearly always belong to the newest child.
     if (node.Kinder.count() > 0) {
@@ -105,9 +105,9 @@ DecimalFloat pieces(int count)
 
 const char* SendungenSortierung::typName(int typ)
 {
-    static const char* const names[] = {"unknown",       "PLZ",        "LR",         "LZ",
-                                        "PLZ_BEHAELTER", "LR_BEHAELTER", "0-9 BEHAELTER", "LR_PALETTE",
-                                        "LZ_PALETTE",    "0-9 PALETTE", "0-9"};
+    static const char* const names[] = {
+        "unknown",    "PLZ",        "LR",          "LZ", "PLZ_BEHAELTER", "LR_BEHAELTER", "0-9 BEHAELTER",
+        "LR_PALETTE", "LZ_PALETTE", "0-9 PALETTE", "0-9"};
     return typ >= 0 && typ <= kWurzel ? names[typ] : "unknown";
 }
 
@@ -120,8 +120,9 @@ void SendungenSortierung::setLZ(const dp_SendungsVerweis& ref, bool lr, bool plz
         return;
     }
     StringC const& code = ref.Sortiertext;
-    childFor(*this, childIndex_, kLZ, prefix(code, 1), [&](const StringC& c) { return isLZgleich(c, code); })
-        .setLR(ref, lr, plz);
+    childFor(*this, childIndex_, kLZ, prefix(code, 1), [&](const StringC& c) {
+        return isLZgleich(c, code);
+    }).setLR(ref, lr, plz);
 }
 
 void SendungenSortierung::setLR(const dp_SendungsVerweis& ref, bool lr, bool plz)
@@ -131,8 +132,9 @@ void SendungenSortierung::setLR(const dp_SendungsVerweis& ref, bool lr, bool plz
         return;
     }
     StringC const& code = ref.Sortiertext;
-    childFor(*this, childIndex_, kLR, prefix(code, 2), [&](const StringC& c) { return isLRgleich(c, code); })
-        .setPLZ(ref, plz);
+    childFor(*this, childIndex_, kLR, prefix(code, 2), [&](const StringC& c) {
+        return isLRgleich(c, code);
+    }).setPLZ(ref, plz);
 }
 
 void SendungenSortierung::setPLZ(const dp_SendungsVerweis& ref, bool plz)
@@ -223,7 +225,8 @@ void SendungenSortierung::optimizeLR(int minFill, int minLR, float discPLZ, floa
             option.Mindestmenge = minFill;
         }
         int const reached = remainder + calcVector(minLR - remainder, 0, options, 0);
-        double const filled = static_cast<double>(all - reached) * discPLZ + static_cast<double>(reached) * discLR;
+        double const filled =
+            static_cast<double>(all - reached) * discPLZ + static_cast<double>(reached) * discLR;
         if (filled > static_cast<double>(all - remainder) * discPLZ) {
             for (int k = options.count() - 1; k >= 0; --k) {
                 SendungsOpti const& option = options[k];
@@ -350,7 +353,8 @@ void SendungenSortierung::optimizeLZPalette(int minPallet, float discLR, float d
             }
         }
         int const reached = remainder + calcVector(minPallet - remainder, 0, options, 0);
-        double const filled = static_cast<double>(all - reached) * discLR + static_cast<double>(reached) * discLZ;
+        double const filled =
+            static_cast<double>(all - reached) * discLR + static_cast<double>(reached) * discLZ;
         if (filled > static_cast<double>(all - remainder) * discLR) {
             for (int k = options.count() - 1; k >= 0; --k) {
                 SendungsOpti const& option = options[k];
@@ -416,8 +420,8 @@ void SendungenSortierung::beseitigen(bool root)
     }
     if (!root || Sendungen.count() == 0)
         return;
-    SysLog.Error(StringC(u"Nach der Infopostoptimierung blieben unerwartet noch Einzelsendungen uebrig"), StringC(),
-                 StringC(), StringC(), StringC());
+    SysLog.Error(StringC(u"Nach der Infopostoptimierung blieben unerwartet noch Einzelsendungen uebrig"),
+                 StringC(), StringC(), StringC(), StringC());
     sortiereSendungen();
     for (int i = 0; i < Kinder.count(); ++i)
         if (Kinder[i].Typ == kBehaelterGemischt) {
@@ -444,7 +448,8 @@ void SendungenSortierung::verteilen(float weight, const DialogPostBehaelter& con
     }
 }
 
-void SendungenSortierung::teileBehaelter(float weight, const DialogPostBehaelter& container, int maxPerContainer)
+void SendungenSortierung::teileBehaelter(float weight, const DialogPostBehaelter& container,
+                                         int maxPerContainer)
 {
     for (int i = Kinder.count() - 1; i >= 0; --i) {
         if (!istBehaelter(Kinder[i].Typ))
@@ -539,8 +544,8 @@ void SendungenSortierung::teilePaletten(float weight, const DialogPostBehaelter&
         done.IstStapelbar = 0;
         if (pallet.Stapeln && done.Gewicht <= 1000.0 * pallet.StapelbarBisGewicht &&
             done.Hoehe + container.Hoehe <= pallet.Nutzhoehe) {
-            bool const fullLayers =
-                containers % perLayer == 0 || (containers + 1) % perLayer == 0 || (containers + 2) % perLayer == 0;
+            bool const fullLayers = containers % perLayer == 0 || (containers + 1) % perLayer == 0 ||
+                                    (containers + 2) % perLayer == 0;
             done.IstStapelbar = fullLayers ? 2 : 1;
         }
     }
@@ -610,8 +615,8 @@ void SendungenSortierung::printOut(std::ostream& out, int depth) const
         out << " ID: " << ID.toStdUtf8String();
     out << '\n';
     if (Sendungen.count() > 0)
-        out << indent << "Sendungen: " << Sendungen.count() << " Stueck " << " von PLZ "
-            << Sendungen[0].Sortiertext.toStdUtf8String() << " bis PLZ "
+        out << indent << "Sendungen: " << Sendungen.count() << " Stueck "
+            << " von PLZ " << Sendungen[0].Sortiertext.toStdUtf8String() << " bis PLZ "
             << Sendungen[Sendungen.count() - 1].Sortiertext.toStdUtf8String() << '\n';
     for (int i = 0; i < Kinder.count(); ++i)
         Kinder[i].printOut(out, depth + 1);

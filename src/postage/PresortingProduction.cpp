@@ -65,9 +65,11 @@ struct Plan
 {
     std::ostringstream text;
     text << value;
-    SysLog.Exit(kConfigurationExitCode,
-                StringC(u"DPDV-Fehler: Die Behaelter- und Palettenfertigung ist mit dem Wert %1% = %2% nicht moeglich"),
-                StringC(setting), StringC(text.str()), StringC(), StringC());
+    SysLog.Exit(
+        kConfigurationExitCode,
+        StringC(
+            u"DPDV-Fehler: Die Behaelter- und Palettenfertigung ist mit dem Wert %1% = %2% nicht moeglich"),
+        StringC(setting), StringC(text.str()), StringC(), StringC());
 }
 
 bool names(ListT<StringC> const& levels, const char16_t* level)
@@ -97,10 +99,12 @@ void containerLimits(dp_SendungsVersandListe const& list, Plan& plan)
     double const w = list.Gewicht;
     if (c.HoechstNettoGewicht < 0.01) {
         if (n < 10)
-            endRun(kConfigurationExitCode, StringC(u"DPDV-Fehler: Zur Behaelterfertigung wird die Nutzlaenge oder das "
-                                                   u"Hoechstnettogewicht in der dpdv.ini benoetigt."));
-        endRun(kConfigurationExitCode, StringC(u"DPDV-Fehler: Zur Behaelterfertigung wird das Hoechstnettogewicht in "
-                                               u"der dpdv.ini bzw. Gewichtsangabe der Sendung benoetigt."));
+            endRun(kConfigurationExitCode,
+                   StringC(u"DPDV-Fehler: Zur Behaelterfertigung wird die Nutzlaenge oder das "
+                           u"Hoechstnettogewicht in der dpdv.ini benoetigt."));
+        endRun(kConfigurationExitCode,
+               StringC(u"DPDV-Fehler: Zur Behaelterfertigung wird das Hoechstnettogewicht in "
+                       u"der dpdv.ini bzw. Gewichtsangabe der Sendung benoetigt."));
     }
     if (w <= 0)
         notPossible(u"GEWICHT", w);
@@ -127,7 +131,8 @@ void palletLimits(dp_SendungsVersandListe const& list, Plan& plan)
     plan.minPallet = truncatedLimit(1000.0 * minimumNet / w);
     int const capacity = plan.container->Hoehe < 156 ? p.MaximalAnzahlBehaelter1 : p.MaximalAnzahlBehaelter2;
     if (capacity < 1)
-        notPossible(plan.container->Hoehe < 156 ? u"MAXIMALANZAHLBEHAELTER1" : u"MAXIMALANZAHLBEHAELTER2", capacity);
+        notPossible(plan.container->Hoehe < 156 ? u"MAXIMALANZAHLBEHAELTER1" : u"MAXIMALANZAHLBEHAELTER2",
+                    capacity);
     if (p.AnzahlBehaelter12ProLage < 1)
         notPossible(u"ANZAHLBEHAELTER12PROLAGE", p.AnzahlBehaelter12ProLage);
     if (plan.maxPerContainer * w > (p.HoechstBruttoGewicht - p.Gewicht) * 1000.0)
@@ -154,13 +159,14 @@ void group(SendungenSortierung& tree, dp_SendungsVersandListe const& list, Plan 
         tree.setLZ(list[i], plan.containerLR, plan.containerPLZ);
 }
 
-void optimise(SendungenSortierung& tree, dp_SendungsVersandListe const& list, Plan const& plan, Discounts const& d)
+void optimise(SendungenSortierung& tree, dp_SendungsVersandListe const& list, Plan const& plan,
+              Discounts const& d)
 {
     tree.optimizeBehaelter(plan.minFill, plan.minLR, d.containerPLZ, d.containerLR);
     if (plan.pallets)
         tree.optimizePalette(plan.minPallet, d.palletLZ, d.palletLR);
-    tree.verteilen(static_cast<float>(list.Gewicht), *plan.container, PostageState.GlDialogPostContainer.Palette,
-                   plan.maxPerContainer, plan.minPallet);
+    tree.verteilen(static_cast<float>(list.Gewicht), *plan.container,
+                   PostageState.GlDialogPostContainer.Palette, plan.maxPerContainer, plan.minPallet);
 }
 
 // Writes the documents of the tree in container order; the shipment numbers go into the list's
@@ -186,8 +192,8 @@ class Writer
             dp_SendungsVerweis& ref = c.Sendungen[i];
             int const number = output_.LoadAndProcessDocument(
                 ref.Position, shipmentType_, list_.UniqueProcessName, firstOnPallet,
-                lastOfPallet && i == n - 1, i == 0, i == n - 1, StringC(), c.ID, palletCode, c.Einteilung, planId,
-                list_.Zusatztext);
+                lastOfPallet && i == n - 1, i == 0, i == n - 1, StringC(), c.ID, palletCode, c.Einteilung,
+                planId, list_.Zusatztext);
             if (ref.Position >= 0 && static_cast<std::size_t>(ref.Position) < atPosition_.size() &&
                 atPosition_[static_cast<std::size_t>(ref.Position)] >= 0)
                 list_[atPosition_[static_cast<std::size_t>(ref.Position)]].Position = number;
@@ -222,8 +228,9 @@ void writeTree(SendungenSortierung& tree, Writer& writer, Family const& family)
                 if (SendungenSortierung::istBehaelter(unit.Kinder[k].Typ))
                     writer.container(unit.Kinder[k], unit.Einteilung, k == first, k == last);
         } else {
-            endRun(kLeftOverExitCode, StringC(u"DPDV-Fehler: Bei der ") + family.optimisation +
-                                          u" sind unerwartet Sendungen, Behaelter oder Paletten uebrig geblieben");
+            endRun(kLeftOverExitCode,
+                   StringC(u"DPDV-Fehler: Bei der ") + family.optimisation +
+                       u" sind unerwartet Sendungen, Behaelter oder Paletten uebrig geblieben");
         }
     }
 }
@@ -260,8 +267,8 @@ void checkCodes(Versandplan const& plan, Plan const& levels, Family const& famil
     for (Check const& check : checks)
         if (check.inUse && check.code == 0)
             endRun(kPlanExitCode,
-                   StringC(u"DPDV-Fehler: Die ") + family.optimisation + u" benoetigt den " + check.name + u" in dem " +
-                       family.product + check.productWord + u"%1%",
+                   StringC(u"DPDV-Fehler: Die ") + family.optimisation + u" benoetigt den " + check.name +
+                       u" in dem " + family.product + check.productWord + u"%1%",
                    plan.Produkt);
 }
 
@@ -304,10 +311,9 @@ void writeWithoutContainers(dp_SendungsVersandListe& list, PresortingOutputI& ou
         list.aufzahlen();
     StringC planId;
     for (int i = 0; i < list.count(); ++i)
-        list[i].Position = output.LoadAndProcessDocument(list[i].Position, StringC(u"DIALOGPOST"),
-                                                         list.UniqueProcessName, false, false, false, false,
-                                                         StringC(), StringC(), StringC(), StringC(), planId,
-                                                         list.Zusatztext);
+        list[i].Position = output.LoadAndProcessDocument(
+            list[i].Position, StringC(u"DIALOGPOST"), list.UniqueProcessName, false, false, false, false,
+            StringC(), StringC(), StringC(), StringC(), planId, list.Zusatztext);
 }
 
 void behaelterUndPalettenFertigung(dp_SendungsVersandListe& list, PresortingOutputI& output, Family family)
@@ -315,10 +321,11 @@ void behaelterUndPalettenFertigung(dp_SendungsVersandListe& list, PresortingOutp
     InfoPostConfig& settings = family.settings;
     if (settings.PalettenFertigung == InfoPostConfig::kPalletsAlways && !settings.BehaelterFertigung) {
         settings.PalettenFertigung = InfoPostConfig::kPalletsNever;
-        SysLog.Error(4,
-                     StringC(u"DialogPost Palettenfertigung wurde ausgeschaltet, da ohne Behaelterfertigung kein "
-                             u"Bruttogewicht der Palette berechnet werden kann."),
-                     StringC(), StringC(), StringC(), StringC());
+        SysLog.Error(
+            4,
+            StringC(u"DialogPost Palettenfertigung wurde ausgeschaltet, da ohne Behaelterfertigung kein "
+                    u"Bruttogewicht der Palette berechnet werden kann."),
+            StringC(), StringC(), StringC(), StringC());
     }
     if (!settings.BehaelterFertigung) {
         writeWithoutContainers(list, output);
@@ -395,14 +402,15 @@ void behaelterUndPalettenFertigung(dp_SendungsVersandListe& list, PresortingOutp
 void InfoPostBehaelterUndPalettenFertigung(dp_SendungsVersandListe& list, PresortingOutputI& output)
 {
     behaelterUndPalettenFertigung(list, output,
-                                  Family{PostageState.GlInfoPostConfig, PostageState.GlInfoPostEntgeltermaessigung,
-                                         u"Infopostoptmierung", u"InfoPost"});
+                                  Family{PostageState.GlInfoPostConfig,
+                                         PostageState.GlInfoPostEntgeltermaessigung, u"Infopostoptmierung",
+                                         u"InfoPost"});
 }
 
 void DialogPostBehaelterUndPalettenFertigung(dp_SendungsVersandListe& list, PresortingOutputI& output)
 {
     behaelterUndPalettenFertigung(list, output,
                                   Family{PostageState.GlDialogPostConfig,
-                                         PostageState.GlDialogPostEntgeltermaessigung, u"Dialogpostoptmierung",
-                                         u"DialogPost"});
+                                         PostageState.GlDialogPostEntgeltermaessigung,
+                                         u"Dialogpostoptmierung", u"DialogPost"});
 }

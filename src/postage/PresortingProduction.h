@@ -14,8 +14,9 @@ class PresortingOutputI
     virtual ~PresortingOutputI() = default;
     virtual int LoadAndProcessDocument(int position, const StringC& shipmentType, const StringC& processName,
                                        bool firstContainerOnPallet, bool lastOnPallet, bool firstInContainer,
-                                       bool lastInContainer, const StringC& palletId, const StringC& containerId,
-                                       const StringC& palletCode, const StringC& containerCode, StringC& planId,
+                                       bool lastInContainer, const StringC& palletId,
+                                       const StringC& containerId, const StringC& palletCode,
+                                       const StringC& containerCode, StringC& planId,
                                        const StringC& leitregion) = 0;
 };
 

@@ -33,7 +33,8 @@ std::string input(int letters)
     script << "pdf in.pdf\n";
     for (int i = 0; i < letters; ++i) {
         const char* region = kRegions[i % 30];
-        script << "page\nnote DOCSTART " << 1000 + i << "\nnote PLZ " << region << "1" << (i / 30) % 3 << "0\ntext 71 771 12 Brief " << i << "\n";
+        script << "page\nnote DOCSTART " << 1000 + i << "\nnote PLZ " << region << "1" << (i / 30) % 3
+               << "0\ntext 71 771 12 Brief " << i << "\n";
     }
     return script.str();
 }
@@ -92,7 +93,8 @@ class DialogPostJob : public E2EJob
         for (std::string word; text >> word;)
             words.push_back(word);
         for (std::size_t i = 0; i + 2 < words.size(); ++i)
-            if (std::regex_match(words[i], std::regex("[0-9]{5}")) && std::regex_match(words[i + 1], std::regex("[0-9]+")))
+            if (std::regex_match(words[i], std::regex("[0-9]{5}")) &&
+                std::regex_match(words[i + 1], std::regex("[0-9]+")))
                 found.push_back({words[i], std::stoi(words[i + 1]), words[i + 2]});
         return found;
     }
@@ -173,7 +175,8 @@ TEST(DialogPostRun, ThirtyLettersEndTheRunOrGoToTheLetterPass)
     DialogPostJob refused(30, withSettings("BRIEFMOEGLICH ja", "BRIEFMOEGLICH nein"));
     const auto [code, message] = refused.runJob();
     EXPECT_EQ(code, -8065);
-    EXPECT_EQ(message, "Die DV-Freimachung wurde abgebrochen weil 30 Dokumente von DialogPost zurueckgestuft wurden");
+    EXPECT_EQ(message,
+              "Die DV-Freimachung wurde abgebrochen weil 30 Dokumente von DialogPost zurueckgestuft wurden");
 
     DialogPostJob letters(30, ScratchDirectory::read(kJob + "dpdv.ini"));
     const auto [lettersCode, lettersMessage] = letters.runJob();

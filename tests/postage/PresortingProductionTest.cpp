@@ -128,8 +128,9 @@ TEST_F(PresortingProduction, ContainersAreWrittenInOrderAndRecordedInThePlan)
     add("80331", 3);
     DialogPostBehaelterUndPalettenFertigung(list_, output_);
     // Above 50 g postcode containers are formed (minimum fill 0 without a thickness).
-    EXPECT_EQ(output_.written, (std::vector<std::string>{"0:0010:/10115#1", "1:0001:/10115#1", "2:0010:/80331#2",
-                                                         "3:0000:/80331#2", "4:0001:/80331#2"}));
+    EXPECT_EQ(output_.written,
+              (std::vector<std::string>{"0:0010:/10115#1", "1:0001:/10115#1", "2:0010:/80331#2",
+                                        "3:0000:/80331#2", "4:0001:/80331#2"}));
     Paketierung const& packing = Paketierung::von(plan());
     ASSERT_EQ(packing.Kinder.count(), 2);
     EXPECT_EQ(packing.Kinder[1].Art, Paketierung::kBehaelter);
@@ -203,14 +204,18 @@ TEST_F(PresortingProduction, ConfigurationsThatCannotBeProducedEndTheRunBeforeWr
     const Case cases[] = {
         {[](dp_SendungsVersandListe& l) { l.Gewicht = 0; },
          "DPDV-Fehler: Die Behaelter- und Palettenfertigung ist mit dem Wert GEWICHT = 0 nicht moeglich"},
-        {[](dp_SendungsVersandListe&) { PostageState.GlDialogPostContainer.Behaelter1.HoechstNettoGewicht = 0; },
-         "DPDV-Fehler: Zur Behaelterfertigung wird das Hoechstnettogewicht in der dpdv.ini bzw. Gewichtsangabe "
+        {[](dp_SendungsVersandListe&) {
+             PostageState.GlDialogPostContainer.Behaelter1.HoechstNettoGewicht = 0;
+         },
+         "DPDV-Fehler: Zur Behaelterfertigung wird das Hoechstnettogewicht in der dpdv.ini bzw. "
+         "Gewichtsangabe "
          "der Sendung benoetigt."},
         {[](dp_SendungsVersandListe&) {
              PostageState.GlDialogPostContainer.Behaelter1.HoechstNettoGewicht = 0;
              PostageState.GlDialogPostContainer.Behaelter1.Nutzlaenge = 5;
          },
-         "DPDV-Fehler: Zur Behaelterfertigung wird die Nutzlaenge oder das Hoechstnettogewicht in der dpdv.ini "
+         "DPDV-Fehler: Zur Behaelterfertigung wird die Nutzlaenge oder das Hoechstnettogewicht in der "
+         "dpdv.ini "
          "benoetigt."},
         {[](dp_SendungsVersandListe& l) { l.Gewicht = 20000; },
          "DPDV-Fehler: Die Behaelter- und Palettenfertigung ist mit dem Wert HOECHSTNETTOGEWICHT = 10 nicht "
@@ -219,13 +224,15 @@ TEST_F(PresortingProduction, ConfigurationsThatCannotBeProducedEndTheRunBeforeWr
              PostageState.GlDialogPostConfig.PalettenFertigung = InfoPostConfig::kPalletsAlways;
              PostageState.GlDialogPostContainer.Palette.AnzahlBehaelter12ProLage = 0;
          },
-         "DPDV-Fehler: Die Behaelter- und Palettenfertigung ist mit dem Wert ANZAHLBEHAELTER12PROLAGE = 0 nicht "
+         "DPDV-Fehler: Die Behaelter- und Palettenfertigung ist mit dem Wert ANZAHLBEHAELTER12PROLAGE = 0 "
+         "nicht "
          "moeglich"},
         {[](dp_SendungsVersandListe&) {
              PostageState.GlDialogPostConfig.PalettenFertigung = InfoPostConfig::kPalletsAlways;
              PostageState.GlDialogPostContainer.Palette.MaximalAnzahlBehaelter1 = 0;
          },
-         "DPDV-Fehler: Die Behaelter- und Palettenfertigung ist mit dem Wert MAXIMALANZAHLBEHAELTER1 = 0 nicht "
+         "DPDV-Fehler: Die Behaelter- und Palettenfertigung ist mit dem Wert MAXIMALANZAHLBEHAELTER1 = 0 "
+         "nicht "
          "moeglich"},
         {[](dp_SendungsVersandListe&) {
              PostageState.GlDialogPostConfig.PalettenFertigung = InfoPostConfig::kPalletsAlways;
@@ -241,7 +248,8 @@ TEST_F(PresortingProduction, ConfigurationsThatCannotBeProducedEndTheRunBeforeWr
         list_.Gewicht = 20;
         add("80331", 2);
         c.set(list_);
-        run_.expectRunEnds([&] { DialogPostBehaelterUndPalettenFertigung(list_, output_); }, -8008, c.message);
+        run_.expectRunEnds([&] { DialogPostBehaelterUndPalettenFertigung(list_, output_); }, -8008,
+                           c.message);
         EXPECT_TRUE(output_.written.empty()) << c.message;
         PostageState.GlDialogPostContainer = saved;
         PostageState.GlDialogPostConfig.PalettenFertigung = pallets;

@@ -126,8 +126,9 @@ class Presorting : public PostageTest
         std::string text;
         for (int i = 0; i < node.Kinder.count(); ++i) {
             SendungenSortierung const& child = node.Kinder[i];
-            text += std::string(SendungenSortierung::typName(child.Typ)) + ":" + child.Einteilung.toStdUtf8String() +
-                    ":" + std::to_string(child.getAnzahl()) + "#" + child.ID.toStdUtf8String();
+            text += std::string(SendungenSortierung::typName(child.Typ)) + ":" +
+                    child.Einteilung.toStdUtf8String() + ":" + std::to_string(child.getAnzahl()) + "#" +
+                    child.ID.toStdUtf8String();
             if (child.Kinder.count() > 0)
                 text += "[" + units(child) + "]";
             text += ' ';
@@ -206,7 +207,8 @@ TEST_F(Presorting, PalletsByRegionAndZoneAndAMixedPallet)
     tree_.verteilen(20, container_, pallet_, 1000, 250);
     // Region 80 fills a pallet; regions 81 and 10, too small for containers of their own, go in a
     // mixed container onto the mixed pallet.
-    EXPECT_EQ(units(tree_), "LR_PALETTE:80:300#1[LR_BEHAELTER:80:300#1 ] 0-9 PALETTE::70#2[0-9 BEHAELTER::70#2 ] ");
+    EXPECT_EQ(units(tree_),
+              "LR_PALETTE:80:300#1[LR_BEHAELTER:80:300#1 ] 0-9 PALETTE::70#2[0-9 BEHAELTER::70#2 ] ");
     SendungenSortierung const& first = tree_.Kinder[0];
     EXPECT_EQ(first.Gewicht, 22000 + 300 * 20 + 1000.0f);
     EXPECT_EQ(first.Hoehe, 150 + 114);

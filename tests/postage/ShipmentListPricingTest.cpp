@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "postage/LetterPricing.h"
 #include "postage/Mandanten.h"
 #include "postage/PostageState.h"
 #include "postage/ShipmentListPricing.h"
@@ -211,6 +212,36 @@ TEST_F(ShipmentListPricing, TheOptimiserStopsAtTheFirstStepThatDoesNotPay)
     EXPECT_FALSE(small[2].Aufzahlen);
     EXPECT_EQ(small.Pseudoliste.Anzahl, 260);
     EXPECT_EQ(text(small.Pseudoliste.Gesamtpreis), "91");
+}
+
+// Parked records as the letter pricing reads them: each with its simulated price.
+struct PricedRecords
+{
+    struct Record
+    {
+        DecimalFloat price;
+        DecimalFloat getPreis() const { return price; }
+    };
+    Record& GetDocBrevantisInfo(unsigned index) { return records.at(index); }
+    std::vector<Record> records;
+};
+
+TEST_F(ShipmentListPricing, LettersAbroadArePricedAgainstTheirOwnQuantity)
+{
+    PostageState.GlBriefConfig.Mindestmenge = 1;
+    PostageState.GlAuslandBriefConfig.Mindestmenge = 3;
+    PricedRecords records{{{money(u"1.10")}, {money(u"1.25")}, {money(u"3.70")}}};
+    dp_SendungsVersandListe abroad = list(2, u"0", u"0");
+    BerechnungAuslandBrief(abroad, records);
+    EXPECT_EQ(abroad.Preisstatus, 3);
+    BerechnungBrief(abroad, records);
+    EXPECT_EQ(abroad.Preisstatus, 0);
+
+    // Without a letter price the documents' own prices add up.
+    abroad = list(3, u"0", u"0");
+    BerechnungAuslandBrief(abroad, records);
+    EXPECT_EQ(abroad.Preisstatus, 0);
+    EXPECT_EQ(text(abroad.Gesamtpreis), "6.05");
 }
 
 } // namespace
