@@ -47,9 +47,13 @@ class BrevantisPostProcessor
     // The passes of the postage families (postal service providers 11, Dialogpost 4, Infopost 3,
     // Infobrief 2, Brief 1, Brief abroad 5, other products 6).
     void CalculateAllOfPostalServiceProvider() { familyNotSupported(11, u"postal service providers"); }
-    void CalculateAllOfDialogPost() { familyNotSupported(4, u"DIALOGPOST"); }
-    void CalculateAllOfInfoPost() { familyNotSupported(3, u"INFOPOST"); }
-    void CalculateAllOfInfoBrief() { familyNotSupported(2, u"INFOBRIEF"); }
+    // DialogPost (4), InfoPost (3) and InfoBrief (2): lists per process name, priced as bulk
+    // mail; lists kept in their family are presorted into containers and pallets, the others are
+    // written as InfoBrief, handed over to the letters or downgraded. See
+    // BrevantisPostProcessorBulk.cpp.
+    void CalculateAllOfDialogPost();
+    void CalculateAllOfInfoPost();
+    void CalculateAllOfInfoBrief();
     void CalculateAllOfAuslandBrief() { familyNotSupported(5, u"BRIEF abroad"); }
     // Letters (1) and other products (6): lists per process name, priced as letters and written in
     // postcode order; a letter list below the letter quantity is downgraded (the run ends with
@@ -99,6 +103,11 @@ class BrevantisPostProcessor
     // A list that missed its family's quantity: the run ends (ABBRUCHBEIRUECKSTUFUNG) or its
     // records go to the final pass.
     void downgrade(dp_SendungsVersandListe& list, const char16_t* familyText);
+    // The bulk passes: one list's states after pricing, and the hand-over of a list to the letters.
+    void calculateAllOfBulk(unsigned family, bool infoPost);
+    void treatPricedBulkList(dp_SendungsVersandListe& list, bool infoPost);
+    void writeAsInfoBrief(dp_SendungsVersandListe& list);
+    void handOverToBrief(dp_SendungsVersandListe& list);
     // Reads the record's document back, writes it and marks the record written.
     void writeParked(unsigned index, bool withQualifierAndFold);
     // Reads the record's document back with the record's materials.

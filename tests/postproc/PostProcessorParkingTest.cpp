@@ -209,9 +209,9 @@ TEST_F(PostProcessorParking, APostageFamilyWithoutItsPassOrANeverWrittenRecordEn
 {
     GlCommonSettings.sortAllOutputDocuments = 1;
     BVProcessor.SupplyDocument(named("I"));
-    BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).ProductFamily = 2;
+    BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).ProductFamily = 5;
     catcher_.expectRunEnds([] { BVProcessor.StartDocumentProcessing(); }, -110,
-                           "the postage pass of the product family INFOBRIEF is not supported yet");
+                           "the postage pass of the product family BRIEF abroad is not supported yet");
 
     BVProcessor.reset();
     for (const char* name : {"X", "Y", "Z"})
