@@ -44,9 +44,12 @@ class BrevantisPostProcessor
     // The final pass: every record of family 0, in sort-key order when any parked document has a
     // sort key, else in parking order.
     void CalculateAllOfNON();
-    // The passes of the postage families (postal service providers 11, Dialogpost 4, Infopost 3,
-    // Infobrief 2, Brief 1, Brief abroad 5, other products 6).
-    void CalculateAllOfPostalServiceProvider() { familyNotSupported(11, u"postal service providers"); }
+    // The passes of the postage families (Dialogpost 4, Infopost 3, Infobrief 2, Brief 1, Brief
+    // abroad 5, other products 6).
+    // Provider letters (11): grouped by unique process name and written group by group, in parking
+    // order or, for a product that asks for it, in ZIP-code order; see
+    // BrevantisPostProcessorProviders.cpp.
+    void CalculateAllOfPostalServiceProvider();
     void CalculateAllOfDialogPost() { familyNotSupported(4, u"DIALOGPOST"); }
     void CalculateAllOfInfoPost() { familyNotSupported(3, u"INFOPOST"); }
     void CalculateAllOfInfoBrief() { familyNotSupported(2, u"INFOBRIEF"); }
@@ -99,6 +102,8 @@ class BrevantisPostProcessor
     // A list that missed its family's quantity: the run ends (ABBRUCHBEIRUECKSTUFUNG) or its
     // records go to the final pass.
     void downgrade(dp_SendungsVersandListe& list, const char16_t* familyText);
+    // Orders the records by their 5-digit ZIP code; equal codes keep their order.
+    void sortByZipCode(std::vector<unsigned>& records);
     // Reads the record's document back, writes it and marks the record written.
     void writeParked(unsigned index, bool withQualifierAndFold);
     // Reads the record's document back with the record's materials.

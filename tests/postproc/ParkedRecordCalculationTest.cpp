@@ -74,7 +74,7 @@ class FixedProviders : public PSP_PostalServiceManagerC
         bool accepts;
         std::string fallback;
     };
-    void preCalculateLetter(PSP_LetterInfoC& letter, PSP_LetterPaymentInfoC& payment, MaterialTypsC const&) override
+    void preCalculateLetter(PSP_LetterInfoC& letter, PSP_LetterPaymentInfoC& payment, MaterialTypsC&) override
     {
         asked.push_back(letter.ProviderName.toStdUtf8String());
         for (Provider const& p : providers) {
