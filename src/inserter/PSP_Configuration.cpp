@@ -241,7 +241,8 @@ void Read_PostalServiceProvider(LineReaderC& reader, StringC const& name)
         else if (words.keyword == u"PRODUCTS" && words.rest == u"{")
             Read_Products(reader, provider.Products);
         else
-            endRun(kSyntaxExitCode, u"unexpected key word '%1%' in PostalServiceProvider object '%3%' at line %2%",
+            endRun(kSyntaxExitCode,
+                   u"unexpected key word '%1%' in PostalServiceProvider object '%3%' at line %2%",
                    u"Unerwartetes Schluesselwort '%1%' im PostalServiceProvider-Objekt '%3%' auf Zeile %2%",
                    words.keyword, reader.getPosition(), key);
     }
@@ -271,5 +272,6 @@ void Read_Product(LineReaderC& reader, PSP_ProductsC& products, StringC const& n
     while (nextObjectLine(reader, line))
         applyProductKeyword(reader, product, keywordLine(line));
     if (product.PaperFormat.is_null())
-        product.PaperFormat = StringC(product.WeightLimit <= kLongEnvelopeWeightLimit ? u"DINLANGPLUS" : u"C4");
+        product.PaperFormat =
+            StringC(product.WeightLimit <= kLongEnvelopeWeightLimit ? u"DINLANGPLUS" : u"C4");
 }

@@ -28,7 +28,7 @@ class PSP_ProductC
     ListT<StringC> AllowedZipCodes; // prefixes
     ListT<StringC> AllowedCountrys; // whole codes
     bool DoSortZipCodes = true;
-    StringC Postage; // a decimal amount with a point, kept as written
+    StringC Postage;     // a decimal amount with a point, kept as written
     StringC PaperFormat; // the largest envelope format; defaulted by weight when the block ends
 };
 
@@ -42,8 +42,8 @@ class PSP_ProductsC : public ListT<PSP_ProductC>
     // letter folded into the chosen envelope, `weight` its total weight and `remainingWeight` the
     // product's limit minus it; returns the product's index, or -1.
     int findProduct(StringC const& shipmentClass, StringC const& zipCode, StringC const& countryCode,
-                    MaterialTypsC& materials, ListT<StringC>& envelopes, float& weight, float& remainingWeight,
-                    StringC const& providerName);
+                    MaterialTypsC& materials, ListT<StringC>& envelopes, float& weight,
+                    float& remainingWeight, StringC const& providerName);
 };
 
 class PSP_PostalServiceProviderC

@@ -25,7 +25,8 @@ constexpr int kNoProductExitCode = -861;
 char16_t const* const kNoProductText = u"PSP Error: Unable to find a valide product for the letter";
 char16_t const* const kPreselectedProductText = u"internal PSP Error: preselected PSP product not found";
 
-[[noreturn]] void endRun(int code, char16_t const* english, char16_t const* german, StringC const& a1 = StringC())
+[[noreturn]] void endRun(int code, char16_t const* english, char16_t const* german,
+                         StringC const& a1 = StringC())
 {
     SysLog.Exit2(code, StringC(english), StringC(german), a1, StringC(), StringC(), StringC());
 }
@@ -51,8 +52,9 @@ int PSP_ProviderManagerC::searchProduct(int provider, PSP_LetterInfoC& letter, M
                                         PSP_LetterPaymentInfoC& payment)
 {
     PSP_PostalServiceProviderC& found = GlPostalServiceProviders[provider];
-    return found.Products.findProduct(letter.Sendungsart, letter.PLZ, letter.LKZ, materials, letter.PossibleEnvelope,
-                                      payment.Weight, payment.RemainingWeight, found.Name);
+    return found.Products.findProduct(letter.Sendungsart, letter.PLZ, letter.LKZ, materials,
+                                      letter.PossibleEnvelope, payment.Weight, payment.RemainingWeight,
+                                      found.Name);
 }
 
 void PSP_ProviderManagerC::takeProduct(int provider, int product, PSP_LetterInfoC const& letter,
@@ -67,14 +69,14 @@ void PSP_ProviderManagerC::takeProduct(int provider, int product, PSP_LetterInfo
     payment.Postage = chosen.Postage;
     if (numbered) {
         int itemNo = 0;
-        payment.ShippingID = GlShippingIDs.getShippingID(letter.ProviderName, letter.Mandant, chosen.Name,
-                                                         chosen.National, letter.Qualifier, letter.ProcessQualifier,
-                                                         letter.IsExtraSimplex, itemNo);
+        payment.ShippingID = GlShippingIDs.getShippingID(
+            letter.ProviderName, letter.Mandant, chosen.Name, chosen.National, letter.Qualifier,
+            letter.ProcessQualifier, letter.IsExtraSimplex, itemNo);
         payment.ItemNo = itemNo;
     } else {
-        payment.ShippingID = GlShippingIDs.findShippingID(letter.ProviderName, letter.Mandant, chosen.Name,
-                                                          chosen.National, letter.Qualifier, letter.ProcessQualifier,
-                                                          letter.IsExtraSimplex);
+        payment.ShippingID =
+            GlShippingIDs.findShippingID(letter.ProviderName, letter.Mandant, chosen.Name, chosen.National,
+                                         letter.Qualifier, letter.ProcessQualifier, letter.IsExtraSimplex);
     }
 }
 
@@ -89,7 +91,8 @@ void PSP_ProviderManagerC::preCalculateLetter(PSP_LetterInfoC& letter, PSP_Lette
                    u"PSP-Fehler: Postal Service Provider '%1%' konnte nicht gefunden werden",
                    PSP_LogValue(letter.ProviderName));
         reportError(letter, payment,
-                    StringC(u"PSP Error: Postal Service Provider '") + letter.ProviderName + StringC(u"' not found"));
+                    StringC(u"PSP Error: Postal Service Provider '") + letter.ProviderName +
+                        StringC(u"' not found"));
         return;
     }
     int const product = searchProduct(provider, letter, materials, payment);

@@ -17,8 +17,8 @@ class PSP_LetterInfoC
 {
   public:
     StringC Mandant;
-    StringC ProviderName; // compared exactly with the upper-case provider names
-    StringC Qualifier;    // the document's join key
+    StringC ProviderName;     // compared exactly with the upper-case provider names
+    StringC Qualifier;        // the document's join key
     StringC ProcessQualifier; // the unique process name of the letter's group; empty before it has one
     StringC Sendungsart;      // the letter class
     StringC PLZ;
@@ -42,9 +42,9 @@ class PSP_LetterPaymentInfoC
     StringC FallbackProvider; // when not accepted: where the letter goes next, empty for nowhere
     StringC Product;
     bool National = true;
-    int ItemNo = 0; // the letter's number within its shipping id, from 1; 0 before output
-    StringC Postage; // as the provider wrote it: an amount never passes through binary floating point
-    float Weight = 0;          // grams, with the chosen envelope
+    int ItemNo = 0;   // the letter's number within its shipping id, from 1; 0 before output
+    StringC Postage;  // as the provider wrote it: an amount never passes through binary floating point
+    float Weight = 0; // grams, with the chosen envelope
     float RemainingWeight = 0; // the product's weight limit minus the letter's weight
 };
 
@@ -78,10 +78,11 @@ class PSP_ProviderManagerC final : public PSP_PostalServiceManagerC
     // The provider's index, reading the file first while no provider is known; -1 when unknown.
     int findProvider(StringC const& name);
     // The product search of the provider; the product's index or -1.
-    int searchProduct(int provider, PSP_LetterInfoC& letter, MaterialTypsC& materials, PSP_LetterPaymentInfoC& payment);
+    int searchProduct(int provider, PSP_LetterInfoC& letter, MaterialTypsC& materials,
+                      PSP_LetterPaymentInfoC& payment);
     // Fills the result with the product; `numbered` counts the letter into its shipping id.
-    void takeProduct(int provider, int product, PSP_LetterInfoC const& letter, PSP_LetterPaymentInfoC& payment,
-                     bool numbered);
+    void takeProduct(int provider, int product, PSP_LetterInfoC const& letter,
+                     PSP_LetterPaymentInfoC& payment, bool numbered);
 
     StringC& ini_file_name_;
 };

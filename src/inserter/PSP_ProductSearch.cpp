@@ -93,8 +93,8 @@ class ProductSearch
     MaterialRefListC candidates_;
 };
 
-void ProductSearch::trace(char16_t const* english, char16_t const* german, StringC const& a1, StringC const& a2,
-                          StringC const& a3) const
+void ProductSearch::trace(char16_t const* english, char16_t const* german, StringC const& a1,
+                          StringC const& a2, StringC const& a3) const
 {
     if (tracing_)
         SysLog.Log2(StringC(english), StringC(german), a1, a2, a3, StringC());
@@ -125,13 +125,15 @@ void ProductSearch::traceHeader()
     trace(u"Class", u"Sendungsart: %1%", PSP_LogValue(letter_.shipmentClass));
     trace(u"ZIP code", u"PLZ: %1%", PSP_LogValue(letter_.zipCode));
     trace(u"Country code", u"LKZ: %1%", PSP_LogValue(letter_.countryCode));
-    trace(u"Weight without envelope: %1%g", u"Gewicht ohne Kuvert: %1%g", StringC(materials.GetContentWeight()));
+    trace(u"Weight without envelope: %1%g", u"Gewicht ohne Kuvert: %1%g",
+          StringC(materials.GetContentWeight()));
     trace(u"Sheets: %1%", u"Blatt: %1%", StringC(materials.GetTotalNo(), 10));
     if (materials.envelope.MaterialID.is_used())
-        SysLog.Log(StringC(u"Standard-Briefumschlag: %1%"), PSP_LogValue(materials.envelope.MaterialID), StringC(),
-                   StringC(), StringC());
+        SysLog.Log(StringC(u"Standard-Briefumschlag: %1%"), PSP_LogValue(materials.envelope.MaterialID),
+                   StringC(), StringC(), StringC());
     if (letter_.envelopes.count() > 0)
-        trace(u"Possible Envelopes: %1%", u"Moegliche Briefumschlaege: %1%", PSP_LogValue(joined(letter_.envelopes)));
+        trace(u"Possible Envelopes: %1%", u"Moegliche Briefumschlaege: %1%",
+              PSP_LogValue(joined(letter_.envelopes)));
 }
 
 void ProductSearch::collectCandidates()
@@ -152,7 +154,8 @@ bool ProductSearch::fitsProduct(PSP_ProductC const& product)
         if (product.AllowedCountrys.count() > 0)
             limits += StringC(u" Country:") + joined(product.AllowedCountrys);
         limits.trim();
-        trace(u"Try product '%1%/%2%' %3%", u"Teste Produkt '%1%/%2%' %3%", product.Class, product.Name, limits);
+        trace(u"Try product '%1%/%2%' %3%", u"Teste Produkt '%1%/%2%' %3%", product.Class, product.Name,
+              limits);
     }
     if (product.Class != letter_.shipmentClass) {
         trace(u"Class does not fit", u"Sendungsart passt nicht");
@@ -160,7 +163,8 @@ bool ProductSearch::fitsProduct(PSP_ProductC const& product)
     }
     // Country and ZIP code are tested last for each envelope; a letter outside them fits no envelope,
     // so without a trace to write the envelopes need not be tried.
-    if (!tracing_ && !placeAllowed(product) && GlMaterialsFormats.formats.Find(product.PaperFormat) != nullptr)
+    if (!tracing_ && !placeAllowed(product) &&
+        GlMaterialsFormats.formats.Find(product.PaperFormat) != nullptr)
         return false;
     for (int i = 0; i < candidates_.count(); ++i) {
         MaterialC const* candidate = candidates_[i].material();
@@ -172,8 +176,10 @@ bool ProductSearch::fitsProduct(PSP_ProductC const& product)
 
 bool ProductSearch::placeAllowed(PSP_ProductC const& product) const
 {
-    return (product.AllowedCountrys.count() == 0 || holdsCountry(product.AllowedCountrys, letter_.countryCode)) &&
-           (product.AllowedZipCodes.count() == 0 || holdsZipPrefixOf(product.AllowedZipCodes, letter_.zipCode));
+    return (product.AllowedCountrys.count() == 0 ||
+            holdsCountry(product.AllowedCountrys, letter_.countryCode)) &&
+           (product.AllowedZipCodes.count() == 0 ||
+            holdsZipPrefixOf(product.AllowedZipCodes, letter_.zipCode));
 }
 
 bool ProductSearch::formatTakes(PSP_ProductC const& product, MaterialC const& candidate)
@@ -183,9 +189,10 @@ bool ProductSearch::formatTakes(PSP_ProductC const& product, MaterialC const& ca
         return true;
     PaperFormatC const* format = GlMaterialsFormats.formats.Find(product.PaperFormat);
     if (format == nullptr) {
-        SysLog.Warn2NotRepeat(StringC(u"PSP Warning: PaperFormat '%1%' of Product '%2%' from PSP '%3%' is not konwn"),
-                              StringC(u"PSP-Warning: PaperFormat '%1%' des Produktes '%2%' des PSP '%3%' ist unbekannt"),
-                              product.PaperFormat, product.Name, PSP_LogValue(letter_.providerName), StringC());
+        SysLog.Warn2NotRepeat(
+            StringC(u"PSP Warning: PaperFormat '%1%' of Product '%2%' from PSP '%3%' is not konwn"),
+            StringC(u"PSP-Warning: PaperFormat '%1%' des Produktes '%2%' des PSP '%3%' ist unbekannt"),
+            product.PaperFormat, product.Name, PSP_LogValue(letter_.providerName), StringC());
         return false;
     }
     // Sides are compared larger with larger and smaller with smaller: an envelope may lie either way.
@@ -207,7 +214,8 @@ bool ProductSearch::fitsEnvelope(PSP_ProductC const& product, MaterialC const& c
     MaterialTypsC working = letter_.materials;
     working.envelope = candidate;
     if (!working.foldingIntoEnvelopeIfPossible()) {
-        trace(u"Sheets did not let themselves fold into envelope", u"Seiten liessen sich nicht ins Kuvert falten");
+        trace(u"Sheets did not let themselves fold into envelope",
+              u"Seiten liessen sich nicht ins Kuvert falten");
         return false;
     }
     // An envelope of no sheet layers holds any number of them.
@@ -232,16 +240,17 @@ bool ProductSearch::fitsEnvelope(PSP_ProductC const& product, MaterialC const& c
     letter_.materials = working;
     weight = static_cast<float>(total);
     remainingWeight = product.WeightLimit - weight;
-    trace(u"Product '%1%/%2%' fits with envelope '%3%'", u"Produkt '%1%/%2%' passt mit Kuvert '%3%'", product.Class,
-          product.Name, PSP_LogValue(letter_.materials.envelope.MaterialID));
+    trace(u"Product '%1%/%2%' fits with envelope '%3%'", u"Produkt '%1%/%2%' passt mit Kuvert '%3%'",
+          product.Class, product.Name, PSP_LogValue(letter_.materials.envelope.MaterialID));
     return true;
 }
 
 } // namespace
 
-int PSP_ProductsC::findProduct(StringC const& shipmentClass, StringC const& zipCode, StringC const& countryCode,
-                               MaterialTypsC& materials, ListT<StringC>& envelopes, float& weight,
-                               float& remainingWeight, StringC const& providerName)
+int PSP_ProductsC::findProduct(StringC const& shipmentClass, StringC const& zipCode,
+                               StringC const& countryCode, MaterialTypsC& materials,
+                               ListT<StringC>& envelopes, float& weight, float& remainingWeight,
+                               StringC const& providerName)
 {
     weight = 0;
     remainingWeight = 0;

@@ -18,9 +18,9 @@ void appendText(std::u16string& key, StringC const& text)
 
 } // namespace
 
-std::u16string PSP_ShippingIDsC::groupKey(StringC const& provider, StringC const& mandant, StringC const& product,
-                                          bool national, StringC const& joinKey, StringC const& processName,
-                                          bool simplexKey)
+std::u16string PSP_ShippingIDsC::groupKey(StringC const& provider, StringC const& mandant,
+                                          StringC const& product, bool national, StringC const& joinKey,
+                                          StringC const& processName, bool simplexKey)
 {
     std::u16string key;
     key.push_back(national ? u'N' : u'I');
@@ -36,8 +36,8 @@ int PSP_ShippingIDsC::findShippingID(StringC const& provider, StringC const& man
 {
     // The extra-simplex letters form groups of their own only where the print files separate them.
     bool const simplexKey = GlCommonSettings.separateCentralSimplex != 0 && extraSimplex;
-    auto [entry, created] =
-        index_.try_emplace(groupKey(provider, mandant, product, national, joinKey, processName, simplexKey), count());
+    auto [entry, created] = index_.try_emplace(
+        groupKey(provider, mandant, product, national, joinKey, processName, simplexKey), count());
     if (created) {
         PSP_ShippingIDC& id = AddNew();
         id.ProviderName = provider;
@@ -55,7 +55,8 @@ int PSP_ShippingIDsC::getShippingID(StringC const& provider, StringC const& mand
                                     bool national, StringC const& joinKey, StringC const& processName,
                                     bool extraSimplex, int& itemNo)
 {
-    int const index = findShippingID(provider, mandant, product, national, joinKey, processName, extraSimplex);
+    int const index =
+        findShippingID(provider, mandant, product, national, joinKey, processName, extraSimplex);
     itemNo = (*this)[index].getNextItemNo();
     return index;
 }

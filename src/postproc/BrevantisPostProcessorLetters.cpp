@@ -63,7 +63,6 @@ MandantC const* consolidatingMandant(DocBrevantisInfo const& record)
     return consolidated || mandant.BriefPostSammler.is_used() ? &mandant : nullptr;
 }
 
-
 // The letter's provider and the alternatives it names, each asked at most once. Fills `result` and
 // returns false when a provider took the letter or the chain ended without one (a provider asked
 // twice ends it with an error text); true when the chain hands the letter to the franking service.
@@ -81,7 +80,7 @@ bool providerChainEndsAtFrankingService(StringC const& documentName, ::EnvelopeI
     letter.MaterialSetIndex = envelope.MaterialPos;
     letter.PossibleEnvelope = envelope.PossibleEnvelope;
     ListT<StringC> asked;
-    for (StringC provider = postage.PSP; provider.is_used(); ) {
+    for (StringC provider = postage.PSP; provider.is_used();) {
         if (provider == DPAGSs)
             return true;
         if (providerAsked(asked, provider)) {

@@ -265,7 +265,8 @@ void DocBrevantisInfo::PreCalulatePostalServiceProvider(BVDocument* document)
         while (candidate.is_used() && candidate != DPAGSs) {
             // A fallback chain that comes back to a provider already asked ends the search.
             if (providerAsked(reached, candidate)) {
-                document->Globals.Add(BVField(StringC(u"PSP_ERRORTEXT"), providerCircleText(reached, candidate)));
+                document->Globals.Add(
+                    BVField(StringC(u"PSP_ERRORTEXT"), providerCircleText(reached, candidate)));
                 return;
             }
             reached.Add(candidate);

@@ -105,7 +105,8 @@ TEST(PostalServiceProvidersRun, FittingLettersLeaveInZipOrderNumberedTheOtherKee
                                "20095 PSP Error: Unable to find a valide product for the letter",
                            }))
         << job.read("run.log");
-    EXPECT_EQ(occurrences(job.read("run.log"), "PSP Error: Unable to find a valide product for the letter"), 1)
+    EXPECT_EQ(occurrences(job.read("run.log"), "PSP Error: Unable to find a valide product for the letter"),
+              1)
         << job.read("run.log");
     EXPECT_EQ(job.read("run.log").find("product search for letter"), std::string::npos) << "no trace";
 }
@@ -141,8 +142,9 @@ TEST(PostalServiceProvidersRun, AMissingOrBrokenFileEndsTheRun)
     ProviderLettersJob syntax(broken);
     std::tie(code, message) = syntax.runJob();
     EXPECT_EQ(code, -380);
-    EXPECT_EQ(message, "unexpected key word 'PRODUCTS' in PostalServiceProvider object 'CITYPOST' at line 4 (" +
-                           syntax.path("psp.ini") + ")");
+    EXPECT_EQ(message,
+              "unexpected key word 'PRODUCTS' in PostalServiceProvider object 'CITYPOST' at line 4 (" +
+                  syntax.path("psp.ini") + ")");
 }
 
 } // namespace

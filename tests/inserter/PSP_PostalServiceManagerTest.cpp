@@ -134,8 +134,8 @@ TEST_F(PSPManagerTest, PreCalculationFindsTheProductAndTheGroupWithoutNumberingT
 TEST_F(PSPManagerTest, ShippingIdsGroupByEveryKey)
 {
     int item = 0;
-    auto id = [&](char const* provider, char const* mandant, char const* product, bool national, char const* join,
-                  char const* process, bool simplex) {
+    auto id = [&](char const* provider, char const* mandant, char const* product, bool national,
+                  char const* join, char const* process, bool simplex) {
         return GlShippingIDs.getShippingID(text(provider), text(mandant), text(product), national, text(join),
                                            text(process), simplex, item);
     };
@@ -154,9 +154,12 @@ TEST_F(PSPManagerTest, ShippingIdsGroupByEveryKey)
         char const* process;
     };
     Case const others[] = {
-        {"provider", "Q", "M", "S", true, "J", "N"},    {"mandant", "P", "m", "S", true, "J", "N"},
-        {"product", "P", "M", "T", true, "J", "N"},     {"national", "P", "M", "S", false, "J", "N"},
-        {"join key", "P", "M", "S", true, "", "N"},     {"process name", "P", "M", "S", true, "J", "N2"},
+        {"provider", "Q", "M", "S", true, "J", "N"},
+        {"mandant", "P", "m", "S", true, "J", "N"},
+        {"product", "P", "M", "T", true, "J", "N"},
+        {"national", "P", "M", "S", false, "J", "N"},
+        {"join key", "P", "M", "S", true, "", "N"},
+        {"process name", "P", "M", "S", true, "J", "N2"},
         {"keys that only meet when joined", "PM", "", "S", true, "J", "N"},
     };
     for (Case const& c : others) {
@@ -217,11 +220,14 @@ TEST_F(PSPManagerTest, FailuresWithoutCancelOnErrorGiveTheErrorTextAndAnErrorInT
     EXPECT_EQ(utf8(internal.ErrorText), "internal PSP Error: preselected PSP product not found");
 
     std::string const log = catcher_.log();
-    EXPECT_EQ(occurrences(log, "document 'DOC-1': PSP Error: Unable to find a valide product for the letter"), 1)
+    EXPECT_EQ(occurrences(log, "document 'DOC-1': PSP Error: Unable to find a valide product for the letter"),
+              1)
         << log;
-    EXPECT_EQ(occurrences(log, "document 'DOC-1': PSP Error: Postal Service Provider 'SOUTH' not found"), 1) << log;
+    EXPECT_EQ(occurrences(log, "document 'DOC-1': PSP Error: Postal Service Provider 'SOUTH' not found"), 1)
+        << log;
     EXPECT_EQ(occurrences(log, "PostalServiceProvider 'SOUTH' could not be found"), 1) << log;
-    EXPECT_EQ(occurrences(log, "document 'DOC-9': internal PSP Error: preselected PSP product not found"), 1) << log;
+    EXPECT_EQ(occurrences(log, "document 'DOC-9': internal PSP Error: preselected PSP product not found"), 1)
+        << log;
     EXPECT_TRUE(SysLog.isPriorityError());
 }
 
@@ -240,10 +246,12 @@ TEST_F(PSPManagerTest, FailuresWithCancelOnErrorEndTheRun)
         char const* message;
     };
     Case const cases[] = {
-        {"unknown provider", "SOUTH", "10115", false, -860, "PSP Error: Postal Service Provider 'SOUTH' not found"},
+        {"unknown provider", "SOUTH", "10115", false, -860,
+         "PSP Error: Postal Service Provider 'SOUTH' not found"},
         {"no product, no alternative", "NORTH", "10115", false, -861,
          "PSP Error: Unable to find a valide product for the letter"},
-        {"no product at output", "CITY", "20095", true, -860, "internal PSP Error: preselected PSP product not found"},
+        {"no product at output", "CITY", "20095", true, -860,
+         "internal PSP Error: preselected PSP product not found"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.why);

@@ -72,8 +72,8 @@ class PSPProductSearchTest : public testing::Test
     {
         float weight = -1;
         float remaining = -1;
-        int const found = products_.findProduct(text(shipmentClass), text(zip), text(country), materials, envelopes_,
-                                                weight, remaining, text("CITY"));
+        int const found = products_.findProduct(text(shipmentClass), text(zip), text(country), materials,
+                                                envelopes_, weight, remaining, text("CITY"));
         weight_ = weight;
         remaining_ = remaining;
         return found < 0 ? "-" : utf8(products_[found].Name);
@@ -193,7 +193,8 @@ TEST_F(PSPProductSearchTest, EnvelopeFormatsAndCapacity)
         EXPECT_EQ(find(materials), c.fits ? "ONLY" : "-");
     }
     std::string const log = catcher_.log();
-    std::string const warning = "PSP Warning: PaperFormat 'NOSUCHFORMAT' of Product 'ONLY' from PSP 'CITY' is not konwn";
+    std::string const warning =
+        "PSP Warning: PaperFormat 'NOSUCHFORMAT' of Product 'ONLY' from PSP 'CITY' is not konwn";
     ASSERT_NE(log.find(warning), std::string::npos) << log;
     EXPECT_EQ(log.find(warning), log.rfind(warning)) << "once";
 }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "document/RunGlobals.h"
-#include "postproc/BrevantisDocumentManager.h"
-#include "postproc/BrevantisPostProcessor.h"
 #include "inserter/PSP_Configuration.h"
 #include "inserter/PSP_PostalServiceManagerC.h"
 #include "inserter/PSP_ShippingIDsC.h"
+#include "postproc/BrevantisDocumentManager.h"
+#include "postproc/BrevantisPostProcessor.h"
 
 namespace {
 
