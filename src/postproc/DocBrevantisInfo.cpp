@@ -11,6 +11,8 @@
 #include <string>
 
 #include "core/DecimalFloat.h"
+#include "core/EventLogC.h"
+#include "inserter/PSP_Configuration.h"
 #include "outdoc/BVDocument.h"
 #include "outdoc/DPDVInfo.h"
 #include "outdoc/StringMemoryManager.h"
@@ -265,8 +267,12 @@ void DocBrevantisInfo::PreCalulatePostalServiceProvider(BVDocument* document)
         while (candidate.is_used() && candidate != DPAGSs) {
             // A fallback chain that comes back to a provider already asked ends the search.
             if (providerAsked(reached, candidate)) {
-                document->Globals.Add(
-                    BVField(StringC(u"PSP_ERRORTEXT"), providerCircleText(reached, candidate)));
+                StringC const error = providerCircleText(reached, candidate);
+                document->Globals.Add(BVField(StringC(u"PSP_ERRORTEXT"), error));
+                // The letter goes out without provider: the log and the response file say so.
+                SysLog.Error2NotRepeat(StringC(u"document '%1%': %2%"), StringC(u"Dokument '%1%': %2%"),
+                                       PSP_LogValue(document->DocRef), PSP_LogValue(error), StringC(),
+                                       StringC());
                 return;
             }
             reached.Add(candidate);

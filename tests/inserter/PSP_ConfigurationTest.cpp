@@ -191,6 +191,17 @@ TEST_F(PSPConfigurationTest, TheEndOfTheFileClosesEveryObjectAndAFileWithoutProv
     EXPECT_TRUE(GlPSPReporting.TraceProductSearch);
 }
 
+TEST_F(PSPConfigurationTest, CharacterEntitiesAreResolvedOnlyWithResolveEntitys)
+{
+    for (int resolve : {1, 0}) {
+        SCOPED_TRACE(resolve);
+        resetAll();
+        GlCommonSettings.resolveEntities = resolve;
+        read("POSTALSERVICEPROVIDER CITY {\nPRODUCTS {\nP {\nCLASS BRI&#69;F\n}\n}\n}\n");
+        EXPECT_EQ(utf8(provider(u"CITY").Products[0].Class), resolve != 0 ? "BRIEF" : "BRI&#69;F");
+    }
+}
+
 TEST_F(PSPConfigurationTest, TheDebugOptionTracesWhateverReportingSays)
 {
     setPSPDebugSwitch(debugOn);
