@@ -26,6 +26,8 @@
 #include "einvoice/CalcEInvoiceFunctions.h"
 #include "einvoice/core/ElectronicInvoiceMaker.h"
 #include "inserter/MaterialsReader.h"
+#include "inserter/PSP_Configuration.h"
+#include "inserter/PSP_PostalServiceManagerC.h"
 #include "outdoc/BVDocument.h"
 #include "outdoc/BVFile.h"
 #include "outfiles/FileDescriptorListType.h"
@@ -51,6 +53,9 @@
 KVBarcodeInitC KVBarcodeInit;
 
 namespace {
+
+// The postal service providers of psp.ini; the file's name is the run's (-IPS, joined to the ini path).
+PSP_ProviderManagerC postalServiceProviders(RunSettings.PSPINIs);
 
 // The "-ARP" folders as the font registry looks files up in them: the name is appended as it is.
 ListT<StringC> fontSearchPaths;
@@ -133,6 +138,11 @@ void registerRunServices()
     RunServices.loadFontIniFile = loadFontIniFile;
     // The postage configuration file is read like every control file: search paths and "-ADV".
     RunServices.postageIniReader = &DPDVIniFile;
+    // The provider file likewise; its letters are calculated by the providers of that file, and the
+    // debug option traces their product search.
+    RunServices.postalServiceIniReader = &PostalServiceIniFile;
+    GlPostalServiceManager = &postalServiceProviders;
+    setPSPDebugSwitch([] { return RunSettings.DebugPDF != 0; });
     // Deutsche Post letters are priced before output by the postage simulation.
     registerFrankingService();
     // The production split keeps the inserter tray sets in the insertion-set file.

@@ -46,7 +46,10 @@ class BrevantisPostProcessor
     void CalculateAllOfNON();
     // The passes of the postage families (postal service providers 11, Dialogpost 4, Infopost 3,
     // Infobrief 2, Brief 1, Brief abroad 5, other products 6).
-    void CalculateAllOfPostalServiceProvider() { familyNotSupported(11, u"postal service providers"); }
+    // Provider letters (11): grouped by unique process name and written group by group, in parking
+    // order or, for a product that asks for it, in ZIP-code order; see
+    // BrevantisPostProcessorProviders.cpp.
+    void CalculateAllOfPostalServiceProvider();
     // DialogPost (4), InfoPost (3) and InfoBrief (2): lists per process name, priced as bulk
     // mail; lists kept in their family are presorted into containers and pallets, the others are
     // written as InfoBrief, handed over to the letters or downgraded. See
@@ -108,6 +111,8 @@ class BrevantisPostProcessor
     void treatPricedBulkList(dp_SendungsVersandListe& list, bool infoPost);
     void writeAsInfoBrief(dp_SendungsVersandListe& list);
     void handOverToBrief(dp_SendungsVersandListe& list);
+    // Orders the records by their 5-digit ZIP code; equal codes keep their order.
+    void sortByZipCode(std::vector<unsigned>& records);
     // Reads the record's document back, writes it and marks the record written.
     void writeParked(unsigned index, bool withQualifierAndFold);
     // Reads the record's document back with the record's materials.

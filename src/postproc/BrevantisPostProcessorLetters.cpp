@@ -1,8 +1,10 @@
 // The postage passes of domestic letters and of other products at the end of a job: the parked
 // letters are grouped per process name into shipment lists, each list is priced as a whole, and
 // the letters of a priced list are written (and franked) in postcode order. A list below the letter
-// quantity is downgraded. Also the letter postage asked for before output.
+// quantity is downgraded. Also the letter postage asked for before output, of the franking service
+// or of a postal service provider.
 #include <memory>
+#include <stdexcept>
 
 #include "core/EventLogC.h"
 #include "inserter/MaterialTypsListC.h"
@@ -13,6 +15,7 @@
 #include "postproc/BrevantisDocumentManager.h"
 #include "postproc/BrevantisPostProcessor.h"
 #include "postproc/PostageInterfaces.h"
+#include "postproc/ProviderChain.h"
 
 namespace {
 
@@ -58,6 +61,52 @@ MandantC const* consolidatingMandant(DocBrevantisInfo const& record)
     bool const consolidated =
         mandant.BZAKonsolidiererIDs.count() > 0 || mandant.BZEKonsolidiererIDs.count() > 0;
     return consolidated || mandant.BriefPostSammler.is_used() ? &mandant : nullptr;
+}
+
+// The letter's provider and the alternatives it names, each asked at most once. Fills `result` and
+// returns false when a provider took the letter or the chain ended without one (a provider asked
+// twice ends it with an error text); true when the chain hands the letter to the franking service.
+bool providerChainEndsAtFrankingService(StringC const& documentName, ::EnvelopeInfo const& envelope,
+                                        ::DPDVInfo const& postage, DPDVInfoReturnC& result)
+{
+    if (GlPostalServiceManager == nullptr)
+        throw std::logic_error("no postal service manager is installed in GlPostalServiceManager");
+    PSP_LetterInfoC letter;
+    letter.DocumentName = documentName;
+    letter.Mandant = postage.Mandant;
+    letter.Sendungsart = postage.Sendungsart;
+    letter.PLZ = postage.PLZ;
+    letter.LKZ = postage.LKZ;
+    letter.MaterialSetIndex = envelope.MaterialPos;
+    letter.PossibleEnvelope = envelope.PossibleEnvelope;
+    ListT<StringC> asked;
+    for (StringC provider = postage.PSP; provider.is_used();) {
+        if (provider == DPAGSs)
+            return true;
+        if (providerAsked(asked, provider)) {
+            result.texts[2] = providerCircleText(asked, provider);
+            return false;
+        }
+        asked.Add(provider);
+        letter.ProviderName = provider;
+        // The caller's letter keeps its make-up: only the postage is asked for.
+        MaterialTypsC materials = envelope.materials;
+        PSP_LetterPaymentInfoC payment;
+        GlPostalServiceManager->preCalculateLetter(letter, payment, materials);
+        result.texts[2] = payment.ErrorText;
+        if (payment.AcceptingProvider.is_used()) {
+            result.text = payment.AcceptingProvider;
+            result.numbers[0] = payment.National ? 1 : 0;
+            result.texts[0] = payment.Product;
+            result.texts[1] = letter.Sendungsart;
+            result.weight = payment.Weight;
+            result.remainingWeight = payment.RemainingWeight;
+            result.amount = static_cast<double>(providerPostageAmount(payment.Postage).toLongDouble());
+            return false;
+        }
+        provider = payment.FallbackProvider;
+    }
+    return false;
 }
 
 } // namespace
@@ -173,13 +222,10 @@ double BrevantisPostProcessor::EvaluateLetterPostage(StringC documentName, ::Env
 {
     result.init();
     envelope.MaterialPos = MTMM.findOrCreate(envelope.materials);
-    if (postage.PSP.is_used() && postage.PSP != DPAGSs)
-        SysLog.Exit2(kNotSupportedExitCode,
-                     StringC(u"letter postage of the postal service provider '%1%' is not supported yet"),
-                     StringC(u"Das Briefporto des Postdienstleisters '%1%' wird noch nicht unterstuetzt"),
-                     postage.PSP, StringC(), StringC(), StringC());
     if (postage.PSP.is_null())
         return 0;
+    if (postage.PSP != DPAGSs && !providerChainEndsAtFrankingService(documentName, envelope, postage, result))
+        return result.amount;
     if (dpf == nullptr)
         throw std::runtime_error("the franking service is not installed in dpf");
     dp_SendungsInfo shipment(postage.Mandant, postage.Sendungsart, postage.PLZ, postage.LKZ,

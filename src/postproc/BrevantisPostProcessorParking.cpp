@@ -64,11 +64,6 @@ void BrevantisPostProcessor::SupplyDocument(BVDocument* doc)
         ProcessDocument(*owned, StringC(), -1, StringC());
         return;
     }
-    // Letters of Deutsche Post are franked as they are written; other providers are not built yet.
-    if (postage.Enabled && postage.PSP != DPAGSs)
-        notSupported(StringC(u"postage calculation of parked documents (provider '%1%') is not supported yet"),
-                     StringC(u"Die Portoberechnung geparkter Dokumente (Anbieter '%1%') wird noch nicht unterstuetzt"),
-                     postage.PSP);
     if (owned->SortKey.is_used())
         SortIsNecessary = true;
     if (owned->JoinKey.is_used())

@@ -4,11 +4,15 @@
 #include "DocumentOutputTesting.h"
 #include "RecordingFranking.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/CommonSettings.h"
 #include "document/RunGlobals.h"
+#include "inserter/PSP_Configuration.h"
+#include "inserter/PSP_PostalServiceManagerC.h"
+#include "inserter/PSP_ShippingIDsC.h"
 #include "outdoc/BVDocument.h"
 #include "postage/Mandanten.h"
 #include "postage/PostageState.h"
@@ -150,6 +154,61 @@ TEST_F(LetterPass, TheLetterPostageOfADeutschePostLetterIsItsSimulatedPrice)
     // No provider: no postage.
     postage.PSP = StringC();
     EXPECT_DOUBLE_EQ(BVProcessor.EvaluateLetterPostage(StringC(u"D1"), envelope, postage, result), 0.0);
+}
+
+// A provider letter: the provider and its alternatives, each asked once; the postage is the
+// provider's text read exactly, a comma as the point; "DPAG" hands the letter to the simulation.
+TEST_F(LetterPass, TheLetterPostageOfAProviderLetterFollowsItsAlternatives)
+{
+    GlPostalServiceProviders.reset();
+    GlPSPReporting.reset();
+    GlPSPReporting.CancelOnError = false;
+    const auto provider = [](const char16_t* name, const char16_t* alternative, const char16_t* zipPrefix) {
+        auto added = std::make_unique<PSP_PostalServiceProviderC>();
+        added->Name = name;
+        added->AlternativePSP = alternative;
+        PSP_ProductC& product = added->Products.AddNew();
+        product.Name = u"LETTER";
+        product.Class = u"BRIEF";
+        product.PaperFormat = u"DINLANGPLUS";
+        product.Postage = u"0,67";
+        product.AllowedZipCodes.Add(StringC(zipPrefix));
+        GlPostalServiceProviders.AddAsPointer(std::move(added));
+    };
+    provider(u"CITY", u"NORTH", u"9");
+    provider(u"NORTH", u"", u"0");
+    provider(u"LOOP1", u"LOOP2", u"9");
+    provider(u"LOOP2", u"LOOP1", u"9");
+    provider(u"HANDS", u"DPAG", u"9");
+    StringC iniName(u"never-read.ini");
+    PSP_ProviderManagerC manager(iniName);
+    GlPostalServiceManager = &manager;
+
+    ::EnvelopeInfo envelope;
+    ::DPDVInfo postage;
+    postage.Mandant = StringC(u"M1");
+    postage.Sendungsart = StringC(u"BRIEF");
+    postage.PLZ = StringC(u"01067");
+    DPDVInfoReturnC result;
+    postage.PSP = StringC(u"CITY");
+    EXPECT_DOUBLE_EQ(BVProcessor.EvaluateLetterPostage(StringC(u"D1"), envelope, postage, result), 0.67);
+    EXPECT_EQ(result.text, StringC(u"NORTH"));
+    EXPECT_EQ(result.texts[0], StringC(u"LETTER"));
+    EXPECT_NEAR(result.weight, 4.6, 0.001) << "the long envelope alone";
+    EXPECT_TRUE(envelope.materials.envelope.MaterialID.is_null()) << "the caller's letter is left as it was";
+
+    postage.PSP = StringC(u"LOOP1");
+    EXPECT_DOUBLE_EQ(BVProcessor.EvaluateLetterPostage(StringC(u"D1"), envelope, postage, result), 0.0);
+    EXPECT_EQ(result.texts[2], StringC(u"fallback providers lead in a circle: LOOP1 -> LOOP2 -> LOOP1"));
+
+    postage.PSP = StringC(u"HANDS");
+    EXPECT_DOUBLE_EQ(BVProcessor.EvaluateLetterPostage(StringC(u"D1"), envelope, postage, result), 0.85);
+    EXPECT_EQ(result.text, StringC(u"DPAG"));
+
+    GlPostalServiceManager = nullptr;
+    GlPostalServiceProviders.reset();
+    GlPSPReporting.reset();
+    GlShippingIDs.reset();
 }
 
 } // namespace
