@@ -66,7 +66,9 @@ KonsolSendungsmengeC& KonsolProduktionC::findOrCreate(const MandantC& mandant,
         if (quantity.Mandant == nullptr || quantity.Mandant->MandantID != mandant.MandantID ||
             !GleicheReferenzen(quantity.Referenzen, candidates))
             continue;
-        if (limited && quantity.getAnzahlSendungen() > kMaxSendungenJeMenge)
+        // Letters count one shipment each: their number is the entries' count, which a run of
+        // many letters must not add up letter by letter.
+        if (limited && static_cast<unsigned>(quantity.Sendungen.count()) > kMaxSendungenJeMenge)
             continue;
         return quantity;
     }

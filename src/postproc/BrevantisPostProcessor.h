@@ -50,13 +50,15 @@ class BrevantisPostProcessor
     void CalculateAllOfDialogPost() { familyNotSupported(4, u"DIALOGPOST"); }
     void CalculateAllOfInfoPost() { familyNotSupported(3, u"INFOPOST"); }
     void CalculateAllOfInfoBrief() { familyNotSupported(2, u"INFOBRIEF"); }
-    void CalculateAllOfAuslandBrief() { familyNotSupported(5, u"BRIEF abroad"); }
     // Letters (1) and other products (6): lists per process name, priced as letters and written in
     // postcode order; a letter list below the letter quantity is downgraded (the run ends with
     // -8065 or, with ABBRUCHBEIRUECKSTUFUNG off, its letters go to the final pass), a list of other
     // products always goes to the final pass. See BrevantisPostProcessorLetters.cpp.
     void CalculateAllOfBrief();
     void CalculateAllOfOther();
+    // Foreign letters (5): the foreign-letter collection writes them; the letters it leaves go to the
+    // final pass.
+    void CalculateAllOfAuslandBrief();
     // The postage of a letter before output (0 when none can be computed), also kept in `result`.
     double EvaluateLetterPostage(StringC documentName, ::EnvelopeInfo& envelope, ::DPDVInfo& postage,
                                  DPDVInfoReturnC& result);
@@ -94,6 +96,9 @@ class BrevantisPostProcessor
     // The unwritten records of the family in shipment lists per unique process name, in parking
     // order; the references carry the postcode and, as asked, the extra-simplex flag and sheets.
     dp_SendungsVersandAuftraege listsPerProcessName(unsigned family, bool extraSimplex, bool sheets);
+    // The unwritten records of the family in one list, in parking order, for the consolidation and
+    // the collections: postcode, extra-simplex flag, sheets and mandant in each reference.
+    dp_SendungsVersandListe lettersOfFamily(unsigned family);
     // Writes the list's documents in reference order, a non-empty `shipmentType` as their type.
     void writeListed(dp_SendungsVersandListe& list, const StringC& shipmentType);
     // A list that missed its family's quantity: the run ends (ABBRUCHBEIRUECKSTUFUNG) or its

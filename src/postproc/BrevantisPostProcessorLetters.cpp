@@ -7,10 +7,10 @@
 #include "core/EventLogC.h"
 #include "inserter/MaterialTypsListC.h"
 #include "outdoc/BVDocument.h"
-#include "postage/Mandanten.h"
 #include "postage/PostageState.h"
 #include "postage/SendungsVersandListe.h"
 #include "postproc/BrevantisDocumentManager.h"
+#include "postproc/BrevantisParkedLetters.h"
 #include "postproc/BrevantisPostProcessor.h"
 #include "postproc/PostageInterfaces.h"
 
@@ -20,6 +20,7 @@ constexpr int kNotSupportedExitCode = -110;
 constexpr int kDowngradeExitCode = -8065;
 
 constexpr unsigned kFamilyBrief = 1;
+constexpr unsigned kFamilyForeign = 5;
 constexpr unsigned kFamilyOther = 6;
 
 // What a pass puts into the references of its lists.
@@ -46,18 +47,6 @@ void sortReferences(dp_SendungsVersandListe& list)
 {
     if (list.count() > 1)
         list.quickAsc(0, list.count() - 1, true);
-}
-
-// A mandant whose letters the consolidation or the letter collection would take.
-MandantC const* consolidatingMandant(DocBrevantisInfo const& record)
-{
-    int const at = record.getMandantPos();
-    if (at < 0 || at >= GlMandanten.Size())
-        return nullptr;
-    MandantC const& mandant = GlMandanten[at];
-    bool const consolidated =
-        mandant.BZAKonsolidiererIDs.count() > 0 || mandant.BZEKonsolidiererIDs.count() > 0;
-    return consolidated || mandant.BriefPostSammler.is_used() ? &mandant : nullptr;
 }
 
 } // namespace
@@ -118,23 +107,35 @@ void BrevantisPostProcessor::downgrade(dp_SendungsVersandListe& list, const char
         ParkedRecords.GetDocBrevantisInfo(static_cast<unsigned>(list[i].Position)).ProductFamily = 0;
 }
 
-void BrevantisPostProcessor::CalculateAllOfBrief()
+dp_SendungsVersandListe BrevantisPostProcessor::lettersOfFamily(unsigned family)
 {
-    // The consolidation and the collection of letters come first and take the letters of the
-    // mandants that name a consolidator or a collector; neither is part of the program yet.
+    dp_SendungsVersandListe list;
     unsigned const count = ParkedRecords.GetDocBrevantisInfoCount();
     for (unsigned i = 0; i < count; ++i) {
-        DocBrevantisInfo const& record = ParkedRecords.GetDocBrevantisInfo(i);
-        if (record.ProductFamily != kFamilyBrief || written_[i])
+        DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(i);
+        if (record.ProductFamily != family || written_[i])
             continue;
-        if (MandantC const* mandant = consolidatingMandant(record))
-            SysLog.Exit2(
-                kNotSupportedExitCode,
-                StringC(u"letter consolidation and collection (mandant '%1%') are not supported yet"),
-                StringC(u"Briefkonsolidierung und Briefsammlung (Mandant '%1%') werden noch nicht "
-                        u"unterstuetzt"),
-                mandant->MandantID, StringC(), StringC(), StringC());
+        dp_SendungsVerweis& reference = list.AddNew();
+        reference.Position = static_cast<int>(i);
+        reference.Sortiertext = record.getPLZ(5);
+        reference.IsExtraSimplex = record.IsExtraSimplex;
+        reference.Blaetter = record.getNoSheets();
+        reference.MandantIndex = record.getMandantPos();
     }
+    return list;
+}
+
+void BrevantisPostProcessor::CalculateAllOfBrief()
+{
+    // The consolidation takes the letters its consolidators earn a discount for, the collection
+    // those of the letter collectors; both write what they take and mark it 10.
+    BrevantisParkedLetters letters(*this);
+    dp_SendungsVersandListe all = lettersOfFamily(kFamilyBrief);
+    if (all.count() > 0)
+        dpf->BriefPostKonsolidierung(all, letters);
+    dp_SendungsVersandListe left = lettersOfFamily(kFamilyBrief);
+    if (left.count() > 0)
+        dpf->Sammlung(left, letters);
 
     dp_SendungsVersandAuftraege lists = listsPerProcessName(kFamilyBrief, false, true);
     for (int i = 0; i < lists.count(); ++i) {
@@ -147,6 +148,21 @@ void BrevantisPostProcessor::CalculateAllOfBrief()
         } else if (list.Preisstatus == 3) {
             downgrade(list, u"Brief");
         }
+    }
+}
+
+void BrevantisPostProcessor::CalculateAllOfAuslandBrief()
+{
+    BrevantisParkedLetters letters(*this);
+    dp_SendungsVersandListe all = lettersOfFamily(kFamilyForeign);
+    if (all.count() > 0)
+        dpf->AuslandsSammlung(all, letters);
+    // What no collection took (letters without mandant) goes out unfranked with the final pass.
+    unsigned const count = ParkedRecords.GetDocBrevantisInfoCount();
+    for (unsigned i = 0; i < count; ++i) {
+        DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(i);
+        if (record.ProductFamily == kFamilyForeign && !written_[i])
+            record.ProductFamily = 0;
     }
 }
 
