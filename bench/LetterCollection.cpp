@@ -97,8 +97,9 @@ class Letters final : public ParkedLettersI
         types.integrateList(papers_[position % kTrays]);
     }
     StringC documentName(int) override { return StringC(); }
-    int LoadAndProcessDocument1(int, StringC const&, StringC const&, StringC const&, StringC const&, StringC const&,
-                                int, int, int, int, int, StringC const&, StringC const&, float, float) override
+    int LoadAndProcessDocument1(int, StringC const&, StringC const&, StringC const&, StringC const&,
+                                StringC const&, int, int, int, int, int, StringC const&, StringC const&,
+                                float, float) override
     {
         return ++writes;
     }
@@ -193,7 +194,8 @@ double batches(int count, std::size_t& peak)
     BriefPostKonsolidierung(all, letters);
     dp_SendungsVersandListe left = letters.letterList();
     Sammlung(left, letters);
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     peak = heapPeak - before;
     if (letters.writes == 0)
         SysLog.Exit(-1, StringC(u"no letter written"), StringC(), StringC(), StringC(), StringC());

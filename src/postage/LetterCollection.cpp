@@ -26,7 +26,8 @@ const BriefPostSammlerC& existingCollector(const StringC& id)
     int const at = GlBriefPostSammlers.FindSammler(id);
     if (at < 0)
         postage::endRun(postage::kConsolidatorMissingExitCode,
-                        StringC(u"DPDV-Fehler: Der BriefPostSammler '%1%' konnte nicht gefunden werden."), id);
+                        StringC(u"DPDV-Fehler: Der BriefPostSammler '%1%' konnte nicht gefunden werden."),
+                        id);
     return GlBriefPostSammlers[at];
 }
 
@@ -42,10 +43,11 @@ const DPDVEinliefererC& inducerOf(const MandantC& mandant, bool foreign)
     StringC const& id = foreign ? mandant.EinliefererAuslandBriefPost : mandant.EinliefererBriefPost;
     if (id.is_null())
         postage::endRun(postage::kConsolidatorMissingExitCode,
-                        StringC(foreign ? u"DPDV-Fehler: Der Einliefer fuer die AuslandBriefPost des Mandanten "
-                                          u"'%1%' ist nicht definiert."
-                                        : u"DPDV-Fehler: Der Einliefer fuer die BriefPost des Mandanten '%1%' "
-                                          u"ist nicht definiert."),
+                        StringC(foreign
+                                    ? u"DPDV-Fehler: Der Einliefer fuer die AuslandBriefPost des Mandanten "
+                                      u"'%1%' ist nicht definiert."
+                                    : u"DPDV-Fehler: Der Einliefer fuer die BriefPost des Mandanten '%1%' "
+                                      u"ist nicht definiert."),
                         mandant.MandantID);
     int const at = GlEinliefererList.find(id);
     if (at < 0)
@@ -105,7 +107,8 @@ bool sameMandant(const MandantC* a, const MandantC& b)
 
 StringC collectionName(const BriefPostSammlerC& collector)
 {
-    return collector.RunName.is_used() ? collector.RunName : StringC(u"BriefPostSammler ") + collector.SammlerID;
+    return collector.RunName.is_used() ? collector.RunName
+                                       : StringC(u"BriefPostSammler ") + collector.SammlerID;
 }
 
 // The process name of a numbered collection.
@@ -166,9 +169,10 @@ void leaveUnfranked(dp_SendungsVersandListe& list, ParkedLettersI& letters)
 {
     for (int i = 0; i < list.count(); ++i)
         letters.setPostageKind(list[i].Position, ParkedLettersI::kUnfranked);
-    SysLog.Warn(StringC(u"DPDV-Freimachung: %1% Dokumente der Sammlung '%2%' erreichen die Mindestmenge nicht "
-                        u"und werden ohne DV-Freimachung ausgegeben"),
-                StringC(list.count(), 10), list.UniqueProcessName, StringC(), StringC());
+    SysLog.Warn(
+        StringC(u"DPDV-Freimachung: %1% Dokumente der Sammlung '%2%' erreichen die Mindestmenge nicht "
+                u"und werden ohne DV-Freimachung ausgegeben"),
+        StringC(list.count(), 10), list.UniqueProcessName, StringC(), StringC());
 }
 
 class Collection
@@ -245,9 +249,10 @@ class Collection
                 list.quickAsc(0, list.count() - 1, true);
             for (int r = 0; r < list.count(); ++r)
                 letters_.LoadAndProcessDocument1(
-                    list[r].Position, StringC(u"BRIEF"), list.UniqueProcessName, StringC(), StringC(), StringC(), 0,
-                    0, collected ? quantity.SammelNr : -1, foreign_ && collected ? k + 1 : 0, quantity.SammelNr,
-                    collected ? quantity.Sammler->SammlerID : StringC(), collected ? quantity.Name : StringC(), 0, 0);
+                    list[r].Position, StringC(u"BRIEF"), list.UniqueProcessName, StringC(), StringC(),
+                    StringC(), 0, 0, collected ? quantity.SammelNr : -1, foreign_ && collected ? k + 1 : 0,
+                    quantity.SammelNr, collected ? quantity.Sammler->SammlerID : StringC(),
+                    collected ? quantity.Name : StringC(), 0, 0);
         }
     }
 
@@ -285,7 +290,8 @@ SammlerSendungsmengeC& SammlerProduktionC::FindOrCreate(MandantC& mandant, int i
     for (int i = Sendungsmengen.count() - 1; i >= 0; --i) {
         SammlerSendungsmengeC& quantity = Sendungsmengen[i];
         if (!sameMandant(quantity.Mandant, mandant) || quantity.Sammler != collector ||
-            quantity.Einlieferer != inducer || quantity.Formatklasse != format || quantity.ProduktCode != productCode)
+            quantity.Einlieferer != inducer || quantity.Formatklasse != format ||
+            quantity.ProduktCode != productCode)
             continue;
         if (collector != nullptr && !papersFit(*collector, quantity.Papiertypen, papers))
             continue;
@@ -331,15 +337,16 @@ void SammlerProduktionC::Optimieren()
 }
 
 SammlerSendungsmengeC& SammlerProduktionenC::FindOrCreate(int separation, MandantC& mandant, int index,
-                                                          ParkedLettersI& letters, int position, bool notByProduct)
+                                                          ParkedLettersI& letters, int position,
+                                                          bool notByProduct)
 {
     const Produkt* product = postage::productOfLetter(letters, position);
     int const productCode = notByProduct || product == nullptr ? -1 : product->ProduktCode;
     ProduktionsSeparationC const& key = GlProduktionsSeparations[separation];
     for (int i = count() - 1; i >= 0; --i) {
         SammlerProduktionC& production = (*this)[i];
-        if (production.SubKey == key.SubKey && production.Text1 == key.Mandant && production.Text2 == key.Produkt &&
-            production.Text3 == key.Name)
+        if (production.SubKey == key.SubKey && production.Text1 == key.Mandant &&
+            production.Text2 == key.Produkt && production.Text3 == key.Name)
             return production.FindOrCreate(mandant, index, letters, position, productCode);
     }
     SammlerProduktionC& production = AddNew();

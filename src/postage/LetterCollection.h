@@ -21,7 +21,7 @@ class dp_SendungsVersandListe;
 class SammlerSendungsmengeC
 {
   public:
-    std::vector<int> Dokumente;         // indices into the collected shipment list
+    std::vector<int> Dokumente;        // indices into the collected shipment list
     const MandantC* Mandant = nullptr; // only while collecting
     int SammelNr = 0;                  // 0 until numbered
     int Formatklasse = 0;              // 1 and 2 when the collector separates by containers

@@ -34,12 +34,14 @@ const KonsolidiererReferenzC* chosenReference(const KonsolSendungsmengeC& quanti
 // maximum of shipments in one consolidation.
 bool keepsMaximum(const KonsolidiererC& consolidator)
 {
-    return consolidator.Softwarekonsolidierer || (consolidator.TeilleistungenAnmelden && !consolidator.Extern);
+    return consolidator.Softwarekonsolidierer ||
+           (consolidator.TeilleistungenAnmelden && !consolidator.Extern);
 }
 
 int partsOf(const KonsolSendungsmengeC& quantity, const KonsolidiererC& consolidator)
 {
-    float const maximum = consolidator.MaxSendungen < 2 ? kNoMaximum : static_cast<float>(consolidator.MaxSendungen);
+    float const maximum =
+        consolidator.MaxSendungen < 2 ? kNoMaximum : static_cast<float>(consolidator.MaxSendungen);
     return static_cast<int>(std::ceil(static_cast<float>(quantity.Sendungen.count()) / maximum));
 }
 
@@ -189,15 +191,17 @@ class Consolidation
         while (entry.Leitregionen.count() > 0)
             regions.push_back(entry.Leitregionen.MoveAsPointer(0).release());
         if (entry.SortierungNachAnzahl)
-            std::sort(regions.begin(), regions.end(), [](const dp_UPNLeitregion* a, const dp_UPNLeitregion* b) {
-                if (a->Sendungen.count() != b->Sendungen.count())
-                    return a->Sendungen.count() > b->Sendungen.count();
-                return a->Leitregion < b->Leitregion;
-            });
+            std::sort(regions.begin(), regions.end(),
+                      [](const dp_UPNLeitregion* a, const dp_UPNLeitregion* b) {
+                          if (a->Sendungen.count() != b->Sendungen.count())
+                              return a->Sendungen.count() > b->Sendungen.count();
+                          return a->Leitregion < b->Leitregion;
+                      });
         else
-            std::sort(regions.begin(), regions.end(), [](const dp_UPNLeitregion* a, const dp_UPNLeitregion* b) {
-                return a->Leitregion < b->Leitregion;
-            });
+            std::sort(regions.begin(), regions.end(),
+                      [](const dp_UPNLeitregion* a, const dp_UPNLeitregion* b) {
+                          return a->Leitregion < b->Leitregion;
+                      });
         for (dp_UPNLeitregion* region : regions)
             entry.Leitregionen.AddAsPointer(std::unique_ptr<dp_UPNLeitregion>(region));
     }
@@ -214,16 +218,16 @@ class Consolidation
                     letters.quickAsc(0, letters.count() - 1, true);
                 for (int r = 0; r < letters.count(); ++r) {
                     dp_SendungsVerweis const& letter = letters[r];
-                    int const number = entry.Softwarekonsolidierer
-                                           ? numbers_.getNr(letter.Sortiertext, entry.ProduktCode,
-                                                            entry.KonsolidiererID,
-                                                            static_cast<VertragE>(entry.Vertragsart), entry.TeilNr)
-                                           : 0;
-                    letters_.LoadAndProcessDocument1(letter.Position, StringC(u"BRIEF"), entry.UniqueProcessName,
-                                                     entry.KonsolidiererID, entry.EinliefererLeitregion,
-                                                     region.Leitregion, r + 1, letters.count(), entry.SoftFileID,
-                                                     number, entry.KonsolidierungsNr, StringC(), StringC(),
-                                                     entry.Rabattsatz, entry.Aufwand);
+                    int const number =
+                        entry.Softwarekonsolidierer
+                            ? numbers_.getNr(letter.Sortiertext, entry.ProduktCode, entry.KonsolidiererID,
+                                             static_cast<VertragE>(entry.Vertragsart), entry.TeilNr)
+                            : 0;
+                    letters_.LoadAndProcessDocument1(
+                        letter.Position, StringC(u"BRIEF"), entry.UniqueProcessName, entry.KonsolidiererID,
+                        entry.EinliefererLeitregion, region.Leitregion, r + 1, letters.count(),
+                        entry.SoftFileID, number, entry.KonsolidierungsNr, StringC(), StringC(),
+                        entry.Rabattsatz, entry.Aufwand);
                 }
             }
         }

@@ -17,7 +17,8 @@ MandantC* mandantOfLetter(ParkedLettersI& letters, dp_SendungsVerweis const& ref
         return nullptr;
     if (reference.MandantIndex < 0 || reference.MandantIndex >= GlMandanten.Size())
         endRun(kConsolidatorMissingExitCode,
-               StringC(u"DPDV-Fehler: Das Dokument '%1%' verweist auf einen Mandanten, der nicht definiert ist."),
+               StringC(
+                   u"DPDV-Fehler: Das Dokument '%1%' verweist auf einen Mandanten, der nicht definiert ist."),
                letters.documentName(reference.Position));
     return &GlMandanten[reference.MandantIndex];
 }

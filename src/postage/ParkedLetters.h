@@ -37,8 +37,9 @@ class ParkedLettersI
     virtual int LoadAndProcessDocument1(int position, StringC const& shipmentType, StringC const& processName,
                                         StringC const& consolidator1, StringC const& consolidator2,
                                         StringC const& text, int value1, int value2, int fileId,
-                                        int consolidationNumber, int collectionNumber, StringC const& collectorId,
-                                        StringC const& collectionName, float rate, float effort) = 0;
+                                        int consolidationNumber, int collectionNumber,
+                                        StringC const& collectorId, StringC const& collectionName, float rate,
+                                        float effort) = 0;
 };
 
 class MandantC;

@@ -68,14 +68,15 @@ StringC BrevantisParkedLetters::documentName(int position)
 
 int BrevantisParkedLetters::LoadAndProcessDocument1(int position, StringC const& shipmentType,
                                                     StringC const& processName, StringC const& consolidator1,
-                                                    StringC const& consolidator2, StringC const& text, int value1,
-                                                    int value2, int fileId, int consolidationNumber,
-                                                    int collectionNumber, StringC const& collectorId,
-                                                    StringC const& collectionName, float rate, float effort)
+                                                    StringC const& consolidator2, StringC const& text,
+                                                    int value1, int value2, int fileId,
+                                                    int consolidationNumber, int collectionNumber,
+                                                    StringC const& collectorId, StringC const& collectionName,
+                                                    float rate, float effort)
 {
-    return processor_.LoadAndProcessDocument1(position, shipmentType, processName, consolidator1, consolidator2,
-                                              text, value1, value2, fileId, consolidationNumber, collectionNumber,
-                                              collectorId, collectionName, rate, effort);
+    return processor_.LoadAndProcessDocument1(
+        position, shipmentType, processName, consolidator1, consolidator2, text, value1, value2, fileId,
+        consolidationNumber, collectionNumber, collectorId, collectionName, rate, effort);
 }
 
 void dp_dvfrei::BriefPostKonsolidierung(dp_SendungsVersandListe& list, ParkedLettersI& letters)

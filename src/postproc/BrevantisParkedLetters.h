@@ -22,10 +22,10 @@ class BrevantisParkedLetters final : public ParkedLettersI
     void addPaperTypes(int position, PaperTypeList& types) override;
     StringC documentName(int position) override;
     int LoadAndProcessDocument1(int position, StringC const& shipmentType, StringC const& processName,
-                                StringC const& consolidator1, StringC const& consolidator2, StringC const& text,
-                                int value1, int value2, int fileId, int consolidationNumber, int collectionNumber,
-                                StringC const& collectorId, StringC const& collectionName, float rate,
-                                float effort) override;
+                                StringC const& consolidator1, StringC const& consolidator2,
+                                StringC const& text, int value1, int value2, int fileId,
+                                int consolidationNumber, int collectionNumber, StringC const& collectorId,
+                                StringC const& collectionName, float rate, float effort) override;
 
   private:
     DocBrevantisInfo& record(int position);

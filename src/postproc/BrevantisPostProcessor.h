@@ -50,7 +50,8 @@ class BrevantisPostProcessor
     void CalculateAllOfDialogPost() { familyNotSupported(4, u"DIALOGPOST"); }
     void CalculateAllOfInfoPost() { familyNotSupported(3, u"INFOPOST"); }
     void CalculateAllOfInfoBrief() { familyNotSupported(2, u"INFOBRIEF"); }
-    // Letters (1) and other products (6): lists per process name, priced as letters and written in
+    // Letters (1): first the letter consolidation and the letter collection (which write the letters
+    // they take), then, like other products (6), lists per process name, priced as letters and written in
     // postcode order; a letter list below the letter quantity is downgraded (the run ends with
     // -8065 or, with ABBRUCHBEIRUECKSTUFUNG off, its letters go to the final pass), a list of other
     // products always goes to the final pass. See BrevantisPostProcessorLetters.cpp.

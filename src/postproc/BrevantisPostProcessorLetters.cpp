@@ -1,6 +1,7 @@
-// The postage passes of domestic letters and of other products at the end of a job: the parked
-// letters are grouped per process name into shipment lists, each list is priced as a whole, and
-// the letters of a priced list are written (and franked) in postcode order. A list below the letter
+// The postage passes of domestic letters, foreign letters and other products at the end of a job:
+// the letter consolidation and the letter collection take their letters first; the parked letters
+// left are grouped per process name into shipment lists, each list is priced as a whole, and the
+// letters of a priced list are written (and franked) in postcode order. A list below the letter
 // quantity is downgraded. Also the letter postage asked for before output.
 #include <memory>
 

@@ -140,7 +140,8 @@ TEST_F(LetterCollectionTest, ContainerSeparationGivesFormatClassesByTheProductsS
         int width;
         int formatClass;
     };
-    for (const Case& c : {Case{235, 125, 1}, Case{235, 126, 2}, Case{236, 125, 2}, Case{236, 124, 1}, Case{100, 125, 1}}) {
+    for (const Case& c :
+         {Case{235, 125, 1}, Case{235, 126, 2}, Case{236, 125, 2}, Case{236, 124, 1}, Case{100, 125, 1}}) {
         SammlerProduktionenC productions;
         int const position = park(0, "10115", cacheProduct(1, c.length, c.width));
         SammlerSendungsmengeC& quantity =
@@ -257,8 +258,8 @@ TEST_F(LetterCollectionTest, WhatTheConfigurationLacksEndsTheRun)
         if (c.foreign)
             m1.AuslandBriefPostSammler = StringC(c.collectorOfMandant);
         letters_ = RecordingLetters();
-        int const position =
-            park(c.mandantIndex, "10115", -1, c.foreign ? ParkedLettersI::kForeignLetter : ParkedLettersI::kLetter);
+        int const position = park(c.mandantIndex, "10115", -1,
+                                  c.foreign ? ParkedLettersI::kForeignLetter : ParkedLettersI::kLetter);
         letters_.at(position).separation = c.separationIndex;
         run_.expectRunEnds([&] { c.foreign ? collectForeign() : collect(); }, -8012, c.message);
         EXPECT_TRUE(letters_.written.empty());

@@ -103,7 +103,8 @@ TEST_F(LetterConsolidationTest, AQuantityAboveTheMaximumIsSplitIntoPartsWithRisi
     consolidate();
     // Parts of 4000 and 8001, the second split into 4000 and 4001: one file id and process name per
     // part, numbered in order, their shipment numbers counted per part.
-    EXPECT_EQ(perProcess(), (std::vector<std::pair<std::string, int>>{{"SK1", 4000}, {"SK2", 4000}, {"SK3", 4001}}));
+    EXPECT_EQ(perProcess(),
+              (std::vector<std::pair<std::string, int>>{{"SK1", 4000}, {"SK2", 4000}, {"SK3", 4001}}));
     std::map<std::string, std::vector<int>> numbers;
     for (const Written& w : letters_.written) {
         numbers[w.process].push_back(w.consolidationNumber);
@@ -218,8 +219,9 @@ TEST_F(LetterConsolidationTest, AnIndexOutsideItsListEndsTheRunNamingTheDocument
     consolidator(u"K1", false, 0);
     consolidatedMandant(u"M1", u"K1");
     park(1, "20095", 3);
-    run_.expectRunEnds([&] { consolidate(); }, -8012,
-                       "DPDV-Fehler: Das Dokument 'D0' verweist auf einen Mandanten, der nicht definiert ist.");
+    run_.expectRunEnds(
+        [&] { consolidate(); }, -8012,
+        "DPDV-Fehler: Das Dokument 'D0' verweist auf einen Mandanten, der nicht definiert ist.");
     letters_ = RecordingLetters();
     park(1, "20095", 0);
     letters_.at(0).separation = -1;

@@ -18,9 +18,9 @@
 #include "postage/EinliefererVerweis.h"
 #include "postage/KonsolVertragspartnerC.h"
 #include "postage/Mandanten.h"
+#include "postage/PostageState.h"
 #include "postage/ProductionSeparations.h"
 #include "postage/ProduktCash.h"
-#include "postage/PostageState.h"
 #include "postproc/BrevantisDocumentManager.h"
 #include "postproc/BrevantisPostProcessor.h"
 
