@@ -205,14 +205,17 @@ double batches(int count, std::size_t& peak)
 void BM_LetterBatches(benchmark::State& state)
 {
     for (auto _ : state) {
-        // Each size is timed on its second run, once the heap has grown to what the run needs.
+        // Each size is timed by its fastest of several runs: a run of 20,000 letters takes some 20 ms,
+        // which one pause of a shared machine would distort.
         std::size_t peak = 0;
-        batches(20000, peak);
-        const double small = batches(20000, peak);
+        double small = batches(20000, peak);
+        for (int run = 0; run < 6; ++run)
+            small = std::min(small, batches(20000, peak));
         std::size_t firstPeak = 0;
         std::size_t secondPeak = 0;
-        batches(200000, firstPeak);
-        const double large = batches(200000, secondPeak);
+        double large = batches(200000, firstPeak);
+        large = std::min(large, batches(200000, secondPeak));
+        large = std::min(large, batches(200000, peak));
         state.counters["us_per_letter"] = large / 200000.0;
         state.counters["ratio_200k_20k"] = large / small;
         state.counters["second_run_peak_ratio"] =

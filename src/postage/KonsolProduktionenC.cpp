@@ -160,6 +160,8 @@ void MergeSendungsmengen(ListT<KonsolSendungsmengeC>& quantities, int earlier, i
 {
     KonsolSendungsmengeC& target = quantities[earlier];
     const ListT<KonsolSendungOderGroupC>& entries = quantities[later].Sendungen;
+    // Quantities of letters hold thousands of entries: one allocation instead of many small steps.
+    target.Sendungen.reserve(target.Sendungen.count() + entries.count());
     for (int i = 0; i < entries.count(); ++i)
         target.Sendungen.Add(entries[i]);
     quantities.RemoveEntry(later);

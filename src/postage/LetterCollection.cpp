@@ -122,7 +122,11 @@ StringC processNameOf(int collectionNumber)
 class QuantityLists
 {
   public:
-    QuantityLists(ParkedLettersI& letters, bool foreign) : letters_(letters), foreign_(foreign) {}
+    // `expected`: the letters of the quantity, which mostly go into one list.
+    QuantityLists(ParkedLettersI& letters, bool foreign, int expected)
+        : letters_(letters), foreign_(foreign), expected_(expected)
+    {
+    }
 
     void add(const dp_SendungsVerweis& input)
     {
@@ -157,11 +161,13 @@ class QuantityLists
         list.UniqueProcessName = name;
         list.Sendungsart = type;
         list.ProduktCode = code;
+        list.reserve(expected_);
         return list;
     }
 
     ParkedLettersI& letters_;
     bool foreign_;
+    int expected_;
 };
 
 // A list below its minimum is not franked: its letters go to the final pass, and the run says so.
@@ -229,7 +235,7 @@ class Collection
         if (!collected && !foreign_)
             return;
         StringC const processName = collected ? processNameOf(quantity.SammelNr) : StringC();
-        QuantityLists lists(letters_, foreign_);
+        QuantityLists lists(letters_, foreign_, static_cast<int>(quantity.Dokumente.size()));
         for (int index : quantity.Dokumente) {
             int const position = list_[index].Position;
             if (collected)

@@ -64,6 +64,7 @@ void splitQuantity(ListT<KonsolSendungsmengeC>& quantities, int at)
     part.Rabattsatz = quantity.Rabattsatz;
     part.Aufwand = quantity.Aufwand;
     part.TeilNr = quantity.TeilNr + 1;
+    part.Sendungen.reserve(entries - kept);
     for (int e = entries - 1; e >= kept; --e) {
         part.Sendungen.Add(quantity.Sendungen[e]);
         quantity.Sendungen.RemoveEntry(e);
@@ -151,7 +152,8 @@ class Consolidation
             if (consolidator.Softwarekonsolidierer)
                 letters_.setUniqueProcessName(position, processName);
             letters_.setPostageKind(position, ParkedLettersI::kCollected);
-            dp_SendungsVerweis& added = listOf(lists, letters_.getUniqueProcessName(position)).AddNew();
+            dp_SendungsVerweis& added =
+                listOf(lists, letters_.getUniqueProcessName(position), quantity.Sendungen.count()).AddNew();
             added.Position = position;
             added.Sortiertext = postage::firstCharacters(input.Sortiertext, kPostcodeDigits);
             added.IsExtraSimplex = input.IsExtraSimplex;
@@ -171,13 +173,17 @@ class Consolidation
         }
     }
 
-    static dp_SendungsVersandListe& listOf(dp_SendungsVersandAuftraege& lists, const StringC& name)
+    // The list of the process name; a new one has room for the whole quantity, which mostly goes
+    // under one name.
+    static dp_SendungsVersandListe& listOf(dp_SendungsVersandAuftraege& lists, const StringC& name,
+                                           int quantity)
     {
         for (int i = 0; i < lists.count(); ++i)
             if (lists[i].UniqueProcessName == name)
                 return lists[i];
         dp_SendungsVersandListe& list = lists.AddNew();
         list.UniqueProcessName = name;
+        list.reserve(quantity);
         return list;
     }
 
