@@ -84,6 +84,28 @@ TEST_F(LetterCollectionTest, MandantsOfOneCollectorShareOneCollectionWrittenInPo
     }
 }
 
+// The fixture configuration: M1 hands its letters to the collector S1 (run name "Sammellauf Nord",
+// separated by product) through the inducer NORD; M2 has no collector.
+TEST_F(LetterCollectionTest, TheFixtureCollectorTakesM1sLettersOnePerProduct)
+{
+    GlOutputInterface.iniPath = StringC::fromUtf8String(fixtureFolder());
+    Read_dpdv_ini(StringC::fromUtf8String(fixtureFolder() + "dpdv.ini"));
+    PostageState.GlBriefConfig.Mindestmenge = 1; // the fixture's 40 would leave these few unfranked
+    int const m1 = GlMandanten.FindMandat(StringC(u"M1"));
+    int const m2 = GlMandanten.FindMandat(StringC(u"M2"));
+    park(m1, "20095", standard_);
+    park(m2, "80331", standard_);
+    park(m1, "10115", compact_);
+    park(m1, "01067", standard_);
+    collect();
+    EXPECT_EQ(letters_.processes(), (std::vector<std::string>{"SA1", "SA1", "SA2"}));
+    EXPECT_EQ(letters_.written[0].position, 3);
+    EXPECT_EQ(letters_.written[2].position, 2);
+    EXPECT_EQ(letters_.written[0].collector, "S1");
+    EXPECT_EQ(letters_.written[0].collectionName, "Sammellauf Nord");
+    EXPECT_EQ(letters_.at(1).kind, ParkedLettersI::kLetter);
+}
+
 TEST_F(LetterCollectionTest, ACollectorSeparatingByProductMakesOneCollectionPerProduct)
 {
     collector(u"S1").TrennenNachProdukt = true;
