@@ -108,6 +108,7 @@ class Letters final : public ParkedLettersI
     dp_SendungsVersandListe letterList() const
     {
         dp_SendungsVersandListe list;
+        list.reserve(static_cast<int>(kinds.size()));
         for (size_t i = 0; i < kinds.size(); ++i) {
             if (kinds[i] != kLetter)
                 continue;

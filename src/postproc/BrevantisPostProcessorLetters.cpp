@@ -112,6 +112,8 @@ dp_SendungsVersandListe BrevantisPostProcessor::lettersOfFamily(unsigned family)
 {
     dp_SendungsVersandListe list;
     unsigned const count = ParkedRecords.GetDocBrevantisInfoCount();
+    // One array for a run's letters rather than many steps of growth, each copying the list so far.
+    list.reserve(static_cast<int>(count));
     for (unsigned i = 0; i < count; ++i) {
         DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(i);
         if (record.ProductFamily != family || written_[i])
