@@ -35,7 +35,7 @@ dp_SendungsInfo shipmentOf(BVDocument const& doc, StringC const& processQualifie
     ::DPDVInfo::ConsolidationC const& consolidation = postage.consolidation;
     if (consolidation.present)
         shipment.setKonsolidierer(consolidation.consolidators[0], consolidation.consolidators[1],
-                                  consolidation.values[0], consolidation.values[1],
+                                  consolidation.firstNumber, consolidation.secondNumber,
                                   consolidation.discountRate, consolidation.expectedEffort);
     shipment.Umschlaege = doc.EnvelopeInfo.PossibleEnvelope;
     return shipment;

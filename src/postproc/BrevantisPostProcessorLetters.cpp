@@ -1,6 +1,7 @@
-// The postage passes of domestic letters and of other products at the end of a job: the parked
-// letters are grouped per process name into shipment lists, each list is priced as a whole, and
-// the letters of a priced list are written (and franked) in postcode order. A list below the letter
+// The postage passes of domestic letters, foreign letters and other products at the end of a job:
+// the letter consolidation and the letter collection take their letters first; the parked letters
+// left are grouped per process name into shipment lists, each list is priced as a whole, and the
+// letters of a priced list are written (and franked) in postcode order. A list below the letter
 // quantity is downgraded. Also the letter postage asked for before output, of the franking service
 // or of a postal service provider.
 #include <memory>
@@ -9,10 +10,10 @@
 #include "core/EventLogC.h"
 #include "inserter/MaterialTypsListC.h"
 #include "outdoc/BVDocument.h"
-#include "postage/Mandanten.h"
 #include "postage/PostageState.h"
 #include "postage/SendungsVersandListe.h"
 #include "postproc/BrevantisDocumentManager.h"
+#include "postproc/BrevantisParkedLetters.h"
 #include "postproc/BrevantisPostProcessor.h"
 #include "postproc/PostageInterfaces.h"
 #include "postproc/ProviderChain.h"
@@ -23,6 +24,7 @@ constexpr int kNotSupportedExitCode = -110;
 constexpr int kDowngradeExitCode = -8065;
 
 constexpr unsigned kFamilyBrief = 1;
+constexpr unsigned kFamilyForeign = 5;
 constexpr unsigned kFamilyOther = 6;
 
 // What a pass puts into the references of its lists.
@@ -49,18 +51,6 @@ void sortReferences(dp_SendungsVersandListe& list)
 {
     if (list.count() > 1)
         list.quickAsc(0, list.count() - 1, true);
-}
-
-// A mandant whose letters the consolidation or the letter collection would take.
-MandantC const* consolidatingMandant(DocBrevantisInfo const& record)
-{
-    int const at = record.getMandantPos();
-    if (at < 0 || at >= GlMandanten.Size())
-        return nullptr;
-    MandantC const& mandant = GlMandanten[at];
-    bool const consolidated =
-        mandant.BZAKonsolidiererIDs.count() > 0 || mandant.BZEKonsolidiererIDs.count() > 0;
-    return consolidated || mandant.BriefPostSammler.is_used() ? &mandant : nullptr;
 }
 
 // The letter's provider and the alternatives it names, each asked at most once. Fills `result` and
@@ -167,23 +157,37 @@ void BrevantisPostProcessor::downgrade(dp_SendungsVersandListe& list, const char
         ParkedRecords.GetDocBrevantisInfo(static_cast<unsigned>(list[i].Position)).ProductFamily = 0;
 }
 
+dp_SendungsVersandListe BrevantisPostProcessor::lettersOfFamily(unsigned family)
+{
+    dp_SendungsVersandListe list;
+    unsigned const count = ParkedRecords.GetDocBrevantisInfoCount();
+    // One array for a run's letters rather than many steps of growth, each copying the list so far.
+    list.reserve(static_cast<int>(count));
+    for (unsigned i = 0; i < count; ++i) {
+        DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(i);
+        if (record.ProductFamily != family || written_[i])
+            continue;
+        dp_SendungsVerweis& reference = list.AddNew();
+        reference.Position = static_cast<int>(i);
+        reference.Sortiertext = record.getPLZ(5);
+        reference.IsExtraSimplex = record.IsExtraSimplex;
+        reference.Blaetter = record.getNoSheets();
+        reference.MandantIndex = record.getMandantPos();
+    }
+    return list;
+}
+
 void BrevantisPostProcessor::CalculateAllOfBrief()
 {
-    // The consolidation and the collection of letters come first and take the letters of the
-    // mandants that name a consolidator or a collector; neither is part of the program yet.
-    unsigned const count = ParkedRecords.GetDocBrevantisInfoCount();
-    for (unsigned i = 0; i < count; ++i) {
-        DocBrevantisInfo const& record = ParkedRecords.GetDocBrevantisInfo(i);
-        if (record.ProductFamily != kFamilyBrief || written_[i])
-            continue;
-        if (MandantC const* mandant = consolidatingMandant(record))
-            SysLog.Exit2(
-                kNotSupportedExitCode,
-                StringC(u"letter consolidation and collection (mandant '%1%') are not supported yet"),
-                StringC(u"Briefkonsolidierung und Briefsammlung (Mandant '%1%') werden noch nicht "
-                        u"unterstuetzt"),
-                mandant->MandantID, StringC(), StringC(), StringC());
-    }
+    // The consolidation takes the letters its consolidators earn a discount for, the collection
+    // those of the letter collectors; both write what they take and mark it 10.
+    BrevantisParkedLetters letters(*this);
+    dp_SendungsVersandListe all = lettersOfFamily(kFamilyBrief);
+    if (all.count() > 0)
+        dpf->BriefPostKonsolidierung(all, letters);
+    dp_SendungsVersandListe left = lettersOfFamily(kFamilyBrief);
+    if (left.count() > 0)
+        dpf->Sammlung(left, letters);
 
     dp_SendungsVersandAuftraege lists = listsPerProcessName(kFamilyBrief, false, true);
     for (int i = 0; i < lists.count(); ++i) {
@@ -196,6 +200,21 @@ void BrevantisPostProcessor::CalculateAllOfBrief()
         } else if (list.Preisstatus == 3) {
             downgrade(list, u"Brief");
         }
+    }
+}
+
+void BrevantisPostProcessor::CalculateAllOfAuslandBrief()
+{
+    BrevantisParkedLetters letters(*this);
+    dp_SendungsVersandListe all = lettersOfFamily(kFamilyForeign);
+    if (all.count() > 0)
+        dpf->AuslandsSammlung(all, letters);
+    // What no collection took (letters without mandant) goes out unfranked with the final pass.
+    unsigned const count = ParkedRecords.GetDocBrevantisInfoCount();
+    for (unsigned i = 0; i < count; ++i) {
+        DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(i);
+        if (record.ProductFamily == kFamilyForeign && !written_[i])
+            record.ProductFamily = 0;
     }
 }
 

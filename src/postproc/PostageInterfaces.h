@@ -14,6 +14,7 @@
 
 class DocBrevantisInfoCont;
 class MaterialTypsC;
+class ParkedLettersI;
 class dp_SendungsVersandListe;
 
 // The statement actions of the Calc function DPDVFREI are the StatementActionsI part.
@@ -30,6 +31,12 @@ class dp_dvfrei : public StatementActionsI
     // Prices a list of letters of one process name (state 0, or 3 below the letter quantity);
     // `records` are the parked documents' records the list refers to.
     virtual void BerechnungBrief(dp_SendungsVersandListe& list, DocBrevantisInfoCont& records) = 0;
+    // The letter consolidation, the letter collection and the foreign-letter collection of a run
+    // (postage/LetterConsolidation.h, postage/LetterCollection.h) over the parked `letters` the list
+    // refers to; they write the letters they take.
+    virtual void BriefPostKonsolidierung(dp_SendungsVersandListe& list, ParkedLettersI& letters);
+    virtual void Sammlung(dp_SendungsVersandListe& list, ParkedLettersI& letters);
+    virtual void AuslandsSammlung(dp_SendungsVersandListe& list, ParkedLettersI& letters);
 };
 
 // Installed by the postage component (and by tests); null until then.

@@ -263,15 +263,9 @@ TEST_F(PostProcessorParking, SimplexDocumentsAreMarkedWhenSimplexIsSeparated)
     EXPECT_TRUE(BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).IsExtraSimplex);
 }
 
-TEST_F(PostProcessorParking, APostageFamilyWithoutItsPassOrANeverWrittenRecordEndsTheRun)
+TEST_F(PostProcessorParking, ANeverWrittenRecordEndsTheRun)
 {
     GlCommonSettings.sortAllOutputDocuments = 1;
-    BVProcessor.SupplyDocument(named("I"));
-    BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).ProductFamily = 5;
-    catcher_.expectRunEnds([] { BVProcessor.StartDocumentProcessing(); }, -110,
-                           "the postage pass of the product family BRIEF abroad is not supported yet");
-
-    BVProcessor.reset();
     for (const char* name : {"X", "Y", "Z"})
         BVProcessor.SupplyDocument(named(name));
     BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).ProductFamily = 9;
