@@ -8,8 +8,8 @@
 #include "core/ScratchDirectory.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "transpromo/TP_ContributionFileListC.h"
-#include "transpromo/TP_ResourceC.h"
 #include "transpromo/TP_LayoutAreaRefListC.h"
+#include "transpromo/TP_ResourceC.h"
 #include "transpromo/TP_ResourceFileListC.h"
 #include "transpromo/TP_ResourceHitC.h"
 #include "transpromo/TP_ResourceResultC.h"
@@ -153,8 +153,8 @@ TEST_F(TransPromoSource, SupplementsOfTheFirstFormWithTheirResources)
     EXPECT_TRUE(physical.supplements[0].transactionPaperOnly);
 
     TPSupplementChoiceC logical;
-    ASSERT_TRUE(XTransPromoSource().chooseSupplements(contribution, contribution, scopes_, date_, hits_, false,
-                                                      false, logical));
+    ASSERT_TRUE(XTransPromoSource().chooseSupplements(contribution, contribution, scopes_, date_, hits_,
+                                                      false, false, logical));
     ASSERT_EQ(logical.supplements.count(), 1);
     EXPECT_EQ(u8(XTransPromoSource().resource(logical.supplements[0].resourceIndex).id), "FLYER");
     EXPECT_FALSE(logical.supplements[0].transactionPaperOnly);
