@@ -303,6 +303,24 @@ TEST_F(TransPromoSupplements, NothingIsAskedWithoutAContributionFileOrSource)
     SetTransPromoSource(&source);
 }
 
+TEST_F(TransPromoSupplements, TheSupplementsFilesAreEmbeddedButADataNameLeavesNoSearchPath)
+{
+    readSupplementary("WORKITEM FILES {\nFIRSTPAGE S1\nPRINTER PR1\nCENTRAL 1\n"
+                      "EMBEDDEDFILES notes.txt,the notes,NOTES\nEMBEDDEDFILES @ATTACH\n"
+                      "ENVELOPESORTSYSTEM {\nCHANNEL 1\n}\n}\n",
+                      "files.tci");
+    document.AddVarAsFIELD(StringC(u"NOTES"), StringC(u"hello"));
+    document.AddVarAsFIELD(StringC(u"ATTACH"), StringC(u"../secret.txt"));
+    directory.write("secret.txt", "secret");
+    document.supplementWorkItem = u"FILES";
+    offer(kFlyer, false, false);
+    allPasses();
+    ASSERT_EQ(letter().Files.count(), 1);
+    EXPECT_EQ(narrow(letter().Files[0].Filename), "notes.txt");
+    EXPECT_EQ(narrow(letter().Files[0].Comment), "the notes");
+    EXPECT_THAT(catcher.log(), HasSubstr("unable to embed file '../secret.txt'"));
+}
+
 TEST_F(TransPromoSupplements, AMissingSupplementWorkItemEndsTheRun)
 {
     document.supplementWorkItem = u"NOPE";
