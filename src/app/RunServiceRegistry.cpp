@@ -30,6 +30,8 @@
 #include "inserter/PSP_PostalServiceManagerC.h"
 #include "outdoc/BVDocument.h"
 #include "outdoc/BVFile.h"
+#include "outdoc/DPDVInfo.h"
+#include "outdoc/EnvelopeInfo.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfin/CalcPdfFunctions.h"
 #include "pdfout/InvoiceMetadataService.h"
@@ -184,4 +186,10 @@ void registerRunServices()
     DocumentOutput.supplyXMLOutput = [](StringC const& xmlText) { BVProcessor.SupplyXMLOutput(xmlText); };
     DocumentOutput.calulateChannelSelection = &DocumentChannelSelectionStep;
     DocumentOutput.analyseDocForBrevantis = &DocumentAnalysisStep;
+    DocumentOutput.buildTransPromoInsertions = &DocumentTransPromoInsertionStep;
+    DocumentOutput.evaluateLetterPostage = [](StringC const& documentName, EnvelopeInfo& envelope,
+                                              DPDVInfo& postage) {
+        DPDVInfoReturnC result;
+        return BVProcessor.EvaluateLetterPostage(documentName, envelope, postage, result);
+    };
 }
