@@ -80,6 +80,11 @@ class FileDescriptor
     // paper types to the fields of a header, trailer or indicant document. Changes nothing else.
     void BuildHeaderOrTrailerCounter(const ListT<FileSeriesCounter>& counters, int seriesIndex,
                                      BVFieldList& fields) const;
+    // Fills `target` with the file's variables as globals, the postage protocols as "DPDVFREI"
+    // positions (a header, true, of the series' first file; a trailer, false, of its last), the
+    // consolidation order id KAID, then merges `data` over them. The protocols are billed once per
+    // file: the second document takes the positions the first one got.
+    void BuildHeaderOrTrailerData(JFStatementList& data, JFStatementList& target, bool header);
 
     // Writes the volume file of the file as FileName (no extension) in the temporary path, linking
     // the file as targetDirectory + FileName + Extension; sets VolumeFileName and PendingVolumeFile.
@@ -181,6 +186,11 @@ class FileDescriptor
     StringC PendingVolumeFile;
     // The empty file that keeps the name taken until the file itself is in place; empty when none.
     StringC ReservedName;
+    // The postage protocols of the header and trailer data and the consolidation order id, once
+    // billed for the file.
+    bool ProtocolsBilled = false;
+    PositionsType ProtocolPositions;
+    StringC ConsolidationOrderID;
 
   private:
     void copyFrom(const FileDescriptor& other);
