@@ -10,17 +10,15 @@
 #include <memory>
 
 #include "core/StringC.h"
+#include "outfiles/HeaderTrailerDocuments.h"
 
 class BVDocument;
 class FileDescriptor;
 class JFStatementList;
 class JFStatementListReferenceList;
 
-// The kinds of document, also the temporary document's name (and so the envelope record's DocRef
-// when the envelope sort system gives none).
-inline constexpr char16_t const* kHeaderDocumentKind = u"Header";
-inline constexpr char16_t const* kTrailerDocumentKind = u"Trailer";
-inline constexpr char16_t const* kIndicantDocumentKind = u"IndicantJob";
+// The kinds of document (kHeaderDocumentKind and the others) are the temporary document's name, and
+// so the envelope record's DocRef when the envelope sort system gives none.
 
 class Document;
 class DocumentPart;

@@ -85,6 +85,18 @@ class FileDescriptor
     // consolidation order id KAID, then merges `data` over them. The protocols are billed once per
     // file: the second document takes the positions the first one got.
     void BuildHeaderOrTrailerData(JFStatementList& data, JFStatementList& target, bool header);
+    // The header (true) or trailer (false) document of the file, composed from `data` by its work
+    // item; null when the work item does not print.
+    std::unique_ptr<BVDocument> BuildHeaderOrTrailerOS1(JFStatementList& data, bool header);
+    // Finishes a header or trailer document (envelope marks, duplex fill, tickets) and writes it into
+    // the file; its pages were counted into the file before, and it counts as no document.
+    void BuildHeaderOrTrailerOS2(BVDocument& document, bool header);
+    // The indicant document of the file, composed from `data`, with the counter variables of
+    // counters[seriesIndex] (none for -1); the variables it was composed from go to `fields` as
+    // fields. Null when the work item does not print.
+    std::unique_ptr<BVDocument> BuildIndicantFD(const ListT<FileSeriesCounter>& counters,
+                                                JFStatementList& data, JFStatementList& fields,
+                                                int seriesIndex);
 
     // Writes the volume file of the file as FileName (no extension) in the temporary path, linking
     // the file as targetDirectory + FileName + Extension; sets VolumeFileName and PendingVolumeFile.
