@@ -28,7 +28,9 @@ std::unique_ptr<BVDocument> composeDocument(FileDescriptor& file, JFStatementLis
     return registeredDocuments->BuildHeaderOrTrailerDoc(file, data, workItemName, StringC(kind));
 }
 
-// What writing a selection counts into its file, read before the writing consumes the pages.
+// What the header and trailer pages counted into their file, read before the writing consumes the
+// pages. Without duplex fill the writing counts the plain pages as filled ones, where the pages
+// counted none before: taking back the selection's own filled counts leaves every page counted once.
 struct WrittenCounts
 {
     int pages;
@@ -40,10 +42,8 @@ struct WrittenCounts
 
 WrittenCounts countsOf(BVOutSelection const& selection)
 {
-    // Without duplex fill the filled counts are the plain ones, as the writing counts them.
-    return {selection.PageNo, selection.SheetNo,
-            selection.PageNoFill != 0 ? selection.PageNoFill : selection.PageNo,
-            selection.SheetNoFill != 0 ? selection.SheetNoFill : selection.SheetNo, selection.FillPages};
+    return {selection.PageNo, selection.SheetNo, selection.PageNoFill, selection.SheetNoFill,
+            selection.FillPages};
 }
 
 void uncount(FileDescriptor& file, WrittenCounts const& counts)

@@ -9,6 +9,7 @@
 #include "outfiles/FileDescriptorListType.h"
 
 #include <memory>
+#include <vector>
 
 #include "config/CommonSettings.h"
 #include "config/OutputInterfaceC.h"
@@ -99,7 +100,34 @@ void buildHeaderAndTrailerDocuments(FileDescriptor& file)
         countIntoFile(file, *file.HeaderDocument);
 }
 
-void storeSeriesCounts(FileDescriptorListType& files, int count, const ListT<FileSeriesCounter>& counters)
+// The position of each series' counter, by the index of the series' first file: every file finds
+// its counter at once, however many series the run has.
+class SeriesCounterIndex
+{
+  public:
+    SeriesCounterIndex(int files, const ListT<FileSeriesCounter>& counters)
+        : positions_(static_cast<size_t>(files), -1)
+    {
+        for (int c = counters.count() - 1; c >= 0; --c) {
+            const int series = counters[c].SeriesIndex;
+            if (series >= 0 && series < files)
+                positions_[static_cast<size_t>(series)] = c;
+        }
+    }
+    // -1 when the series has no counter.
+    int of(int seriesIndex) const
+    {
+        return seriesIndex >= 0 && seriesIndex < static_cast<int>(positions_.size())
+                   ? positions_[static_cast<size_t>(seriesIndex)]
+                   : -1;
+    }
+
+  private:
+    std::vector<int> positions_;
+};
+
+void storeSeriesCounts(FileDescriptorListType& files, int count, const ListT<FileSeriesCounter>& counters,
+                       const SeriesCounterIndex& index)
 {
     for (int i = 0; i < count; ++i) {
         FileDescriptor& file = files[i];
@@ -108,12 +136,11 @@ void storeSeriesCounts(FileDescriptorListType& files, int count, const ListT<Fil
                 file.NoChannel2FilesInSeries = 1;
             continue;
         }
-        for (int c = 0; c < counters.count(); ++c) {
-            if (counters[c].SeriesIndex != file.SeriesIndex)
-                continue;
-            file.NoChannel1FilesInSeries = counters[c].NoChannel1FilesInSeries;
-            file.NoChannel2FilesInSeries = counters[c].NoChannel2FilesInSeries;
-        }
+        const int counter = index.of(file.SeriesIndex);
+        if (counter < 0)
+            continue;
+        file.NoChannel1FilesInSeries = counters[counter].NoChannel1FilesInSeries;
+        file.NoChannel2FilesInSeries = counters[counter].NoChannel2FilesInSeries;
     }
 }
 
@@ -123,14 +150,9 @@ bool namesWorkItem(FileDescriptor const& file)
 }
 
 // The position of the file's series counter; -1 when it has none or names no work item.
-int counterPosition(FileDescriptor const& file, const ListT<FileSeriesCounter>& counters)
+int counterPosition(FileDescriptor const& file, const SeriesCounterIndex& index)
 {
-    if (!namesWorkItem(file))
-        return -1;
-    for (int c = 0; c < counters.count(); ++c)
-        if (counters[c].SeriesIndex == file.SeriesIndex)
-            return c;
-    return -1;
+    return namesWorkItem(file) ? index.of(file.SeriesIndex) : -1;
 }
 
 void place(FileDescriptor& file, OpaquePtr<BVDocument>& document, bool header,
@@ -270,10 +292,11 @@ void FileDescriptorListType::BuildHeaderAndTrailerPages()
     for (int i = 0; i < files; ++i)
         buildHeaderAndTrailerDocuments((*this)[i]);
     const ListT<FileSeriesCounter> counters = BuildSeriesCounters();
-    storeSeriesCounts(*this, files, counters);
+    const SeriesCounterIndex index(files, counters);
+    storeSeriesCounts(*this, files, counters, index);
     for (int i = 0; i < files; ++i) {
         FileDescriptor& file = (*this)[i];
-        const int counter = counterPosition(file, counters);
+        const int counter = counterPosition(file, index);
         place(file, file.TrailerDocument, false, counters, counter);
         place(file, file.HeaderDocument, true, counters, counter);
         if (file.IndicantWorkItem.is_used() &&

@@ -2,6 +2,9 @@
 // indicant pages are in FileDescriptorListHeaderPages.cpp.
 #include "outfiles/FileDescriptorListType.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "inserter/MaterialC.h"
 #include "outfiles/FileSeriesCounter.h"
 #include "outfiles/OUT_XTF_FilesC.h"
@@ -52,28 +55,32 @@ void addChannel2File(FileSeriesCounter& series, const FileDescriptor& partner)
 
 } // namespace
 
-// A partner is counted as a file of the series too when the scan reaches it as a channel-1 file.
+// One pass in list order: a series' first file opens its counter, every later channel-1 file of the
+// series adds to it. A partner joins its file's series at once, so that it is counted as a file of
+// the series too when the pass reaches it as a channel-1 file.
 ListT<FileSeriesCounter> FileDescriptorListType::BuildSeriesCounters()
 {
     FileDescriptorListType& files = *this;
     const int count = this->count();
     ListT<FileSeriesCounter> counters;
-    for (int first = 0; first < count; ++first) {
-        if (files[first].Channel > 1 || files[first].SeriesIndex != first)
+    std::vector<int> counterOfSeries(static_cast<std::size_t>(count), -1);
+    for (int i = 0; i < count; ++i) {
+        FileDescriptor& file = files[i];
+        if (file.Channel > 1)
             continue;
-        FileSeriesCounter series;
-        series.SeriesIndex = first;
-        for (int i = first; i < count; ++i) {
-            FileDescriptor& file = files[i];
-            if (file.Channel > 1 || file.SeriesIndex != first)
-                continue;
-            addChannel1File(series, file);
-            if (file.Channel2File != nullptr) {
-                addChannel2File(series, *file.Channel2File);
-                file.Channel2File->SeriesIndex = first;
-            }
+        if (file.SeriesIndex == i) {
+            counterOfSeries[static_cast<std::size_t>(i)] = counters.count();
+            counters.AddNew().SeriesIndex = i;
         }
-        counters.Add(series);
+        const int series = file.SeriesIndex;
+        if (series < 0 || series > i || counterOfSeries[static_cast<std::size_t>(series)] < 0)
+            continue;
+        FileSeriesCounter& counter = counters[counterOfSeries[static_cast<std::size_t>(series)]];
+        addChannel1File(counter, file);
+        if (file.Channel2File != nullptr) {
+            addChannel2File(counter, *file.Channel2File);
+            file.Channel2File->SeriesIndex = series;
+        }
     }
     return counters;
 }

@@ -92,6 +92,7 @@ TEST_F(HeaderTrailerPagesTest, TheTrailerIsBuiltFirstAndBothCountOnceIntoTheFile
     file.HeaderWorkItem = u"HDR";
     file.TrailerWorkItem = u"TRL";
     file.NoPages = 10;
+    file.NoPagesFill = 10;
     file.NoDocs = 4;
 
     FileDescriptorList.BuildHeaderAndTrailerPages();
@@ -99,6 +100,7 @@ TEST_F(HeaderTrailerPagesTest, TheTrailerIsBuiltFirstAndBothCountOnceIntoTheFile
     EXPECT_THAT(documents.calls, ElementsAre("Trailer TRL out1 out1", "Header HDR out1 out1"));
     EXPECT_EQ(file.NoPagesOnlyDocs, 10);
     EXPECT_EQ(file.NoPages, 15);
+    EXPECT_EQ(file.NoPagesFill, 15) << "without duplex fill the written pages count as filled ones, once";
     EXPECT_EQ(file.NoDocs, 4);
     EXPECT_EQ(file.InserterSequence, 5) << "the default start 8 less the header's 3 pages";
     EXPECT_FALSE(file.HeaderDocument);
