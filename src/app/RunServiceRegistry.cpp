@@ -5,6 +5,7 @@
 #include "app/DesignRegistryAdapter.h"
 #include "app/DocumentDesignsAdapter.h"
 #include "app/FrankingService.h"
+#include "app/HeaderTrailerDocumentsService.h"
 #include "app/InsertionTrayStoreService.h"
 #include "app/JobAndDataInputs.h"
 #include "app/RunServices.h"
@@ -33,6 +34,7 @@
 #include "outdoc/DPDVInfo.h"
 #include "outdoc/EnvelopeInfo.h"
 #include "outfiles/FileDescriptorListType.h"
+#include "outfiles/HeaderTrailerDocuments.h"
 #include "pdfin/CalcPdfFunctions.h"
 #include "pdfout/InvoiceMetadataService.h"
 #include "pdfout/RDFElementC.h"
@@ -170,6 +172,8 @@ void registerRunServices()
     // Document parts build their tables and pages, and break them, through the page layout.
     SetDocumentLayout(&DocumentPageLayout());
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
+    // Output files get their header, trailer and indicant documents from the document model.
+    SetHeaderTrailerDocuments(&AppHeaderTrailerDocuments());
     // Output files load their output intent and ICC-based colour spaces through the per-file lists.
     RegisterPDFColorProfiles();
     DocumentSteps.positioning = DocumentPositioningStep;
