@@ -86,14 +86,6 @@ void readConfigurationOnFirstNeed()
         Read_dpdv_ini(configuration);
 }
 
-Entgeltabrechnung* firstStatementOf(const StringC& eaid)
-{
-    for (int i = 0; i < GlEntgeltabrechnungen.count(); ++i)
-        if (GlEntgeltabrechnungen[i].EAID == eaid)
-            return &GlEntgeltabrechnungen[i];
-    return nullptr;
-}
-
 int listedStatus(const Entgeltabrechnung& statement)
 {
     if (statement.Status == Entgeltabrechnung::ABGERECHNET)
@@ -180,10 +172,16 @@ class ProgramReportSource final : public StatementReportSource
 
 ProgramReportSource programReports;
 
-void addReport(dp_dvEntgeltAbrechnungProtokolle& result, const StringC& text, const char16_t* name,
+// The report takes the text over: a receipt runs to some kilobytes.
+void addReport(dp_dvEntgeltAbrechnungProtokolle& result, StringC text, const char16_t* name,
                const StringC& shipmentType)
 {
-    result.Protokolle.AddAsPointer(new dp_ProtokollC(text, StringC(name), result.EAID, shipmentType));
+    auto* report = new dp_ProtokollC;
+    report->Protokoll = std::move(text);
+    report->Sendungsart = shipmentType;
+    report->Typ = StringC(name);
+    report->ID = result.EAID;
+    result.Protokolle.AddAsPointer(report);
 }
 
 } // namespace
@@ -221,7 +219,7 @@ dp_dvEntgeltAbrechnungProtokolle& StatementActionsFacade::EntgeltabrechnunsManag
         answer(result, Answer::WrongMethod, eaid);
         return result;
     }
-    Entgeltabrechnung* statement = firstStatementOf(eaid);
+    Entgeltabrechnung* statement = statementOf(eaid);
     if (statement == nullptr) {
         answer(result, Answer::NotFound, eaid);
         return result;
@@ -244,6 +242,31 @@ StatementActionsFacade::EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProt
     return KonsolidierungsAktion(results, std::move(ids), action, xml, reports);
 }
 
+Entgeltabrechnung* StatementActionsFacade::statementOf(const StringC& eaid)
+{
+    const std::u16string key(eaid.view());
+    const auto indexed = [&]() -> Entgeltabrechnung* {
+        const auto found = firstIndexOfEAID_.find(key);
+        if (found == firstIndexOfEAID_.end() || found->second >= GlEntgeltabrechnungen.count())
+            return nullptr;
+        Entgeltabrechnung& statement = GlEntgeltabrechnungen[found->second];
+        return statement.EAID == eaid ? &statement : nullptr;
+    };
+    if (indexedCount_ == GlEntgeltabrechnungen.count())
+        if (Entgeltabrechnung* statement = indexed())
+            return statement;
+    indexStatements();
+    return indexed();
+}
+
+void StatementActionsFacade::indexStatements()
+{
+    firstIndexOfEAID_.clear();
+    for (int i = 0; i < GlEntgeltabrechnungen.count(); ++i)
+        firstIndexOfEAID_.emplace(std::u16string(GlEntgeltabrechnungen[i].EAID.view()), i);
+    indexedCount_ = GlEntgeltabrechnungen.count();
+}
+
 void StatementActionsFacade::bill(dp_dvEntgeltAbrechnungProtokolle& result, Entgeltabrechnung& statement,
                                   bool xml, bool reports, const ReportChoice& choice)
 {
@@ -255,10 +278,10 @@ void StatementActionsFacade::bill(dp_dvEntgeltAbrechnungProtokolle& result, Entg
         return;
     }
     result.OK = true;
-    const StringC receipt = reports_.receipt(statement);
+    StringC receipt = reports_.receipt(statement);
     if (reports) {
         result.Kennzeichen = statement.BildeKennzeichen();
-        addReportSet(result, statement, receipt, billedShipmentType(statement), choice);
+        addReportSet(result, statement, std::move(receipt), billedShipmentType(statement), choice);
     }
     if (xml) {
         result.XMLKennzeichen = statement.BildeXMLKennzeichen();
@@ -307,10 +330,10 @@ void StatementActionsFacade::report(dp_dvEntgeltAbrechnungProtokolle& result, En
 }
 
 void StatementActionsFacade::addReportSet(dp_dvEntgeltAbrechnungProtokolle& result,
-                                          Entgeltabrechnung& statement, const StringC& receipt,
+                                          Entgeltabrechnung& statement, StringC receipt,
                                           const StringC& shipmentType, const ReportChoice& choice)
 {
-    addReport(result, receipt, u"ENTGELTABRECHNUNG", shipmentType);
+    addReport(result, std::move(receipt), u"ENTGELTABRECHNUNG", shipmentType);
     if (statement.InfoPost != 0) {
         addReport(result, reports_.dialogPostSupplement(statement, 1), u"LIEFERSCHEIN", shipmentType);
         addReport(result, reports_.dialogPostSupplement(statement, 2), u"PRUEFBELEG", shipmentType);

@@ -2,6 +2,9 @@
 // The statement actions of the postage facade, as DPDVFREI drives them: the list of the stored
 // statements, billing, cancelling and reporting one statement, and the consolidation actions on
 // several. The facade of the run (`dpf`) hands these three operations on to an object of this class.
+#include <string>
+#include <unordered_map>
+
 #include "core/StringC.h"
 #include "postage/CalcPostage.h"
 #include "postage/StatementResults.h"
@@ -64,13 +67,21 @@ class StatementActionsFacade final : public StatementActionsI
         bool packingPlans = false;
     };
 
+    // The first stored statement of the EAID, or null.
+    Entgeltabrechnung* statementOf(const StringC& eaid);
+    void indexStatements();
+
     void bill(dp_dvEntgeltAbrechnungProtokolle& result, Entgeltabrechnung& statement, bool xml, bool reports,
               const ReportChoice& choice);
     void cancel(dp_dvEntgeltAbrechnungProtokolle& result, Entgeltabrechnung& statement, bool xml);
     void report(dp_dvEntgeltAbrechnungProtokolle& result, Entgeltabrechnung& statement,
                 const ReportChoice& choice);
-    void addReportSet(dp_dvEntgeltAbrechnungProtokolle& result, Entgeltabrechnung& statement,
-                      const StringC& receipt, const StringC& shipmentType, const ReportChoice& choice);
+    void addReportSet(dp_dvEntgeltAbrechnungProtokolle& result, Entgeltabrechnung& statement, StringC receipt,
+                      const StringC& shipmentType, const ReportChoice& choice);
 
     StatementReportSource& reports_;
+    // DPDVFREI asks once per stored statement: without an index a store of n statements would cost
+    // n*n comparisons. The index is checked on every hit and made anew when the set changed.
+    std::unordered_map<std::u16string, int> firstIndexOfEAID_;
+    int indexedCount_ = -1;
 };

@@ -167,6 +167,25 @@ TEST_F(StatementActionsFacadeTest, EveryRowOfTheFailureTableLeavesTheStatementAs
     EXPECT_FALSE(GlEntgeltabrechnungen.Geaendert);
 }
 
+TEST_F(StatementActionsFacadeTest, TheFirstStatementOfTheEaidIsFoundHoweverTheStoreChanged)
+{
+    letters(1);
+    ASSERT_TRUE(act("5012345678-1001-1", u"ABRECHNEN", false).OK);
+    // A store made anew with as many statements: the same id names another statement now.
+    GlEntgeltabrechnungen.reset();
+    letters(1, Entgeltabrechnung::ABGERECHNET).Protokoll = StringC(u"neu~");
+    EXPECT_EQ(utf8(act("5012345678-1001-1", u"PROTOKOLL", false).Protokolle[0].Protokoll), "neu\n");
+    // Of two statements of one id the first answers.
+    letters(1);
+    EXPECT_TRUE(act("5012345678-1001-1", u"PROTOKOLL", false).OK);
+    // A statement given another id in place.
+    GlEntgeltabrechnungen[0].EAID = StringC(u"5012345678-1001-7");
+    EXPECT_TRUE(act("5012345678-1001-7", u"PROTOKOLL", false).OK);
+    EXPECT_FALSE(act("5012345678-1001-1", u"PROTOKOLL", false).OK); // the open one now
+    EXPECT_EQ(utf8(act("5012345678-1001-8", u"PROTOKOLL", false).Meldung),
+              "DPDV-Fehler: Die Entgeltabrechnung '5012345678-1001-8' konnte nicht gefunden werden");
+}
+
 // --- billing ------------------------------------------------------------------------------------
 
 TEST_F(StatementActionsFacadeTest, BillingWithTheOrderFlagOnlyMakesTheCreateOrderAndNoReports)
