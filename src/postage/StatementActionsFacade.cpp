@@ -196,6 +196,7 @@ StatementActionsFacade::ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenPr
                                                       bool onlyOpen)
 {
     results.Flush();
+    results.reserve(GlEntgeltabrechnungen.count());
     for (int i = 0; i < GlEntgeltabrechnungen.count(); ++i) {
         const Entgeltabrechnung& statement = GlEntgeltabrechnungen[i];
         if (onlyOpen && statement.Status != Entgeltabrechnung::OFFEN)
@@ -244,27 +245,39 @@ StatementActionsFacade::EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProt
 
 Entgeltabrechnung* StatementActionsFacade::statementOf(const StringC& eaid)
 {
-    const std::u16string key(eaid.view());
-    const auto indexed = [&]() -> Entgeltabrechnung* {
-        const auto found = firstIndexOfEAID_.find(key);
-        if (found == firstIndexOfEAID_.end() || found->second >= GlEntgeltabrechnungen.count())
+    const auto firstAt = [&](int index) -> Entgeltabrechnung* {
+        if (index < 0 || index >= GlEntgeltabrechnungen.count() || !firstOfItsEAID_[index])
             return nullptr;
-        Entgeltabrechnung& statement = GlEntgeltabrechnungen[found->second];
-        return statement.EAID == eaid ? &statement : nullptr;
+        Entgeltabrechnung& statement = GlEntgeltabrechnungen[index];
+        if (statement.EAID != eaid)
+            return nullptr;
+        lastFound_ = index;
+        return &statement;
     };
-    if (indexedCount_ == GlEntgeltabrechnungen.count())
+    const auto indexed = [&]() -> Entgeltabrechnung* {
+        const auto found = firstIndexOfEAID_.find(eaid.view());
+        return found == firstIndexOfEAID_.end() ? nullptr : firstAt(found->second);
+    };
+    if (indexedCount_ == GlEntgeltabrechnungen.count()) {
+        if (Entgeltabrechnung* next = firstAt(lastFound_ + 1))
+            return next;
         if (Entgeltabrechnung* statement = indexed())
             return statement;
+    }
     indexStatements();
     return indexed();
 }
 
 void StatementActionsFacade::indexStatements()
 {
+    const int count = GlEntgeltabrechnungen.count();
     firstIndexOfEAID_.clear();
-    for (int i = 0; i < GlEntgeltabrechnungen.count(); ++i)
-        firstIndexOfEAID_.emplace(std::u16string(GlEntgeltabrechnungen[i].EAID.view()), i);
-    indexedCount_ = GlEntgeltabrechnungen.count();
+    firstOfItsEAID_.assign(static_cast<std::size_t>(count), false);
+    for (int i = 0; i < count; ++i)
+        if (firstIndexOfEAID_.emplace(std::u16string(GlEntgeltabrechnungen[i].EAID.view()), i).second)
+            firstOfItsEAID_[static_cast<std::size_t>(i)] = true;
+    indexedCount_ = count;
+    lastFound_ = -1;
 }
 
 void StatementActionsFacade::bill(dp_dvEntgeltAbrechnungProtokolle& result, Entgeltabrechnung& statement,

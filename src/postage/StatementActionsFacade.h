@@ -2,8 +2,11 @@
 // The statement actions of the postage facade, as DPDVFREI drives them: the list of the stored
 // statements, billing, cancelling and reporting one statement, and the consolidation actions on
 // several. The facade of the run (`dpf`) hands these three operations on to an object of this class.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/StringC.h"
 #include "postage/CalcPostage.h"
@@ -80,8 +83,19 @@ class StatementActionsFacade final : public StatementActionsI
                       const StringC& shipmentType, const ReportChoice& choice);
 
     StatementReportSource& reports_;
-    // DPDVFREI asks once per stored statement: without an index a store of n statements would cost
-    // n*n comparisons. The index is checked on every hit and made anew when the set changed.
-    std::unordered_map<std::u16string, int> firstIndexOfEAID_;
+    // DPDVFREI asks once per stored statement, in store order: without an index a store of n
+    // statements would cost n*n comparisons. The statement after the last one found is tried first;
+    // every hit is checked, and the index is made anew when the set changed.
+    struct ViewHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const
+        {
+            return std::hash<std::u16string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::u16string, int, ViewHash, std::equal_to<>> firstIndexOfEAID_;
+    std::vector<bool> firstOfItsEAID_;
     int indexedCount_ = -1;
+    int lastFound_ = -1;
 };
