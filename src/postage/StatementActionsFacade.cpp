@@ -176,12 +176,11 @@ ProgramReportSource programReports;
 void addReport(dp_dvEntgeltAbrechnungProtokolle& result, StringC text, const char16_t* name,
                const StringC& shipmentType)
 {
-    auto* report = new dp_ProtokollC;
-    report->Protokoll = std::move(text);
-    report->Sendungsart = shipmentType;
-    report->Typ = StringC(name);
-    report->ID = result.EAID;
-    result.Protokolle.AddAsPointer(report);
+    dp_ProtokollC& report = result.Protokolle.AddNew();
+    report.Protokoll = std::move(text);
+    report.Sendungsart = shipmentType;
+    report.Typ = StringC(name);
+    report.ID = result.EAID;
 }
 
 } // namespace
@@ -358,9 +357,7 @@ void StatementActionsFacade::addReportSet(dp_dvEntgeltAbrechnungProtokolle& resu
     if (choice.shipmentPlans)
         for (int p = 0; p < statement.Versandplaene.count(); ++p) {
             StringC planId(statement.Versandplaene[p].VersandplanID, 10);
-            auto* plan = new dp_ProtokollC;
-            result.Protokolle.AddAsPointer(plan);
-            reports_.planReport(planId, *plan);
+            reports_.planReport(planId, result.Protokolle.AddNew());
         }
     if (choice.packingPlans)
         for (int p = 0; p < statement.Versandplaene.count(); ++p) {
