@@ -14,6 +14,9 @@
 //     pages per second, its peak memory within 10 MB of it;
 //   - the archive job: the same documents archived instead of printed, into one PDF archive file
 //     (ARCHIVEFILE; goal: at least 50 % of qpdf's pages per second);
+//   - runs side by side: N = 1, 2, 4 and the machine's cores runs of the pass-through and of the
+//     composed job started together, each in its own folder, beside as many qpdf runs (goals at
+//     the cores: 0.85 x N times one run's pages per second, ahead of qpdf, memory per run kept);
 //   - peak memory (ru_maxrss) of the pass-through job at the page count and at ten times it (goals:
 //     below 1 GB, and within 20 % of the smaller run), and its processor time (user and system) per
 //     page at both counts (goal: the larger run within 1.2 times the smaller's).
@@ -26,10 +29,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -212,6 +217,150 @@ const char* verdict(bool met)
     return met ? "met" : "MISSED";
 }
 
+// ---- runs side by side, as a job system starts them
+
+// One side-by-side round: `count` runs started together, each into its own folder.
+struct RoundFigure
+{
+    double rate = 0;    // pages per second of all runs together
+    double peak_mb = 0; // the largest peak memory of one run
+    bool good = true;
+};
+
+pid_t startChild(const std::vector<std::string>& argv, const std::string& out)
+{
+    std::vector<std::string> texts = argv;
+    std::vector<char*> args;
+    for (std::string& text : texts)
+        args.push_back(text.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t child = -1;
+    if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+// The output checked as every run's is: its page count and qpdf's structural check.
+bool wholeOutput(const std::string& pdf, int pages, const std::string& folder)
+{
+    const ChildRun check = runMeasured({"qpdf", "--check", pdf}, folder);
+    const ChildRun info = runMeasured({"pdfinfo", pdf}, folder);
+    std::smatch match;
+    const bool counted = std::regex_search(info.output, match, std::regex("Pages: +([0-9]+)")) &&
+                         std::stoi(match[1]) == pages;
+    if (check.status != 0 || !counted)
+        std::printf("  side by side: %s is not whole (qpdf --check %d)\n", pdf.c_str(), check.status);
+    return check.status == 0 && counted;
+}
+
+// Starts `count` copies of the job (or of qpdf when `job` is null) at once, each in its own
+// folder; the program's runs share one ini path and so its job counter.
+RoundFigure runRound(const std::string& program, const std::string& root, const Job* job, const std::string& input,
+                     int pages, int count)
+{
+    const std::string round = root + "/side_by_side";
+    std::filesystem::remove_all(round);
+    std::filesystem::create_directories(round + "/ini");
+    std::ofstream(round + "/ini/brevantis.ini") << kIni;
+    std::vector<std::string> folders;
+    std::vector<std::vector<std::string>> commands;
+    for (int i = 0; i < count; ++i) {
+        const std::string folder = round + "/run" + std::to_string(i);
+        std::filesystem::create_directories(folder);
+        folders.push_back(folder);
+        if (job == nullptr) {
+            commands.push_back({"qpdf", "--empty", "--pages", input, "--", folder + "/qpdf_Q.pdf"});
+            continue;
+        }
+        std::ofstream(folder + "/job.tci") << job->tci;
+        commands.push_back({program, "-AWP", folder, "-AIP", round + "/ini", "-AFP", root, "-ALL", "brevantis.log",
+                            "-RSP", "XML", input, folder + "/job.tci"});
+    }
+    RoundFigure figure;
+    std::vector<pid_t> children;
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+        children.push_back(startChild(commands[i], folders[i] + "/run.out"));
+    for (const pid_t child : children) {
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || ::wait4(child, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            figure.good = false;
+        figure.peak_mb = std::max(figure.peak_mb, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    figure.rate = static_cast<double>(pages) * count / seconds;
+    for (const std::string& folder : folders) {
+        std::string pdf;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".pdf" && entry.path().filename().string().find("_Q") != std::string::npos)
+                pdf = entry.path().string();
+        if (pdf.empty() || !wholeOutput(pdf, pages, folder))
+            figure.good = false;
+    }
+    if (figure.good)
+        std::filesystem::remove_all(round);
+    else
+        std::printf("  side by side: a run of %s failed; its folders stay in %s\n", job ? job->name : "qpdf",
+                    round.c_str());
+    return figure;
+}
+
+// Pages per second of N runs started together, N = 1, 2, 4 and the machine's cores, for the
+// pass-through and the composed job beside qpdf started the same way. Goals at the cores: N runs
+// reach 0.85 x N times one run's pages per second, stay ahead of qpdf, and each run's peak memory
+// stays within 10 % of one run alone. False when a run fails or writes a wrong file.
+bool sideBySide(const std::string& program, const std::string& root, const std::string& input, int pages)
+{
+    const int cores = static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+    std::vector<int> counts;
+    for (const int count : {1, 2, 4})
+        if (count < cores)
+            counts.push_back(count);
+    counts.push_back(cores);
+    const Job passthrough{"passthrough", tciByAnnotation("")};
+    const Job composed{"composed", tciByAnnotation(kComposedPages)};
+    double load[3] = {0, 0, 0};
+    ::getloadavg(load, 3);
+    std::printf("side by side: runs started together, each in its own folder (%d cores, load average %.2f)\n",
+                cores, load[0]);
+    std::printf("  %4s  %22s  %22s  %22s  %12s\n", "runs", "passthrough pages/s", "composed pages/s",
+                "qpdf pages/s", "vs qpdf");
+    bool good = true;
+    RoundFigure first[3];
+    RoundFigure last[3];
+    for (const int count : counts) {
+        const RoundFigure figures[3] = {runRound(program, root, &passthrough, input, pages, count),
+                                        runRound(program, root, &composed, input, pages, count),
+                                        runRound(program, root, nullptr, input, pages, count)};
+        for (int i = 0; i < 3; ++i) {
+            good = good && figures[i].good;
+            if (count == 1)
+                first[i] = figures[i];
+            last[i] = figures[i];
+        }
+        std::printf("  %4d  %10.0f (%4.1fx)      %10.0f (%4.1fx)      %10.0f (%4.1fx)      %4.2fx %4.2fx\n", count,
+                    figures[0].rate, figures[0].rate / first[0].rate, figures[1].rate, figures[1].rate / first[1].rate,
+                    figures[2].rate, figures[2].rate / first[2].rate, figures[0].rate / figures[2].rate,
+                    figures[1].rate / figures[2].rate);
+    }
+    const double wanted = 0.85 * cores;
+    for (int i = 0; i < 2; ++i) {
+        const double scaling = last[i].rate / first[i].rate;
+        std::printf("  %s at %d runs: scaling %.1fx, goal at least %.1fx: %s; ahead of qpdf: %s; peak %.1f MB per "
+                    "run against %.1f MB alone, goal within 10 %%: %s\n",
+                    i == 0 ? "passthrough" : "composed", cores, scaling, wanted, verdict(scaling >= wanted),
+                    verdict(last[i].rate > last[2].rate), last[i].peak_mb, first[i].peak_mb,
+                    verdict(last[i].peak_mb <= 1.1 * first[i].peak_mb));
+    }
+    return good;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -285,6 +434,8 @@ int main(int argc, char** argv)
         std::printf("  brevantis %-20s : %7.2f s %8.0f pages/s  %5.0f %% of qpdf  peak RSS %7.1f MB  %s\n",
                     job.name, run.seconds, rate, 100 * rate / qpdfRate, run.peak_mb, goal.c_str());
     }
+
+    good = sideBySide(program, root, input, pages) && good;
 
     if (memory_pages > 0 && passthroughPeak > 0) {
         const std::string large = root + "/large.pdf";

@@ -194,12 +194,20 @@ void OUT_XTF_FileC::createRawTicket()
         if (raw_ == nullptr)
             ::close(fd);
         else
-            std::setvbuf(raw_, nullptr, _IOFBF, kRawBufferBytes);
+            bufferRawTicket();
     }
     if (raw_ == nullptr)
         SysLog.Exit2(kTicketOpenExitCode, kOpenFailed.english, kOpenFailed.german, rawName_, StringC(), StringC(),
                      StringC());
     writeRaw(XTF_StreamedStartString());
+}
+
+// The C library takes the size only with a buffer of ours: given none, it buffers a page.
+void OUT_XTF_FileC::bufferRawTicket()
+{
+    if (!rawBuffer_)
+        rawBuffer_ = std::make_unique_for_overwrite<char[]>(kRawBufferBytes);
+    std::setvbuf(raw_, rawBuffer_.get(), _IOFBF, kRawBufferBytes);
 }
 
 bool OUT_XTF_FileC::writeRaw(const StringC& text)

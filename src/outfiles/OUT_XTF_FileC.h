@@ -17,6 +17,7 @@
 // response file has been written by then, so nothing could be registered any more): it only
 // closes the raw ticket then.
 #include <cstdio>
+#include <memory>
 
 #include "core/StringC.h"
 #include "outfiles/XTF_FileC.h"
@@ -87,7 +88,10 @@ class OUT_XTF_FileC : public XTF_FileC
     void addSelection(BVDocument& document, BVOutSelection& selection, XTF_ContainerC& doc, bool sameFile,
                       const TicketingVarsConfigC& switches, bool useSecondCounter);
 
+    void bufferRawTicket();
+
     std::FILE* raw_ = nullptr;
+    std::unique_ptr<char[]> rawBuffer_; // raw_'s buffer: every path that drops the ticket closes raw_ first
     StringC rawName_;
     bool rawFailed_ = false;
     bool completed_ = false;

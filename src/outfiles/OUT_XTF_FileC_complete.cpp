@@ -63,7 +63,9 @@ class SpoolFile
             ::close(fd);
             return;
         }
-        std::setvbuf(file_, nullptr, _IOFBF, kSpoolBufferBytes);
+        // The C library takes the size only with a buffer of ours: given none, it buffers a page.
+        buffer_ = std::make_unique_for_overwrite<char[]>(kSpoolBufferBytes);
+        std::setvbuf(file_, buffer_.get(), _IOFBF, kSpoolBufferBytes);
     }
     ~SpoolFile()
     {
@@ -105,6 +107,7 @@ class SpoolFile
   private:
     StringC name_;
     std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> buffer_; // file_'s buffer; the destructor closes file_ first
     bool created_ = false;
     bool failed_ = false;
 };

@@ -26,7 +26,9 @@ PdfOutput PdfOutput::toFile(const std::string& path)
         throw KitError(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (" +
                                          std::strerror(errno) + ")");
     }
-    std::setvbuf(output.file_, nullptr, _IOFBF, kFileBufferBytes);
+    // The C library takes the size only with a buffer of ours: given none, it buffers a page.
+    output.file_buffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferBytes);
+    std::setvbuf(output.file_, output.file_buffer_.get(), _IOFBF, kFileBufferBytes);
     return output;
 }
 
@@ -77,7 +79,8 @@ std::string PdfOutput::compress(std::string_view data, int level)
 
 PdfOutput::PdfOutput(PdfOutput&& other) noexcept
     : deflater_(std::move(other.deflater_)), encryption_(std::move(other.encryption_)),
-      encrypt_object_(other.encrypt_object_), file_(std::exchange(other.file_, nullptr)), memory_(std::move(other.memory_)),
+      encrypt_object_(other.encrypt_object_), file_(std::exchange(other.file_, nullptr)),
+      file_buffer_(std::move(other.file_buffer_)), memory_(std::move(other.memory_)),
       to_memory_(other.to_memory_), failed_(other.failed_), offset_(other.offset_),
       offsets_(std::move(other.offsets_))
 {
@@ -91,6 +94,7 @@ PdfOutput& PdfOutput::operator=(PdfOutput&& other) noexcept
         encryption_ = std::move(other.encryption_);
         encrypt_object_ = other.encrypt_object_;
         file_ = std::exchange(other.file_, nullptr);
+        file_buffer_ = std::move(other.file_buffer_);
         memory_ = std::move(other.memory_);
         to_memory_ = other.to_memory_;
         failed_ = other.failed_;

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<Encryption> encryption_;
     int encrypt_object_ = 0;
     std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> file_buffer_; // the file's buffer; outlives the file, closed first
     std::string memory_;
     bool to_memory_ = false;
     bool failed_ = false;
