@@ -379,3 +379,116 @@ TEST_F(StatementActionsTest, AStoredConsolidationHandsBackItsReportsWithLineFeed
 }
 
 } // namespace
+
+namespace {
+
+std::string iniAddress(const std::string& block, const std::string& company)
+{
+    return block + " {\nFIRMA " + company + "\nSTRASSE Weg\nNUMMER 1\nPLZ 12345\nORT Stadt\n}\n";
+}
+
+// Two mandants who hand their letters to the automatic consolidator K1 through the inducer NORD.
+std::string consolidationIni()
+{
+    std::string ini = "EINLIEFERER NORD {\nPRODUKTIONSSTAETTEDPAG 100\nPLZEINLIEFERUNG 20095\n"
+                      "KUNDENNUMMER 5000000001\n" +
+                      iniAddress("ADRESSE", "Einlieferung Nord") + "}\n";
+    for (const auto& [id, customer] : {std::pair<std::string, std::string>{"M1", "5012345678"},
+                                       std::pair<std::string, std::string>{"M2", "5023456789"}})
+        ini += "MANDANT " + id + " {\nKUNDENNRABSENDER " + customer + "\nKUNDENNROPTIMIERER " + customer +
+               "\nKUNDENNRZAHLER " + customer +
+               "\nKUNDENID 1\nEINLIEFERERBRIEFPOST NORD\nEINLIEFERERDIALOGPOST NORD\n"
+               "BRIEFPOSTVERFAHRENSNUMMERN {\nNORD 01\n}\nDIALOGPOSTVERFAHRENSNUMMERN {\nNORD 02\n}\n"
+               "AUSLANDBRIEFPOSTVERFAHRENSNUMMERN {\nNORD 03\n}\n" +
+               iniAddress("ABSENDERADRESSE", "Firma " + id) + iniAddress("OPTIMIERERADRESSE", "Firma " + id) +
+               iniAddress("ZAHLERADRESSE", "Firma " + id) + "BZAKONSOLIDIERERIDS K1\n}\n";
+    ini += "KONSOLIDIERER K1 {\nKUNDENNR 5099999999\nNAME Konsol Eins\n" + iniAddress("ADRESSE", "Konsol Eins") +
+           "BZAEINLIEFERER {\nNORD {\nKONSOLIDIERERNR 7\nKONDITIONEN {\n1 {\n3% {\nABMENGE 1000\n"
+           "AUFWANDPROSENDUNG 0,01\nAUFWANDPROEINLIEFERUNG 25\n}\n}\n}\n}\n}\n}\n"
+           "TEILLEISTUNG {\nBZA {\nPRODUKT {\nCODE 1\nMINDESTANZAHL 1000\nNAME Standard\n}\n}\n}\n"
+           "PREISE INLAND {\nBRIEF Standard {\nGEWICHT 20\nENTGELT 0,95\nPRODUKTID 1\nPRODUKTCODE 1\n}\n}\n";
+    return ini;
+}
+
+class ConsolidationActionTest : public postage_test::PostageTest
+{
+  protected:
+    ConsolidationActionTest() : previousClock_(EventLogC::setClockFunction(&settling_test::fixedNow))
+    {
+        Read_dpdv_ini(StringC::fromUtf8String(writeIni(consolidationIni())));
+        output_ = scratch_.path("out") + "/";
+        std::filesystem::create_directories(output_);
+        GlOutputInterface.outputPath = StringC::fromUtf8String(output_);
+    }
+    ~ConsolidationActionTest() override
+    {
+        GlOrderFiles.discard();
+        EventLogC::setClockFunction(previousClock_);
+    }
+
+    // A settled BZA letter statement of K1 through NORD with one plan of 1000 letters.
+    void settledLetters(const char* mandantID, const char16_t* customer, int number)
+    {
+        Entgeltabrechnung& made = GlEntgeltabrechnungen.AddNew();
+        made.Nummer = number;
+        made.Mandant = StringC::fromUtf8String(mandantID);
+        made.KundenNr = StringC(customer);
+        made.VerfahrensNr = StringC(u"01");
+        made.EAID = made.KundenNr + u"-1001-" + StringC(number, 10);
+        made.Status = Entgeltabrechnung::ABGERECHNET;
+        made.Konsolidierer = StringC(u"K1");
+        made.KonsolidiererNr = StringC(u"7");
+        made.Vertragstyp = 1;
+        made.Einlieferer = StringC(u"NORD");
+        made.ProduktionsstaetteDPAG = StringC(u"100");
+        made.Einlieferungstag = StringC(u"24.05.2024");
+        made.EinlieferTagZeit = StringC(u"2024-05-24T17:00:00");
+        made.Nachrichtenreferenz = StringC(u"240524A00000001");
+        Versandplan& plan = made.Versandplaene.AddNew();
+        plan.Sendungsart = StringC(u"BRIEF");
+        plan.Produkt = StringC(u"STANDARD");
+        plan.ProduktCode = 1;
+        plan.ErmaessigungProduktCode = 1101;
+        plan.VersandplanID = number;
+        plan.Einteilungen.AddAsPointer(new EinteilungC(division(20, 1, 1000)));
+    }
+
+    std::string output_;
+    EventLogC::ClockFunction previousClock_;
+};
+
+TEST_F(ConsolidationActionTest, ConsolidatingWritesOneOrderAndLaterCallsGetTheStoredReports)
+{
+    settledLetters("M1", u"5012345678", 1);
+    settledLetters("M2", u"5023456789", 2);
+    const StringC ids(u"5012345678-1001-1,5023456789-1001-2");
+    StringC kaid;
+    dp_ProtokollC report;
+    dp_ProtokollC annex;
+    const StringC result = GetKonsolidierung(ids, kaid, true, report, annex);
+    EXPECT_EQ(utf8(kaid), "5099999999-BZA-1");
+    EXPECT_TRUE(result.is_used());
+    EXPECT_EQ(result, report.Protokoll);
+    EXPECT_EQ(utf8(report.Typ), "KONSOLIDIERUNGSPROTOKOLL");
+    EXPECT_EQ(utf8(report.ID), "5099999999-BZA-1");
+    EXPECT_TRUE(annex.Protokoll.is_used());
+    EXPECT_EQ(utf8(annex.Typ), "KONSOLIDIERUNGSPROTOKOLLANLAGE");
+    ASSERT_EQ(GlOrderFiles.stagedCount(), 2); // the order and its link file
+    GlOrderFiles.publish();
+    ASSERT_EQ(SysLog.statistic.files.count(), 1);
+    const std::string link = utf8(SysLog.statistic.files[0].name);
+    EXPECT_TRUE(link.starts_with("AM_5099999999_20240524_") && link.ends_with(".vol")) << link;
+    EXPECT_TRUE(std::filesystem::exists(output_ + link.substr(0, link.size() - 4) + ".xml"));
+
+    // Asked again (the trailer of the same file): the stored texts, the same id, no new order.
+    StringC again;
+    dp_ProtokollC storedReport;
+    dp_ProtokollC storedAnnex;
+    EXPECT_EQ(GetKonsolidierung(ids, again, true, storedReport, storedAnnex), result);
+    EXPECT_EQ(utf8(again), "5099999999-BZA-1");
+    EXPECT_EQ(storedAnnex.Protokoll, annex.Protokoll);
+    EXPECT_EQ(GlOrderFiles.stagedCount(), 0);
+    EXPECT_EQ(utf8(GetKAID(ids)), "5099999999-BZA-1");
+}
+
+} // namespace
