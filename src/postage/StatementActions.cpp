@@ -49,20 +49,20 @@ PlanHit findNewestFirst(const StringC& planID)
     return {};
 }
 
-// Every plan of every statement in store order; the last match wins. Settling goes this way.
+// Every plan of every statement in store order, the last match winning. Walked from the end, the
+// first match is that plan, and the walk stops there.
 PlanHit findLastMatch(const StringC& planID)
 {
     const int id = planNumber(planID);
-    PlanHit hit;
     if (id == 0)
-        return hit;
-    for (int s = 0; s < GlEntgeltabrechnungen.count(); ++s) {
+        return {};
+    for (int s = GlEntgeltabrechnungen.count() - 1; s >= 0; --s) {
         Entgeltabrechnung& statement = GlEntgeltabrechnungen[s];
-        for (int p = 0; p < statement.Versandplaene.count(); ++p)
+        for (int p = statement.Versandplaene.count() - 1; p >= 0; --p)
             if (statement.Versandplaene[p].VersandplanID == id)
-                hit = {&statement, &statement.Versandplaene[p]};
+                return {&statement, &statement.Versandplaene[p]};
     }
-    return hit;
+    return {};
 }
 
 // Settling reads the postage configuration; a run that franked nothing has not read it yet.
