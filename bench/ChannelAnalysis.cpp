@@ -1,9 +1,9 @@
 // Channel selection, output analysis and envelope materials per document: BM_CompletionWithChannels
 // completes two-channel letters (an ENVELOPE, three INSERTION kinds, four enclosures, an exchange set
-// of ten entries) with the channel slots registered, beside the same completion with the slots empty
-// (the peer) in the same run.
-// Goals: added_us_per_document at most 10 and at most 30 % of peer_us_per_document; memory flat:
-// rss_growth_kB within 10 % between 100,000 and 1,000,000 documents.
+// of ten entries) with the channel slots and the four supplement passes registered, beside the same
+// completion with the slots empty (the peer) in the same run. Goals: added_us_per_document at most 10 and at
+// most 30 % of peer_us_per_document; memory flat: rss_growth_kB within 10 % between 100,000 and 1,000,000
+// documents.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -118,9 +118,11 @@ void completeLetters(benchmark::State& state)
         for (int n = 0; n < documents; ++n) {
             DocumentOutput.calulateChannelSelection = nullptr;
             DocumentOutput.analyseDocForBrevantis = nullptr;
+            DocumentOutput.buildTransPromoInsertions = nullptr;
             peer += completeOne();
             DocumentOutput.calulateChannelSelection = DocumentChannelSelectionStep;
             DocumentOutput.analyseDocForBrevantis = DocumentAnalysisStep;
+            DocumentOutput.buildTransPromoInsertions = DocumentTransPromoInsertionStep;
             withChannels += completeOne();
         }
         state.counters["peer_us_per_document"] = peer / documents;

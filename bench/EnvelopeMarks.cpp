@@ -1,7 +1,8 @@
 // Envelope marks per envelope: BM_GenericEnvelope marks five-sheet envelopes of a TCI-defined
 // envelope sort system (a CHANNELCALC of three assignments, a SHEETCALC of five, eight result
-// fields, both counters); BM_FinishingClose marks them for a finishing line; BM_InsertionCheck
-// checks a letter of three insertions against a system of four trays.
+// fields, both counters); BM_FinishingClose marks them for a finishing line; BM_RicohMerido hands
+// the data-file inserter RICOHMERIDO the values of consolidated letters in routing-region groups of
+// five; BM_InsertionCheck checks a letter of three insertions against a system of four trays.
 // Goals: us_per_envelope at most 60 (generic) and 3 (inline keyword); us_per_check at most 0.5;
 // memory flat: rss_growth_kB within 1 MB at 10,000 and at 100,000 envelopes.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "postproc/MarkPrimitives.h"
+#include "postproc/PostageRecordFields.h"
 
 namespace {
 
@@ -64,7 +66,18 @@ void fiveSheets(BVOutSelection& envelope)
         envelope.AddNew().Finishing = StringC(u"STAPLE");
 }
 
-void markEnvelopes(benchmark::State& state, const char16_t* sortSystem)
+// A consolidated letter, number `n` of its routing-region group of five.
+void consolidatedLetter(DPDVInfo& postage, int n)
+{
+    postage.PLZ = StringC(n % 2 == 0 ? u"53113" : u"10115");
+    postage.LKZ = StringC(u"DE");
+    postage_fields::SoftwareConsolidator(postage) = 1;
+    postage_fields::RoutingRegion(postage) = StringC(u"53");
+    postage_fields::RoutingGroupNumber(postage) = n % 5 + 1;
+    postage_fields::RoutingGroupSize(postage) = 5;
+}
+
+void markEnvelopes(benchmark::State& state, const char16_t* sortSystem, bool dataFile = false)
 {
     const int envelopes = static_cast<int>(state.range(0));
     benchType();
@@ -83,11 +96,18 @@ void markEnvelopes(benchmark::State& state, const char16_t* sortSystem)
         double marking = 0;
         for (int n = 0; n < envelopes; ++n) {
             fiveSheets(envelope);
+            if (dataFile) {
+                envelope.WorkItemData.Flush();
+                consolidatedLetter(document.DPDVInfo, n);
+            }
             const auto t0 = Clock::now();
             document.SetEnvelopeSortMarks(envelope, false);
             marking += Micro(Clock::now() - t0).count();
             file.NoSheets += 5;
-            total += static_cast<std::size_t>(envelope[4].Fields.count() + envelope[4].Finishing.length());
+            file.NoPages += 5;
+            file.NoDocs += 1;
+            total += static_cast<std::size_t>(envelope[4].Fields.count() + envelope[4].Finishing.length() +
+                                              envelope.WorkItemData.Size());
         }
         benchmark::DoNotOptimize(total);
         state.counters["us_per_envelope"] = marking / envelopes;
@@ -103,6 +123,11 @@ void BM_GenericEnvelope(benchmark::State& state)
 void BM_FinishingClose(benchmark::State& state)
 {
     markEnvelopes(state, u"FINISHINGCLOSE");
+}
+
+void BM_RicohMerido(benchmark::State& state)
+{
+    markEnvelopes(state, u"RICOHMERIDO", true);
 }
 
 void BM_InsertionCheck(benchmark::State& state)
@@ -125,6 +150,7 @@ void BM_InsertionCheck(benchmark::State& state)
 
 BENCHMARK(BM_GenericEnvelope)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinishingClose)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RicohMerido)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertionCheck)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

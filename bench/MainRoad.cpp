@@ -15,7 +15,8 @@
 //   - the archive job: the same documents archived instead of printed, into one PDF archive file
 //     (ARCHIVEFILE; goal: at least 50 % of qpdf's pages per second);
 //   - peak memory (ru_maxrss) of the pass-through job at the page count and at ten times it (goals:
-//     below 1 GB, and within 20 % of the smaller run).
+//     below 1 GB, and within 20 % of the smaller run), and its processor time (user and system) per
+//     page at both counts (goal: the larger run within 1.2 times the smaller's).
 // Every print file is checked for its page count. The figures are printed with the goals; the
 // benchmark ends with 1 only when a run fails or writes a wrong file.
 //
@@ -48,6 +49,7 @@ struct ChildRun
 {
     int status = -1;
     double seconds = 0;
+    double cpu_seconds = 0; // user and system time of the child: the machine may be shared
     double peak_mb = 0;
     std::string output;
 };
@@ -79,6 +81,8 @@ ChildRun runMeasured(const std::vector<std::string>& argv, const std::string& fo
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
     run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     std::ifstream in(out);
     run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
@@ -247,6 +251,7 @@ int main(int argc, char** argv)
         {"archive", tciArchived()},
     };
     double passthroughPeak = 0;
+    double passthroughCpuPerPage = 0;
     double passthroughRate = 0;
     double composedPeak = 0;
     double composedRate = 0;
@@ -260,6 +265,7 @@ int main(int argc, char** argv)
         std::string goal;
         if (std::string(job.name) == "passthrough") {
             passthroughPeak = run.peak_mb;
+            passthroughCpuPerPage = run.cpu_seconds / pages;
             passthroughRate = rate;
             goal = std::string("goal at least qpdf's: ") + verdict(rate >= qpdfRate);
         } else if (job.volumeFiles) {
@@ -286,6 +292,11 @@ int main(int argc, char** argv)
         ChildRun run;
         if (runJob(program, root, jobs[0], large, memory_pages, run)) {
             const double growth = run.peak_mb / passthroughPeak;
+            const double cpuPerPage = run.cpu_seconds / memory_pages;
+            std::printf(
+                "  CPU per page: %d pages %6.1f us, %d pages %6.1f us (%.2fx); goal within 1.2x: %s\n", pages,
+                1e6 * passthroughCpuPerPage, memory_pages, 1e6 * cpuPerPage,
+                cpuPerPage / passthroughCpuPerPage, verdict(cpuPerPage <= 1.2 * passthroughCpuPerPage));
             std::printf(
                 "  memory: %d pages %7.1f MB, %d pages %7.1f MB (%.0f %% of the smaller run); goals below "
                 "1024 MB: %s, within 20 %%: %s\n",

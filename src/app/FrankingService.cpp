@@ -1,18 +1,15 @@
 #include "app/FrankingService.h"
 
-#include "core/EventLogC.h"
 #include "document/RunGlobals.h"
 #include "inserter/MaterialC.h"
-#include "postage/KonsolidierungsAktion.h"
 #include "postage/LetterPricing.h"
 #include "postage/PostageFranking.h"
 #include "postage/PostageSimulation.h"
+#include "postage/StatementActionsFacade.h"
 #include "postproc/DocBrevantisInfo.h"
 #include "postproc/PostageInterfaces.h"
 
 namespace {
-
-constexpr int kNotSupportedExitCode = -110;
 
 class FrankingService final : public dp_dvfrei
 {
@@ -34,34 +31,29 @@ class FrankingService final : public dp_dvfrei
         ::BerechnungBrief(list, records);
     }
 
-    dp_dvEntgeltAbrechnungenProtokolle& ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle&,
-                                                                      bool) override
+    dp_dvEntgeltAbrechnungenProtokolle& ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& results,
+                                                                      bool onlyOpen) override
     {
-        statementActionsNotBuilt(StringC(u"LISTE"));
+        return statementActions_.ListeAllerEntgeltabrechnungen(results, onlyOpen);
     }
-    dp_dvEntgeltAbrechnungProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle&, StringC&,
-                                                                  StringC const& action, bool, bool, bool,
-                                                                  bool, bool, StringC const&) override
+    dp_dvEntgeltAbrechnungProtokolle& EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungProtokolle& result,
+                                                                  StringC& eaid, StringC const& action, bool xml,
+                                                                  bool reports, bool shipmentPlans,
+                                                                  bool presortList, bool packingPlans,
+                                                                  StringC const& options) override
     {
-        statementActionsNotBuilt(action);
+        return statementActions_.EntgeltabrechnunsManagement(result, eaid, action, xml, reports, shipmentPlans,
+                                                             presortList, packingPlans, options);
     }
     dp_dvEntgeltAbrechnungenProtokolle&
     EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC ids,
                                 StringC const& action, bool xml, bool reports) override
     {
-        if (!isKonsolidierungsAktion(action))
-            statementActionsNotBuilt(action);
-        return KonsolidierungsAktion(results, ids, action, xml, reports);
+        return statementActions_.EntgeltabrechnunsManagement(results, std::move(ids), action, xml, reports);
     }
 
   private:
-    [[noreturn]] static void statementActionsNotBuilt(StringC const& action)
-    {
-        SysLog.Exit2(kNotSupportedExitCode,
-                     StringC(u"the statement action '%1%' of DPDVFREI is not supported yet"),
-                     StringC(u"Die Entgeltabrechnungsaktion '%1%' von DPDVFREI wird noch nicht unterstuetzt"),
-                     action, StringC(), StringC(), StringC());
-    }
+    StatementActionsFacade statementActions_;
 };
 
 FrankingService service;

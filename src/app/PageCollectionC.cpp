@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kPointsPerMillimetre = 2.8346456692913384;
 constexpr int kPageNumberExitCode = -27101;
 
 [[noreturn]] void endPageNumber(int page, StringC const& fileName)
@@ -52,8 +51,8 @@ void PageCollectionC::process()
         for (int i = selection.fromPage; i <= selection.toPage; ++i) {
             file.openDocPage(i);
             auto page = std::make_unique<xStream_Page>(file.pageFileName(), i);
-            page->W = static_cast<float>(file.getDocPageDimW() * kPointsPerMillimetre);
-            page->H = static_cast<float>(file.getDocPageDimH() * kPointsPerMillimetre);
+            page->W = static_cast<float>(file.getDocPageWidthPoints());
+            page->H = static_cast<float>(file.getDocPageHeightPoints());
             if (i == selection.fromPage)
                 page->DocID = selection.docID;
             if (file.Kind == xStream_File::kPDF && !selection.suppressPDFReading) {

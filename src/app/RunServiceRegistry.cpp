@@ -5,6 +5,7 @@
 #include "app/DesignRegistryAdapter.h"
 #include "app/DocumentDesignsAdapter.h"
 #include "app/FrankingService.h"
+#include "app/HeaderTrailerDocumentsService.h"
 #include "app/InsertionTrayStoreService.h"
 #include "app/JobAndDataInputs.h"
 #include "app/RunServices.h"
@@ -26,9 +27,14 @@
 #include "einvoice/CalcEInvoiceFunctions.h"
 #include "einvoice/core/ElectronicInvoiceMaker.h"
 #include "inserter/MaterialsReader.h"
+#include "inserter/PSP_Configuration.h"
+#include "inserter/PSP_PostalServiceManagerC.h"
 #include "outdoc/BVDocument.h"
 #include "outdoc/BVFile.h"
+#include "outdoc/DPDVInfo.h"
+#include "outdoc/EnvelopeInfo.h"
 #include "outfiles/FileDescriptorListType.h"
+#include "outfiles/HeaderTrailerDocuments.h"
 #include "pdfin/CalcPdfFunctions.h"
 #include "pdfout/InvoiceMetadataService.h"
 #include "pdfout/RDFElementC.h"
@@ -51,6 +57,9 @@
 KVBarcodeInitC KVBarcodeInit;
 
 namespace {
+
+// The postal service providers of psp.ini; the file's name is the run's (-IPS, joined to the ini path).
+PSP_ProviderManagerC postalServiceProviders(RunSettings.PSPINIs);
 
 // The "-ARP" folders as the font registry looks files up in them: the name is appended as it is.
 ListT<StringC> fontSearchPaths;
@@ -133,6 +142,11 @@ void registerRunServices()
     RunServices.loadFontIniFile = loadFontIniFile;
     // The postage configuration file is read like every control file: search paths and "-ADV".
     RunServices.postageIniReader = &DPDVIniFile;
+    // The provider file likewise; its letters are calculated by the providers of that file, and the
+    // debug option traces their product search.
+    RunServices.postalServiceIniReader = &PostalServiceIniFile;
+    GlPostalServiceManager = &postalServiceProviders;
+    setPSPDebugSwitch([] { return RunSettings.DebugPDF != 0; });
     // Deutsche Post letters are priced before output by the postage simulation.
     registerFrankingService();
     // The production split keeps the inserter tray sets in the insertion-set file.
@@ -158,6 +172,8 @@ void registerRunServices()
     // Document parts build their tables and pages, and break them, through the page layout.
     SetDocumentLayout(&DocumentPageLayout());
     RunServices.sendOutFiles = [] { FileDescriptorList.SendOut(); };
+    // Output files get their header, trailer and indicant documents from the document model.
+    SetHeaderTrailerDocuments(&AppHeaderTrailerDocuments());
     // Output files load their output intent and ICC-based colour spaces through the per-file lists.
     RegisterPDFColorProfiles();
     DocumentSteps.positioning = DocumentPositioningStep;
@@ -174,4 +190,10 @@ void registerRunServices()
     DocumentOutput.supplyXMLOutput = [](StringC const& xmlText) { BVProcessor.SupplyXMLOutput(xmlText); };
     DocumentOutput.calulateChannelSelection = &DocumentChannelSelectionStep;
     DocumentOutput.analyseDocForBrevantis = &DocumentAnalysisStep;
+    DocumentOutput.buildTransPromoInsertions = &DocumentTransPromoInsertionStep;
+    DocumentOutput.evaluateLetterPostage = [](StringC const& documentName, EnvelopeInfo& envelope,
+                                              DPDVInfo& postage) {
+        DPDVInfoReturnC result;
+        return BVProcessor.EvaluateLetterPostage(documentName, envelope, postage, result);
+    };
 }

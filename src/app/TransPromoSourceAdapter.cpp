@@ -3,6 +3,7 @@
 #include "core/DateTimeC.h"
 #include "document/TransPromoSource.h"
 #include "transpromo/TP_ContributionFileListC.h"
+#include "transpromo/TP_ResourceFileListC.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "transpromo/TP_WhiteSpaceWrappersC.h"
 #include "xfa/template/XDesign_FormFileList.h"
@@ -76,6 +77,36 @@ class TransPromoSourceAdapter final : public TransPromoSourceI
         DateTimeC startPoint = start;
         addTransPromoResults(subform, results, resourceFile, scopes, startPoint, hits);
     }
+
+    bool chooseSupplements(StringC const& contributionFile, StringC const& resourceFile,
+                           JFStatementListReferenceList& scopes, DateTimeC const& start,
+                           TP_ResourceHitsC& hits, bool physical, bool optional,
+                           TPSupplementChoiceC& choice) override
+    {
+        StringC error;
+        const int index = GlTP_ContributionFileList.findAndLoadFile(contributionFile, error);
+        if (index < 0)
+            return false;
+        ListT<TP_FormC>& forms = GlTP_ContributionFileList[index].formSet.forms;
+        if (forms.count() == 0)
+            return false;
+        const TP_SupplementSetC& set = forms[0].supplementSet;
+        choice.optionalSupplementsCanIncreasePostage = set.optionalSupplementsCanIncreasePostage;
+        DateTimeC startPoint = start;
+        TP_ResourceResultSetC results;
+        set.addToTranspromoResults(results, resourceFile, scopes, StringC(), startPoint, hits, physical,
+                                   optional);
+        for (int i = 0; i < results.count(); ++i) {
+            TPSupplementC& chosen = choice.supplements.AddNew();
+            chosen.resourceIndex = results[i].resourceIndex;
+            const int owner = results[i].ownerIndex;
+            if (owner >= 0 && owner < set.supplements.count())
+                chosen.transactionPaperOnly = set.supplements[owner].transactionFormPaperOnly;
+        }
+        return true;
+    }
+
+    TP_ResourceC const& resource(int32_t index) override { return GlTP_ResourceFileList.getResource(index); }
 };
 
 } // namespace

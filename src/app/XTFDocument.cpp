@@ -19,7 +19,6 @@
 namespace {
 
 // Input page sizes travel in points; the readers give millimetres.
-constexpr double kPointsPerMillimetre = 2.8346456692913384;
 // A page narrower or lower than this (points) has no size.
 constexpr float kNoSize = 0.0001F;
 
@@ -129,8 +128,8 @@ void readSheetSize(xStream_File& input, const StringC& href, int page, float& wi
 {
     if (!input.openDocPage(page))
         endNoSuchPage(href, page);
-    width = static_cast<float>(input.getDocPageDimW() * kPointsPerMillimetre);
-    height = static_cast<float>(input.getDocPageDimH() * kPointsPerMillimetre);
+    width = static_cast<float>(input.getDocPageWidthPoints());
+    height = static_cast<float>(input.getDocPageHeightPoints());
     input.closeDocPage();
 }
 

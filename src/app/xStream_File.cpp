@@ -161,6 +161,16 @@ double xStream_File::getDocPageDimH()
     return Kind == kTIFF ? TIFFReader.getPageDimH() : getPageDimH();
 }
 
+double xStream_File::getDocPageWidthPoints()
+{
+    return Kind == kTIFF ? TIFFReader.getPageDimW() * kPointsPerMillimetre : getPageWidthPoints();
+}
+
+double xStream_File::getDocPageHeightPoints()
+{
+    return Kind == kTIFF ? TIFFReader.getPageDimH() * kPointsPerMillimetre : getPageHeightPoints();
+}
+
 StringC const& xStream_File::getDocFileName() const
 {
     return Kind == kTIFF ? TIFFReader.getFileName() : getFileName();
@@ -245,8 +255,8 @@ class PageWalk
         auto page = std::make_unique<xStream_Page>(file_.pageFileName(), i);
         if (i == selection_.fromPage)
             page->DocID = selection_.docID;
-        page->W = static_cast<float>(file_.getDocPageDimW() * kPointsPerMillimetre);
-        page->H = static_cast<float>(file_.getDocPageDimH() * kPointsPerMillimetre);
+        page->W = static_cast<float>(file_.getDocPageWidthPoints());
+        page->H = static_cast<float>(file_.getDocPageHeightPoints());
         if (file_.Kind == xStream_File::kPDF && !selection_.suppressPDFReading)
             readFromPage(*page, i);
         page->setFromVars(pageVars_);

@@ -43,6 +43,9 @@ class xStream_File : public PDFReaderC
     bool closeDocPage();
     double getDocPageDimW();
     double getDocPageDimH();
+    // The page's size in points, as the page is written: a PDF page's box exactly.
+    double getDocPageWidthPoints();
+    double getDocPageHeightPoints();
     StringC const& getDocFileName() const;
     // The name the page walks give the file's pages: " (TIFF)" appended for a TIFF file.
     StringC pageFileName() const;

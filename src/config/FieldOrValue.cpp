@@ -211,3 +211,20 @@ void BuildDocumentScopes(ScopeDocument& document, JFStatementListReferenceList& 
     scopes.AddAsRefernce(StringC(DRECORDDOTs), &document, false);
     scopes.AddAsRefernce(StringC(DJOBs), &JobData, false);
 }
+
+void BuildWorkItemEntryScopes(ScopeDocument& document, JFStatementList& entry,
+                              JFStatementListReferenceList& scopes)
+{
+    scopes.AddAsRefernce(StringC(xGLOBALs), &document, true);
+    scopes.AddAsRefernce(StringC(WIDATABINDs), &entry, false);
+    scopes.AddAsRefernce(StringC(xLOCALs), &entry, false);
+    scopes.AddAsRefernce(StringC(DGLOBALDOTs), &document, true);
+    scopes.AddAsRefernce(StringC(DWIDATABINDs), &entry, false);
+    scopes.AddAsRefernce(StringC(DRECORDDOTs), &entry, false);
+    scopes.AddAsRefernce(StringC(DJOBs), &JobData, false);
+}
+
+void BuildHeaderTrailerScopes(ScopeDocument& document, JFStatementListReferenceList& scopes)
+{
+    BuildWorkItemEntryScopes(document, document, scopes);
+}

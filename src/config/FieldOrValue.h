@@ -13,6 +13,7 @@
 #include "core/StringC.h"
 #include "statements/PNC.h"
 
+class JFStatementList;
 class JFStatementListReferenceList;
 class ScopeDocument;
 
@@ -65,3 +66,12 @@ class FieldOrValue
 // on the document and "$job" on the program-wide job data. `scopes` must be freshly constructed on
 // the document.
 void BuildDocumentScopes(ScopeDocument& document, JFStatementListReferenceList& scopes);
+
+// The scopes of a work item applied to one entry of a document: "GLOBAL" (global) on the document,
+// "WIDATABIND" and "LOCAL" on the entry, "$global" (global) on the document, "$widatabind" and
+// "$record" on the entry, "$job" on the job data.
+void BuildWorkItemEntryScopes(ScopeDocument& document, JFStatementList& entry,
+                              JFStatementListReferenceList& scopes);
+// The scopes of a header, trailer or indicant document of an output file: its work item is applied to
+// the document itself, whose statements are the file-level variables.
+void BuildHeaderTrailerScopes(ScopeDocument& document, JFStatementListReferenceList& scopes);

@@ -14,6 +14,8 @@
 #include "xfa/template/XDesign_ContentArea.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kNoTemplatePageExitCode = -3302;
@@ -85,6 +87,13 @@ void checkDimension(MaterialC const& material, float widthPoints, float heightPo
     SysLog.Exit2(kMaterialDimensionExitCode, StringC(u"dimension '%1%' of material doesn't fits the dimension '%2%' of page"),
                  StringC(u"Dimension '%1%' des Materials passt nicht zur Dimension '%2%' der gelesenen Seite"),
                  material.Format, pageFormat, StringC(), StringC());
+}
+
+// An input page's size as its sheet material sees it: whole millimetres, given in points. The page
+// itself is written with its exact size.
+float wholeMillimetresInPoints(float points)
+{
+    return std::round(points * kMillimetresPerPoint) / kMillimetresPerPoint;
 }
 
 // The standard material when the page names none, else the check that the named one fits.
@@ -267,7 +276,8 @@ DocPage::DocPage(DocumentPart& part, DocumentPageC const* definition, DocPreprin
     applyPaperTypeRule(Material, PaperType);
     Material.complete(SHEET);
     makeSinglePiece(Material);
-    settleMaterial(Material, DimW, DimH, GlIPDF.checkMaterialBasedOnDimension);
+    settleMaterial(Material, wholeMillimetresInPoints(DimW), wholeMillimetresInPoints(DimH),
+                   GlIPDF.checkMaterialBasedOnDimension);
     takeTray(Material, Intray);
 }
 

@@ -27,8 +27,11 @@ class BVDocument;
 class DocumentRec;
 class GroupingC;
 class JFStatementListReferenceList;
+class MaterialsC;
 class OutSelectionListType;
 class PositioningC;
+class TP_MaterialC;
+class TP_PageSetC;
 class WorkItem;
 class DocumentVal;
 class WorkListVariant;
@@ -138,6 +141,19 @@ class Document : public ScopeDocument
     // The sheet list from the printed pages and the exchanges of the document's exchange set
     // (DocumentMaterials.cpp); a named set that does not exist ends the run (-312).
     EnvelopeInfo& buildEnvelopeMaterials(EnvelopeInfo& info);
+    // --- TransPromo supplements (DocumentSupplements.cpp) ---
+    // One pass over the supplements that the contribution files of the document's pages choose, of
+    // one kind (physical: insertions, else supplement pages) and one optional flag.
+    void BuildTransPromoInsertions(TP_ResourceHitsC& hits, bool physical, bool optional);
+    // Fills `part` with the pages of a logical supplement made by the work item `workItemName` (a
+    // missing one ends the run, -311), adds their sheets to `insertions` and returns the total weight
+    // of `insertions`.
+    double CalculateLogicalInsertion(StringC const& workItemName, TP_PageSetC const& pages,
+                                     TP_MaterialC const& material, DocumentPart& part,
+                                     StringC const& resourceFile, MaterialsC& insertions,
+                                     bool transactionPaperOnly, TP_ResourceHitsC& hits);
+    // Moves the pages of a supplement part into the output selection of its printer and channel.
+    void AddLogicalInsertion(DocumentPart& part);
     // The output selections into archive documents and the print document.
     void generateTasks(DocumentVal& docDef);
     // A new output document of the document's state; it takes the output selections with it.
@@ -165,6 +181,9 @@ class Document : public ScopeDocument
 // "$widatabind" and "$record", and the job data.
 void BuildWorkItemScopes(Document& document, JFStatementList& entry, JFStatementListReferenceList& scopes);
 [[noreturn]] void EndDocumentStepNotSupported(char16_t const* step, StringC const& docName);
+// Appends the EMBEDDEDFILES entries to the selection's files; an entry that cannot be read is
+// reported and left out.
+void EmbedFiles(OutSelection& selection, ListT<DocumentFileLinkC> const& links);
 
 class MaterialExchangeSetC;
 // The index of the first exchange of `set` that applies to a material of the given id, paper type,

@@ -3,7 +3,6 @@
 #include "config/CommonSettings.h"
 #include "config/EnvelopeSortSystemC.h"
 #include "config/FieldOrValue.h"
-#include "config/JobData.h"
 #include "config/WorkItem.h"
 #include "core/EventLogC.h"
 #include "document/DocPage.h"
@@ -11,7 +10,6 @@
 #include "document/DocumentOutput.h"
 #include "document/DocumentPart.h"
 #include "document/OutSelection.h"
-#include "statements/DocumentScopes.h"
 #include "statements/JFStatementListReferenceList.h"
 
 namespace
@@ -147,13 +145,7 @@ void takeEnvelope(MaterialC& envelope, StringC const& value)
 
 void BuildWorkItemScopes(Document& document, JFStatementList& entry, JFStatementListReferenceList& scopes)
 {
-    scopes.AddAsRefernce(StringC(xGLOBALs), &document, true);
-    scopes.AddAsRefernce(StringC(WIDATABINDs), &entry, false);
-    scopes.AddAsRefernce(StringC(xLOCALs), &entry, false);
-    scopes.AddAsRefernce(StringC(DGLOBALDOTs), &document, true);
-    scopes.AddAsRefernce(StringC(DWIDATABINDs), &entry, false);
-    scopes.AddAsRefernce(StringC(DRECORDDOTs), &entry, false);
-    scopes.AddAsRefernce(StringC(DJOBs), &JobData, false);
+    BuildWorkItemEntryScopes(document, entry, scopes);
 }
 
 void Document::CalulateChannelSelection(Document& document)

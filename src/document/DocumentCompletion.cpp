@@ -115,6 +115,11 @@ void supplyArchiveDocument(BVDocument* document, StringC const& docName)
 
 } // namespace
 
+void EmbedFiles(OutSelection& selection, ListT<DocumentFileLinkC> const& links)
+{
+    embedFiles(selection, links);
+}
+
 void DocumentCompletionStep(Document& document, DocumentVal& docDef)
 {
     document.finshDocument(docDef, document.transPromoHits);
@@ -197,9 +202,9 @@ void Document::finshDocument(DocumentVal& docDef, TP_ResourceHitsC& hits)
     if (DocumentOutput.analyseDocForBrevantis)
         DocumentOutput.analyseDocForBrevantis(*this);
     if (DocumentOutput.buildTransPromoInsertions)
-        for (bool const second : {false, true})
-            for (bool const first : {false, true})
-                DocumentOutput.buildTransPromoInsertions(*this, hits, first, second);
+        for (bool const optional : {false, true})
+            for (bool const physical : {false, true})
+                DocumentOutput.buildTransPromoInsertions(*this, hits, physical, optional);
     positions.Flush();
     generateTasks(docDef);
 }

@@ -11,6 +11,7 @@
 
 class DocPreprintedPageListType;
 class DocumentPart;
+class PagesSpaceUsageC;
 class JFStatementList;
 class PositionsType;
 class WorkItem;
@@ -27,8 +28,10 @@ class DocumentLayoutI
     virtual void BuildTables(DocumentPart& part, JFStatementList& document, StringC& form) = 0;
     // TransPromo hits go to the part's document.
     virtual void CalcPageBreaksWithWhiteSpace(DocumentPart& part, WorkItem& workItem, StringC& form) = 0;
-    // Header, trailer and indicant documents: no white space, pages counted as `countPages` says.
-    virtual void CalcPageBreaks(DocumentPart& part, WorkItem& workItem, StringC& form, bool countPages) = 0;
+    // Header, trailer and indicant documents: no white space, pages counted as `countPages` says; the
+    // pages created are entered in `usage`, which the caller owns.
+    virtual void CalcPageBreaks(DocumentPart& part, WorkItem& workItem, StringC& form, bool countPages,
+                                PagesSpaceUsageC& usage) = 0;
 };
 
 // The registered layout; null when none is. Not owned.

@@ -9,6 +9,8 @@
 class BVDocument;
 class Document;
 class DocumentVal;
+class DPDVInfo;
+class EnvelopeInfo;
 class StringC;
 class TP_ResourceHitsC;
 
@@ -21,11 +23,16 @@ struct DocumentOutputC
     void (*supplyXMLOutput)(StringC const& xmlText) = nullptr;
 
     // Channel selection, output analysis and the TransPromo insertions, run in this order once the
-    // output selections are complete; the insertions four times, with (front, back) false/true pairs.
+    // output selections are complete; the insertions four times: logical and physical mandatory
+    // supplements, then logical and physical optional ones.
     void (*calulateChannelSelection)(Document& document) = nullptr;
     void (*analyseDocForBrevantis)(Document& document) = nullptr;
-    void (*buildTransPromoInsertions)(Document& document, TP_ResourceHitsC& hits, bool first,
-                                      bool second) = nullptr;
+    void (*buildTransPromoInsertions)(Document& document, TP_ResourceHitsC& hits, bool physical,
+                                      bool optional) = nullptr;
+    // The postage of a letter of that make-up before output, as the supplement passes weigh optional
+    // supplements by it; 0 when none can be computed. Empty: no letter has postage.
+    double (*evaluateLetterPostage)(StringC const& documentName, EnvelopeInfo& envelope,
+                                    DPDVInfo& postage) = nullptr;
 
     void reset() { *this = DocumentOutputC(); }
 };
@@ -38,3 +45,6 @@ void DocumentSourceCopyStep(Document& document);
 // Channel selection and output analysis of a document, as the completion's slots take them.
 void DocumentChannelSelectionStep(Document& document);
 void DocumentAnalysisStep(Document& document);
+// The TransPromo supplement pass of a document, as the completion's slot takes it.
+void DocumentTransPromoInsertionStep(Document& document, TP_ResourceHitsC& hits, bool physical,
+                                     bool optional);

@@ -106,20 +106,22 @@ void DocumentPart::RunSecondPass(WorkItem& item, StringC& formName, JFStatementL
 
 void DocumentPart::RunHeaderTrailerSteps(WorkItem& item, JFStatementList& data,
                                          JFStatementListReferenceList& scopes,
-                                         JFStatementList const& essVariables)
+                                         JFStatementList const& essVariables, bool indicant,
+                                         PagesSpaceUsageC& usage)
 {
     if (DataBindEntry == nullptr)
         DataBindEntry = &data;
     item.calc.Process(scopes);
     StringC formName = item.formFileName.Get(scopes);
-    SetHeaderTrailerFields(item, scopes);
+    if (indicant)
+        SetHeaderTrailerFields(item, scopes);
     SetStatus(item, formName, scopes, false);
     ConvertPositions(item, data.positions, data, formName, scopes);
     ESSData.AddList(essVariables);
-    SetHeaderTrailerFieldsHT(item, scopes, false);
+    SetHeaderTrailerFieldsHT(item, scopes, !indicant);
     CalcPDFImportPages(item, scopes);
     pageBuilding(u"table building", Name).BuildTables(*this, data, formName);
-    pageBuilding(u"page breaking", Name).CalcPageBreaks(*this, item, formName, false);
+    pageBuilding(u"page breaking", Name).CalcPageBreaks(*this, item, formName, false, usage);
     FillUpPDFImportPages();
     item.afterCalc.Process(scopes);
 }

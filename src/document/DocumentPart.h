@@ -54,9 +54,12 @@ class DocumentPart
     void RunSecondPass(WorkItem& item, StringC& formName, JFStatementListReferenceList& scopes,
                        bool preprinted, bool taskArchive, OutSelectionListType* aliasSelections);
     // A header, trailer or indicant document of an output file: the scopes are built from the file's
-    // data `data`; `essVariables` are the caller's ESS variables.
+    // data `data`; `essVariables` are the caller's ESS variables. Only an indicant takes the header,
+    // trailer, indicant and volume fields before its status (its printer may depend on them); a header
+    // or trailer takes the volume fields with its PDF and ESS fields instead. `usage` receives the
+    // entries of the pages created.
     void RunHeaderTrailerSteps(WorkItem& item, JFStatementList& data, JFStatementListReferenceList& scopes,
-                               JFStatementList const& essVariables);
+                               JFStatementList const& essVariables, bool indicant, PagesSpaceUsageC& usage);
 
     // --- the work item's settings (DocumentPart.cpp) ---
     void SetStatus(WorkItem& item, StringC& formName, JFStatementListReferenceList& scopes, bool preprinted);

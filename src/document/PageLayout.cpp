@@ -28,10 +28,9 @@ void PageLayout::CalcPageBreaksWithWhiteSpace(DocumentPart& part, WorkItem& work
     pass.CalcPageBreaksWithWhiteSpace(workItem, form, part.Doc->transPromoHits);
 }
 
-void PageLayout::CalcPageBreaks(DocumentPart& part, WorkItem& workItem, StringC& form, bool countPages)
+void PageLayout::CalcPageBreaks(DocumentPart& part, WorkItem& workItem, StringC& form, bool countPages,
+                                PagesSpaceUsageC& usage)
 {
-    // Header, trailer and indicant documents have no white space: an empty usage record.
-    PagesSpaceUsageC usage;
     part.CalcPageBreaks(workItem, form, countPages, usage);
 }
 

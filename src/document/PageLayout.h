@@ -12,7 +12,8 @@ class PageLayout : public DocumentLayoutI
                                   JFStatementList& entry, ListT<StringC>& materialNames) override;
     void BuildTables(DocumentPart& part, JFStatementList& document, StringC& form) override;
     void CalcPageBreaksWithWhiteSpace(DocumentPart& part, WorkItem& workItem, StringC& form) override;
-    void CalcPageBreaks(DocumentPart& part, WorkItem& workItem, StringC& form, bool countPages) override;
+    void CalcPageBreaks(DocumentPart& part, WorkItem& workItem, StringC& form, bool countPages,
+                        PagesSpaceUsageC& usage) override;
 };
 
 // The program-wide instance.

@@ -87,5 +87,8 @@ class DPDVInfoReturnC
     int32_t numbers[3] = {0, 0, 0};
     StringC texts[3];
     int32_t further[2] = {0, 0};
+    // Of a provider letter: its weight with the chosen envelope and what its product's limit leaves.
+    float weight = 0;
+    float remainingWeight = 0;
     double amount = 0;
 };

@@ -175,6 +175,9 @@ void FileDescriptor::copyFrom(const FileDescriptor& other)
     XTFDocCounters = other.XTFDocCounters;
     PDFProfile = other.PDFProfile;
     ReservedName = other.ReservedName;
+    ProtocolsBilled = other.ProtocolsBilled;
+    ProtocolPositions = other.ProtocolPositions;
+    ConsolidationOrderID = other.ConsolidationOrderID;
 }
 
 int FileDescriptor::FindPDFProfile(bool archive)

@@ -80,6 +80,23 @@ class FileDescriptor
     // paper types to the fields of a header, trailer or indicant document. Changes nothing else.
     void BuildHeaderOrTrailerCounter(const ListT<FileSeriesCounter>& counters, int seriesIndex,
                                      BVFieldList& fields) const;
+    // Fills `target` with the file's variables as globals, the postage protocols as "DPDVFREI"
+    // positions (a header, true, of the series' first file; a trailer, false, of its last), the
+    // consolidation order id KAID, then merges `data` over them. The protocols are billed once per
+    // file: the second document takes the positions the first one got.
+    void BuildHeaderOrTrailerData(JFStatementList& data, JFStatementList& target, bool header);
+    // The header (true) or trailer (false) document of the file, composed from `data` by its work
+    // item; null when the work item does not print.
+    std::unique_ptr<BVDocument> BuildHeaderOrTrailerOS1(JFStatementList& data, bool header);
+    // Finishes a header or trailer document (envelope marks, duplex fill, tickets) and writes it into
+    // the file; its pages were counted into the file before, and it counts as no document.
+    void BuildHeaderOrTrailerOS2(BVDocument& document, bool header);
+    // The indicant document of the file, composed from `data`, with the counter variables of
+    // counters[seriesIndex] (none for -1); the variables it was composed from go to `fields` as
+    // fields. Null when the work item does not print.
+    std::unique_ptr<BVDocument> BuildIndicantFD(const ListT<FileSeriesCounter>& counters,
+                                                JFStatementList& data, JFStatementList& fields,
+                                                int seriesIndex);
 
     // Writes the volume file of the file as FileName (no extension) in the temporary path, linking
     // the file as targetDirectory + FileName + Extension; sets VolumeFileName and PendingVolumeFile.
@@ -184,6 +201,11 @@ class FileDescriptor
     StringC PendingVolumeFile;
     // The empty file that keeps the name taken until the file itself is in place; empty when none.
     StringC ReservedName;
+    // The postage protocols of the header and trailer data and the consolidation order id, once
+    // billed for the file.
+    bool ProtocolsBilled = false;
+    PositionsType ProtocolPositions;
+    StringC ConsolidationOrderID;
 
   private:
     void copyFrom(const FileDescriptor& other);

@@ -1,9 +1,10 @@
-// The run's output-file list: postage ids within file series, and the completion step before
-// send-out as far as it is built.
+// The run's output-file list: postage ids and totals of file series. The header, trailer and
+// indicant pages are in FileDescriptorListHeaderPages.cpp.
 #include "outfiles/FileDescriptorListType.h"
 
-#include "core/EventLogC.h"
-#include "core/EventLogMessages.h"
+#include <cstddef>
+#include <vector>
+
 #include "inserter/MaterialC.h"
 #include "outfiles/FileSeriesCounter.h"
 #include "outfiles/OUT_XTF_FilesC.h"
@@ -11,47 +12,6 @@
 FileDescriptorListType FileDescriptorList;
 
 namespace {
-
-// The run ends with this code where it meets a part of the output that is not built yet; it is
-// the code of the control-file objects whose readers are not built yet.
-constexpr int kNotSupportedExitCode = -110;
-
-constexpr LogMessage kWorkItemNotSupported{
-    u"the %1% workitem '%2%' of the output file '%3%' is not supported yet",
-    u"Das %1%-WorkItem '%2%' der Ausgabedatei '%3%' wird noch nicht unterstuetzt"};
-
-[[noreturn]] void workItemNotSupported(const char16_t* kind, const FileDescriptor& file,
-                                       const StringC& workItem)
-{
-    SysLog.Exit2(kNotSupportedExitCode, kWorkItemNotSupported.english, kWorkItemNotSupported.german,
-                 StringC(kind), workItem, file.Directory + file.FileName + file.Extension, StringC());
-}
-
-// Header and trailer documents are built first for every file, trailer before header; indicant
-// files follow once all files have them.
-void refuseWorkItems(FileDescriptorListType& files, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const FileDescriptor& file = files[i];
-        if (file.TrailerWorkItem.is_used())
-            workItemNotSupported(u"Trailer", file, file.TrailerWorkItem);
-        if (file.HeaderWorkItem.is_used())
-            workItemNotSupported(u"Header", file, file.HeaderWorkItem);
-    }
-    for (int i = 0; i < count; ++i) {
-        if (files[i].IndicantWorkItem.is_used())
-            workItemNotSupported(u"IndicantJob", files[i], files[i].IndicantWorkItem);
-    }
-}
-
-void keepDocumentCounters(FileDescriptor& file)
-{
-    file.NoPagesOnlyDocs = file.NoPages;
-    file.NoSheetsOnlyDocs = file.NoSheets;
-    file.NoPagesFillOnlyDocs = file.NoPagesFill;
-    file.NoSheetsFillOnlyDocs = file.NoSheetsFill;
-    file.NoFillPagesOnlyDocs = file.NoFillPages;
-}
 
 // Adds the source's pieces to the material of the same id in the target, or appends a copy.
 void mergeMaterials(MaterialsC& target, const MaterialsC* source)
@@ -95,53 +55,35 @@ void addChannel2File(FileSeriesCounter& series, const FileDescriptor& partner)
 
 } // namespace
 
-// A partner is counted as a file of the series too when the scan reaches it as a channel-1 file.
+// One pass in list order: a series' first file opens its counter, every later channel-1 file of the
+// series adds to it. A partner joins its file's series at once, so that it is counted as a file of
+// the series too when the pass reaches it as a channel-1 file.
 ListT<FileSeriesCounter> FileDescriptorListType::BuildSeriesCounters()
 {
     FileDescriptorListType& files = *this;
     const int count = this->count();
     ListT<FileSeriesCounter> counters;
-    for (int first = 0; first < count; ++first) {
-        if (files[first].Channel > 1 || files[first].SeriesIndex != first)
+    std::vector<int> counterOfSeries(static_cast<std::size_t>(count), -1);
+    for (int i = 0; i < count; ++i) {
+        FileDescriptor& file = files[i];
+        if (file.Channel > 1)
             continue;
-        FileSeriesCounter series;
-        series.SeriesIndex = first;
-        for (int i = first; i < count; ++i) {
-            FileDescriptor& file = files[i];
-            if (file.Channel > 1 || file.SeriesIndex != first)
-                continue;
-            addChannel1File(series, file);
-            if (file.Channel2File != nullptr) {
-                addChannel2File(series, *file.Channel2File);
-                file.Channel2File->SeriesIndex = first;
-            }
+        if (file.SeriesIndex == i) {
+            counterOfSeries[static_cast<std::size_t>(i)] = counters.count();
+            counters.AddNew().SeriesIndex = i;
         }
-        counters.Add(series);
+        const int series = file.SeriesIndex;
+        if (series < 0 || series > i || counterOfSeries[static_cast<std::size_t>(series)] < 0)
+            continue;
+        FileSeriesCounter& counter = counters[counterOfSeries[static_cast<std::size_t>(series)]];
+        addChannel1File(counter, file);
+        if (file.Channel2File != nullptr) {
+            addChannel2File(counter, *file.Channel2File);
+            file.Channel2File->SeriesIndex = series;
+        }
     }
     return counters;
 }
-
-namespace {
-
-void storeSeriesCounts(FileDescriptorListType& files, int count, const ListT<FileSeriesCounter>& counters)
-{
-    for (int i = 0; i < count; ++i) {
-        FileDescriptor& file = files[i];
-        if (file.Channel > 1) {
-            if (file.Channel2File != nullptr)
-                file.NoChannel2FilesInSeries = 1;
-            continue;
-        }
-        for (int c = 0; c < counters.count(); ++c) {
-            if (counters[c].SeriesIndex != file.SeriesIndex)
-                continue;
-            file.NoChannel1FilesInSeries = counters[c].NoChannel1FilesInSeries;
-            file.NoChannel2FilesInSeries = counters[c].NoChannel2FilesInSeries;
-        }
-    }
-}
-
-} // namespace
 
 FileDescriptorListType::FileDescriptorListType() : ListT<FileDescriptor>(kInitialFiles, kGrowthStep) {}
 
@@ -166,16 +108,6 @@ void FileDescriptorListType::CopyPostalIDs()
         for (int id = 0; id < first.StatementIDs.count(); ++id)
             file.StatementIDs.addID(first.StatementIDs[id]);
     }
-}
-
-void FileDescriptorListType::BuildHeaderAndTrailerPages()
-{
-    const int files = count();
-    refuseWorkItems(*this, files);
-    for (int i = 0; i < files; ++i)
-        keepDocumentCounters((*this)[i]);
-    const ListT<FileSeriesCounter> counters = BuildSeriesCounters();
-    storeSeriesCounts(*this, files, counters);
 }
 
 void FileDescriptorListType::CloseXTFFiles()

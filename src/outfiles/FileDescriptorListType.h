@@ -27,8 +27,10 @@ class FileDescriptorListType : public ListT<FileDescriptor>
 
     // Hands the postage ids collected on each series' first file to every file of the series.
     void CopyPostalIDs();
-    // Header, trailer and indicant documents are not built yet: files that name no such work item
-    // get their document counters and series counts; the first work item met ends the run.
+    // Once the job's documents are written: every file's header and trailer documents (counted into
+    // the file), the series totals and counts, the documents placed with their counter variables,
+    // and an indicant file with its tickets for each file that names an indicant work item
+    // (FileDescriptorListHeaderPages.cpp).
     void BuildHeaderAndTrailerPages();
     // The totals of every series, in the order of the series' first files, with the pages of
     // header and trailer documents already counted into the files. A channel-2 partner of a series

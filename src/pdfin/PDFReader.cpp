@@ -406,14 +406,19 @@ bool PDFReader::openPDFDocPage(int page)
     return true;
 }
 
-// Keeps the corners of the box that the "pagebox" option chose, cut to whole points. The kit
-// answers the crop box for a box that the page does not define.
+// The box that the "pagebox" option chose. The kit answers the crop box for a box that the page
+// does not define.
+const PDFRectangle* PDFReader::otherBox(const Page& page) const
+{
+    return other_box_name_ == "bleed"  ? page.getBleedBox()
+           : other_box_name_ == "trim" ? page.getTrimBox()
+                                       : page.getArtBox();
+}
+
+// Keeps the corners of the chosen box, cut to whole points, for the millimetre measures.
 void PDFReader::readOtherBox(int page)
 {
-    const Page& kit_page = impl_->page(page);
-    const PDFRectangle* box = other_box_name_ == "bleed"  ? kit_page.getBleedBox()
-                              : other_box_name_ == "trim" ? kit_page.getTrimBox()
-                                                          : kit_page.getArtBox();
+    const PDFRectangle* box = otherBox(impl_->page(page));
     other_llx_ = static_cast<int>(box->x1);
     other_lly_ = static_cast<int>(box->y1);
     other_urx_ = static_cast<int>(box->x2);
@@ -450,15 +455,25 @@ bool PDFReader::closePDFDocPage(int page)
 
 double PDFReader::getPageDimW()
 {
-    return pageDimension(Dimension::width);
+    return pageDimension(Dimension::width, Unit::wholeMillimetres);
 }
 
 double PDFReader::getPageDimH()
 {
-    return pageDimension(Dimension::height);
+    return pageDimension(Dimension::height, Unit::wholeMillimetres);
 }
 
-double PDFReader::pageDimension(Dimension dimension)
+double PDFReader::getPageWidthPoints()
+{
+    return pageDimension(Dimension::width, Unit::points);
+}
+
+double PDFReader::getPageHeightPoints()
+{
+    return pageDimension(Dimension::height, Unit::points);
+}
+
+double PDFReader::pageDimension(Dimension dimension, Unit unit)
 {
     beginOperation();
     if (!open_)
@@ -472,16 +487,21 @@ double PDFReader::pageDimension(Dimension dimension)
         if (media_) {
             width = page.getMediaWidth();
             height = page.getMediaHeight();
-        } else if (other_box_) {
+        } else if (other_box_ && unit == Unit::wholeMillimetres) {
             width = other_urx_ - other_llx_;
             height = other_ury_ - other_lly_;
+        } else if (other_box_) {
+            const PDFRectangle* box = otherBox(page);
+            width = box->x2 - box->x1;
+            height = box->y2 - box->y1;
         } else {
             width = page.getCropWidth();
             height = page.getCropHeight();
         }
         if (isQuarterTurn(page.getRotate()))
             std::swap(width, height);
-        return wholeMillimetres(dimension == Dimension::width ? width : height);
+        const double points = dimension == Dimension::width ? width : height;
+        return unit == Unit::points ? points : wholeMillimetres(points);
     } catch (const PDFReaderException& exception) {
         failWithException(exception);
         return 0.0;

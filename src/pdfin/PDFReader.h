@@ -26,6 +26,8 @@ class DPartNode;
 class DPartRoot;
 class GfxFont;
 class Object;
+class Page;
+class PDFRectangle;
 class PDFReaderException;
 
 namespace pdfin {
@@ -122,6 +124,10 @@ class PDFReader
     // rotated by 90 or 270 degrees; 0 on failure.
     double getPageDimW();
     double getPageDimH();
+    // The same box to the point, for the page written out: a page sized in whole millimetres
+    // loses part of its content (US Letter would lose more than a point of its top).
+    double getPageWidthPoints();
+    double getPageHeightPoints();
 
     static BBox convertBBoxPointsToMM(const BBox* box);
     static BBox convertBBoxMMToPoints(const BBox* box);
@@ -252,6 +258,7 @@ class PDFReader
   private:
     struct Impl;
     enum class Dimension { width, height };
+    enum class Unit { wholeMillimetres, points };
 
     // Sets "OK"/0 and forgets the kit message of the operation before.
     void beginOperation();
@@ -268,8 +275,9 @@ class PDFReader
     bool applyPageBox(const char* options);
     void readHeaderVersion(const char* source, int length);
 
+    const PDFRectangle* otherBox(const Page& page) const;
     void readOtherBox(int page);
-    double pageDimension(Dimension dimension);
+    double pageDimension(Dimension dimension, Unit unit);
     bool releasePage(int page);
 
     // The checks every text query starts with and the selected page's layout; null after a

@@ -126,6 +126,16 @@ double PDFReaderC::getPageDimH()
     return round3(reader_->getPageDimH());
 }
 
+double PDFReaderC::getPageWidthPoints()
+{
+    return reader_->getPageWidthPoints();
+}
+
+double PDFReaderC::getPageHeightPoints()
+{
+    return reader_->getPageHeightPoints();
+}
+
 StringC PDFReaderC::getDocInfo(const StringC& key)
 {
     const BytestringC latin1 = key.to_Latin1();

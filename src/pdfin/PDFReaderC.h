@@ -96,6 +96,9 @@ class PDFReaderC
     // Size of the selected page in millimetres.
     double getPageDimW();
     double getPageDimH();
+    // Size of the selected page in points, exact: the size the page is written with.
+    double getPageWidthPoints();
+    double getPageHeightPoints();
 
     // The document information entry of that key ("Title", "CreationDate", ...); empty when the
     // document has none.

@@ -66,7 +66,9 @@ KonsolSendungsmengeC& KonsolProduktionC::findOrCreate(const MandantC& mandant,
         if (quantity.Mandant == nullptr || quantity.Mandant->MandantID != mandant.MandantID ||
             !GleicheReferenzen(quantity.Referenzen, candidates))
             continue;
-        if (limited && quantity.getAnzahlSendungen() > kMaxSendungenJeMenge)
+        // Letters count one shipment each: their number is the entries' count, which a run of
+        // many letters must not add up letter by letter.
+        if (limited && static_cast<unsigned>(quantity.Sendungen.count()) > kMaxSendungenJeMenge)
             continue;
         return quantity;
     }
@@ -158,6 +160,8 @@ void MergeSendungsmengen(ListT<KonsolSendungsmengeC>& quantities, int earlier, i
 {
     KonsolSendungsmengeC& target = quantities[earlier];
     const ListT<KonsolSendungOderGroupC>& entries = quantities[later].Sendungen;
+    // Quantities of letters hold thousands of entries: one allocation instead of many small steps.
+    target.Sendungen.reserve(target.Sendungen.count() + entries.count());
     for (int i = 0; i < entries.count(); ++i)
         target.Sendungen.Add(entries[i]);
     quantities.RemoveEntry(later);

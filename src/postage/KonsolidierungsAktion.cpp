@@ -71,10 +71,23 @@ void appendStoredOfStatements(dp_dvEntgeltAbrechnungenProtokolle& results, const
 
 } // namespace
 
-bool isKonsolidierungsAktion(const StringC& action)
+KonsolidierungsAuswahl teileKonsolidierungsIDs(const StringC& ids)
 {
-    return action == u"KONSOLIDIEREN" || action == u"REKONSOLIDIEREN" ||
-           action == u"KONSOLIDIERUNGSPROTOKOLL" || action == u"PROTOKOLL";
+    ListT<StringC> statementIDs;
+    ListT<StringC> consolidators;
+    KonsolidierungsAuswahl chosen;
+    const ListT<StringC> pieces = commaPieces(ids);
+    for (int i = 0; i < pieces.count(); ++i) {
+        if (isEAID(pieces[i]))
+            statementIDs.Add(pieces[i]);
+        else if (isDate(pieces[i]))
+            chosen.postingDate = pieces[i];
+        else
+            consolidators.Add(pieces[i]);
+    }
+    chosen.consolidatorFilter = joined(consolidators);
+    chosen.statementIDs = joined(statementIDs);
+    return chosen;
 }
 
 dp_dvEntgeltAbrechnungenProtokolle& KonsolidierungsAktion(dp_dvEntgeltAbrechnungenProtokolle& results,
@@ -87,22 +100,10 @@ dp_dvEntgeltAbrechnungenProtokolle& KonsolidierungsAktion(dp_dvEntgeltAbrechnung
             Read_dpdv_ini(configuration);
     }
     if (action == u"KONSOLIDIEREN") {
-        ListT<StringC> statementIDs;
-        ListT<StringC> consolidators;
-        StringC date;
-        const ListT<StringC> pieces = commaPieces(ids);
-        for (int i = 0; i < pieces.count(); ++i) {
-            if (isEAID(pieces[i]))
-                statementIDs.Add(pieces[i]);
-            else if (isDate(pieces[i]))
-                date = pieces[i];
-            else
-                consolidators.Add(pieces[i]);
-        }
-        const StringC statementList = joined(statementIDs);
-        GlKonsolidierungen.Konsolidieren(GlEntgeltabrechnungen, joined(consolidators), statementList, date,
-                                         xml, reports, results, false);
-        appendStoredOfStatements(results, statementList);
+        const KonsolidierungsAuswahl chosen = teileKonsolidierungsIDs(ids);
+        GlKonsolidierungen.Konsolidieren(GlEntgeltabrechnungen, chosen.consolidatorFilter, chosen.statementIDs,
+                                         chosen.postingDate, xml, reports, results, false);
+        appendStoredOfStatements(results, chosen.statementIDs);
     } else if (action == u"REKONSOLIDIEREN") {
         GlKonsolidierungen.ReKonsolidieren(GlEntgeltabrechnungen, StringC(), ids, xml, reports, results);
         appendStoredOfStatements(results, ids);

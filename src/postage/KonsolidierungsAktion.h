@@ -13,5 +13,13 @@ dp_dvEntgeltAbrechnungenProtokolle& KonsolidierungsAktion(dp_dvEntgeltAbrechnung
                                                           StringC ids, const StringC& action, bool xml,
                                                           bool reports);
 
-// Whether the action is one of the four above.
-bool isKonsolidierungsAktion(const StringC& action);
+// The ids of "KONSOLIDIEREN" sorted by their shape: statement ids, the induction date (the last
+// date wins) and the rest, the consolidator filter; each list joined with commas. Pieces are taken
+// as they are, blanks included; empty pieces are dropped.
+struct KonsolidierungsAuswahl
+{
+    StringC consolidatorFilter;
+    StringC statementIDs;
+    StringC postingDate;
+};
+KonsolidierungsAuswahl teileKonsolidierungsIDs(const StringC& ids);

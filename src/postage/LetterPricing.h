@@ -7,13 +7,13 @@
 #include "postage/PostageState.h"
 #include "postage/SendungsVersandListe.h"
 
-// State 3 below the letter quantity; otherwise state 0 with the total of the list: the number of
-// letters times the letter price, or, without a letter price, the sum of the letters' own simulated
-// prices (`records` are the parked documents' records). No VAT factor applies.
-template <class Records> void BerechnungBrief(dp_SendungsVersandListe& list, Records& records)
+// State 3 below the letter quantity `minimum`; otherwise state 0 with the total of the list: the
+// number of letters times the letter price, or, without a letter price, the sum of the letters' own
+// simulated prices (`records` are the parked documents' records). No VAT factor applies.
+template <class Records> void priceLetterList(dp_SendungsVersandListe& list, Records& records, int minimum)
 {
     int const letters = list.count();
-    if (letters < PostageState.GlBriefConfig.Mindestmenge) {
+    if (letters < minimum) {
         list.Preisstatus = 3;
         list.Gesamtpreis = DecimalFloat();
         return;
@@ -24,4 +24,14 @@ template <class Records> void BerechnungBrief(dp_SendungsVersandListe& list, Rec
         list.summierePreise(records);
     else
         list.Gesamtpreis = list.EntgeltRueckBrief * DecimalFloat(static_cast<long double>(letters));
+}
+
+// Domestic letters (BRIEF MINDESTMENGE) and letters abroad (AUSLANDBRIEF MINDESTMENGE).
+template <class Records> void BerechnungBrief(dp_SendungsVersandListe& list, Records& records)
+{
+    priceLetterList(list, records, PostageState.GlBriefConfig.Mindestmenge);
+}
+template <class Records> void BerechnungAuslandBrief(dp_SendungsVersandListe& list, Records& records)
+{
+    priceLetterList(list, records, PostageState.GlAuslandBriefConfig.Mindestmenge);
 }

@@ -51,6 +51,9 @@ struct PostageStateC
     // The run's unique process numbers given to topped-up lists and new InfoPost and DialogPost
     // names; only grows during a run.
     int CommonUQProcessID = 0;
+    // The last collection number of the run's letter collections, domestic and foreign alike, so
+    // that no two collections of a run share one.
+    int SammlungsNr = 0;
 
     // Everything back to the state of a fresh program, the lists of the other postage objects
     // included, and the configuration file's reader closed. For tests.

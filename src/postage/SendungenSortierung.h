@@ -1,21 +1,114 @@
 #pragma once
-// A node of the presorting tree of InfoPost and DialogPost shipments: a group of shipments sorted
-// to one unit and level (its type), with the groups sorted below it. The discount estimate of the
-// presorting counts the shipments that reach each container and pallet level.
+// The presorting tree of one InfoPost or DialogPost shipment list: the documents grouped by routing
+// zone, routing region and postcode, turned into postcode and routing-region containers, routing-
+// region and routing-zone pallets and mixed containers and pallets, split to the capacities of the
+// physical units, numbered and valued. The tree holds document references only.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <unordered_map>
+
+#include "core/DecimalFloat.h"
 #include "core/ListT.h"
+#include "core/StringC.h"
+#include "postage/SendungsVersandListe.h"
+
+struct DialogPostBehaelter;
+struct DialogPostPalette;
+
+// One option of the fill-up search: a child group documents may be taken from.
+class SendungsOpti
+{
+  public:
+    SendungsOpti() : Unteroptionen(4) {}
+    void init();
+
+    ListT<SendungsOpti> Unteroptionen; // the containers of a routing region, for pallets
+    int Index = -1;
+    int Anzahl = 0;
+    int Entnahme = 0;     // result: the documents to take
+    int Mindestmenge = 0; // what must remain; for a divisible option also the least part taken
+    bool Teilbar = false;
+};
 
 class SendungenSortierung
 {
   public:
-    // The types that stand for a presorting level the postal operator grants a discount for.
+    static constexpr int kUnbekannt = 0;
+    static constexpr int kPLZ = 1;
+    static constexpr int kLR = 2;
+    static constexpr int kLZ = 3;
     static constexpr int kBehaelterPLZ = 4;
     static constexpr int kBehaelterLR = 5;
+    static constexpr int kBehaelterGemischt = 6;
     static constexpr int kPaletteLR = 7;
     static constexpr int kPaletteLZ = 8;
+    static constexpr int kPaletteGemischt = 9;
+    static constexpr int kWurzel = 10;
 
-    int Typ = 0;
-    int Anzahl = 0; // shipments of this group
+    SendungenSortierung() : Sendungen(4), Kinder(4) {}
+
+    static bool istBehaelter(int typ) { return typ >= kBehaelterPLZ && typ <= kBehaelterGemischt; }
+    static bool istPalette(int typ) { return typ >= kPaletteLR && typ <= kPaletteGemischt; }
+    static const char* typName(int typ);
+
+    // --- grouping ---
+    void setLZ(const dp_SendungsVerweis& ref, bool lr, bool plz);
+    void setLR(const dp_SendungsVerweis& ref, bool lr, bool plz);
+    void setPLZ(const dp_SendungsVerweis& ref, bool plz);
+
+    // --- optimising, in this order ---
+    void optimizeBehaelter(int minFill, int minLR, float discPLZ, float discLR);
+    void optimizePalette(int minPallet, float discLZ, float discLR);
+    void verteilen(float weight, const DialogPostBehaelter& container, const DialogPostPalette& pallet,
+                   int maxPerContainer, int minPallet);
+    // The presorting discounts the finished tree earns plus the basic share of every document and
+    // top-up piece, and the top-up pieces at the best rates reached, as amounts of `price`.
+    DecimalFloat getRabatt(const DecimalFloat& price, float discLRContainer, float discPLZContainer,
+                           float discLRPallet, float discLZPallet, int topUp) const;
+
+    // The fill-up search: how close to `target` the options can bring `current`, and in each
+    // option's Entnahme how much to take. Memoised on (depth, current).
+    static int calcVector(int target, int current, ListT<SendungsOpti>& options, int depth);
+    static int getNaehesteZahlGroesserAls(int target, ListT<SendungsOpti>& options)
+    {
+        return calcVector(target, 0, options, 0);
+    }
+
+    void beseitigeNichtEmbalagen() { beseitigen(Typ == kWurzel); }
+    void sort();
+    void benennen(int& counter);
+    int getAnzahl() const;
+    bool operator<(const SendungenSortierung& other) const;
+
+    void printOut(std::ostream& out, int depth) const;
+    void printOut(const StringC& path) const;
+
+    ListT<dp_SendungsVerweis> Sendungen;
+    int Typ = kWurzel;
+    StringC Einteilung;
+    int Mindestmenge = 0;
     ListT<SendungenSortierung> Kinder;
+    float Gewicht = 0;
+    int Hoehe = 0;
+    std::int16_t IstStapelbar = 0;
+    StringC ID;
 
-    int getAnzahl() const { return Anzahl; }
+  private:
+    // Grouping: each child's index by type and code.
+    std::unordered_map<std::u16string, int> childIndex_;
+
+    void optimizeLR(int minFill, int minLR, float discPLZ, float discLR);
+    void optimizeLZBehaelter(int minFill, int minLR, float discPLZ, float discLR);
+    void optimizeLZPalette(int minPallet, float discLR, float discLZ);
+    int zonenRest() const;
+    void beseitigen(bool root);
+    void teileBehaelter(float weight, const DialogPostBehaelter& container, int maxPerContainer);
+    void teilePaletten(float weight, const DialogPostBehaelter& container, const DialogPostPalette& pallet,
+                       int minPallet);
+    // Moves all own documents (or the last `count`) to the end of `target`'s.
+    void gibSendungen(SendungenSortierung& target);
+    void gibLetzteSendungen(SendungenSortierung& target, int count);
+    void gibKinder(SendungenSortierung& target);
+    void sortiereSendungen();
 };

@@ -35,7 +35,7 @@ dp_SendungsInfo shipmentOf(BVDocument const& doc, StringC const& processQualifie
     ::DPDVInfo::ConsolidationC const& consolidation = postage.consolidation;
     if (consolidation.present)
         shipment.setKonsolidierer(consolidation.consolidators[0], consolidation.consolidators[1],
-                                  consolidation.values[0], consolidation.values[1],
+                                  consolidation.firstNumber, consolidation.secondNumber,
                                   consolidation.discountRate, consolidation.expectedEffort);
     shipment.Umschlaege = doc.EnvelopeInfo.PossibleEnvelope;
     return shipment;
@@ -75,6 +75,7 @@ void writeBack(::DPDVInfo& postage, dp_SendungsFreimachungsInfo const& result,
     postage_fields::Produkt(postage) = result.Produkt;
     VersandplanID(postage) = result.VersandplanID;
     postage.VersandplanID = result.VersandplanID;
+    postage_fields::EAID(postage) = result.EAID;
     InfoText(postage) = result.InfoText;
     ErrorText(postage) = result.Fehlertext;
     TransportWeg(postage) = result.Transportvermerk;

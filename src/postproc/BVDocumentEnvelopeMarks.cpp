@@ -11,6 +11,7 @@
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "outfiles/FileDescriptorListType.h"
+#include "postproc/DataFileEnvelopeMarks.h"
 #include "postproc/EnvelopeMatchCodes.h"
 #include "postproc/FinishingCloseMarks.h"
 #include "postproc/GenericEnvelopeMarks.h"
@@ -18,17 +19,6 @@
 #include "postproc/PostageRecordFields.h"
 
 namespace {
-
-// The code the run ends with where it meets a part of the output that is not built yet, as for
-// the control-file objects whose readers are not built yet.
-constexpr int kNotSupportedExitCode = -110;
-
-[[noreturn]] void envelopeMarksNotSupported(const StringC& sortSystem)
-{
-    SysLog.Exit2(kNotSupportedExitCode, StringC(u"inserter marks (envelope sort system '%1%') are not supported yet"),
-                 StringC(u"Kuvertiermarken (Kuvertiersystem '%1%') werden noch nicht unterstuetzt"), sortSystem,
-                 StringC(), StringC(), StringC());
-}
 
 // The match-code ranges, widest first, with the slots of FileDescriptor::ChannelMatchMemory (own
 // code at 2k, partner code at 2k + 1).
@@ -118,9 +108,8 @@ void BVDocument::SetEnvelopeSortMarks(BVOutSelection& envelope, bool header)
         markFinishingClose(*this, envelope, file);
         break;
     case EnvelopeSortBranch::MarkBuilder: {
+        // Every builder row of the keyword table has its branch (the table test keeps it so).
         const MarkBranch branch = findMarkBranch(sortSystem);
-        if (branch == nullptr)
-            envelopeMarksNotSupported(sortSystem);
         MarkBranchContext context{*this, EnvelopeInfo, envelope, file, sortSystem};
         if (!branch(context))
             return;
@@ -129,7 +118,8 @@ void BVDocument::SetEnvelopeSortMarks(BVOutSelection& envelope, bool header)
     case EnvelopeSortBranch::Veldrawqs:
     case EnvelopeSortBranch::OrvantTivorMerido:
     case EnvelopeSortBranch::RicohMerido:
-        envelopeMarksNotSupported(sortSystem);
+        markDataFileEnvelope(*this, envelope, file, keyword->branch);
+        break;
     }
     placeOMRDesign(*this, envelope, keyword->omrSheets, keyword->omrOnBackPage);
 }

@@ -2,18 +2,16 @@
 // provider's result goes into the postage and envelope records and is published as PSP_ variables
 // for templates, inserter marks, reference files and tickets.
 #include <array>
+#include <stdexcept>
 #include <string>
 
 #include "config/CommonSettings.h"
-#include "core/EventLogC.h"
 #include "document/RunGlobals.h"
 #include "outdoc/BVDocument.h"
 #include "postproc/PostageInterfaces.h"
 #include "postproc/PostageRecordFields.h"
 
 namespace {
-
-constexpr int kNotSupportedExitCode = -110;
 
 struct ProviderVariable
 {
@@ -62,13 +60,13 @@ void BVDocument::CalulatePostalServiceProvider(const StringC& processQualifier, 
     if (!DPDVInfo.Enabled || DPDVInfo.PSP.is_null())
         return;
     if (GlPostalServiceManager == nullptr)
-        SysLog.Exit2(kNotSupportedExitCode, StringC(u"postal service providers are not supported yet"),
-                     StringC(u"Andere Postdienstleister werden noch nicht unterstuetzt"), StringC(),
-                     StringC(), StringC(), StringC());
+        throw std::logic_error("no postal service manager is installed in GlPostalServiceManager");
 
     // The franking service's own letters are described by their postage record, not to a provider.
     PSP_LetterInfoC letter;
     if (DPDVInfo.PSP != StringC(u"DPAG")) {
+        letter.DocumentName = DocRef;
+        letter.MaterialSetIndex = EnvelopeInfo.MaterialPos;
         letter.Mandant = DPDVInfo.Mandant;
         letter.ProviderName = DPDVInfo.PSP;
         letter.Qualifier = Qualifier;

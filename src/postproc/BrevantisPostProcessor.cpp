@@ -26,15 +26,6 @@ const StringC C2SHEETOFFSETs{u"C2SHEETOFFSET"};
 
 namespace {
 
-// The code the run ends with where it meets a part of the output that is not built yet, as for
-// the control-file objects whose readers are not built yet.
-constexpr int kNotSupportedExitCode = -110;
-
-[[noreturn]] void notSupported(const char16_t* english, const char16_t* german)
-{
-    SysLog.Exit2(kNotSupportedExitCode, StringC(english), StringC(german), StringC(), StringC(), StringC(), StringC());
-}
-
 StringC decimal(int value)
 {
     return StringC(value, 10);

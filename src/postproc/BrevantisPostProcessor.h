@@ -46,17 +46,27 @@ class BrevantisPostProcessor
     void CalculateAllOfNON();
     // The passes of the postage families (postal service providers 11, Dialogpost 4, Infopost 3,
     // Infobrief 2, Brief 1, Brief abroad 5, other products 6).
-    void CalculateAllOfPostalServiceProvider() { familyNotSupported(11, u"postal service providers"); }
-    void CalculateAllOfDialogPost() { familyNotSupported(4, u"DIALOGPOST"); }
-    void CalculateAllOfInfoPost() { familyNotSupported(3, u"INFOPOST"); }
-    void CalculateAllOfInfoBrief() { familyNotSupported(2, u"INFOBRIEF"); }
-    void CalculateAllOfAuslandBrief() { familyNotSupported(5, u"BRIEF abroad"); }
-    // Letters (1) and other products (6): lists per process name, priced as letters and written in
+    // Provider letters (11): grouped by unique process name and written group by group, in parking
+    // order or, for a product that asks for it, in ZIP-code order; see
+    // BrevantisPostProcessorProviders.cpp.
+    void CalculateAllOfPostalServiceProvider();
+    // DialogPost (4), InfoPost (3) and InfoBrief (2): lists per process name, priced as bulk
+    // mail; lists kept in their family are presorted into containers and pallets, the others are
+    // written as InfoBrief, handed over to the letters or downgraded. See
+    // BrevantisPostProcessorBulk.cpp.
+    void CalculateAllOfDialogPost();
+    void CalculateAllOfInfoPost();
+    void CalculateAllOfInfoBrief();
+    // Letters (1): first the letter consolidation and the letter collection (which write the letters
+    // they take), then, like other products (6), lists per process name, priced as letters and written in
     // postcode order; a letter list below the letter quantity is downgraded (the run ends with
     // -8065 or, with ABBRUCHBEIRUECKSTUFUNG off, its letters go to the final pass), a list of other
     // products always goes to the final pass. See BrevantisPostProcessorLetters.cpp.
     void CalculateAllOfBrief();
     void CalculateAllOfOther();
+    // Foreign letters (5): the foreign-letter collection writes them; the letters it leaves go to the
+    // final pass.
+    void CalculateAllOfAuslandBrief();
     // The postage of a letter before output (0 when none can be computed), also kept in `result`.
     double EvaluateLetterPostage(StringC documentName, ::EnvelopeInfo& envelope, ::DPDVInfo& postage,
                                  DPDVInfoReturnC& result);
@@ -94,17 +104,25 @@ class BrevantisPostProcessor
     // The unwritten records of the family in shipment lists per unique process name, in parking
     // order; the references carry the postcode and, as asked, the extra-simplex flag and sheets.
     dp_SendungsVersandAuftraege listsPerProcessName(unsigned family, bool extraSimplex, bool sheets);
+    // The unwritten records of the family in one list, in parking order, for the consolidation and
+    // the collections: postcode, extra-simplex flag, sheets and mandant in each reference.
+    dp_SendungsVersandListe lettersOfFamily(unsigned family);
     // Writes the list's documents in reference order, a non-empty `shipmentType` as their type.
     void writeListed(dp_SendungsVersandListe& list, const StringC& shipmentType);
     // A list that missed its family's quantity: the run ends (ABBRUCHBEIRUECKSTUFUNG) or its
     // records go to the final pass.
     void downgrade(dp_SendungsVersandListe& list, const char16_t* familyText);
+    // The bulk passes: one list's states after pricing, and the hand-over of a list to the letters.
+    void calculateAllOfBulk(unsigned family, bool infoPost);
+    void treatPricedBulkList(dp_SendungsVersandListe& list, bool infoPost);
+    void writeAsInfoBrief(dp_SendungsVersandListe& list);
+    void handOverToBrief(dp_SendungsVersandListe& list);
+    // Orders the records by their 5-digit ZIP code; equal codes keep their order.
+    void sortByZipCode(std::vector<unsigned>& records);
     // Reads the record's document back, writes it and marks the record written.
     void writeParked(unsigned index, bool withQualifierAndFold);
     // Reads the record's document back with the record's materials.
     std::unique_ptr<BVDocument> loadParked(unsigned index);
-    // The postage passes are not built yet: a parked record of the family ends the run.
-    void familyNotSupported(unsigned family, const char16_t* name);
     // After the last pass: a record neither written nor joined ends the run.
     void checkEveryRecordWritten();
     // The steps of the production split, from reading the insertion-set file to writing it back.

@@ -1,18 +1,22 @@
-// The postage passes of domestic letters and of other products at the end of a job: the parked
-// letters are grouped per process name into shipment lists, each list is priced as a whole, and
-// the letters of a priced list are written (and franked) in postcode order. A list below the letter
-// quantity is downgraded. Also the letter postage asked for before output.
+// The postage passes of domestic letters, foreign letters and other products at the end of a job:
+// the letter consolidation and the letter collection take their letters first; the parked letters
+// left are grouped per process name into shipment lists, each list is priced as a whole, and the
+// letters of a priced list are written (and franked) in postcode order. A list below the letter
+// quantity is downgraded. Also the letter postage asked for before output, of the franking service
+// or of a postal service provider.
 #include <memory>
+#include <stdexcept>
 
 #include "core/EventLogC.h"
 #include "inserter/MaterialTypsListC.h"
 #include "outdoc/BVDocument.h"
-#include "postage/Mandanten.h"
 #include "postage/PostageState.h"
 #include "postage/SendungsVersandListe.h"
 #include "postproc/BrevantisDocumentManager.h"
+#include "postproc/BrevantisParkedLetters.h"
 #include "postproc/BrevantisPostProcessor.h"
 #include "postproc/PostageInterfaces.h"
+#include "postproc/ProviderChain.h"
 
 namespace {
 
@@ -20,6 +24,7 @@ constexpr int kNotSupportedExitCode = -110;
 constexpr int kDowngradeExitCode = -8065;
 
 constexpr unsigned kFamilyBrief = 1;
+constexpr unsigned kFamilyForeign = 5;
 constexpr unsigned kFamilyOther = 6;
 
 // What a pass puts into the references of its lists.
@@ -48,16 +53,50 @@ void sortReferences(dp_SendungsVersandListe& list)
         list.quickAsc(0, list.count() - 1, true);
 }
 
-// A mandant whose letters the consolidation or the letter collection would take.
-MandantC const* consolidatingMandant(DocBrevantisInfo const& record)
+// The letter's provider and the alternatives it names, each asked at most once. Fills `result` and
+// returns false when a provider took the letter or the chain ended without one (a provider asked
+// twice ends it with an error text); true when the chain hands the letter to the franking service.
+bool providerChainEndsAtFrankingService(StringC const& documentName, ::EnvelopeInfo const& envelope,
+                                        ::DPDVInfo const& postage, DPDVInfoReturnC& result)
 {
-    int const at = record.getMandantPos();
-    if (at < 0 || at >= GlMandanten.Size())
-        return nullptr;
-    MandantC const& mandant = GlMandanten[at];
-    bool const consolidated =
-        mandant.BZAKonsolidiererIDs.count() > 0 || mandant.BZEKonsolidiererIDs.count() > 0;
-    return consolidated || mandant.BriefPostSammler.is_used() ? &mandant : nullptr;
+    if (GlPostalServiceManager == nullptr)
+        throw std::logic_error("no postal service manager is installed in GlPostalServiceManager");
+    PSP_LetterInfoC letter;
+    letter.DocumentName = documentName;
+    letter.Mandant = postage.Mandant;
+    letter.Sendungsart = postage.Sendungsart;
+    letter.PLZ = postage.PLZ;
+    letter.LKZ = postage.LKZ;
+    letter.MaterialSetIndex = envelope.MaterialPos;
+    letter.PossibleEnvelope = envelope.PossibleEnvelope;
+    ListT<StringC> asked;
+    for (StringC provider = postage.PSP; provider.is_used();) {
+        if (provider == DPAGSs)
+            return true;
+        if (providerAsked(asked, provider)) {
+            result.texts[2] = providerCircleText(asked, provider);
+            return false;
+        }
+        asked.Add(provider);
+        letter.ProviderName = provider;
+        // The caller's letter keeps its make-up: only the postage is asked for.
+        MaterialTypsC materials = envelope.materials;
+        PSP_LetterPaymentInfoC payment;
+        GlPostalServiceManager->preCalculateLetter(letter, payment, materials);
+        result.texts[2] = payment.ErrorText;
+        if (payment.AcceptingProvider.is_used()) {
+            result.text = payment.AcceptingProvider;
+            result.numbers[0] = payment.National ? 1 : 0;
+            result.texts[0] = payment.Product;
+            result.texts[1] = letter.Sendungsart;
+            result.weight = payment.Weight;
+            result.remainingWeight = payment.RemainingWeight;
+            result.amount = static_cast<double>(providerPostageAmount(payment.Postage).toLongDouble());
+            return false;
+        }
+        provider = payment.FallbackProvider;
+    }
+    return false;
 }
 
 } // namespace
@@ -118,23 +157,37 @@ void BrevantisPostProcessor::downgrade(dp_SendungsVersandListe& list, const char
         ParkedRecords.GetDocBrevantisInfo(static_cast<unsigned>(list[i].Position)).ProductFamily = 0;
 }
 
+dp_SendungsVersandListe BrevantisPostProcessor::lettersOfFamily(unsigned family)
+{
+    dp_SendungsVersandListe list;
+    unsigned const count = ParkedRecords.GetDocBrevantisInfoCount();
+    // One array for a run's letters rather than many steps of growth, each copying the list so far.
+    list.reserve(static_cast<int>(count));
+    for (unsigned i = 0; i < count; ++i) {
+        DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(i);
+        if (record.ProductFamily != family || written_[i])
+            continue;
+        dp_SendungsVerweis& reference = list.AddNew();
+        reference.Position = static_cast<int>(i);
+        reference.Sortiertext = record.getPLZ(5);
+        reference.IsExtraSimplex = record.IsExtraSimplex;
+        reference.Blaetter = record.getNoSheets();
+        reference.MandantIndex = record.getMandantPos();
+    }
+    return list;
+}
+
 void BrevantisPostProcessor::CalculateAllOfBrief()
 {
-    // The consolidation and the collection of letters come first and take the letters of the
-    // mandants that name a consolidator or a collector; neither is part of the program yet.
-    unsigned const count = ParkedRecords.GetDocBrevantisInfoCount();
-    for (unsigned i = 0; i < count; ++i) {
-        DocBrevantisInfo const& record = ParkedRecords.GetDocBrevantisInfo(i);
-        if (record.ProductFamily != kFamilyBrief || written_[i])
-            continue;
-        if (MandantC const* mandant = consolidatingMandant(record))
-            SysLog.Exit2(
-                kNotSupportedExitCode,
-                StringC(u"letter consolidation and collection (mandant '%1%') are not supported yet"),
-                StringC(u"Briefkonsolidierung und Briefsammlung (Mandant '%1%') werden noch nicht "
-                        u"unterstuetzt"),
-                mandant->MandantID, StringC(), StringC(), StringC());
-    }
+    // The consolidation takes the letters its consolidators earn a discount for, the collection
+    // those of the letter collectors; both write what they take and mark it 10.
+    BrevantisParkedLetters letters(*this);
+    dp_SendungsVersandListe all = lettersOfFamily(kFamilyBrief);
+    if (all.count() > 0)
+        dpf->BriefPostKonsolidierung(all, letters);
+    dp_SendungsVersandListe left = lettersOfFamily(kFamilyBrief);
+    if (left.count() > 0)
+        dpf->Sammlung(left, letters);
 
     dp_SendungsVersandAuftraege lists = listsPerProcessName(kFamilyBrief, false, true);
     for (int i = 0; i < lists.count(); ++i) {
@@ -147,6 +200,21 @@ void BrevantisPostProcessor::CalculateAllOfBrief()
         } else if (list.Preisstatus == 3) {
             downgrade(list, u"Brief");
         }
+    }
+}
+
+void BrevantisPostProcessor::CalculateAllOfAuslandBrief()
+{
+    BrevantisParkedLetters letters(*this);
+    dp_SendungsVersandListe all = lettersOfFamily(kFamilyForeign);
+    if (all.count() > 0)
+        dpf->AuslandsSammlung(all, letters);
+    // What no collection took (letters without mandant) goes out unfranked with the final pass.
+    unsigned const count = ParkedRecords.GetDocBrevantisInfoCount();
+    for (unsigned i = 0; i < count; ++i) {
+        DocBrevantisInfo& record = ParkedRecords.GetDocBrevantisInfo(i);
+        if (record.ProductFamily == kFamilyForeign && !written_[i])
+            record.ProductFamily = 0;
     }
 }
 
@@ -173,13 +241,10 @@ double BrevantisPostProcessor::EvaluateLetterPostage(StringC documentName, ::Env
 {
     result.init();
     envelope.MaterialPos = MTMM.findOrCreate(envelope.materials);
-    if (postage.PSP.is_used() && postage.PSP != DPAGSs)
-        SysLog.Exit2(kNotSupportedExitCode,
-                     StringC(u"letter postage of the postal service provider '%1%' is not supported yet"),
-                     StringC(u"Das Briefporto des Postdienstleisters '%1%' wird noch nicht unterstuetzt"),
-                     postage.PSP, StringC(), StringC(), StringC());
     if (postage.PSP.is_null())
         return 0;
+    if (postage.PSP != DPAGSs && !providerChainEndsAtFrankingService(documentName, envelope, postage, result))
+        return result.amount;
     if (dpf == nullptr)
         throw std::runtime_error("the franking service is not installed in dpf");
     dp_SendungsInfo shipment(postage.Mandant, postage.Sendungsart, postage.PLZ, postage.LKZ,

@@ -20,14 +20,8 @@ StringC SDate{u"$DD$.$MM$.$YYYY$"};
 
 namespace {
 
-constexpr int kNotSupportedExitCode = -110;
 // A parked document that no pass wrote.
 constexpr int kParkedDocumentLostExitCode = -8066;
-
-[[noreturn]] void notSupported(const StringC& english, const StringC& german, const StringC& a1 = StringC())
-{
-    SysLog.Exit2(kNotSupportedExitCode, english, german, a1, StringC(), StringC(), StringC());
-}
 
 // A letter written at once or in parking order is folded into its envelope first; one that does not
 // fit is written unfolded all the same.
@@ -64,11 +58,6 @@ void BrevantisPostProcessor::SupplyDocument(BVDocument* doc)
         ProcessDocument(*owned, StringC(), -1, StringC());
         return;
     }
-    // Letters of Deutsche Post are franked as they are written; other providers are not built yet.
-    if (postage.Enabled && postage.PSP != DPAGSs)
-        notSupported(StringC(u"postage calculation of parked documents (provider '%1%') is not supported yet"),
-                     StringC(u"Die Portoberechnung geparkter Dokumente (Anbieter '%1%') wird noch nicht unterstuetzt"),
-                     postage.PSP);
     if (owned->SortKey.is_used())
         SortIsNecessary = true;
     if (owned->JoinKey.is_used())
@@ -146,15 +135,6 @@ void BrevantisPostProcessor::writeParked(unsigned index, bool withQualifierAndFo
         checkFolding(*doc);
     ProcessDocument(*doc, StringC(), -1, StringC());
     written_[index] = true;
-}
-
-void BrevantisPostProcessor::familyNotSupported(unsigned family, const char16_t* name)
-{
-    const unsigned count = ParkedRecords.GetDocBrevantisInfoCount();
-    for (unsigned i = 0; i < count; ++i)
-        if (ParkedRecords.GetDocBrevantisInfo(i).ProductFamily == family && !written_[i])
-            notSupported(StringC(u"the postage pass of the product family %1% is not supported yet"),
-                         StringC(u"Der Portolauf der Produktfamilie %1% wird noch nicht unterstuetzt"), StringC(name));
 }
 
 void BrevantisPostProcessor::checkEveryRecordWritten()

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "core/DecimalFloat.h"
+#include "core/EventLogC.h"
+#include "inserter/PSP_Configuration.h"
 #include "outdoc/BVDocument.h"
 #include "outdoc/DPDVInfo.h"
 #include "outdoc/StringMemoryManager.h"
@@ -18,6 +20,7 @@
 #include "postproc/InsertionTraySets.h"
 #include "postproc/PostageInterfaces.h"
 #include "postproc/ProductionSplitC.h"
+#include "postproc/ProviderChain.h"
 #include "postproc/SeparationProductionTypes.h"
 #include "statements/CalcStartPoint.h"
 
@@ -157,7 +160,6 @@ void DocBrevantisInfoCont::RemoveAllDocBrevantisInfos()
 
 StringC const DPAGSs(u"DPAG");
 dp_dvfrei* dpf = nullptr;
-PSP_PostalServiceManagerC* GlPostalServiceManager = nullptr;
 
 namespace {
 
@@ -244,8 +246,16 @@ void DocBrevantisInfo::PreCalulatePostalServiceProvider(BVDocument* document)
     StringC candidate = postage.PSP;
     if (candidate != DPAGSs) {
         if (GlPostalServiceManager == nullptr)
-            throw std::runtime_error("postal service providers: not supported yet");
+            throw std::logic_error("no postal service manager is installed in GlPostalServiceManager");
+        // A joined letter is calculated again and may fit no product any more.
+        if (ProductFamily == kFamilyPostalServiceProvider) {
+            ProductFamily = 0;
+            ProdSeparationPos = -1;
+            ProduktCashPos = -1;
+        }
         PSP_LetterInfoC letter;
+        letter.DocumentName = document->DocRef;
+        letter.MaterialSetIndex = Material;
         letter.Mandant = postage.Mandant;
         letter.Qualifier = document->Qualifier;
         letter.Sendungsart = getSendungsart();
@@ -256,16 +266,14 @@ void DocBrevantisInfo::PreCalulatePostalServiceProvider(BVDocument* document)
         ListT<StringC> reached;
         while (candidate.is_used() && candidate != DPAGSs) {
             // A fallback chain that comes back to a provider already asked ends the search.
-            for (int i = 0; i < reached.count(); ++i) {
-                if (reached[i] == candidate) {
-                    StringC chain;
-                    for (int j = 0; j < reached.count(); ++j)
-                        chain += reached[j] + StringC(u" -> ");
-                    chain += candidate;
-                    document->Globals.Add(BVField(StringC(u"PSP_ERRORTEXT"),
-                                                  StringC(u"fallback providers lead in a circle: ") + chain));
-                    return;
-                }
+            if (providerAsked(reached, candidate)) {
+                StringC const error = providerCircleText(reached, candidate);
+                document->Globals.Add(BVField(StringC(u"PSP_ERRORTEXT"), error));
+                // The letter goes out without provider: the log and the response file say so.
+                SysLog.Error2NotRepeat(StringC(u"document '%1%': %2%"), StringC(u"Dokument '%1%': %2%"),
+                                       PSP_LogValue(document->DocRef), PSP_LogValue(error), StringC(),
+                                       StringC());
+                return;
             }
             reached.Add(candidate);
             letter.ProviderName = candidate;
@@ -277,7 +285,7 @@ void DocBrevantisInfo::PreCalulatePostalServiceProvider(BVDocument* document)
                 ProdSeparationPos = payment.ProviderIndex;
                 ProduktCashPos = payment.ProductIndex;
                 setUniqueProcessName(StringC(u"PSP") + StringC::fromUtf8String(std::to_string(payment.ShippingID)));
-                ProductFamily = 11;
+                ProductFamily = kFamilyPostalServiceProvider;
                 return;
             }
             candidate = payment.FallbackProvider;
@@ -297,7 +305,7 @@ void DocBrevantisInfo::calculateInsertions()
     MaterialTypsC materials = getMaterial();
     // A provider's letter holds the provider's index where others hold their production
     // separation: it belongs to no separation here, and keeps its provider index.
-    int const separation = ProductFamily == 11 ? -1 : ProdSeparationPos;
+    int const separation = ProductFamily == kFamilyPostalServiceProvider ? -1 : ProdSeparationPos;
     if (separation >= GlProduktionsSeparations.count())
         throw std::logic_error("production separation " + std::to_string(separation) + " does not exist");
 

@@ -137,5 +137,8 @@ class DocBrevantisInfoCont
     btree<StringC> pool_;
 };
 
+// The product family of the letters of a postal service provider other than the franking service.
+constexpr unsigned kFamilyPostalServiceProvider = 11;
+
 // The franking service's provider name.
 extern StringC const DPAGSs;

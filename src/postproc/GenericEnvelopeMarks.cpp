@@ -133,6 +133,7 @@ void addDocumentFields(BVDocument& document, JFStatementList& envelopeVars)
     addIfUsed(envelopeVars, u"PSP_PRODUKT", postage_fields::Produkt(postage));
     addIfUsed(envelopeVars, u"PSP_MANDANT", postage.Mandant);
     addIfUsed(envelopeVars, u"PSP_PLZ", postage.PLZ);
+    addIfUsed(envelopeVars, u"PSP_LR", postage_fields::RoutingRegion(postage));
     addIfUsed(envelopeVars, u"PSP_LKZ", postage.LKZ);
     addIfUsed(envelopeVars, u"PSP_AKTION", postage.Aktion);
     addIfUsed(envelopeVars, u"PSP_ENTGELTABRECHNUNGSNR", postage_fields::EntgeltabrechnungsNr(postage));
@@ -141,6 +142,9 @@ void addDocumentFields(BVDocument& document, JFStatementList& envelopeVars)
     addIfUsed(envelopeVars, u"PSP_INLAND", postage_fields::Inland(postage));
     addIfUsed(envelopeVars, u"PSP_INFOPOST", postage_fields::InfoPost(postage));
     addIfUsed(envelopeVars, u"PSP_VERSANDPLANID", postage_fields::VersandplanID(postage));
+    addIfUsed(envelopeVars, u"PSP_EAID", postage_fields::EAID(postage));
+    // The plan as the franking left it for the shipment-list builders.
+    addIfUsed(envelopeVars, u"PSP_VPID", postage.VersandplanID);
     addIfUsed(envelopeVars, u"PSP_PREMIUMADRESSID", postage.PremiumAdressID);
     addIfUsed(envelopeVars, u"PSP_KONSOLIDIERERID", postage_fields::ConsolidatorID(postage));
 }

@@ -29,5 +29,15 @@ inline StringC& ConsolidatorID(DPDVInfo& info) { return info.workTexts2[0]; }
 inline StringC& ConsolidatorNo(DPDVInfo& info) { return info.workTexts2[1]; }
 inline int& ExternalConsolidator(DPDVInfo& info) { return info.workPair2[0]; }
 inline int& SoftwareConsolidator(DPDVInfo& info) { return info.workPair2[1]; }
+// The id of the postage statement the franking entered the letter into.
+inline StringC& EAID(DPDVInfo& info) { return info.workText3; }
+
+// Set for one write by the shipment-list builders. A consolidated letter is written within its
+// routing-region group: the group's routing region, the letter's rank in it (from 1) and its size.
+inline StringC& RoutingRegion(DPDVInfo& info) { return info.consolidation.text; }
+inline int32_t& RoutingGroupNumber(DPDVInfo& info) { return info.consolidation.values[0]; }
+inline int32_t& RoutingGroupSize(DPDVInfo& info) { return info.consolidation.values[1]; }
+// The container builders mark the first letter of each container.
+inline bool& FirstInContainer(DPDVInfo& info) { return info.presorting.groupFlags[2]; }
 
 } // namespace postage_fields

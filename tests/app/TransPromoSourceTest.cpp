@@ -1,5 +1,6 @@
 // The TransPromo source the page breaking asks: the white-space blocks of a loaded design for a
-// work item, from the design's contribution and resource files, and the results of its areas.
+// work item, from the design's contribution and resource files, the results of its areas, and the
+// supplements of a contribution file with the resources they name.
 #include "document/TransPromoSource.h"
 #include "app/TransPromoSourceAdapter.h"
 #include "config/OutputInterfaceC.h"
@@ -8,6 +9,7 @@
 #include "statements/JFStatementListReferenceList.h"
 #include "transpromo/TP_ContributionFileListC.h"
 #include "transpromo/TP_LayoutAreaRefListC.h"
+#include "transpromo/TP_ResourceC.h"
 #include "transpromo/TP_ResourceFileListC.h"
 #include "transpromo/TP_ResourceHitC.h"
 #include "transpromo/TP_ResourceResultC.h"
@@ -122,6 +124,46 @@ TEST_F(TransPromoSource, WhiteSpaceBlocksOfTheDesignsFormForTheWorkItem)
     TPWhiteSpaceContributionC other = choose(u"other.xdp", u"INVOICE");
     EXPECT_FALSE(other.hasForm);
     EXPECT_EQ(other.blocks.count(), 0);
+}
+
+TEST_F(TransPromoSource, SupplementsOfTheFirstFormWithTheirResources)
+{
+    dir_.write("mailing.xcontribution",
+               R"(<formSet><form name="first"><supplementSet optionalSupplementsCanIncreasePostage="true">
+<supplement><resourceSet><resource>sample</resource></resourceSet></supplement>
+<supplement type="logical" transactionFormPaperOnly="false"><resourceSet><resource>flyer</resource></resourceSet>
+</supplement></supplementSet></form>
+<form name="second"><supplementSet><supplement><resourceSet><resource>other</resource></resourceSet></supplement>
+</supplementSet></form></formSet>)");
+    dir_.write("mailing.xresource",
+               R"(<resourceSet>
+<resource><id>sample</id><resType>physical</resType><content><medium name="TEA" weight="12g"/></content></resource>
+<resource><id>flyer</id><resType>logical</resType><content/></resource>
+<resource><id>other</id><resType>physical</resType><content/></resource>
+</resourceSet>)");
+    const StringC contribution(u"mailing.xdp");
+    TPSupplementChoiceC physical;
+    ASSERT_TRUE(XTransPromoSource().chooseSupplements(contribution, contribution, scopes_, date_, hits_, true,
+                                                      false, physical));
+    EXPECT_TRUE(physical.optionalSupplementsCanIncreasePostage);
+    ASSERT_EQ(physical.supplements.count(), 1);
+    const TP_ResourceC& sample = XTransPromoSource().resource(physical.supplements[0].resourceIndex);
+    EXPECT_EQ(u8(sample.id), "SAMPLE");
+    EXPECT_EQ(u8(sample.supplementContent.medium.name), "TEA");
+    EXPECT_TRUE(physical.supplements[0].transactionPaperOnly);
+
+    TPSupplementChoiceC logical;
+    ASSERT_TRUE(XTransPromoSource().chooseSupplements(contribution, contribution, scopes_, date_, hits_,
+                                                      false, false, logical));
+    ASSERT_EQ(logical.supplements.count(), 1);
+    EXPECT_EQ(u8(XTransPromoSource().resource(logical.supplements[0].resourceIndex).id), "FLYER");
+    EXPECT_FALSE(logical.supplements[0].transactionPaperOnly);
+
+    // Without a contribution file nothing is chosen.
+    TPSupplementChoiceC none;
+    EXPECT_FALSE(XTransPromoSource().chooseSupplements(StringC(u"absent.xdp"), contribution, scopes_, date_,
+                                                       hits_, true, false, none));
+    EXPECT_EQ(none.supplements.count(), 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PartTesting.h"
+#include "document/PageBreaking.h"
 
 namespace {
 
@@ -204,29 +205,48 @@ TEST_F(DocumentPartTest, HeaderTrailerAndVolumeFieldsAreAppendedAsGlobals)
 
 TEST_F(DocumentPartTest, AHeaderDocumentRunsItsShorterSequence)
 {
-    JFStatementList data;
-    data.AddVarAsFIELD(StringC(u"FILE"), StringC(u"out1"));
-    data.positions.AddNew(StringC(u"LINE")).AddVarAsFIELD(StringC(u"N"), StringC(u"1"));
-    JFStatementList ess;
-    ess.AddVarAsGLOBAL(StringC(u"ESSVAR"), StringC(u"e"));
+    // Only an indicant takes its header, trailer, indicant and volume fields before the positions; a
+    // header or trailer takes the volume fields after them, with the PDF fields.
+    struct Case
+    {
+        bool indicant;
+        std::vector<std::string> headerData;
+        std::vector<std::string> pdfData;
+        std::vector<std::string> volumeData;
+    };
+    Case const cases[] = {
+        {false, {}, {"STAMP=late"}, {"STAMP=late"}},
+        {true, {"STAMP=early"}, {"STAMP=early", "STAMP=late"}, {"STAMP=early"}},
+    };
     readMain("WORKITEM HEAD {\nFORMFILENAME @FILE\nCALC {\nFILE = CONCATS(FILE, '.xdp')\n}\n"
-             "PDFFIELDS STAMP\nHEADERFIELDS STAMP\nPOSITIONS LINE()\nAFTERCALC {\nAFTER = 'done'\n}\n}\n"
+             "PDFFIELDS STAMP\nHEADERFIELDS STAMP\nVOLFIELDS STAMP\nPOSITIONS LINE()\n"
+             "AFTERCALC {\nAFTER = 'done'\n}\n}\n"
              "POSITION LINE {\nSUBFORM ROW {\nHEIGHT 1\n}\nCALC {\nGLOBAL.STAMP = 'late'\n}\n}\n");
-    data.AddVarAsFIELD(StringC(u"STAMP"), StringC(u"early"));
-    JFStatementListReferenceList dataScopes(nullptr);
-    dataScopes.AddAsRefernce(StringC(xGLOBALs), &data, true);
-    dataScopes.AddAsRefernce(StringC(xLOCALs), &data, false);
-    DocumentPart header(StringC(u"HEAD"));
-    header.RunHeaderTrailerSteps(workItem(u"HEAD"), data, dataScopes, ess);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.indicant ? "indicant" : "header");
+        layout.log.clear();
+        JFStatementList data;
+        data.AddVarAsFIELD(StringC(u"FILE"), StringC(u"out1"));
+        data.positions.AddNew(StringC(u"LINE")).AddVarAsFIELD(StringC(u"N"), StringC(u"1"));
+        data.AddVarAsFIELD(StringC(u"STAMP"), StringC(u"early"));
+        JFStatementList ess;
+        ess.AddVarAsGLOBAL(StringC(u"ESSVAR"), StringC(u"e"));
+        JFStatementListReferenceList dataScopes(nullptr);
+        dataScopes.AddAsRefernce(StringC(xGLOBALs), &data, true);
+        dataScopes.AddAsRefernce(StringC(xLOCALs), &data, false);
+        DocumentPart header(StringC(u"HEAD"));
+        PagesSpaceUsageC usage;
+        header.RunHeaderTrailerSteps(workItem(u"HEAD"), data, dataScopes, ess, c.indicant, usage);
 
-    EXPECT_THAT(layout.log,
-                ElementsAre("BuildTables HEAD rows 1 form 'out1.xdp'", "CalcPageBreaks HEAD rows 1"));
-    EXPECT_EQ(narrow(header.TPResourceFileName), "out1.xdp");
-    EXPECT_THAT(values(header.HeaderData), ElementsAre("STAMP=early"));
-    // PDF fields are taken before the positions and again after their calculations.
-    EXPECT_THAT(values(header.PDFData), ElementsAre("STAMP=early", "STAMP=late"));
-    EXPECT_THAT(values(header.ESSData), ElementsAre("ESSVAR=e"));
-    EXPECT_EQ(narrow(data.FindField(StringC(u"AFTER"))), "done");
+        EXPECT_THAT(layout.log,
+                    ElementsAre("BuildTables HEAD rows 1 form 'out1.xdp'", "CalcPageBreaks HEAD rows 1"));
+        EXPECT_EQ(narrow(header.TPResourceFileName), "out1.xdp");
+        EXPECT_EQ(values(header.HeaderData), c.headerData);
+        EXPECT_EQ(values(header.PDFData), c.pdfData);
+        EXPECT_EQ(values(header.VolumeData.volVars), c.volumeData);
+        EXPECT_THAT(values(header.ESSData), ElementsAre("ESSVAR=e"));
+        EXPECT_EQ(narrow(data.FindField(StringC(u"AFTER"))), "done");
+    }
 }
 
 } // namespace

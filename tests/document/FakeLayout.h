@@ -32,7 +32,7 @@ class FakeLayout : public DocumentLayoutI
     {
         note("CalcPageBreaksWithWhiteSpace " + describe(part));
     }
-    void CalcPageBreaks(DocumentPart& part, WorkItem&, StringC&, bool countPages) override
+    void CalcPageBreaks(DocumentPart& part, WorkItem&, StringC&, bool countPages, PagesSpaceUsageC&) override
     {
         note("CalcPageBreaks " + describe(part) + (countPages ? " counting" : ""));
     }

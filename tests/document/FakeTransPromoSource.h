@@ -1,12 +1,14 @@
 #pragma once
 // A TransPromo source for the page-breaking tests: the contribution a test offers (form, overflow,
 // maxSpace and blocks) for every design, and one result per evaluation of a design sub-form, whose
-// resource index the test chooses by the sub-form's name.
+// resource index the test chooses by the sub-form's name; the supplements a test offers per
+// contribution file, with the resources they name.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "document/TransPromoSource.h"
+#include "transpromo/TP_ResourceC.h"
 #include "transpromo/TP_ResourceHitC.h"
 #include "transpromo/TP_ResourceResultC.h"
 #include "xfa/template/XDesign_DrawField.h"
@@ -58,6 +60,39 @@ class FakeTransPromoSource : public TransPromoSourceI
         results.AddNew().resourceIndex = resourceOf.at(subform.name.toStdUtf8String());
     }
 
+    struct Supplement
+    {
+        int32_t resource;
+        bool physical;
+        bool optional;
+        bool transactionPaperOnly = true;
+    };
+    struct Contribution
+    {
+        std::vector<Supplement> supplements;
+        bool canIncreasePostage = false;
+    };
+
+    bool chooseSupplements(StringC const& contributionFile, StringC const& resourceFile,
+                           JFStatementListReferenceList&, DateTimeC const&, TP_ResourceHitsC&, bool physical,
+                           bool optional, TPSupplementChoiceC& choice) override
+    {
+        asked.push_back(contributionFile.toStdUtf8String() + " " + resourceFile.toStdUtf8String() +
+                        (physical ? " physical" : " logical") + (optional ? " optional" : " mandatory"));
+        auto found = contributions.find(contributionFile.toStdUtf8String());
+        if (found == contributions.end())
+            return false;
+        choice.optionalSupplementsCanIncreasePostage = found->second.canIncreasePostage;
+        for (Supplement const& offered : found->second.supplements)
+            if (offered.physical == physical && offered.optional == optional) {
+                TPSupplementC& chosen = choice.supplements.AddNew();
+                chosen.resourceIndex = offered.resource;
+                chosen.transactionPaperOnly = offered.transactionPaperOnly;
+            }
+        return true;
+    }
+    TP_ResourceC const& resource(int32_t index) override { return resources.at(index); }
+
     // Gives the design sub-form a TransPromo area, so that its results are asked for.
     void defineAreas(XDesign_PageSubform& subform, int32_t resource)
     {
@@ -74,6 +109,9 @@ class FakeTransPromoSource : public TransPromoSourceI
     std::vector<std::string> chosen;
     std::map<std::string, int32_t> resourceOf;
     int evaluations = 0;
+    std::map<std::string, Contribution> contributions;
+    std::map<int32_t, TP_ResourceC> resources;
+    std::vector<std::string> asked;
 };
 
 // The hits as "resource:type" texts.

@@ -389,10 +389,10 @@ TEST_F(WhiteSpacePageBreaks, ThePageLayoutBreaksWithWhiteSpaceAndGivesTheHitsToT
     part.Pages.Flush();
     document.positions = PositionsType();
     convertRows(3);
-    layout.CalcPageBreaks(part, workItem(), form, /*countPages=*/true);
+    layout.CalcPageBreaks(part, workItem(), form, /*countPages=*/true, usage);
     EXPECT_EQ(part.Pages.count(), 0) << "a counting run deletes its pages";
     EXPECT_EQ(part.SubForms.Size(), 3);
-    layout.CalcPageBreaks(part, workItem(), form, /*countPages=*/false);
+    layout.CalcPageBreaks(part, workItem(), form, /*countPages=*/false, usage);
     EXPECT_THAT(rowNames(), ElementsAre("ROW ROW ROW"));
 }
 

@@ -1,7 +1,9 @@
-// The jobs tests/e2e/jobs/dpdvfrei-*: CALC blocks that drive the postage statements through DPDVFREI.
-// Until the statement actions of the postage facade are part of the program, billing ends the run
-// with -110; the store stays as it was (cmp) and no order file is left in the output. Consolidating
-// is the jobs consolidation-* (ConsolidationRunTest).
+// The jobs tests/e2e/jobs/dpdvfrei-*: CALC blocks that drive the postage statements through DPDVFREI:
+// billing, cancelling, and a run that cannot read the postage configuration the actions need, which
+// leaves the store as it was (cmp) and no order file in the output. Consolidating is the jobs
+// consolidation-* (ConsolidationRunTest); reporting and numbering over runs StatementActionsRunTest.
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -43,14 +45,14 @@ class DpdvFreiJob : public E2EJob
     std::string source_;
 };
 
-TEST(DpdvFreiRun, BillingEndsNotSupportedAndLeavesStoreAndOutputAlone)
+TEST(DpdvFreiRun, WithoutThePostageConfigurationTheActionsEndTheRunAndLeaveStoreAndOutputAlone)
 {
-    DpdvFreiJob job("dpdvfrei-not-supported");
+    DpdvFreiJob job("dpdvfrei-no-configuration");
     job.runJob();
     const std::string response = job.read("jetform.rsp");
-    EXPECT_EQ(std::stoi(response), -110) << response;
+    EXPECT_EQ(std::stoi(response), -4) << response;
     EXPECT_EQ(response.substr(response.find('\n') + 1),
-              "the statement action 'LISTE' of DPDVFREI is not supported yet");
+              "error opening DPDV INI file '" + job.path("dpdv.ini") + "'");
     const pdfcheck::RunResult same = pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});
     EXPECT_EQ(same.exit_code, 0) << same.output;
     for (const auto& entry : std::filesystem::directory_iterator(job.path("")))
@@ -76,22 +78,10 @@ int xmllint(const std::string& file, const char* request)
     return result.exit_code;
 }
 
-// The fixture store of the billing jobs is one the program reads: until the statement actions
-// exist, the run gets as far as asking for them.
-TEST(DpdvFreiRun, TheBillingJobReachesTheStatementActions)
+TEST(DpdvFreiRun, BillingAllLeavesReceiptsAndOrdersAndBillsTheStore)
 {
     DpdvFreiJob job("dpdvfrei-billing");
-    job.runJob();
-    const std::string response = job.read("jetform.rsp");
-    EXPECT_EQ(response.substr(response.find('\n') + 1),
-              "the statement action 'LISTE' of DPDVFREI is not supported yet");
-}
-
-// Switched on when the statement actions (billing, cancelling, reporting) are part of the program.
-TEST(DpdvFreiRun, DISABLED_BillingAllLeavesReceiptsAndOrdersAndBillsTheStore)
-{
-    DpdvFreiJob job("dpdvfrei-billing");
-    ASSERT_EQ(job.runJob().code, 0) << job.read("jetform.rsp");
+    ASSERT_EQ(job.runJob().code, 0) << job.read("run.log");
     const std::vector<std::string> orders = orderFiles(job);
     ASSERT_EQ(orders.size(), 2u);
     for (const std::string& order : orders)
@@ -104,34 +94,35 @@ TEST(DpdvFreiRun, DISABLED_BillingAllLeavesReceiptsAndOrdersAndBillsTheStore)
     EXPECT_EQ(store.find("STATUS OFFEN"), std::string::npos) << store;
     EXPECT_NE(store.find("AM_XML_MESSAGE 9"), std::string::npos) << store;
     EXPECT_NE(store.find("AM_XML_ORDER 9"), std::string::npos) << store;
-    const std::string response = job.read("jetform.rsp");
+    const std::string response = job.read("brevantis.response");
     for (const std::string& order : orders)
         EXPECT_NE(response.find(std::filesystem::path(order).filename().string()), std::string::npos)
             << response;
 }
 
-TEST(DpdvFreiRun, DISABLED_CancellingTheBilledStatementWritesACancelRequest)
+TEST(DpdvFreiRun, CancellingTheBilledStatementWritesACancelRequest)
 {
     DpdvFreiJob job("dpdvfrei-billing");
     std::string tci = job.read("job.tci");
     const std::string call = "DPDVFREI('*', 'ABRECHNEN', 'ALL')";
     tci.replace(tci.find(call), call.size(), "DPDVFREI('1001-1', 'STORNIEREN', 'XML')");
     job.write("job.tci", tci);
-    ASSERT_EQ(job.runJob().code, 0) << job.read("jetform.rsp");
+    ASSERT_EQ(job.runJob().code, 0) << job.read("run.log");
     const std::vector<std::string> orders = orderFiles(job);
     ASSERT_EQ(orders.size(), 1u);
     xmllint(orders[0], "cancelOrderRequest");
     EXPECT_NE(job.read("entgelt.db").find("STATUS STORNIERT"), std::string::npos);
 }
 
-TEST(DpdvFreiRun, DISABLED_AnUnwritableOutputPathEndsTheRunAndLeavesTheStore)
+TEST(DpdvFreiRun, AnUnwritableOutputPathEndsTheRunAndLeavesTheStore)
 {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into every folder";
     DpdvFreiJob job("dpdvfrei-billing");
     std::filesystem::create_directories(job.path("out"));
     std::filesystem::permissions(job.path("out"),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    job.runJob({"-AOP", "out"});
-    EXPECT_EQ(std::stoi(job.read("jetform.rsp")), -32);
+    EXPECT_EQ(job.runJob({"-AOP", "out"}).code, -32);
     const pdfcheck::RunResult same = pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});
     EXPECT_EQ(same.exit_code, 0) << same.output;
     EXPECT_TRUE(orderFiles(job).empty());

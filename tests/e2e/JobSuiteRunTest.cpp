@@ -140,7 +140,7 @@ TEST(JobSuite, PassThroughKeepsThePagesUnchanged)
     EXPECT_EQ(pageTexts(pdf), pageTexts(job.path("in.pdf")));
     const std::string info = tool({"pdfinfo", "-f", "1", "-l", "6", pdf});
     EXPECT_TRUE(holds(info, "Pages: +6\n")) << info;
-    EXPECT_TRUE(holds(info, "Page +5 size: +841.89 x 595.276 pts")) << info;
+    EXPECT_TRUE(holds(info, "Page +5 size: +842 x 595 pts")) << info;
     std::string report;
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf, &report)) << report;
 
@@ -180,7 +180,7 @@ TEST(JobSuite, TheSampleJobComposesItsOverlaysIntoAPdfA2bPrintFile)
     E2EJob job;
     const std::string examples = std::string(BREVANTIS_SOURCE_DIR) + "/examples/";
     job.write("brevantis.ini", ScratchDirectory::read(examples + "brevantis.ini"));
-    const ProgramEnd end = job.run({"-AFP", examples, "-ALL", "run.log", "-RSP", "XML", "-XTF", "MJ",
+    const ProgramEnd end = job.run({"-AFP", examples, "-ALL", "run.log", "-RSP", "XML", "-XTF", "M",
                                     examples + "sample-job.pdf", examples + "sample-job.tci"});
     ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
     std::string pdf, ticket;
@@ -188,7 +188,9 @@ TEST(JobSuite, TheSampleJobComposesItsOverlaysIntoAPdfA2bPrintFile)
         if (file.rfind("sample-job_C1_Q", 0) == 0 && file.size() > 4 &&
             file.substr(file.size() - 4) == ".pdf")
             pdf = job.path(file);
-        if (file.rfind("sample-job_out_Q", 0) == 0)
+        // The ticket of channel 1, named after its print file.
+        if (file.rfind("sample-job_C1_Q", 0) == 0 && file.size() > 4 &&
+            file.substr(file.size() - 4) == ".xtf")
             ticket = job.read(file);
     }
     ASSERT_FALSE(pdf.empty()) << job.read("run.log");

@@ -151,44 +151,6 @@ TEST_F(FileDescriptorListTest, SeriesTotalsSumTheFilesAndTheirPartnersWithTheirM
     EXPECT_EQ(series.EnvelopeMaterials[0].No, 1);
 }
 
-TEST_F(FileDescriptorListTest, AHeaderTrailerOrIndicantWorkItemEndsTheRunUntilSuchPagesAreBuilt)
-{
-    const struct
-    {
-        const char16_t* header0;
-        const char16_t* trailer1;
-        const char16_t* indicant0;
-        const char* message;
-        const char* why;
-    } cases[] = {
-        {u"HDR", u"TRL", u"IND",
-         "the Header workitem 'HDR' of the output file '/out/a_Q1.pdf' is not supported yet",
-         "files in list order"},
-        {u"", u"TRL", u"IND",
-         "the Trailer workitem 'TRL' of the output file '/out/b_Q2.pdf' is not supported yet",
-         "header and trailer documents come before indicant files"},
-        {u"", u"", u"IND",
-         "the IndicantJob workitem 'IND' of the output file '/out/a_Q1.pdf' is not supported yet",
-         "an indicant work item"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        FileDescriptorList.reset();
-        FileDescriptor& a = addFile(-1, {});
-        a.Directory = u"/out/";
-        a.FileName = u"a_Q1";
-        a.Extension = u".pdf";
-        a.HeaderWorkItem = c.header0;
-        a.IndicantWorkItem = c.indicant0;
-        FileDescriptor& b = addFile(-1, {});
-        b.Directory = u"/out/";
-        b.FileName = u"b_Q2";
-        b.Extension = u".pdf";
-        b.TrailerWorkItem = c.trailer1;
-        catcher_.expectRunEnds([] { FileDescriptorList.BuildHeaderAndTrailerPages(); }, -110, c.message);
-    }
-}
-
 TEST_F(FileDescriptorListTest, ResetEmptiesTheList)
 {
     addFile(-1, {u"A"});

@@ -109,18 +109,22 @@ TEST_F(PresortingResultsTest, TopUpsTakeTheRatesOfTheLevelsThePlanReached)
 TEST_F(PresortingResultsTest, APresortingTreeAddsUpItsContainerAndPalletLevels)
 {
     // Children before their parent; two groups of one type share one entry at the first rate.
+    // A group counts its own documents and those below it.
+    auto fill = [](SendungenSortierung& node, int documents) {
+        for (int i = 0; i < documents; ++i)
+            node.Sendungen.AddNew().Position = i;
+    };
     SendungenSortierung tree;
     tree.Typ = SendungenSortierung::kPaletteLR;
-    tree.Anzahl = 70;
     SendungenSortierung& first = tree.Kinder.AddNew();
     first.Typ = SendungenSortierung::kBehaelterLR;
-    first.Anzahl = 30;
+    fill(first, 30);
     SendungenSortierung& second = tree.Kinder.AddNew();
     second.Typ = SendungenSortierung::kBehaelterLR;
-    second.Anzahl = 40;
+    fill(second, 35);
     SendungenSortierung& postcode = second.Kinder.AddNew();
     postcode.Typ = SendungenSortierung::kBehaelterPLZ;
-    postcode.Anzahl = 5;
+    fill(postcode, 5);
     tree.Kinder.AddNew().Typ = 6; // no discount level
     dp_InfoPostVorsortierungErgebniseC list;
     list.set(tree, 0.03f, 0.04f, 0.02f, 0.01f);
@@ -128,7 +132,7 @@ TEST_F(PresortingResultsTest, APresortingTreeAddsUpItsContainerAndPalletLevels)
     EXPECT_EQ(describe(list), "0/0/140/3%/2=0 0/0/10/4%/5=0 1/0/140/2%/2=0");
     SendungenSortierung zone;
     zone.Typ = SendungenSortierung::kPaletteLZ;
-    zone.Anzahl = 9;
+    fill(zone, 9);
     list.set(zone, 0, 0, 0, 0.01f);
     EXPECT_EQ(describe(list).substr(describe(list).rfind(' ')), " 1/0/9/1%/1=0");
 }

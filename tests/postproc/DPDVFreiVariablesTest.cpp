@@ -228,6 +228,7 @@ TEST_F(DPDVFreiVariables, TheWindowDesignIsAddedToTheFirstPageAndTheEnvelopeName
     // The postage record keeps what the franking answered.
     EXPECT_EQ(utf8(postage_fields::FensterText(doc_.DPDVInfo)), utf8(franking_.registered.FensterText));
     EXPECT_EQ(utf8(doc_.DPDVInfo.VersandplanID), "4");
+    EXPECT_EQ(utf8(postage_fields::EAID(doc_.DPDVInfo)), "5012345678-1001-12");
     EXPECT_EQ(utf8(doc_.DPDVInfo.Einlieferungstag), "05.03.2024");
     EXPECT_EQ(utf8(postage_fields::Entgelt(doc_.DPDVInfo)), "0.5");
 }

@@ -29,7 +29,7 @@ std::string global(const BVDocument& doc, const char16_t* name)
 class FakeProviders : public PSP_PostalServiceManagerC
 {
   public:
-    void preCalculateLetter(PSP_LetterInfoC&, PSP_LetterPaymentInfoC&, MaterialTypsC const&) override {}
+    void preCalculateLetter(PSP_LetterInfoC&, PSP_LetterPaymentInfoC&, MaterialTypsC&) override {}
     void calculateLetter(PSP_LetterInfoC& letter, PSP_LetterPaymentInfoC& payment, MaterialTypsC&) override
     {
         asked = letter;

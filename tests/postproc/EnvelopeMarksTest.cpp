@@ -213,7 +213,7 @@ TEST_F(PrintFileAssignment, PostageVariablesGoToTheFileBlocksOnlyWithProviderAnd
     }
 }
 
-TEST_F(PrintFileAssignment, EnvelopeMarksOfAKeywordNotBuiltYetEndTheRunAsNotSupported)
+TEST_F(PrintFileAssignment, EveryKindOfSortSystemMarksTheEnvelopesItHas)
 {
     // Without a sort system, or with NONE, there are no marks to set.
     auto plain = twoChannelLetter();
@@ -238,10 +238,19 @@ TEST_F(PrintFileAssignment, EnvelopeMarksOfAKeywordNotBuiltYetEndTheRunAsNotSupp
     EXPECT_EQ(utf8(finishing->OutSelections[0][1].Finishing), "STAPLE_CLOSE");
     EXPECT_EQ(finishing->OutSelections[0].Channel, 0);
 
+    // A data-file inserter numbers the envelopes of both channels; only channel 1 learns where
+    // routing regions change.
     auto doc = twoChannelLetter();
     doc->EnvelopeInfo.EnvelopeSortSystemType = u"VELDRAWQS";
-    catcher_.expectRunEnds([&] { doc->SetEnvelopeSortMarks(StringC()); }, -110,
-                           "inserter marks (envelope sort system 'VELDRAWQS') are not supported yet");
+    doc->SetEnvelopeSortMarks(StringC());
+    const auto value = [&](int selection, const char16_t* name) {
+        const JFStatement* field = doc->OutSelections[selection].WorkItemData.FindData(StringC(name), 0);
+        return field == nullptr ? std::string("-") : utf8(field->value);
+    };
+    EXPECT_EQ(value(0, u"lrw"), "0");
+    EXPECT_EQ(value(0, u"lfnr"), "0000001");
+    EXPECT_EQ(value(1, u"lrw"), "-");
+    EXPECT_EQ(value(1, u"lfnr"), "0000001");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "inserter/EnvelopeSortSystemTypeC.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
+#include "postproc/PostageRecordFields.h"
 
 namespace {
 
@@ -306,6 +307,42 @@ TEST_F(GenericEnvelopeMarksTest, CalcBlocksSeeTheEnvelopeAsGlobalAndTheSheetAsLo
     EXPECT_EQ(column(u"S"), (Column{"1", "2"}));
     EXPECT_EQ(column(u"DOCREF"), (Column{"D1", "D1"}));
     EXPECT_EQ(envelope()[1].PageVars.FindField(StringC(u"S")), StringC(u"2"));
+}
+
+TEST_F(GenericEnvelopeMarksTest, CalcBlocksSeeTheFrankingAndTheRoutingGroupOfTheLetter)
+{
+    std::ofstream(dir_ / "ess.tci") << "ESS POSTAGE {\nSHEETCALC\nLR = GLOBAL.PSP_LR\nEA = GLOBAL.PSP_EAID\n"
+                                       "VP = GLOBAL.PSP_VPID\nPL = GLOBAL.PSP_VERSANDPLANID\n}\n"
+                                       "RESULTFIELDS LR, EA, VP, PL\n}\n";
+    LineReaderC reader;
+    ASSERT_TRUE(reader.open(StringC::fromUtf8String((dir_ / "ess.tci").string()), true));
+    reader.read_line();
+    Read_EnvelopeSortSystem(reader, StringC(u"POSTAGE"));
+    EnvelopeSortSystemTypeDef& definition =
+        GlEnvelopeSortSystemTypeDefList[GlEnvelopeSortSystemTypeDefList.count() - 1];
+    const EnvelopeSortSystemTypeC& type =
+        GlEnvelopeSortSystemTypeList[GlEnvelopeSortSystemTypeList.AddDef(definition)];
+    pages("F");
+    // As the franking and the consolidation's output leave them.
+    DPDVInfo& postage = document_.DPDVInfo;
+    postage_fields::EAID(postage) = StringC(u"5012345678-1001-12");
+    postage_fields::VersandplanID(postage) = StringC(u"4");
+    postage.VersandplanID = StringC(u"4");
+    postage_fields::RoutingRegion(postage) = StringC(u"53");
+    markGenericEnvelope(document_, envelope(), file_, false, type);
+    EXPECT_EQ(column(u"LR"), (Column{"53"}));
+    EXPECT_EQ(column(u"EA"), (Column{"5012345678-1001-12"}));
+    EXPECT_EQ(column(u"VP"), (Column{"4"}));
+    EXPECT_EQ(column(u"PL"), (Column{"4"}));
+
+    // An unfranked letter outside any group has none of them.
+    envelope().Flush();
+    pages("F");
+    document_.DPDVInfo = DPDVInfo();
+    markGenericEnvelope(document_, envelope(), file_, false, type);
+    EXPECT_EQ(column(u"LR"), (Column{""}));
+    EXPECT_EQ(column(u"EA"), (Column{""}));
+    GlEnvelopeSortSystemTypeDefList.Flush();
 }
 
 } // namespace

@@ -219,12 +219,6 @@ TEST_F(MarkFamilyTest, EveryKeywordOfTheBuilderFamilyHasItsBranch)
     EXPECT_EQ(findMarkBranch(StringC(u"quento")), nullptr);
 }
 
-TEST_F(MarkFamilyTest, AKeywordOfTheDataFileLinesStillEndsTheRunAsNotSupported)
-{
-    pages("F");
-    EXPECT_EQ(exitCodeOf([&] { mark(u"VELDRAWQS"); }), -110);
-}
-
 TEST_F(MarkFamilyTest, InsertionsBeyondTheKeywordsTraysEndTheRunWhenMismatchesCancel)
 {
     GlCommonSettings.cancelOnInsertionMismatch = 1;

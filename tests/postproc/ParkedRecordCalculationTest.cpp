@@ -74,7 +74,7 @@ class FixedProviders : public PSP_PostalServiceManagerC
         bool accepts;
         std::string fallback;
     };
-    void preCalculateLetter(PSP_LetterInfoC& letter, PSP_LetterPaymentInfoC& payment, MaterialTypsC const&) override
+    void preCalculateLetter(PSP_LetterInfoC& letter, PSP_LetterPaymentInfoC& payment, MaterialTypsC&) override
     {
         asked.push_back(letter.ProviderName.toStdUtf8String());
         for (Provider const& p : providers) {
@@ -254,13 +254,13 @@ TEST_F(ParkedRecordCalculation, ProvidersAcceptPassOnOrFail)
     EXPECT_EQ(postage_.calls, 2);
 }
 
-TEST_F(ParkedRecordCalculation, MissingComponentsAreNotSupportedYet)
+TEST_F(ParkedRecordCalculation, MissingComponentsAreProgrammingErrors)
 {
     dpf = nullptr;
     GlPostalServiceManager = nullptr;
     EXPECT_THROW(record().PreCalulateDPDVFrei(&document_), std::runtime_error);
     document_.DPDVInfo.PSP = text("PIN");
-    EXPECT_THROW(record().PreCalulatePostalServiceProvider(&document_), std::runtime_error);
+    EXPECT_THROW(record().PreCalulatePostalServiceProvider(&document_), std::logic_error);
 }
 
 } // namespace

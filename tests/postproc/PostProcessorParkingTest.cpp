@@ -3,10 +3,15 @@
 // or parking order; parts not built yet and parked documents that no pass writes end the run.
 #include "DocumentOutputTesting.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/RunGlobals.h"
+#include "inserter/PSP_Configuration.h"
+#include "inserter/PSP_PostalServiceManagerC.h"
+#include "inserter/PSP_ShippingIDsC.h"
 #include "postproc/BrevantisDocumentManager.h"
 #include "postproc/BrevantisPostProcessor.h"
 
@@ -158,17 +163,70 @@ TEST_F(PostProcessorParking, PostageStaysOnlyForEnvelopeLettersWithProviderWhenT
     }
 }
 
-// Letters of other postal service providers are not franked yet: they must not go out unfranked.
-TEST_F(PostProcessorParking, LettersOfOtherProvidersEndTheRunAsNotSupported)
+// Letters of other postal service providers are parked, grouped by their shipping id and written
+// in the provider pass: in ZIP-code order when the product sorts by it, else in parking order, each
+// group numbered 1, 2, 3 ... A letter that no product takes goes to the final pass, with its error.
+TEST_F(PostProcessorParking, ProviderLettersAreWrittenByGroupAndNumbered)
 {
-    GlCommonSettings.postalService = 1;
-    BVDocument* doc = named("P");
-    doc->EnvelopeInfo.Channel1Sel = 0;
-    doc->DPDVInfo.PSP = u"PIN";
-    doc->DPDVInfo.Enabled = true;
-    catcher_.expectRunEnds([&] { BVProcessor.SupplyDocument(doc); }, -110,
-                           "postage calculation of parked documents (provider 'PIN') is not supported yet");
-    EXPECT_EQ(parked(), 0u);
+    struct Case
+    {
+        bool sortsByZip;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {true, {"B", "A", "A2", "C", "D"}}, // A and A2 share a ZIP code: parking order
+        {false, {"A", "B", "A2", "C", "D"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sortsByZip);
+        BVProcessor.reset();
+        BVDocManager.reset();
+        designs_.naming.names.clear();
+        GlPostalServiceProviders.reset();
+        GlShippingIDs.reset();
+        GlPSPReporting.reset();
+        GlPSPReporting.CancelOnError = false;
+        auto provider = std::make_unique<PSP_PostalServiceProviderC>();
+        provider->Name = u"CITY";
+        PSP_ProductC& product = provider->Products.AddNew();
+        product.Name = u"STANDARD";
+        product.Class = u"BRIEF";
+        product.PaperFormat = u"DINLANGPLUS";
+        product.DoSortZipCodes = c.sortsByZip;
+        product.AllowedZipCodes.Add(StringC(u"0"));
+        product.AllowedZipCodes.Add(StringC(u"1"));
+        GlPostalServiceProviders.AddAsPointer(std::move(provider));
+        StringC iniName(u"never-read.ini");
+        PSP_ProviderManagerC manager(iniName);
+        GlPostalServiceManager = &manager;
+        GlCommonSettings.postalService = 1;
+
+        for (const auto& [name, zip] : std::vector<std::pair<std::string, const char16_t*>>{
+                 {"A", u"10115"}, {"B", u"01067"}, {"A2", u"10115"}, {"C", u"12099"}, {"D", u"20095"}}) {
+            BVDocument* doc = named(name);
+            doc->EnvelopeInfo.Channel1Sel = 0;
+            doc->DPDVInfo.Enabled = true;
+            doc->DPDVInfo.PSP = u"CITY";
+            doc->DPDVInfo.Sendungsart = u"BRIEF";
+            doc->DPDVInfo.PLZ = zip;
+            BVProcessor.SupplyDocument(doc);
+        }
+        EXPECT_EQ(parked(), 5u);
+        BVProcessor.StartDocumentProcessing();
+        EXPECT_EQ(written(), c.order);
+
+        int numbered = 0;
+        for (int i = 0; i < GlShippingIDs.count(); ++i)
+            numbered += GlShippingIDs[i].ItemCount;
+        EXPECT_EQ(numbered, 4) << "each letter counted once, at output";
+        EXPECT_NE(log().find("document 'D': PSP Error: Unable to find a valide product for the letter"),
+                  std::string::npos)
+            << log();
+        GlPostalServiceManager = nullptr;
+    }
+    GlPostalServiceProviders.reset();
+    GlShippingIDs.reset();
+    GlPSPReporting.reset();
 }
 
 // A letter that names an envelope is folded into it; one that does not fit is written all the same,
@@ -205,15 +263,9 @@ TEST_F(PostProcessorParking, SimplexDocumentsAreMarkedWhenSimplexIsSeparated)
     EXPECT_TRUE(BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).IsExtraSimplex);
 }
 
-TEST_F(PostProcessorParking, APostageFamilyWithoutItsPassOrANeverWrittenRecordEndsTheRun)
+TEST_F(PostProcessorParking, ANeverWrittenRecordEndsTheRun)
 {
     GlCommonSettings.sortAllOutputDocuments = 1;
-    BVProcessor.SupplyDocument(named("I"));
-    BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).ProductFamily = 2;
-    catcher_.expectRunEnds([] { BVProcessor.StartDocumentProcessing(); }, -110,
-                           "the postage pass of the product family INFOBRIEF is not supported yet");
-
-    BVProcessor.reset();
     for (const char* name : {"X", "Y", "Z"})
         BVProcessor.SupplyDocument(named(name));
     BVProcessor.ParkedRecords.GetDocBrevantisInfo(0).ProductFamily = 9;

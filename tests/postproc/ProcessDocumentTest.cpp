@@ -251,15 +251,4 @@ TEST_F(ProcessDocument, SeriesTicketsAreNamedAfterTheHeadFileAndMadeOnce)
     EXPECT_FALSE(FileDescriptorList[0].XTFFile);
 }
 
-TEST_F(ProcessDocument, PartsNotBuiltYetEndTheRun)
-{
-    auto postage = std::make_unique<BVDocument>();
-    addSelection(*postage, 1);
-    postage->DPDVInfo.Enabled = true;
-    postage->DPDVInfo.PSP = u"PIN";
-    // The letters of a postal service provider (an index other than -1), with no provider manager.
-    catcher_.expectRunEnds([&] { BVProcessor.ProcessDocument(*postage, StringC(), 2, StringC()); }, -110,
-                           "postal service providers are not supported yet");
-}
-
 } // namespace

@@ -1,0 +1,367 @@
+#include "postage/StatementActionsFacade.h"
+
+#include "core/EventLogC.h"
+#include "postage/Aufzahlung.h"
+#include "postage/Entgeltabrechnungen.h"
+#include "postage/KonsolidierungsAktion.h"
+#include "postage/Mandanten.h"
+#include "postage/Paketierung.h"
+#include "postage/PostageConfiguration.h"
+#include "postage/PostingReceipt.h"
+
+namespace {
+
+constexpr int kNotSupportedExitCode = -110;
+
+// What an action answers when it cannot, or need not, act. The script ends the run on every `OK`
+// false, so the warning of reporting an open statement stops a job as an error does; DPDVFREI relies
+// on that. The messages exist in German only.
+enum class Answer {
+    NotFound,
+    WrongMethod,
+    AlreadyBilled,
+    CancelOpen,
+    AlreadyCancelled,
+    NotBilledByXml,
+    CancelOnlyByXml,
+    ReportOpen,
+};
+
+struct AnswerRow
+{
+    Answer answer;
+    bool ok;
+    const char16_t* beforeId; // the whole message when `afterId` is null
+    const char16_t* afterId;
+};
+
+constexpr AnswerRow kAnswers[] = {
+    {Answer::NotFound, false, u"DPDV-Fehler: Die Entgeltabrechnung '", u"' konnte nicht gefunden werden"},
+    {Answer::WrongMethod, false,
+     u"DPDV-Fehler: Es wurde die falsche Methode fuer die Konsolidierung verwendet", nullptr},
+    {Answer::AlreadyBilled, true, u"DPDV-Warnung: Die Entgeltabrechnung '", u"' ist bereits abgerechnet"},
+    {Answer::CancelOpen, false, u"DPDV-Fehler: Die Entgeltabrechnung '", u"' ist noch nicht abgerechnet"},
+    {Answer::AlreadyCancelled, true, u"DPDV-Warnung: Die Entgeltabrechnung '", u"' ist bereits storniert"},
+    {Answer::NotBilledByXml, false, u"DPDV-Fehler: Die Entgeltabrechnung '",
+     u"' ist nicht via XML abgerechnet und kann damit nicht via XML storniert werden"},
+    {Answer::CancelOnlyByXml, false, u"DPDV-Fehler: Die Entgeltabrechnung '",
+     u"' kann nur via XML storniert werden"},
+    {Answer::ReportOpen, false, u"DPDV-Warnung: Die Entgeltabrechnung '",
+     u"' kann keine Protokolle erzeugen, da sie noch nicht abgerechnet ist"},
+};
+
+void answer(dp_dvEntgeltAbrechnungProtokolle& result, Answer which, const StringC& eaid)
+{
+    for (const AnswerRow& row : kAnswers) {
+        if (row.answer != which)
+            continue;
+        result.OK = row.ok;
+        result.Meldung = StringC(row.beforeId);
+        if (row.afterId != nullptr)
+            result.Meldung.append(eaid).append(row.afterId);
+        return;
+    }
+}
+
+enum class Action { Bill, Cancel, Report, Consolidate };
+
+// Every text that names no other action bills: DPDVFREI hands on an empty or unknown word as it got it.
+Action actionOf(const StringC& word)
+{
+    if (word == u"STORNIEREN")
+        return Action::Cancel;
+    if (word == u"PROTOKOLL")
+        return Action::Report;
+    if (word == u"KONSOLIDIEREN")
+        return Action::Consolidate;
+    return Action::Bill;
+}
+
+void readConfigurationOnFirstNeed()
+{
+    if (GlMandanten.Size() != 0)
+        return;
+    const StringC configuration = PostageIniName();
+    if (configuration.is_used())
+        Read_dpdv_ini(configuration);
+}
+
+int listedStatus(const Entgeltabrechnung& statement)
+{
+    if (statement.Status == Entgeltabrechnung::ABGERECHNET)
+        return 1;
+    if (statement.Status == Entgeltabrechnung::STORNIERT)
+        return 2;
+    return 0;
+}
+
+// The shipment type of the reports as billing files them; reporting names an InfoPost statement's
+// reports by its first plan instead.
+StringC billedShipmentType(const Entgeltabrechnung& statement)
+{
+    if (statement.InfoPost != 0)
+        return StringC(u"DIALOGPOST");
+    return StringC(statement.Inland != 0 ? u"BRIEFPOST" : u"BRIEFPOSTINTERNATIONAL");
+}
+
+StringC reportedShipmentType(const Entgeltabrechnung& statement)
+{
+    if (statement.InfoPost == 0)
+        return billedShipmentType(statement);
+    // A statement is opened with its first plan; one without plans has no shipment type to name.
+    return statement.Versandplaene.count() > 0 ? statement.Versandplaene[0].Sendungsart : StringC();
+}
+
+[[noreturn]] void notSupported(const char16_t* english, const char16_t* german)
+{
+    SysLog.Exit2(kNotSupportedExitCode, StringC(english), StringC(german), StringC(), StringC(), StringC(),
+                 StringC());
+}
+
+// The plan of the id: the statements from the newest to the oldest, each one's plans in order, the
+// first plan of the id wins; the plan reports of the output files find plans the same way.
+const Versandplan* newestPlanOf(int planId, const Entgeltabrechnung*& statement)
+{
+    for (int s = GlEntgeltabrechnungen.count() - 1; s >= 0; --s) {
+        const Entgeltabrechnung& candidate = GlEntgeltabrechnungen[s];
+        for (int p = 0; p < candidate.Versandplaene.count(); ++p)
+            if (candidate.Versandplaene[p].VersandplanID == planId) {
+                statement = &candidate;
+                return &candidate.Versandplaene[p];
+            }
+    }
+    return nullptr;
+}
+
+class ProgramReportSource final : public StatementReportSource
+{
+  public:
+    StringC receipt(Entgeltabrechnung& statement) override { return statement.EndgeltabrechungProtokoll(1); }
+
+    StringC dialogPostSupplement(Entgeltabrechnung&, int) override
+    {
+        notSupported(
+            u"the delivery note, check form and duplicate of InfoPost and DialogPost statements are not "
+            u"supported yet",
+            u"Lieferschein, Pruefbeleg und Doppel von InfoPost- und DialogPost-Abrechnungen werden noch "
+            u"nicht unterstuetzt");
+    }
+
+    StringC presortList(Entgeltabrechnung&) override
+    {
+        notSupported(u"the posting list of the presort discount (VORSORT) is not supported yet",
+                     u"Die Einlieferungsliste der Vorsortierungsermaessigung (VORSORT) wird noch nicht "
+                     u"unterstuetzt");
+    }
+
+    void planReport(StringC&, dp_ProtokollC&) override
+    {
+        notSupported(u"the shipment plan reports (VPLAN) are not supported yet",
+                     u"Die Versandplan-Protokolle (VPLAN) werden noch nicht unterstuetzt");
+    }
+
+    StringC packingReport(StringC& planId) override
+    {
+        const Entgeltabrechnung* statement = nullptr;
+        const Versandplan* plan = newestPlanOf(planId.to_int(), statement);
+        if (plan == nullptr)
+            return StringC();
+        return Paketierung::von(*plan).PaketierungProtokoll(statement->KundenNr, *statement, *plan);
+    }
+};
+
+ProgramReportSource programReports;
+
+// The report takes the text over: a receipt runs to some kilobytes.
+void addReport(dp_dvEntgeltAbrechnungProtokolle& result, StringC text, const char16_t* name,
+               const StringC& shipmentType)
+{
+    dp_ProtokollC& report = result.Protokolle.AddNew();
+    report.Protokoll = std::move(text);
+    report.Sendungsart = shipmentType;
+    report.Typ = StringC(name);
+    report.ID = result.EAID;
+}
+
+} // namespace
+
+StatementReportSource& StoredStatementReports()
+{
+    return programReports;
+}
+
+dp_dvEntgeltAbrechnungenProtokolle&
+StatementActionsFacade::ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenProtokolle& results,
+                                                      bool onlyOpen)
+{
+    results.Flush();
+    results.reserve(GlEntgeltabrechnungen.count());
+    for (int i = 0; i < GlEntgeltabrechnungen.count(); ++i) {
+        const Entgeltabrechnung& statement = GlEntgeltabrechnungen[i];
+        if (onlyOpen && statement.Status != Entgeltabrechnung::OFFEN)
+            continue;
+        dp_dvEntgeltAbrechnungProtokolle& entry = results.AddNew();
+        entry.EAID = statement.EAID;
+        entry.Status = listedStatus(statement);
+        entry.OK = true;
+        entry.XMLFaehig = true;
+    }
+    return results;
+}
+
+dp_dvEntgeltAbrechnungProtokolle& StatementActionsFacade::EntgeltabrechnunsManagement(
+    dp_dvEntgeltAbrechnungProtokolle& result, StringC& eaid, StringC const& action, bool xml, bool reports,
+    bool shipmentPlans, bool presortList, bool packingPlans, StringC const& /*options*/)
+{
+    readConfigurationOnFirstNeed();
+    const Action what = actionOf(action);
+    if (what == Action::Consolidate) {
+        answer(result, Answer::WrongMethod, eaid);
+        return result;
+    }
+    Entgeltabrechnung* statement = statementOf(eaid);
+    if (statement == nullptr) {
+        answer(result, Answer::NotFound, eaid);
+        return result;
+    }
+    result.EAID = eaid;
+    const ReportChoice choice{shipmentPlans, presortList, packingPlans};
+    if (what == Action::Bill)
+        bill(result, *statement, xml, reports, choice);
+    else if (what == Action::Cancel)
+        cancel(result, *statement, xml);
+    else
+        report(result, *statement, choice);
+    return result;
+}
+
+dp_dvEntgeltAbrechnungenProtokolle&
+StatementActionsFacade::EntgeltabrechnunsManagement(dp_dvEntgeltAbrechnungenProtokolle& results, StringC ids,
+                                                    StringC const& action, bool xml, bool reports)
+{
+    return KonsolidierungsAktion(results, std::move(ids), action, xml, reports);
+}
+
+Entgeltabrechnung* StatementActionsFacade::statementOf(const StringC& eaid)
+{
+    const auto firstAt = [&](int index) -> Entgeltabrechnung* {
+        if (index < 0 || index >= GlEntgeltabrechnungen.count() || !firstOfItsEAID_[index])
+            return nullptr;
+        Entgeltabrechnung& statement = GlEntgeltabrechnungen[index];
+        if (statement.EAID != eaid)
+            return nullptr;
+        lastFound_ = index;
+        return &statement;
+    };
+    const auto indexed = [&]() -> Entgeltabrechnung* {
+        const auto found = firstIndexOfEAID_.find(eaid.view());
+        return found == firstIndexOfEAID_.end() ? nullptr : firstAt(found->second);
+    };
+    if (indexedCount_ == GlEntgeltabrechnungen.count()) {
+        if (Entgeltabrechnung* next = firstAt(lastFound_ + 1))
+            return next;
+        if (Entgeltabrechnung* statement = indexed())
+            return statement;
+    }
+    indexStatements();
+    return indexed();
+}
+
+void StatementActionsFacade::indexStatements()
+{
+    const int count = GlEntgeltabrechnungen.count();
+    firstIndexOfEAID_.clear();
+    firstOfItsEAID_.assign(static_cast<std::size_t>(count), false);
+    for (int i = 0; i < count; ++i)
+        if (firstIndexOfEAID_.emplace(std::u16string(GlEntgeltabrechnungen[i].EAID.view()), i).second)
+            firstOfItsEAID_[static_cast<std::size_t>(i)] = true;
+    indexedCount_ = count;
+    lastFound_ = -1;
+}
+
+void StatementActionsFacade::bill(dp_dvEntgeltAbrechnungProtokolle& result, Entgeltabrechnung& statement,
+                                  bool xml, bool reports, const ReportChoice& choice)
+{
+    // Top-ups recorded in this run belong to the plans of every statement not billed yet, this one
+    // included, before its receipt fixes the counts.
+    AufzahlungenAnRechnungVermerken();
+    if (statement.Status != Entgeltabrechnung::OFFEN) {
+        answer(result, Answer::AlreadyBilled, result.EAID);
+        return;
+    }
+    result.OK = true;
+    StringC receipt = reports_.receipt(statement);
+    if (reports) {
+        result.Kennzeichen = statement.BildeKennzeichen();
+        addReportSet(result, statement, std::move(receipt), billedShipmentType(statement), choice);
+    }
+    if (xml) {
+        result.XMLKennzeichen = statement.BildeXMLKennzeichen();
+        result.XML = statement.XML_Datenaustausch(StringC(u"ABRECHNEN"), StringC());
+    }
+}
+
+void StatementActionsFacade::cancel(dp_dvEntgeltAbrechnungProtokolle& result, Entgeltabrechnung& statement,
+                                    bool xml)
+{
+    if (statement.Status == Entgeltabrechnung::OFFEN) {
+        answer(result, Answer::CancelOpen, result.EAID);
+        return;
+    }
+    if (statement.Status == Entgeltabrechnung::STORNIERT) {
+        answer(result, Answer::AlreadyCancelled, result.EAID);
+        return;
+    }
+    // Only a statement the operator knows from an order of ours can be withdrawn by an order.
+    if (!statement.Nachrichtenreferenz.is_used()) {
+        answer(result, Answer::NotBilledByXml, result.EAID);
+        return;
+    }
+    if (!xml) {
+        answer(result, Answer::CancelOnlyByXml, result.EAID);
+        return;
+    }
+    result.OK = true;
+    result.XMLKennzeichen = statement.BildeXMLKennzeichen();
+    result.XML = statement.XML_Datenaustausch(StringC(u"STORNIEREN"), StringC());
+    // The cancel order turns the statement STORNIERT and takes a message number: both must reach
+    // the store, or the next run would bill against a cancelled order and repeat the number.
+    GlEntgeltabrechnungen.Geaendert = true;
+}
+
+void StatementActionsFacade::report(dp_dvEntgeltAbrechnungProtokolle& result, Entgeltabrechnung& statement,
+                                    const ReportChoice& choice)
+{
+    if (statement.Status == Entgeltabrechnung::OFFEN) {
+        answer(result, Answer::ReportOpen, result.EAID);
+        return;
+    }
+    result.Kennzeichen = statement.BildeKennzeichen();
+    addReportSet(result, statement, reports_.receipt(statement), reportedShipmentType(statement), choice);
+    result.OK = true;
+}
+
+void StatementActionsFacade::addReportSet(dp_dvEntgeltAbrechnungProtokolle& result,
+                                          Entgeltabrechnung& statement, StringC receipt,
+                                          const StringC& shipmentType, const ReportChoice& choice)
+{
+    addReport(result, std::move(receipt), u"ENTGELTABRECHNUNG", shipmentType);
+    if (statement.InfoPost != 0) {
+        addReport(result, reports_.dialogPostSupplement(statement, 1), u"LIEFERSCHEIN", shipmentType);
+        addReport(result, reports_.dialogPostSupplement(statement, 2), u"PRUEFBELEG", shipmentType);
+        addReport(result, reports_.dialogPostSupplement(statement, 3), u"DOPPEL", shipmentType);
+    }
+    if (choice.presortList)
+        addReport(result, reports_.presortList(statement), u"EINLIEFERUNGSPROTOKOLLVORSORTIERUNG",
+                  shipmentType);
+    if (choice.shipmentPlans)
+        for (int p = 0; p < statement.Versandplaene.count(); ++p) {
+            StringC planId(statement.Versandplaene[p].VersandplanID, 10);
+            reports_.planReport(planId, result.Protokolle.AddNew());
+        }
+    if (choice.packingPlans)
+        for (int p = 0; p < statement.Versandplaene.count(); ++p) {
+            StringC planId(statement.Versandplaene[p].VersandplanID, 10);
+            addReport(result, reports_.packingReport(planId), u"PAKETIERUNGSPLAN", shipmentType);
+        }
+}
