@@ -89,8 +89,8 @@ DPDVAdresseC address()
 std::string folder()
 {
     static const std::string path = [] {
-        const std::string made = std::filesystem::temp_directory_path().string() + "/bench_statement_actions_" +
-                                 std::to_string(::getpid()) + "/";
+        const std::string made = std::filesystem::temp_directory_path().string() +
+                                 "/bench_statement_actions_" + std::to_string(::getpid()) + "/";
         std::filesystem::create_directories(made);
         return made;
     }();

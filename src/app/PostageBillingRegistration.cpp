@@ -23,7 +23,10 @@ class StatementActionsBilling final : public PostageBillingI
     {
         return ::GetPaketierungUeberVersandplanPID(planID);
     }
-    void GetVersandplan(StringC& planID, dp_ProtokollC& protocol) override { ::GetVersandplan(planID, protocol); }
+    void GetVersandplan(StringC& planID, dp_ProtokollC& protocol) override
+    {
+        ::GetVersandplan(planID, protocol);
+    }
     void GetPalettenLeitzettelUeberVersandplanPID(StringC& planID, JFStatementList& list) override
     {
         ::GetPalettenLeitzettelUeberVersandplanPID(planID, list);

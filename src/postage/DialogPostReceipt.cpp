@@ -262,15 +262,18 @@ StringC Entgeltabrechnung::EndgeltabrechungProtokollDialogPostZusatz(int kind) c
     const StringC d25 = StringC(u'-', 25) + u"\n";
     const StringC d66 = StringC(u'-', 66) + u"\n";
     const StringC d79 = StringC(u'-', 79) + u"\n";
-    const StringC entriesLine(u"                          |         |         |         |         |            \n");
+    const StringC entriesLine(
+        u"                          |         |         |         |         |            \n");
     text.append(u"PRUEFUNG AN RAMPE/SCHALTER (Einlieferungsunterlagen am Schalter ____ bearbeitet)\n");
     text.append(d25).append(u"(zurueck zum Schalter)\n\n\n");
     text.append(d66).append(u"| |Inhaltsgleichheit geprueft,Art der Freimachung geprueft        |\n");
     text.append(d66).append(u"| |Aufsteigende PLZ-Reihenfolge geprueft                          |\n");
     text.append(d66).append(u"| |Ordnungsgemaesse Kennzeichnung der Bund/Behaelter geprueft     |\n");
     text.append(d66).append(u"| |Vorleistung fuer Entgeltermaessigung stichprobenweise gepruet  |\n");
-    text.append(d79).append(u"| |Einzelgewicht bestimmt | Die Sendung wiegt                     |           g|\n");
-    text.append(d79).append(u"| |Stueckzahl geprueft    |Mit Waegeverfahren bestimmte Stueckzahl|            |\n");
+    text.append(d79).append(
+        u"| |Einzelgewicht bestimmt | Die Sendung wiegt                     |           g|\n");
+    text.append(d79).append(
+        u"| |Stueckzahl geprueft    |Mit Waegeverfahren bestimmte Stueckzahl|            |\n");
     text.append(d79).append(u"| |Anzahl der Briefbehaelter/Bunde festgestellt                   |\n");
     text.append(d66).append(u"| |Anzahl der Paletten festgestellt                               |\n");
     text.append(d66).append(u"| |Stichprobe im Waegeverfahren durchgefuehrt                     |\n");
@@ -281,9 +284,11 @@ StringC Entgeltabrechnung::EndgeltabrechungProtokollDialogPostZusatz(int kind) c
     text.append(entriesLine);
     text.append(u"                          ---------------------------------------- ____________\n");
     text.append(entriesLine);
-    text.append(d79).append(u"| |Bei korrekter Einlieferung: | Einlieferung gekennzeichnet mit              |\n");
+    text.append(d79).append(
+        u"| |Bei korrekter Einlieferung: | Einlieferung gekennzeichnet mit              |\n");
     text.append(u"| |                            | ___ Tagesstempel    ___ Prueflabel           |\n");
-    text.append(d79).append(u"| |Bei Unstimmigkeiten:        | Einlieferung bis zur Abstimmung mit          |\n");
+    text.append(d79).append(
+        u"| |Bei Unstimmigkeiten:        | Einlieferung bis zur Abstimmung mit          |\n");
     text.append(u"| |                            | Einlieferer auf Pruefplatz gelagert          |\n");
     text.append(d79).append(u"\n\n\n");
     text.append(StringC(u'-', 33)).append(blanks(32)).append(u"Tages- \n");
@@ -328,7 +333,11 @@ StringC Entgeltabrechnung::EinlieferungslisteFuerEntgeldermaessigungBeiVorsortie
         .append(reportValue(inducer.Einlieferstelle.asString(true)))
         .append(u"\n\n");
     text.append(u"DATUM DER EINLIEFERUNG                  ENTGELDABRECHNUNGS-NR\n");
-    text.append(blanks(4)).append(Einlieferungstag).append(blanks(33)).append(StringC(Nummer, 10)).append(u"\n\n");
+    text.append(blanks(4))
+        .append(Einlieferungstag)
+        .append(blanks(33))
+        .append(StringC(Nummer, 10))
+        .append(u"\n\n");
     text.append(u"STUECKZAHL LT. NACHSTEHENDER UEBERSICHT :\n");
     text.append(u"          STUECKZAHL UND POSTINTERNE ORNUNGSZAHL (OZ)\n");
     text.append(u"VORVERTEILT AUF        STANDARDBRIEFE      KOMPAKTBRIEFE\n");

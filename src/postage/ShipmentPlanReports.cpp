@@ -151,7 +151,8 @@ StringC firstWord(const StringC& text)
 } // namespace
 
 StringC Versandplan::VersandplanProtokollInland(const StringC& customerNumber, const StringC& procedureNumber,
-                                                const StringC& customerName, const Entgeltabrechnung& statement)
+                                                const StringC& customerName,
+                                                const Entgeltabrechnung& statement)
 {
     if (Einteilungen.count() == 0)
         return StringC();
@@ -176,8 +177,9 @@ StringC Versandplan::VersandplanProtokollInland(const StringC& customerNumber, c
     return text;
 }
 
-StringC Versandplan::VersandplanProtokollAusland(const StringC& customerNumber, const StringC& procedureNumber,
-                                                 const StringC& customerName, const Entgeltabrechnung& statement)
+StringC Versandplan::VersandplanProtokollAusland(const StringC& customerNumber,
+                                                 const StringC& procedureNumber, const StringC& customerName,
+                                                 const Entgeltabrechnung& statement)
 {
     if (Teilversandplaene.count() == 0)
         return StringC();
@@ -238,7 +240,10 @@ StringC Versandplan::VersandplanProtokollDialogpostInland(const StringC& custome
 
     StringC text;
     if (mandant.KundenNrAbsender == inducer.KundenNummer) {
-        text.append(u"KUNDENNUMMER: ").append(mandant.KundenNrAbsender).append(u" 10").append(procedureNumber);
+        text.append(u"KUNDENNUMMER: ")
+            .append(mandant.KundenNrAbsender)
+            .append(u" 10")
+            .append(procedureNumber);
         text.append(u'\n').append(reportValue(mandant.AbsenderAdresse.asString(true))).append(u"\n\n");
     } else {
         text.append(u"KUNDENNUMMER ABSENDER: ")

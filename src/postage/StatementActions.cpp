@@ -98,7 +98,8 @@ void writeOrderFile(const StringC& baseName, const StringC& xml, bool linkFile)
     if (!linkFile)
         return;
     const StringC linkPath = GlOutputInterface.outputPath + baseName + u".vol";
-    if (!GlOrderFiles.stageLinkFile(linkPath, GetFullFileName(path), StringC(u"DPDVFREI"), baseName + u".vol"))
+    if (!GlOrderFiles.stageLinkFile(linkPath, GetFullFileName(path), StringC(u"DPDVFREI"),
+                                    baseName + u".vol"))
         orderFileFailed(linkPath);
 }
 
@@ -137,7 +138,8 @@ StringC GetPaketierungUeberVersandplanPID(const StringC& planID)
     const PlanHit hit = findNewestFirst(planID);
     if (!hit)
         return StringC();
-    return Paketierung::von(*hit.plan).PaketierungProtokoll(hit.statement->KundenNr, *hit.statement, *hit.plan);
+    return Paketierung::von(*hit.plan).PaketierungProtokoll(hit.statement->KundenNr, *hit.statement,
+                                                            *hit.plan);
 }
 
 void GetVersandplan(const StringC& planID, dp_ProtokollC& report)
@@ -150,14 +152,14 @@ void GetVersandplan(const StringC& planID, dp_ProtokollC& report)
     const StringC customerName = GlMandanten.GetKundenName(statement.KundenNr);
     Versandplan& plan = *hit.plan;
     if (statement.Inland == 0)
-        report.Protokoll =
-            plan.VersandplanProtokollAusland(statement.KundenNr, statement.VerfahrensNr, customerName, statement);
+        report.Protokoll = plan.VersandplanProtokollAusland(statement.KundenNr, statement.VerfahrensNr,
+                                                            customerName, statement);
     else if (statement.InfoPost != 0)
-        report.Protokoll = plan.VersandplanProtokollDialogpostInland(statement.KundenNr, statement.VerfahrensNr,
-                                                                     customerName, statement);
+        report.Protokoll = plan.VersandplanProtokollDialogpostInland(
+            statement.KundenNr, statement.VerfahrensNr, customerName, statement);
     else
-        report.Protokoll =
-            plan.VersandplanProtokollInland(statement.KundenNr, statement.VerfahrensNr, customerName, statement);
+        report.Protokoll = plan.VersandplanProtokollInland(statement.KundenNr, statement.VerfahrensNr,
+                                                           customerName, statement);
     report.ID = StringC(plan.VersandplanID, 10);
     report.Typ = StringC(u"VERSANDPLAN");
 }
@@ -225,8 +227,8 @@ StringC GetKonsolidierung(const StringC& statementIDs, StringC& kaid, bool linkF
     ensureConfiguration();
 
     dp_dvEntgeltAbrechnungenProtokolle made;
-    GlKonsolidierungen.Konsolidieren(GlEntgeltabrechnungen, StringC(), statementIDs, StringC(), true, true, made,
-                                     true);
+    GlKonsolidierungen.Konsolidieren(GlEntgeltabrechnungen, StringC(), statementIDs, StringC(), true, true,
+                                     made, true);
     StringC xml;
     StringC baseName;
     if (made.count() > 0 && made[0].OK) {

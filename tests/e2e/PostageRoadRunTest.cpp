@@ -25,7 +25,8 @@ class PostageRoadJob : public E2EJob
   public:
     PostageRoadJob()
     {
-        for (const char* file : {"brevantis.ini", "job.tci", "letter.xdp", "pages.xdp", "entgelt.db", "dpdv.ini"})
+        for (const char* file :
+             {"brevantis.ini", "job.tci", "letter.xdp", "pages.xdp", "entgelt.db", "dpdv.ini"})
             write(file, ScratchDirectory::read(kJob + file));
         e2e::JobInput(path()).run(ScratchDirectory::read(kJob + "input.txt"));
     }
@@ -63,7 +64,8 @@ std::string pageText(const std::string& pdf, int page)
 
 int validOrder(const std::string& file)
 {
-    const std::string schema = std::string(BREVANTIS_TEST_DATA) + "/postage/order-schema/createOrderRequest.xsd";
+    const std::string schema =
+        std::string(BREVANTIS_TEST_DATA) + "/postage/order-schema/createOrderRequest.xsd";
     const pdfcheck::RunResult result = pdfcheck::run({"xmllint", "--noout", "--schema", schema, file});
     EXPECT_EQ(result.exit_code, 0) << result.output;
     return result.exit_code;

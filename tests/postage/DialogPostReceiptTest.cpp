@@ -119,8 +119,10 @@ class DialogPostReceiptTest : public SettlingTest
     {
         std::string text;
         if (!reductions.empty())
-            text += blanks(22) + "ABZUEGLICH ENTGELTERMAESSIGUNGEN               -" + right(reductions, 10) + "\n";
-        text += blanks(22) + "ABZUEGLICH 1% FREISTEMPELERMAESSIGUNG          -" + right(onePercent, 10) + "\n";
+            text += blanks(22) + "ABZUEGLICH ENTGELTERMAESSIGUNGEN               -" + right(reductions, 10) +
+                    "\n";
+        text +=
+            blanks(22) + "ABZUEGLICH 1% FREISTEMPELERMAESSIGUNG          -" + right(onePercent, 10) + "\n";
         text += blanks(70) + std::string(10, '_') + "\n";
         text += blanks(22) + "GESAMTBETRAG IN EUR  (NETTO)" + blanks(20) + right(net, 10) + "\n\n";
         text += "* UMSATZSTEUERPFLICHTIGES PRODUKT\n\n"
@@ -149,7 +151,8 @@ TEST_F(DialogPostReceiptTest, TheReceiptListsPiecesTopUpsPriceAndThePresortingRe
         "BEHAELTERFERTIGUNG    2 POSTLEITZAHL     " + reductionValues("120", "3", "0,90") + "\n\n" +
         "PALETTENFERTIGUNG     3 LEITZONE         \n" + "                      4 LEITREGION       " +
         reductionValues("120", "2", "0,60") + "\n\n" + "FREIMACHUNGSVERMERK   5 AUFZAHLUNG       " +
-        reductionValues("20", "5", "0,25") + "\n\n" + reductionSum("1,75") + closing("1,75", "2,55", "250,70");
+        reductionValues("20", "5", "0,25") + "\n\n" + reductionSum("1,75") +
+        closing("1,75", "2,55", "250,70");
     EXPECT_EQ(utf8(s.EndgeltabrechungProtokoll(1)), expected);
     EXPECT_EQ(s.Status, Entgeltabrechnung::ABGERECHNET);
     EXPECT_TRUE(GlEntgeltabrechnungen.Geaendert);
@@ -196,14 +199,12 @@ TEST_F(DialogPostReceiptTest, TheSupplementSheetsFollowTheKeptReceipt)
     EXPECT_EQ(utf8(s.EndgeltabrechungProtokollDialogPostZusatz(1)), "");
     const std::string receipt = utf8(s.EndgeltabrechungProtokoll(1));
     EXPECT_EQ(utf8(s.EndgeltabrechungProtokollDialogPostZusatz(1)),
-              receipt +
-                  "\nLIEFERSCHEIN ZUM EINLIEFERUNGSBELEG DIALOGPOST NR. 0007\n"
-                  "ENTGELTE WERDEN UEBER DAS ORIGINAL ABGERECHNET\n");
+              receipt + "\nLIEFERSCHEIN ZUM EINLIEFERUNGSBELEG DIALOGPOST NR. 0007\n"
+                        "ENTGELTE WERDEN UEBER DAS ORIGINAL ABGERECHNET\n");
     EXPECT_EQ(utf8(s.EndgeltabrechungProtokollDialogPostZusatz(3)),
-              receipt +
-                  "\nDOPPEL DES EINLIEFERUNGSBELEGS DIALOGPOST NR. 0007\n"
-                  "ZUR WEITERGABE AN DIE ZENTRALE ABRECHNUNGSSTELLE (KOOPERATION)\n"
-                  "ENTGELTE WERDEN UEBER DAS ORIGINAL ABGERECHNET\n");
+              receipt + "\nDOPPEL DES EINLIEFERUNGSBELEGS DIALOGPOST NR. 0007\n"
+                        "ZUR WEITERGABE AN DIE ZENTRALE ABRECHNUNGSSTELLE (KOOPERATION)\n"
+                        "ENTGELTE WERDEN UEBER DAS ORIGINAL ABGERECHNET\n");
     const std::string check = utf8(s.EndgeltabrechungProtokollDialogPostZusatz(2));
     EXPECT_EQ(check.find("EDI-NR."), std::string::npos);
     EXPECT_EQ(check.substr(0, 115),
@@ -241,21 +242,22 @@ TEST_F(DeliveryListTest, TheListCountsStandardAndCompactLettersAndIsKeptWithoutM
     joined.AnzKompakt = 3;
     plan(s, u"BRIEF", u"GROSS", 103).Einteilungen.AddAsPointer(new EinteilungC(division(10, 321, 400)));
     GlMandanten[0].AbsenderAdresse.Telefon = StringC(u"0221 9");
-    const std::string expected = "EINLIEFERUNSLISTE FUER EINE ENTGELDERMAESSIGUNG BEI VORSORTIERUNG\n\n"
-                                 "KUNDENNUMMER 5012345678 1001\n"
-                                 "Send GmbH, Nebenweg 2, 50667 Koeln\n"
-                                 "TELEFON: 0221 9\n\n"
-                                 "VEREINBARTE EINLIEFERUNGSSTELLE:   BZ Dortmund, Postweg 1, 44137 Dortmund\n\n"
-                                 "DATUM DER EINLIEFERUNG                  ENTGELDABRECHNUNGS-NR\n"
-                                 "    24.05.2024" +
-                                 blanks(33) +
-                                 "12\n\n"
-                                 "STUECKZAHL LT. NACHSTEHENDER UEBERSICHT :\n"
-                                 "          STUECKZAHL UND POSTINTERNE ORNUNGSZAHL (OZ)\n"
-                                 "VORVERTEILT AUF        STANDARDBRIEFE      KOMPAKTBRIEFE\n"
-                                 "                     OZ    STUECKZAHL    OZ    STUECKZAHL\n"
-                                 "GESAMT              307" +
-                                 blanks(14) + "    23\n";
+    const std::string expected =
+        "EINLIEFERUNSLISTE FUER EINE ENTGELDERMAESSIGUNG BEI VORSORTIERUNG\n\n"
+        "KUNDENNUMMER 5012345678 1001\n"
+        "Send GmbH, Nebenweg 2, 50667 Koeln\n"
+        "TELEFON: 0221 9\n\n"
+        "VEREINBARTE EINLIEFERUNGSSTELLE:   BZ Dortmund, Postweg 1, 44137 Dortmund\n\n"
+        "DATUM DER EINLIEFERUNG                  ENTGELDABRECHNUNGS-NR\n"
+        "    24.05.2024" +
+        blanks(33) +
+        "12\n\n"
+        "STUECKZAHL LT. NACHSTEHENDER UEBERSICHT :\n"
+        "          STUECKZAHL UND POSTINTERNE ORNUNGSZAHL (OZ)\n"
+        "VORVERTEILT AUF        STANDARDBRIEFE      KOMPAKTBRIEFE\n"
+        "                     OZ    STUECKZAHL    OZ    STUECKZAHL\n"
+        "GESAMT              307" +
+        blanks(14) + "    23\n";
     GlEntgeltabrechnungen.Geaendert = false;
     EXPECT_EQ(utf8(s.EinlieferungslisteFuerEntgeldermaessigungBeiVorsortierung(1)), expected);
     EXPECT_FALSE(GlEntgeltabrechnungen.Geaendert);
@@ -276,7 +278,8 @@ TEST_F(DeliveryListTest, StatementsThatDoNotQualifyGetNoList)
     EXPECT_EQ(utf8(letters(2).EinlieferungslisteFuerEntgeldermaessigungBeiVorsortierung(1)), "");
     Entgeltabrechnung& infoPost = letters(3);
     infoPost.InfoPost = 1;
-    plan(infoPost, u"INFOPOST", u"STANDARD", 201).Einteilungen.AddAsPointer(new EinteilungC(division(10, 1, 9)));
+    plan(infoPost, u"INFOPOST", u"STANDARD", 201)
+        .Einteilungen.AddAsPointer(new EinteilungC(division(10, 1, 9)));
     EXPECT_EQ(utf8(infoPost.EinlieferungslisteFuerEntgeldermaessigungBeiVorsortierung(1)), "");
 }
 
@@ -295,8 +298,9 @@ TEST_F(DeliveryListTest, TheListNeedsItsConsolidatorEvenWhenStoredAndItsMandantA
                        "DPDV-Fehler: Konnte den Mandanten fuer die Abrechnung nicht finden.");
     s.Mandant = StringC(u"M1");
     s.Einlieferer = StringC(u"E9");
-    run_.expectRunEnds([&] { s.EinlieferungslisteFuerEntgeldermaessigungBeiVorsortierung(1); }, -8013,
-                       "DPDV-Freimachung: Der Einlieferer 'E9' aus der Entgeltabrechnung wurde nicht definiert.");
+    run_.expectRunEnds(
+        [&] { s.EinlieferungslisteFuerEntgeldermaessigungBeiVorsortierung(1); }, -8013,
+        "DPDV-Freimachung: Der Einlieferer 'E9' aus der Entgeltabrechnung wurde nicht definiert.");
 }
 
 } // namespace

@@ -177,7 +177,8 @@ TEST_F(ShipmentPlanReportsTest, TheForeignReportListsSubPlansUnderTheirGroupLabe
               "DV-BEARBEITUNGSTAG: 23.05.2024\n"
               "\n\n"
               "INTERNATIONAL: BRIEF STANDARD (AB12) VersandplanID (4)\n\n" +
-                  std::string(27, ' ') + "SENDUNGSNUMMERN   STUECK\n" + std::string(29, ' ') + "VON -  BIS\n" +
+                  std::string(27, ' ') + "SENDUNGSNUMMERN   STUECK\n" + std::string(29, ' ') +
+                  "VON -  BIS\n" +
                   "\n Nicht-EU-Laender (NORMAL)\n"
                   "  STANDARD                000001 - 000005         5\n"
                   "  KOMPAKT                 000006 - 000007         2\n"
@@ -211,8 +212,9 @@ TEST_F(ShipmentPlanReportsTest, TheDialogPostFormNeedsItsMandantAndInducer)
                        "DPDV-Freimachung: Der Mandant 'M9' aus der Entgeltabrechnung wurde nicht definiert.");
     s.Mandant = StringC(u"M1");
     GlMandanten[0].EinliefererDialogPost = StringC(u"E7");
-    run_.expectRunEnds([&] { report(p, s, true); }, -8013,
-                       "DPDV-Freimachung: Der Einlieferer 'E7' aus der Entgeltabrechnung wurde nicht definiert.");
+    run_.expectRunEnds(
+        [&] { report(p, s, true); }, -8013,
+        "DPDV-Freimachung: Der Einlieferer 'E7' aus der Entgeltabrechnung wurde nicht definiert.");
 }
 
 TEST_F(ShipmentPlanReportsTest, ControlCharactersAndTildesOfValuesCannotBreakALine)

@@ -84,7 +84,8 @@ class StatementActionsTest : public SettlingTest
     {
         std::vector<std::string> names;
         for (int i = 0; i < SysLog.statistic.files.count(); ++i)
-            names.push_back(utf8(SysLog.statistic.files[i].name) + " " + utf8(SysLog.statistic.files[i].type));
+            names.push_back(utf8(SysLog.statistic.files[i].name) + " " +
+                            utf8(SysLog.statistic.files[i].type));
         return names;
     }
 
@@ -142,11 +143,13 @@ TEST_F(StatementActionsTest, ThePlanReportIsChosenByTheStatementAndKeyedByThePla
         const char16_t* id;
         const char* title;
     };
-    for (const Case c : {Case{u" 12", "BRIEFPOST NATIONAL NR. 0001"}, Case{u"13", "DIALOGPOST NATIONAL NR. 0002"},
-                         Case{u"14", "BRIEFPOST INTERNATIONAL NR. 0003"}}) {
+    for (const Case c :
+         {Case{u" 12", "BRIEFPOST NATIONAL NR. 0001"}, Case{u"13", "DIALOGPOST NATIONAL NR. 0002"},
+          Case{u"14", "BRIEFPOST INTERNATIONAL NR. 0003"}}) {
         dp_ProtokollC report;
         GetVersandplan(StringC(c.id), report);
-        EXPECT_NE(utf8(report.Protokoll).find(std::string("ZUM EINLIEFERUNGSBELEG ") + c.title), std::string::npos)
+        EXPECT_NE(utf8(report.Protokoll).find(std::string("ZUM EINLIEFERUNGSBELEG ") + c.title),
+                  std::string::npos)
             << utf8(report.Protokoll);
         EXPECT_EQ(utf8(report.Typ), "VERSANDPLAN");
         EXPECT_EQ(utf8(report.ID), std::to_string(StringC(c.id).to_int()));
@@ -282,7 +285,8 @@ TEST_F(StatementActionsTest, TheInfoPostRoadSettlesWithItsSheetsOnlyForDomesticI
     EXPECT_EQ(s.Status, Entgeltabrechnung::OFFEN);
     PostageState.GlInfoPostConfig.AbrechnungImJob = 1;
 
-    const std::string receipt = utf8(GetInfoPostEntgeltabrechnung(StringC(u"20"), note, check, duplicate, false));
+    const std::string receipt =
+        utf8(GetInfoPostEntgeltabrechnung(StringC(u"20"), note, check, duplicate, false));
     EXPECT_NE(receipt.find("EINLIEFERUNGSBELEG DIALOGPOST NR. 0007"), std::string::npos);
     EXPECT_EQ(utf8(note), utf8(s.EndgeltabrechungProtokollDialogPostZusatz(1)));
     EXPECT_TRUE(utf8(check).starts_with("PRUEFUNG AN RAMPE"));
@@ -338,8 +342,9 @@ TEST_F(StatementActionsTest, AnOrderFileThatCannotBeWrittenEndsTheRunAndLeavesNo
     } catch (const RunEnded& ended) {
         EXPECT_EQ(ended.code, -32);
         const std::string message = run_.finalMessage();
-        EXPECT_TRUE(message.starts_with("Fehler beim Erstellen des EDI-XML-Files fuer die DP-DV-Freimachung '" +
-                                        output_ + "AM_5012345678_"))
+        EXPECT_TRUE(
+            message.starts_with("Fehler beim Erstellen des EDI-XML-Files fuer die DP-DV-Freimachung '" +
+                                output_ + "AM_5012345678_"))
             << message;
     }
     setOrderFileWriteFunction(previous);
@@ -402,7 +407,8 @@ std::string consolidationIni()
                "AUSLANDBRIEFPOSTVERFAHRENSNUMMERN {\nNORD 03\n}\n" +
                iniAddress("ABSENDERADRESSE", "Firma " + id) + iniAddress("OPTIMIERERADRESSE", "Firma " + id) +
                iniAddress("ZAHLERADRESSE", "Firma " + id) + "BZAKONSOLIDIERERIDS K1\n}\n";
-    ini += "KONSOLIDIERER K1 {\nKUNDENNR 5099999999\nNAME Konsol Eins\n" + iniAddress("ADRESSE", "Konsol Eins") +
+    ini += "KONSOLIDIERER K1 {\nKUNDENNR 5099999999\nNAME Konsol Eins\n" +
+           iniAddress("ADRESSE", "Konsol Eins") +
            "BZAEINLIEFERER {\nNORD {\nKONSOLIDIERERNR 7\nKONDITIONEN {\n1 {\n3% {\nABMENGE 1000\n"
            "AUFWANDPROSENDUNG 0,01\nAUFWANDPROEINLIEFERUNG 25\n}\n}\n}\n}\n}\n}\n"
            "TEILLEISTUNG {\nBZA {\nPRODUKT {\nCODE 1\nMINDESTANZAHL 1000\nNAME Standard\n}\n}\n}\n"
