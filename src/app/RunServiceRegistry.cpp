@@ -8,6 +8,7 @@
 #include "app/HeaderTrailerDocumentsService.h"
 #include "app/InsertionTrayStoreService.h"
 #include "app/JobAndDataInputs.h"
+#include "app/PostageBillingRegistration.h"
 #include "app/RunServices.h"
 #include "app/TransPromoSourceAdapter.h"
 #include "app/xStream_File.h"
@@ -127,6 +128,7 @@ void registerRunServices()
     registerCalcTransPromoFunctions();
     registerCalcAddressFunction();
     registerCalcPostage();
+    registerPostageBilling();
     registerCalcChartTableFunction();
     registerInvoiceMaker();
     BarcodesIniReader = Read_Barcodes;

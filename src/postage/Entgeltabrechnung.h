@@ -94,6 +94,13 @@ class Entgeltabrechnung
                                                                  const StringC& sendungsart, int& pieces,
                                                                  DecimalFloat& amount,
                                                                  DecimalFloat& onePercent);
+    // The InfoPost/DialogPost receipt, settling like the letter receipts; the supplement sheets of a
+    // settled InfoPost/DialogPost statement (1 delivery note, 2 check form, 3 duplicate; never
+    // stored); and the presorting delivery list of a consolidated letter statement, kept in
+    // `ProtokollErmVorsort` (DialogPostReceipt.cpp).
+    StringC EndgeltabrechungProtokollDialogPostInland(int storedSwitch);
+    StringC EndgeltabrechungProtokollDialogPostZusatz(int kind) const;
+    StringC EinlieferungslisteFuerEntgeldermaessigungBeiVorsortierung(int storedSwitch);
 
     // The order message of an action ("ABRECHNEN", "AENDERN", "STORNIEREN") for the order management
     // (OrderXml*.cpp); it advances the message counters and writes the statement fields the message

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kMandantMissingExitCode = -8006;
 constexpr int kInducerMissingExitCode = -8013;
-constexpr int kNotSupportedExitCode = -110;
 
 PostageIniNameSource postageIniNameSource = nullptr;
 
@@ -100,7 +99,7 @@ StringC closingLines()
 }
 
 StringC header(const Entgeltabrechnung& statement, const MandantC& mandant, const DPDVEinliefererC& inducer,
-               Form form)
+               Form form, const StringC& infoPostTitle)
 {
     const bool foreign = form == Form::ForeignLetters;
     StringC suffix(foreign ? u" 50" : u" 10");
@@ -131,6 +130,8 @@ StringC header(const Entgeltabrechnung& statement, const MandantC& mandant, cons
         text.append(u"EINLIEFERUNGSBELEG BRIEFPOST NR. ")
             .append(receiptNumber(statement.Nummer))
             .append(u'\n');
+    else
+        text.append(infoPostTitle).append(u'\n');
     if (statement.Buchungstext.is_used())
         text.append(u"BUCHUNGSTEXT: ").append(statement.Buchungstext);
     text.append(u'\n');
@@ -171,12 +172,7 @@ StringC Entgeltabrechnung::EndgeltabrechungProtokoll(int storedSwitch)
     if (GlPreise.isEmpty() && postageIniNameSource)
         Read_dpdv_ini(postageIniNameSource());
     if (Inland != 0 && InfoPost != 0)
-        SysLog.Exit2(
-            kNotSupportedExitCode,
-            StringC(u"the posting receipt of InfoPost and DialogPost statements is not supported yet"),
-            StringC(u"Der Einlieferungsbeleg von InfoPost- und DialogPost-Abrechnungen wird noch nicht "
-                    u"unterstuetzt"),
-            StringC(), StringC(), StringC(), StringC());
+        return EndgeltabrechungProtokollDialogPostInland(storedSwitch);
     if (Inland != 0)
         return EndgeltabrechungProtokollBriefPostInland(storedSwitch);
     if (InfoPost == 0)

@@ -18,9 +18,10 @@ namespace posting_receipt {
 // and the title line belongs to the letter receipts only.
 enum class Form { DomesticLetters, ForeignLetters, InfoPost };
 
-// The receipt header up to and including the place of induction.
+// The receipt header up to and including the place of induction. The InfoPost receipt names its
+// shipment type in a title of its own, given as `infoPostTitle` (without line feed).
 StringC header(const Entgeltabrechnung& statement, const MandantC& mandant, const DPDVEinliefererC& inducer,
-               Form form);
+               Form form, const StringC& infoPostTitle = StringC());
 // The receipt number: the statement number with at least four digits.
 StringC receiptNumber(int statementNumber);
 // 80 "_" and a line feed; 53 blanks, 27 "_" and a line feed.

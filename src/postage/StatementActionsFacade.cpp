@@ -5,13 +5,11 @@
 #include "postage/Entgeltabrechnungen.h"
 #include "postage/KonsolidierungsAktion.h"
 #include "postage/Mandanten.h"
-#include "postage/Paketierung.h"
 #include "postage/PostageConfiguration.h"
 #include "postage/PostingReceipt.h"
+#include "postage/StatementActions.h"
 
 namespace {
-
-constexpr int kNotSupportedExitCode = -110;
 
 // What an action answers when it cannot, or need not, act. The script ends the run on every `OK`
 // false, so the warning of reporting an open statement stops a job as an error does; DPDVFREI relies
@@ -112,62 +110,24 @@ StringC reportedShipmentType(const Entgeltabrechnung& statement)
     return statement.Versandplaene.count() > 0 ? statement.Versandplaene[0].Sendungsart : StringC();
 }
 
-[[noreturn]] void notSupported(const char16_t* english, const char16_t* german)
-{
-    SysLog.Exit2(kNotSupportedExitCode, StringC(english), StringC(german), StringC(), StringC(), StringC(),
-                 StringC());
-}
-
-// The plan of the id: the statements from the newest to the oldest, each one's plans in order, the
-// first plan of the id wins; the plan reports of the output files find plans the same way.
-const Versandplan* newestPlanOf(int planId, const Entgeltabrechnung*& statement)
-{
-    for (int s = GlEntgeltabrechnungen.count() - 1; s >= 0; --s) {
-        const Entgeltabrechnung& candidate = GlEntgeltabrechnungen[s];
-        for (int p = 0; p < candidate.Versandplaene.count(); ++p)
-            if (candidate.Versandplaene[p].VersandplanID == planId) {
-                statement = &candidate;
-                return &candidate.Versandplaene[p];
-            }
-    }
-    return nullptr;
-}
-
 class ProgramReportSource final : public StatementReportSource
 {
   public:
     StringC receipt(Entgeltabrechnung& statement) override { return statement.EndgeltabrechungProtokoll(1); }
 
-    StringC dialogPostSupplement(Entgeltabrechnung&, int) override
+    StringC dialogPostSupplement(Entgeltabrechnung& statement, int kind) override
     {
-        notSupported(
-            u"the delivery note, check form and duplicate of InfoPost and DialogPost statements are not "
-            u"supported yet",
-            u"Lieferschein, Pruefbeleg und Doppel von InfoPost- und DialogPost-Abrechnungen werden noch "
-            u"nicht unterstuetzt");
+        return statement.EndgeltabrechungProtokollDialogPostZusatz(kind);
     }
 
-    StringC presortList(Entgeltabrechnung&) override
+    StringC presortList(Entgeltabrechnung& statement) override
     {
-        notSupported(u"the posting list of the presort discount (VORSORT) is not supported yet",
-                     u"Die Einlieferungsliste der Vorsortierungsermaessigung (VORSORT) wird noch nicht "
-                     u"unterstuetzt");
+        return statement.EinlieferungslisteFuerEntgeldermaessigungBeiVorsortierung(1);
     }
 
-    void planReport(StringC&, dp_ProtokollC&) override
-    {
-        notSupported(u"the shipment plan reports (VPLAN) are not supported yet",
-                     u"Die Versandplan-Protokolle (VPLAN) werden noch nicht unterstuetzt");
-    }
+    void planReport(StringC& planId, dp_ProtokollC& report) override { GetVersandplan(planId, report); }
 
-    StringC packingReport(StringC& planId) override
-    {
-        const Entgeltabrechnung* statement = nullptr;
-        const Versandplan* plan = newestPlanOf(planId.to_int(), statement);
-        if (plan == nullptr)
-            return StringC();
-        return Paketierung::von(*plan).PaketierungProtokoll(statement->KundenNr, *statement, *plan);
-    }
+    StringC packingReport(StringC& planId) override { return GetPaketierungUeberVersandplanPID(planId); }
 };
 
 ProgramReportSource programReports;

@@ -112,6 +112,15 @@ class Versandplan
                                               double gewicht, int produktCode);
 
     int Gesamtanzahl() const;
+
+    // The completeness-check reports of the plan (ShipmentPlanReports.cpp), each empty when the plan
+    // has nothing of its form to list; the domestic forms sort the divisions in place first.
+    StringC VersandplanProtokollInland(const StringC& customerNumber, const StringC& procedureNumber,
+                                       const StringC& customerName, const Entgeltabrechnung& statement);
+    StringC VersandplanProtokollAusland(const StringC& customerNumber, const StringC& procedureNumber,
+                                        const StringC& customerName, const Entgeltabrechnung& statement);
+    StringC VersandplanProtokollDialogpostInland(const StringC& customerNumber, const StringC& procedureNumber,
+                                                 const StringC& customerName, const Entgeltabrechnung& statement);
     const RabattProductCodes& GetRabattProductCodes() const { return RabattCodes; }
 
     // The lines after the opening line up to and including the closing line. A loaded plan is closed

@@ -11,6 +11,7 @@
 #include "postage/Konsolidierung.h"
 #include "postage/KonsolidierungsAktion.h"
 #include "postage/Paketierung.h"
+#include "postage/StatementActions.h"
 #include "postage/StatementActionsFacade.h"
 
 namespace {
@@ -409,13 +410,26 @@ TEST_F(StatementActionsFacadeTest, ReportingABilledStatementHandsOutItsKeptRecei
     EXPECT_EQ(act("5012345678-1001-3", u"PROTOKOLL", false).Protokolle.count(), 1);
 }
 
-TEST_F(StatementActionsFacadeTest, ThePlanReportsAndThePresortListAreNotPartOfTheProgramYet)
+TEST_F(StatementActionsFacadeTest, ThePlanReportsAndThePresortListAreTheStatementsOwn)
 {
-    letters(3, Entgeltabrechnung::ABGERECHNET);
-    run_.expectRunEnds([&] { act("5012345678-1001-3", u"PROTOKOLL", false, true, true); }, -110,
-                       "the shipment plan reports (VPLAN) are not supported yet");
-    run_.expectRunEnds([&] { act("5012345678-1001-3", u"PROTOKOLL", false, true, false, true); }, -110,
-                       "the posting list of the presort discount (VORSORT) is not supported yet");
+    Entgeltabrechnung& s = letters(3, Entgeltabrechnung::ABGERECHNET);
+    GlKonsolVertragspartner.AddNew().KonsolidiererID = StringC(u"K1");
+    s.Konsolidierer = StringC(u"K1");
+    const dp_dvEntgeltAbrechnungProtokolle result = act("5012345678-1001-3", u"PROTOKOLL", false, true, true, true);
+    ASSERT_EQ(namesOf(result),
+              (std::vector<std::string>{"ENTGELTABRECHNUNG", "EINLIEFERUNGSPROTOKOLLVORSORTIERUNG", "VERSANDPLAN"}));
+    EXPECT_TRUE(utf8(result.Protokolle[1].Protokoll).starts_with("EINLIEFERUNSLISTE FUER EINE"));
+    EXPECT_EQ(result.Protokolle[1].Protokoll, s.EinlieferungslisteFuerEntgeldermaessigungBeiVorsortierung(1));
+    dp_ProtokollC plan;
+    GetVersandplan(StringC(u"3"), plan);
+    EXPECT_EQ(result.Protokolle[2].Protokoll, plan.Protokoll);
+    EXPECT_EQ(utf8(result.Protokolle[2].ID), "3");
+
+    // The presort list belongs to consolidated statements: without a configured consolidator it ends
+    // the run.
+    s.Konsolidierer = StringC(u"K2");
+    run_.expectRunEnds([&] { act("5012345678-1001-3", u"PROTOKOLL", false, true, false, true); }, -8012,
+                       "DPDV-Fehler: Der Konsolidierer 'K2' konnte nicht gefunden werden.");
 }
 
 // --- consolidation actions ------------------------------------------------------------------------
