@@ -40,7 +40,6 @@ namespace {
 constexpr unsigned kStatisticsKind = 0x80;
 constexpr int kNoArgumentsExitCode = -1;
 constexpr int kCallingConventionsExitCode = -2;
-constexpr int kNotSupportedExitCode = -110;
 // With postage on, the run waits this long after writing the accounting store, so that a run
 // started right after it sees the store complete.
 constexpr int kPostagePauseSeconds = 2;

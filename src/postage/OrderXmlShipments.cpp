@@ -21,7 +21,6 @@ using namespace order_xml;
 
 namespace {
 
-constexpr int kNotSupportedExitCode = -110;
 
 StringC number(int value)
 {

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kNotSupportedExitCode = -110;
 constexpr int kDowngradeExitCode = -8065;
 
 constexpr unsigned kFamilyBrief = 1;
