@@ -31,35 +31,7 @@
 #include "postage/ProduktCash.h"
 #include "postage/SendungsVersandListe.h"
 
-namespace {
-std::size_t heapInUse = 0;
-std::size_t heapPeak = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    void* block = std::malloc(size + sizeof(std::max_align_t));
-    if (block == nullptr)
-        throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    heapInUse += size;
-    heapPeak = std::max(heapPeak, heapInUse);
-    return static_cast<char*>(block) + sizeof(std::max_align_t);
-}
-
-void operator delete(void* pointer) noexcept
-{
-    if (pointer == nullptr)
-        return;
-    void* block = static_cast<char*>(pointer) - sizeof(std::max_align_t);
-    heapInUse -= *static_cast<std::size_t*>(block);
-    std::free(block);
-}
-
-void operator delete(void* pointer, std::size_t) noexcept
-{
-    operator delete(pointer);
-}
+#include "HeapCounter.h"
 
 namespace {
 
