@@ -186,7 +186,7 @@ void readAttachment(const Dict& annotation, std::string& name, std::string& byte
 
 Object PDFReader::Impl::pageDictionary(int number)
 {
-    return document->getXRef()->fetch(pageTree().pageRef(number));
+    return pageTree().pageDictionary(number);
 }
 
 // ---- annotations ----------------------------------------------------------------------------
@@ -201,22 +201,17 @@ const std::vector<Object>& PDFReader::pageAnnotations()
         return impl_->annotations;
     impl_->annotations.clear();
     impl_->annotations_page = 0;
-    const Object page = impl_->pageDictionary(page_);
-    const Object array = page.isDict() ? page.dictLookup("Annots") : Object();
-    if (array.isArray()) {
-        for (int i = 0; i < array.arrayGetLength(); ++i) {
-            Object annotation = array.arrayGet(i);
-            if (!annotation.isDict())
-                continue;
-            const Object rectangle = annotation.dictLookup("Rect");
-            if (!rectangle.isArray() || rectangle.arrayGetLength() != 4)
-                continue;
-            bool numbers = true;
-            for (int k = 0; k < 4; ++k)
-                numbers = numbers && rectangle.arrayGet(k).isNum();
-            if (numbers)
-                impl_->annotations.push_back(std::move(annotation));
-        }
+    for (const Object& annotation : impl_->pageTree().annotations(page_)) {
+        if (!annotation.isDict())
+            continue;
+        const Object rectangle = annotation.dictLookup("Rect");
+        if (!rectangle.isArray() || rectangle.arrayGetLength() != 4)
+            continue;
+        bool numbers = true;
+        for (int k = 0; k < 4; ++k)
+            numbers = numbers && rectangle.arrayGet(k).isNum();
+        if (numbers)
+            impl_->annotations.push_back(annotation.copy());
     }
     impl_->annotations_page = page_;
     return impl_->annotations;

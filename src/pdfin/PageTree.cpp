@@ -40,24 +40,24 @@ bool isPage(const Object& kid)
 // cache, which it then builds up to that page. Annotations other than form fields are handed over
 // as copies without those entries; the dictionary in the file is not changed. Form fields keep
 // their reference, by which the kit finds their field.
-Object withoutPageLinks(XRef* xref, Object page)
+Object withoutPageLinks(XRef* xref, Object page, const std::vector<Object>& resolved)
 {
     const Object annotations = page.dictLookup("Annots");
-    if (!annotations.isArray())
+    if (!annotations.isArray() || annotations.arrayGetLength() != static_cast<int>(resolved.size()))
         return page;
     const auto linked = [](const Object& annotation) {
         return annotation.isDict() && !annotation.dictLookup("Subtype").isName("Widget") &&
                (annotation.getDict()->hasKey("P") || annotation.getDict()->hasKey("Popup"));
     };
     bool any = false;
-    for (int i = 0; i < annotations.arrayGetLength() && !any; ++i)
-        any = linked(annotations.arrayGet(i));
+    for (std::size_t i = 0; i < resolved.size() && !any; ++i)
+        any = linked(resolved[i]);
     if (!any)
         return page;
     auto* drawn = new Array(xref);
     Object drawn_object(drawn);
     for (int i = 0; i < annotations.arrayGetLength(); ++i) {
-        const Object annotation = annotations.arrayGet(i);
+        const Object& annotation = resolved[static_cast<std::size_t>(i)];
         if (!linked(annotation)) {
             drawn->add(annotations.arrayGetNF(i).copy());
             continue;
@@ -84,6 +84,10 @@ struct PageTree::Level
     // Pages up to and including each kid scanned so far, counted from the node's first page; a
     // sum beyond the document's page count stays just beyond it.
     std::vector<int> ends;
+    // The kid scanned last, kept until the descent takes it: the scan that reaches the wanted page
+    // has just read it from the file.
+    int scanned_index = -1;
+    Object scanned_kid;
 };
 
 PageTree::PageTree(PDFDoc& document) : document_(document) {}
@@ -176,6 +180,23 @@ int PageTree::countPages(const Object& node, Ref ref, std::vector<Ref>& ancestor
 PageTree::Leaf PageTree::find(int number, PageAttrs*& attrs)
 {
     attrs = nullptr;
+    if (found_number_ != 0 && found_number_ == number) {
+        attrs = new PageAttrs(root_is_page_ ? nullptr : path_.back()->attrs.get(), found_.dictionary.getDict());
+        return Leaf{found_.ref, found_.dictionary.copy()};
+    }
+    found_number_ = 0;
+    found_ = Leaf{};
+    found_annotations_read_ = false;
+    found_annotations_.clear();
+    Leaf leaf = descend(number, attrs);
+    found_ = Leaf{leaf.ref, leaf.dictionary.copy()};
+    found_number_ = number;
+    return leaf;
+}
+
+PageTree::Leaf PageTree::descend(int number, PageAttrs*& attrs)
+{
+    attrs = nullptr;
     if (number < 1 || number > document_.getNumPages())
         fail(number, "the document has " + std::to_string(document_.getNumPages()) + " pages");
     if (path_.empty() && !root_is_page_)
@@ -205,14 +226,21 @@ PageTree::Leaf PageTree::find(int number, PageAttrs*& attrs)
         while ((level.ends.empty() || level.ends.back() < wanted) && static_cast<int>(level.ends.size()) < kid_count) {
             const int index = static_cast<int>(level.ends.size());
             const int before = level.ends.empty() ? 0 : level.ends.back();
-            const int pages = level.kids.arrayGetNF(index).isRef() ? kidPages(level.kids.arrayGet(index), level.kids.arrayGetNF(index).getRef()) : 0;
+            int pages = 0;
+            if (level.kids.arrayGetNF(index).isRef()) {
+                level.scanned_kid = level.kids.arrayGet(index);
+                level.scanned_index = index;
+                pages = kidPages(level.scanned_kid, level.kids.arrayGetNF(index).getRef());
+            }
             level.ends.push_back(std::min(most, before + pages));
         }
         if (level.ends.empty() || level.ends.back() < wanted)
             fail(number, "the page tree holds fewer pages than it counts");
         const auto index = static_cast<int>(std::lower_bound(level.ends.begin(), level.ends.end(), wanted) - level.ends.begin());
         const Ref reference = level.kids.arrayGetNF(index).getRef();
-        Object kid = level.kids.arrayGet(index);
+        Object kid = index == level.scanned_index ? std::move(level.scanned_kid) : level.kids.arrayGet(index);
+        level.scanned_index = -1;
+        level.scanned_kid = Object();
         const int before = index > 0 ? level.ends[static_cast<std::size_t>(index - 1)] : 0;
         if (isPage(kid)) {
             attrs = new PageAttrs(level.attrs.get(), kid.getDict());
@@ -243,7 +271,8 @@ Page& PageTree::page(int number)
     // The page takes over the attributes. It is made as page 0: the kit ties the annotations it
     // draws to the page of that number, which it looks up in its own page cache; our devices do
     // not ask for the number.
-    auto made = std::make_unique<Page>(&document_, 0, withoutPageLinks(document_.getXRef(), std::move(leaf.dictionary)), leaf.ref, attrs,
+    const std::vector<Object>& resolved = annotations(number);
+    auto made = std::make_unique<Page>(&document_, 0, withoutPageLinks(document_.getXRef(), std::move(leaf.dictionary), resolved), leaf.ref, attrs,
                                        document_.getCatalog()->getForm());
     if (!made->isOk())
         fail(number, "the page object is damaged");
@@ -262,6 +291,31 @@ Ref PageTree::pageRef(int number)
     const Leaf leaf = find(number, attrs);
     delete attrs;
     return leaf.ref;
+}
+
+Object PageTree::pageDictionary(int number)
+{
+    PageAttrs* attrs = nullptr;
+    Leaf leaf = find(number, attrs);
+    delete attrs;
+    return std::move(leaf.dictionary);
+}
+
+const std::vector<Object>& PageTree::annotations(int number)
+{
+    PageAttrs* attrs = nullptr;
+    const Leaf leaf = find(number, attrs);
+    delete attrs;
+    if (!found_annotations_read_) {
+        const Object array = leaf.dictionary.dictLookup("Annots");
+        if (array.isArray()) {
+            found_annotations_.reserve(static_cast<std::size_t>(array.arrayGetLength()));
+            for (int i = 0; i < array.arrayGetLength(); ++i)
+                found_annotations_.push_back(array.arrayGet(i));
+        }
+        found_annotations_read_ = true;
+    }
+    return found_annotations_;
 }
 
 void PageTree::display(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing)

@@ -38,6 +38,12 @@ class PageTree
     Page& page(int number);
     // The reference of a page's own dictionary; throws as page() does.
     Ref pageRef(int number);
+    // The page's own dictionary as the file holds it (nothing inherited, annotations untouched);
+    // throws as page() does.
+    Object pageDictionary(int number);
+    // Every entry of the page's /Annots array read from the file, in array order (none without an
+    // array). Valid until another page is looked up.
+    const std::vector<Object>& annotations(int number);
 
     // Renders a page into a device as the kit's page display does (contents, then annotations),
     // without the kit's page look-up. A form field that names its page still makes the kit search
@@ -54,8 +60,11 @@ class PageTree
         Ref ref = Ref::INVALID();
         Object dictionary;
     };
-    // Descends to the page; `attrs` receives the attributes its ancestors hand down.
+    // The page, from the last look-up when it asked for the same page; `attrs` receives the
+    // attributes its ancestors hand down.
     Leaf find(int number, PageAttrs*& attrs);
+    // Descends to the page.
+    Leaf descend(int number, PageAttrs*& attrs);
     void openRoot();
     // The pages below a kid: 1 for a page, the node's /Count (counted when it has none), 0 for
     // anything else.
@@ -74,6 +83,15 @@ class PageTree
         std::unique_ptr<Page> page;
     };
     std::vector<Kept> kept_;
+    // The page found last: the queries on one page ask for its dictionary, its reference and its
+    // page object in turn, and each look-up would read the page object from the file again. One
+    // page only, replaced by the next look-up of another page; the nodes of its path stay on
+    // `path_` until then, which hands down its attributes.
+    int found_number_ = 0;
+    Leaf found_;
+    // Its annotations, read once for the page object and the annotation queries alike.
+    bool found_annotations_read_ = false;
+    std::vector<Object> found_annotations_;
 };
 
 } // namespace pdfin

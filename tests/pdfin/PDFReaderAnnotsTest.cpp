@@ -298,3 +298,70 @@ TEST(PDFReaderPageTree, PagesBelowAnIntermediateNode)
 }
 
 } // namespace
+
+// The reader keeps what it read of the page it is on (its dictionary, its annotations, its page
+// object) for the next query on that page. Two pages that differ in size, turn, annotations and
+// metadata, read alternately with the queries in changing order, and then a second file in the
+// same reader, must each answer their own page, never the one read before.
+TEST(PDFReaderPageCache, AlternatePagesAndFilesAnswerTheirOwnPage)
+{
+    const auto mm = [](double points) { return points / 72 * 25.4; };
+    Spec spec;
+    spec.pages = {{.entries = "/MediaBox [0 0 200 300] /Annots [100 0 R 101 0 R] /Metadata 110 0 R", .content = ""},
+                  {.entries = "/MediaBox [0 0 400 500] /Rotate 90 /Annots [102 0 R]", .content = ""}};
+    // The first annotation names its page, which the page object is made without.
+    spec.objects[100] = std::string("<< /Type /Annot /Subtype /Text ") + rect + " /P 3 0 R /Contents (one-a) >>";
+    spec.objects[101] = std::string("<< /Type /Annot /Subtype /Text ") + rect + " /Contents (one-b) >>";
+    spec.objects[102] = std::string("<< /Type /Annot /Subtype /Square ") + rect + " /Contents (two-a) >>";
+    spec.objects[110] = stream("<page1/>", "/Type /Metadata /Subtype /XML");
+    testpdf::TempDir dir;
+    PDFReader reader;
+    ASSERT_TRUE(reader.openPDF(dir.write("a.pdf", testpdf::build(spec)).c_str(), ""));
+
+    const auto expectPage = [&](int page, int order) {
+        SCOPED_TRACE("page " + std::to_string(page) + ", order " + std::to_string(order));
+        ASSERT_TRUE(reader.openPDFDocPage(page));
+        const auto size = [&] {
+            EXPECT_DOUBLE_EQ(reader.getPageWidthPoints(), page == 1 ? 200 : 500);
+            EXPECT_DOUBLE_EQ(reader.getPageHeightPoints(), page == 1 ? 300 : 400);
+            EXPECT_NEAR(reader.getPageDimW(), mm(page == 1 ? 200 : 500), 1);
+            EXPECT_NEAR(reader.getPageDimH(), mm(page == 1 ? 300 : 400), 1);
+        };
+        const auto annotations = [&] {
+            ASSERT_EQ(reader.getAnnotationsNo(), page == 1 ? 2 : 1);
+            EXPECT_EQ(reader.getAnnotationContent(1), page == 1 ? "one-a" : "two-a");
+            EXPECT_EQ(reader.getAnnotationSubtype(1), page == 1 ? "Text" : "Square");
+        };
+        const auto metadata = [&] { EXPECT_EQ(reader.getPageMetadata(), page == 1 ? "<page1/>" : ""); };
+        if (order == 0) {
+            size();
+            annotations();
+            metadata();
+        } else if (order == 1) {
+            annotations();
+            metadata();
+            size();
+        } else {
+            metadata();
+            size();
+            annotations();
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        expectPage(1, round);
+        expectPage(2, round);
+        expectPage(1, (round + 1) % 3);
+    }
+
+    // Another file whose first page is the second page of the first one.
+    Spec other;
+    other.pages = {spec.pages[1]};
+    other.objects[102] = spec.objects[102];
+    ASSERT_TRUE(reader.closePDF());
+    ASSERT_TRUE(reader.openPDF(dir.write("b.pdf", testpdf::build(other)).c_str(), ""));
+    ASSERT_TRUE(reader.openPDFDocPage(1));
+    EXPECT_DOUBLE_EQ(reader.getPageWidthPoints(), 500);
+    EXPECT_EQ(reader.getAnnotationsNo(), 1);
+    EXPECT_EQ(reader.getAnnotationContent(1), "two-a");
+    EXPECT_EQ(reader.getPageMetadata(), "");
+}
