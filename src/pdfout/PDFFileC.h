@@ -13,6 +13,7 @@
 #include "pdfout/PDFFileSlotC.h"
 #include "pdfout/PDFGraphicStates.h"
 #include "pdfout/PDFResourceCaches.h"
+#include "pdfout/PageSchemaDescriptions.h"
 
 #include <memory>
 
@@ -148,6 +149,7 @@ class PDFFileC
     int current_design = -1;
     PDFFileSlotC default_font; // the default font description of the output: Courier, 1 point
     StringC document_xmp;
+    PageSchemaDescriptions page_schemas; // described in document_xmp when the file closes
     bool in_memory = false;
     bool base64_result = false;
     bool static_parts_as_templates = true;

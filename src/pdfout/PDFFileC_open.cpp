@@ -227,6 +227,7 @@ void PDFFileC::OpenPDFFile(const StringC& name, PDFProfileC& used_profile, JFSta
     if (keywords.is_used())
         kit.set_info(u"Keywords", keywords.view());
 
+    page_schemas.clear();
     if (used_profile.metadata) {
         // The producer is the one the kit writes into the document information.
         StringC producer(u"Brevantis pdfkit ");
@@ -311,6 +312,10 @@ void PDFFileC::closeDocument(BytestringC& result, JFStatementList& statements)
                 kit.end_dpart(dpm.view());
                 kit.poca_delete(container, u"recursive=true");
             }
+        }
+        if (!page_schemas.empty()) {
+            document_xmp = page_schemas.describedIn(document_xmp);
+            page_schemas.clear();
         }
         if (profile->metadata && document_xmp.is_used()) {
             XMPDocC doc;

@@ -234,6 +234,14 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
     }
 
     // --- page metadata ---
+    // Where the standard allows it, the page packets' schemas are described once, in the document's
+    // packet: on every page they made up most of the print file.
+    const bool schemas_once = profile->metadata && PageSchemaDescriptions::allowedFor(profile->pdfa);
+    const auto schemaAndValues = [&](RDFElementC& element, RDFFieldList const& fields) {
+        if (schemas_once && page_schemas.take(element, fields))
+            return element.createValueDescription(fields);
+        return element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(fields);
+    };
     StringC archive_text;
     if (archive_index || do_archive) {
         RDFFieldList fields;
@@ -244,13 +252,13 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
                 fields.AddAsPointer(new RDFField(page.ArchivInfo[i].Name, page.ArchivInfo[i].Value));
         RDFElementC element;
         element.setKnownNameSpace(u"kvArc");
-        archive_text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(fields);
+        archive_text = schemaAndValues(element, fields);
     }
     StringC ticket_text;
     if (profile->needXMP()) {
         RDFElementC element;
         element.setKnownNameSpace(u"kvPage");
-        ticket_text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(ticket_fields);
+        ticket_text = schemaAndValues(element, ticket_fields);
     }
     if (archive_text.is_used() || ticket_text.is_used()) {
         XMPDocC doc;

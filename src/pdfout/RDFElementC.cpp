@@ -373,6 +373,12 @@ StringC RDFElementC::varsToString(JFStatementList const& statements, int indent)
 
 void RDFElementC::appendContainerStart(StringC& out) const
 {
+    appendContainerOpen(out);
+    appendSchemaStart(out);
+}
+
+void RDFElementC::appendContainerOpen(StringC& out)
+{
     out.append(u" <rdf:Description rdf:about=\"\" xmlns:pdfaExtension=\"");
     out.append(kNsPdfaExtension);
     out.append(u"\" xmlns:pdfaSchema=\"");
@@ -382,6 +388,10 @@ void RDFElementC::appendContainerStart(StringC& out) const
     out.append(u"\" >\n");
     out.append(u"  <pdfaExtension:schemas>\n");
     out.append(u"   <rdf:Bag>\n");
+}
+
+void RDFElementC::appendSchemaStart(StringC& out) const
+{
     out.append(u"    <rdf:li rdf:parseType=\"Resource\">\n");
     appendElement(out, u"     <pdfaSchema:schema>", escapeMarkup(label_), u"</pdfaSchema:schema>");
     appendElement(out, u"     <pdfaSchema:namespaceURI>", escapeMarkup(uri_), u"</pdfaSchema:namespaceURI>");
@@ -410,10 +420,20 @@ void RDFElementC::appendProperty(StringC& out, StringC const& name, StringC cons
 
 void RDFElementC::appendContainerEnd(StringC& out) const
 {
+    appendSchemaEnd(out);
+    appendContainerClose(out);
+}
+
+void RDFElementC::appendSchemaEnd(StringC& out)
+{
     out.append(u"      </rdf:Seq>\n");
     out.append(u"     </pdfaSchema:property>\n");
     out.append(u"     <pdfaSchema:valueType><rdf:Seq/></pdfaSchema:valueType>\n");
     out.append(u"    </rdf:li>\n");
+}
+
+void RDFElementC::appendContainerClose(StringC& out)
+{
     out.append(u"   </rdf:Bag>\n");
     out.append(u"  </pdfaExtension:schemas>\n");
     out.append(u" </rdf:Description>\n");
@@ -462,14 +482,41 @@ StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentD
     if (list.Size() == 0)
         return StringC();
     StringC out = reserved(kContainerReserve);
-    appendContainerStart(out);
-    {
-        NameSet declared;
-        for (int i = 0; i < list.Size(); ++i)
-            if (firstOfName(declared, list[i].Name))
-                appendProperty(out, list[i].Name, &list[i].ValueType, &list[i].Description);
-    }
-    appendContainerEnd(out);
+    appendContainerOpen(out);
+    out.append(createSchemaEntry(list));
+    appendContainerClose(out);
+    out.append(createValueDescription(list));
+    return finished(out);
+}
+
+StringC RDFElementC::createSchemaEntry(RDFFieldList const& list)
+{
+    ensureSchema();
+    StringC out = reserved(kSmallReserve);
+    appendSchemaStart(out);
+    NameSet declared;
+    for (int i = 0; i < list.Size(); ++i)
+        if (firstOfName(declared, list[i].Name))
+            appendProperty(out, list[i].Name, &list[i].ValueType, &list[i].Description);
+    appendSchemaEnd(out);
+    return finished(out);
+}
+
+StringC RDFElementC::createExtensionSchemaContainer(StringC const& entries)
+{
+    StringC out = reserved(kSmallReserve);
+    appendContainerOpen(out);
+    out.append(entries);
+    appendContainerClose(out);
+    return finished(out);
+}
+
+StringC RDFElementC::createValueDescription(RDFFieldList const& list)
+{
+    ensureSchema();
+    if (list.Size() == 0)
+        return StringC();
+    StringC out = reserved(kSmallReserve);
     appendValueBlockStart(out);
     NameSet written;
     for (int i = 0; i < list.Size(); ++i) {

@@ -90,6 +90,13 @@ class RDFElementC
     StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
         JFStatementList const& list);
 
+    // The pieces of that container for a schema described once for many packets: the schema's
+    // entry of the container (its properties: the fields' names, value types and descriptions),
+    // a container around such entries, and the fields' values alone.
+    StringC createSchemaEntry(RDFFieldList const& list);
+    static StringC createExtensionSchemaContainer(StringC const& entries);
+    StringC createValueDescription(RDFFieldList const& list);
+
     // The e-invoice blocks of the XMP: the invoice's description in its standard's namespace and the
     // PDF/A extension schema that declares its four properties. The values are escaped.
     static StringC createDescriptionElementsFor(zugferd::pdfa::InvoiceMetadata const& metadata);
@@ -102,9 +109,13 @@ class RDFElementC
   private:
     void ensureSchema();
     void appendContainerStart(StringC& out) const;
+    static void appendContainerOpen(StringC& out);
+    void appendSchemaStart(StringC& out) const;
     void appendProperty(StringC& out, StringC const& name, StringC const* valueType,
                         StringC const* description) const;
     void appendContainerEnd(StringC& out) const;
+    static void appendSchemaEnd(StringC& out);
+    static void appendContainerClose(StringC& out);
     void appendValueBlockStart(StringC& out) const;
     void appendValueLine(StringC& out, int indent, StringC const& elementName, StringC value) const;
 

@@ -1,0 +1,75 @@
+#include "pdfout/PageSchemaDescriptions.h"
+
+namespace {
+
+int findProperty(RDFFieldList const& properties, StringC const& name)
+{
+    for (int i = 0; i < properties.Size(); ++i)
+        if (properties[i].Name == name)
+            return i;
+    return -1;
+}
+
+// The entry of one schema, with its properties taken so far.
+StringC schemaEntry(char16_t const* prefix, RDFFieldList const& properties)
+{
+    if (properties.Size() == 0)
+        return StringC();
+    RDFElementC element;
+    element.setKnownNameSpace(prefix);
+    return element.createSchemaEntry(properties);
+}
+
+} // namespace
+
+bool PageSchemaDescriptions::allowedFor(int pdfa)
+{
+    return pdfa >= 102 && pdfa <= 107;
+}
+
+RDFFieldList& PageSchemaDescriptions::propertiesOf(RDFElementC const& element)
+{
+    return element.prefix() == u"kvArc" ? archive_ : page_;
+}
+
+bool PageSchemaDescriptions::take(RDFElementC& element, RDFFieldList const& fields)
+{
+    RDFFieldList& properties = propertiesOf(element);
+    for (int i = 0; i < fields.Size(); ++i) {
+        const int known = findProperty(properties, fields[i].Name);
+        if (known >= 0 && !(properties[known].ValueType == fields[i].ValueType &&
+                            properties[known].Description == fields[i].Description))
+            return false;
+    }
+    for (int i = 0; i < fields.Size(); ++i) {
+        if (findProperty(properties, fields[i].Name) >= 0)
+            continue;
+        auto* property = new RDFField(fields[i].Name, StringC());
+        property->ValueType = fields[i].ValueType;
+        property->Description = fields[i].Description;
+        properties.AddAsPointer(property);
+    }
+    return true;
+}
+
+StringC PageSchemaDescriptions::describedIn(StringC const& document_packet)
+{
+    const StringC entries = schemaEntry(u"kvPage", page_) + schemaEntry(u"kvArc", archive_);
+    if (!entries.is_used())
+        return document_packet;
+    StringC packet(document_packet);
+    const int schemas = packet.find(u"<pdfaExtension:schemas>");
+    const int bag = schemas < 0 ? -1 : packet.find(u"<rdf:Bag>", schemas);
+    const int line_end = bag < 0 ? -1 : packet.find(u'\n', bag);
+    if (line_end >= 0)
+        packet.insert(entries, line_end + 1);
+    else
+        packet += RDFElementC::createExtensionSchemaContainer(entries);
+    return packet;
+}
+
+void PageSchemaDescriptions::clear()
+{
+    page_.Flush();
+    archive_.Flush();
+}

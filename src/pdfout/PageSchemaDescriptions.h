@@ -1,0 +1,31 @@
+#pragma once
+// The schemas of the page packets (page ticketing, page archive index) described once, in the
+// document's packet, instead of in every page's packet. PDF/A-2 and PDF/A-3 look a property up
+// in the packet that holds it and in the document's packet; PDF/A-1 only in the packet that
+// holds it, so there every page packet keeps its own description.
+#include "core/StringC.h"
+#include "pdfout/RDFElementC.h"
+
+class PageSchemaDescriptions
+{
+  public:
+    // Whether a file of this archive standard (the profile's PDF/A code, 0 for none) may describe
+    // the page schemas in its document packet.
+    static bool allowedFor(int pdfa);
+
+    // Takes the fields' properties into the description of the element's schema. False when a
+    // property of the same name is already described with another value type or description:
+    // the page then describes its schema in its own packet.
+    bool take(RDFElementC& element, RDFFieldList const& fields);
+    // The document packet with the descriptions taken: inside its extension schema container
+    // when it has one (a packet holds one such container), else in a container of their own.
+    StringC describedIn(StringC const& document_packet);
+    bool empty() const { return page_.Size() == 0 && archive_.Size() == 0; }
+    void clear();
+
+  private:
+    RDFFieldList& propertiesOf(RDFElementC const& element);
+
+    RDFFieldList page_;    // kvPage
+    RDFFieldList archive_; // kvArc
+};

@@ -1,0 +1,100 @@
+// The page packets' schemas described once in the document's packet: the properties of all pages
+// gathered once each, a conflicting description left to the page, and the entries placed inside
+// the document packet's one extension schema container.
+#include "pdfout/PageSchemaDescriptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string u8(StringC const& text)
+{
+    return text.toStdUtf8String();
+}
+
+size_t occurrences(std::string const& text, std::string const& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+void add(RDFFieldList& fields, char16_t const* name, char16_t const* value, char16_t const* type = u"")
+{
+    auto* field = new RDFField(name, value);
+    field->ValueType = type;
+    fields.AddAsPointer(field);
+}
+
+RDFElementC schema(char16_t const* prefix)
+{
+    RDFElementC element;
+    element.setKnownNameSpace(prefix);
+    return element;
+}
+
+TEST(PageSchemaDescriptions, OnlyTheArchiveStandardsThatLookInTheDocumentPacket)
+{
+    for (const int pdfa : {0, 100, 101, 200})
+        EXPECT_FALSE(PageSchemaDescriptions::allowedFor(pdfa)) << pdfa;
+    for (int pdfa = 102; pdfa <= 107; ++pdfa)
+        EXPECT_TRUE(PageSchemaDescriptions::allowedFor(pdfa)) << pdfa;
+}
+
+TEST(PageSchemaDescriptions, EveryPropertyOfEveryPageOnceInsideTheDocumentContainer)
+{
+    PageSchemaDescriptions descriptions;
+    RDFElementC page = schema(u"kvPage");
+    RDFElementC archive = schema(u"kvArc");
+    RDFFieldList first, second, index;
+    add(first, u"duplex", u"off");
+    add(first, u"docstart", u"A-1");
+    add(second, u"duplex", u"on");
+    add(second, u"docstop", u"A-1");
+    add(index, u"CUSTOMER", u"42");
+    EXPECT_TRUE(descriptions.take(page, first));
+    EXPECT_TRUE(descriptions.take(page, second));
+    EXPECT_TRUE(descriptions.take(archive, index));
+
+    RDFElementC job = schema(u"kvDoc");
+    RDFFieldList statement;
+    add(statement, u"JOB", u"7");
+    const StringC document =
+        job.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(statement);
+    const std::string packet = u8(descriptions.describedIn(document));
+    EXPECT_EQ(occurrences(packet, "<pdfaExtension:schemas>"), 1u) << packet;
+    EXPECT_EQ(occurrences(packet, "<pdfaSchema:prefix>"), 3u) << packet;
+    EXPECT_EQ(occurrences(packet, "<pdfaProperty:name>duplex<"), 1u) << packet;
+    for (const char* name : {"docstart", "docstop", "CUSTOMER", "JOB"})
+        EXPECT_EQ(occurrences(packet, std::string("<pdfaProperty:name>") + name + "<"), 1u) << name;
+    // The values stay where they were: the page packets carry them.
+    EXPECT_EQ(packet.find("kvPage:duplex"), std::string::npos);
+
+    // Without a container of its own the document packet gets one.
+    const std::string alone = u8(descriptions.describedIn(StringC(u" <rdf:Description rdf:about=''/>\n")));
+    EXPECT_EQ(occurrences(alone, "<pdfaExtension:schemas>"), 1u) << alone;
+    EXPECT_EQ(occurrences(alone, "<pdfaSchema:prefix>"), 2u) << alone;
+}
+
+TEST(PageSchemaDescriptions, AnotherDescriptionOfAKnownPropertyStaysWithItsPage)
+{
+    PageSchemaDescriptions descriptions;
+    RDFElementC page = schema(u"kvPage");
+    RDFFieldList text, number;
+    add(text, u"copies", u"1");
+    add(number, u"copies", u"2", u"Integer");
+    add(number, u"tray", u"3");
+    EXPECT_TRUE(descriptions.take(page, text));
+    EXPECT_FALSE(descriptions.take(page, number));
+    const std::string packet = u8(descriptions.describedIn(StringC()));
+    EXPECT_EQ(packet.find("Integer"), std::string::npos) << packet;
+    EXPECT_EQ(packet.find(">tray<"), std::string::npos) << packet;
+    descriptions.clear();
+    EXPECT_TRUE(descriptions.empty());
+    EXPECT_EQ(u8(descriptions.describedIn(StringC(u"x"))), "x");
+}
+
+} // namespace
