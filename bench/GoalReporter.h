@@ -1,12 +1,14 @@
 #pragma once
 // Google Benchmark binaries that hold figures to goals: the usual console table, then one line per
 // goal with the figure measured, the goal and MET or MISSED. A figure is the CPU time per iteration
-// or one of the run's counters. The binary exits non-zero when a goal it measured is missed; a goal
-// whose benchmark was filtered out or failed says so.
+// or one of the run's counters, the median of the repetitions when they are repeated. The binary
+// exits non-zero when a goal it measured is missed; a goal whose benchmark was filtered out or
+// failed says so.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,16 +31,25 @@ class GoalReporter : public benchmark::ConsoleReporter
     // Colours only on a terminal, as the library's own reporter does.
     GoalReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
 
+    // A figure is the median when the runs are repeated, else the run's own.
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.error_occurred)
                 continue;
-            std::map<std::string, double>& figures = measured[run.benchmark_name()];
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string name = run.run_name.str();
+            if (!median && medians.count(name) != 0)
+                continue;
+            if (median)
+                medians.insert(name);
+            std::map<std::string, double>& figures = measured[name];
             figures[""] = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            for (const auto& [name, counter] : run.counters)
-                figures[name] = counter.value;
+            for (const auto& [counter, value] : run.counters)
+                figures[counter] = value.value;
         }
     }
 
@@ -75,6 +86,7 @@ class GoalReporter : public benchmark::ConsoleReporter
     }
 
     std::map<std::string, std::map<std::string, double>> measured;
+    std::set<std::string> medians;
 };
 
 // The main of a benchmark binary with goals.
