@@ -3,6 +3,8 @@
 // through a date picture, each under the built-in German locale.
 #include <benchmark/benchmark.h>
 
+#include "GoalReporter.h"
+
 #include "core/DateTimeC.h"
 #include "core/DecimalFloat.h"
 #include "core/StringC.h"
@@ -77,4 +79,9 @@ BENCHMARK(writeDateText);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench_goals::runWithGoals(
+        argc, argv,
+        {{"writeDateText", nullptr, 1000, "ns", "within a few times writeNumber and writeDate, was 45 us"}});
+}

@@ -5,6 +5,8 @@
 // round trips, since the writers and readers reuse their buffers.
 #include <benchmark/benchmark.h>
 
+#include "GoalReporter.h"
+
 #include <sys/resource.h>
 
 #include <sstream>
@@ -119,4 +121,10 @@ BENCHMARK(BM_SelectionRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectionRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectionRoundTrip)->Unit(benchmark::kMicrosecond)->Iterations(100000);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench_goals::runWithGoals(
+        argc, argv,
+        {{"BM_SelectionRoundTrip", nullptr, 500000, "ns", "a parked selection written and read back"},
+         {"BM_SelectionRoundTrip/iterations:100000", nullptr, 500000, "ns", "the same, 100,000 times over"}});
+}

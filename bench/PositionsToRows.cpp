@@ -6,6 +6,8 @@
 // reader's cost); each size runs once untimed first, so that the allocator has its memory.
 #include <benchmark/benchmark.h>
 
+#include "GoalReporter.h"
+
 #include <chrono>
 #include <memory>
 
@@ -105,4 +107,12 @@ void BM_LargeAgainstSmall(benchmark::State& state)
 BENCHMARK(BM_ConvertPositions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LargeAgainstSmall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench_goals::runWithGoals(
+        argc, argv,
+        {{"BM_ConvertPositions/1000/iterations:3", "us_per_entry", 5, "us", "conversion per entry"},
+         {"BM_ConvertPositions/10000/iterations:3", "us_per_entry", 5, "us", "conversion per entry"},
+         {"BM_LargeAgainstSmall/iterations:3", "per_entry_ratio_10k_to_1k", 1.2, "x",
+          "10,000 entries cost per entry within 20 % of 1,000"}});
+}

@@ -8,6 +8,8 @@
 // and at 1,000,000 documents.
 #include <benchmark/benchmark.h>
 
+#include "GoalReporter.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -104,4 +106,15 @@ BENCHMARK(BM_ParkAndFinalPass)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(b
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench_goals::runWithGoals(argc, argv,
+                                     {{"BM_ParkAndFinalPass/100000/iterations:1", "total_us", 30, "us",
+                                       "parking and final pass per document"},
+                                      {"BM_ParkAndFinalPass/1000000/iterations:1", "total_us", 30, "us",
+                                       "parking and final pass per document"},
+                                      {"BM_ParkAndFinalPass/100000/iterations:1", "rss_per_doc_B", 256, "B",
+                                       "memory grown per parked document"},
+                                      {"BM_ParkAndFinalPass/1000000/iterations:1", "rss_per_doc_B", 256, "B",
+                                       "memory grown per parked document"}});
+}

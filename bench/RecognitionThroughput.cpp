@@ -136,6 +136,11 @@ ChildRun fastest(const std::vector<std::string>& args, bool quiet = false)
     return best;
 }
 
+const char* verdict(bool met)
+{
+    return met ? "MET" : "MISSED";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,28 +170,33 @@ int main(int argc, char** argv)
 
     std::printf("RecognitionThroughput: %d pages, %d two-page documents\n", pages, pages / 2);
     const ChildRun cut = fastest({self, "--walk", annotated, tci, std::to_string(pages)});
-    std::printf("  DOCSTART annotations: %.0f documents/s, %.1f us/page wall, %.1f us/page cpu (goal: at most "
-                "200)%s\n",
-                pages / 2 / cut.seconds, 1e6 * cut.seconds / pages, 1e6 * cut.cpuSeconds / pages,
-                cut.status == 0 ? "" : "   (FAILED)");
+    std::printf(
+        "  DOCSTART annotations: %.0f documents/s, %.1f us/page wall, %.1f us/page cpu (goal: at most "
+        "200: %s)%s\n",
+        pages / 2 / cut.seconds, 1e6 * cut.seconds / pages, 1e6 * cut.cpuSeconds / pages,
+        verdict(1e6 * cut.cpuSeconds / pages <= 200), cut.status == 0 ? "" : "   (FAILED)");
     const ChildRun parked = fastest({self, "--walk", annotated, tci, std::to_string(pages), "sorted"});
     const ChildRun copied = fastest({self, "--walk", annotated, tci, std::to_string(pages), "sourcecopy"});
     // Processor time: the wall time of a shared machine varies more than the difference measured.
-    std::printf("  with DOCUMENTSORTER: %.1f us/document cpu; with SOURCECOPY 1 too: %.1f us/document cpu; the "
-                "source copy %.1f us/document (goal: at most 30); peak RSS %.1f MB and %.1f MB%s\n",
-                2e6 * parked.cpuSeconds / pages, 2e6 * copied.cpuSeconds / pages,
-                2e6 * (copied.cpuSeconds - parked.cpuSeconds) / pages, parked.peakMb, copied.peakMb,
-                parked.status == 0 && copied.status == 0 ? "" : "   (FAILED)");
+    std::printf(
+        "  with DOCUMENTSORTER: %.1f us/document cpu; with SOURCECOPY 1 too: %.1f us/document cpu; the "
+        "source copy %.1f us/document (goal: at most 30: %s); peak RSS %.1f MB and %.1f MB%s\n",
+        2e6 * parked.cpuSeconds / pages, 2e6 * copied.cpuSeconds / pages,
+        2e6 * (copied.cpuSeconds - parked.cpuSeconds) / pages,
+        verdict(2e6 * (copied.cpuSeconds - parked.cpuSeconds) / pages <= 30), parked.peakMb, copied.peakMb,
+        parked.status == 0 && copied.status == 0 ? "" : "   (FAILED)");
     const ChildRun ipdf = fastest({self, "--walk", plain, tci, std::to_string(pages)});
     const ChildRun peer = fastest({"pdftotext", "-bbox", plain, "-"}, true);
-    std::printf("  IPDF window per page: %.1f us/page; pdftotext -bbox %.1f us/page; ratio %.2f (goal: at most "
-                "1.5)%s\n",
-                1e6 * ipdf.seconds / pages, 1e6 * peer.seconds / pages, ipdf.seconds / peer.seconds,
-                ipdf.status == 0 ? "" : "   (FAILED)");
+    std::printf(
+        "  IPDF window per page: %.1f us/page; pdftotext -bbox %.1f us/page; ratio %.2f (goal: at most "
+        "1.5: %s)%s\n",
+        1e6 * ipdf.seconds / pages, 1e6 * peer.seconds / pages, ipdf.seconds / peer.seconds,
+        verdict(ipdf.seconds / peer.seconds <= 1.5), ipdf.status == 0 ? "" : "   (FAILED)");
     const ChildRun big = runMeasured({self, "--walk", large, tci, std::to_string(largePages)});
-    std::printf("  peak RSS: %.1f MB at %d pages, %.1f MB at %d pages (ratio %.2f, goal: at most 1.5)%s\n",
-                cut.peakMb, pages, big.peakMb, largePages, big.peakMb / cut.peakMb,
-                big.status == 0 ? "" : "   (FAILED)");
+    std::printf(
+        "  peak RSS: %.1f MB at %d pages, %.1f MB at %d pages (ratio %.2f, goal: at most 1.5: %s)%s\n",
+        cut.peakMb, pages, big.peakMb, largePages, big.peakMb / cut.peakMb,
+        verdict(big.peakMb / cut.peakMb <= 1.5), big.status == 0 ? "" : "   (FAILED)");
     for (const std::string& file : {annotated, plain, large, tci})
         std::remove(file.c_str());
     return cut.status == 0 && parked.status == 0 && copied.status == 0 && ipdf.status == 0 && big.status == 0

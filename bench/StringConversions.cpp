@@ -1,6 +1,12 @@
 // Hot paths of reading data and control files: numbers out of field texts, the stateful tokenizer
-// over a record, entity resolution of configuration lines, and ISO date texts.
+// over a record, entity resolution of configuration lines, and ISO date texts (the same text
+// over and over, as a run date is, and a thousand distinct ones, as time stamps are).
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "GoalReporter.h"
 
 #include "core/DateTimeC.h"
 #include "core/StringC.h"
@@ -81,6 +87,32 @@ void readISODate(benchmark::State& state)
 }
 BENCHMARK(readISODate);
 
+// No goal: a date-time read for the first time pays the platform's zone rules (mktime and
+// localtime), which the figure shows as it is.
+void readDistinctISODates(benchmark::State& state)
+{
+    std::vector<StringC> texts;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string text = "2024-" + std::to_string(1 + i % 12 + 100).substr(1) + "-" +
+                                 std::to_string(1 + i % 28 + 100).substr(1) +
+                                 "T14:" + std::to_string(i % 60 + 100).substr(1) + ":" +
+                                 std::to_string(i / 60 + 100).substr(1) + ",123+01:00";
+        texts.emplace_back(std::u16string(text.begin(), text.end()));
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        DateTimeC value;
+        benchmark::DoNotOptimize(value.setISO(texts[next]));
+        next = next + 1 == texts.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(readDistinctISODates);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench_goals::runWithGoals(
+        argc, argv,
+        {{"readISODate", nullptr, 1000, "ns", "within a few times the other readers here, was 11.5 us"}});
+}

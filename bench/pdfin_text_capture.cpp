@@ -101,8 +101,9 @@ int main(int argc, char** argv)
 
     report("capture + segmentation (ours)", pages, ours);
     report("pdftotext -bbox (words with boxes)", pages, peer);
-    std::printf("  ratio ours / pdftotext per page: %.2f wall, %.2f cpu (goal: at most 0.80)\n",
-                ours.seconds / peer.seconds, ours.cpuSeconds / peer.cpuSeconds);
+    std::printf("  ratio ours / pdftotext per page: %.2f wall, %.2f cpu (goal: cpu at most 0.80: %s)\n",
+                ours.seconds / peer.seconds, ours.cpuSeconds / peer.cpuSeconds,
+                ours.cpuSeconds / peer.cpuSeconds <= 0.80 ? "MET" : "MISSED");
     std::printf("  peak RSS ours: %.1f MB at %d pages, %.1f MB at %d pages; pdftotext: %.1f MB, %.1f MB\n",
                 ours_quarter.peakMb, quarter, ours.peakMb, pages, peer_quarter.peakMb, peer.peakMb);
     std::remove(pdf.c_str());

@@ -182,6 +182,116 @@ ZoneParts localZoneAt(std::time_t instant, bool daylightSaving)
     return zone;
 }
 
+// What the zone rules say of one local date and time: the calendar fields mktime derives and
+// the zone in force at that moment.
+struct LocalPlacement
+{
+    int weekday = 0;
+    int dayOfYear = 0;
+    ZoneParts zone;
+};
+
+std::optional<LocalPlacement> placeOnPlatform(const DateTimeC& value)
+{
+    std::tm standard = brokenFields(value, value.hour, value.minute, value.second, 0);
+    std::optional<std::time_t> instant = readLocal(standard);
+    std::optional<std::tm> found = instant ? breakdownLocal(*instant) : std::nullopt;
+    if (!found)
+        return std::nullopt;
+    std::tm fields = brokenFields(value, value.hour, value.minute, value.second, found->tm_isdst);
+    instant = readLocal(fields);
+    if (!instant)
+        return std::nullopt;
+    return LocalPlacement{fields.tm_wday, fields.tm_yday + 1, localZoneAt(*instant, fields.tm_isdst > 0)};
+}
+
+// Placing a local time asks the zone rules up to six times, and documents read and write the
+// same few dates over and over (run date, invoice date, due date). The last placements and local
+// breakdowns are kept per thread, keyed by their fields or instant and by the TZ they were made
+// under: a changed TZ empties the cache, so it answers exactly what the platform would (which
+// itself reloads its rules only when TZ changes).
+class ZoneRulesCache
+{
+  public:
+    std::optional<LocalPlacement> placementOf(const DateTimeC& value)
+    {
+        followZone();
+        const PlacementKey key{value.year, value.month, value.day, value.hour, value.minute, value.second};
+        PlacementSlot& slot = placements[slotOf(key)];
+        if (slot.used && slot.key == key)
+            return slot.placement;
+        std::optional<LocalPlacement> placed = placeOnPlatform(value);
+        if (placed)
+            slot = PlacementSlot{true, key, *placed};
+        return placed;
+    }
+
+    std::optional<std::tm> localBreakdown(std::time_t instant)
+    {
+        followZone();
+        BreakdownSlot& slot = breakdowns[static_cast<std::uint64_t>(instant) % slotCount];
+        if (slot.used && slot.instant == instant)
+            return slot.broken;
+        std::optional<std::tm> broken = breakdownLocal(instant);
+        if (broken)
+            slot = BreakdownSlot{true, instant, *broken};
+        return broken;
+    }
+
+  private:
+    using PlacementKey = std::array<int, 6>;
+    struct PlacementSlot
+    {
+        bool used = false;
+        PlacementKey key{};
+        LocalPlacement placement;
+    };
+    struct BreakdownSlot
+    {
+        bool used = false;
+        std::time_t instant = 0;
+        std::tm broken{};
+    };
+    static constexpr std::size_t slotCount = 64;
+
+    void followZone()
+    {
+        pinLocalZone();
+        const char* current = std::getenv("TZ");
+        const std::string_view now = current != nullptr ? current : "";
+        if (zoneKnown && now == zoneName)
+            return;
+        zoneName.assign(now);
+        zoneKnown = true;
+        placements.fill(PlacementSlot{});
+        breakdowns.fill(BreakdownSlot{});
+    }
+
+    static std::size_t slotOf(const PlacementKey& key)
+    {
+        std::size_t hash = 0;
+        for (int field : key)
+            hash = hash * 31 + static_cast<unsigned>(field);
+        return hash % slotCount;
+    }
+
+    std::string zoneName;
+    bool zoneKnown = false;
+    std::array<PlacementSlot, slotCount> placements{};
+    std::array<BreakdownSlot, slotCount> breakdowns{};
+};
+
+ZoneRulesCache& zoneRulesCache()
+{
+    thread_local ZoneRulesCache cache;
+    return cache;
+}
+
+std::optional<LocalPlacement> placementOf(const DateTimeC& value)
+{
+    return zoneRulesCache().placementOf(value);
+}
+
 // Calendar fields the zone conversions can place on the time line; a value without a date
 // (a time of day alone) is converted as a time of day.
 bool hasCalendarDate(const DateTimeC& value)
@@ -369,31 +479,23 @@ void DateTimeC::Now()
 
 void DateTimeC::completeDate()
 {
-    std::tm standard = brokenFields(*this, hour, minute, second, 0);
-    std::optional<std::time_t> instant = readLocal(standard);
-    std::optional<std::tm> found = instant ? breakdownLocal(*instant) : std::nullopt;
-    bool daylight = false;
-    if (found) {
-        std::tm fields = brokenFields(*this, hour, minute, second, found->tm_isdst);
-        instant = readLocal(fields);
-        weekday = fields.tm_wday;
-        dayOfYear = fields.tm_yday + 1;
-        daylight = fields.tm_isdst > 0;
-    }
-    if (!instant || !found) {
+    if (std::optional<LocalPlacement> placed = placementOf(*this)) {
+        weekday = placed->weekday;
+        dayOfYear = placed->dayOfYear;
+        standardOffset = placed->zone.standard;
+        daylightOffset = placed->zone.daylight;
+    } else {
         // The platform cannot place the date: the zone is the one in force today.
         weekday = 0;
         dayOfYear = 0;
-        instant = std::time(nullptr);
-        daylight = currentlyDaylightSaving();
+        ZoneParts zone = localZoneAt(std::time(nullptr), currentlyDaylightSaving());
+        standardOffset = zone.standard;
+        daylightOffset = zone.daylight;
     }
     if (utc) {
         zoneOffset = standardOffset = daylightOffset = 0;
         return;
     }
-    ZoneParts zone = localZoneAt(*instant, daylight);
-    standardOffset = zone.standard;
-    daylightOffset = zone.daylight;
     zoneOffset = standardOffset + daylightOffset;
 }
 
@@ -918,7 +1020,7 @@ void DateTimeC::toLocal()
     if (!utc && zoneOffset == 0)
         completeTime();
     if (hasCalendarDate(*this)) {
-        if (auto local = breakdownLocal(fieldsAsUTC(*this) + zoneOffset * 60))
+        if (auto local = zoneRulesCache().localBreakdown(fieldsAsUTC(*this) + zoneOffset * 60))
             setFromBreakdown(*local);
     } else {
         DateTimeC now;

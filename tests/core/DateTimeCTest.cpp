@@ -1,5 +1,6 @@
 #include "core/DateTimeC.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
@@ -431,6 +432,60 @@ TEST_F(DateTimeCTest, CompleteDateFindsWeekdayDayOfYearAndZone)
     utc.completeDate();
     EXPECT_EQ(utc.zoneOffset, 0);
     EXPECT_EQ(utc.weekday, 1);
+}
+
+// Dates placed once are remembered per zone: a TZ changed between two readings of the same text
+// must give the new zone's answer, and going back must give the old one again.
+TEST_F(DateTimeCTest, AChangedZoneIsNotAnsweredFromEarlierDates)
+{
+    struct ZoneCase
+    {
+        const char* zone;
+        long long standard, daylight, zone_offset;
+        const char16_t* local; // 2024-07-01T10:00Z written in that zone
+    };
+    const ZoneCase cases[] = {
+        {"Europe/Berlin", -60, -60, -120, u"2024-07-01T12:00:00+02:00"},
+        {"America/New_York", 300, -60, 240, u"2024-07-01T06:00:00-04:00"},
+        {"UTC", 0, 0, 0, u"2024-07-01T10:00:00Z"},
+        {"Europe/Berlin", -60, -60, -120, u"2024-07-01T12:00:00+02:00"},
+    };
+    for (const ZoneCase& c : cases) {
+        SCOPED_TRACE(c.zone);
+        setenv("TZ", c.zone, 1);
+        tzset();
+        DateTimeC read;
+        ASSERT_TRUE(read.setISO(StringC(u"2024-07-01T12:00")));
+        EXPECT_EQ(read.standardOffset, c.standard);
+        EXPECT_EQ(read.daylightOffset, c.daylight);
+        EXPECT_EQ(read.zoneOffset, c.zone_offset);
+        EXPECT_EQ(read.weekday, 1);
+
+        DateTimeC written;
+        ASSERT_TRUE(written.setISO(StringC(u"2024-07-01T10:00Z")));
+        written.toLocal();
+        EXPECT_EQ(text(written.getISO(true, true, true, true)), c.local);
+    }
+}
+
+// Many distinct date-times share the remembered places: each must get its own weekday and day of
+// the year, read first and read again.
+TEST_F(DateTimeCTest, ManyDistinctDatesKeepTheirOwnWeekday)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (int days = 0; days < 400; ++days) {
+            const std::chrono::sys_days day =
+                std::chrono::sys_days(std::chrono::year{2024} / 1 / 1) + std::chrono::days{days};
+            const std::chrono::year_month_day ymd(day);
+            DateTimeC value = date(static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
+                                   static_cast<int>(unsigned(ymd.day())), days % 24, days % 60, days % 60);
+            value.completeDate();
+            const std::chrono::weekday weekday(day);
+            const auto january_first = std::chrono::sys_days(ymd.year() / 1 / 1);
+            ASSERT_EQ(value.weekday, static_cast<int>(weekday.c_encoding())) << days;
+            ASSERT_EQ(value.dayOfYear, (day - january_first).count() + 1) << days;
+        }
+    }
 }
 
 TEST_F(DateTimeCTest, NowIsTheLocalClock)
