@@ -28,53 +28,8 @@ using pdfkit::Kit;
 constexpr int kPages = 200;
 constexpr size_t kMaxKids = 64;
 
-struct TreeShape
-{
-    int depth = 0;              // /Pages levels
-    size_t max_kids = 0;        // of any /Pages node
-    std::vector<int> widths;    // the leaves' MediaBox widths, in tree order
-    std::set<QPDFObjGen> pages; // the leaves
-    std::vector<std::string> problems;
-};
-
-// Walks the tree from the catalog checking /Type, /Parent and /Count of every node.
-TreeShape shapeOf(QPDF& pdf)
-{
-    TreeShape shape;
-    std::function<long long(QPDFObjectHandle, QPDFObjectHandle, int)> walk =
-        [&](QPDFObjectHandle node, QPDFObjectHandle parent, int level) -> long long {
-        const std::string id = node.getObjGen().unparse(' ');
-        if (parent.isNull() ? node.hasKey("/Parent")
-                            : node.getKey("/Parent").getObjGen() != parent.getObjGen()) {
-            shape.problems.push_back(id + ": /Parent is not the node that lists it");
-        }
-        if (node.getKey("/Type").isNameAndEquals("/Page")) {
-            shape.widths.push_back(node.getKey("/MediaBox").getArrayItem(2).getIntValueAsInt());
-            shape.pages.insert(node.getObjGen());
-            return 1;
-        }
-        if (!node.getKey("/Type").isNameAndEquals("/Pages")) {
-            shape.problems.push_back(id + ": neither /Page nor /Pages");
-            return 0;
-        }
-        shape.depth = std::max(shape.depth, level);
-        const std::vector<QPDFObjectHandle> kids = node.getKey("/Kids").getArrayAsVector();
-        shape.max_kids = std::max(shape.max_kids, kids.size());
-        long long count = 0;
-        for (const QPDFObjectHandle& kid : kids) {
-            count += walk(kid, node, level + 1);
-        }
-        if (node.getKey("/Count").getIntValue() != count) {
-            shape.problems.push_back(id + ": /Count is not the number of pages below");
-        }
-        return count;
-    };
-    walk(pdf.getRoot().getKey("/Pages"), QPDFObjectHandle::newNull(), 1);
-    return shape;
-}
-
 // Every /Pg of the structure tree is one of the tree's pages.
-void expectStructurePagesInTree(QPDF& pdf, const std::set<QPDFObjGen>& pages)
+void expectStructurePagesInTree(QPDF& pdf, const std::set<std::pair<int, int>>& pages)
 {
     int seen = 0;
     std::function<void(QPDFObjectHandle)> walk = [&](QPDFObjectHandle element) {
@@ -89,7 +44,8 @@ void expectStructurePagesInTree(QPDF& pdf, const std::set<QPDFObjGen>& pages)
         }
         if (element.hasKey("/Pg")) {
             ++seen;
-            EXPECT_TRUE(pages.count(element.getKey("/Pg").getObjGen())) << element.unparse();
+            const QPDFObjectHandle page = element.getKey("/Pg");
+            EXPECT_TRUE(pages.count({page.getObjectID(), page.getGeneration()})) << element.unparse();
         }
         walk(element.getKey("/K"));
     };
@@ -188,7 +144,7 @@ TEST_P(PageTreeTest, BalancedTreeWhoseLeavesAreThePagesInOrder)
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(path, &report)) << report;
     QPDF pdf;
     pdf.processFile(path.c_str());
-    const TreeShape shape = shapeOf(pdf);
+    const pdfcheck::PageTreeShape shape = pdfcheck::pageTreeShape(path);
     for (const std::string& problem : shape.problems) {
         ADD_FAILURE() << problem;
     }
@@ -211,7 +167,7 @@ TEST_P(PageTreeTest, BalancedTreeWhoseLeavesAreThePagesInOrder)
         }
     }
     if (sample.tagged) {
-        expectStructurePagesInTree(pdf, shape.pages);
+        expectStructurePagesInTree(pdf, {shape.page_ids.begin(), shape.page_ids.end()});
     }
 }
 
