@@ -9,6 +9,7 @@
 #include "kits/pdfkit/Geometry.h"
 #include "kits/pdfkit/Kit.h"
 #include "kits/pdfkit/OptionList.h"
+#include "kits/pdfkit/PageTree.h"
 #include "kits/pdfkit/PdfOutput.h"
 #include "kits/pdfkit/Pvf.h"
 
@@ -225,8 +226,9 @@ struct DocumentState {
     std::string temp_path;
     std::string version = "1.7";
     int version_code = 17; // 13 .. 17, 20
-    int catalog = 0, pages_root = 0;
+    int catalog = 0;
     std::vector<int> pages;
+    std::optional<PageTree> page_tree;
     std::vector<std::pair<std::string, std::string>> info; // key, PDF value
     std::string master_password, user_password;
     Permissions permissions;

@@ -336,7 +336,7 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
                                                            bytesOfHex(state.id_hex)));
     }
     state.catalog = state.out.allocate();
-    state.pages_root = state.out.allocate();
+    state.page_tree.emplace(state.out.allocate());
     buffer.clear();
     fontsBeginDocument();
     taggingBeginDocument(options);
@@ -347,13 +347,8 @@ void Kit::Impl::writeDocumentObjects(const OptionList& options)
 {
     DocumentState& state = *doc;
     writeFontObjects();
-    std::string kids;
-    for (const int page : state.pages) {
-        kids += pdfRef(page) + " ";
-    }
-    state.out.writeObject(state.pages_root, "<</Type/Pages/Count " + std::to_string(state.pages.size()) + "/Kids[" +
-                                                kids + "]>>");
-    std::string catalog = "<</Type/Catalog/Pages " + pdfRef(state.pages_root) + state.catalog_extra;
+    const int pages_root = state.page_tree->write(state.out);
+    std::string catalog = "<</Type/Catalog/Pages " + pdfRef(pages_root) + state.catalog_extra;
     if (state.open_action_type) {
         // A destination page beyond the last one opens the last page.
         const size_t index = std::min(state.pages.size(), static_cast<size_t>(state.open_action_page)) - 1;

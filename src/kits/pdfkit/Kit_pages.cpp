@@ -157,25 +157,27 @@ void Kit::Impl::endPage()
     closeSaveLevels(ctx);
     addDefaultColorSpaces(ctx.resources);
     state.out.writeStream(ctx.contents, "", ctx.ops, compress);
-    std::string page = "<</Type/Page/Parent " + pdfRef(state.pages_root) + "/MediaBox" +
-                       boxText(ctx.width, ctx.height) + "/Resources" + ctx.resources.dictionary() + "/Contents " +
-                       pdfRef(ctx.contents) + standardPageEntries(ctx);
+    std::string entries = "/MediaBox" + boxText(ctx.width, ctx.height) + "/Resources" +
+                          ctx.resources.dictionary() + "/Contents " + pdfRef(ctx.contents) +
+                          standardPageEntries(ctx);
     if (ctx.metadata) {
-        page += "/Metadata " + pdfRef(ctx.metadata);
+        entries += "/Metadata " + pdfRef(ctx.metadata);
     }
-    page += tagging;
-    page += pageDPart(ctx.object);
+    entries += tagging;
+    entries += pageDPart(ctx.object);
     if (!ctx.associated_files.empty()) {
-        page += "/AF" + ctx.associated_files;
+        entries += "/AF" + ctx.associated_files;
     }
     if (!ctx.annots.empty()) {
-        page += "/Annots[";
+        entries += "/Annots[";
         for (const int annot : ctx.annots) {
-            page += pdfRef(annot) + " ";
+            entries += pdfRef(annot) + " ";
         }
-        page += "]";
+        entries += "]";
     }
-    state.out.writeObject(ctx.object, page + ">>");
+    // Filed into the tree only once nothing can fail before the page is written.
+    const int parent = state.page_tree->place(ctx.insert_at, ctx.object, state.out);
+    state.out.writeObject(ctx.object, "<</Type/Page/Parent " + pdfRef(parent) + entries + ">>");
     state.pages.insert(state.pages.begin() + static_cast<std::ptrdiff_t>(ctx.insert_at), ctx.object);
     contexts.pop_back();
 }

@@ -15,9 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -219,6 +221,43 @@ void writeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+
+PageTreeShape pageTreeShape(const std::string& path)
+{
+    PageTreeShape shape;
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::function<long long(QPDFObjectHandle, QPDFObjectHandle, int)> walk =
+        [&](QPDFObjectHandle node, QPDFObjectHandle parent, int level) -> long long {
+        const std::string id = node.getObjGen().unparse(' ');
+        if (parent.isNull() ? node.hasKey("/Parent")
+                            : node.getKey("/Parent").getObjGen() != parent.getObjGen()) {
+            shape.problems.push_back(id + ": /Parent is not the node that lists it");
+        }
+        if (node.getKey("/Type").isNameAndEquals("/Page")) {
+            shape.widths.push_back(node.getKey("/MediaBox").getArrayItem(2).getIntValueAsInt());
+            shape.page_ids.emplace_back(node.getObjectID(), node.getGeneration());
+            return 1;
+        }
+        if (!node.getKey("/Type").isNameAndEquals("/Pages") || level > 100) {
+            shape.problems.push_back(id + ": neither /Page nor /Pages");
+            return 0;
+        }
+        shape.depth = std::max(shape.depth, level);
+        const std::vector<QPDFObjectHandle> kids = node.getKey("/Kids").getArrayAsVector();
+        shape.max_kids = std::max(shape.max_kids, kids.size());
+        long long count = 0;
+        for (const QPDFObjectHandle& kid : kids) {
+            count += walk(kid, node, level + 1);
+        }
+        if (node.getKey("/Count").getIntValue() != count) {
+            shape.problems.push_back(id + ": /Count is not the number of pages below");
+        }
+        return count;
+    };
+    walk(pdf.getRoot().getKey("/Pages"), QPDFObjectHandle::newNull(), 1);
+    return shape;
 }
 
 } // namespace pdfcheck

@@ -1,8 +1,10 @@
 #pragma once
 // Reading back what the kit wrote: qpdf's structural check, objects and content operators
 // through QPDF, and pages rendered by pdftoppm for pixel checks.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pdfcheck {
@@ -61,5 +63,16 @@ bool containsSequence(const std::vector<std::string>& ops, const std::vector<std
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
+
+// The page tree as read from the catalog down, with every node's /Type, /Parent and /Count checked.
+struct PageTreeShape
+{
+    int depth = 0;                             // /Pages levels
+    std::size_t max_kids = 0;                  // of any /Pages node
+    std::vector<int> widths;                   // the leaves' MediaBox widths, in tree order
+    std::vector<std::pair<int, int>> page_ids; // the leaves' object numbers and generations
+    std::vector<std::string> problems;
+};
+PageTreeShape pageTreeShape(const std::string& path);
 
 } // namespace pdfcheck
