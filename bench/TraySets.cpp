@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "postproc/InsertionTraySets.h"
+#include "../tests/core/CommandOutput.h"
 
 namespace {
 
@@ -132,9 +133,8 @@ void XmllintParse(benchmark::State& state)
 {
     std::string const file = scratchFile();
     storeOf30Days(200).writeFile(StringC::fromUtf8String(file));
-    std::string const command = "xmllint --noout '" + file + "'";
     for (auto _ : state)
-        if (std::system(command.c_str()) != 0)
+        if (test_support::runCommand({"xmllint", "--noout", file}, true).status != 0)
             state.SkipWithError("xmllint failed");
     std::filesystem::remove(file);
 }

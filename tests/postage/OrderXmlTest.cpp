@@ -8,6 +8,7 @@
 #include "SettlingTesting.h"
 #include "postage/Paketierung.h"
 #include "postage/PostageState.h"
+#include "../core/CommandOutput.h"
 
 namespace {
 
@@ -49,10 +50,9 @@ class OrderXmlTest : public SettlingTest
     {
         const std::string file = scratch_.write("order.xml", xml);
         const std::string schema = postage_test::fixtureFolder() + "order-schema/" + request + ".xsd";
-        const std::string command =
-            "xmllint --noout --schema '" + schema + "' '" + file + "' > xmllint.out 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0)
-            << ScratchDirectory::read(scratch_.path() + "xmllint.out") << xml;
+        const test_support::CommandResult check =
+            test_support::runCommand({"xmllint", "--noout", "--schema", schema, file}, true);
+        EXPECT_EQ(check.status, 0) << check.output << xml;
     }
 
     Entgeltabrechnung& twoLetterPlans()

@@ -14,6 +14,7 @@
 #include "postage/StatementActions.h"
 #include "postage/StatementResults.h"
 #include "statements/JFStatementList.h"
+#include "../core/CommandOutput.h"
 
 namespace {
 
@@ -91,10 +92,11 @@ class StatementActionsTest : public SettlingTest
 
     static bool xmllintAccepts(const std::string& file, const std::string& schema = std::string())
     {
-        const std::string command = "xmllint --noout " +
-                                    (schema.empty() ? std::string() : "--schema '" + schema + "' ") + "'" +
-                                    file + "' > /dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
+        std::vector<std::string> command{"xmllint", "--noout"};
+        if (!schema.empty())
+            command.insert(command.end(), {"--schema", schema});
+        command.push_back(file);
+        return test_support::runCommand(command, true).status == 0;
     }
 
     std::string output_;

@@ -13,6 +13,7 @@
 
 #include "core/BytestringC.h"
 #include "postproc/InsertionTraySets.h"
+#include "../core/CommandOutput.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ bool validBySchema(std::filesystem::path const& path)
 {
     std::string const schema =
         (std::filesystem::path(BREVANTIS_SOURCE_DIR) / "tests/data/postproc/insertionset.xsd").string();
-    std::string const command =
-        "xmllint --noout --schema '" + schema + "' '" + path.string() + "' 2>/dev/null";
-    return std::system(command.c_str()) == 0;
+    return test_support::runCommand({"xmllint", "--noout", "--schema", schema, path.string()}).status == 0;
 }
 
 // The code and English text of what `action` throws; code 0 when it throws nothing.
