@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -68,9 +69,23 @@ struct GraphicsState {
 struct Resources {
     std::map<std::string, int> ext_gstate, color_space, pattern, xobject, font;
     std::string dictionary() const;
+    bool empty() const;
 };
 
 enum class ContextKind { Page, Template, Pattern };
+
+// An imported page's content as copied into the output file (Kit_pdi.cpp).
+struct ImportedPageContent {
+    std::string resources;   // value of /Resources
+    std::string group;       // value of /Group; empty: none
+    std::string filters;     // the content's /Filter and /DecodeParms entries
+    std::string data;        // the content as it is stored
+    bool compress = false;   // data was decoded and joined: compress it on writing
+    std::string form_head;   // /Type, /Subtype, /BBox and /Matrix of the page's form XObject
+    std::string placement;   // "q ... cm" that places the form on the page
+    std::tuple<int, int, bool> forms_key; // where the page's form is remembered (PdiCopies::forms)
+    int page_index = 0;
+};
 
 struct Context {
     ContextKind kind = ContextKind::Page;
@@ -92,6 +107,9 @@ struct Context {
     size_t insert_at = 0;   // page position in the page list
     Point text_pos;         // where the next show starts (user coordinates)
     std::vector<int> annots; // annotation objects of a page (imported pages bring theirs)
+    // An imported page placed first and unchanged on an empty page, not yet written: if nothing
+    // else comes onto the page, its content and resources become the page's own (Kit_pdi.cpp).
+    std::shared_ptr<ImportedPageContent> whole_page_import;
     std::string associated_files; // "[refs]" of end_page_ext's associatedfiles (Kit_navigation.cpp)
     // --- tagged structure (Kit_tagging.cpp) ---
     std::vector<int> marked;       // items whose marked content is open here, innermost last
@@ -372,6 +390,9 @@ struct Kit::Impl {
     void runSecondPass();
     void beginPage(double width, double height, const OptionList& options);
     void endPage();
+    // Writes the imported page fit_pdi_page kept back as a form XObject placed before all
+    // else on the page: the page got more than that one page (Kit_pdi.cpp).
+    void placeImportedPageAsForm(Context& ctx);
     int beginTemplate(double width, double height, const OptionList& options);
     void endTemplate(double width, double height);
     int beginPattern(double width, double height, const OptionList& options);

@@ -104,6 +104,11 @@ std::string Resources::dictionary() const
     return dict + ">>";
 }
 
+bool Resources::empty() const
+{
+    return ext_gstate.empty() && color_space.empty() && pattern.empty() && xobject.empty() && font.empty();
+}
+
 // --- pages ----------------------------------------------------------------------------------
 
 int Kit::Impl::metadataStream(const OptionList& options)
@@ -168,11 +173,22 @@ void Kit::Impl::endPage()
     Context& ctx = contentOutsidePath();
     const std::string tagging = closePageTagging(ctx);
     closeSaveLevels(ctx);
-    addDefaultColorSpaces(ctx.resources);
-    state.out.writeStream(ctx.contents, "", ctx.ops, compress);
-    std::string entries = "/MediaBox" + boxText(ctx.width, ctx.height) + "/Resources" +
-                          ctx.resources.dictionary() + "/Contents " + pdfRef(ctx.contents) +
-                          standardPageEntries(ctx);
+    std::string resources;
+    if (const auto& imported = ctx.whole_page_import;
+        imported && ctx.ops.empty() && ctx.resources.empty() && tagging.empty()) {
+        // The page is the imported page and nothing else: its content needs no form around it.
+        state.out.writeStream(ctx.contents, imported->filters, imported->data, imported->compress ? compress : 0);
+        resources = imported->resources;
+    } else {
+        if (imported) {
+            placeImportedPageAsForm(ctx);
+        }
+        addDefaultColorSpaces(ctx.resources);
+        state.out.writeStream(ctx.contents, "", ctx.ops, compress);
+        resources = ctx.resources.dictionary();
+    }
+    std::string entries = "/MediaBox" + boxText(ctx.width, ctx.height) + "/Resources" + resources +
+                          "/Contents " + pdfRef(ctx.contents) + standardPageEntries(ctx);
     if (ctx.metadata) {
         entries += "/Metadata " + pdfRef(ctx.metadata);
     }

@@ -1,4 +1,5 @@
-// Imported PDF pages: opening documents and pages, placing a page as a form XObject, and the
+// Imported PDF pages: opening documents and pages, placing a page (as a form XObject, or as the
+// content of an output page that holds nothing else), and the
 // document-tree queries. Import documents belong to the instance, not to an output document:
 // a kit may open one only to count its pages. The copies of their objects belong to the
 // output document (PdiImport.h says how they are shared).
@@ -9,6 +10,7 @@
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
 #include "kits/pdfkit/PdiImport.h"
+#include "kits/pdfkit/StreamDecoding.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Buffer.hh>
@@ -359,7 +361,13 @@ CopyRules copyRules(Kit::Impl& impl)
     return rules;
 }
 
-int pageForm(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
+// What PdiCopies::forms holds for a page not made into a form: never placed, or placed once
+// as the whole content of an output page.
+constexpr int kNoForm = 0;
+constexpr int kPlacedAsPage = -1;
+
+// Where the form of the page, once made, is remembered.
+int& rememberedForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
 {
     DocumentState& state = impl.document();
     if (!state.pdi_copies) {
@@ -370,15 +378,21 @@ int pageForm(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
     if (forms.size() < doc.pageCount()) {
         forms.resize(doc.pageCount(), 0);
     }
-    int& known = forms.at(static_cast<size_t>(page.index));
-    if (known != 0) {
-        return known;
-    }
+    return forms.at(static_cast<size_t>(page.index));
+}
+
+// Copies what the page's content needs into the output file and answers the content itself,
+// not yet written.
+ImportedPageContent copyPageContent(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
+{
+    DocumentState& state = impl.document();
     QPDFObjectHandle source = doc.page(static_cast<size_t>(page.index));
     ObjectCopier copier(state.out, *state.pdi_copies, doc.id, copyRules(impl));
-    std::string dict = "/Type/XObject/Subtype/Form/BBox" +
-                       rectangleText(page.llx, page.lly, page.urx, page.ury) + "/Matrix[" +
-                       matrixText(page.form_matrix) + "]";
+    ImportedPageContent content;
+    content.form_head = "/Type/XObject/Subtype/Form/BBox" + rectangleText(page.llx, page.lly, page.urx, page.ury) +
+                        "/Matrix[" + matrixText(page.form_matrix) + "]";
+    content.forms_key = std::make_tuple(doc.id, static_cast<int>(page.box), page.group);
+    content.page_index = page.index;
     try {
         QPDFObjectHandle resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
         FontCheck fonts("Page " + std::to_string(page.index + 1) + " of PDF file '" + doc.filename + "'");
@@ -401,22 +415,17 @@ int pageForm(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
             QPDFPageObjectHelper(source).externalizeInlineImages();
             resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
         }
-        dict += "/Resources" + spaced(copier.resources(resources));
+        content.resources = spaced(copier.resources(resources));
         QPDFObjectHandle group = source.getKey("/Group");
         // PDF/A-1 knows no transparency: the page's group is left out.
         if (page.group && group.isDictionary() && !state.standards.pdfa1()) {
-            dict += "/Group" + spaced(copier.direct(group));
+            content.group = spaced(copier.direct(group));
         }
-        std::string data;
-        bool compress_it = false;
-        pageContent(source.getKey("/Contents"), copier, state.standards.pdfa_part != 0, dict, data,
-                    compress_it);
+        pageContent(source.getKey("/Contents"), copier, state.standards.pdfa_part != 0, content.filters,
+                    content.data, content.compress);
         copier.drain();
-        const int form = state.out.allocate();
-        state.out.writeStream(form, dict, data, compress_it ? impl.compress : 0);
-        known = form;
         ++doc.imported;
-        return form;
+        return content;
     } catch (const KitError&) {
         copier.abandon();
         throw;
@@ -425,6 +434,42 @@ int pageForm(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
         throw KitError(kErrPdi, "Page " + std::to_string(page.index + 1) + " of PDF file '" + doc.filename +
                                     "' cannot be imported: " + error.what());
     }
+}
+
+int writeForm(Kit::Impl& impl, const ImportedPageContent& content)
+{
+    std::string dict = content.form_head + "/Resources" + content.resources;
+    if (!content.group.empty()) {
+        dict += "/Group" + content.group;
+    }
+    const int form = impl.document().out.allocate();
+    impl.document().out.writeStream(form, dict + content.filters, content.data, content.compress ? impl.compress : 0);
+    return form;
+}
+
+int pageForm(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
+{
+    int& known = rememberedForm(impl, doc, page);
+    if (known == kNoForm || known == kPlacedAsPage) {
+        known = writeForm(impl, copyPageContent(impl, doc, page));
+    }
+    return known;
+}
+
+// Whether the page's content can be read to its end: what cannot stays inside a form, where
+// checkers do not read it as the page's own content.
+bool decodesWhole(const ImportedPageContent& content)
+{
+    constexpr size_t kMostContentBytes = size_t{1} << 30;
+    if (content.filters.empty() || content.compress) {
+        return true;
+    }
+    return content.filters == "/Filter /FlateDecode" && inflatesToItsEnd(content.data, kMostContentBytes);
+}
+
+std::string formPlacement(const std::string& matrix, int form)
+{
+    return "q " + matrix + " cm /Fm" + std::to_string(form) + " Do Q\n";
 }
 
 // --- placing ------------------------------------------------------------------------------------
@@ -711,6 +756,20 @@ void copyAnnotations(Kit::Impl& impl, Context& ctx, PdiDocument& doc, const PdiP
     }
 }
 
+// Whether the imported page, placed so, may become the page's own content when nothing else
+// comes onto the page: the page is still empty, untagged, and the page falls exactly onto the
+// output page, inside the box its form would clip to.
+bool mayBecomeThePage(Kit::Impl& impl, const Context& ctx, const PdiPage& page, const Matrix& placed)
+{
+    const std::string probe = "q Q\n";
+    if (ctx.kind != ContextKind::Page || ctx.whole_page_import || !ctx.ops.empty() || !ctx.resources.empty() ||
+        !ctx.saved.empty() || matrixText(ctx.gs.ctm) != "1 0 0 1 0 0" || impl.markedArtifact(ctx, probe) != probe) {
+        return false;
+    }
+    return matrixText(concat(page.form_matrix, placed)) == "1 0 0 1 0 0" && page.llx <= 0 && page.lly <= 0 &&
+           page.urx >= ctx.width && page.ury >= ctx.height;
+}
+
 void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& options)
 {
     const PdiPage& page = pageOf(impl, handle);
@@ -721,9 +780,24 @@ void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& 
         refuseArchiveAnnotations(doc, page, part);
     }
     const Matrix placed = placement(page.width, page.height, x, y, options);
-    const int form = pageForm(impl, doc, page);
-    ctx.resources.xobject["Fm" + std::to_string(form)] = form;
-    ctx.ops += impl.markedArtifact(ctx, "q " + matrixText(placed) + " cm /Fm" + std::to_string(form) + " Do Q\n");
+    if (mayBecomeThePage(impl, ctx, page, placed) && rememberedForm(impl, doc, page) == kNoForm) {
+        auto content = std::make_shared<ImportedPageContent>(copyPageContent(impl, doc, page));
+        content->placement = matrixText(placed);
+        // A page's transparency group belongs to its form: a page group blends differently.
+        if (content->group.empty() && decodesWhole(*content)) {
+            ctx.whole_page_import = std::move(content);
+            // Placed again, the page becomes a form all its placements share.
+            rememberedForm(impl, doc, page) = kPlacedAsPage;
+        } else {
+            const int form = rememberedForm(impl, doc, page) = writeForm(impl, *content);
+            ctx.resources.xobject["Fm" + std::to_string(form)] = form;
+            ctx.ops += formPlacement(content->placement, form);
+        }
+    } else {
+        const int form = pageForm(impl, doc, page);
+        ctx.resources.xobject["Fm" + std::to_string(form)] = form;
+        ctx.ops += impl.markedArtifact(ctx, formPlacement(matrixText(placed), form));
+    }
     if (ctx.kind == ContextKind::Page) {
         copyAnnotations(impl, ctx, doc, page, placed);
     }
@@ -742,6 +816,19 @@ PcosValue query(Kit::Impl& impl, int doc, std::u16string_view path)
 }
 
 } // namespace
+
+void Kit::Impl::placeImportedPageAsForm(Context& ctx)
+{
+    const std::shared_ptr<ImportedPageContent> content = std::move(ctx.whole_page_import);
+    const int form = writeForm(*this, *content);
+    // Placed again later, the page reuses this form.
+    if (const auto forms = document().pdi_copies->forms.find(content->forms_key);
+        forms != document().pdi_copies->forms.end() && forms->second.at(content->page_index) <= kNoForm) {
+        forms->second.at(content->page_index) = form;
+    }
+    ctx.resources.xobject["Fm" + std::to_string(form)] = form;
+    ctx.ops.insert(0, formPlacement(content->placement, form));
+}
 
 int Kit::open_pdi_document(std::u16string_view filename, std::u16string_view optlist)
 {

@@ -121,7 +121,8 @@ struct PdiCopies
 {
     std::map<std::pair<int, QPDFObjGen>, int> objects;    // (document id, source object) -> object
     // (document id, box, group) -> form of each page of the document, 0 where none was made
-    // yet: four bytes a source page instead of a tree node for each imported one.
+    // yet, -1 where the page was once copied as an output page's own content: four bytes a
+    // source page instead of a tree node for each imported one.
     std::map<std::tuple<int, int, bool>, std::vector<int>> forms;
 };
 

@@ -16,14 +16,18 @@ constexpr long long kWidestRow = 1 << 24;
 
 } // namespace
 
-std::optional<std::string> inflateData(std::string_view data, size_t most_bytes)
+namespace {
+
+// Inflates zlib data piece by piece, handing each piece to `take`; false when the data is
+// damaged, does not end, or inflates to more than `most_bytes`.
+template <typename Take> bool inflatePieces(std::string_view data, size_t most_bytes, Take take)
 {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
-        return std::nullopt;
+        return false;
     }
-    std::string out;
     char buffer[16384];
+    size_t total = 0;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
     int status = Z_OK;
@@ -32,15 +36,32 @@ std::optional<std::string> inflateData(std::string_view data, size_t most_bytes)
         stream.avail_out = sizeof buffer;
         status = inflate(&stream, Z_NO_FLUSH);
         const size_t produced = sizeof buffer - stream.avail_out;
-        if ((status != Z_OK && status != Z_STREAM_END) || out.size() + produced > most_bytes ||
+        total += produced;
+        if ((status != Z_OK && status != Z_STREAM_END) || total > most_bytes ||
             (status == Z_OK && produced == 0 && stream.avail_in == 0)) {
             inflateEnd(&stream);
-            return std::nullopt; // damaged, too large, or data that stops before its end
+            return false; // damaged, too large, or data that stops before its end
         }
-        out.append(buffer, produced);
+        take(buffer, produced);
     }
     inflateEnd(&stream);
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> inflateData(std::string_view data, size_t most_bytes)
+{
+    std::string out;
+    if (!inflatePieces(data, most_bytes, [&](const char* piece, size_t size) { out.append(piece, size); })) {
+        return std::nullopt;
+    }
     return out;
+}
+
+bool inflatesToItsEnd(std::string_view data, size_t most_bytes)
+{
+    return inflatePieces(data, most_bytes, [](const char*, size_t) {});
 }
 
 std::optional<std::string> undoPngPredictor(std::string_view rows, const PngPredictor& predictor)

@@ -20,6 +20,8 @@ struct PngPredictor
 // The inflated bytes of zlib data; empty when the data is damaged, does not end, or would
 // inflate to more than `most_bytes`.
 std::optional<std::string> inflateData(std::string_view data, size_t most_bytes);
+// Whether zlib data inflates whole to its end within `most_bytes`; the bytes are not kept.
+bool inflatesToItsEnd(std::string_view data, size_t most_bytes);
 
 // Rows each led by their PNG filter byte, undone; empty when the rows do not fill whole rows
 // or name an unknown filter.

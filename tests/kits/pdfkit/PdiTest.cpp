@@ -153,20 +153,93 @@ TEST(PdiPlace, TextStaysAndAPagePlacedOftenIsCopiedOnce)
     build(once, 1, 1);
     build(pages, 1000, 1);
     build(stacked, 1, 1000);
-    for (const auto& pdf : {once, pages, stacked}) {
+    // Placed alone once, the page is the output page's own content; placed again, a form all
+    // further placements share.
+    for (const auto& [pdf, forms] : {std::pair{once, 0u}, {pages, 1u}, {stacked, 1u}}) {
         SCOPED_TRACE(pdf);
         EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf));
-        EXPECT_EQ(occurrences(pdfcheck::readFile(pdf), "/Subtype/Form/BBox[0 0 612 792]/Matrix"), 1u);
+        EXPECT_EQ(occurrences(pdfcheck::readFile(pdf), "/Subtype/Form/BBox[0 0 612 792]/Matrix"), forms);
     }
     const auto size = [](const std::string& pdf) { return pdfcheck::readFile(pdf).size(); };
     ASSERT_GT(size(once), 10000u) << "the page's content is in the file";
-    // Each further page costs its page object, a short content stream and the two annotations
-    // that come along; each further placement on one page a line of operators.
-    EXPECT_LT(size(pages) - size(once), 999u * 700);
+    // The form holds the page's content a second time; each further page costs its page
+    // object, a short content stream and the two annotations that come along; each further
+    // placement on one page a line of operators.
+    EXPECT_LT(size(pages) - 2 * size(once), 999u * 700);
     EXPECT_LT(size(stacked) - size(once), 999u * 40);
 
     const auto text = pdfcheck::run({"pdftotext", "-f", "1000", "-l", "1000", pages, "-"});
     EXPECT_NE(text.output.find("Imported page one"), std::string::npos) << text.output;
+}
+
+// An imported page placed unchanged on an empty page becomes that page: its content and
+// resources are the page's own. Anything else keeps the form, and the page reads the same.
+TEST(PdiPlace, APagePlacedAloneAndUnchangedBecomesTheOutputPage)
+{
+    pdfcheck::TempDir dir;
+    const std::string source = dir.file("source.pdf");
+    writeSource(source);
+    struct Case
+    {
+        const char* name;
+        int source_page;
+        double x;
+        const char* options;
+        bool draw_after;
+        bool as_page;
+    };
+    const Case cases[] = {
+        {"alone", 1, 0, "", false, true},
+        {"drawn over afterwards", 1, 0, "", true, false},
+        {"moved", 1, 10, "", false, false},
+        {"scaled", 1, 0, "scale=0.5", false, false},
+        {"turned page", 2, 0, "", false, false},
+        {"crop box inside the media box, transparency group", 3, 0, "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir.file(std::string("out-") + std::to_string(&c - cases) + ".pdf");
+        {
+            Kit kit;
+            ASSERT_EQ(kit.begin_document(u16(out), u""), 1);
+            const int doc = kit.open_pdi_document(u16(source), u"");
+            const int page = kit.open_pdi_page(doc, c.source_page, u"");
+            ASSERT_GE(page, 0) << pdfkit::toUtf8(kit.get_errmsg());
+            const double width = kit.pdi_page_info(page, u"width"), height = kit.pdi_page_info(page, u"height");
+            kit.begin_page_ext(width, height, u"");
+            kit.fit_pdi_page(page, c.x, 0, u16(c.options));
+            if (c.draw_after) {
+                kit.setcolor(u"fill", u"rgb", 0, 0, 1, 0);
+                kit.rect(0, 0, 10, 10);
+                kit.fill();
+            }
+            kit.close_pdi_page(page);
+            kit.end_page_ext(u"");
+            kit.close_pdi_document(doc);
+            kit.end_document(u"");
+        }
+        EXPECT_TRUE(pdfcheck::qpdfCheckClean(out));
+        const std::string file = pdfcheck::readFile(out);
+        EXPECT_EQ(occurrences(file, "/Subtype/Form"), c.as_page ? 0u : 1u);
+        QPDF read;
+        read.processFile(out.c_str());
+        QPDFPageObjectHelper page(read.getAllPages().at(0));
+        QPDFObjectHandle fonts = page.getAttribute("/Resources", false).getKey("/Font");
+        EXPECT_EQ(fonts.isDictionary() && fonts.hasKey("/F1"), c.as_page);
+        if (c.draw_after) {
+            // The imported page lies under what was drawn after it.
+            const auto data = page.getObjectHandle().getKey("/Contents").getStreamData();
+            const std::string content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            EXPECT_EQ(content.rfind("q 1 0 0 1 0 0 cm /Fm", 0), 0u) << content;
+            EXPECT_NE(content.find(" re"), std::string::npos) << content;
+        }
+        if (c.source_page != 3) {
+            const auto text = pdfcheck::run({"pdftotext", out, "-"});
+            EXPECT_NE(text.output.find(c.source_page == 1 ? "Imported page one" : "Rotated page two"),
+                      std::string::npos)
+                << text.output;
+        }
+    }
 }
 
 TEST(PdiPlace, BoxesRotationOrientationAndTransparencyGroup)
