@@ -85,6 +85,9 @@ struct ImportedPageContent {
     std::string placement;   // "q ... cm" that places the form on the page
     std::tuple<int, int, bool> forms_key; // where the page's form is remembered (PdiCopies::forms)
     int page_index = 0;
+
+    // Whether the content reads to its end: only then may it be a page's own content.
+    bool decodesWhole() const;
 };
 
 struct Context {

@@ -175,7 +175,7 @@ void Kit::Impl::endPage()
     closeSaveLevels(ctx);
     std::string resources;
     if (const auto& imported = ctx.whole_page_import;
-        imported && ctx.ops.empty() && ctx.resources.empty() && tagging.empty()) {
+        imported && ctx.ops.empty() && ctx.resources.empty() && tagging.empty() && imported->decodesWhole()) {
         // The page is the imported page and nothing else: its content needs no form around it.
         state.out.writeStream(ctx.contents, imported->filters, imported->data, imported->compress ? compress : 0);
         resources = imported->resources;

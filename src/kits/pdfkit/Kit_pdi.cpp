@@ -456,17 +456,6 @@ int pageForm(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
     return known;
 }
 
-// Whether the page's content can be read to its end: what cannot stays inside a form, where
-// checkers do not read it as the page's own content.
-bool decodesWhole(const ImportedPageContent& content)
-{
-    constexpr size_t kMostContentBytes = size_t{1} << 30;
-    if (content.filters.empty() || content.compress) {
-        return true;
-    }
-    return content.filters == "/Filter /FlateDecode" && inflatesToItsEnd(content.data, kMostContentBytes);
-}
-
 std::string formPlacement(const std::string& matrix, int form)
 {
     return "q " + matrix + " cm /Fm" + std::to_string(form) + " Do Q\n";
@@ -784,7 +773,7 @@ void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& 
         auto content = std::make_shared<ImportedPageContent>(copyPageContent(impl, doc, page));
         content->placement = matrixText(placed);
         // A page's transparency group belongs to its form: a page group blends differently.
-        if (content->group.empty() && decodesWhole(*content)) {
+        if (content->group.empty()) {
             ctx.whole_page_import = std::move(content);
             // Placed again, the page becomes a form all its placements share.
             rememberedForm(impl, doc, page) = kPlacedAsPage;
@@ -816,6 +805,17 @@ PcosValue query(Kit::Impl& impl, int doc, std::u16string_view path)
 }
 
 } // namespace
+
+// Content that cannot be read to its end stays inside a form, where checkers do not read it as
+// the page's own.
+bool ImportedPageContent::decodesWhole() const
+{
+    constexpr size_t kMostContentBytes = size_t{1} << 30;
+    if (filters.empty() || compress) {
+        return true;
+    }
+    return filters == "/Filter /FlateDecode" && inflatesToItsEnd(data, kMostContentBytes);
+}
 
 void Kit::Impl::placeImportedPageAsForm(Context& ctx)
 {
