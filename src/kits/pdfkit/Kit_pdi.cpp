@@ -1,8 +1,8 @@
 // Imported PDF pages: opening documents and pages, placing a page (as a form XObject, or as the
-// content of an output page that holds nothing else), and the
-// document-tree queries. Import documents belong to the instance, not to an output document:
-// a kit may open one only to count its pages. The copies of their objects belong to the
-// output document (PdiImport.h says how they are shared).
+// content of an output page that holds nothing else), and the document-tree queries. Import
+// documents belong to the instance, not to an output document: a kit may open one only to count
+// its pages. The copies of their objects belong to the output document (PdiImport.h says how
+// they are shared).
 #include "kits/pdfkit/Kit.h"
 
 #include "kits/pdfkit/FileView.h"
