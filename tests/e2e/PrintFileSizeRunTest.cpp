@@ -1,13 +1,17 @@
 // A pass-through print file is no bigger than the pages need: its page dictionaries and page tree
 // travel in compressed object streams and its cross-reference data in a compressed stream, so
 // that, written without page tickets (their XMP packets are the ticket's business), it stays below
-// qpdf's plain copy of the same input. Judged by qpdf (--check, --show-xref, the copy) and pdftotext.
+// qpdf's plain copy of the same input. A page printed unchanged is the input page itself, its
+// content and resources the print page's own, with no form around it. Judged by qpdf (--check,
+// --show-xref, the copy), pdftotext and Apache PDFBox Preflight.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "E2EJob.h"
 #include "app/PageStreamPdf.h"
 #include "kits/pdfkit/PdfCheck.h"
+#include "kits/pdfkit/Preflight.h"
 
 namespace {
 
@@ -63,6 +67,33 @@ TEST(PrintFileSizeRun, PassThroughWithoutTicketsBelowQpdfsCopy)
     const std::size_t ours = pdfcheck::readFile(printFile).size();
     const std::size_t theirs = pdfcheck::readFile(copy).size();
     EXPECT_LT(ours, theirs) << "print file " << ours << " B, qpdf's copy " << theirs << " B";
+}
+
+// The sample's input pages, printed unchanged into a PDF/A-1b print file (no object streams, so
+// the file's dictionaries can be read as they stand).
+TEST(PrintFileSizeRun, PagesPrintedUnchangedAreTheInputPagesThemselves)
+{
+    E2EJob job;
+    job.write("brevantis.ini", "JOBID {\n  FROM 1\n}\nPDF {\n  PROFILES {\n    ARCHIVE {\n"
+                               "      PDFVERSION PDF/A-1b\n    }\n  }\n}\n");
+    job.write("brevantis.tci", "DOCREC {\n  LETTER {\n    REC {\n      ISEQUALS('a', 'a')\n    }\n  }\n}\n"
+                               "DOCDEF LETTER {\n  WORKLIST PRINTED\n}\n"
+                               "WORKITEM PRINTED {\n  PAGESORDER *(SORTKEY)\n  ENVELOPESORTSYSTEM {\n"
+                               "    CHANNEL 1\n  }\n  CENTRAL 1\n  PDFPROFILE ARCHIVE\n  PRINT 1\n}\n");
+    const std::string input = std::string(BREVANTIS_SOURCE_DIR) + "/examples/sample-job.pdf";
+    const ProgramEnd end = job.run({"-RSP", "JETFORM", input});
+    ASSERT_EQ(end.code, 0) << end.output << job.read("jetform.rsp");
+    const std::string printFile = printFileOf(job);
+    ASSERT_FALSE(printFile.empty());
+
+    EXPECT_EQ(pdfcheck::readFile(printFile).find("/Subtype/Form"), std::string::npos)
+        << "a page printed unchanged needs no form XObject";
+    const pdfcheck::RunResult check = pdfcheck::run({"qpdf", "--check", printFile});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    EXPECT_EQ(pdfcheck::run({"pdftotext", printFile, "-"}).output, pdfcheck::run({"pdftotext", input, "-"}).output);
+    std::filesystem::create_directory(job.path("preflight"));
+    for (const std::string& finding : pdfcheck::preflightA1b({printFile}, job.path("preflight")).at(printFile))
+        ADD_FAILURE() << finding;
 }
 
 } // namespace
