@@ -38,15 +38,42 @@ void appendNumber(StringC& out, double value)
         out += static_cast<char16_t>(*c);
 }
 
+bool readPlainNumber(std::u16string_view text, double& value)
+{
+    // Longer texts are rare enough to take the general way; this one holds every number written.
+    constexpr size_t kLongest = 64;
+    if (text.empty() || text.size() > kLongest)
+        return false;
+    char digits[kLongest];
+    bool digitSeen = false;
+    bool pointSeen = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t const c = text[i];
+        if (c >= u'0' && c <= u'9')
+            digitSeen = true;
+        else if (c == u'.' && !pointSeen)
+            pointSeen = true;
+        else if (c != u'-' || i != 0)
+            return false;
+        digits[i] = static_cast<char>(c);
+    }
+    // Both read the nearest double (numbers are read in the program's "C" numeric locale); a number
+    // out of the double's range is left to the general way, which has its own answer for it.
+    double read = 0;
+    auto const [end, error] = std::from_chars(digits, digits + text.size(), read, std::chars_format::fixed);
+    if (!digitSeen || error != std::errc() || end != digits + text.size())
+        return false;
+    value = read;
+    return true;
+}
+
 } // namespace postproc
 
 // --- one field ---
 
 void BVField::appendSerialized(StringC& out) const
 {
-    caret::appendHeader(out, u"^DF", Name);
-    caret::appendValueLines(out, Value);
-    out += u"^E\n";
+    caret::appendTaggedField(out, u"^DF", Name.view(), Value);
 }
 
 StringC& BVField::ToSerialized(StringC& out) const

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -371,6 +373,52 @@ TEST(RecordNumbers, WrittenAsStringCWritesThem)
         StringC out(u"x");
         postproc::appendNumber(out, value);
         EXPECT_EQ(out, StringC(u"x") + StringC(value)) << value;
+    }
+}
+
+// Record numbers are read back straight when they are plain decimals: to the same bits as the
+// general reader, and anything else is left to it.
+TEST(RecordNumbers, PlainDecimalsReadAsStringCReadsThem)
+{
+    char const* const plain[] = {"12.5",
+                                 "-3.0625",
+                                 "0",
+                                 "-0",
+                                 "007",
+                                 "12.",
+                                 ".5",
+                                 "0.1",
+                                 "215.899994",
+                                 "0.30000000000000004",
+                                 "99999999999999999999999999999999999999999.5",
+                                 "0.0000000000000000000000000000000000000000000000000000001"};
+    for (char const* text : plain) {
+        double value = -1;
+        ASSERT_TRUE(postproc::readPlainNumber(StringC::fromUtf8String(text).view(), value)) << text;
+        EXPECT_EQ(std::signbit(value), std::signbit(StringC::fromUtf8String(text).to_double())) << text;
+        EXPECT_EQ(value, StringC::fromUtf8String(text).to_double()) << text;
+    }
+    char const* const other[] = {"",   "-",   ".",     "-.",   "1e5", "+1", " 1",
+                                 "1 ", "1,5", "1.2.3", "0x10", "inf", "1-", "12%20"};
+    for (char const* text : other) {
+        double value = -1;
+        EXPECT_FALSE(postproc::readPlainNumber(StringC::fromUtf8String(text).view(), value)) << text;
+        EXPECT_EQ(value, -1) << text;
+    }
+    std::string const tooLong(65, '1');
+    double value = -1;
+    EXPECT_FALSE(postproc::readPlainNumber(StringC::fromUtf8String(tooLong).view(), value));
+
+    // Every number as the writers write it reads back to what the general reader gives.
+    std::mt19937_64 random(61);
+    std::uniform_real_distribution<double> spread(-1e7, 1e7);
+    for (int i = 0; i < 20000; ++i) {
+        double const written = i % 2 == 0 ? spread(random) : std::ldexp(spread(random), -30);
+        StringC text;
+        postproc::appendNumber(text, written);
+        double read = 0;
+        ASSERT_TRUE(postproc::readPlainNumber(text.view(), read)) << text.toStdUtf8String();
+        ASSERT_EQ(read, text.to_double()) << text.toStdUtf8String();
     }
 }
 
