@@ -6,6 +6,8 @@
 #include <cstring>
 #include <istream>
 #include <limits>
+#include <memory>
+#include <streambuf>
 #include <string>
 
 #include "core/BytestringC.h"
@@ -19,73 +21,41 @@ constexpr char16_t kNameEscape = u'%';
 
 constexpr auto kLongestLine = static_cast<std::size_t>(std::numeric_limits<int>::max());
 
-// The bytes up to the next line feed (taken, not kept) into `bytes`, which keeps its room from line
-// to line; `length` gets how many. The stream's own line reader takes them straight from the stream
-// buffer in blocks; a line longer than the room comes in several reads. False when the stream ends
-// or fails first, or the line is longer than a string can hold (which fails the stream).
-bool takeLine(std::istream& stream, std::string& bytes, std::size_t& length)
+enum class LineEnd { kLineFeed, kStreamEnd, kTooLong };
+
+// Takes the bytes up to the next line feed (taken, not kept) straight from the stream's buffer and
+// widens them into `units` as they come, one unit a byte; `length` gets how many. Nearly every
+// record line is plain ASCII, whose bytes are its UTF-16 units: `plain` tells whether this one is
+// (only bytes from 14 to 127, so no carriage return and no NUL byte, which ends a line whichever
+// way it is read; a line with another control byte merely takes the longer way).
+LineEnd takeLine(std::streambuf& source, std::u16string& units, std::size_t& length, bool& plain)
 {
-    length = 0;
+    constexpr std::streambuf::int_type kEnd = std::streambuf::traits_type::eof();
+    constexpr unsigned kFirstPlain = 14;
+    constexpr unsigned kPlainCount = 128 - kFirstPlain;
+    char16_t* out = units.data();
+    std::size_t room = units.size();
+    std::size_t taken = 0;
+    unsigned odd = 0;
     for (;;) {
-        if (bytes.size() - length < 2) {
-            if (length >= kLongestLine) {
-                stream.setstate(std::ios::failbit);
-                return false;
+        std::streambuf::int_type const byte = source.sbumpc();
+        if (byte == '\n' || byte == kEnd) {
+            length = taken;
+            plain = odd == 0;
+            return byte == kEnd ? LineEnd::kStreamEnd : LineEnd::kLineFeed;
+        }
+        if (taken == room) {
+            if (taken >= kLongestLine) {
+                length = taken;
+                return LineEnd::kTooLong;
             }
-            bytes.resize(std::min(std::max<std::size_t>(2 * bytes.size(), 256), kLongestLine + 2));
+            units.resize(std::min(std::max<std::size_t>(2 * taken, 256), kLongestLine));
+            out = units.data();
+            room = units.size();
         }
-        stream.getline(bytes.data() + length, static_cast<std::streamsize>(bytes.size() - length), '\n');
-        auto const taken = static_cast<std::size_t>(stream.gcount());
-        if (stream.good()) {
-            length += taken - 1; // the line feed
-            return true;
-        }
-        // Only a full room fails the stream and leaves it where it was; an ending stream sets eof,
-        // a failing buffer bad.
-        if (stream.rdstate() != std::ios::failbit)
-            return false;
-        length += taken;
-        stream.clear();
+        out[taken++] = static_cast<char16_t>(byte);
+        odd |= static_cast<unsigned>(static_cast<unsigned>(byte) - kFirstPlain >= kPlainCount);
     }
-}
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-
-// Nearly every record line is plain ASCII, whose bytes are its UTF-16 units: only bytes from 14 to
-// 127, so no carriage return and no NUL byte, which ends a line whichever way it is read (a line
-// with another control byte merely takes the longer way). Nonzero when a byte of the eight is not:
-// its high bit is set, or subtracting 14 borrows from it.
-std::uint64_t outsidePlainAscii(std::uint64_t eightBytes)
-{
-    constexpr std::uint64_t kFirstPlain = 14;
-    return (eightBytes | ((eightBytes - kFirstPlain * kEveryByte) & ~eightBytes)) & (0x80 * kEveryByte);
-}
-
-// Widens a plain ASCII line into `units` in one pass, eight bytes at a time; false for any other.
-// The last block of eight reaches past the line into the room of both buffers, which is made for
-// it; the bytes beyond the line count as blanks, and the units beyond it are not part of the line.
-bool widenPlainAscii(std::string& bytes, std::size_t length, std::u16string& units)
-{
-    constexpr std::size_t kBlock = 8;
-    if (bytes.size() < length + kBlock)
-        bytes.resize(length + kBlock);
-    if (units.size() < length + kBlock)
-        units.resize(std::max(length + kBlock, 2 * units.size()));
-    char const* const in = bytes.data();
-    char16_t* const out = units.data();
-    std::uint64_t odd = 0;
-    for (std::size_t i = 0; i < length; i += kBlock) {
-        std::uint64_t eightBytes = 0;
-        std::memcpy(&eightBytes, in + i, kBlock);
-        if (length - i < kBlock) {
-            std::uint64_t const inLine = (std::uint64_t{1} << (8 * (length - i))) - 1;
-            eightBytes = (eightBytes & inLine) | (0x20 * kEveryByte & ~inLine);
-        }
-        odd |= outsidePlainAscii(eightBytes);
-        for (std::size_t k = 0; k < kBlock; ++k)
-            out[i + k] = static_cast<unsigned char>(in[i + k]);
-    }
-    return odd == 0;
 }
 
 // A line beyond plain ASCII, as the byte string's line reader takes it: a NUL byte ends the line,
@@ -110,17 +80,36 @@ bool nextLineUnits(std::istream& stream, BytestringC& buffer, std::u16string_vie
 {
     if (!stream.good())
         return false;
-    thread_local std::string bytes;
+    std::istream::sentry const ready(stream, true);
+    if (!ready)
+        return false;
     thread_local std::u16string units;
     thread_local StringC decoded;
     std::size_t length = 0;
-    if (!takeLine(stream, bytes, length))
+    bool plain = true;
+    LineEnd end = LineEnd::kLineFeed;
+    try {
+        end = takeLine(*stream.rdbuf(), units, length, plain);
+    } catch (...) {
+        // As the stream's own readers do: a failing stream buffer sets the bad bit, and its error
+        // passes on where the stream asks for that.
+        if ((stream.exceptions() & std::ios::badbit) != 0)
+            throw;
+        stream.setstate(std::ios::badbit);
         return false;
-    if (widenPlainAscii(bytes, length, units)) {
+    }
+    if (end != LineEnd::kLineFeed) {
+        if (end == LineEnd::kTooLong)
+            stream.setstate(std::ios::failbit);
+        else
+            stream.setstate(length == 0 ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+        return false;
+    }
+    if (plain) {
         line = std::u16string_view(units.data(), length);
         return true;
     }
-    bytes.resize(length);
+    std::string bytes(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(length));
     if (!decodeLine(bytes, buffer, decoded)) {
         stream.setstate(std::ios::failbit);
         return false;
@@ -136,58 +125,82 @@ namespace {
 // Record text is put together in this work buffer and handed to the record in one piece: a StringC
 // checks, and may move, its buffer for every piece appended, and records are written by the
 // thousand pieces. The buffer keeps its room from piece to piece.
-std::u16string& freshPiece()
+char16_t* pieceRoom(std::size_t units)
 {
-    thread_local std::u16string piece;
-    piece.clear();
-    return piece;
-}
-
-void hand(StringC& out, std::u16string const& piece)
-{
-    out.append(piece.data(), static_cast<int>(piece.size()));
-}
-
-void putName(std::u16string& piece, std::u16string_view name)
-{
-    if (std::none_of(name.begin(), name.end(), [](char16_t c) { return c == u' ' || c == kNameEscape; })) {
-        piece.append(name);
-        return;
+    thread_local std::unique_ptr<char16_t[]> room;
+    thread_local std::size_t size = 0;
+    if (size < units) {
+        size = std::max(units, 2 * size);
+        room = std::make_unique<char16_t[]>(size);
     }
-    for (char16_t c : name) {
-        if (c == u' ')
-            piece.append(u"%20");
-        else if (c == kNameEscape)
-            piece.append(u"%25");
-        else
-            piece.push_back(c);
-    }
+    return room.get();
 }
 
-void putValueLines(std::u16string& piece, std::u16string_view value)
+void hand(StringC& out, char16_t const* start, char16_t const* end)
 {
-    for (;;) {
-        size_t end = value.find(u'\n');
-        std::u16string_view line = value.substr(0, end);
-        if (!line.empty() && line.front() == kCaret)
-            piece.push_back(kCaret);
-        piece.append(line);
-        piece.push_back(u'\n');
-        if (end == std::u16string_view::npos)
-            return;
-        value.remove_prefix(end + 1);
-    }
+    out.append(start, static_cast<int>(end - start));
 }
 
-void putField(std::u16string& piece, std::u16string_view tag, std::u16string_view name,
-              std::u16string_view value)
+// The most units a name or value can become in a record: escaping makes a name at most three times
+// as long; each value line may gain a caret and gains a line feed.
+std::size_t mostForName(std::u16string_view name)
 {
-    piece.append(tag);
-    piece.push_back(u' ');
-    putName(piece, name);
-    piece.push_back(u'\n');
-    putValueLines(piece, value);
-    piece.append(u"^E\n");
+    return 3 * name.size();
+}
+
+std::size_t mostForValue(std::u16string_view value)
+{
+    return 2 * value.size() + 1;
+}
+
+char16_t* putText(char16_t* at, std::u16string_view text)
+{
+    for (char16_t const c : text)
+        *at++ = c;
+    return at;
+}
+
+char16_t* putName(char16_t* at, std::u16string_view name)
+{
+    for (char16_t const c : name) {
+        if (c == u' ' || c == kNameEscape) {
+            *at++ = kNameEscape;
+            *at++ = u'2';
+            *at++ = c == u' ' ? u'0' : u'5';
+        } else {
+            *at++ = c;
+        }
+    }
+    return at;
+}
+
+// Each line of the value ended by a line feed, a line that begins with a caret given another.
+char16_t* putValueLines(char16_t* at, std::u16string_view value)
+{
+    bool lineStart = true;
+    for (char16_t const c : value) {
+        if (lineStart && c == kCaret)
+            *at++ = kCaret;
+        *at++ = c;
+        lineStart = c == u'\n';
+    }
+    *at++ = u'\n';
+    return at;
+}
+
+void appendFieldText(StringC& out, std::u16string_view tag, std::u16string_view name,
+                     std::u16string_view value)
+{
+    constexpr std::u16string_view kEnd = u"^E\n";
+    char16_t* const start =
+        pieceRoom(tag.size() + 1 + mostForName(name) + 1 + mostForValue(value) + kEnd.size());
+    char16_t* at = putText(start, tag);
+    *at++ = u' ';
+    at = putName(at, name);
+    *at++ = u'\n';
+    at = putValueLines(at, value);
+    at = putText(at, kEnd);
+    hand(out, start, at);
 }
 
 // The decimal text of the number, as StringC(value, 10) writes it.
@@ -208,9 +221,8 @@ void appendName(StringC& out, StringC const& name)
 
 void appendName(StringC& out, std::u16string_view name)
 {
-    std::u16string& piece = freshPiece();
-    putName(piece, name);
-    hand(out, piece);
+    char16_t* const start = pieceRoom(mostForName(name));
+    hand(out, start, putName(start, name));
 }
 
 void appendHeader(StringC& out, char16_t const* tag, StringC const& name)
@@ -220,26 +232,24 @@ void appendHeader(StringC& out, char16_t const* tag, StringC const& name)
 
 void appendHeader(StringC& out, char16_t const* tag, std::u16string_view name)
 {
-    std::u16string& piece = freshPiece();
-    piece.append(tag);
-    piece.push_back(u' ');
-    putName(piece, name);
-    piece.push_back(u'\n');
-    hand(out, piece);
+    std::u16string_view const tagText(tag);
+    char16_t* const start = pieceRoom(tagText.size() + 1 + mostForName(name) + 1);
+    char16_t* at = putText(start, tagText);
+    *at++ = u' ';
+    at = putName(at, name);
+    *at++ = u'\n';
+    hand(out, start, at);
 }
 
 void appendValueLines(StringC& out, StringC const& value)
 {
-    std::u16string& piece = freshPiece();
-    putValueLines(piece, value.view());
-    hand(out, piece);
+    char16_t* const start = pieceRoom(mostForValue(value.view()));
+    hand(out, start, putValueLines(start, value.view()));
 }
 
 void appendTaggedField(StringC& out, char16_t const* tag, std::u16string_view name, StringC const& value)
 {
-    std::u16string& piece = freshPiece();
-    putField(piece, tag, name, value.view());
-    hand(out, piece);
+    appendFieldText(out, tag, name, value.view());
 }
 
 void appendField(StringC& out, StringC const& name, StringC const& value)
@@ -254,15 +264,13 @@ void appendField(StringC& out, StringC const& name, int value)
 
 void appendField(StringC& out, std::u16string_view name, StringC const& value)
 {
-    appendTaggedField(out, u"^F", name, value);
+    appendFieldText(out, u"^F", name, value.view());
 }
 
 void appendField(StringC& out, std::u16string_view name, int value)
 {
     char16_t units[16];
-    std::u16string& piece = freshPiece();
-    putField(piece, u"^F", name, decimalText(value, units));
-    hand(out, piece);
+    appendFieldText(out, u"^F", name, decimalText(value, units));
 }
 
 bool nextLine(std::istream& stream, BytestringC& buffer, StringC& line)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <sstream>
 #include <string>
@@ -373,6 +374,18 @@ TEST(RecordNumbers, WrittenAsStringCWritesThem)
         StringC out(u"x");
         postproc::appendNumber(out, value);
         EXPECT_EQ(out, StringC(u"x") + StringC(value)) << value;
+    }
+    // Whole millionths take a shorter way than other values; both write what StringC writes.
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<std::int64_t> millionths(-(std::int64_t{1} << 53), std::int64_t{1} << 53);
+    std::uniform_real_distribution<double> spread(-1e9, 1e9);
+    for (int i = 0; i < 20000; ++i) {
+        double const value = i % 3 == 0   ? static_cast<double>(millionths(random)) / 1e6
+                             : i % 3 == 1 ? static_cast<double>(millionths(random) % 100000000) / 8
+                                          : spread(random);
+        StringC out;
+        postproc::appendNumber(out, value);
+        ASSERT_EQ(out, StringC(value)) << value;
     }
 }
 
