@@ -109,7 +109,7 @@ bool nextLineUnits(std::istream& stream, BytestringC& buffer, std::u16string_vie
         line = std::u16string_view(units.data(), length);
         return true;
     }
-    std::string bytes(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(length));
+    std::string bytes(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(length)); // a unit a byte
     if (!decodeLine(bytes, buffer, decoded)) {
         stream.setstate(std::ios::failbit);
         return false;
@@ -117,10 +117,6 @@ bool nextLineUnits(std::istream& stream, BytestringC& buffer, std::u16string_vie
     line = decoded.view();
     return true;
 }
-
-} // namespace
-
-namespace {
 
 // Record text is put together in this work buffer and handed to the record in one piece: a StringC
 // checks, and may move, its buffer for every piece appended, and records are written by the

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <random>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <utility>
 
 #include "RecordTesting.h"
 #include "outdoc/BVDocPage.h"
@@ -117,6 +120,41 @@ TEST(FieldRecord, LineBytesBeyondPlainAscii)
         EXPECT_EQ(field.Value, text(c.value));
         EXPECT_EQ(stream.good(), c.good);
     }
+}
+
+// A stream buffer that fails with an error after its first bytes, as a failing read of a store
+// file may.
+class FailingBuffer : public std::streambuf
+{
+  public:
+    explicit FailingBuffer(std::string bytes) : bytes_(std::move(bytes))
+    {
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+    }
+
+  protected:
+    int_type underflow() override { throw std::runtime_error("read failed"); }
+
+  private:
+    std::string bytes_;
+};
+
+TEST(FieldRecord, AFailingStreamBufferEndsTheRecordAsTheStreamsOwnReadersDo)
+{
+    FailingBuffer failing("^F X\nfirst\nsec");
+    std::istream stream(&failing);
+    std::string first;
+    std::getline(stream, first);
+    BVField field(text("keep"), text("keep"));
+    EXPECT_NO_THROW(field.FromSerialized(stream, text(first.c_str())));
+    EXPECT_EQ(field.Value, text("first"));
+    EXPECT_TRUE(stream.bad());
+
+    FailingBuffer throwing("^F X\nfirst\nsec");
+    std::istream asking(&throwing);
+    asking.exceptions(std::ios::badbit);
+    std::getline(asking, first);
+    EXPECT_THROW(field.FromSerialized(asking, text(first.c_str())), std::runtime_error);
 }
 
 TEST(FieldListRecords, EmptyListsAndNesting)
