@@ -26,6 +26,7 @@
 #include "document/RowSettings.h"
 #include "outdoc/BVField.h"
 #include "statements/DocumentScopes.h"
+#include "statements/JFStatement.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "xfa/template/XDesign_ContentArea.h"
 #include "xfa/template/XDesign_PageSubform.h"
@@ -151,6 +152,59 @@ void fillLineRow(SubFormC& lineRow, SubFormC& row, bool breaking)
     }
 }
 
+// Sorted entries are converted in an order that jumps through the document's memory: each entry
+// lies where the reader made it, with its statements and their texts behind further pointers.
+// Once a document outgrows the processor's caches, every entry would wait for memory once per
+// pointer, one after the other, and a large document would cost more per entry than a small one.
+// So the entries ahead are fetched one level deeper at each step: the entry itself four ahead, its
+// statements three ahead (found through the entry fetched a step before), their texts two ahead.
+// Fetching only reads, and only entries still in the list, whatever converting did to it.
+class EntriesAhead
+{
+  public:
+    EntriesAhead(PositionsType& positions, std::vector<std::pair<int, Position*>> const& order)
+        : positions_(positions), order_(order)
+    {
+    }
+
+    // Called before the entry at `step` of the order is converted.
+    void fetchFor(size_t step)
+    {
+        if (JFStatementList const* entry = entryAt(step + 4))
+            fetch(entry, sizeof(JFStatementList));
+        if (JFStatementList const* entry = entryAt(step + 3))
+            for (int i = 0; i < entry->Size(); ++i)
+                fetch(&(*entry)[i], sizeof(JFStatement));
+        if (JFStatementList const* entry = entryAt(step + 2))
+            for (int i = 0; i < entry->Size(); ++i) {
+                JFStatement const& statement = (*entry)[i];
+                fetch(statement.name.wc_str(), sizeof(char16_t));
+                fetch(statement.value.wc_str(), sizeof(char16_t));
+            }
+    }
+
+  private:
+    static constexpr size_t kCacheLine = 64;
+
+    JFStatementList const* entryAt(size_t step) const
+    {
+        if (step >= order_.size() || order_[step].first >= positions_.Size())
+            return nullptr;
+        return &positions_[order_[step].first];
+    }
+
+    static void fetch(void const* start, size_t bytes)
+    {
+        auto const* first = static_cast<char const*>(start);
+        for (size_t offset = 0; offset < bytes; offset += kCacheLine)
+            __builtin_prefetch(first + offset);
+        __builtin_prefetch(first + bytes - 1);
+    }
+
+    PositionsType& positions_;
+    std::vector<std::pair<int, Position*>> const& order_;
+};
+
 } // namespace
 
 // --- the work item's positions --------------------------------------------------------------------
@@ -221,10 +275,16 @@ void DocumentPart::convertPositionSpec(PositionGroup& spec, PositionsType& posit
         }
     }
     sorted.quickAsc(0, sorted.count() - 1, spec.ascending != 0);
+    std::vector<std::pair<int, Position*>> order;
+    order.reserve(static_cast<size_t>(sorted.count()) + unsorted.size());
     for (int i = 0; i < sorted.count(); ++i)
-        ConvertPosition(positions[sorted[i].Index], *sorted[i].Target, doc, formName);
-    for (auto const& [index, position] : unsorted)
-        ConvertPosition(positions[index], *position, doc, formName);
+        order.emplace_back(sorted[i].Index, sorted[i].Target);
+    order.insert(order.end(), unsorted.begin(), unsorted.end());
+    EntriesAhead ahead(positions, order);
+    for (size_t i = 0; i < order.size(); ++i) {
+        ahead.fetchFor(i);
+        ConvertPosition(positions[order[i].first], *order[i].second, doc, formName);
+    }
 }
 
 // Groups of the document, those with a match value sorted by it and the others after them in

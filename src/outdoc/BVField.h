@@ -2,6 +2,7 @@
 // Output fields of finished documents and their caret-tag records. The field reader here is the one
 // every caret-tag record of the output side uses for its "^F" fields.
 #include <iosfwd>
+#include <string_view>
 
 #include "core/ListT.h"
 #include "core/StringC.h"
@@ -19,6 +20,10 @@ StringC& recordTextBuffer();
 // Appends the number as StringC writes it: six decimals, trailing zeros dropped, one digit kept after
 // the point ("210.0", "12.5"). Records write hundreds of numbers, so this skips the printf round trip.
 void appendNumber(StringC& out, double value);
+// Reads a plain decimal number (an optional minus, digits, an optional point with digits, as
+// appendNumber writes them) into `value`, exactly as StringC::to_double reads it; false, and
+// `value` unchanged, for any other text, which the caller reads the general way.
+bool readPlainNumber(std::u16string_view text, double& value);
 
 } // namespace postproc
 

@@ -29,6 +29,15 @@ StringC const& wordText(std::u16string_view word)
     return text;
 }
 
+// A number of the header: the plain decimals the writer writes are read straight.
+double wordNumber(std::u16string_view word)
+{
+    double value = 0;
+    if (postproc::readPlainNumber(word, value))
+        return value;
+    return wordText(word).to_double();
+}
+
 } // namespace
 
 // --- one subform ---
@@ -82,10 +91,10 @@ void BVSubForm::FromSerialized(std::istream& stream, StringC const& header, Byte
     if (caret::headerWordViews(header, words, kHeaderWords) < kHeaderWords)
         return;
     Name = caret::unescapedName(words[0]);
-    Height = wordText(words[1]).to_double();
-    Width = wordText(words[2]).to_double();
+    Height = wordNumber(words[1]);
+    Width = wordNumber(words[2]);
     OffsetMode = wordText(words[3]).to_int();
-    Offset = wordText(words[4]).to_double();
+    Offset = wordNumber(words[4]);
 
     StringC line, name, value;
     while (caret::nextLine(stream, lineBuffer, line)) {

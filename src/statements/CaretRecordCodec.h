@@ -28,6 +28,8 @@ void appendHeader(StringC& out, char16_t const* tag, StringC const& name);
 void appendHeader(StringC& out, char16_t const* tag, std::u16string_view name);
 // The value's lines, each ended by a line feed, an initial "^" doubled.
 void appendValueLines(StringC& out, StringC const& value);
+// A whole field under the tag: "tag name\n", the value lines, "^E\n".
+void appendTaggedField(StringC& out, char16_t const* tag, std::u16string_view name, StringC const& value);
 // A whole field: "^F name\n", the value lines, "^E\n". Records name their members by constants:
 // the view forms write them without making a string of each name.
 void appendField(StringC& out, StringC const& name, StringC const& value);
@@ -44,7 +46,8 @@ inline bool hasTag(StringC const& line, std::u16string_view tag)
 
 // The next line of the stream into `line`; false at the end of the stream (or when it fails). A last
 // line without a line feed is not used: it is the cut-off end of a file being written. A line that
-// is not UTF-8 is damage, not text: it fails the stream, so the record ends there unread.
+// is not UTF-8 is damage, not text: it fails the stream, so the record ends there unread; so does
+// a line longer than a string can hold.
 bool nextLine(std::istream& stream, BytestringC& buffer, StringC& line);
 
 // Reverses appendName.

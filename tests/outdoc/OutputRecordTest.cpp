@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <utility>
 
 #include "RecordTesting.h"
 #include "outdoc/BVDocPage.h"
@@ -114,6 +120,41 @@ TEST(FieldRecord, LineBytesBeyondPlainAscii)
         EXPECT_EQ(field.Value, text(c.value));
         EXPECT_EQ(stream.good(), c.good);
     }
+}
+
+// A stream buffer that fails with an error after its first bytes, as a failing read of a store
+// file may.
+class FailingBuffer : public std::streambuf
+{
+  public:
+    explicit FailingBuffer(std::string bytes) : bytes_(std::move(bytes))
+    {
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+    }
+
+  protected:
+    int_type underflow() override { throw std::runtime_error("read failed"); }
+
+  private:
+    std::string bytes_;
+};
+
+TEST(FieldRecord, AFailingStreamBufferEndsTheRecordAsTheStreamsOwnReadersDo)
+{
+    FailingBuffer failing("^F X\nfirst\nsec");
+    std::istream stream(&failing);
+    std::string first;
+    std::getline(stream, first);
+    BVField field(text("keep"), text("keep"));
+    EXPECT_NO_THROW(field.FromSerialized(stream, text(first.c_str())));
+    EXPECT_EQ(field.Value, text("first"));
+    EXPECT_TRUE(stream.bad());
+
+    FailingBuffer throwing("^F X\nfirst\nsec");
+    std::istream asking(&throwing);
+    asking.exceptions(std::ios::badbit);
+    std::getline(asking, first);
+    EXPECT_THROW(field.FromSerialized(asking, text(first.c_str())), std::runtime_error);
 }
 
 TEST(FieldListRecords, EmptyListsAndNesting)
@@ -371,6 +412,64 @@ TEST(RecordNumbers, WrittenAsStringCWritesThem)
         StringC out(u"x");
         postproc::appendNumber(out, value);
         EXPECT_EQ(out, StringC(u"x") + StringC(value)) << value;
+    }
+    // Whole millionths take a shorter way than other values; both write what StringC writes.
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<std::int64_t> millionths(-(std::int64_t{1} << 53), std::int64_t{1} << 53);
+    std::uniform_real_distribution<double> spread(-1e9, 1e9);
+    for (int i = 0; i < 20000; ++i) {
+        double const value = i % 3 == 0   ? static_cast<double>(millionths(random)) / 1e6
+                             : i % 3 == 1 ? static_cast<double>(millionths(random) % 100000000) / 8
+                                          : spread(random);
+        StringC out;
+        postproc::appendNumber(out, value);
+        ASSERT_EQ(out, StringC(value)) << value;
+    }
+}
+
+// Record numbers are read back straight when they are plain decimals: to the same bits as the
+// general reader, and anything else is left to it.
+TEST(RecordNumbers, PlainDecimalsReadAsStringCReadsThem)
+{
+    char const* const plain[] = {"12.5",
+                                 "-3.0625",
+                                 "0",
+                                 "-0",
+                                 "007",
+                                 "12.",
+                                 ".5",
+                                 "0.1",
+                                 "215.899994",
+                                 "0.30000000000000004",
+                                 "99999999999999999999999999999999999999999.5",
+                                 "0.0000000000000000000000000000000000000000000000000000001"};
+    for (char const* text : plain) {
+        double value = -1;
+        ASSERT_TRUE(postproc::readPlainNumber(StringC::fromUtf8String(text).view(), value)) << text;
+        EXPECT_EQ(std::signbit(value), std::signbit(StringC::fromUtf8String(text).to_double())) << text;
+        EXPECT_EQ(value, StringC::fromUtf8String(text).to_double()) << text;
+    }
+    char const* const other[] = {"",   "-",   ".",     "-.",   "1e5", "+1", " 1",
+                                 "1 ", "1,5", "1.2.3", "0x10", "inf", "1-", "12%20"};
+    for (char const* text : other) {
+        double value = -1;
+        EXPECT_FALSE(postproc::readPlainNumber(StringC::fromUtf8String(text).view(), value)) << text;
+        EXPECT_EQ(value, -1) << text;
+    }
+    std::string const tooLong(65, '1');
+    double value = -1;
+    EXPECT_FALSE(postproc::readPlainNumber(StringC::fromUtf8String(tooLong).view(), value));
+
+    // Every number as the writers write it reads back to what the general reader gives.
+    std::mt19937_64 random(61);
+    std::uniform_real_distribution<double> spread(-1e7, 1e7);
+    for (int i = 0; i < 20000; ++i) {
+        double const written = i % 2 == 0 ? spread(random) : std::ldexp(spread(random), -30);
+        StringC text;
+        postproc::appendNumber(text, written);
+        double read = 0;
+        ASSERT_TRUE(postproc::readPlainNumber(text.view(), read)) << text.toStdUtf8String();
+        ASSERT_EQ(read, text.to_double()) << text.toStdUtf8String();
     }
 }
 

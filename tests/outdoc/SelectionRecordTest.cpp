@@ -10,6 +10,7 @@
 #include "core/ScratchDirectory.h"
 #include "outdoc/BVFile.h"
 #include "outdoc/BVOutSelection.h"
+#include "outdoc/BVSubForm.h"
 #include "statements/JFStatement.h"
 
 namespace {
@@ -182,6 +183,82 @@ TEST(SelectionRecord, EveryMemberRoundTrips)
     EXPECT_EQ(back.count(), 2);
     EXPECT_EQ(back.Files.count(), 1);
     EXPECT_EQ(back.OutputFile, nullptr);
+}
+
+// A selection that takes every way of the record writers: escaped names, value lines beginning
+// "^", empty value lines, text beyond ASCII, numbers with fractions, nested content pages, every
+// block of the selection.
+BVOutSelection everyKindOfLine()
+{
+    BVOutSelection selection;
+    selection.Printer = text("PRN 1");
+    selection.JobParameters = text("a\n^F PDFProfile\n^E");
+    selection.PDFProfile = text("PDFA-3b");
+    selection.Channel = 2;
+    selection.CopyNo = 3;
+    selection.containsArchiveDocuments = true;
+    selection.PageNo = selection.SheetNo = 2;
+    StringC tray(u"1"), paper(u"plain");
+    selection.PaperTypes.integrateType(PaperType(tray, paper, 1));
+    selection.HeaderData.AddVarAsFIELD(text("CUSTOMER"), text("4711\n^second"));
+    selection.WorkItemData.AddVarAsGLOBAL(text("W"), text("9"));
+    BVFile& file = selection.Files.AddNew();
+    file.Filename = text("rechnung-\xC3\xBC.xml");
+    file.Content = BytestringC("<x/>\n\x01\xFF", 7);
+    for (int p = 0; p < 2; ++p) {
+        BVDocPage& page = selection.AddNew();
+        page.Design = text("INVOICE");
+        page.Duplex = p;
+        page.DimW = 215.9f;
+        page.DimH = 279.4f;
+        page.Gutter = p == 0 ? 4.25f : 0;
+        page.RotateTo = p == 0 ? 90 : 0;
+        page.JoinBefore = p == 1;
+        page.DoArchive = p == 0;
+        page.Label = text("label");
+        page.GDDP = {0, 2};
+        page.Fields.Add(BVField(text("FIELD 1%"), text("value\nsecond line")));
+        page.Fields.Add(BVField(text("AMOUNT"), text("^EUR 12\n^^x")));
+        page.Fields.Add(BVField(text("EMPTY"), StringC()));
+        page.Fields.Add(BVField(text("TEXT"), text("grüße € 𝄞")));
+        page.Fields.Add(BVField(text("LINES"), text("\n\nend\n")));
+        BVContentArea& area = page.ContentAreas.AddNew();
+        area.Name = text("AREA");
+        BVSubForm& row = area.SubForms.AddNew();
+        row.Name = text("ROW 1");
+        row.Height = 12.5;
+        row.Width = 180.125;
+        row.OffsetMode = 1;
+        row.Offset = -3.0625;
+        row.Data = text("<subform\nname=\"ROW\"/>");
+        row.TPC = text("tpc");
+        row.TPOpt = true;
+        row.Fields.Add(BVField(text("PRICE"), text("12.50")));
+        page.ContentAreas.AddNew();
+        page.ContentPages.AddNew().Design = text("INNER");
+        page.ArchivInfo.Add(InfoVar(u"KEY", u"archived"));
+        page.Material.MaterialID = text("S1");
+    }
+    return selection;
+}
+
+// Parked documents are read back by other runs: the bytes of a selection's record stay exactly as
+// they were written when the fixture was made, and reading the fixture writes it again unchanged.
+TEST(SelectionRecord, StoredBytesStayAsTheyWere)
+{
+    std::string const stored =
+        ScratchDirectory::read(std::string(BREVANTIS_TEST_DATA) + "/outdoc/selection.record");
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(utf8(everyKindOfLine().ToSerialized()), stored);
+
+    BVOutSelection back = readSelection(stored);
+    EXPECT_EQ(utf8(back.ToSerialized()), stored);
+    ASSERT_EQ(back.count(), 2);
+    EXPECT_EQ(back[0].Fields[1].Value, text("^EUR 12\n^^x"));
+    EXPECT_EQ(back[0].Fields[4].Value, text("\n\nend\n"));
+    EXPECT_EQ(back[0].ContentAreas[0].SubForms[0].Offset, -3.0625);
+    EXPECT_EQ(back[0].ContentAreas[0].SubForms[0].Width, 180.125);
+    EXPECT_EQ(back.Files[0].Content.length(), 7);
 }
 
 TEST(SelectionRecord, HandWrittenLines)
