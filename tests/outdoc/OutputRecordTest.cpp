@@ -21,14 +21,20 @@ StringC text(char const* utf8)
     return StringC::fromUtf8String(utf8);
 }
 
-BVField readField(std::string const& record)
+// Reads one field record, its first line taken off first as the program's readers do.
+BVField readField(std::istream& stream)
 {
-    std::stringstream stream(record);
     std::string first;
     std::getline(stream, first);
     BVField field(text("keep"), text("keep"));
     field.FromSerialized(stream, text(first.c_str()));
     return field;
+}
+
+BVField readField(std::string const& record)
+{
+    std::stringstream stream(record);
+    return readField(stream);
 }
 
 TEST(FieldRecord, ValuesRoundTripUnchanged)
@@ -83,10 +89,7 @@ TEST(FieldRecord, HandWrittenRecordsReadAsBefore)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.record);
         std::stringstream stream(c.record);
-        std::string first;
-        std::getline(stream, first);
-        BVField field(text("keep"), text("keep"));
-        field.FromSerialized(stream, text(first.c_str()));
+        BVField const field = readField(stream);
         EXPECT_EQ(field.Name, text(c.name));
         EXPECT_EQ(field.Value, text(c.value));
         EXPECT_EQ(restOf(stream), c.rest);
@@ -112,10 +115,7 @@ TEST(FieldRecord, LineBytesBeyondPlainAscii)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.record);
         std::stringstream stream(c.record);
-        std::string first;
-        std::getline(stream, first);
-        BVField field(text("keep"), text("keep"));
-        field.FromSerialized(stream, text(first.c_str()));
+        BVField const field = readField(stream);
         EXPECT_EQ(field.Name, text("X"));
         EXPECT_EQ(field.Value, text(c.value));
         EXPECT_EQ(stream.good(), c.good);

@@ -366,6 +366,11 @@ CopyRules copyRules(Kit::Impl& impl)
 constexpr int kNoForm = 0;
 constexpr int kPlacedAsPage = -1;
 
+std::tuple<int, int, bool> formsKey(const PdiDocument& doc, const PdiPage& page)
+{
+    return std::make_tuple(doc.id, static_cast<int>(page.box), page.group);
+}
+
 // Where the form of the page, once made, is remembered.
 int& rememberedForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page)
 {
@@ -373,8 +378,7 @@ int& rememberedForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page
     if (!state.pdi_copies) {
         state.pdi_copies = std::make_shared<PdiCopies>();
     }
-    std::vector<int>& forms =
-        state.pdi_copies->forms[std::make_tuple(doc.id, static_cast<int>(page.box), page.group)];
+    std::vector<int>& forms = state.pdi_copies->forms[formsKey(doc, page)];
     if (forms.size() < doc.pageCount()) {
         forms.resize(doc.pageCount(), 0);
     }
@@ -391,7 +395,7 @@ ImportedPageContent copyPageContent(Kit::Impl& impl, PdiDocument& doc, const Pdi
     ImportedPageContent content;
     content.form_head = "/Type/XObject/Subtype/Form/BBox" + rectangleText(page.llx, page.lly, page.urx, page.ury) +
                         "/Matrix[" + matrixText(page.form_matrix) + "]";
-    content.forms_key = std::make_tuple(doc.id, static_cast<int>(page.box), page.group);
+    content.forms_key = formsKey(doc, page);
     content.page_index = page.index;
     try {
         QPDFObjectHandle resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
@@ -769,16 +773,17 @@ void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& 
         refuseArchiveAnnotations(doc, page, part);
     }
     const Matrix placed = placement(page.width, page.height, x, y, options);
-    if (mayBecomeThePage(impl, ctx, page, placed) && rememberedForm(impl, doc, page) == kNoForm) {
+    int& remembered = rememberedForm(impl, doc, page);
+    if (mayBecomeThePage(impl, ctx, page, placed) && remembered == kNoForm) {
         auto content = std::make_shared<ImportedPageContent>(copyPageContent(impl, doc, page));
         content->placement = matrixText(placed);
         // A page's transparency group belongs to its form: a page group blends differently.
         if (content->group.empty()) {
             ctx.whole_page_import = std::move(content);
             // Placed again, the page becomes a form all its placements share.
-            rememberedForm(impl, doc, page) = kPlacedAsPage;
+            remembered = kPlacedAsPage;
         } else {
-            const int form = rememberedForm(impl, doc, page) = writeForm(impl, *content);
+            const int form = remembered = writeForm(impl, *content);
             ctx.resources.xobject["Fm" + std::to_string(form)] = form;
             ctx.ops += formPlacement(content->placement, form);
         }
