@@ -593,6 +593,11 @@ bool sideBySide(const Bench& bench, const Job& passThrough, const Job& composed)
                     figures[2].rate, figures[2].rate / first[2].rate, figures[0].rate / figures[2].rate,
                     figures[1].rate / figures[2].rate);
     }
+    // qpdf's runs share nothing but the machine: where qpdf itself falls short of the scaling goal,
+    // the runs did not get free cores, and the verdicts below say more of the machine than of us.
+    if (wrong.empty() && last[2].rate / first[2].rate < 0.85 * cores)
+        std::printf("  note: qpdf itself scaled only %.1fx on %d cores: the cores were not free for the runs\n",
+                    last[2].rate / first[2].rate, cores);
     const std::string at = " at " + std::to_string(cores) + " runs";
     bool good = true;
     for (int i = 0; i < 2; ++i) {
