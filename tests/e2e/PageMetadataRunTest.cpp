@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "E2EJob.h"
+#include "PageTicketText.h"
 #include "kits/pdfkit/PdfCheck.h"
 #include "kits/pdfkit/Preflight.h"
 #include "kits/pdfkit/StandardCheck.h"
@@ -67,25 +68,6 @@ PrintFile runSample(E2EJob& job, const std::string& version)
         file.page_packet_bytes += streamText(metadata, false).size();
     }
     return file;
-}
-
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t found = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++found;
-    return found;
-}
-
-// The ticket of a page as a reader sees it: its kvPage values in order.
-std::vector<std::string> ticketValues(const std::string& packet)
-{
-    static const std::regex value("<kvPage:([A-Za-z0-9_.-]+)>([^<]*)</kvPage:");
-    std::vector<std::string> values;
-    for (auto it = std::sregex_iterator(packet.begin(), packet.end(), value); it != std::sregex_iterator();
-         ++it)
-        values.push_back((*it)[1].str() + "=" + (*it)[2].str());
-    return values;
 }
 
 // The names of the properties the extension schemas of a packet describe.

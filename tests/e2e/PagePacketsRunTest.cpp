@@ -11,11 +11,11 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "E2EJob.h"
+#include "PageTicketText.h"
 #include "kits/pdfkit/PdfCheck.h"
 #include "kits/pdfkit/StandardCheck.h"
 
@@ -79,24 +79,6 @@ PrintFile runSampleTwice(E2EJob& job, const std::string& profile_lines)
             {streamText(metadata), metadata.getDict().hasKey("/Filter"), metadata.getObjGen()});
     }
     return file;
-}
-
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t found = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++found;
-    return found;
-}
-
-std::vector<std::string> ticketValues(const std::string& packet)
-{
-    static const std::regex value("<kvPage:([A-Za-z0-9_.-]+)>([^<]*)</kvPage:");
-    std::vector<std::string> values;
-    for (auto it = std::sregex_iterator(packet.begin(), packet.end(), value); it != std::sregex_iterator();
-         ++it)
-        values.push_back((*it)[1].str() + "=" + (*it)[2].str());
-    return values;
 }
 
 // An sRGB profile described as a printer's: the output intent a PDF/X file needs.

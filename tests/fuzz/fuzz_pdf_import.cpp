@@ -4,14 +4,13 @@
 // its pages, sizes and document information, and from a file by the reader facade as the page walk
 // reads it. Refusals are the kit's error or the reader's false answers; nothing may escape, hang or
 // grow without bound.
-#include "kits/pdfkit/Kit.h"
-#include "kits/pdfkit/KitError.h"
 #include "pdfin/PDFReader.h"
 #include "pdfin/PDFReaderAnnotationC.h"
 #include "pdfin/PDFReaderC.h"
 #include "pdfin/PDFReaderFontC.h"
 
 #include "FuzzSupport.h"
+#include "PdfImportFuzzing.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,36 +19,6 @@
 #include <string>
 
 namespace {
-
-void importPages(const uint8_t* data, size_t size, const char16_t* standard)
-{
-    pdfkit::Kit kit;
-    try {
-        kit.begin_document(u"", standard);
-        kit.create_pvf(u"pvf/fuzz/in.pdf", data, size, u"");
-        const int doc = kit.open_pdi_document(u"pvf/fuzz/in.pdf", u"errorpolicy=return");
-        if (doc >= 0) {
-            for (int number = 1; number <= 3; ++number) {
-                const int page = kit.open_pdi_page(doc, number, u"errorpolicy=return");
-                if (page < 0) {
-                    break;
-                }
-                kit.begin_page_ext(200, 200, u"");
-                try {
-                    kit.fit_pdi_page(page, 0, 0, u"boxsize {200 200} fitmethod meet");
-                } catch (const pdfkit::KitError&) {
-                }
-                kit.end_page_ext(u"");
-                kit.close_pdi_page(page);
-            }
-            kit.close_pdi_document(doc);
-        }
-        kit.begin_page_ext(10, 10, u"");
-        kit.end_page_ext(u"");
-        kit.end_document(u"");
-    } catch (const pdfkit::KitError&) {
-    }
-}
 
 void readPages(const uint8_t* data, size_t size)
 {
@@ -105,7 +74,7 @@ void readThroughFacade(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     for (const char16_t* standard : {u"", u"pdfa=PDF/A-1b:2005", u"pdfa=PDF/A-2b"}) {
-        importPages(data, size, standard);
+        importFirstPages(data, size, standard);
     }
     readPages(data, size);
     readThroughFacade(data, size);
