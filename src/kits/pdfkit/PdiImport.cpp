@@ -270,16 +270,14 @@ void ObjectCopier::checkIccProfile(QPDFObjectHandle space)
 
 int ObjectCopier::indirect(QPDFObjectHandle object)
 {
-    const auto key = std::make_pair(document_id_, object.getObjGen());
-    const auto found = copies_.objects.find(key);
-    if (found != copies_.objects.end()) {
-        return found->second;
+    if (const int known = copies_.objects.find(document_id_, object.getObjGen())) {
+        return known;
     }
     if (isPageTreeNode(object)) {
         return 0;
     }
     const int number = out_.allocate();
-    copies_.objects.emplace(key, number);
+    copies_.objects.remember(document_id_, object.getObjGen(), number);
     pending_.emplace_back(object, number);
     return number;
 }
@@ -662,11 +660,11 @@ void ObjectCopier::writeBareCff(QPDFObjectHandle stream, int number, const std::
 void ObjectCopier::abandon()
 {
     for (auto& [object, number] : pending_) {
-        copies_.objects.erase(std::make_pair(document_id_, object.getObjGen()));
+        copies_.objects.forget(document_id_, object.getObjGen());
     }
     pending_.clear();
     if (in_flight_) {
-        copies_.objects.erase(std::make_pair(document_id_, *in_flight_));
+        copies_.objects.forget(document_id_, *in_flight_);
         in_flight_.reset();
     }
 }

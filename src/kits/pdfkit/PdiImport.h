@@ -9,6 +9,7 @@
 // Every object is written the moment it is copied: closing the source document afterwards
 // leaves nothing behind that still needs it. Objects are copied under the rules of the output
 // file's standards (CopyRules).
+#include "kits/pdfkit/CopiedObjects.h"
 #include "kits/pdfkit/Geometry.h"
 #include "kits/pdfkit/PageWindows.h"
 #include "kits/pdfkit/PdfOutput.h"
@@ -119,7 +120,7 @@ struct PdiDocuments
 // Per output file: source objects already written, and the form XObject of each page form.
 struct PdiCopies
 {
-    std::map<std::pair<int, QPDFObjGen>, int> objects;    // (document id, source object) -> object
+    CopiedObjects objects; // (document id, source object) -> object
     // (document id, box, group) -> form of each page of the document, 0 where none was made
     // yet, -1 where the page was once copied as an output page's own content: four bytes a
     // source page instead of a tree node for each imported one.
