@@ -2,6 +2,7 @@
 
 #include "kits/pdfkit/Encryption.h"
 #include "kits/pdfkit/KitError.h"
+#include "kits/pdfkit/ShortDeflate.h"
 
 #include <zlib.h>
 
@@ -23,10 +24,6 @@ constexpr std::string_view kBinaryMarker = "%\xE2\xE3\xCF\xD3\n";
 constexpr int kObjectsPerStream = 100;
 constexpr size_t kPackBytes = 256 * 1024;
 
-// Streams up to this size are compressed with a window that holds all of them.
-constexpr size_t kSmallStreamBytes = 4096;
-constexpr int kSmallWindowBits = 12; // 4 KB
-constexpr int kSmallMemoryLevel = 4; // a 4 KB hash table instead of 64 KB
 
 constexpr std::uint64_t kPackedFlag = std::uint64_t{1} << 63;
 
@@ -89,28 +86,25 @@ void PdfOutput::DeflaterDeleter::operator()(Deflater* deflater) const
     delete deflater;
 }
 
-void PdfOutput::startCompressing(DeflaterPtr& deflater, int level, bool small)
+void PdfOutput::startCompressing(int level)
 {
-    if (!deflater || deflater->level != level) {
-        deflater.reset();
+    if (!deflater_ || deflater_->level != level) {
+        deflater_.reset();
         auto fresh = DeflaterPtr(new Deflater);
-        const int initialised = small ? deflateInit2(&fresh->stream, level, Z_DEFLATED, kSmallWindowBits,
-                                                     kSmallMemoryLevel, Z_DEFAULT_STRATEGY)
-                                      : deflateInit(&fresh->stream, level);
-        if (initialised != Z_OK) {
+        if (deflateInit(&fresh->stream, level) != Z_OK) {
             fresh.release(); // never initialised: nothing for deflateEnd to free
             throw KitError(kErrWrite, "Flate compression cannot start");
         }
         fresh->level = level;
-        deflater = std::move(fresh);
+        deflater_ = std::move(fresh);
     } else {
-        deflateReset(&deflater->stream);
+        deflateReset(&deflater_->stream);
     }
 }
 
-void PdfOutput::compressPiece(Deflater& deflater, std::string_view data, bool last, std::string& out)
+void PdfOutput::compressPiece(std::string_view data, bool last, std::string& out)
 {
-    z_stream& z = deflater.stream;
+    z_stream& z = deflater_->stream;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
     int result = Z_OK;
@@ -131,16 +125,18 @@ void PdfOutput::compressPiece(Deflater& deflater, std::string_view data, bool la
 
 std::string PdfOutput::compress(std::string_view data, int level)
 {
-    const bool small = data.size() <= kSmallStreamBytes;
-    DeflaterPtr& deflater = small ? small_deflater_ : deflater_;
-    startCompressing(deflater, level, small);
+    // A short stream saves a few dozen bytes at the best level, for several times the work.
+    if (data.size() <= kShortDeflateBytes) {
+        return shortZlib(data);
+    }
+    startCompressing(level);
     std::string out;
-    compressPiece(*deflater, data, true, out);
+    compressPiece(data, true, out);
     return out;
 }
 
 PdfOutput::PdfOutput(PdfOutput&& other) noexcept
-    : deflater_(std::move(other.deflater_)), small_deflater_(std::move(other.small_deflater_)), encryption_(std::move(other.encryption_)),
+    : deflater_(std::move(other.deflater_)), encryption_(std::move(other.encryption_)),
       encrypt_object_(other.encrypt_object_), file_(std::exchange(other.file_, nullptr)),
       file_buffer_(std::move(other.file_buffer_)), memory_(std::move(other.memory_)),
       to_memory_(other.to_memory_), failed_(other.failed_), offset_(other.offset_),
@@ -153,7 +149,6 @@ PdfOutput& PdfOutput::operator=(PdfOutput&& other) noexcept
     if (this != &other) {
         closeFile();
         deflater_ = std::move(other.deflater_);
-        small_deflater_ = std::move(other.small_deflater_);
         encryption_ = std::move(other.encryption_);
         encrypt_object_ = other.encrypt_object_;
         file_ = std::exchange(other.file_, nullptr);

@@ -66,22 +66,19 @@ private:
 
     // One compressor for all streams of the document: a fresh one per stream would allocate
     // and clear its quarter-megabyte state for every page. Short streams (page packets, small
-    // content) have one of their own with a small window and hash table: resetting the large
-    // one clears 64 KB, which cost more than compressing a few hundred bytes.
+    // content) do without it (ShortDeflate.h): resetting it alone cost more than compressing a
+    // few hundred bytes.
     struct Deflater;
     struct DeflaterDeleter {
         void operator()(Deflater* deflater) const;
     };
     using DeflaterPtr = std::unique_ptr<Deflater, DeflaterDeleter>;
-    static void startCompressing(DeflaterPtr& deflater, int level, bool small);
-    void startCompressing(int level) { startCompressing(deflater_, level, false); }
+    void startCompressing(int level);
     // Appends what `data` compresses to; `last` ends the compressed stream.
-    static void compressPiece(Deflater& deflater, std::string_view data, bool last, std::string& out);
-    void compressPiece(std::string_view data, bool last, std::string& out) { compressPiece(*deflater_, data, last, out); }
+    void compressPiece(std::string_view data, bool last, std::string& out);
     std::string compress(std::string_view data, int level);
 
     DeflaterPtr deflater_;
-    DeflaterPtr small_deflater_;
     std::unique_ptr<Encryption> encryption_;
     int encrypt_object_ = 0;
     std::FILE* file_ = nullptr;
