@@ -639,7 +639,7 @@ std::optional<PageWindows::Scanned> PageWindows::scan(QPDFObjGen id) const
     if (!object || object->stream) {
         return std::nullopt;
     }
-    return Scanned{std::move(*object), stream->bytes, std::move(stream)};
+    return Scanned{std::move(*object), bytes, std::move(stream)};
 }
 
 std::shared_ptr<const ObjectStream> PageWindows::objectStream(int number) const

@@ -85,6 +85,8 @@ struct PdiDocument
     // Opens the document afresh once enough pages came from it, dropping what QPDF has read.
     // Call only while no handle of its objects is kept.
     void release();
+    // The windows the document is read in; null when it is read as a whole.
+    const PageWindows* windows() const { return windows_.get(); }
 
   private:
     bool walkPageTree();
@@ -204,6 +206,8 @@ PageBox parsePageBox(const std::u16string& name); // throws KitError for an unkn
 // The page's box (falling back as PDF says: bleed, trim and art to crop, crop to media),
 // rotation and shown size.
 PdiPage describePage(QPDFObjectHandle page, PageBox box);
+// The same for a page whose box (corners in any order, not empty) and /Rotate were read.
+PdiPage describeRectangle(double llx, double lly, double urx, double ury, long long rotate, PageBox box);
 
 // The document-tree queries.
 struct PcosValue
