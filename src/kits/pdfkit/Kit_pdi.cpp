@@ -130,8 +130,9 @@ void closeDocument(Kit::Impl& impl, int handle)
 PdiPage describeImported(PdiDocument& doc, size_t index, PageBox box)
 {
     if (const PageWindows* windows = doc.windows(); windows && PageBytes::enabled()) {
-        if (const std::optional<PageBytes> bytes = PageBytes::read(*windows, doc.page_ids.at(index))) {
-            if (const std::optional<PdiPage> page = bytes->describe(box)) {
+        if (std::optional<PageBytes> bytes = PageBytes::read(*windows, doc.page_ids.at(index))) {
+            if (std::optional<PdiPage> page = bytes->describe(box)) {
+                page->bytes = std::make_shared<const PageBytes>(std::move(*bytes)); // read once for its copy
                 return *page;
             }
         }
@@ -414,8 +415,13 @@ std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, const PdiDocument& doc, 
     if (!rules.default_spaces.empty() || rules.no_lzw || rules.pdfa1 || rules.bare_cff) {
         return std::nullopt;
     }
-    std::optional<PageBytes> bytes =
-        PageBytes::read(*windows, doc.page_ids.at(static_cast<size_t>(page.index)));
+    // The page as read when it was opened, unless the document has been read as a whole since.
+    std::optional<PageBytes> bytes;
+    if (page.bytes && page.bytes->readFrom() == windows) {
+        bytes = *page.bytes;
+    } else {
+        bytes = PageBytes::read(*windows, doc.page_ids.at(static_cast<size_t>(page.index)));
+    }
     if (!bytes || !bytes->prepare(state.pdi_copies->objects, doc.id, page.group, annotations)) {
         return std::nullopt;
     }

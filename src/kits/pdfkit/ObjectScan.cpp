@@ -1,7 +1,6 @@
 #include "kits/pdfkit/ObjectScan.h"
 
 #include <algorithm>
-#include <set>
 
 namespace pdfkit {
 
@@ -574,22 +573,42 @@ class ValueSplitter
         }
     }
 
+    // Keys of a dictionary compared one by one as they come; more are sorted once at its end.
+    static constexpr size_t kFewKeys = 16;
+
+    static bool lastRepeats(const std::vector<std::string_view>& keys)
+    {
+        return std::find(keys.begin(), keys.end() - 1, keys.back()) != keys.end() - 1;
+    }
+
+    static bool anyRepeats(std::vector<std::string_view> keys)
+    {
+        std::sort(keys.begin(), keys.end());
+        return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+    }
+
     bool dictionary(int depth)
     {
-        std::set<std::string> keys;
+        std::vector<std::string_view> keys;
         while (true) {
             const Token key = next();
             if (key.kind == Token::Kind::DictClose) {
                 last_end_ = key.end;
-                return !comment_;
+                return !comment_ && (keys.size() <= kFewKeys || !anyRepeats(std::move(keys)));
             }
-            if (key.kind != Token::Kind::Name || !keys.insert(nameOf(key)).second) {
-                return false; // QPDF would repair it, or keep one of the two
+            // Keys are compared as written: one with a "#" escape, which may spell another, is
+            // left to QPDF, as is a repeated key, of which QPDF keeps one.
+            if (key.kind != Token::Kind::Name || key.text.find('#') != std::string_view::npos) {
+                return false;
+            }
+            keys.push_back(key.text);
+            if (keys.size() <= kFewKeys && lastRepeats(keys)) {
+                return false;
             }
             ValueParts::Item item;
             if (depth == 0) {
                 flush(key.end - key.text.size());
-                item.key = nameOf(key);
+                item.key = std::string(key.text);
                 item.first = result_.parts.size();
             }
             const Token token = next();

@@ -53,8 +53,8 @@ std::optional<QPDFObjGen> scanObjectHeader(std::string_view file, uint64_t& offs
 // A value's bytes as they stand, split where its references are, so that it can be written into
 // another file with each reference renumbered. Each top-level item (a dictionary's entry, an
 // array's element) begins and ends at a split. Only plain values split: a name for every key,
-// no key twice, no comment, no keyword but true, false, null and the "R" of a reference, and no
-// integer or reference QPDF would read otherwise than as written.
+// no key twice nor with a "#" escape, no comment, no keyword but true, false, null and the "R"
+// of a reference, and no integer or reference QPDF would read otherwise than as written.
 struct ValueParts
 {
     enum class Kind { Null, Boolean, Integer, Real, Name, String, Array, Dictionary, Reference };
@@ -65,7 +65,7 @@ struct ValueParts
     };
     struct Item
     {
-        std::string key;            // an entry's key, decoded ("/Type"); empty in an array
+        std::string key;            // an entry's key ("/Type"); empty in an array
         size_t first = 0, last = 0; // its parts, the key's bytes included
         Kind kind = Kind::Null;     // the value's
         size_t begin = 0, end = 0;  // the value's bytes

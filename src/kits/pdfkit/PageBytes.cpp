@@ -195,47 +195,70 @@ const ValueParts* PageBytes::split(std::string_view bytes, size_t begin) const
     return &values_->back();
 }
 
-const ValueParts* PageBytes::splitObject(const PageWindows::Scanned& found, std::string_view* data) const
+std::optional<PageBytes::Read> PageBytes::readValue(QPDFObjGen id) const
 {
-    const ValueParts* value = split(found.bytes, found.object.begin);
+    const std::optional<PageWindows::Located> located = windows_->locate(id);
+    const ValueParts* value = located ? split(located->bytes, located->begin) : nullptr;
     // An object that is nothing but a reference QPDF reads as the object referred to.
     if (!value || value->kind == Kind::Reference) {
-        return nullptr;
+        return std::nullopt;
     }
-    if (found.holder && (holders_.empty() || holders_.back() != found.holder)) {
-        holders_.push_back(found.holder);
+    Read read{value, false, {}};
+    if (located->stored) {
+        if (located->holder && (holders_.empty() || holders_.back() != located->holder)) {
+            holders_.push_back(located->holder);
+        }
+        return read;
     }
-    if (!found.object.stream) {
-        return value;
+    // In the file the value ends its object, or a dictionary begins a stream whose data is what
+    // /Length says, followed by "endstream"; QPDF would look for the end of data that is not.
+    const std::string_view bytes = located->bytes;
+    size_t at = value->end;
+    while (at < bytes.size() && isSpace(bytes[at])) {
+        ++at;
     }
-    // The data is what /Length says, followed by "endstream"; QPDF would look for the end of
-    // data that is not.
+    const auto keyword = [&](std::string_view word) {
+        return bytes.substr(at, word.size()) == word &&
+               (at + word.size() == bytes.size() || isSpace(bytes[at + word.size()]) ||
+                std::string_view("<>[]()/%{}").find(bytes[at + word.size()]) != std::string_view::npos);
+    };
+    if (keyword("endobj")) {
+        return read;
+    }
+    if (value->kind != Kind::Dictionary || bytes.substr(at, 6) != "stream") {
+        return std::nullopt;
+    }
+    at += 6;
+    if (bytes.substr(at, 2) == "\r\n") {
+        at += 2;
+    } else if (bytes.substr(at, 1) == "\n") {
+        at += 1;
+    } else {
+        return std::nullopt;
+    }
     std::optional<uint64_t> length;
     if (const ValueParts::Item* item = value->item("/Length"); item && item->kind == Kind::Integer) {
         length = unsignedOf(textOf(*value, *item));
     } else if (item && item->kind == Kind::Reference) {
-        const std::optional<PageWindows::Scanned> stored = windows_->scan(item->reference);
-        const ValueParts* number = stored ? split(stored->bytes, stored->object.begin) : nullptr;
-        if (number && number->kind == Kind::Integer) {
-            length = unsignedOf(number->bytes.substr(number->begin, number->end - number->begin));
+        const std::optional<Read> number = readValue(item->reference);
+        if (number && number->value->kind == Kind::Integer) {
+            length = unsignedOf(
+                number->value->bytes.substr(number->value->begin, number->value->end - number->value->begin));
         }
     }
-    const std::string_view bytes = found.bytes;
-    const size_t start = found.object.data;
-    if (!length || start == 0 || start > bytes.size() || *length > bytes.size() - start) {
-        return nullptr;
+    if (!length || *length > bytes.size() - at) {
+        return std::nullopt;
     }
-    size_t after = start + static_cast<size_t>(*length);
+    size_t after = at + static_cast<size_t>(*length);
     while (after < bytes.size() && isSpace(bytes[after])) {
         ++after;
     }
     if (bytes.substr(after, 9) != "endstream") {
-        return nullptr;
+        return std::nullopt;
     }
-    if (data) {
-        *data = bytes.substr(start, static_cast<size_t>(*length));
-    }
-    return value;
+    read.stream = true;
+    read.data = bytes.substr(at, static_cast<size_t>(*length));
+    return read;
 }
 
 std::optional<PageBytes> PageBytes::read(const PageWindows& windows, QPDFObjGen id)
@@ -244,14 +267,11 @@ std::optional<PageBytes> PageBytes::read(const PageWindows& windows, QPDFObjGen 
         return std::nullopt;
     }
     PageBytes page(windows);
-    const std::optional<PageWindows::Scanned> found = windows.scan(id);
-    if (!found || !found->object.dictionary || found->object.stream) {
+    const std::optional<Read> found = page.readValue(id);
+    if (!found || found->value->kind != Kind::Dictionary || found->stream) {
         return std::nullopt;
     }
-    page.page_ = page.splitObject(*found, nullptr);
-    if (!page.page_) {
-        return std::nullopt;
-    }
+    page.page_ = found->value;
     // What the page inherits is what it or the nearest node above it holds that is not null.
     const ValueParts* holder = page.page_;
     std::set<QPDFObjGen> seen{id};
@@ -263,9 +283,8 @@ std::optional<PageBytes> PageBytes::read(const PageWindows& windows, QPDFObjGen 
             }
             if (item->kind == Kind::Reference) {
                 // A reference to null is null too: QPDF then looks further up.
-                const std::optional<PageWindows::Scanned> target = windows.scan(item->reference);
-                const ValueParts* value = target ? page.splitObject(*target, nullptr) : nullptr;
-                if (!value || value->kind == Kind::Null) {
+                const std::optional<Read> target = page.readValue(item->reference);
+                if (!target || target->value->kind == Kind::Null) {
                     return std::nullopt;
                 }
             }
@@ -280,7 +299,7 @@ std::optional<PageBytes> PageBytes::read(const PageWindows& windows, QPDFObjGen 
             return std::nullopt;
         }
         const PageWindows::InheritedNode* node = windows.inheritedNode(parent->reference);
-        holder = node ? page.split(node->body, 0) : nullptr;
+        holder = node && node->parts ? &*node->parts : nullptr;
         if (!holder || holder->kind != Kind::Dictionary) {
             return std::nullopt;
         }
@@ -301,21 +320,18 @@ std::optional<PageBytes::BoxValue> PageBytes::boxValue(const Found& found) const
     if (found.item->kind == Kind::Array) {
         array = split(found.owner->bytes, found.item->begin);
     } else if (found.item->kind == Kind::Reference) {
-        const std::optional<PageWindows::Scanned> target = windows_->scan(found.item->reference);
+        const std::optional<Read> target = readValue(found.item->reference);
         if (!target) {
             return std::nullopt;
         }
-        if (target->object.dictionary) {
-            return box; // no rectangle
-        }
-        array = splitObject(*target, nullptr);
-        if (array && array->kind == Kind::Null) {
+        if (target->value->kind == Kind::Null) {
             box.null = true;
             return box;
         }
-        if (array && array->kind != Kind::Array) {
-            return box;
+        if (target->value->kind != Kind::Array || target->stream) {
+            return box; // no rectangle
         }
+        array = target->value;
     } else {
         return box;
     }
@@ -407,28 +423,30 @@ std::optional<PdiPage> PageBytes::describe(PageBox which) const
 
 bool PageBytes::readObject(QPDFObjGen id, std::vector<QPDFObjGen>& follow)
 {
-    const std::optional<PageWindows::Scanned> found = windows_->scan(id);
+    const std::optional<Read> found = readValue(id);
     if (!found) {
         return false; // not in the index, or not plain
     }
     Object object;
-    if (found->object.dictionary && !found->object.stream) {
-        // Pages and nodes are not followed; a /Type that is no name would have to be read.
-        const ScannedObject::Entry* type = found->object.entry("/Type");
-        if (type && (type->tokens != 1 || found->bytes.substr(type->begin, 1) != "/")) {
-            return false;
-        }
-        if (found->object.type == "/Page" || found->object.type == "/Pages") {
-            object.page_node = true;
-            objects_.emplace(id, object);
-            return true;
+    if (found->value->kind == Kind::Dictionary && !found->stream) {
+        // Pages and nodes are not followed; a /Type that is no plain name would have to be read.
+        if (const ValueParts::Item* type = found->value->item("/Type")) {
+            const std::optional<std::string_view> name = plainName(*found->value, *type);
+            if (!name && type->kind != Kind::Null && type->kind != Kind::String &&
+                type->kind != Kind::Integer && type->kind != Kind::Real && type->kind != Kind::Boolean &&
+                type->kind != Kind::Array && type->kind != Kind::Dictionary) {
+                return false;
+            }
+            if (name == "/Page" || name == "/Pages") {
+                object.page_node = true;
+                objects_.emplace(id, object);
+                return true;
+            }
         }
     }
-    object.stream = found->object.stream;
-    object.value = splitObject(*found, &object.data);
-    if (!object.value) {
-        return false;
-    }
+    object.stream = found->stream;
+    object.value = found->value;
+    object.data = found->data;
     for (const ValueParts::Item& item : object.value->items) {
         // A stream's length is the writer's: what /Length refers to is not copied.
         if (object.stream && item.key == "/Length") {
@@ -471,14 +489,12 @@ void referencesOf(const ValueParts& value, std::vector<QPDFObjGen>& follow)
 
 bool PageBytes::readContent(QPDFObjGen stream_id, std::vector<QPDFObjGen>& follow)
 {
-    const std::optional<PageWindows::Scanned> found = windows_->scan(stream_id);
-    if (!found || !found->object.stream) {
+    const std::optional<Read> found = readValue(stream_id);
+    if (!found || !found->stream) {
         return false;
     }
-    const ValueParts* stream = splitObject(*found, &content_data_);
-    if (!stream) {
-        return false;
-    }
+    const ValueParts* stream = found->value;
+    content_data_ = found->data;
     // The filter as QPDF's copy writes it, which decides whether the content may become a
     // page's own: a name, or "[/A /B]".
     if (const ValueParts::Item* filter = stream->item("/Filter"); filter && filter->kind != Kind::Null) {
@@ -555,15 +571,12 @@ std::optional<bool> PageBytes::annotation(const ValueParts& value, std::vector<Q
                 return std::nullopt;
             }
         } else if (item && item->kind == Kind::Reference) {
-            const std::optional<PageWindows::Scanned> target = windows_->scan(item->reference);
+            const std::optional<Read> target = readValue(item->reference);
             if (!target) {
                 return std::nullopt;
             }
-            if (target->object.dictionary && !target->object.stream) {
-                action = splitObject(*target, nullptr);
-                if (!action) {
-                    return std::nullopt;
-                }
+            if (target->value->kind == Kind::Dictionary && !target->stream) {
+                action = target->value;
             }
         }
         if (const ValueParts::Item* kind = action ? action->item("/S") : nullptr) {
@@ -610,17 +623,14 @@ bool PageBytes::readAnnotations(std::vector<QPDFObjGen>& follow)
     if (annots && annots->kind == Kind::Array) {
         array = split(page_->bytes, annots->begin);
     } else if (annots && annots->kind == Kind::Reference) {
-        const std::optional<PageWindows::Scanned> target = windows_->scan(annots->reference);
+        const std::optional<Read> target = readValue(annots->reference);
         if (!target) {
             return false;
         }
-        if (target->object.dictionary) {
+        if (target->value->kind != Kind::Array) {
             return true; // no array: no annotations
         }
-        array = splitObject(*target, nullptr);
-        if (array && array->kind != Kind::Array) {
-            return true;
-        }
+        array = target->value;
     } else {
         return true;
     }
@@ -632,14 +642,14 @@ bool PageBytes::readAnnotations(std::vector<QPDFObjGen>& follow)
         if (element.kind == Kind::Dictionary) {
             value = split(array->bytes, element.begin);
         } else if (element.kind == Kind::Reference) {
-            const std::optional<PageWindows::Scanned> target = windows_->scan(element.reference);
+            const std::optional<Read> target = readValue(element.reference);
             if (!target) {
                 return false;
             }
-            if (!target->object.dictionary || target->object.stream) {
+            if (target->value->kind != Kind::Dictionary || target->stream) {
                 continue; // no annotation
             }
-            value = splitObject(*target, nullptr);
+            value = target->value;
         } else {
             continue;
         }
@@ -663,11 +673,11 @@ bool PageBytes::prepare(const CopiedObjects& copies, int document, bool group, b
             }
             referencesOf(*resources_, follow);
         } else if (item.kind == Kind::Reference) {
-            const std::optional<PageWindows::Scanned> target = windows_->scan(item.reference);
+            const std::optional<Read> target = readValue(item.reference);
             if (!target) {
                 return false;
             }
-            if (target->object.dictionary && !target->object.stream) {
+            if (target->value->kind == Kind::Dictionary && !target->stream) {
                 resources_reference_ = item.reference;
                 follow.push_back(item.reference);
             }
@@ -681,11 +691,11 @@ bool PageBytes::prepare(const CopiedObjects& copies, int document, bool group, b
             }
             referencesOf(*group_, follow);
         } else if (item->kind == Kind::Reference) {
-            const std::optional<PageWindows::Scanned> target = windows_->scan(item->reference);
+            const std::optional<Read> target = readValue(item->reference);
             if (!target) {
                 return false;
             }
-            if (target->object.dictionary && !target->object.stream) {
+            if (target->value->kind == Kind::Dictionary && !target->stream) {
                 group_reference_ = item->reference;
                 follow.push_back(item->reference);
             }
@@ -698,17 +708,14 @@ bool PageBytes::prepare(const CopiedObjects& copies, int document, bool group, b
         const ValueParts* array = nullptr;
         QPDFObjGen stream;
         if (contents->kind == Kind::Reference) {
-            const std::optional<PageWindows::Scanned> target = windows_->scan(contents->reference);
+            const std::optional<Read> target = readValue(contents->reference);
             if (!target) {
                 return false;
             }
-            if (target->object.stream) {
+            if (target->stream) {
                 stream = contents->reference;
-            } else if (!target->object.dictionary) {
-                array = splitObject(*target, nullptr);
-                if (!array) {
-                    return false;
-                }
+            } else {
+                array = target->value;
             }
         } else {
             array = split(page_->bytes, contents->begin);

@@ -34,6 +34,7 @@ class PageBytes
     // The page `id` of the document read in `windows`, with what it inherits from the nodes
     // above it; empty when its bytes are not plain. `windows` must outlive the answer.
     static std::optional<PageBytes> read(const PageWindows& windows, QPDFObjGen id);
+    const PageWindows* readFrom() const { return windows_; } // compared only: it may be gone
 
     // The page's box, rotation and shown size as describePage finds them; empty where QPDF
     // is to read the page (and to say why it has no usable box).
@@ -105,8 +106,14 @@ class PageBytes
     };
 
     const ValueParts* split(std::string_view bytes, size_t begin) const;
-    // An object's value, and a stream's data where `data` asks for it; null when not plain.
-    const ValueParts* splitObject(const PageWindows::Scanned& found, std::string_view* data) const;
+    // An object as read: its value, and a stream's data.
+    struct Read
+    {
+        const ValueParts* value = nullptr;
+        bool stream = false;
+        std::string_view data;
+    };
+    std::optional<Read> readValue(QPDFObjGen id) const; // empty: not plain
     std::optional<BoxValue> box(const char* key) const;
     std::optional<BoxValue> boxValue(const Found& found) const;
     bool readContent(QPDFObjGen stream_id, std::vector<QPDFObjGen>& follow);

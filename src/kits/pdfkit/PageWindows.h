@@ -137,6 +137,16 @@ class PageWindows
         std::shared_ptr<const ObjectStream> holder;
     };
     std::optional<Scanned> scan(QPDFObjGen id) const; // empty: not in the index, or not plain
+    // Where an object's value begins, found through the index but not read: in the file after
+    // its "n g obj", or in its object stream up to its end, which `holder` keeps alive.
+    struct Located
+    {
+        std::string_view bytes;
+        size_t begin = 0;
+        bool stored = false; // in an object stream: no "endobj", no stream data
+        std::shared_ptr<const ObjectStream> holder;
+    };
+    std::optional<Located> locate(QPDFObjGen id) const;
     // A page-tree node as a window makes it up: what pages inherit from it, and its parent.
     // Kept for the life of the windows.
     struct InheritedNode
@@ -144,6 +154,7 @@ class PageWindows
         std::string body;                  // the made-up dictionary
         std::vector<QPDFObjGen> inherited; // what its inherited values refer to
         std::vector<QPDFObjGen> parents;
+        std::optional<ValueParts> parts; // the body split, when plain
     };
     const InheritedNode* inheritedNode(QPDFObjGen id) const; // null: no plain node
 

@@ -100,6 +100,8 @@ struct PdiDocument
     bool window_open_ = false;                 // whether qpdf is that window
 };
 
+class PageBytes;
+
 struct PdiPage
 {
     int doc = 0;   // document handle
@@ -110,6 +112,7 @@ struct PdiPage
     int rotate = 0;                            // 0, 90, 180, 270 (clockwise, as the page shows)
     Matrix form_matrix;                        // the box, turned as the page shows, moved to the origin
     double width = 0, height = 0;              // as shown
+    std::shared_ptr<const PageBytes> bytes;    // the page as read from its file's bytes, when plain
 };
 
 struct PdiDocuments
