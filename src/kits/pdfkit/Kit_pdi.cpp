@@ -408,7 +408,9 @@ std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, const PdiDocument& doc, 
 {
     const DocumentState& state = impl.document();
     const PageWindows* windows = doc.windows();
-    if (!windows || !PageBytes::enabled() || state.standards.any() || state.tagging.tagged) {
+    // An encrypted output reads the strings it encrypts itself: they go the way it knows.
+    const bool encrypted = !state.user_password.empty() || !state.master_password.empty();
+    if (!windows || !PageBytes::enabled() || state.standards.any() || state.tagging.tagged || encrypted) {
         return std::nullopt;
     }
     const CopyRules rules = copyRules(impl);

@@ -96,10 +96,11 @@ const std::string kFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >
 const std::string kCopiedAsWritten = "/BaseFont /Helvetica";
 
 // Imports every page of `source` onto a page of its own, placed with `fit`; false on an error.
-bool importAll(const std::string& source, const std::string& out, const std::string& fit = "")
+bool importAll(const std::string& source, const std::string& out, const std::string& fit = "",
+               const std::string& document_options = "")
 {
     Kit kit;
-    kit.begin_document(pdfkit::fromUtf8(out), u"");
+    kit.begin_document(pdfkit::fromUtf8(out), pdfkit::fromUtf8(document_options));
     const int doc = kit.open_pdi_document(pdfkit::fromUtf8(source), u"");
     if (doc < 0) {
         ADD_FAILURE() << pdfkit::toUtf8(kit.get_errmsg());
@@ -321,6 +322,30 @@ TEST(PageBytes, ObjectsMetTwiceAreWrittenOnce)
     EXPECT_EQ(occurrences(written, "(Second)"), 2u); // the page's own content, then its form
     const std::string shown = pdfcheck::run({"pdftotext", out, "-"}).output;
     EXPECT_EQ(occurrences(shown, "Second"), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// An encrypted output encrypts the strings it writes itself: its pages are QPDF's copies.
+TEST(PageBytes, AnEncryptedOutputGetsQpdfsCopy)
+{
+    pdfcheck::TempDir dir;
+    const std::string in = dir.file("in.pdf"), out = dir.file("out.pdf");
+    pdfcheck::writeFile(
+        in, pdfOf({"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Count 1/Kids[4 0 R]>>", kFont,
+                   "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Resources<</Font<</F1 3 0 R>>>>"
+                   "/Contents 5 0 R/Annots[<</Subtype/Text/F 4/Rect[1 1 9 9]/Contents(Secret)>>]>>",
+                   text("Hidden")}));
+    ASSERT_TRUE(importAll(in, out, "", "userpassword=user"));
+    const std::string written = pdfcheck::readFile(out);
+    EXPECT_EQ(occurrences(written, kCopiedAsWritten), 0u);
+    EXPECT_EQ(occurrences(written, "(Secret)"), 0u);
+    const pdfcheck::RunResult check = pdfcheck::run({"qpdf", "--password=user", "--check", out});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    EXPECT_NE(pdfcheck::run({"pdftotext", "-upw", "user", out, "-"}).output.find("Hidden"),
+              std::string::npos);
 }
 
 } // namespace
