@@ -132,7 +132,9 @@ PdiPage describeImported(PdiDocument& doc, size_t index, PageBox box)
     if (const PageWindows* windows = doc.windows(); windows && PageBytes::enabled()) {
         if (std::optional<PageBytes> bytes = PageBytes::read(*windows, doc.page_ids.at(index))) {
             if (std::optional<PdiPage> page = bytes->describe(box)) {
-                page->bytes = std::make_shared<const PageBytes>(std::move(*bytes)); // read once for its copy
+                doc.last_read = std::make_shared<const PageBytes>(std::move(*bytes));
+                doc.last_read_index = index;
+                doc.pageReadFromBytes();
                 return *page;
             }
         }
@@ -419,8 +421,9 @@ std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, const PdiDocument& doc, 
     }
     // The page as read when it was opened, unless the document has been read as a whole since.
     std::optional<PageBytes> bytes;
-    if (page.bytes && page.bytes->readFrom() == windows) {
-        bytes = *page.bytes;
+    if (doc.last_read && doc.last_read_index == static_cast<size_t>(page.index) &&
+        doc.last_read->readFrom() == windows) {
+        bytes = *doc.last_read;
     } else {
         bytes = PageBytes::read(*windows, doc.page_ids.at(static_cast<size_t>(page.index)));
     }

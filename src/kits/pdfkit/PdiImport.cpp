@@ -99,6 +99,13 @@ void PdiDocument::release()
     reopen();
 }
 
+void PdiDocument::pageReadFromBytes()
+{
+    if (++read_from_bytes_ % kPagesPerWindow == 0) {
+        dropReadFilePages();
+    }
+}
+
 void PdiDocument::dropReadFilePages()
 {
     if (mapped) {

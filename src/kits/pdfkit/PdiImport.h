@@ -45,6 +45,8 @@ enum class PageBox { Media, Crop, Bleed, Trim, Art };
 // so the copies keyed by (document id, source object) stay valid, and objects shared between
 // pages (fonts) are still written once per output file. Pages are looked up by their object
 // number, never held.
+class PageBytes;
+
 struct PdiDocument
 {
     PdiDocument() = default;
@@ -65,6 +67,10 @@ struct PdiDocument
     // page tree it repaired) or the kit changed it in memory (inline images made objects).
     bool reopenable = true;
     int imported = 0; // pages imported since the document was (re)opened
+    // The page last read from the file's own bytes (PageBytes.h), which its placement copies
+    // next: read once for both. One page only: callers keep many pages open.
+    std::shared_ptr<const PageBytes> last_read;
+    size_t last_read_index = 0;
 
     size_t pageCount() const { return page_ids.size(); }
     // The page, read through the window that holds it (opened now when the open one does not).
@@ -87,6 +93,9 @@ struct PdiDocument
     void release();
     // The windows the document is read in; null when it is read as a whole.
     const PageWindows* windows() const { return windows_.get(); }
+    // Counts a page read from the file's own bytes instead of a window. What the mapped file's
+    // pages hold in memory is let go as often as opening windows would.
+    void pageReadFromBytes();
 
   private:
     bool walkPageTree();
@@ -98,9 +107,8 @@ struct PdiDocument
     std::unique_ptr<PageWindows> windows_; // set while the document is read in windows
     size_t window_begin_ = 0, window_end_ = 0; // the pages of the open window
     bool window_open_ = false;                 // whether qpdf is that window
+    size_t read_from_bytes_ = 0;               // pages read from the file's bytes
 };
-
-class PageBytes;
 
 struct PdiPage
 {
@@ -112,7 +120,6 @@ struct PdiPage
     int rotate = 0;                            // 0, 90, 180, 270 (clockwise, as the page shows)
     Matrix form_matrix;                        // the box, turned as the page shows, moved to the origin
     double width = 0, height = 0;              // as shown
-    std::shared_ptr<const PageBytes> bytes;    // the page as read from its file's bytes, when plain
 };
 
 struct PdiDocuments
