@@ -423,7 +423,7 @@ std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, const PdiDocument& doc, 
     std::optional<PageBytes> bytes;
     if (doc.last_read && doc.last_read_index == static_cast<size_t>(page.index) &&
         doc.last_read->readFrom() == windows) {
-        bytes = *doc.last_read;
+        bytes = doc.last_read->placement();
     } else {
         bytes = PageBytes::read(*windows, doc.page_ids.at(static_cast<size_t>(page.index)));
     }

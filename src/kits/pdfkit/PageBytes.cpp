@@ -69,6 +69,20 @@ std::optional<uint64_t> unsignedOf(std::string_view text)
     return value;
 }
 
+void referencesOf(const ValueParts& value, size_t first, size_t last, std::vector<QPDFObjGen>& follow)
+{
+    for (size_t i = first; i < last; ++i) {
+        if (value.parts[i].reference.isIndirect()) {
+            follow.push_back(value.parts[i].reference);
+        }
+    }
+}
+
+void referencesOf(const ValueParts& value, std::vector<QPDFObjGen>& follow)
+{
+    referencesOf(value, 0, value.parts.size(), follow);
+}
+
 } // namespace
 
 // --- renumbering and writing ---------------------------------------------------------------------
@@ -307,6 +321,14 @@ std::optional<PageBytes> PageBytes::read(const PageWindows& windows, QPDFObjGen 
     return page;
 }
 
+PageBytes PageBytes::placement() const
+{
+    PageBytes copy(*this);
+    copy.read_values_ = values_;
+    copy.values_ = std::make_shared<std::deque<ValueParts>>();
+    return copy;
+}
+
 // --- describing ----------------------------------------------------------------------------------
 
 std::optional<PageBytes::BoxValue> PageBytes::boxValue(const Found& found) const
@@ -447,45 +469,18 @@ bool PageBytes::readObject(QPDFObjGen id, std::vector<QPDFObjGen>& follow)
     object.stream = found->stream;
     object.value = found->value;
     object.data = found->data;
+    if (!object.stream) {
+        referencesOf(*object.value, follow);
+    }
     for (const ValueParts::Item& item : object.value->items) {
         // A stream's length is the writer's: what /Length refers to is not copied.
-        if (object.stream && item.key == "/Length") {
-            continue;
-        }
-        for (size_t i = item.first; i < item.last; ++i) {
-            if (object.value->parts[i].reference.isIndirect()) {
-                follow.push_back(object.value->parts[i].reference);
-            }
-        }
-    }
-    if (object.value->items.empty()) {
-        for (const ValueParts::Part& part : object.value->parts) {
-            if (part.reference.isIndirect()) {
-                follow.push_back(part.reference);
-            }
+        if (object.stream && item.key != "/Length") {
+            referencesOf(*object.value, item.first, item.last, follow);
         }
     }
     objects_.emplace(id, object);
     return true;
 }
-
-namespace {
-
-void referencesOf(const ValueParts& value, size_t first, size_t last, std::vector<QPDFObjGen>& follow)
-{
-    for (size_t i = first; i < last; ++i) {
-        if (value.parts[i].reference.isIndirect()) {
-            follow.push_back(value.parts[i].reference);
-        }
-    }
-}
-
-void referencesOf(const ValueParts& value, std::vector<QPDFObjGen>& follow)
-{
-    referencesOf(value, 0, value.parts.size(), follow);
-}
-
-} // namespace
 
 bool PageBytes::readContent(QPDFObjGen stream_id, std::vector<QPDFObjGen>& follow)
 {

@@ -35,6 +35,9 @@ class PageBytes
     // above it; empty when its bytes are not plain. `windows` must outlive the answer.
     static std::optional<PageBytes> read(const PageWindows& windows, QPDFObjGen id);
     const PageWindows* readFrom() const { return windows_; } // compared only: it may be gone
+    // A copy of the page as read (not of a copy), to prepare one placement with: what that
+    // reads stays the copy's, so that a page placed on every output page does not gather it.
+    PageBytes placement() const;
 
     // The page's box, rotation and shown size as describePage finds them; empty where QPDF
     // is to read the page (and to say why it has no usable box).
@@ -74,9 +77,9 @@ class PageBytes
     static void enable(bool on);
     static bool enabled();
 
+  private:
     class Writer; // renumbers and writes copied objects (PageBytes.cpp)
 
-  private:
     explicit PageBytes(const PageWindows& windows) : windows_(&windows) {}
 
     // An object the copy writes, as read.
@@ -87,7 +90,7 @@ class PageBytes
         bool stream = false;
         std::string_view data; // a stream's raw data
     };
-    // A value of the page and the bytes it lies in; `item` null: the page has no such entry.
+    // A value the page has or inherits, and the value that holds it; `item` null: none.
     struct Found
     {
         const ValueParts* owner = nullptr;
@@ -123,8 +126,10 @@ class PageBytes
     bool readObject(QPDFObjGen id, std::vector<QPDFObjGen>& follow);
 
     const PageWindows* windows_;
-    // The values read, at fixed places, and the object streams whose bytes they lie in.
+    // The values read, at fixed places, and the object streams whose bytes they lie in; those
+    // of the page as read when this is a copy for a placement.
     std::shared_ptr<std::deque<ValueParts>> values_ = std::make_shared<std::deque<ValueParts>>();
+    std::shared_ptr<const std::deque<ValueParts>> read_values_;
     mutable std::vector<std::shared_ptr<const ObjectStream>> holders_;
     const ValueParts* page_ = nullptr;
     std::map<std::string, Found> inherited_; // /Resources /MediaBox /CropBox /Rotate as found
