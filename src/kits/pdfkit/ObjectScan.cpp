@@ -251,7 +251,6 @@ class ObjectScan
     std::optional<ScannedObject> value()
     {
         Token first = next();
-        result_.begin = first.end - first.text.size();
         if (first.kind == Token::Kind::DictOpen) {
             result_.dictionary = true;
             return dictionary() ? std::optional<ScannedObject>(std::move(result_)) : std::nullopt;
@@ -436,7 +435,13 @@ class ObjectScan
 class ValueSplitter
 {
   public:
-    ValueSplitter(std::string_view bytes, size_t begin) : bytes_(bytes), lexer_(bytes, begin) {}
+    ValueSplitter(std::string_view bytes, size_t begin) : bytes_(bytes), lexer_(bytes, begin)
+    {
+        // Most values the copy reads are a page's or an annotation's dictionary.
+        constexpr size_t kUsualItems = 8;
+        result_.parts.reserve(kUsualItems);
+        result_.items.reserve(kUsualItems);
+    }
 
     std::optional<ValueParts> split()
     {

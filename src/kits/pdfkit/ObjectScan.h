@@ -29,7 +29,6 @@ struct ScannedObject
         std::vector<QPDFObjGen> references;
         size_t tokens = 0; // "n g R" is three
     };
-    size_t begin = 0; // where the value begins
     bool dictionary = false;
     bool stream = false; // a dictionary followed by stream data
     size_t data = 0;     // where the stream's data begins; 0 when "stream" ends its line oddly

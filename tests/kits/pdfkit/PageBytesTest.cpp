@@ -8,10 +8,13 @@
 
 #include "kits/pdfkit/Kit.h"
 #include "kits/pdfkit/KitText.h"
+#include "kits/pdfkit/ObjectScan.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -346,6 +349,52 @@ TEST(PageBytes, AnEncryptedOutputGetsQpdfsCopy)
     EXPECT_EQ(check.exit_code, 0) << check.output;
     EXPECT_NE(pdfcheck::run({"pdftotext", "-upw", "user", out, "-"}).output.find("Hidden"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A value splits where its references are, and only when it reads the same to any reader:
+// what QPDF would repair, or read otherwise than as written, is left to QPDF.
+TEST(PageBytes, OnlyPlainValuesSplit)
+{
+    const struct
+    {
+        std::string value;
+        bool splits;
+        std::string renumbered; // each reference as "#", the rest as written
+    } rows[] = {
+        {"<</Font<</F1 3 0 R/F2 12 0 R>>/ProcSet[/PDF]>>", true, "<</Font<</F1 #/F2 #>>/ProcSet[/PDF]>>"},
+        {"[1 2 3 0 R 4]", true, "[1 2 # 4]"},
+        {"<< /S (a \\) 1 0 R) /T <41 42> >>", true, "<< /S (a \\) 1 0 R) /T <41 42> >>"},
+        {"[1 0 R]endobj", true, "[#]"},
+        {"<</A 1/A 2>>", false, ""},         // QPDF keeps one of the two
+        {"<</A<</B 1/B 2>>>>", false, ""},   // nested too
+        {"<</A 1/#41 2>>", false, ""},       // the same key spelled otherwise
+        {"<</A 1 %note\n/B 2>>", false, ""}, // a comment the copy would have to keep
+        {"<</A 1 2>>", false, ""},           // a key that is no name
+        {"[1 R]", false, ""},                // an "R" after one number
+        {"[0 0 R]", false, ""},              // no object 0
+        {"[-1 0 R]", false, ""},
+        {"[1 0 R", false, ""},                   // unended
+        {"<</A 1e5>>", false, ""},               // a number QPDF reads otherwise
+        {"[1234567890123456789012]", false, ""}, // an integer beyond 64 bits
+        {std::string(150, '[') + std::string(150, ']'), false, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        const std::optional<pdfkit::ValueParts> value = pdfkit::splitValue(row.value, 0);
+        ASSERT_EQ(value.has_value(), row.splits);
+        if (!value) {
+            continue;
+        }
+        std::string text;
+        for (const pdfkit::ValueParts::Part& part : value->parts) {
+            text += part.reference.isIndirect() ? std::string("#") : std::string(part.text);
+        }
+        EXPECT_EQ(text, row.renumbered);
+    }
 }
 
 } // namespace
