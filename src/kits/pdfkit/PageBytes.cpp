@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <set>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 namespace pdfkit {
@@ -19,6 +19,7 @@ using Kind = ValueParts::Kind;
 // Page-tree nodes above a page that its inherited values are looked for in.
 constexpr size_t kDeepestTree = 1000;
 
+// In the order of PageBytes::inherited_.
 constexpr const char* kInheritedKeys[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
 
 // Entries of an annotation that its copy on another page leaves out or writes anew.
@@ -288,11 +289,12 @@ std::optional<PageBytes> PageBytes::read(const PageWindows& windows, QPDFObjGen 
     page.page_ = found->value;
     // What the page inherits is what it or the nearest node above it holds that is not null.
     const ValueParts* holder = page.page_;
-    std::set<QPDFObjGen> seen{id};
+    std::vector<QPDFObjGen> seen{id}; // a handful of nodes
     while (true) {
-        for (const char* key : kInheritedKeys) {
-            const ValueParts::Item* item = holder->item(key);
-            if (page.inherited_.count(key) || !item || item->kind == Kind::Null) {
+        for (size_t i = 0; i < std::size(kInheritedKeys); ++i) {
+            const ValueParts::Item* item = holder->item(kInheritedKeys[i]);
+            Found& slot = page.inherited_[i];
+            if (slot.item || !item || item->kind == Kind::Null) {
                 continue;
             }
             if (item->kind == Kind::Reference) {
@@ -302,16 +304,18 @@ std::optional<PageBytes> PageBytes::read(const PageWindows& windows, QPDFObjGen 
                     return std::nullopt;
                 }
             }
-            page.inherited_[key] = Found{holder, item};
+            slot = Found{holder, item};
         }
         const ValueParts::Item* parent = holder->item("/Parent");
-        if (!parent || page.inherited_.size() == std::size(kInheritedKeys)) {
+        if (!parent || std::all_of(page.inherited_.begin(), page.inherited_.end(),
+                                   [](const Found& slot) { return slot.item != nullptr; })) {
             break;
         }
-        if (parent->kind != Kind::Reference || !seen.insert(parent->reference).second ||
-            seen.size() > kDeepestTree) {
+        if (parent->kind != Kind::Reference || seen.size() > kDeepestTree ||
+            std::find(seen.begin(), seen.end(), parent->reference) != seen.end()) {
             return std::nullopt;
         }
+        seen.push_back(parent->reference);
         const PageWindows::InheritedNode* node = windows.inheritedNode(parent->reference);
         holder = node && node->parts ? &*node->parts : nullptr;
         if (!holder || holder->kind != Kind::Dictionary) {
@@ -319,6 +323,17 @@ std::optional<PageBytes> PageBytes::read(const PageWindows& windows, QPDFObjGen 
         }
     }
     return page;
+}
+
+const PageBytes::Found* PageBytes::inherited(std::string_view key) const
+{
+    static_assert(std::size(kInheritedKeys) == std::tuple_size_v<decltype(inherited_)>);
+    for (size_t i = 0; i < std::size(kInheritedKeys); ++i) {
+        if (key == kInheritedKeys[i]) {
+            return inherited_[i].item ? &inherited_[i] : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 PageBytes PageBytes::placement() const
@@ -375,9 +390,8 @@ std::optional<PageBytes::BoxValue> PageBytes::boxValue(const Found& found) const
 
 std::optional<PageBytes::BoxValue> PageBytes::box(const char* key) const
 {
-    const auto inherited = inherited_.find(key);
-    if (inherited != inherited_.end()) {
-        return boxValue(inherited->second);
+    if (const Found* found = inherited(key)) {
+        return boxValue(*found);
     }
     const bool inheritable = std::string_view(key) == "/MediaBox" || std::string_view(key) == "/CropBox";
     return boxValue(Found{page_, inheritable ? nullptr : page_->item(key)});
@@ -424,13 +438,13 @@ std::optional<PdiPage> PageBytes::describe(PageBox which) const
         return std::nullopt; // QPDF's path reports it
     }
     long long degrees = 0;
-    if (const auto rotate = inherited_.find("/Rotate"); rotate != inherited_.end()) {
-        const ValueParts::Item& item = *rotate->second.item;
+    if (const Found* rotate = inherited("/Rotate")) {
+        const ValueParts::Item& item = *rotate->item;
         if (item.kind == Kind::Reference) {
             return std::nullopt;
         }
         if (item.kind == Kind::Integer) {
-            degrees = std::strtoll(std::string(textOf(*rotate->second.owner, item)).c_str(), nullptr, 10);
+            degrees = std::strtoll(std::string(textOf(*rotate->owner, item)).c_str(), nullptr, 10);
         }
     }
     const double w = std::max(chosen->r[0], chosen->r[2]) - std::min(chosen->r[0], chosen->r[2]);
@@ -659,10 +673,10 @@ bool PageBytes::prepare(const CopiedObjects& copies, int document, bool group, b
 {
     std::vector<QPDFObjGen> follow;
     // Resources: a dictionary, or a dictionary object; anything else copies as an empty one.
-    if (const auto found = inherited_.find("/Resources"); found != inherited_.end()) {
-        const ValueParts::Item& item = *found->second.item;
+    if (const Found* found = inherited("/Resources")) {
+        const ValueParts::Item& item = *found->item;
         if (item.kind == Kind::Dictionary) {
-            resources_ = split(found->second.owner->bytes, item.begin);
+            resources_ = split(found->owner->bytes, item.begin);
             if (!resources_) {
                 return false;
             }

@@ -17,6 +17,7 @@
 #include "kits/pdfkit/PdfOutput.h"
 #include "kits/pdfkit/PdiImport.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -132,7 +133,9 @@ class PageBytes
     std::shared_ptr<const std::deque<ValueParts>> read_values_;
     mutable std::vector<std::shared_ptr<const ObjectStream>> holders_;
     const ValueParts* page_ = nullptr;
-    std::map<std::string, Found> inherited_; // /Resources /MediaBox /CropBox /Rotate as found
+    // /Resources /MediaBox /CropBox /Rotate, where the page or a node above it has them.
+    std::array<Found, 4> inherited_;
+    const Found* inherited(std::string_view key) const; // null: nowhere
     // What prepare() read.
     std::map<QPDFObjGen, Object> objects_;
     const ValueParts* resources_ = nullptr; // a direct dictionary
