@@ -9,6 +9,7 @@
 #include "kits/pdfkit/Fitting.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
+#include "kits/pdfkit/PageBytes.h"
 #include "kits/pdfkit/PdiImport.h"
 #include "kits/pdfkit/StreamDecoding.h"
 
@@ -125,6 +126,22 @@ void closeDocument(Kit::Impl& impl, int handle)
     all.documents[static_cast<size_t>(handle)].reset();
 }
 
+// The page described from its file's own bytes where they are plain, else through QPDF.
+PdiPage describeImported(PdiDocument& doc, size_t index, PageBox box)
+{
+    if (const PageWindows* windows = doc.windows(); windows && PageBytes::enabled()) {
+        if (std::optional<PageBytes> bytes = PageBytes::read(*windows, doc.page_ids.at(index))) {
+            if (std::optional<PdiPage> page = bytes->describe(box)) {
+                doc.last_read = std::make_shared<const PageBytes>(std::move(*bytes));
+                doc.last_read_index = index;
+                doc.pageReadFromBytes();
+                return *page;
+            }
+        }
+    }
+    return describePage(doc.page(index), box);
+}
+
 int openPage(Kit::Impl& impl, int doc_handle, int number, const OptionList& options)
 {
     PdiDocument& doc = documentOf(impl, doc_handle);
@@ -136,7 +153,7 @@ int openPage(Kit::Impl& impl, int doc_handle, int number, const OptionList& opti
         throw KitError(kErrPdi, "PDF file '" + doc.filename + "' has no page " + std::to_string(number));
     }
     const PageBox box = parsePageBox(options.text(u"pdiusebox").value_or(u"crop"));
-    PdiPage page = describePage(doc.page(static_cast<size_t>(number - 1)), box);
+    PdiPage page = describeImported(doc, static_cast<size_t>(number - 1), box);
     page.doc = doc_handle;
     page.index = number - 1;
     page.group = !equalsIgnoreCase(options.text(u"transparencygroup").value_or(u""), u"none");
@@ -385,18 +402,68 @@ int& rememberedForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page
     return forms.at(static_cast<size_t>(page.index));
 }
 
+// The page's copy read from its file's own bytes, when the output asks nothing of the copy
+// and the bytes are plain; empty: QPDF copies the page. `annotations`: its annotations are
+// copied too. Decided before anything of the page is written.
+std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page,
+                                       bool annotations)
+{
+    const DocumentState& state = impl.document();
+    const PageWindows* windows = doc.windows();
+    // An encrypted output reads the strings it encrypts itself: they go the way it knows.
+    const bool encrypted = !state.user_password.empty() || !state.master_password.empty();
+    if (!windows || !PageBytes::enabled() || state.standards.any() || state.tagging.tagged || encrypted) {
+        return std::nullopt;
+    }
+    const CopyRules rules = copyRules(impl);
+    if (!rules.default_spaces.empty() || rules.no_lzw || rules.pdfa1 || rules.bare_cff) {
+        return std::nullopt;
+    }
+    // The page as read when it was opened, unless the document has been read as a whole since.
+    std::optional<PageBytes> bytes;
+    if (doc.last_read && doc.last_read_index == static_cast<size_t>(page.index) &&
+        doc.last_read->readFrom() == windows) {
+        bytes = doc.last_read->placement();
+    } else {
+        bytes = PageBytes::read(*windows, doc.page_ids.at(static_cast<size_t>(page.index)));
+    }
+    if (!bytes || !bytes->prepare(state.pdi_copies->objects, doc.id, page.group, annotations)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 // Copies what the page's content needs into the output file and answers the content itself,
-// not yet written.
-ImportedPageContent copyPageContent(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
+// not yet written; from the file's bytes where `bytes` holds the page's copy.
+ImportedPageContent copyPageContent(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page,
+                                    const std::optional<PageBytes>& bytes)
 {
     DocumentState& state = impl.document();
-    QPDFObjectHandle source = doc.page(static_cast<size_t>(page.index));
-    ObjectCopier copier(state.out, *state.pdi_copies, doc.id, copyRules(impl));
     ImportedPageContent content;
     content.form_head = "/Type/XObject/Subtype/Form/BBox" + rectangleText(page.llx, page.lly, page.urx, page.ury) +
                         "/Matrix[" + matrixText(page.form_matrix) + "]";
     content.forms_key = formsKey(doc, page);
     content.page_index = page.index;
+    if (bytes) {
+        try {
+            PageBytes::Content copied = bytes->copyContent(state.out, state.pdi_copies->objects, doc.id);
+            content.resources = spaced(copied.resources);
+            if (!copied.group.empty()) {
+                content.group = spaced(copied.group);
+            }
+            content.filters = std::move(copied.filters);
+            content.data = std::move(copied.data);
+            ++doc.imported;
+            return content;
+        } catch (const KitError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw KitError(kErrPdi, "Page " + std::to_string(page.index + 1) + " of PDF file '" +
+                                        doc.filename + "' cannot be imported: " + error.what());
+        }
+    }
+    QPDFObjectHandle source = doc.page(static_cast<size_t>(page.index));
+    ObjectCopier copier(state.out, *state.pdi_copies, doc.id, copyRules(impl));
     try {
         QPDFObjectHandle resources = QPDFPageObjectHelper(source).getAttribute("/Resources", false);
         FontCheck fonts("Page " + std::to_string(page.index + 1) + " of PDF file '" + doc.filename + "'");
@@ -451,11 +518,11 @@ int writeForm(Kit::Impl& impl, const ImportedPageContent& content)
     return form;
 }
 
-int pageForm(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page)
+int pageForm(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page, const std::optional<PageBytes>& bytes)
 {
     int& known = rememberedForm(impl, doc, page);
     if (known == kNoForm || known == kPlacedAsPage) {
-        known = writeForm(impl, copyPageContent(impl, doc, page));
+        known = writeForm(impl, copyPageContent(impl, doc, page, bytes));
     }
     return known;
 }
@@ -506,10 +573,9 @@ Matrix placement(double w, double h, double x, double y, const OptionList& optio
     return concat(concat(turn, Matrix{place.sx, 0, 0, place.sy, 0, 0}), Matrix{1, 0, 0, 1, place.x, place.y});
 }
 
-std::string transformedRect(const Matrix& m, QPDFObjectHandle rect)
+std::string transformedRect(const Matrix& m, double llx, double lly, double urx, double ury)
 {
-    const QPDFObjectHandle::Rectangle r = rect.getArrayAsRectangle();
-    const Point corners[] = {{r.llx, r.lly}, {r.urx, r.lly}, {r.llx, r.ury}, {r.urx, r.ury}};
+    const Point corners[] = {{llx, lly}, {urx, lly}, {llx, ury}, {urx, ury}};
     double min_x = 1e300, min_y = 1e300, max_x = -1e300, max_y = -1e300;
     for (const Point& corner : corners) {
         const Point p = transform(m, corner);
@@ -521,16 +587,29 @@ std::string transformedRect(const Matrix& m, QPDFObjectHandle rect)
     return rectangleText(min_x, min_y, max_x, max_y);
 }
 
-std::string transformedPoints(const Matrix& m, QPDFObjectHandle points)
+std::string transformedRect(const Matrix& m, QPDFObjectHandle rect)
+{
+    const QPDFObjectHandle::Rectangle r = rect.getArrayAsRectangle();
+    return transformedRect(m, r.llx, r.lly, r.urx, r.ury);
+}
+
+std::string transformedPoints(const Matrix& m, const std::vector<double>& points)
 {
     std::string text = "[";
-    const int n = points.getArrayNItems();
-    for (int i = 0; i + 1 < n; i += 2) {
-        const Point p = transform(
-            m, Point{points.getArrayItem(i).getNumericValue(), points.getArrayItem(i + 1).getNumericValue()});
+    for (size_t i = 0; i + 1 < points.size(); i += 2) {
+        const Point p = transform(m, Point{points[i], points[i + 1]});
         text += formatNumber(p.x) + " " + formatNumber(p.y) + " ";
     }
     return text + "]";
+}
+
+std::string transformedPoints(const Matrix& m, QPDFObjectHandle points)
+{
+    std::vector<double> numbers;
+    for (const auto& item : points.aitems()) {
+        numbers.push_back(QPDFObjectHandle(item).getNumericValue());
+    }
+    return transformedPoints(m, numbers);
 }
 
 // Annotations that stand on their own on another page. Popups belong to their parent, links
@@ -683,9 +762,42 @@ CarriedAnnotation archiveRules(QPDFObjectHandle annot, int pdfa_part, ObjectCopi
     return carried;
 }
 
-void copyAnnotations(Kit::Impl& impl, Context& ctx, PdiDocument& doc, const PdiPage& page,
-                     const Matrix& placed)
+// The annotations of the page's copy read from its file's bytes: an output without standards,
+// so the annotations carry over as the rules above say and nothing else of them changes.
+void copyAnnotationBytes(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, const PageBytes& bytes,
+                         const Matrix& to_page)
 {
+    DocumentState& state = impl.document();
+    try {
+        bytes.copyAnnotations(
+            state.out, state.pdi_copies->objects, doc.id, [&](const PageBytes::Annotation& annot) {
+                std::string dict =
+                    "<<" + annot.entries + "/Rect" +
+                    transformedRect(to_page, annot.rect[0], annot.rect[1], annot.rect[2], annot.rect[3]);
+                if (annot.has_quad_points) {
+                    dict += "/QuadPoints" + transformedPoints(to_page, annot.quad_points);
+                }
+                const int object = state.out.allocate();
+                dict += impl.annotationStructure(ctx, object, annot.link);
+                dict += "/P " + pdfRef(ctx.object) + ">>";
+                state.out.writeObject(object, dict);
+                ctx.annots.push_back(object);
+            });
+    } catch (const KitError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw KitError(kErrPdi,
+                       std::string("Annotations of an imported page cannot be copied: ") + error.what());
+    }
+}
+
+void copyAnnotations(Kit::Impl& impl, Context& ctx, PdiDocument& doc, const PdiPage& page,
+                     const Matrix& placed, const std::optional<PageBytes>& bytes)
+{
+    if (bytes) {
+        copyAnnotationBytes(impl, ctx, doc, *bytes, concat(concat(page.form_matrix, placed), ctx.gs.ctm));
+        return;
+    }
     QPDFObjectHandle source = doc.page(static_cast<size_t>(page.index));
     QPDFObjectHandle annots = source.getKey("/Annots");
     if (!annots.isArray()) {
@@ -774,8 +886,9 @@ void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& 
     }
     const Matrix placed = placement(page.width, page.height, x, y, options);
     int& remembered = rememberedForm(impl, doc, page);
+    const std::optional<PageBytes> bytes = copyFromBytes(impl, doc, page, ctx.kind == ContextKind::Page);
     if (mayBecomeThePage(impl, ctx, page, placed) && remembered == kNoForm) {
-        auto content = std::make_shared<ImportedPageContent>(copyPageContent(impl, doc, page));
+        auto content = std::make_shared<ImportedPageContent>(copyPageContent(impl, doc, page, bytes));
         content->placement = matrixText(placed);
         // A page's transparency group belongs to its form: a page group blends differently.
         if (content->group.empty()) {
@@ -788,12 +901,12 @@ void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& 
             ctx.ops += formPlacement(content->placement, form);
         }
     } else {
-        const int form = pageForm(impl, doc, page);
+        const int form = pageForm(impl, doc, page, bytes);
         ctx.resources.xobject["Fm" + std::to_string(form)] = form;
         ctx.ops += impl.markedArtifact(ctx, formPlacement(matrixText(placed), form));
     }
     if (ctx.kind == ContextKind::Page) {
-        copyAnnotations(impl, ctx, doc, page, placed);
+        copyAnnotations(impl, ctx, doc, page, placed, bytes);
     }
 }
 

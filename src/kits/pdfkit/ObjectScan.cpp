@@ -430,6 +430,214 @@ class ObjectScan
     size_t last_end_ = 0;
 };
 
+// Splits a value where its references are (see ValueParts). Recursive: nesting is capped far
+// below what the stack holds, and below what QPDF's own parser reads.
+class ValueSplitter
+{
+  public:
+    ValueSplitter(std::string_view bytes, size_t begin) : bytes_(bytes), lexer_(bytes, begin)
+    {
+        // Most values the copy reads are a page's or an annotation's dictionary.
+        constexpr size_t kUsualItems = 8;
+        result_.parts.reserve(kUsualItems);
+        result_.items.reserve(kUsualItems);
+    }
+
+    std::optional<ValueParts> split()
+    {
+        const Token first = next();
+        if (comment_) {
+            return std::nullopt;
+        }
+        result_.begin = cursor_ = first.end - first.text.size();
+        ValueParts::Kind kind = ValueParts::Kind::Null;
+        QPDFObjGen reference;
+        if (!value(first, 0, kind, reference)) {
+            return std::nullopt;
+        }
+        flush(last_end_);
+        result_.bytes = bytes_;
+        result_.kind = kind;
+        result_.reference = reference;
+        result_.end = last_end_;
+        return std::move(result_);
+    }
+
+  private:
+    // Values nested inside each other that a split follows; real files nest a handful.
+    static constexpr int kDeepest = 100;
+
+    Token next()
+    {
+        const size_t from = lexer_.position();
+        Token token = lexer_.next();
+        const size_t begin = token.end - token.text.size();
+        // A comment between tokens would end a line the copy may not keep.
+        if (begin > from && bytes_.substr(from, begin - from).find('%') != std::string_view::npos) {
+            comment_ = true;
+        }
+        return token;
+    }
+
+    // The bytes up to `at` as they stand.
+    void flush(size_t at)
+    {
+        if (at > cursor_) {
+            result_.parts.push_back({bytes_.substr(cursor_, at - cursor_), QPDFObjGen()});
+            cursor_ = at;
+        }
+    }
+
+    static bool digitsOnly(std::string_view text)
+    {
+        return !text.empty() && text.size() <= kMostDigits && std::all_of(text.begin(), text.end(), isDigit);
+    }
+
+    bool value(const Token& token, int depth, ValueParts::Kind& kind, QPDFObjGen& reference)
+    {
+        if (comment_ || depth > kDeepest) {
+            return false;
+        }
+        last_end_ = token.end;
+        switch (token.kind) {
+        case Token::Kind::ArrayOpen:
+            kind = ValueParts::Kind::Array;
+            return array(depth);
+        case Token::Kind::DictOpen:
+            kind = ValueParts::Kind::Dictionary;
+            return dictionary(depth);
+        case Token::Kind::Integer:
+            kind = ValueParts::Kind::Integer;
+            return token.text.size() <= kMostDigits && maybeReference(token, kind, reference);
+        case Token::Kind::Real:
+            kind = ValueParts::Kind::Real;
+            return true;
+        case Token::Kind::Name:
+            kind = ValueParts::Kind::Name;
+            return true;
+        case Token::Kind::String:
+            kind = ValueParts::Kind::String;
+            return true;
+        case Token::Kind::Word:
+            kind = token.text == "null" ? ValueParts::Kind::Null : ValueParts::Kind::Boolean;
+            return token.text == "null" || token.text == "true" || token.text == "false";
+        default:
+            return false;
+        }
+    }
+
+    // An integer, or the first of "n g R".
+    bool maybeReference(const Token& number, ValueParts::Kind& kind, QPDFObjGen& reference)
+    {
+        const size_t mark = lexer_.position();
+        const Token generation = next();
+        if (generation.kind == Token::Kind::Integer) {
+            const Token r = next();
+            if (isWord(r, "R")) {
+                long long n = 0, g = 0;
+                if (!digitsOnly(number.text) || !digitsOnly(generation.text) || !isWholeNumber(number, n) ||
+                    !isWholeNumber(generation, g) || n <= 0 || n >= kMostObjects || g > 0xFFFF) {
+                    return false;
+                }
+                flush(number.end - number.text.size());
+                reference = QPDFObjGen(static_cast<int>(n), static_cast<int>(g));
+                result_.parts.push_back({std::string_view(), reference});
+                cursor_ = last_end_ = r.end;
+                kind = ValueParts::Kind::Reference;
+                return true;
+            }
+        }
+        lexer_.moveTo(mark);
+        comment_ = false; // what was looked at ahead is read again
+        return true;
+    }
+
+    bool array(int depth)
+    {
+        while (true) {
+            const Token token = next();
+            if (token.kind == Token::Kind::ArrayClose) {
+                last_end_ = token.end;
+                return !comment_;
+            }
+            ValueParts::Item item;
+            if (depth == 0) {
+                flush(token.end - token.text.size());
+                item.first = result_.parts.size();
+                item.begin = token.end - token.text.size();
+            }
+            if (!value(token, depth + 1, item.kind, item.reference)) {
+                return false;
+            }
+            if (depth == 0) {
+                flush(last_end_);
+                item.last = result_.parts.size();
+                item.end = last_end_;
+                result_.items.push_back(std::move(item));
+            }
+        }
+    }
+
+    // Keys of a dictionary compared one by one as they come; more are sorted once at its end.
+    static constexpr size_t kFewKeys = 16;
+
+    static bool lastRepeats(const std::vector<std::string_view>& keys)
+    {
+        return std::find(keys.begin(), keys.end() - 1, keys.back()) != keys.end() - 1;
+    }
+
+    static bool anyRepeats(std::vector<std::string_view> keys)
+    {
+        std::sort(keys.begin(), keys.end());
+        return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+    }
+
+    bool dictionary(int depth)
+    {
+        std::vector<std::string_view> keys;
+        while (true) {
+            const Token key = next();
+            if (key.kind == Token::Kind::DictClose) {
+                last_end_ = key.end;
+                return !comment_ && (keys.size() <= kFewKeys || !anyRepeats(std::move(keys)));
+            }
+            // Keys are compared as written: one with a "#" escape, which may spell another, is
+            // left to QPDF, as is a repeated key, of which QPDF keeps one.
+            if (key.kind != Token::Kind::Name || key.text.find('#') != std::string_view::npos) {
+                return false;
+            }
+            keys.push_back(key.text);
+            if (keys.size() <= kFewKeys && lastRepeats(keys)) {
+                return false;
+            }
+            ValueParts::Item item;
+            if (depth == 0) {
+                flush(key.end - key.text.size());
+                item.key = std::string(key.text);
+                item.first = result_.parts.size();
+            }
+            const Token token = next();
+            item.begin = token.end - token.text.size();
+            if (!value(token, depth + 1, item.kind, item.reference)) {
+                return false;
+            }
+            if (depth == 0) {
+                flush(last_end_);
+                item.last = result_.parts.size();
+                item.end = last_end_;
+                result_.items.push_back(std::move(item));
+            }
+        }
+    }
+
+    std::string_view bytes_;
+    Lexer lexer_;
+    ValueParts result_;
+    size_t cursor_ = 0;   // bytes before it are in the parts
+    size_t last_end_ = 0; // where the last token read ends
+    bool comment_ = false;
+};
+
 } // namespace
 
 const ScannedObject::Entry* ScannedObject::entry(std::string_view key) const
@@ -458,6 +666,21 @@ std::optional<ScannedObject> scanStoredObject(std::string_view bytes, uint64_t o
     }
     ObjectScan scan(bytes, offset, /*ends_at_end=*/true);
     return scan.value();
+}
+
+const ValueParts::Item* ValueParts::item(std::string_view key) const
+{
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.key == key; });
+    return found == items.end() ? nullptr : &*found;
+}
+
+std::optional<ValueParts> splitValue(std::string_view bytes, size_t begin)
+{
+    if (begin >= bytes.size()) {
+        return std::nullopt;
+    }
+    return ValueSplitter(bytes, begin).split();
 }
 
 std::optional<QPDFObjGen> scanObjectHeader(std::string_view file, uint64_t& offset)

@@ -49,4 +49,39 @@ std::optional<ScannedObject> scanStoredObject(std::string_view bytes, uint64_t o
 // The "n g obj" at `offset`, moving `offset` past it; empty when there is none.
 std::optional<QPDFObjGen> scanObjectHeader(std::string_view file, uint64_t& offset);
 
+// A value's bytes as they stand, split where its references are, so that it can be written into
+// another file with each reference renumbered. Each top-level item (a dictionary's entry, an
+// array's element) begins and ends at a split. Only plain values split: a name for every key,
+// no key twice nor with a "#" escape, no comment, no keyword but true, false, null and the "R"
+// of a reference, and no integer or reference QPDF would read otherwise than as written.
+struct ValueParts
+{
+    enum class Kind { Null, Boolean, Integer, Real, Name, String, Array, Dictionary, Reference };
+    struct Part
+    {
+        std::string_view text; // bytes as they stand, or empty for a reference
+        QPDFObjGen reference;  // the object referred to, or none (0 0)
+    };
+    struct Item
+    {
+        std::string key;            // an entry's key ("/Type"); empty in an array
+        size_t first = 0, last = 0; // its parts, the key's bytes included
+        Kind kind = Kind::Null;     // the value's
+        size_t begin = 0, end = 0;  // the value's bytes
+        QPDFObjGen reference;       // the value, when it is a reference
+    };
+    std::string_view bytes; // what the places below count in
+    Kind kind = Kind::Null;
+    size_t begin = 0, end = 0; // the whole value's bytes
+    QPDFObjGen reference;      // the value, when it is a reference
+    std::vector<Part> parts;
+    std::vector<Item> items; // of a dictionary or an array
+
+    const Item* item(std::string_view key) const;
+};
+
+// Splits the value that begins at (or after white space at) `begin` of `bytes`; empty when it
+// is not plain.
+std::optional<ValueParts> splitValue(std::string_view bytes, size_t begin);
+
 } // namespace pdfkit

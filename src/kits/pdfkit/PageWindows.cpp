@@ -639,7 +639,28 @@ std::optional<PageWindows::Scanned> PageWindows::scan(QPDFObjGen id) const
     if (!object || object->stream) {
         return std::nullopt;
     }
-    return Scanned{std::move(*object), stream->bytes, std::move(stream)};
+    return Scanned{std::move(*object), bytes, std::move(stream)};
+}
+
+std::optional<PageWindows::Located> PageWindows::locate(QPDFObjGen id) const
+{
+    if (const std::optional<uint64_t> offset = index_.offset(id)) {
+        uint64_t at = *offset;
+        const std::optional<QPDFObjGen> header = scanObjectHeader(file_, at);
+        if (!header || *header != id) {
+            return std::nullopt;
+        }
+        return Located{file_, static_cast<size_t>(at), false, nullptr};
+    }
+    const std::optional<ObjectIndex::Stored> stored = index_.stored(id);
+    std::shared_ptr<const ObjectStream> stream = stored ? objectStream(stored->stream) : nullptr;
+    if (!stream || stored->index >= stream->objects.size() ||
+        stream->objects[stored->index].number != id.getObj()) {
+        return std::nullopt;
+    }
+    const ObjectStream::Object& place = stream->objects[stored->index];
+    const std::string_view bytes = std::string_view(stream->bytes).substr(0, place.end);
+    return Located{bytes, place.begin, true, std::move(stream)};
 }
 
 std::shared_ptr<const ObjectStream> PageWindows::objectStream(int number) const
@@ -803,6 +824,7 @@ const PageWindows::InheritedNode* PageWindows::inheritedNode(QPDFObjGen id) cons
         targets.insert(targets.end(), entry->references.begin(), entry->references.end());
     }
     node->body += ">>";
+    node->parts = splitValue(node->body, 0);
     return &*node;
 }
 

@@ -126,29 +126,44 @@ class PageWindows
     // The made-up input a window of `pages` reads: the file's bytes and what follows them.
     std::shared_ptr<InputSource> input(const std::vector<QPDFObjGen>& pages) const;
 
-  private:
-    PageWindows(ObjectIndex index, std::string_view file, std::string name)
-        : index_(std::move(index)), file_(file), name_(std::move(name))
-    {
-    }
+    // What pages read from the file's own bytes (PageBytes.h) need of the document.
+    bool encrypted() const { return index_.encrypt.isIndirect(); }
     // An object's top level as scanned, and the bytes its entries' places count in: the file's,
-    // or the decoded object stream's, which `holder` keeps alive.
+    // or the decoded object stream's up to the object's end, which `holder` keeps alive.
     struct Scanned
     {
         ScannedObject object;
         std::string_view bytes;
         std::shared_ptr<const ObjectStream> holder;
     };
-    std::optional<Scanned> scan(QPDFObjGen id) const;
-    std::shared_ptr<const ObjectStream> objectStream(int number) const;
+    std::optional<Scanned> scan(QPDFObjGen id) const; // empty: not in the index, or not plain
+    // Where an object's value begins, found through the index but not read: in the file after
+    // its "n g obj", or in its object stream up to its end, which `holder` keeps alive.
+    struct Located
+    {
+        std::string_view bytes;
+        size_t begin = 0;
+        bool stored = false; // in an object stream: no "endobj", no stream data
+        std::shared_ptr<const ObjectStream> holder;
+    };
+    std::optional<Located> locate(QPDFObjGen id) const;
     // A page-tree node as a window makes it up: what pages inherit from it, and its parent.
+    // Kept for the life of the windows.
     struct InheritedNode
     {
         std::string body;                  // the made-up dictionary
         std::vector<QPDFObjGen> inherited; // what its inherited values refer to
         std::vector<QPDFObjGen> parents;
+        std::optional<ValueParts> parts; // the body split, when plain
     };
     const InheritedNode* inheritedNode(QPDFObjGen id) const; // null: no plain node
+
+  private:
+    PageWindows(ObjectIndex index, std::string_view file, std::string name)
+        : index_(std::move(index)), file_(file), name_(std::move(name))
+    {
+    }
+    std::shared_ptr<const ObjectStream> objectStream(int number) const;
 
     ObjectIndex index_;
     std::string_view file_;

@@ -99,6 +99,13 @@ void PdiDocument::release()
     reopen();
 }
 
+void PdiDocument::pageReadFromBytes()
+{
+    if (++read_from_bytes_ % kPagesPerWindow == 0) {
+        dropReadFilePages();
+    }
+}
+
 void PdiDocument::dropReadFilePages()
 {
     if (mapped) {
@@ -717,18 +724,24 @@ PdiPage describePage(QPDFObjectHandle page_object, PageBox box)
         throw KitError(kErrPdi, "Page has no usable page box");
     }
     const QPDFObjectHandle::Rectangle r = array.getArrayAsRectangle();
-    PdiPage result;
-    result.box = box;
-    result.llx = std::min(r.llx, r.urx);
-    result.lly = std::min(r.lly, r.ury);
-    result.urx = std::max(r.llx, r.urx);
-    result.ury = std::max(r.lly, r.ury);
-    const double w = result.urx - result.llx, h = result.ury - result.lly;
+    const double w = std::max(r.llx, r.urx) - std::min(r.llx, r.urx);
+    const double h = std::max(r.lly, r.ury) - std::min(r.lly, r.ury);
     if (w <= 0 || h <= 0) {
         throw KitError(kErrPdi, "Page box is empty");
     }
     QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
-    const long long degrees = rotate.isInteger() ? rotate.getIntValue() : 0;
+    return describeRectangle(r.llx, r.lly, r.urx, r.ury, rotate.isInteger() ? rotate.getIntValue() : 0, box);
+}
+
+PdiPage describeRectangle(double llx, double lly, double urx, double ury, long long degrees, PageBox box)
+{
+    PdiPage result;
+    result.box = box;
+    result.llx = std::min(llx, urx);
+    result.lly = std::min(lly, ury);
+    result.urx = std::max(llx, urx);
+    result.ury = std::max(lly, ury);
+    const double w = result.urx - result.llx, h = result.ury - result.lly;
     result.rotate = static_cast<int>(((degrees % 360) + 360) % 360 / 90 * 90);
     // The box moved to the origin, then turned clockwise as a viewer shows the page.
     const Matrix to_origin{1, 0, 0, 1, -result.llx, -result.lly};

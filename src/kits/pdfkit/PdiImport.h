@@ -45,6 +45,8 @@ enum class PageBox { Media, Crop, Bleed, Trim, Art };
 // so the copies keyed by (document id, source object) stay valid, and objects shared between
 // pages (fonts) are still written once per output file. Pages are looked up by their object
 // number, never held.
+class PageBytes;
+
 struct PdiDocument
 {
     PdiDocument() = default;
@@ -65,6 +67,10 @@ struct PdiDocument
     // page tree it repaired) or the kit changed it in memory (inline images made objects).
     bool reopenable = true;
     int imported = 0; // pages imported since the document was (re)opened
+    // The page last read from the file's own bytes (PageBytes.h), which its placement copies
+    // next: read once for both. One page only: callers keep many pages open.
+    std::shared_ptr<const PageBytes> last_read;
+    size_t last_read_index = 0;
 
     size_t pageCount() const { return page_ids.size(); }
     // The page, read through the window that holds it (opened now when the open one does not).
@@ -85,6 +91,11 @@ struct PdiDocument
     // Opens the document afresh once enough pages came from it, dropping what QPDF has read.
     // Call only while no handle of its objects is kept.
     void release();
+    // The windows the document is read in; null when it is read as a whole.
+    const PageWindows* windows() const { return windows_.get(); }
+    // Counts a page read from the file's own bytes instead of a window. What the mapped file's
+    // pages hold in memory is let go as often as opening windows would.
+    void pageReadFromBytes();
 
   private:
     bool walkPageTree();
@@ -96,6 +107,7 @@ struct PdiDocument
     std::unique_ptr<PageWindows> windows_; // set while the document is read in windows
     size_t window_begin_ = 0, window_end_ = 0; // the pages of the open window
     bool window_open_ = false;                 // whether qpdf is that window
+    size_t read_from_bytes_ = 0;               // pages read from the file's bytes
 };
 
 struct PdiPage
@@ -204,6 +216,8 @@ PageBox parsePageBox(const std::u16string& name); // throws KitError for an unkn
 // The page's box (falling back as PDF says: bleed, trim and art to crop, crop to media),
 // rotation and shown size.
 PdiPage describePage(QPDFObjectHandle page, PageBox box);
+// The same for a page whose box (corners in any order, not empty) and /Rotate were read.
+PdiPage describeRectangle(double llx, double lly, double urx, double ury, long long rotate, PageBox box);
 
 // The document-tree queries.
 struct PcosValue

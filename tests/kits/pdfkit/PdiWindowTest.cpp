@@ -5,6 +5,8 @@
 // windows leave to QPDF (repairs, streams the kit does not decode) or read with care (updates,
 // encryption, hybrid files) import alike.
 #include "PdfCheck.h"
+#include "PdfEquivalence.h"
+#include "QpdfCopiesOnly.h"
 
 #include "kits/pdfkit/Kit.h"
 #include "kits/pdfkit/KitText.h"
@@ -304,7 +306,14 @@ TEST(PdiWindows, ALongDocumentImportsAsTheSameDocumentReadAsAWhole)
     const std::string window_text = text(out);
     EXPECT_NE(window_text.find("Page 2500"), std::string::npos);
     EXPECT_EQ(window_text, text(whole_out));
-    EXPECT_EQ(pdfcheck::readFile(whole_out).size(), bytes.size());
+    // Pages copied from the file's own bytes keep each file's layout: the same objects with
+    // the same values. QPDF's copies of the two files are the same to the byte.
+    EXPECT_EQ(pdfcheck::pageDifference(out, whole_out), "");
+    QpdfCopiesOnly qpdf_only;
+    const std::string qpdf_out = dir.file("qpdf.pdf"), qpdf_whole_out = dir.file("qpdf-whole.pdf");
+    importAll(plain, qpdf_out);
+    importAll(packed, qpdf_whole_out);
+    EXPECT_EQ(pdfcheck::readFile(qpdf_whole_out).size(), pdfcheck::readFile(qpdf_out).size());
 }
 
 // A small document of three pages whose page size and font come from the page-tree root.
@@ -477,8 +486,14 @@ TEST(PdiWindows, ObjectStreamsAreReadInWindowsAndImportAsReadAsAWhole)
         EXPECT_NE(printed.find("Page 2"), std::string::npos);
         EXPECT_EQ(printed, text(whole_out));
         const std::string bytes = pdfcheck::readFile(out);
-        EXPECT_EQ(bytes.size(), pdfcheck::readFile(whole_out).size());
-        EXPECT_EQ(occurrences(bytes, "/BaseFont/Helvetica"), 1u);
+        EXPECT_EQ(pdfcheck::pageDifference(out, whole_out), "");
+        EXPECT_EQ(occurrences(bytes, "/Helvetica"), 1u);
+        {
+            QpdfCopiesOnly qpdf_only; // QPDF's copy through windows is the same to the byte
+            const std::string qpdf_out = dir.file("qpdf-out.pdf");
+            importAll(in, qpdf_out);
+            EXPECT_EQ(pdfcheck::readFile(qpdf_out).size(), pdfcheck::readFile(whole_out).size());
+        }
         std::string report;
         EXPECT_TRUE(pdfcheck::qpdfCheckClean(out, &report)) << report.substr(0, 2000);
     }
