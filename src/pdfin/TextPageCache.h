@@ -5,7 +5,9 @@
 // one of the few released last: the page-stream input releases a page as it moves on and then
 // often asks for the same page again (a recognition that ended a document reads the page that
 // starts the next one), and laying a page out again costs a full pass over its content. A kept
-// page comes back as a fresh layout would: its search starts at the top again.
+// page comes back as a fresh layout would: its search starts at the top again. Four are kept: the
+// recognition of a document of a few pages reads its first page again after its other pages and
+// the page that starts the next document were laid out.
 //
 // Memory: the live pages, which the caller releases, and at most `keptReleased` others.
 #include "pdfin/TextColumn.h"
@@ -30,7 +32,7 @@ class TextPageCache
     };
 
     // Released pages kept beside the live ones.
-    static constexpr std::size_t keptReleased = 2;
+    static constexpr std::size_t keptReleased = 4;
 
     TextPageCache() = default;
     ~TextPageCache();

@@ -48,8 +48,10 @@ TEST(TextPageCache, OnlyTheLastReleasedPagesAreKeptAndLivePagesNeverGo)
     // A page revived and released again counts as released last.
     cache.release(released + 1);
     cache.release(released);
-    cache.add(50, emptyPage());
-    cache.release(50);
+    for (int page = 50; page + 1 < 50 + static_cast<int>(TextPageCache::keptReleased); ++page) {
+        cache.add(page, emptyPage());
+        cache.release(page);
+    }
     EXPECT_EQ(cache.revive(released + 1), nullptr);
     EXPECT_NE(cache.revive(released), nullptr);
 
