@@ -570,12 +570,18 @@ class ValueSplitter
                 return false;
             }
             if (depth == 0) {
-                flush(last_end_);
-                item.last = result_.parts.size();
-                item.end = last_end_;
-                result_.items.push_back(std::move(item));
+                addItem(std::move(item));
             }
         }
+    }
+
+    // A top-level item ends where its value ended.
+    void addItem(ValueParts::Item item)
+    {
+        flush(last_end_);
+        item.last = result_.parts.size();
+        item.end = last_end_;
+        result_.items.push_back(std::move(item));
     }
 
     // Keys of a dictionary compared one by one as they come; more are sorted once at its end.
@@ -622,10 +628,7 @@ class ValueSplitter
                 return false;
             }
             if (depth == 0) {
-                flush(last_end_);
-                item.last = result_.parts.size();
-                item.end = last_end_;
-                result_.items.push_back(std::move(item));
+                addItem(std::move(item));
             }
         }
     }
