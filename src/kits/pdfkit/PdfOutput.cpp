@@ -24,7 +24,6 @@ constexpr std::string_view kBinaryMarker = "%\xE2\xE3\xCF\xD3\n";
 constexpr int kObjectsPerStream = 100;
 constexpr size_t kPackBytes = 256 * 1024;
 
-
 constexpr std::uint64_t kPackedFlag = std::uint64_t{1} << 63;
 
 std::uint64_t packedEntry(int stream, int index)
