@@ -27,7 +27,10 @@ void copyFromBytes(const pdfkit::PageWindows& windows, const std::vector<QPDFObj
 {
     pdfkit::PdfOutput out = pdfkit::PdfOutput::toMemory();
     pdfkit::CopiedObjects copies;
+    // Every other page is copied as an archive with default colour spaces asks.
+    bool archive = false;
     for (const QPDFObjGen& id : pages) {
+        archive = !archive;
         std::optional<pdfkit::PageBytes> page = pdfkit::PageBytes::read(windows, id);
         if (!page) {
             continue;
@@ -37,10 +40,13 @@ void copyFromBytes(const pdfkit::PageWindows& windows, const std::vector<QPDFObj
               pdfkit::PageBox::Art}) {
             page->describe(box);
         }
-        if (!page->prepare(copies, 1, true, true)) {
+        pdfkit::PageBytes::Rules rules;
+        rules.archive = rules.fonts_embedded = rules.default_spaces = archive;
+        if (!page->prepare(copies, 1, true, true, rules)) {
             continue;
         }
-        page->copyContent(out, copies, 1);
+        page->copyContent(out, copies, 1,
+                          archive ? pdfkit::PageBytes::DefaultSpaces{{"DefaultCMYK", 1}} : pdfkit::PageBytes::DefaultSpaces{});
         page->copyAnnotations(out, copies, 1, [&](const pdfkit::PageBytes::Annotation& annotation) {
             out.writeObject(out.allocate(), "<<" + annotation.entries + ">>");
         });

@@ -402,23 +402,28 @@ int& rememberedForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page
     return forms.at(static_cast<size_t>(page.index));
 }
 
-// The page's copy read from its file's own bytes, when the output asks nothing of the copy
-// and the bytes are plain; empty: QPDF copies the page. `annotations`: its annotations are
-// copied too. Decided before anything of the page is written.
+// The page's copy read from its file's own bytes, when the bytes are plain and the copy meets
+// what the output's standards ask of it; empty: QPDF copies the page. `annotations`: its
+// annotations are copied too. Decided before anything of the page is written.
 std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page,
                                        bool annotations)
 {
     const DocumentState& state = impl.document();
     const PageWindows* windows = doc.windows();
-    // An encrypted output reads the strings it encrypts itself: they go the way it knows.
+    // An encrypted output reads the strings it encrypts itself: they go the way it knows. What
+    // tagged outputs and PDF 1.4 archives ask of copies is QPDF's path alone.
     const bool encrypted = !state.user_password.empty() || !state.master_password.empty();
-    if (!windows || !PageBytes::enabled() || state.standards.any() || state.tagging.tagged || encrypted) {
+    if (!windows || !PageBytes::enabled() || state.standards.tagged() || state.tagging.tagged || encrypted) {
         return std::nullopt;
     }
     const CopyRules rules = copyRules(impl);
-    if (!rules.default_spaces.empty() || rules.no_lzw || rules.pdfa1 || rules.bare_cff) {
+    if (rules.pdfa1 || rules.bare_cff) {
         return std::nullopt;
     }
+    PageBytes::Rules asked;
+    asked.archive = rules.no_lzw;
+    asked.fonts_embedded = state.standards.any();
+    asked.default_spaces = !rules.default_spaces.empty();
     // The page as read when it was opened, unless the document has been read as a whole since.
     std::optional<PageBytes> bytes;
     if (doc.last_read && doc.last_read_index == static_cast<size_t>(page.index) &&
@@ -427,7 +432,7 @@ std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, const PdiDocument& doc, 
     } else {
         bytes = PageBytes::read(*windows, doc.page_ids.at(static_cast<size_t>(page.index)));
     }
-    if (!bytes || !bytes->prepare(state.pdi_copies->objects, doc.id, page.group, annotations)) {
+    if (!bytes || !bytes->prepare(state.pdi_copies->objects, doc.id, page.group, annotations, asked)) {
         return std::nullopt;
     }
     return bytes;
@@ -446,7 +451,8 @@ ImportedPageContent copyPageContent(Kit::Impl& impl, PdiDocument& doc, const Pdi
     content.page_index = page.index;
     if (bytes) {
         try {
-            PageBytes::Content copied = bytes->copyContent(state.out, state.pdi_copies->objects, doc.id);
+            PageBytes::Content copied =
+                bytes->copyContent(state.out, state.pdi_copies->objects, doc.id, copyRules(impl).default_spaces);
             content.resources = spaced(copied.resources);
             if (!copied.group.empty()) {
                 content.group = spaced(copied.group);
@@ -653,11 +659,6 @@ bool subtypeIs(QPDFObjectHandle annot, const char* name)
     return subtype.isName() && subtype.getName() == name;
 }
 
-// Annotation types no archive holds: media, 3D, and attached files, which PDF/A-1 forbids and
-// which later parts take only as archives themselves or associated with the document.
-constexpr const char* kArchiveForbiddenAnnotations[] = {"/FileAttachment", "/Sound", "/Movie",
-                                                        "/Screen",         "/3D",    "/RichMedia"};
-
 // What an archive cannot hold of the annotations that print: refused before anything of the
 // page is placed, as the transparency inside the page is (see ObjectCopier). Leaving such an
 // annotation out would change the print.
@@ -762,8 +763,9 @@ CarriedAnnotation archiveRules(QPDFObjectHandle annot, int pdfa_part, ObjectCopi
     return carried;
 }
 
-// The annotations of the page's copy read from its file's bytes: an output without standards,
-// so the annotations carry over as the rules above say and nothing else of them changes.
+// The annotations of the page's copy read from its file's bytes: an output that is no archive
+// (an archive's copy holds none), so the annotations carry over as the rules above say and
+// nothing else of them changes.
 void copyAnnotationBytes(Kit::Impl& impl, Context& ctx, const PdiDocument& doc, const PageBytes& bytes,
                          const Matrix& to_page)
 {
@@ -881,12 +883,13 @@ void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& 
     PdiDocument& doc = documentOf(impl, page.doc);
     Context& ctx = impl.contentOutsidePath();
     doc.release();
-    if (const int part = impl.document().standards.pdfa_part; part && ctx.kind == ContextKind::Page) {
+    int& remembered = rememberedForm(impl, doc, page);
+    const std::optional<PageBytes> bytes = copyFromBytes(impl, doc, page, ctx.kind == ContextKind::Page);
+    // The copy from the bytes takes no annotation an archive would hold.
+    if (const int part = impl.document().standards.pdfa_part; part && ctx.kind == ContextKind::Page && !bytes) {
         refuseArchiveAnnotations(doc, page, part);
     }
     const Matrix placed = placement(page.width, page.height, x, y, options);
-    int& remembered = rememberedForm(impl, doc, page);
-    const std::optional<PageBytes> bytes = copyFromBytes(impl, doc, page, ctx.kind == ContextKind::Page);
     if (mayBecomeThePage(impl, ctx, page, placed) && remembered == kNoForm) {
         auto content = std::make_shared<ImportedPageContent>(copyPageContent(impl, doc, page, bytes));
         content->placement = matrixText(placed);

@@ -1,5 +1,7 @@
 #include "kits/pdfkit/PageBytes.h"
 
+#include "kits/pdfkit/StreamDecoding.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -93,8 +95,10 @@ void referencesOf(const ValueParts& value, std::vector<QPDFObjGen>& follow)
 class PageBytes::Writer
 {
   public:
-    Writer(const std::map<QPDFObjGen, Object>& objects, PdfOutput& out, CopiedObjects& copies, int document)
-        : objects_(objects), out_(out), copies_(copies), document_(document)
+    Writer(const PageBytes& page, PdfOutput& out, CopiedObjects& copies, int document,
+           DefaultSpaces default_spaces = {})
+        : page_(page), objects_(page.objects_), out_(out), copies_(copies), document_(document),
+          default_spaces_(std::move(default_spaces))
     {
     }
 
@@ -129,8 +133,12 @@ class PageBytes::Writer
             const Object& object = objects_.at(id);
             if (object.stream) {
                 out_.writeStream(number, entriesBut(*object.value, "/Length"), object.data, 0);
-            } else {
+            } else if (default_spaces_.empty() || object.value->kind != Kind::Dictionary) {
                 out_.writeObject(number, text(*object.value));
+            } else if (page_.resource_objects_.count(id)) {
+                out_.writeObject(number, resources(object.value));
+            } else {
+                out_.writeObject(number, "<<" + entriesBut(*object.value, "") + ">>");
             }
             in_flight_.reset();
         }
@@ -149,16 +157,48 @@ class PageBytes::Writer
         }
     }
 
-    // A dictionary's entries but one, the keys as written.
+    // A dictionary's entries but one, the keys as written; where default spaces apply, a
+    // /Resources dictionary with them.
     std::string entriesBut(const ValueParts& dict, std::string_view left_out)
     {
         std::string text;
         for (const ValueParts::Item& item : dict.items) {
-            if (item.key != left_out) {
+            if (item.key == left_out) {
+                continue;
+            }
+            if (const auto inner = page_.inner_resources_.find(&item);
+                !default_spaces_.empty() && inner != page_.inner_resources_.end()) {
+                text += "/Resources" + resources(inner->second);
+            } else {
                 text += this->text(dict, item.first, item.last);
             }
         }
         return text;
+    }
+
+    // A resource dictionary (null: none) with the default spaces it does not define itself.
+    std::string resources(const ValueParts* dict)
+    {
+        std::string text = "<<";
+        const OwnSpaces* own = nullptr;
+        if (dict) {
+            own = &page_.own_spaces_.at(dict);
+            for (const ValueParts::Item& item : dict->items) {
+                if (item.key != "/ColorSpace") {
+                    text += this->text(*dict, item.first, item.last);
+                }
+            }
+        }
+        text += "/ColorSpace<<";
+        if (own && own->dictionary) {
+            text += entriesBut(*own->dictionary, "");
+        }
+        for (const auto& [name, object] : default_spaces_) {
+            if (!own || !own->defined.count("/" + name)) {
+                text += "/" + name + " " + pdfRef(object);
+            }
+        }
+        return text + ">>>>";
     }
 
   private:
@@ -180,10 +220,12 @@ class PageBytes::Writer
         return number;
     }
 
+    const PageBytes& page_;
     const std::map<QPDFObjGen, Object>& objects_;
     PdfOutput& out_;
     CopiedObjects& copies_;
     int document_;
+    const DefaultSpaces default_spaces_;
     std::vector<std::pair<QPDFObjGen, int>> pending_;
     std::optional<QPDFObjGen> in_flight_;
 };
@@ -597,6 +639,14 @@ std::optional<bool> PageBytes::annotation(const ValueParts& value, std::vector<Q
             }
         }
     }
+    if (rules_.archive) {
+        // Archives hold only what prints as it printed: QPDF writes what shows so, or refuses it.
+        const std::optional<bool> shows = showsInArchive(value, subtype, carried.link);
+        if (!shows || *shows) {
+            return std::nullopt;
+        }
+        return false;
+    }
     if (const ValueParts::Item* points = value.item("/QuadPoints")) {
         if (points->kind == Kind::Reference) {
             return std::nullopt;
@@ -669,8 +719,9 @@ bool PageBytes::readAnnotations(std::vector<QPDFObjGen>& follow)
     return true;
 }
 
-bool PageBytes::prepare(const CopiedObjects& copies, int document, bool group, bool annotations)
+bool PageBytes::prepare(const CopiedObjects& copies, int document, bool group, bool annotations, const Rules& rules)
 {
+    rules_ = rules;
     std::vector<QPDFObjGen> follow;
     // Resources: a dictionary, or a dictionary object; anything else copies as an empty one.
     if (const Found* found = inherited("/Resources")) {
@@ -745,7 +796,19 @@ bool PageBytes::prepare(const CopiedObjects& copies, int document, bool group, b
     if (annotations && !readAnnotations(follow)) {
         return false;
     }
-    // Everything they reach that the output does not hold yet.
+    if (!readReached(copies, document, follow)) {
+        return false;
+    }
+    if (rules_.default_spaces && !prepareDefaultSpaces()) {
+        return false;
+    }
+    return (!rules_.fonts_embedded || fontsEmbedded()) &&
+           (!rules_.archive || (freeOfLzw() && freeOfInlineImages(!rules_.default_spaces)));
+}
+
+// Everything `follow` reaches that the output does not hold yet.
+bool PageBytes::readReached(const CopiedObjects& copies, int document, std::vector<QPDFObjGen>& follow)
+{
     while (!follow.empty()) {
         const QPDFObjGen id = follow.back();
         follow.pop_back();
@@ -759,17 +822,422 @@ bool PageBytes::prepare(const CopiedObjects& copies, int document, bool group, b
     return true;
 }
 
+// --- what the output's standards ask --------------------------------------------------------------
+
+namespace {
+
+// Content larger than this decoded is not looked through here: QPDF copies the page.
+constexpr size_t kMostContentLookedThrough = size_t{64} << 20;
+
+// The name an entry holds: empty when it holds none; no answer where a reference or an escape
+// leaves that to QPDF.
+std::optional<std::string_view> nameIn(const ValueParts& dict, std::string_view key)
+{
+    const ValueParts::Item* item = dict.item(key);
+    if (!item || (item->kind != Kind::Name && item->kind != Kind::Reference)) {
+        return std::string_view();
+    }
+    if (item->kind == Kind::Reference) {
+        return std::nullopt;
+    }
+    return plainName(dict, *item);
+}
+
+size_t occurrences(std::string_view text, std::string_view word)
+{
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Whether content, stored with `filter` ("" or "/FlateDecode"), may hold an inline image (with
+// `lzw_only`, an LZW-compressed one) as Kit_pdi.cpp looks for them: an image's "ID" (and an LZW
+// filter's name). Empty where the content cannot be looked through here.
+std::optional<bool> mayHoldInlineImage(std::string_view filter, std::string_view data, bool lzw_only)
+{
+    std::optional<std::string> inflated;
+    if (filter == "/FlateDecode") {
+        inflated = inflateData(data, kMostContentLookedThrough);
+        if (!inflated) {
+            return std::nullopt;
+        }
+        data = *inflated;
+    } else if (!filter.empty()) {
+        return std::nullopt;
+    }
+    return (!lzw_only || data.find("/LZW") != std::string_view::npos) && data.find("ID") != std::string_view::npos;
+}
+
+bool forbiddenInArchives(std::string_view subtype)
+{
+    return std::any_of(std::begin(kArchiveForbiddenAnnotations), std::end(kArchiveForbiddenAnnotations),
+                       [&](const char* forbidden) { return subtype == forbidden; });
+}
+
+} // namespace
+
+std::optional<PageBytes::Read> PageBytes::dictionaryOf(const ValueParts& owner, const ValueParts::Item* item) const
+{
+    if (item && item->kind == Kind::Dictionary) {
+        const ValueParts* value = split(owner.bytes, item->begin);
+        if (!value) {
+            return std::nullopt;
+        }
+        return Read{value, false, {}};
+    }
+    if (item && item->kind == Kind::Reference) {
+        std::optional<Read> target = readValue(item->reference);
+        if (target && target->value->kind != Kind::Dictionary) {
+            return Read{};
+        }
+        return target;
+    }
+    return Read{};
+}
+
+// Whether every font the page's resources use, in forms, patterns and Type 3 glyphs too, carries
+// its font program, as FontCheck in Kit_pdi.cpp asks. A font without one, and whatever is not
+// certain here (a reference where a name should be, an object that uses itself, nesting deeper
+// than FontCheck allows), answers false: QPDF's copy then refuses the page or copies it.
+class PageBytes::FontWalk
+{
+  public:
+    explicit FontWalk(const PageBytes& page) : page_(page) {}
+
+    bool resources(const std::optional<Read>& found)
+    {
+        if (!found) {
+            return false;
+        }
+        if (!found->value || found->stream) {
+            return true; // no resource dictionary: nothing to look for
+        }
+        // Each resource dictionary is a step of the walk, as each object is.
+        return visit(QPDFObjGen(), [&] { return entriesEmbedded(*found->value); });
+    }
+
+  private:
+    bool entriesEmbedded(const ValueParts& dict)
+    {
+        for (const std::string_view category : {"/Font", "/XObject", "/Pattern"}) {
+            const std::optional<Read> entries = page_.dictionaryOf(dict, dict.item(category));
+            if (!entries) {
+                return false;
+            }
+            if (!entries->value || entries->stream) {
+                continue;
+            }
+            for (const ValueParts::Item& item : entries->value->items) {
+                const std::optional<Read> object = page_.dictionaryOf(*entries->value, &item);
+                if (!object) {
+                    return false;
+                }
+                if (!object->value) {
+                    continue;
+                }
+                const ValueParts& entry = *object->value;
+                const QPDFObjGen id = item.kind == Kind::Reference ? item.reference : QPDFObjGen();
+                const bool fine = visit(id, [&] {
+                    return category == "/Font" ? font(entry) : resources(page_.dictionaryOf(entry, entry.item("/Resources")));
+                });
+                if (!fine) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // FontCheck's limit: forms, patterns and Type 3 fonts a hundred deep, two steps each.
+    static constexpr int kDeepest = 200;
+
+    bool font(const ValueParts& dict)
+    {
+        const std::optional<std::string_view> subtype = nameIn(dict, "/Subtype");
+        if (!subtype) {
+            return false;
+        }
+        if (*subtype == "/Type3") {
+            return resources(page_.dictionaryOf(dict, dict.item("/Resources")));
+        }
+        std::optional<Read> descriptor;
+        if (*subtype == "/Type0") {
+            const std::optional<Read> descendant = firstDescendant(dict);
+            if (!descendant || !descendant->value || descendant->stream) {
+                return false;
+            }
+            descriptor = page_.dictionaryOf(*descendant->value, descendant->value->item("/FontDescriptor"));
+        } else {
+            descriptor = page_.dictionaryOf(dict, dict.item("/FontDescriptor"));
+        }
+        if (!descriptor || !descriptor->value || descriptor->stream) {
+            return false;
+        }
+        return std::any_of(std::begin(kFontFiles), std::end(kFontFiles),
+                           [&](const char* key) { return holds(*descriptor->value, key); });
+    }
+
+    static constexpr const char* kFontFiles[] = {"/FontFile", "/FontFile2", "/FontFile3"};
+
+    std::optional<Read> firstDescendant(const ValueParts& font)
+    {
+        const ValueParts::Item* item = font.item("/DescendantFonts");
+        const ValueParts* array = nullptr;
+        if (item && item->kind == Kind::Array) {
+            array = page_.split(font.bytes, item->begin);
+        } else if (item && item->kind == Kind::Reference) {
+            const std::optional<Read> target = page_.readValue(item->reference);
+            array = target && target->value->kind == Kind::Array ? target->value : nullptr;
+        }
+        if (!array || array->items.empty()) {
+            return std::nullopt;
+        }
+        return page_.dictionaryOf(*array, &array->items.front());
+    }
+
+    // Whether the entry is there and not null.
+    bool holds(const ValueParts& dict, std::string_view key)
+    {
+        const ValueParts::Item* item = dict.item(key);
+        if (!item || item->kind == Kind::Null) {
+            return false;
+        }
+        if (item->kind != Kind::Reference) {
+            return true;
+        }
+        const std::optional<Read> target = page_.readValue(item->reference);
+        return target && target->value->kind != Kind::Null;
+    }
+
+    template <typename Check> bool visit(QPDFObjGen id, const Check& check)
+    {
+        if (depth_ >= kDeepest) {
+            return false;
+        }
+        if (id.isIndirect()) {
+            if (passed_.count(id)) {
+                return true;
+            }
+            if (!open_.insert(id).second) {
+                return false;
+            }
+        }
+        ++depth_;
+        const bool fine = check();
+        --depth_;
+        if (id.isIndirect()) {
+            open_.erase(id);
+            if (fine) {
+                passed_.insert(id);
+            }
+        }
+        return fine;
+    }
+
+    const PageBytes& page_;
+    std::set<QPDFObjGen> passed_;
+    std::set<QPDFObjGen> open_;
+    int depth_ = 0;
+};
+
+bool PageBytes::fontsEmbedded() const
+{
+    const Found* found = inherited("/Resources");
+    return !found || FontWalk(*this).resources(dictionaryOf(*found->owner, found->item));
+}
+
+// Whether no stream of the copy is compressed with LZW, which archives forbid: QPDF's copy
+// compresses such data again.
+bool PageBytes::freeOfLzw() const
+{
+    if (filter_.find("LZW") != std::string::npos) {
+        return false;
+    }
+    for (const auto& [id, object] : objects_) {
+        const ValueParts::Item* filter = object.stream ? object.value->item("/Filter") : nullptr;
+        if (!filter) {
+            continue;
+        }
+        const std::string_view text = textOf(*object.value, *filter);
+        const bool referred = std::any_of(object.value->parts.begin() + static_cast<std::ptrdiff_t>(filter->first),
+                                          object.value->parts.begin() + static_cast<std::ptrdiff_t>(filter->last),
+                                          [](const ValueParts::Part& part) { return part.reference.isIndirect(); });
+        if (referred || text.find("LZW") != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether neither the content nor a form it may run holds an inline image QPDF's copy for an
+// archive turns into an image object: one compressed with LZW (`lzw_only`), else any.
+bool PageBytes::freeOfInlineImages(bool lzw_only) const
+{
+    const std::string_view content_filter =
+        filter_.empty() ? std::string_view() : std::string_view(filter_).substr(std::string_view("/Filter ").size());
+    if (decode_parms_ || mayHoldInlineImage(content_filter, content_data_, lzw_only) != false) {
+        return false;
+    }
+    for (const auto& [id, object] : objects_) {
+        if (!object.stream) {
+            continue;
+        }
+        const std::optional<std::string_view> subtype = nameIn(*object.value, "/Subtype");
+        if (!subtype) {
+            return false;
+        }
+        if (*subtype != "/Form") {
+            continue;
+        }
+        const std::optional<std::string_view> filter = nameIn(*object.value, "/Filter");
+        const ValueParts::Item* filter_item = object.value->item("/Filter");
+        const ValueParts::Item* parms = object.value->item("/DecodeParms");
+        if (!filter || (filter->empty() && filter_item && filter_item->kind != Kind::Null) ||
+            (parms && parms->kind != Kind::Null) ||
+            mayHoldInlineImage(*filter, object.data, lzw_only) != false) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether an annotation that carries over shows in an archive: printed, and with an appearance,
+// or a link, or of a type archives refuse (QPDF's copy writes those as archives want them, or
+// refuses the page). One that does not print, or prints without an appearance, is left out.
+std::optional<bool> PageBytes::showsInArchive(const ValueParts& annotation, std::string_view subtype, bool link) const
+{
+    constexpr long long kInvisible = 1, kHidden = 2, kPrint = 4, kNoView = 32, kToggleNoView = 256;
+    long long flags = 0;
+    if (const ValueParts::Item* item = annotation.item("/F")) {
+        if (item->kind == Kind::Reference) {
+            return std::nullopt;
+        }
+        if (item->kind == Kind::Integer) {
+            flags = std::strtoll(std::string(textOf(annotation, *item)).c_str(), nullptr, 10);
+        }
+    }
+    if ((flags & kPrint) == 0 || (flags & (kInvisible | kHidden | kNoView | kToggleNoView)) != 0) {
+        return false;
+    }
+    const ValueParts::Item* appearance = annotation.item("/AP");
+    return link || forbiddenInArchives(subtype) || (appearance && appearance->kind != Kind::Null);
+}
+
+// Where default spaces apply, the resource dictionaries the copy writes are found as
+// ObjectCopier finds them: the page's, those objects name as their /Resources (direct, or an
+// object then written as resources), and no other. A "/Resources" anywhere else in a value
+// (deeper inside it, or in a string) leaves the page to QPDF.
+bool PageBytes::prepareDefaultSpaces()
+{
+    if (resources_reference_.isIndirect()) {
+        resource_objects_.insert(resources_reference_);
+    }
+    if ((resources_ && !examineForDefaultSpaces(*resources_, Role::Resources)) ||
+        (group_ && !examineForDefaultSpaces(*group_, Role::Nested)) ||
+        (decode_parms_ && !examineForDefaultSpaces(*decode_parms_, Role::Nested))) {
+        return false;
+    }
+    // Objects named as resources are known before any is examined as one or not.
+    for (const auto& [id, object] : objects_) {
+        const ValueParts::Item* inner =
+            object.page_node || object.value->kind != Kind::Dictionary ? nullptr : object.value->item("/Resources");
+        if (inner && inner->kind == Kind::Reference) {
+            resource_objects_.insert(inner->reference);
+        }
+    }
+    for (const auto& [id, object] : objects_) {
+        if (object.page_node) {
+            continue;
+        }
+        // A stream named as resources is no dictionary to ObjectCopier: it is copied as it is.
+        if (object.stream || object.value->kind != Kind::Dictionary) {
+            resource_objects_.erase(id);
+        }
+        const Role role = resource_objects_.count(id) ? Role::Resources : Role::Object;
+        if (!examineForDefaultSpaces(*object.value, role)) {
+            return false;
+        }
+    }
+    // A colour space dictionary stored as an object is written into the resources in its place:
+    // what it refers to was read with it.
+    return true;
+}
+
+bool PageBytes::examineForDefaultSpaces(const ValueParts& value, Role role)
+{
+    const ValueParts::Item* inner =
+        role == Role::Object && value.kind == Kind::Dictionary ? value.item("/Resources") : nullptr;
+    const std::string_view bytes = value.bytes.substr(value.begin, value.end - value.begin);
+    if (occurrences(bytes, "/Resources") != (inner ? 1u : 0u)) {
+        return false;
+    }
+    if (role == Role::Resources) {
+        return noteOwnSpaces(value);
+    }
+    if (inner && inner->kind == Kind::Dictionary) {
+        const ValueParts* dict = split(value.bytes, inner->begin);
+        if (!dict || !noteOwnSpaces(*dict)) {
+            return false;
+        }
+        inner_resources_[inner] = dict;
+    }
+    return true;
+}
+
+// The colour spaces a resource dictionary defines itself: ObjectCopier writes them, from a
+// dictionary or a dictionary object, and adds the default spaces it does not define.
+bool PageBytes::noteOwnSpaces(const ValueParts& resources)
+{
+    if (own_spaces_.count(&resources)) {
+        return true;
+    }
+    const std::optional<Read> spaces = dictionaryOf(resources, resources.item("/ColorSpace"));
+    if (!spaces) {
+        return false;
+    }
+    OwnSpaces own;
+    if (spaces->value && !spaces->stream) {
+        const ValueParts& dict = *spaces->value;
+        if (occurrences(dict.bytes.substr(dict.begin, dict.end - dict.begin), "/Resources") != 0) {
+            return false;
+        }
+        own.dictionary = &dict;
+        for (const ValueParts::Item& item : dict.items) {
+            if (item.key.rfind("/Default", 0) != 0 || item.kind == Kind::Null) {
+                continue;
+            }
+            if (item.kind == Kind::Reference) {
+                const std::optional<Read> target = readValue(item.reference);
+                if (!target) {
+                    return false;
+                }
+                if (target->value->kind == Kind::Null) {
+                    continue;
+                }
+            }
+            own.defined.insert(item.key);
+        }
+    }
+    own_spaces_.emplace(&resources, std::move(own));
+    return true;
+}
+
 // --- copying -------------------------------------------------------------------------------------
 
-PageBytes::Content PageBytes::copyContent(PdfOutput& out, CopiedObjects& copies, int document) const
+PageBytes::Content PageBytes::copyContent(PdfOutput& out, CopiedObjects& copies, int document,
+                                          const DefaultSpaces& default_spaces) const
 {
-    Writer writer(objects_, out, copies, document);
+    Writer writer(*this, out, copies, document, default_spaces);
     try {
         Content content;
-        if (resources_) {
-            content.resources = writer.text(*resources_);
-        } else if (resources_reference_.isIndirect()) {
+        if (resources_reference_.isIndirect()) {
             content.resources = writer.reference(resources_reference_);
+        } else if (!default_spaces.empty()) {
+            content.resources = writer.resources(resources_);
+        } else if (resources_) {
+            content.resources = writer.text(*resources_);
         } else {
             content.resources = "<<>>";
         }
@@ -794,7 +1262,7 @@ PageBytes::Content PageBytes::copyContent(PdfOutput& out, CopiedObjects& copies,
 void PageBytes::copyAnnotations(PdfOutput& out, CopiedObjects& copies, int document,
                                 const std::function<void(const Annotation&)>& write) const
 {
-    Writer writer(objects_, out, copies, document);
+    Writer writer(*this, out, copies, document);
     try {
         for (const AnnotationSource& source : annotations_) {
             Annotation annotation = source.carried;

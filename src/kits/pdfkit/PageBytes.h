@@ -6,11 +6,15 @@
 // it out again. Whatever the bytes hold that this does not read with certainty leaves the page
 // to QPDF: the answer is then empty, before anything of the page is written.
 //
-// The copy is the one ObjectCopier makes for an output that asks nothing of it (no standards,
-// no copy rules): the same objects with the same values. Pages and page-tree nodes met on the
-// way become null, a stream's data is copied raw and its /Length is the writer's, and copied
-// objects are remembered in the output's CopiedObjects, so that an object met by both ways (a
-// font shared by pages) is written once. Private to the kit.
+// The copy is the one ObjectCopier makes: the same objects with the same values. Pages and
+// page-tree nodes met on the way become null, a stream's data is copied raw and its /Length is
+// the writer's, and copied objects are remembered in the output's CopiedObjects, so that an
+// object met by both ways (a font shared by pages) is written once. Of what an output's
+// standards ask of the copy (CopyRules), it does what archives of PDF/A-2 and -3 ask of plain
+// pages: resource dictionaries gain the output's default colour spaces, fonts must be embedded,
+// and annotations that do not print, or print without an appearance, are left out. A page that
+// needs more (LZW data, inline images where default spaces apply, annotations an archive keeps)
+// goes to QPDF, which does the rest or refuses the page. Private to the kit.
 #include "kits/pdfkit/CopiedObjects.h"
 #include "kits/pdfkit/ObjectScan.h"
 #include "kits/pdfkit/PageWindows.h"
@@ -23,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +49,19 @@ class PageBytes
     // is to read the page (and to say why it has no usable box).
     std::optional<PdiPage> describe(PageBox box) const;
 
+    // What the output's standards ask of the copy.
+    struct Rules
+    {
+        bool archive = false;        // PDF/A-2 or -3: no LZW, annotations as archives hold them
+        bool fonts_embedded = false; // every font the page uses carries its program
+        bool default_spaces = false; // resource dictionaries gain the output's default spaces
+    };
+
     // Reads what copying the page needs that `copies` does not hold yet for `document`: its
     // resources, content, transparency group (`group`), annotations (`annotations`) and what
-    // they reach. False when any of it is not plain; nothing is written either way.
-    bool prepare(const CopiedObjects& copies, int document, bool group, bool annotations);
+    // they reach. False when any of it is not plain, or when `rules` are not certainly met by
+    // the copy; nothing is written either way.
+    bool prepare(const CopiedObjects& copies, int document, bool group, bool annotations, const Rules& rules);
 
     // After prepare(): the page's content, what it reaches written into `out`.
     struct Content
@@ -57,7 +71,11 @@ class PageBytes
         std::string filters;   // the content's /Filter and /DecodeParms entries
         std::string data;      // the content as it is stored
     };
-    Content copyContent(PdfOutput& out, CopiedObjects& copies, int document) const;
+    // `default_spaces`: (name, output object) of the default colour spaces resource
+    // dictionaries gain, as CopyRules has them; prepare() was told of them.
+    using DefaultSpaces = std::vector<std::pair<std::string, int>>;
+    Content copyContent(PdfOutput& out, CopiedObjects& copies, int document,
+                        const DefaultSpaces& default_spaces = {}) const;
 
     // After prepare(): the annotations that carry over to another page (the rules of
     // carriesOver in Kit_pdi.cpp), their entries copied but for those the placement replaces.
@@ -125,6 +143,23 @@ class PageBytes
     // Whether the annotation carries over (noted then); empty when that is not certain.
     std::optional<bool> annotation(const ValueParts& value, std::vector<QPDFObjGen>& follow);
     bool readObject(QPDFObjGen id, std::vector<QPDFObjGen>& follow);
+    bool readReached(const CopiedObjects& copies, int document, std::vector<QPDFObjGen>& follow);
+
+    // What the output's standards ask (see Rules).
+    class FontWalk;
+    // The dictionary an item holds or refers to: a stream's with `stream` set; no value when it
+    // holds anything else; empty when that is not certain.
+    std::optional<Read> dictionaryOf(const ValueParts& owner, const ValueParts::Item* item) const;
+    bool fontsEmbedded() const;
+    bool freeOfLzw() const;
+    bool freeOfInlineImages(bool lzw_only) const;
+    std::optional<bool> showsInArchive(const ValueParts& annotation, std::string_view subtype, bool link) const;
+    bool prepareDefaultSpaces();
+    // How a value written takes default spaces: a resource dictionary gains them, an object
+    // passes them to its own /Resources entry, anything nested inside an object holds none.
+    enum class Role { Resources, Object, Nested };
+    bool examineForDefaultSpaces(const ValueParts& value, Role role);
+    bool noteOwnSpaces(const ValueParts& resources);
 
     const PageWindows* windows_;
     // The values read, at fixed places, and the object streams whose bytes they lie in; those
@@ -146,6 +181,18 @@ class PageBytes
     const ValueParts* decode_parms_ = nullptr;
     std::string_view content_data_;
     std::vector<AnnotationSource> annotations_;
+    Rules rules_;
+    // Where default spaces apply: the resource dictionaries stored as objects, the direct ones
+    // an object's /Resources entry holds, and the colour space dictionary each one has (null:
+    // none), with the default names it defines itself.
+    std::set<QPDFObjGen> resource_objects_;
+    std::map<const ValueParts::Item*, const ValueParts*> inner_resources_;
+    struct OwnSpaces
+    {
+        const ValueParts* dictionary = nullptr;
+        std::set<std::string> defined; // "/DefaultRGB", ...
+    };
+    std::map<const ValueParts*, OwnSpaces> own_spaces_;
 };
 
 } // namespace pdfkit

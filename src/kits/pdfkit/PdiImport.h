@@ -154,6 +154,11 @@ struct CopyRules
     int compress = 0; // Flate level of re-encoded streams
 };
 
+// Annotation types no archive holds: media, 3D, and attached files, which PDF/A-1 forbids and
+// which later parts take only as archives themselves or associated with the document.
+inline constexpr const char* kArchiveForbiddenAnnotations[] = {"/FileAttachment", "/Sound", "/Movie",
+                                                               "/Screen",         "/3D",    "/RichMedia"};
+
 // Whether a (non-stream) dictionary asks for transparency PDF 1.4 archives forbid: a soft mask,
 // an opacity below 1 or a blend mode other than Normal. Answers what it found, or empty.
 std::string forbiddenTransparency(QPDFObjectHandle dict);

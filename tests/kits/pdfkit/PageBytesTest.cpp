@@ -7,6 +7,7 @@
 #include "QpdfCopiesOnly.h"
 
 #include "kits/pdfkit/Kit.h"
+#include "kits/pdfkit/KitError.h"
 #include "kits/pdfkit/KitText.h"
 #include "kits/pdfkit/ObjectScan.h"
 
@@ -394,6 +395,144 @@ TEST(PageBytes, OnlyPlainValuesSplit)
             text += part.reference.isIndirect() ? std::string("#") : std::string(part.text);
         }
         EXPECT_EQ(text, row.renumbered);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An archive's copy from the bytes is the one QPDF makes for it: resource dictionaries gain the
+// default colour spaces, annotations that do not print or print nothing are left out, and what
+// the bytes cannot do as archives ask (LZW data, an inline image, an annotation that prints with
+// an appearance, "/Resources" deeper than an object's own entry) goes to QPDF.
+TEST(PageBytes, ArchivesGetTheSameCopyAsQpdfs)
+{
+    // 1 catalog, 2 page-tree root, 3 embedded font (as written: QPDF's copy drops the spaces),
+    // 4 its descriptor, 5 its program, 6 the page, 7 its content; 8 on as each row needs.
+    const auto objects = [](const std::string& page_entries, const std::string& content,
+                            const std::vector<std::string>& more) {
+        std::vector<std::string> all = {
+            "<</Type/Catalog/Pages 2 0 R>>",
+            "<</Type/Pages/Count 1/Kids[6 0 R]/MediaBox[0 0 300 300]>>",
+            "<< /Type /Font /Subtype /TrueType /BaseFont /AAAAAA+Kept /FontDescriptor 4 0 R >>",
+            "<</Type/FontDescriptor/FontName/AAAAAA+Kept/Flags 32/FontBBox[0 0 500 700]/ItalicAngle 0"
+            "/Ascent 700/Descent 0/CapHeight 700/StemV 80/FontFile2 5 0 R>>",
+            stream("", "font program"),
+            "<</Type/Page/Parent 2 0 R" + page_entries + "/Contents 7 0 R>>",
+            content};
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const std::string font = "/Font<</F1 3 0 R>>";
+    const std::string words = text("Archived");
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> objects;
+        bool from_bytes;
+    } rows[] = {
+        {"resources with a colour space of their own", objects("/Resources<<" + font + "/ColorSpace<</CS0 8 0 R>>>>", words, {"[/ICCBased 9 0 R]", stream("/N 3", "icc")}), true},
+        {"a default space of the page's own stays",
+         objects("/Resources<<" + font + "/ColorSpace<</DefaultCMYK/DeviceGray>>>>", words, {}), true},
+        {"resources and colour spaces stored as objects, a form with resources of each kind",
+         objects("/Resources 8 0 R", stream("", "BT /F1 9 Tf (a) Tj ET /Fm1 Do /Fm2 Do"),
+                 {"<<" + font + "/ColorSpace 9 0 R/XObject<</Fm1 10 0 R/Fm2 11 0 R>>>>",
+                  "<</CS1[/CalRGB<</WhitePoint[0.95 1 1.09]>>]>>",
+                  stream("/Type /XObject /Subtype /Form /BBox [0 0 9 9] /Resources << " + font + " >>",
+                         "BT /F1 9 Tf (b) Tj ET"),
+                  stream("/Type /XObject /Subtype /Form /BBox [0 0 9 9] /Resources 12 0 R", "0 0 1 1 re f"),
+                  "<</ProcSet[/PDF]>>"}),
+         true},
+        {"no resources at all (the group as written shows the way)",
+         objects("/Group << /S /Transparency /CS /DeviceRGB >>", stream("", "0 0 9 9 re f"), {}), true},
+        {"annotations that do not print, or print nothing, are left out",
+         objects("/Resources<<" + font + ">>/Annots[8 0 R 9 0 R <</Subtype/Square/Rect[1 1 5 5]/F 2>>]", words,
+                 {"<</Type/Annot/Subtype/Text/F 4/Rect[10 10 30 30]/Contents(Note)>>",
+                  "<</Type/Annot/Subtype/Text/Rect[40 40 60 60]/Contents(Never printed)>>"}),
+         true},
+        {"an annotation that prints with an appearance: QPDF",
+         objects("/Resources<<" + font + ">>/Annots[8 0 R]", words,
+                 {"<</Type/Annot/Subtype/Stamp/F 4/Rect[200 200 260 230]/AP<</N 9 0 R>>>>",
+                  stream("/Type /XObject /Subtype /Form /BBox [0 0 60 30]", "0 0 60 30 re f")}),
+         false},
+        {"a link: QPDF",
+         objects("/Resources<<" + font + ">>/Annots[<</Subtype/Link/F 4/Rect[1 1 9 9]/A<</S/URI/URI(https://example.org)>>>>]", words, {}),
+         false},
+        {"an image compressed with LZW: QPDF",
+         objects("/Resources<<" + font + "/XObject<</Im1 8 0 R>>>>", words,
+                 {stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                         "/BitsPerComponent 8 /Filter /LZWDecode",
+                         std::string("\x80\x10\x08\x08", 4))}),
+         false},
+        {"an inline image where default spaces apply: QPDF",
+         objects("/Resources<<" + font + ">>",
+                 stream("", "BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI BT /F1 9 Tf (c) Tj ET"), {}),
+         false},
+        {"resources nested deeper than an object's own entry: QPDF",
+         objects("/Resources<<" + font + "/Pattern<</P1 8 0 R>>>>", words,
+                 {"<</PatternType 1/Inner<</Resources<<>>>>>>"}),
+         false},
+    };
+    pdfcheck::TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string in = dir.file("in.pdf"), bytes = dir.file("bytes.pdf"), qpdf = dir.file("qpdf.pdf");
+        pdfcheck::writeFile(in, pdfOf(row.objects));
+        ASSERT_TRUE(importAll(in, bytes, "", "pdfa=PDF/A-2b"));
+        {
+            QpdfCopiesOnly guard;
+            ASSERT_TRUE(importAll(in, qpdf, "", "pdfa=PDF/A-2b"));
+        }
+        for (const std::string& out : {bytes, qpdf}) {
+            std::string report;
+            EXPECT_TRUE(pdfcheck::qpdfCheckClean(out, &report)) << report.substr(0, 2000);
+        }
+        EXPECT_EQ(pdfcheck::pageDifference(bytes, qpdf), "");
+        const std::string written = pdfcheck::readFile(bytes);
+        EXPECT_EQ(occurrences(written, "/BaseFont /AAAAAA+Kept") + occurrences(written, "/S /Transparency"),
+                  row.from_bytes ? 1u : 0u);
+    }
+}
+
+// Fonts an archive needs embedded are looked for from the bytes as QPDF's copy looks for them:
+// a page whose font (direct, in a form, a Type 0 font's descendant) has no program is refused
+// either way.
+TEST(PageBytes, ArchivesRefuseFontsWithoutTheirProgramEitherWay)
+{
+    const std::string catalog = "<</Type/Catalog/Pages 2 0 R>>", pages = "<</Type/Pages/Count 1/Kids[3 0 R]>>";
+    const std::string page = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]/Resources 5 0 R/Contents 4 0 R>>";
+    const std::string content = text("Font");
+    const std::string descriptor = "<</Type/FontDescriptor/FontName/Bare/Flags 32>>";
+    const std::vector<std::vector<std::string>> rows = {
+        {catalog, pages, page, content, "<</Font<</F1 6 0 R>>>>", kFont},
+        {catalog, pages, page, content, "<</XObject<</Fm1 6 0 R>>>>",
+         stream("/Subtype /Form /BBox [0 0 9 9] /Resources << /Font << /F1 7 0 R >> >>", "BT /F1 9 Tf (x) Tj ET"),
+         "<</Type/Font/Subtype/TrueType/BaseFont/Bare/FontDescriptor 8 0 R>>", descriptor},
+        {catalog, pages, page, content, "<</Font<</F1 6 0 R>>>>",
+         "<</Type/Font/Subtype/Type0/BaseFont/Bare/Encoding/Identity-H/DescendantFonts[7 0 R]>>",
+         "<</Type/Font/Subtype/CIDFontType2/BaseFont/Bare/FontDescriptor 8 0 R>>", descriptor},
+    };
+    pdfcheck::TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[5]);
+        const std::string in = dir.file("in.pdf");
+        pdfcheck::writeFile(in, pdfOf(row));
+        for (const bool bytes : {true, false}) {
+            pdfkit::PageBytes::enable(bytes);
+            Kit kit;
+            kit.begin_document(pdfkit::fromUtf8(dir.file("out.pdf")), u"pdfa=PDF/A-2b");
+            const int page_handle = kit.open_pdi_page(kit.open_pdi_document(pdfkit::fromUtf8(in), u""), 1, u"");
+            kit.begin_page_ext(100, 100, u"");
+            int errnum = 0;
+            try {
+                kit.fit_pdi_page(page_handle, 0, 0, u"");
+            } catch (const pdfkit::KitError& error) {
+                errnum = error.get_errnum();
+            }
+            EXPECT_EQ(errnum, pdfkit::kErrStandard) << (bytes ? "bytes" : "QPDF");
+        }
+        pdfkit::PageBytes::enable(true);
     }
 }
 
