@@ -405,8 +405,7 @@ int& rememberedForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page
 // The page's copy read from its file's own bytes, when the bytes are plain and the copy meets
 // what the output's standards ask of it; empty: QPDF copies the page. `annotations`: its
 // annotations are copied too. Decided before anything of the page is written.
-std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page,
-                                       bool annotations)
+std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page, bool annotations)
 {
     const DocumentState& state = impl.document();
     const PageWindows* windows = doc.windows();
@@ -424,6 +423,7 @@ std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, const PdiDocument& doc, 
     asked.archive = rules.no_lzw;
     asked.fonts_embedded = state.standards.any();
     asked.default_spaces = !rules.default_spaces.empty();
+    asked.known_embedded = &doc.fonts_embedded;
     // The page as read when it was opened, unless the document has been read as a whole since.
     std::optional<PageBytes> bytes;
     if (doc.last_read && doc.last_read_index == static_cast<size_t>(page.index) &&

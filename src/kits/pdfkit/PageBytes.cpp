@@ -904,7 +904,8 @@ std::optional<PageBytes::Read> PageBytes::dictionaryOf(const ValueParts& owner, 
 class PageBytes::FontWalk
 {
   public:
-    explicit FontWalk(const PageBytes& page) : page_(page) {}
+    // `known`: objects found to use embedded fonts only by walks before, grown by this one.
+    FontWalk(const PageBytes& page, std::set<QPDFObjGen>* known) : page_(page), passed_(known ? *known : own_) {}
 
     bool resources(const std::optional<Read>& found)
     {
@@ -1029,15 +1030,19 @@ class PageBytes::FontWalk
         --depth_;
         if (id.isIndirect()) {
             open_.erase(id);
-            if (fine) {
+            if (fine && passed_.size() < kMostKnown) {
                 passed_.insert(id);
             }
         }
         return fine;
     }
 
+    // A file with a font for every page is walked again for pages beyond these.
+    static constexpr size_t kMostKnown = 4096;
+
     const PageBytes& page_;
-    std::set<QPDFObjGen> passed_;
+    std::set<QPDFObjGen> own_;
+    std::set<QPDFObjGen>& passed_;
     std::set<QPDFObjGen> open_;
     int depth_ = 0;
 };
@@ -1045,7 +1050,7 @@ class PageBytes::FontWalk
 bool PageBytes::fontsEmbedded() const
 {
     const Found* found = inherited("/Resources");
-    return !found || FontWalk(*this).resources(dictionaryOf(*found->owner, found->item));
+    return !found || FontWalk(*this, rules_.known_embedded).resources(dictionaryOf(*found->owner, found->item));
 }
 
 // Whether no stream of the copy is compressed with LZW, which archives forbid: QPDF's copy

@@ -54,6 +54,8 @@ class PageBytes
     {
         bool archive = false;        // PDF/A-2 or -3: no LZW, annotations as archives hold them
         bool fonts_embedded = false; // every font the page uses carries its program
+        // Objects of the file known to use embedded fonts only, from pages before; grown here.
+        std::set<QPDFObjGen>* known_embedded = nullptr;
         bool default_spaces = false; // resource dictionaries gain the output's default spaces
     };
 

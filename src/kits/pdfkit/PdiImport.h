@@ -71,6 +71,9 @@ struct PdiDocument
     // next: read once for both. One page only: callers keep many pages open.
     std::shared_ptr<const PageBytes> last_read;
     size_t last_read_index = 0;
+    // Fonts, forms and patterns of the file's bytes found to use only embedded fonts: pages
+    // sharing them are not walked through them again. Bounded: beyond, objects are walked again.
+    std::set<QPDFObjGen> fonts_embedded;
 
     size_t pageCount() const { return page_ids.size(); }
     // The page, read through the window that holds it (opened now when the open one does not).
