@@ -6,6 +6,7 @@
 #include <poppler/Array.h>
 #include <poppler/Catalog.h>
 #include <poppler/Dict.h>
+#include <poppler/Gfx.h>
 #include <poppler/OutputDev.h>
 #include <poppler/PDFDoc.h>
 #include <poppler/Page.h>
@@ -314,8 +315,41 @@ const std::vector<Object>& PageTree::annotations(int number)
 
 void PageTree::display(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing)
 {
-    page(number).display(&device, dpi, dpi, 0, useMediaBox, crop, printing, nullptr, nullptr, &drawnWithoutItsPage,
-                         nullptr);
+    Page& shown = page(number);
+    std::optional<PageFontCache::PageFonts> fonts;
+    if (reuse_fonts_)
+        fonts = fonts_.fontsFor(document_.getXRef(), shown.getResourceDict());
+    if (!fonts) {
+        shown.display(&device, dpi, dpi, 0, useMediaBox, crop, printing, nullptr, nullptr, &drawnWithoutItsPage, nullptr);
+        return;
+    }
+    // The steps of the kit's page display, with an interpreter of our own making so that it can be
+    // given the cached fonts before it draws.
+    if (!device.checkPageSlice(&shown, dpi, dpi, 0, useMediaBox, crop, -1, -1, -1, -1, printing, nullptr, nullptr,
+                               &drawnWithoutItsPage, nullptr))
+        return;
+    const int rotate = ((shown.getRotate() % 360) + 360) % 360;
+    PDFRectangle box;
+    bool clipped = crop;
+    shown.makeBox(dpi, dpi, rotate, useMediaBox, device.upsideDown(), -1, -1, -1, -1, &box, &clipped);
+    Gfx interpreter(&document_, &device, shown.getNum(), fonts->resources.getDict(), dpi, dpi, &box,
+                    clipped ? shown.getCropBox() : nullptr, rotate);
+    PageFontCache::lend(interpreter, std::move(fonts->fonts));
+    Object contents = shown.getContents();
+    if (contents.isNull()) {
+        device.dump();
+    } else {
+        interpreter.saveState();
+        interpreter.display(&contents);
+        interpreter.restoreState();
+    }
+    Annots* annotations = shown.getAnnots();
+    if (annotations->getAnnots().empty())
+        return;
+    for (Annot* annotation : annotations->getAnnots())
+        if (drawnWithoutItsPage(annotation, nullptr))
+            annotation->draw(&interpreter, printing);
+    device.dump();
 }
 
 } // namespace pdfin

@@ -12,6 +12,8 @@
 // is no dictionary, a node whose /Count promises more pages than its kids hold, a node that is its
 // own ancestor, a tree deeper than 64 levels) fails the look-up with a message; nothing loops, and
 // counting visits no more nodes than the file has objects.
+#include "pdfin/PageFontCache.h"
+
 #include <poppler/Object.h>
 
 #include <memory>
@@ -47,8 +49,13 @@ class PageTree
 
     // Renders a page into a device as the kit's page display does (contents, then annotations),
     // without the kit's page look-up. A form field that names its page still makes the kit search
-    // its page cache, as the kit's own display does.
+    // its page cache, as the kit's own display does. The page's fonts come from the document's
+    // font cache where it can give them (see PageFontCache).
     void display(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing);
+    // With false, pages are displayed by the kit's own page display, every font made anew; the
+    // two displays send a device the same calls.
+    void reuseFonts(bool on) { reuse_fonts_ = on; }
+    std::size_t cachedFonts() const { return fonts_.size(); }
 
     // Page trees deeper than this are not followed; the page tree of a real file has a few levels.
     static constexpr int maxDepth = 64;
@@ -101,6 +108,8 @@ class PageTree
     // keeps what its ancestors hand down.
     static constexpr std::size_t foundPages = 2;
     std::vector<Found> found_;
+    PageFontCache fonts_;
+    bool reuse_fonts_ = true;
 };
 
 } // namespace pdfin
