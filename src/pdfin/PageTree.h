@@ -99,7 +99,14 @@ class PageTree
     {
         int number;
         std::unique_ptr<Page> page;
+        // Made from a dictionary whose annotations name no page, so that the kit may draw it.
+        bool drawable;
     };
+    Kept* keptPage(int number);
+    // The page object for a display; a kept one made without a look at the annotations is made
+    // again where they name a page. Valid as page()'s answer.
+    Page& drawablePage(int number);
+    Page& makePage(int number, bool drawable);
     std::vector<Kept> kept_;
     // The pages found last, the most recent first: the queries on one page ask for its dictionary,
     // its reference and its page object in turn, and the reader often goes back and forth between
