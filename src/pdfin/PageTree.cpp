@@ -27,6 +27,17 @@ bool drawnWithoutItsPage(Annot* annotation, void*)
     return (annotation->getFlags() & Annot::flagNoRotate) == 0;
 }
 
+// Whether the display would draw the annotation, read from its dictionary as the kit reads it into
+// the flags the display asks for: a text note always keeps upright; any other annotation does by
+// its whole-number /F.
+bool drawnFromDictionary(const Object& annotation)
+{
+    if (!annotation.isDict() || annotation.dictLookup("Subtype").isName("Text"))
+        return false;
+    const Object flags = annotation.dictLookup("F");
+    return !flags.isInt() || (flags.getInt() & Annot::flagNoRotate) == 0;
+}
+
 // Pages kept made; a query asks for one page at a time, a few cover its neighbours.
 constexpr std::size_t keptPages = 4;
 
@@ -350,19 +361,27 @@ const std::vector<Object>& PageTree::annotations(int number)
 
 void PageTree::display(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing)
 {
-    Page& shown = drawablePage(number);
-    std::optional<PageFontCache::PageFonts> fonts;
-    if (reuse_fonts_)
-        fonts = fonts_.fontsFor(document_.getXRef(), shown.getResourceDict());
-    if (!fonts) {
-        shown.display(&device, dpi, dpi, 0, useMediaBox, crop, printing, nullptr, nullptr, &drawnWithoutItsPage, nullptr);
+    if (reuse_fonts_ && displayWithCachedFonts(device, number, dpi, useMediaBox, crop, printing))
         return;
-    }
-    // The steps of the kit's page display, with an interpreter of our own making so that it can be
-    // given the cached fonts before it draws.
+    drawablePage(number).display(&device, dpi, dpi, 0, useMediaBox, crop, printing, nullptr, nullptr,
+                                 &drawnWithoutItsPage, nullptr);
+}
+
+// The steps of the kit's page display, with an interpreter of our own making so that it can be
+// given the cached fonts before it draws. The kit makes an object of every annotation of the page
+// before it asks which to draw; where the dictionaries tell that it would draw none, none is made.
+bool PageTree::displayWithCachedFonts(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop,
+                                      bool printing)
+{
+    const std::vector<Object>& annotated = annotations(number);
+    const bool draws_annotations = std::any_of(annotated.begin(), annotated.end(), drawnFromDictionary);
+    Page& shown = draws_annotations ? drawablePage(number) : page(number);
+    std::optional<PageFontCache::PageFonts> fonts = fonts_.fontsFor(document_.getXRef(), shown.getResourceDict());
+    if (!fonts)
+        return false;
     if (!device.checkPageSlice(&shown, dpi, dpi, 0, useMediaBox, crop, -1, -1, -1, -1, printing, nullptr, nullptr,
                                &drawnWithoutItsPage, nullptr))
-        return;
+        return true;
     const int rotate = ((shown.getRotate() % 360) + 360) % 360;
     PDFRectangle box;
     bool clipped = crop;
@@ -378,13 +397,16 @@ void PageTree::display(OutputDev& device, int number, double dpi, bool useMediaB
         interpreter.display(&contents);
         interpreter.restoreState();
     }
-    Annots* annotations = shown.getAnnots();
-    if (annotations->getAnnots().empty())
-        return;
-    for (Annot* annotation : annotations->getAnnots())
+    if (!draws_annotations)
+        return true;
+    Annots* list = shown.getAnnots();
+    if (list->getAnnots().empty())
+        return true;
+    for (Annot* annotation : list->getAnnots())
         if (drawnWithoutItsPage(annotation, nullptr))
             annotation->draw(&interpreter, printing);
     device.dump();
+    return true;
 }
 
 } // namespace pdfin

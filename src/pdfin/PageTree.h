@@ -107,13 +107,17 @@ class PageTree
     // again where they name a page. Valid as page()'s answer.
     Page& drawablePage(int number);
     Page& makePage(int number, bool drawable);
+    // Displays the page with fonts from the font cache; false when the cache cannot give them.
+    bool displayWithCachedFonts(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing);
     std::vector<Kept> kept_;
     // The pages found last, the most recent first: the queries on one page ask for its dictionary,
     // its reference and its page object in turn, and the reader often goes back and forth between
     // two pages (a document's last page and the next one's first); each look-up would read the page
-    // object from the file again. The nodes of the latest page's path stay on `path_`; each page
-    // keeps what its ancestors hand down.
-    static constexpr std::size_t foundPages = 2;
+    // object from the file again. A page stream's documents are cut by reading the annotations of
+    // each page up to the next document's first, after which the document's first page is read and
+    // laid out again: the pages of a short document are all still here. The nodes of the latest
+    // page's path stay on `path_`; each page keeps what its ancestors hand down.
+    static constexpr std::size_t foundPages = 8;
     std::vector<Found> found_;
     PageFontCache fonts_;
     bool reuse_fonts_ = true;

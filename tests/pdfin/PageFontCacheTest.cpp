@@ -209,6 +209,7 @@ Spec sharedFontPages()
     // A font dictionary of its own object; an entry that is no dictionary.
     spec.objects[140] = "<< /F1 100 0 R /F2 110 0 R >>";
     spec.objects[141] = "42";
+    spec.objects[165] = "42";
     // A font of a type the kit does not know, which it reports and refuses.
     spec.objects[150] = "<< /Type /Font /Subtype /Bogus /BaseFont /Broken >>";
     // A free-text note whose appearance draws text, and a text note that is not drawn.
@@ -217,6 +218,12 @@ Spec sharedFontPages()
     spec.objects[161] = stream("/Type /XObject /Subtype /Form /BBox [0 0 190 40] /Resources << /Font << /F2 110 0 R >> >>",
                                "BT /F2 10 Tf 2 20 Td (drawn note) Tj ET");
     spec.objects[162] = "<< /Type /Annot /Subtype /Text /Rect [300 200 320 220] /Contents (icon) /AP << /N 161 0 R >> >>";
+    // Free-text notes that keep upright (left out of the display), and one whose flags are no
+    // whole number (drawn), each naming its page.
+    spec.objects[163] = "<< /Type /Annot /Subtype /FreeText /Rect [10 100 200 140] /F 20 /P 4 0 R /DA (/F2 10 Tf) "
+                        "/AP << /N 161 0 R >> >>";
+    spec.objects[164] = "<< /Type /Annot /Subtype /FreeText /Rect [10 50 200 90] /F 16.0 /P 4 0 R /DA (/F2 10 Tf) "
+                        "/AP << /N 161 0 R >> >>";
 
     const std::string f1f2 = "/Resources << /Font << /F1 100 0 R /F2 110 0 R >> >>";
     const std::string showBoth = "BT /F1 12 Tf 50 250 Td <002400250026> Tj [<0044> -250 <0045>] TJ "
@@ -241,8 +248,10 @@ Spec sharedFontPages()
         {pageBox + "/Resources << /Font << /F1 141 0 R /F2 110 0 R >> >>", "BT /F2 10 Tf 20 200 Td (beside) Tj ET"},
         // The font dictionary as an object of its own.
         {pageBox + "/Resources << /Font 140 0 R >>", showBoth},
-        // Annotations: one drawn with text, one text note left out.
+        // Annotations: one drawn with text, one text note left out; none drawn; one drawn.
         {pageBox + f1f2 + " /Annots [160 0 R 162 0 R]", "BT /F2 10 Tf 20 100 Td (with notes) Tj ET"},
+        {pageBox + f1f2 + " /Annots [162 0 R 163 0 R 165 0 R]", "BT /F2 10 Tf 20 100 Td (notes left out) Tj ET"},
+        {pageBox + f1f2 + " /Annots [163 0 R 164 0 R]", "BT /F2 10 Tf 20 100 Td (one drawn) Tj ET"},
         // Type 3 text and replacement text in marked content.
         {pageBox + "/Resources << /Font << /T3 120 0 R /F2 110 0 R >> >>",
          "BT /T3 12 Tf 20 200 Td (AAA) Tj /Span << /ActualText (replaced) >> BDC /F2 10 Tf (abc) Tj EMC ET"},
@@ -337,7 +346,7 @@ TEST(PageFontCache, TheCacheKeepsNoMoreThanItsBound)
 TEST(PageFontCache, AFontTheKitWarnsAboutIsMadeAndReportedForEveryPage)
 {
     Spec spec = sharedFontPages();
-    const testpdf::Page damaged = spec.pages[10];
+    const testpdf::Page damaged = spec.pages[12];
     spec.pages = {damaged, damaged};
     testpdf::TempDir dir;
     const std::string path = dir.write("damaged.pdf", testpdf::build(spec));
