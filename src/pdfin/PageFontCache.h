@@ -54,8 +54,10 @@ class PageFontCache
     // that has fonts of its own keeps them.
     static void lend(Gfx& interpreter, std::vector<std::shared_ptr<GfxFont>> fonts);
 
-    // Fonts kept at most; a document with more distinct fonts starts the cache over when it is full.
-    static constexpr std::size_t maxFonts = 256;
+    // Fonts kept at most: the pages of a page stream share a handful, and a font with a large
+    // character collection holds up to a megabyte of maps. A document with more distinct fonts
+    // starts the cache over when it is full.
+    static constexpr std::size_t maxFonts = 64;
 
     std::size_t size() const { return fonts_.size(); }
 
