@@ -16,12 +16,14 @@ constexpr int kitCategoryOffset = 1;
 
 char capturedMessage[capturedMessageSize] = "";
 int capturedCategory = 0;
+unsigned long reportCount = 0;
 
 void captureKitError(ErrorCategory category, Goffset /*pos*/, const char* message)
 {
     std::strncpy(capturedMessage, message ? message : "", capturedMessageSize - 1);
     capturedMessage[capturedMessageSize - 1] = '\0';
     capturedCategory = static_cast<int>(category) + kitCategoryOffset;
+    ++reportCount;
 }
 
 } // namespace
@@ -37,6 +39,11 @@ void clearKitError()
 {
     capturedMessage[0] = '\0';
     capturedCategory = 0;
+}
+
+unsigned long kitErrorsReported()
+{
+    return reportCount;
 }
 
 void traceLog(const std::string& text)

@@ -17,6 +17,10 @@ void installKitErrorCapture();
 // Forgets the captured message and category.
 void clearKitError();
 
+// How many reports the kit has made since the program started; a change tells that an action
+// drew a report, whatever was captured before.
+unsigned long kitErrorsReported();
+
 // Trace output of the reader core while its logging is on: "Logging: <text>" on standard output.
 void traceLog(const std::string& text);
 

@@ -6,6 +6,7 @@
 #include <poppler/Array.h>
 #include <poppler/Catalog.h>
 #include <poppler/Dict.h>
+#include <poppler/Gfx.h>
 #include <poppler/OutputDev.h>
 #include <poppler/PDFDoc.h>
 #include <poppler/Page.h>
@@ -26,6 +27,17 @@ bool drawnWithoutItsPage(Annot* annotation, void*)
     return (annotation->getFlags() & Annot::flagNoRotate) == 0;
 }
 
+// Whether the display would draw the annotation, read from its dictionary as the kit reads it into
+// the flags the display asks for: a text note always keeps upright; any other annotation does by
+// its whole-number /F.
+bool drawnFromDictionary(const Object& annotation)
+{
+    if (!annotation.isDict() || annotation.dictLookup("Subtype").isName("Text"))
+        return false;
+    const Object flags = annotation.dictLookup("F");
+    return !flags.isInt() || (flags.getInt() & Annot::flagNoRotate) == 0;
+}
+
 // Pages kept made; a query asks for one page at a time, a few cover its neighbours.
 constexpr std::size_t keptPages = 4;
 
@@ -35,30 +47,35 @@ bool isPage(const Object& kid)
     return kid.isDict("Page") || (kid.isDict() && !kid.getDict()->hasKey("Kids"));
 }
 
-// The page's dictionary for the kit's page object. The kit makes an object of every annotation it
-// draws and looks the page the annotation names (/P, and that of its pop-up) up in its own page
-// cache, which it then builds up to that page. Annotations other than form fields are handed over
-// as copies without those entries; the dictionary in the file is not changed. Form fields keep
-// their reference, by which the kit finds their field.
-Object withoutPageLinks(XRef* xref, Object page, const std::vector<Object>& resolved)
+// An annotation other than a form field that names a page: the kit makes an object of every
+// annotation it draws and looks the page the annotation names (/P, and that of its pop-up) up in its
+// own page cache, which it then builds up to that page. Form fields keep their reference, by which
+// the kit finds their field.
+bool namesAPage(const Object& annotation)
+{
+    return annotation.isDict() && !annotation.dictLookup("Subtype").isName("Widget") &&
+           (annotation.getDict()->hasKey("P") || annotation.getDict()->hasKey("Popup"));
+}
+
+bool annotationsNamePages(const Object& page, const std::vector<Object>& resolved)
 {
     const Object annotations = page.dictLookup("Annots");
-    if (!annotations.isArray() || annotations.arrayGetLength() != static_cast<int>(resolved.size()))
+    return annotations.isArray() && annotations.arrayGetLength() == static_cast<int>(resolved.size()) &&
+           std::any_of(resolved.begin(), resolved.end(), namesAPage);
+}
+
+// The page's dictionary for a kit's page object that is drawn: annotations that name a page are
+// handed over as copies without those entries; the dictionary in the file is not changed.
+Object withoutPageLinks(XRef* xref, Object page, const std::vector<Object>& resolved)
+{
+    if (!annotationsNamePages(page, resolved))
         return page;
-    const auto linked = [](const Object& annotation) {
-        return annotation.isDict() && !annotation.dictLookup("Subtype").isName("Widget") &&
-               (annotation.getDict()->hasKey("P") || annotation.getDict()->hasKey("Popup"));
-    };
-    bool any = false;
-    for (std::size_t i = 0; i < resolved.size() && !any; ++i)
-        any = linked(resolved[i]);
-    if (!any)
-        return page;
+    const Object annotations = page.dictLookup("Annots");
     auto* drawn = new Array(xref);
     Object drawn_object(drawn);
     for (int i = 0; i < annotations.arrayGetLength(); ++i) {
         const Object& annotation = resolved[static_cast<std::size_t>(i)];
-        if (!linked(annotation)) {
+        if (!namesAPage(annotation)) {
             drawn->add(annotations.arrayGetNF(i).copy());
             continue;
         }
@@ -263,24 +280,54 @@ PageTree::Leaf PageTree::descend(int number)
     }
 }
 
+PageTree::Kept* PageTree::keptPage(int number)
+{
+    for (Kept& kept : kept_)
+        if (kept.number == number)
+            return &kept;
+    return nullptr;
+}
+
 Page& PageTree::page(int number)
 {
-    for (const Kept& kept : kept_)
-        if (kept.number == number)
-            return *kept.page;
+    if (Kept* kept = keptPage(number))
+        return *kept->page;
+    return makePage(number, /*drawable=*/false);
+}
+
+// A page only measured or searched for resources is made from its dictionary as the file holds it,
+// without reading its annotations; the first display checks them and makes the page again if an
+// annotation names a page.
+Page& PageTree::drawablePage(int number)
+{
+    Kept* kept = keptPage(number);
+    if (kept && kept->drawable)
+        return *kept->page;
+    if (kept && !annotationsNamePages(find(number).leaf.dictionary, annotations(number))) {
+        kept->drawable = true;
+        return *kept->page;
+    }
+    if (kept)
+        kept_.erase(kept_.begin() + (kept - kept_.data()));
+    return makePage(number, /*drawable=*/true);
+}
+
+Page& PageTree::makePage(int number, bool drawable)
+{
     const Leaf& leaf = find(number).leaf;
-    PageAttrs* attrs = attributesOf(leaf);
+    Object dictionary = leaf.dictionary.copy();
+    if (drawable)
+        dictionary = withoutPageLinks(document_.getXRef(), std::move(dictionary), annotations(number));
     // The page takes over the attributes. It is made as page 0: the kit ties the annotations it
     // draws to the page of that number, which it looks up in its own page cache; our devices do
     // not ask for the number.
-    const std::vector<Object>& resolved = annotations(number);
-    auto made = std::make_unique<Page>(&document_, 0, withoutPageLinks(document_.getXRef(), leaf.dictionary.copy(), resolved), leaf.ref, attrs,
+    auto made = std::make_unique<Page>(&document_, 0, std::move(dictionary), leaf.ref, attributesOf(leaf),
                                        document_.getCatalog()->getForm());
     if (!made->isOk())
         fail(number, "the page object is damaged");
     if (kept_.size() >= keptPages)
         kept_.erase(kept_.begin());
-    kept_.push_back(Kept{number, std::move(made)});
+    kept_.push_back(Kept{number, std::move(made), drawable});
     return *kept_.back().page;
 }
 
@@ -314,8 +361,52 @@ const std::vector<Object>& PageTree::annotations(int number)
 
 void PageTree::display(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing)
 {
-    page(number).display(&device, dpi, dpi, 0, useMediaBox, crop, printing, nullptr, nullptr, &drawnWithoutItsPage,
-                         nullptr);
+    if (reuse_fonts_ && displayWithCachedFonts(device, number, dpi, useMediaBox, crop, printing))
+        return;
+    drawablePage(number).display(&device, dpi, dpi, 0, useMediaBox, crop, printing, nullptr, nullptr,
+                                 &drawnWithoutItsPage, nullptr);
+}
+
+// The steps of the kit's page display, with an interpreter of our own making so that it can be
+// given the cached fonts before it draws. The kit makes an object of every annotation of the page
+// before it asks which to draw; where the dictionaries tell that it would draw none, none is made.
+bool PageTree::displayWithCachedFonts(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop,
+                                      bool printing)
+{
+    const std::vector<Object>& annotated = annotations(number);
+    const bool draws_annotations = std::any_of(annotated.begin(), annotated.end(), drawnFromDictionary);
+    Page& shown = draws_annotations ? drawablePage(number) : page(number);
+    std::optional<PageFontCache::PageFonts> fonts = fonts_.fontsFor(document_.getXRef(), shown.getResourceDict());
+    if (!fonts)
+        return false;
+    if (!device.checkPageSlice(&shown, dpi, dpi, 0, useMediaBox, crop, -1, -1, -1, -1, printing, nullptr, nullptr,
+                               &drawnWithoutItsPage, nullptr))
+        return true;
+    const int rotate = ((shown.getRotate() % 360) + 360) % 360;
+    PDFRectangle box;
+    bool clipped = crop;
+    shown.makeBox(dpi, dpi, rotate, useMediaBox, device.upsideDown(), -1, -1, -1, -1, &box, &clipped);
+    Gfx interpreter(&document_, &device, shown.getNum(), fonts->resources.getDict(), dpi, dpi, &box,
+                    clipped ? shown.getCropBox() : nullptr, rotate);
+    PageFontCache::lend(interpreter, std::move(fonts->fonts));
+    Object contents = shown.getContents();
+    if (contents.isNull()) {
+        device.dump();
+    } else {
+        interpreter.saveState();
+        interpreter.display(&contents);
+        interpreter.restoreState();
+    }
+    if (!draws_annotations)
+        return true;
+    Annots* list = shown.getAnnots();
+    if (list->getAnnots().empty())
+        return true;
+    for (Annot* annotation : list->getAnnots())
+        if (drawnWithoutItsPage(annotation, nullptr))
+            annotation->draw(&interpreter, printing);
+    device.dump();
+    return true;
 }
 
 } // namespace pdfin

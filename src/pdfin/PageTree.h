@@ -12,6 +12,8 @@
 // is no dictionary, a node whose /Count promises more pages than its kids hold, a node that is its
 // own ancestor, a tree deeper than 64 levels) fails the look-up with a message; nothing loops, and
 // counting visits no more nodes than the file has objects.
+#include "pdfin/PageFontCache.h"
+
 #include <poppler/Object.h>
 
 #include <memory>
@@ -47,8 +49,13 @@ class PageTree
 
     // Renders a page into a device as the kit's page display does (contents, then annotations),
     // without the kit's page look-up. A form field that names its page still makes the kit search
-    // its page cache, as the kit's own display does.
+    // its page cache, as the kit's own display does. The page's fonts come from the document's
+    // font cache where it can give them (see PageFontCache).
     void display(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing);
+    // With false, pages are displayed by the kit's own page display, every font made anew; the
+    // two displays send a device the same calls.
+    void reuseFonts(bool on) { reuse_fonts_ = on; }
+    std::size_t cachedFonts() const { return fonts_.size(); }
 
     // Page trees deeper than this are not followed; the page tree of a real file has a few levels.
     static constexpr int maxDepth = 64;
@@ -92,15 +99,28 @@ class PageTree
     {
         int number;
         std::unique_ptr<Page> page;
+        // Made from a dictionary whose annotations name no page, so that the kit may draw it.
+        bool drawable;
     };
+    Kept* keptPage(int number);
+    // The page object for a display; a kept one made without a look at the annotations is made
+    // again where they name a page. Valid as page()'s answer.
+    Page& drawablePage(int number);
+    Page& makePage(int number, bool drawable);
+    // Displays the page with fonts from the font cache; false when the cache cannot give them.
+    bool displayWithCachedFonts(OutputDev& device, int number, double dpi, bool useMediaBox, bool crop, bool printing);
     std::vector<Kept> kept_;
     // The pages found last, the most recent first: the queries on one page ask for its dictionary,
     // its reference and its page object in turn, and the reader often goes back and forth between
     // two pages (a document's last page and the next one's first); each look-up would read the page
-    // object from the file again. The nodes of the latest page's path stay on `path_`; each page
-    // keeps what its ancestors hand down.
-    static constexpr std::size_t foundPages = 2;
+    // object from the file again. A page stream's documents are cut by reading the annotations of
+    // each page up to the next document's first, after which the document's first page is read and
+    // laid out again: the pages of a short document are all still here. The nodes of the latest
+    // page's path stay on `path_`; each page keeps what its ancestors hand down.
+    static constexpr std::size_t foundPages = 8;
     std::vector<Found> found_;
+    PageFontCache fonts_;
+    bool reuse_fonts_ = true;
 };
 
 } // namespace pdfin

@@ -41,7 +41,9 @@ void readPages(const uint8_t* data, size_t size)
 }
 
 // What the page walk reads through the reader facade, from a file: the fonts with their names, the
-// lines of the first pages with their fonts, and the text annotations that carry page variables.
+// lines of the first pages with their fonts, and the text annotations that carry page variables;
+// the first page is laid out again at the end with the fonts the later pages left in the reader's
+// font cache.
 void readThroughFacade(const uint8_t* data, size_t size)
 {
     fuzz::runInput([&] {
@@ -63,6 +65,10 @@ void readThroughFacade(const uint8_t* data, size_t size)
             }
             PDFReaderAnnotationsC annotations;
             reader.getTextAnnotations(annotations);
+            reader.closePDFDocPage();
+        }
+        if (pages > 1 && reader.openPDFDocPage(1)) {
+            reader.getLinesNo();
             reader.closePDFDocPage();
         }
         reader.closePDF();

@@ -16,6 +16,7 @@
 #include "pdfin/PDFReaderException.h"
 #include "pdfin/PageTree.h"
 #include "pdfin/TestPdf.h"
+#include "pdfin/TextOutputDev.h"
 
 namespace {
 
@@ -231,6 +232,9 @@ TEST(PageTree, AnnotationsThatNameTheirPageAreStillDrawn)
 
     const auto doc = openDoc(path);
     pdfin::PageTree tree(*doc);
+    tree.page(1); // a page measured before its display is made again for the display
+    pdfin::TextOutputDev device(nullptr, pdfin::TextOutputControl{}, false);
+    tree.display(device, 1, 72, true, false, false);
     const Object drawn = tree.page(1).getAnnotsObject();
     ASSERT_TRUE(drawn.isArray());
     ASSERT_EQ(drawn.arrayGetLength(), 2);
