@@ -35,9 +35,18 @@ class SizeScanner
     // Feeds bytes; true once a value beyond the limit was found (then in `found`).
     bool feed(std::string_view bytes)
     {
-        for (const char c : bytes)
-            if (step(c))
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            // Between keys only a '/' can begin one: the bytes up to it change nothing.
+            if (state_ == State::key && matched_ == 0) {
+                const void* slash = std::memchr(bytes.data() + at, '/', bytes.size() - at);
+                if (!slash)
+                    return false;
+                at = static_cast<std::size_t>(static_cast<const char*>(slash) - bytes.data());
+            }
+            if (step(bytes[at++]))
                 return true;
+        }
         return false;
     }
     // The end of the bytes: a number running up to it counts.

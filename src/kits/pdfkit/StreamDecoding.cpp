@@ -18,14 +18,37 @@ constexpr long long kWidestRow = 1 << 24;
 
 namespace {
 
+// One inflater for each thread, reset for each stream: setting one up costs as much as
+// inflating a short stream (pages' content is read so, one after the other).
+z_stream* resetInflater()
+{
+    thread_local struct Inflater
+    {
+        z_stream stream{};
+        bool ready = false;
+        ~Inflater()
+        {
+            if (ready) {
+                inflateEnd(&stream);
+            }
+        }
+    } inflater;
+    if (!inflater.ready) {
+        inflater.ready = inflateInit(&inflater.stream) == Z_OK;
+        return inflater.ready ? &inflater.stream : nullptr;
+    }
+    return inflateReset(&inflater.stream) == Z_OK ? &inflater.stream : nullptr;
+}
+
 // Inflates zlib data piece by piece, handing each piece to `take`; false when the data is
-// damaged, does not end, or inflates to more than `most_bytes`.
+// damaged, does not end, or inflates to more than `most_bytes`. `take` must not inflate.
 template <typename Take> bool inflatePieces(std::string_view data, size_t most_bytes, Take take)
 {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
+    z_stream* inflater = resetInflater();
+    if (!inflater) {
         return false;
     }
+    z_stream& stream = *inflater;
     char buffer[16384];
     size_t total = 0;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
@@ -39,12 +62,10 @@ template <typename Take> bool inflatePieces(std::string_view data, size_t most_b
         total += produced;
         if ((status != Z_OK && status != Z_STREAM_END) || total > most_bytes ||
             (status == Z_OK && produced == 0 && stream.avail_in == 0)) {
-            inflateEnd(&stream);
             return false; // damaged, too large, or data that stops before its end
         }
         take(buffer, produced);
     }
-    inflateEnd(&stream);
     return true;
 }
 
