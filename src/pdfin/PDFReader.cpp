@@ -5,6 +5,7 @@
 // fixed sequence of steps (options, kit document, page box, flags); each step is one function.
 #include "pdfin/PDFReader.h"
 
+#include "pdfin/BlockFileStream.h"
 #include "pdfin/GlobalParamsWrapper.h"
 #include "pdfin/KitErrorCapture.h"
 #include "pdfin/PDFHeaderVersion.h"
@@ -252,7 +253,10 @@ PDFReader::DocumentOpening PDFReader::createDocument(const char* source, int len
         user.emplace(impl_->user_password);
     }
     if (length == -1) {
-        impl_->document = std::make_unique<PDFDoc>(std::make_unique<GooString>(source), owner, user);
+        if (std::unique_ptr<pdfin::BlockFileStream> file = pdfin::BlockFileStream::open(source))
+            impl_->document = std::make_unique<PDFDoc>(file.release(), owner, user);
+        else
+            impl_->document = std::make_unique<PDFDoc>(std::make_unique<GooString>(source), owner, user);
     } else {
         auto* stream = new MemStream(source, 0, std::max(length, 0), Object(objNull));
         impl_->document = std::make_unique<PDFDoc>(stream, owner, user);
