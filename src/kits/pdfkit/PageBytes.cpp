@@ -1165,8 +1165,6 @@ bool PageBytes::prepareDefaultSpaces()
             return false;
         }
     }
-    // A colour space dictionary stored as an object is written into the resources in its place:
-    // what it refers to was read with it.
     return true;
 }
 
@@ -1192,7 +1190,8 @@ bool PageBytes::examineForDefaultSpaces(const ValueParts& value, Role role)
 }
 
 // The colour spaces a resource dictionary defines itself: ObjectCopier writes them, from a
-// dictionary or a dictionary object, and adds the default spaces it does not define.
+// dictionary or a dictionary object (whose references were read with it), and adds the default
+// spaces it does not define.
 bool PageBytes::noteOwnSpaces(const ValueParts& resources)
 {
     if (own_spaces_.count(&resources)) {
