@@ -404,8 +404,10 @@ int& rememberedForm(Kit::Impl& impl, const PdiDocument& doc, const PdiPage& page
 
 // The page's copy read from its file's own bytes, when the bytes are plain and the copy meets
 // what the output's standards ask of it; empty: QPDF copies the page. `annotations`: its
-// annotations are copied too. Decided before anything of the page is written.
-std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page, bool annotations)
+// annotations are copied too; `form_made`: the page's form exists, its content is not copied
+// again. Decided before anything of the page is written.
+std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, PdiDocument& doc, const PdiPage& page, bool annotations,
+                                       bool form_made)
 {
     const DocumentState& state = impl.document();
     const PageWindows* windows = doc.windows();
@@ -424,6 +426,7 @@ std::optional<PageBytes> copyFromBytes(Kit::Impl& impl, PdiDocument& doc, const 
     asked.fonts_embedded = state.standards.any();
     asked.default_spaces = !rules.default_spaces.empty();
     asked.known_embedded = &doc.fonts_embedded;
+    asked.content_copied = !form_made;
     // The page as read when it was opened, unless the document has been read as a whole since.
     std::optional<PageBytes> bytes;
     if (doc.last_read && doc.last_read_index == static_cast<size_t>(page.index) &&
@@ -884,7 +887,8 @@ void fitPage(Kit::Impl& impl, int handle, double x, double y, const OptionList& 
     Context& ctx = impl.contentOutsidePath();
     doc.release();
     int& remembered = rememberedForm(impl, doc, page);
-    const std::optional<PageBytes> bytes = copyFromBytes(impl, doc, page, ctx.kind == ContextKind::Page);
+    const std::optional<PageBytes> bytes =
+        copyFromBytes(impl, doc, page, ctx.kind == ContextKind::Page, remembered > kNoForm);
     // The copy from the bytes takes no annotation an archive would hold.
     if (const int part = impl.document().standards.pdfa_part; part && ctx.kind == ContextKind::Page && !bytes) {
         refuseArchiveAnnotations(doc, page, part);

@@ -1082,7 +1082,8 @@ bool PageBytes::freeOfInlineImages(bool lzw_only) const
 {
     const std::string_view content_filter =
         filter_.empty() ? std::string_view() : std::string_view(filter_).substr(std::string_view("/Filter ").size());
-    if (decode_parms_ || mayHoldInlineImage(content_filter, content_data_, lzw_only) != false) {
+    if (rules_.content_copied &&
+        (decode_parms_ || mayHoldInlineImage(content_filter, content_data_, lzw_only) != false)) {
         return false;
     }
     for (const auto& [id, object] : objects_) {

@@ -57,6 +57,8 @@ class PageBytes
         // Objects of the file known to use embedded fonts only, from pages before; grown here.
         std::set<QPDFObjGen>* known_embedded = nullptr;
         bool default_spaces = false; // resource dictionaries gain the output's default spaces
+        // False where the page's form was made before: its content is not copied again.
+        bool content_copied = true;
     };
 
     // Reads what copying the page needs that `copies` does not hold yet for `document`: its

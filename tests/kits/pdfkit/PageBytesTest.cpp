@@ -495,6 +495,53 @@ TEST(PageBytes, ArchivesGetTheSameCopyAsQpdfs)
     }
 }
 
+// A page placed again in an archive reuses its form; the copy from the bytes then reads only what
+// the placement adds, and the file is the one QPDF's copy makes.
+TEST(PageBytes, AnArchivePagePlacedAgainIsTheSameAsQpdfs)
+{
+    const std::vector<std::string> objects = {
+        "<</Type/Catalog/Pages 2 0 R>>",
+        "<</Type/Pages/Count 1/Kids[3 0 R]/MediaBox[0 0 200 200]>>",
+        "<</Type/Page/Parent 2 0 R/Resources<</Font<</F1 5 0 R>>>>/Contents 4 0 R"
+        "/Annots[<</Subtype/Text/F 4/Rect[1 1 9 9]/Contents(Left out)>>]>>",
+        text("Again"),
+        "<< /Type /Font /Subtype /TrueType /BaseFont /AAAAAA+Kept /FontDescriptor 6 0 R >>",
+        "<</Type/FontDescriptor/FontName/AAAAAA+Kept/Flags 32/FontBBox[0 0 500 700]/ItalicAngle 0"
+        "/Ascent 700/Descent 0/CapHeight 700/StemV 80/FontFile2 7 0 R>>",
+        stream("", "font program"),
+    };
+    pdfcheck::TempDir dir;
+    const std::string in = dir.file("in.pdf");
+    pdfcheck::writeFile(in, pdfOf(objects));
+    const auto placeThrice = [&](const std::string& out) {
+        Kit kit;
+        kit.begin_document(pdfkit::fromUtf8(out), u"pdfa=PDF/A-2b");
+        const int doc = kit.open_pdi_document(pdfkit::fromUtf8(in), u"");
+        ASSERT_GE(doc, 0);
+        for (const char16_t* fit : {u"", u"scale 0.5", u""}) {
+            const int page = kit.open_pdi_page(doc, 1, u"");
+            kit.begin_page_ext(200, 200, u"");
+            kit.fit_pdi_page(page, 0, 0, fit);
+            kit.end_page_ext(u"");
+            kit.close_pdi_page(page);
+        }
+        kit.close_pdi_document(doc);
+        kit.end_document(u"");
+    };
+    placeThrice(dir.file("bytes.pdf"));
+    {
+        QpdfCopiesOnly guard;
+        placeThrice(dir.file("qpdf.pdf"));
+    }
+    for (const std::string& out : {dir.file("bytes.pdf"), dir.file("qpdf.pdf")}) {
+        std::string report;
+        EXPECT_TRUE(pdfcheck::qpdfCheckClean(out, &report)) << report.substr(0, 2000);
+    }
+    EXPECT_EQ(pdfcheck::pageDifference(dir.file("bytes.pdf"), dir.file("qpdf.pdf")), "");
+    const std::string written = pdfcheck::readFile(dir.file("bytes.pdf"));
+    EXPECT_EQ(occurrences(written, "/BaseFont /AAAAAA+Kept"), 1u);
+}
+
 // Fonts an archive needs embedded are looked for from the bytes as QPDF's copy looks for them:
 // a page whose font (direct, in a form, a Type 0 font's descendant) has no program is refused
 // either way.
