@@ -336,20 +336,15 @@ class FontCheck
 };
 
 // Whether the page's content or a form inside it may hold an inline image (`lzw_only`: an
-// LZW-compressed one): it has an image's "ID" (and an LZW filter's name). A false alarm costs
-// a needless conversion.
+// LZW-compressed one).
 bool mayHoldInlineImage(QPDFObjectHandle page, bool lzw_only)
 {
-    const auto suspicious = [lzw_only](std::string_view content) {
-        return (!lzw_only || content.find("/LZW") != std::string_view::npos) &&
-               content.find("ID") != std::string_view::npos;
-    };
     // Content that cannot be decoded cannot be converted either: it is copied as it stands.
     const auto decodes = [&](const std::function<std::shared_ptr<Buffer>()>& read) {
         try {
             const std::shared_ptr<Buffer> data = read();
-            return suspicious(
-                std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+            return pdfkit::mayHoldInlineImage(
+                std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), lzw_only);
         } catch (const std::exception&) {
             return false;
         }
@@ -642,18 +637,13 @@ bool carriesOver(QPDFObjectHandle annot)
     return true;
 }
 
-// Annotation flags that decide whether an annotation prints.
-constexpr long long kFlagInvisible = 1, kFlagHidden = 2, kFlagPrint = 4, kFlagNoView = 32,
-                    kFlagToggleNoView = 256;
 // Flags PDF/A-1 asks of a text annotation (a note): its icon neither zooms nor turns with the page.
 constexpr long long kFlagNoZoom = 8, kFlagNoRotate = 16;
 
 bool printed(QPDFObjectHandle annot)
 {
     QPDFObjectHandle flags = annot.getKey("/F");
-    const long long f = flags.isInteger() ? flags.getIntValue() : 0;
-    return (f & kFlagPrint) != 0 &&
-           (f & (kFlagInvisible | kFlagHidden | kFlagNoView | kFlagToggleNoView)) == 0;
+    return printsByFlags(flags.isInteger() ? flags.getIntValue() : 0);
 }
 
 bool subtypeIs(QPDFObjectHandle annot, const char* name)

@@ -852,10 +852,9 @@ size_t occurrences(std::string_view text, std::string_view word)
     return count;
 }
 
-// Whether content, stored with `filter` ("" or "/FlateDecode"), may hold an inline image (with
-// `lzw_only`, an LZW-compressed one) as Kit_pdi.cpp looks for them: an image's "ID" (and an LZW
-// filter's name). Empty where the content cannot be looked through here.
-std::optional<bool> mayHoldInlineImage(std::string_view filter, std::string_view data, bool lzw_only)
+// Whether content stored with `filter` ("" or "/FlateDecode") may hold an inline image, as
+// QPDF's path looks for them; empty where the content cannot be looked through here.
+std::optional<bool> storedMayHoldInlineImage(std::string_view filter, std::string_view data, bool lzw_only)
 {
     std::optional<std::string> inflated;
     if (filter == "/FlateDecode") {
@@ -867,7 +866,7 @@ std::optional<bool> mayHoldInlineImage(std::string_view filter, std::string_view
     } else if (!filter.empty()) {
         return std::nullopt;
     }
-    return (!lzw_only || data.find("/LZW") != std::string_view::npos) && data.find("ID") != std::string_view::npos;
+    return mayHoldInlineImage(data, lzw_only);
 }
 
 bool forbiddenInArchives(std::string_view subtype)
@@ -1083,7 +1082,7 @@ bool PageBytes::freeOfInlineImages(bool lzw_only) const
     const std::string_view content_filter =
         filter_.empty() ? std::string_view() : std::string_view(filter_).substr(std::string_view("/Filter ").size());
     if (rules_.content_copied &&
-        (decode_parms_ || mayHoldInlineImage(content_filter, content_data_, lzw_only) != false)) {
+        (decode_parms_ || storedMayHoldInlineImage(content_filter, content_data_, lzw_only) != false)) {
         return false;
     }
     for (const auto& [id, object] : objects_) {
@@ -1102,7 +1101,7 @@ bool PageBytes::freeOfInlineImages(bool lzw_only) const
         const ValueParts::Item* parms = object.value->item("/DecodeParms");
         if (!filter || (filter->empty() && filter_item && filter_item->kind != Kind::Null) ||
             (parms && parms->kind != Kind::Null) ||
-            mayHoldInlineImage(*filter, object.data, lzw_only) != false) {
+            storedMayHoldInlineImage(*filter, object.data, lzw_only) != false) {
             return false;
         }
     }
@@ -1114,7 +1113,6 @@ bool PageBytes::freeOfInlineImages(bool lzw_only) const
 // refuses the page). One that does not print, or prints without an appearance, is left out.
 std::optional<bool> PageBytes::showsInArchive(const ValueParts& annotation, std::string_view subtype, bool link) const
 {
-    constexpr long long kInvisible = 1, kHidden = 2, kPrint = 4, kNoView = 32, kToggleNoView = 256;
     long long flags = 0;
     if (const ValueParts::Item* item = annotation.item("/F")) {
         if (item->kind == Kind::Reference) {
@@ -1124,7 +1122,7 @@ std::optional<bool> PageBytes::showsInArchive(const ValueParts& annotation, std:
             flags = std::strtoll(std::string(textOf(annotation, *item)).c_str(), nullptr, 10);
         }
     }
-    if ((flags & kPrint) == 0 || (flags & (kInvisible | kHidden | kNoView | kToggleNoView)) != 0) {
+    if (!printsByFlags(flags)) {
         return false;
     }
     const ValueParts::Item* appearance = annotation.item("/AP");

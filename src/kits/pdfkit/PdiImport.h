@@ -162,6 +162,23 @@ struct CopyRules
 inline constexpr const char* kArchiveForbiddenAnnotations[] = {"/FileAttachment", "/Sound", "/Movie",
                                                                "/Screen",         "/3D",    "/RichMedia"};
 
+// Whether an annotation with these /F flags prints: it is to print, and is neither invisible,
+// hidden nor kept from view.
+inline bool printsByFlags(long long flags)
+{
+    constexpr long long kInvisible = 1, kHidden = 2, kPrint = 4, kNoView = 32, kToggleNoView = 256;
+    return (flags & kPrint) != 0 && (flags & (kInvisible | kHidden | kNoView | kToggleNoView)) == 0;
+}
+
+// Whether decoded page or form content may hold an inline image (`lzw_only`: an LZW-compressed
+// one): it has an image's "ID" (and an LZW filter's name). A false alarm costs a needless
+// conversion into an image object.
+inline bool mayHoldInlineImage(std::string_view content, bool lzw_only)
+{
+    return (!lzw_only || content.find("/LZW") != std::string_view::npos) &&
+           content.find("ID") != std::string_view::npos;
+}
+
 // Whether a (non-stream) dictionary asks for transparency PDF 1.4 archives forbid: a soft mask,
 // an opacity below 1 or a blend mode other than Normal. Answers what it found, or empty.
 std::string forbiddenTransparency(QPDFObjectHandle dict);
