@@ -1,5 +1,6 @@
 #include "pdfin/PageTree.h"
 
+#include "kits/pdfkit/StreamDecoding.h"
 #include "pdfin/PDFReaderException.h"
 
 #include <poppler/Annot.h>
@@ -10,9 +11,11 @@
 #include <poppler/OutputDev.h>
 #include <poppler/PDFDoc.h>
 #include <poppler/Page.h>
+#include <poppler/Stream.h>
 #include <poppler/XRef.h>
 
 #include <algorithm>
+#include <string>
 
 namespace pdfin {
 
@@ -36,6 +39,47 @@ bool drawnFromDictionary(const Object& annotation)
         return false;
     const Object flags = annotation.dictLookup("F");
     return !flags.isInt() || (flags.getInt() & Annot::flagNoRotate) == 0;
+}
+
+// The page content of a single Flate stream, read from the file and inflated by zlib into memory:
+// the kit's own Flate decoder takes several times as long over the short content of most pages,
+// and the interpreter reads the same bytes either way. Anything else is left to the kit as the
+// file has it: other or more filters, decode parameters, encryption (a filter between the file
+// and Flate), data that zlib does not take whole to its end, and content beyond the bounds kept
+// in memory.
+constexpr Goffset kMostInflatedContentInput = Goffset{1} << 22;
+constexpr std::size_t kMostInflatedContent = std::size_t{1} << 24;
+
+// `kept` holds the inflated bytes for as long as the stream answered is read.
+Object inflatedContents(XRef* xref, Object contents, std::string& kept)
+{
+    if (!contents.isStream() || contents.getStream()->getKind() != strFlate)
+        return contents;
+    Stream* flate = contents.getStream();
+    auto* file = dynamic_cast<BaseStream*>(flate->getNextStream());
+    if (file == nullptr || file->getLength() <= 0 || file->getLength() > kMostInflatedContentInput)
+        return contents;
+    if (Dict* dict = flate->getDict(); dict == nullptr || !dict->lookupNF("DecodeParms").isNull() ||
+                                       !dict->lookupNF("DP").isNull())
+        return contents;
+    std::string data(static_cast<std::size_t>(file->getLength()), '\0');
+    std::size_t read = 0;
+    file->reset();
+    while (read < data.size()) {
+        const int got = file->doGetChars(static_cast<int>(data.size() - read),
+                                         reinterpret_cast<unsigned char*>(data.data() + read));
+        if (got <= 0)
+            break;
+        read += static_cast<std::size_t>(got);
+    }
+    file->close();
+    data.resize(read);
+    std::optional<std::string> inflated = pdfkit::inflateData(data, kMostInflatedContent);
+    if (!inflated)
+        return contents;
+    kept = std::move(*inflated);
+    Stream* memory = new MemStream(kept.data(), 0, static_cast<Goffset>(kept.size()), Object(new Dict(xref)));
+    return Object(memory);
 }
 
 // Pages kept made; a query asks for one page at a time, a few cover its neighbours.
@@ -389,7 +433,8 @@ bool PageTree::displayWithCachedFonts(OutputDev& device, int number, double dpi,
     Gfx interpreter(&document_, &device, shown.getNum(), fonts->resources.getDict(), dpi, dpi, &box,
                     clipped ? shown.getCropBox() : nullptr, rotate);
     PageFontCache::lend(interpreter, std::move(fonts->fonts));
-    Object contents = shown.getContents();
+    std::string inflated;
+    Object contents = inflatedContents(document_.getXRef(), shown.getContents(), inflated);
     if (contents.isNull()) {
         device.dump();
     } else {

@@ -1,9 +1,10 @@
 // Page display with the document's font cache: a device gets exactly the calls the kit's own page
 // display sends it (every character's position, size, font and text), on every PDF the tests hold
 // and on pages made to reach each choice of the cache (fonts shared under other names, names
-// shared by other fonts, fonts written in place, forms, annotations, Type 3, damaged fonts); the
-// cache really lends a font to later pages, stays within its bound and leaves a kit warning about
-// a font reported on every page.
+// shared by other fonts, fonts written in place, forms, annotations, Type 3, damaged fonts) and of
+// the content inflated in memory (sound, damaged and cut Flate data, parameters, more filters,
+// several streams, encryption); the cache really lends a font to later pages, stays within its
+// bound and leaves a kit warning about a font reported on every page.
 #include "pdfin/GlobalParamsWrapper.h"
 #include "pdfin/KitErrorCapture.h"
 #include "pdfin/PDFReader.h"
@@ -18,6 +19,7 @@
 #include <poppler/goo/GooString.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -299,6 +301,87 @@ TEST(PageFontCache, PagesThatShareFontsDisplayAsTheKitDisplaysThem)
     testpdf::TempDir dir;
     const std::string path = dir.write("shared.pdf", testpdf::build(sharedFontPages()));
     EXPECT_GT(expectSameDisplay(path), 100u);
+}
+
+std::string zlibBytes(const std::string& data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              static_cast<uLong>(data.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+std::string hexOf(const std::string& data)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char byte : data) {
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out + ">";
+}
+
+// Pages whose content is compressed in every way the display must tell apart: the content it
+// inflates itself and the content it leaves to the kit's own decoding.
+Spec compressedContentPages()
+{
+    Spec spec = sharedFontPages();
+    const std::string f1f2 = spec.pages[0].entries;
+    // Ending on a text operator, so that a byte lost at the end shows.
+    const std::string text = spec.pages[0].content + " BT /F2 9 Tf 1 0 0 1 20 20 Tm (compressed) Tj";
+    const std::string packed = zlibBytes(text);
+    std::string wrongSum = packed;
+    wrongSum.back() = static_cast<char>(wrongSum.back() ^ 0x5A);
+    std::string rows; // PNG rows of 8 columns, each led by the filter byte "none"
+    for (std::size_t at = 0; at < text.size(); at += 8)
+        rows += '\0' + (text.substr(at, 8) + std::string(8, ' ')).substr(0, 8);
+    const std::vector<std::pair<std::string, std::string>> contents = {
+        {"/Filter /FlateDecode", packed},
+        {"/Filter [/FlateDecode]", packed},
+        {"/Filter /FlateDecode", packed + "\n% after the data"},
+        {"/Filter /FlateDecode", wrongSum},
+        {"/Filter /FlateDecode", packed.substr(0, packed.size() / 2)},
+        {"/Filter /FlateDecode", packed.substr(0, packed.size() - 4)},
+        {"/Filter /FlateDecode", zlibBytes("")},
+        {"/Filter /FlateDecode", "not zlib at all"},
+        {"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 8 >>", zlibBytes(rows)},
+        {"/Filter /FlateDecode /DecodeParms null", packed},
+        {"/Filter [/ASCIIHexDecode /FlateDecode]", hexOf(packed)},
+    };
+    spec.pages.clear();
+    int number = 200;
+    for (const auto& [filter, data] : contents) {
+        spec.objects[number] = stream(filter, data);
+        spec.pages.push_back({f1f2 + " /Contents " + std::to_string(number) + " 0 R", ""});
+        ++number;
+    }
+    // Content in two streams, both compressed, split inside the text object.
+    const std::size_t half = text.find("/F2");
+    spec.objects[number] = stream("/Filter /FlateDecode", zlibBytes(text.substr(0, half)));
+    spec.objects[number + 1] = stream("/Filter /FlateDecode", zlibBytes(text.substr(half)));
+    spec.pages.push_back({f1f2 + " /Contents [" + std::to_string(number) + " 0 R " + std::to_string(number + 1) +
+                              " 0 R]",
+                          ""});
+    return spec;
+}
+
+TEST(PageFontCache, CompressedContentDisplaysAsTheKitDisplaysIt)
+{
+    testpdf::TempDir dir;
+    const std::string path = dir.write("compressed.pdf", testpdf::build(compressedContentPages()));
+    EXPECT_GT(expectSameDisplay(path), 100u);
+    // The whole text comes out where the data is sound, whoever inflates it.
+    Display display(path, true);
+    for (const int page : {1, 2, 3, 9, 10, 11, 12})
+        EXPECT_NE(display.text(page).find("compressed"), std::string::npos) << "page " << page;
+    // Encrypted, every stream is read through the decryption first.
+    const std::string encrypted = dir.path().string() + "/encrypted.pdf";
+    ASSERT_TRUE(testpdf::encrypt(path, encrypted, "", "owner"));
+    EXPECT_GT(expectSameDisplay(encrypted), 100u);
+    EXPECT_NE(Display(encrypted, true).text(1).find("compressed"), std::string::npos);
 }
 
 TEST(PageFontCache, LaterPagesDrawWithTheFontsMadeForEarlierOnes)

@@ -1,7 +1,8 @@
 #pragma once
 // Decoding the data of the streams the kit reads on its own before QPDF does (PageWindows.h):
 // cross-reference streams and object streams, which writers compress with Flate, often with a
-// PNG predictor. Any other filter is left to QPDF. Private to the kit.
+// PNG predictor. Any other filter is left to QPDF. Private to the kit, but for the inflating that
+// the page display of pdfin/ does for page content.
 #include <cstddef>
 #include <optional>
 #include <string>
