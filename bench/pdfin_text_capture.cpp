@@ -11,6 +11,7 @@
 //
 // Usage: bench_pdfin_text_capture [pages] [directory]   (defaults: 1000, the temporary directory)
 #include "pdfin/GlobalParamsWrapper.h"
+#include "pdfin/PageTree.h"
 #include "pdfin/TextBlock.h"
 #include "pdfin/TextChar.h"
 #include "pdfin/TextOutputDev.h"
@@ -43,13 +44,15 @@ int captureDocument(const std::string& path, int pages)
     pdfin::TextOutputControl control;
     control.mode = pdfin::modePhysLayout;
     pdfin::TextOutputDev device(nullptr, control, false);
+    // Pages displayed as the reader core displays them: through its page tree, fonts kept.
+    pdfin::PageTree tree(doc);
     std::size_t chars = 0;
     std::size_t leaves = 0;
     double rendering = 0;
     double segmenting = 0;
     for (int number = 1; number <= pages && number <= doc.getNumPages(); ++number) {
         const auto start = std::chrono::steady_clock::now();
-        doc.displayPage(&device, number, 72, 72, 0, /*useMediaBox=*/false, /*crop=*/true, /*printing=*/false);
+        tree.display(device, number, 72, /*useMediaBox=*/false, /*crop=*/true, /*printing=*/false);
         const std::unique_ptr<pdfin::TextPage> page = device.takeText();
         const auto rendered = std::chrono::steady_clock::now();
         const std::vector<pdfin::TextChar*>& list = page->getChars();
