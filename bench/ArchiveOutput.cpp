@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -196,12 +197,19 @@ std::string checkArchive(const Form& form, const RunResult& run, int documents)
 {
     if (form.type == CommonSettings::kArchiveFile)
         return bench_runs::checkPdf(run.archiveFile, documents);
-    std::ifstream in(run.archiveFile, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read a piece at a time: the runs that follow are children of this process, and a child's peak
+    // memory starts from the highest this process ever held.
     const std::string customer = std::to_string(100000 + documents - 1);
-    return text.find(customer) == std::string::npos
-               ? std::string(run.archiveFile) + " does not name the last customer " + customer
-               : "";
+    std::ifstream in(run.archiveFile, std::ios::binary);
+    std::string window;
+    std::vector<char> piece(1 << 16);
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+        window.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+        if (window.find(customer) != std::string::npos)
+            return "";
+        window.erase(0, window.size() - std::min(window.size(), customer.size()));
+    }
+    return std::string(run.archiveFile) + " does not name the last customer " + customer;
 }
 
 } // namespace
