@@ -162,23 +162,30 @@ std::string deviceCmykProfileBytes()
     return data;
 }
 
+std::string srgbProfileBytes(bool version2)
+{
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    if (profile && version2) {
+        cmsSetProfileVersion(profile, kIccVersionForPdf14);
+    }
+    cmsUInt32Number size = 0;
+    std::string data;
+    if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
+        data.resize(size);
+        cmsSaveProfileToMem(profile, data.data(), &size);
+    }
+    if (profile) {
+        cmsCloseProfile(profile);
+    }
+    return data;
+}
+
 std::string profileBytes(Kit::Impl& impl, std::u16string_view name, bool version2)
 {
     if (equalsIgnoreCase(name, u"sRGB")) {
-        cmsHPROFILE profile = cmsCreate_sRGBProfile();
-        if (profile && version2) {
-            cmsSetProfileVersion(profile, kIccVersionForPdf14);
-        }
-        cmsUInt32Number size = 0;
-        std::string data;
-        if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
-            data.resize(size);
-            cmsSaveProfileToMem(profile, data.data(), &size);
-        }
-        if (profile) {
-            cmsCloseProfile(profile);
-        }
-        return data;
+        // Made once a process for each version, as the device CMYK profile is.
+        static const std::string made[2] = {srgbProfileBytes(false), srgbProfileBytes(true)};
+        return made[version2 ? 1 : 0];
     }
     std::u16string file(name);
     for (const auto& [entry, path] : impl.resources["ICCProfile"]) {
@@ -238,7 +245,10 @@ int Kit::Impl::deviceCmykProfile()
 {
     DocumentState& state = document();
     if (state.device_cmyk_handle < 0) {
-        const std::string data = deviceCmykProfileBytes();
+        // Made once a process: sampling its table takes a while, and the profile is the same for
+        // every document. Made anew, it would also differ between documents by its creation time.
+        static const std::string made = deviceCmykProfileBytes();
+        const std::string& data = made;
         if (data.empty()) {
             throw KitError(kErrIccProfile, "The device CMYK profile cannot be made");
         }
