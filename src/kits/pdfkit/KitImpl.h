@@ -33,6 +33,9 @@ inline constexpr double kIccVersionForPdf14 = 2.1;
 // PDF/A-1 files, cannot use; `name` says whose profile it is. Profiles too short for a header
 // pass: whoever reads them refuses them.
 void checkPdfa1IccVersion(std::string_view profile, const std::string& name);
+// The built-in sRGB profile, of version 2 for PDF/A-1 and PDF 1.4 or of the library's own
+// version; made once a process, the same bytes for every document.
+const std::string& builtInSrgbProfile(bool version2);
 
 // The kit's version text, and the producer entry it writes into every document.
 inline constexpr std::string_view kKitVersion = "1.0.0";

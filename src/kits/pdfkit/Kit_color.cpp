@@ -151,19 +151,7 @@ int Kit::Impl::builtinSrgb()
     if (state.srgb_handle >= 0) {
         return state.srgb_handle;
     }
-    cmsHPROFILE profile = cmsCreate_sRGBProfile();
-    if (profile && state.standards.pdfa1()) {
-        cmsSetProfileVersion(profile, kIccVersionForPdf14);
-    }
-    cmsUInt32Number size = 0;
-    std::string data;
-    if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
-        data.resize(size);
-        cmsSaveProfileToMem(profile, data.data(), &size);
-    }
-    if (profile) {
-        cmsCloseProfile(profile);
-    }
+    const std::string& data = builtInSrgbProfile(state.standards.pdfa1());
     if (data.empty()) {
         throw KitError(kErrIccProfile, "The built-in sRGB profile cannot be made");
     }

@@ -162,30 +162,10 @@ std::string deviceCmykProfileBytes()
     return data;
 }
 
-std::string srgbProfileBytes(bool version2)
-{
-    cmsHPROFILE profile = cmsCreate_sRGBProfile();
-    if (profile && version2) {
-        cmsSetProfileVersion(profile, kIccVersionForPdf14);
-    }
-    cmsUInt32Number size = 0;
-    std::string data;
-    if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
-        data.resize(size);
-        cmsSaveProfileToMem(profile, data.data(), &size);
-    }
-    if (profile) {
-        cmsCloseProfile(profile);
-    }
-    return data;
-}
-
 std::string profileBytes(Kit::Impl& impl, std::u16string_view name, bool version2)
 {
     if (equalsIgnoreCase(name, u"sRGB")) {
-        // Made once a process for each version, as the device CMYK profile is.
-        static const std::string made[2] = {srgbProfileBytes(false), srgbProfileBytes(true)};
-        return made[version2 ? 1 : 0];
+        return builtInSrgbProfile(version2);
     }
     std::u16string file(name);
     for (const auto& [entry, path] : impl.resources["ICCProfile"]) {
@@ -239,6 +219,28 @@ void checkPdfa1IccVersion(std::string_view profile, const std::string& name)
         throw KitError(kErrStandard, "PDF/A-1 needs an ICC profile of version 2; '" + name +
                                          "' has version " + std::to_string(major_version));
     }
+}
+
+const std::string& builtInSrgbProfile(bool version2)
+{
+    const auto made = [](bool old_version) {
+        cmsHPROFILE profile = cmsCreate_sRGBProfile();
+        if (profile && old_version) {
+            cmsSetProfileVersion(profile, kIccVersionForPdf14);
+        }
+        cmsUInt32Number size = 0;
+        std::string data;
+        if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
+            data.resize(size);
+            cmsSaveProfileToMem(profile, data.data(), &size);
+        }
+        if (profile) {
+            cmsCloseProfile(profile);
+        }
+        return data;
+    };
+    static const std::string profiles[2] = {made(false), made(true)};
+    return profiles[version2 ? 1 : 0];
 }
 
 int Kit::Impl::deviceCmykProfile()
