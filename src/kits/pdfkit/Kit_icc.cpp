@@ -249,8 +249,7 @@ int Kit::Impl::deviceCmykProfile()
     if (state.device_cmyk_handle < 0) {
         // Made once a process: sampling its table takes a while, and the profile is the same for
         // every document. Made anew, it would also differ between documents by its creation time.
-        static const std::string made = deviceCmykProfileBytes();
-        const std::string& data = made;
+        static const std::string data = deviceCmykProfileBytes();
         if (data.empty()) {
             throw KitError(kErrIccProfile, "The device CMYK profile cannot be made");
         }
