@@ -154,6 +154,7 @@ void BM_StoreReadWrite(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         GlEntgeltabrechnungen.WriteEntgeltabrechnungen(store);
         state.counters["write_ms"] = secondsSince(start) * 1e3;
+        state.counters["store_MB"] = static_cast<double>(std::filesystem::file_size(store.toStdUtf8String())) / 1e6;
         GlEntgeltabrechnungen.reset();
         start = std::chrono::steady_clock::now();
         GlEntgeltabrechnungen.ReadEntgeltabrechnungen(store, today);

@@ -864,6 +864,10 @@ void StringC::wcscpy(char16_t* dst, char16_t const* src)
 
 char16_t StringC::to_upper(char16_t c)
 {
+    // Outside a-z no ASCII character has an upper case in any locale; a-z itself does not map to
+    // A-Z in every one (Turkish), so it goes to the locale with the rest.
+    if (c < 0x80 && (c < u'a' || c > u'z'))
+        return c;
     for (FixedFold const& fold : fixedFolds)
         if (c == fold.from)
             return fold.to;

@@ -31,8 +31,8 @@ void DestinationCountry::Write(std::ostream& out, const StringC& indent) const
 {
     postage::writeStoreLine(out, indent, StringC(u"DESTINATION {"));
     const StringC inner = indent + StringC(u"  ");
-    postage::writeStoreLine(out, inner, StringC(u"VON ") + StringC(Von, 10));
-    postage::writeStoreLine(out, inner, StringC(u"BIS ") + StringC(Bis, 10));
+    postage::writeStoreLine(out, inner, "VON", Von);
+    postage::writeStoreLine(out, inner, "BIS", Bis);
     postage::writeStoreLine(out, inner, StringC(u"LKZ ") + LKZ);
     postage::writeStoreLine(out, indent, StringC(u"}"));
 }

@@ -22,8 +22,9 @@ bool EinteilungC::operator<(const EinteilungC& other) const
 void EinteilungC::ReadEinteilung(LineReaderC& reader)
 {
     StringC line;
+    postage::KeywordAndRest entry;
     while (postage::nextStoreLine(reader, line)) {
-        const postage::KeywordAndRest entry = postage::keywordAndRest(line);
+        postage::keywordAndRest(line, entry);
         const int value = entry.rest.to_int();
         if (entry.keyword == u"EINTEILUNG" || entry.keyword == u"LEITREGION")
             Einteilung = value;
@@ -45,12 +46,12 @@ void EinteilungC::WriteEinteilung(std::ostream& out, const StringC& indent) cons
     using postage::writeStoreLine;
     writeStoreLine(out, indent, StringC(u"EINTEILUNG {"));
     const StringC inner = indent + StringC(u"  ");
-    writeStoreLine(out, inner, StringC(u"EINTEILUNG ") + StringC(Einteilung, 10));
-    writeStoreLine(out, inner, StringC(u"VON ") + StringC(Von, 10));
-    writeStoreLine(out, inner, StringC(u"BIS ") + StringC(Bis, 10));
+    writeStoreLine(out, inner, "EINTEILUNG", Einteilung);
+    writeStoreLine(out, inner, "VON", Von);
+    writeStoreLine(out, inner, "BIS", Bis);
     if (PalettenPrez > 0)
-        writeStoreLine(out, inner, StringC(u"PALETTENPREZ ") + StringC(PalettenPrez, 10));
+        writeStoreLine(out, inner, "PALETTENPREZ", PalettenPrez);
     if (BehaelterPrez > 0)
-        writeStoreLine(out, inner, StringC(u"BEHAELTERPREZ ") + StringC(BehaelterPrez, 10));
+        writeStoreLine(out, inner, "BEHAELTERPREZ", BehaelterPrez);
     writeStoreLine(out, indent, StringC(u"}"));
 }

@@ -119,19 +119,33 @@ LineWords wordsOf(const StringC& line)
 
 KeywordAndRest keywordAndRest(const StringC& line)
 {
-    StringC text = line;
-    text.trim();
     KeywordAndRest result;
-    const int blank = text.find(u' ');
-    if (blank < 0) {
-        result.keyword = text;
-    } else {
-        result.keyword.substring(text, 0, blank);
-        result.rest.substring(text, blank + 1, text.length() - blank - 1);
-        result.rest.trim();
-    }
-    result.keyword.to_upper();
+    keywordAndRest(line, result);
     return result;
+}
+
+void keywordAndRest(const StringC& line, KeywordAndRest& result)
+{
+    // Worked on the line's units in place: every line of the store and the configuration passes here.
+    const auto trimmed = [](char16_t c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+    };
+    const std::u16string_view units = line.view();
+    std::size_t first = 0;
+    std::size_t end = units.size();
+    while (first < end && trimmed(units[first]))
+        ++first;
+    while (end > first && trimmed(units[end - 1]))
+        --end;
+    std::size_t blank = units.find(u' ', first);
+    if (blank == std::u16string_view::npos || blank >= end)
+        blank = end;
+    result.keyword.assign(units.data() + first, static_cast<int>(blank - first));
+    std::size_t restStart = blank;
+    while (restStart < end && trimmed(units[restStart]))
+        ++restStart;
+    result.rest.assign(units.data() + restStart, static_cast<int>(end - restStart));
+    result.keyword.to_upper();
 }
 
 bool closesObject(const StringC& line)

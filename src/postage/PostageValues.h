@@ -47,6 +47,8 @@ struct KeywordAndRest
     StringC rest;
 };
 KeywordAndRest keywordAndRest(const StringC& line);
+// The same into an entry kept across the lines of a block, whose texts keep their buffers.
+void keywordAndRest(const StringC& line, KeywordAndRest& entry);
 
 // Whether the line closes the object being read: its first character is "}".
 bool closesObject(const StringC& line);

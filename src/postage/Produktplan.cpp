@@ -71,10 +71,10 @@ void Produktplan::WriteProduktplan(std::ostream& out, const StringC& indent) con
     const StringC inner = indent + StringC(u"  ");
     writeStoreLine(out, inner, StringC(u"PRODUKT ") + Produkt);
     if (ProduktCode != 0)
-        writeStoreLine(out, inner, StringC(u"PRODUKTCODE ") + StringC(ProduktCode, 10));
+        writeStoreLine(out, inner, "PRODUKTCODE", ProduktCode);
     if (ErmaessigungProduktCode != 0)
         writeStoreLine(out, inner,
-                       StringC(u"ERMAESSIGUNGPRODUKTCODE ") + StringC(ErmaessigungProduktCode, 10));
+                       "ERMAESSIGUNGPRODUKTCODE", ErmaessigungProduktCode);
     if (Bereiche.count() > 0) {
         writeStoreLine(out, inner, StringC(u"SENDUNGSBEREICH {"));
         for (int i = 0; i < Bereiche.count(); ++i) {

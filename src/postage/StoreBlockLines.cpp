@@ -1,5 +1,6 @@
 #include "postage/StoreBlockLines.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <ostream>
@@ -123,13 +124,62 @@ StringC storeNumber(const DecimalFloat& value)
     return StringC(result);
 }
 
+namespace {
+
+// Appends the units as bytes when every one is ASCII, a control character as a blank; false, with
+// nothing appended, when one is not.
+bool appendAsciiLine(std::string& bytes, std::u16string_view units)
+{
+    const std::size_t start = bytes.size();
+    for (const char16_t unit : units) {
+        if (unit >= 0x80) {
+            bytes.resize(start);
+            return false;
+        }
+        bytes.push_back(unit < u' ' || unit == u'\x7f' ? ' ' : static_cast<char>(unit));
+    }
+    return true;
+}
+
+void writeBytes(std::ostream& out, const std::string& bytes)
+{
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
+
 void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text)
 {
     // Values come from document data: a line feed in one would start a line of its own on the next
-    // read. UTF-8 keeps every character, whatever the locale of the run.
-    const BytestringC bytes = withoutControlCharacters(indent + text).to_UTF8();
-    out.write(bytes.c_str(), bytes.length());
+    // read. UTF-8 keeps every character, whatever the locale of the run. Nearly every line is ASCII
+    // and is written without the detour through a converted copy.
+    thread_local std::string bytes;
+    bytes.clear();
+    if (appendAsciiLine(bytes, indent.view()) && appendAsciiLine(bytes, text.view())) {
+        bytes.push_back('\n');
+        writeBytes(out, bytes);
+        return;
+    }
+    const BytestringC converted = withoutControlCharacters(indent + text).to_UTF8();
+    out.write(converted.c_str(), converted.length());
     out.put('\n');
+}
+
+void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view keyword, long long value)
+{
+    thread_local std::string bytes;
+    bytes.clear();
+    if (!appendAsciiLine(bytes, indent.view())) {
+        writeStoreLine(out, indent, StringC(std::string(keyword)) + StringC(u" ") + StringC(value, 10));
+        return;
+    }
+    bytes.append(keyword);
+    bytes.push_back(' ');
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    bytes.append(digits, end);
+    bytes.push_back('\n');
+    writeBytes(out, bytes);
 }
 
 } // namespace postage

@@ -4,6 +4,7 @@
 // of the file ending it silently), the refusal of a line, the strict reading of counter values and
 // the number form of prices and weights.
 #include <iosfwd>
+#include <string_view>
 
 #include "core/DecimalFloat.h"
 #include "core/StringC.h"
@@ -36,5 +37,8 @@ StringC storeNumber(const DecimalFloat& value);
 
 // Writes indent, text and a line feed, in UTF-8, every control character of the text a blank.
 void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text);
+// The line of a keyword and a whole number, as the line of the keyword, a blank and the number's
+// decimal digits.
+void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view keyword, long long value);
 
 } // namespace postage

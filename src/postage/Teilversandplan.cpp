@@ -114,10 +114,10 @@ void Teilversandplan::WriteTeilversandplan(std::ostream& out, const StringC& ind
     const StringC inner = indent + StringC(u"  ");
     writeStoreLine(out, inner, StringC(u"PRODUKT ") + Produkt);
     if (ProduktCode != 0)
-        writeStoreLine(out, inner, StringC(u"PRODUKTCODE ") + StringC(ProduktCode, 10));
+        writeStoreLine(out, inner, "PRODUKTCODE", ProduktCode);
     for (int i = 0; i < Destinations.count(); ++i)
         Destinations[i].Write(out, inner);
-    writeStoreLine(out, inner, StringC(u"ANZAHL ") + StringC(Anzahl, 10));
+    writeStoreLine(out, inner, "ANZAHL", Anzahl);
     writeStoreLine(out, inner, StringC(u"EUROPA ") + flag(Europa));
     writeStoreLine(out, inner, StringC(u"EU ") + flag(EU));
     writeStoreLine(out, inner, StringC(u"LUFT ") + flag(Luft));

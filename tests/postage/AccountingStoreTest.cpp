@@ -243,6 +243,9 @@ TEST_F(AccountingStoreTest, StoredValuesReadAsTheStoreWantsThem)
     // A booking text with line feeds stays one line.
     GlEntgeltabrechnungen[0].Buchungstext = StringC(u"x\nSTATUS STORNIERT");
     EXPECT_NE(writeBack().find("  BUCHUNGSTEXT x STATUS STORNIERT\n"), std::string::npos);
+    // So does one with letters beyond ASCII, which are kept in UTF-8.
+    GlEntgeltabrechnungen[0].Buchungstext = StringC(u"S\u00fcd\tx\r");
+    EXPECT_NE(writeBack().find("  BUCHUNGSTEXT S\xc3\xbc" "d x \n"), std::string::npos);
 }
 
 TEST_F(AccountingStoreTest, RefusedLinesEndTheRunNamingWhatTheyAreIn)
