@@ -3,17 +3,22 @@
 // memory of booking 100,000 and 1,000,000 letters into the same 60 plans.
 //
 // Targets: at most 4 us per booking (us_per_booking); the store read and written at most 150 ms each
-// (read_ms, write_ms, the write with its fsync); heap growth between 100,000 and 1,000,000 bookings at
+// (read_ms, write_ms, the write with its fsync), printed beside the bare reading and writing of the
+// same bytes (bare_read_ms, bare_write_ms); heap growth between 100,000 and 1,000,000 bookings at
 // most 2048 kB (growth_kB).
 #include <benchmark/benchmark.h>
 
 #include "GoalReporter.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -119,6 +124,39 @@ void BM_BookingMemory(benchmark::State& state)
     }
 }
 
+// The floor beneath both figures on this machine: the same bytes written in pieces of a megabyte
+// with their fsync, and read back line by line into one reused string, with no work on them.
+void measureBareFile(const std::string& store, benchmark::State& state)
+{
+    std::string bytes;
+    {
+        std::ifstream in(store, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string copy = store + ".copy";
+    auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
+        const ssize_t written =
+            ::write(fd, bytes.data() + done, std::min<std::size_t>(1 << 20, bytes.size() - done));
+        if (written <= 0)
+            break;
+        done += static_cast<std::size_t>(written);
+    }
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0)
+        state.SkipWithError("the bare copy could not be written");
+    state.counters["bare_write_ms"] = secondsSince(start) * 1e3;
+    start = std::chrono::steady_clock::now();
+    std::ifstream in(copy, std::ios::binary);
+    std::string line;
+    std::size_t lines = 0;
+    while (std::getline(in, line))
+        ++lines;
+    state.counters["bare_read_ms"] = secondsSince(start) * 1e3;
+    state.counters["store_lines"] = static_cast<double>(lines);
+    std::filesystem::remove(copy);
+}
+
 // A store of 2,000 statements, each with 10 plans of 95 divisions.
 void BM_StoreReadWrite(benchmark::State& state)
 {
@@ -154,13 +192,15 @@ void BM_StoreReadWrite(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         GlEntgeltabrechnungen.WriteEntgeltabrechnungen(store);
         state.counters["write_ms"] = secondsSince(start) * 1e3;
-        state.counters["store_MB"] = static_cast<double>(std::filesystem::file_size(store.toStdUtf8String())) / 1e6;
+        state.counters["store_MB"] =
+            static_cast<double>(std::filesystem::file_size(store.toStdUtf8String())) / 1e6;
         GlEntgeltabrechnungen.reset();
         start = std::chrono::steady_clock::now();
         GlEntgeltabrechnungen.ReadEntgeltabrechnungen(store, today);
         state.counters["read_ms"] = secondsSince(start) * 1e3;
         if (GlEntgeltabrechnungen.count() != 2000)
             state.SkipWithError("the store did not read back");
+        measureBareFile(store.toStdUtf8String(), state);
     }
     std::filesystem::remove_all(folder);
 }
@@ -178,8 +218,10 @@ int main(int argc, char** argv)
         argc, argv,
         {
             {"BM_Booking/iterations:1", "us_per_booking", 4, "us", "time per booking"},
-            {"BM_StoreReadWrite/iterations:1", "read_ms", 150, "ms", "reading the store"},
-            {"BM_StoreReadWrite/iterations:1", "write_ms", 150, "ms", "writing the store with its fsync"},
+            {"BM_StoreReadWrite/iterations:1", "read_ms", 150, "ms", "reading the store",
+             "BM_StoreReadWrite/iterations:1", "bare_read_ms"},
+            {"BM_StoreReadWrite/iterations:1", "write_ms", 150, "ms", "writing the store with its fsync",
+             "BM_StoreReadWrite/iterations:1", "bare_write_ms"},
             {"BM_BookingMemory/iterations:1", "growth_kB", 2048, "kB",
              "heap growth from 100,000 to 1,000,000 bookings"},
         });

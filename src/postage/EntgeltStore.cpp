@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include "config/OutputInterfaceC.h"
 #include "core/DateTimeC.h"
@@ -122,14 +124,14 @@ StringC dayOfTimestamp(const StringC& timestamp)
                                                      StringC(u"' gefunden."));
 }
 
-bool writeAll(int fd, const std::string& text)
+bool writeAll(int fd, const char* bytes, std::size_t size)
 {
     // One write of the whole store (a hundred megabytes and more) runs into the kernel's throttling
     // of dirty pages and takes thirty times as long as the same bytes in pieces.
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     std::size_t done = 0;
-    while (done < text.size()) {
-        const long written = storeWrite(fd, text.data() + done, std::min(kPiece, text.size() - done));
+    while (done < size) {
+        const long written = storeWrite(fd, bytes + done, std::min(kPiece, size - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -138,6 +140,48 @@ bool writeAll(int fd, const std::string& text)
     }
     return true;
 }
+
+// Hands the store's text to the file a megabyte at a time as it is written, so that a store of a
+// hundred megabytes is never held whole in memory; the first failed write stops all later ones.
+class StoreFileBuffer : public std::streambuf
+{
+  public:
+    explicit StoreFileBuffer(int fd) : fd_(fd), pending_(kPieceBytes) { restart(); }
+
+    bool failed() const { return failed_; }
+
+  protected:
+    int_type overflow(int_type unit) override
+    {
+        if (!writePending())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(unit, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(unit);
+            pbump(1);
+        }
+        return traits_type::not_eof(unit);
+    }
+
+    int sync() override { return writePending() ? 0 : -1; }
+
+  private:
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+    void restart() { setp(pending_.data(), pending_.data() + pending_.size()); }
+
+    bool writePending()
+    {
+        const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+        if (!failed_ && size > 0 && !writeAll(fd_, pbase(), size))
+            failed_ = true;
+        restart();
+        return !failed_;
+    }
+
+    int fd_;
+    std::vector<char> pending_;
+    bool failed_ = false;
+};
 
 // The previous store as "<path>.bak": a second name for the same file, so that the store itself is
 // never missing.
@@ -242,9 +286,8 @@ void Entgeltabrechnungen::ReadEntgeltabrechnungen(const StringC& path, const Dat
     purge(today);
 }
 
-std::string Entgeltabrechnungen::storeText() const
+void Entgeltabrechnungen::writeStoreText(std::ostream& out) const
 {
-    std::ostringstream out;
     out << "LaufNr " << LaufNr << "\n";
     out << "VersandPlanNr " << VersandPlanNr << "\n\n";
     Nummern.Write(out, StringC());
@@ -255,7 +298,6 @@ std::string Entgeltabrechnungen::storeText() const
         (*this)[i].WriteEntgeltabrechnung(out, StringC());
     for (int i = 0; i < GlKonsolidierungen.count(); ++i)
         GlKonsolidierungen[i].WriteEntgeltabrechnung(out, StringC());
-    return out.str();
 }
 
 void Entgeltabrechnungen::WriteEntgeltabrechnungen(const StringC& path)
@@ -276,7 +318,11 @@ void Entgeltabrechnungen::WriteEntgeltabrechnungen(const StringC& path)
     };
     if (fd < 0)
         fail();
-    const bool written = writeAll(fd, storeText()) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    StoreFileBuffer file(fd);
+    std::ostream out(&file);
+    writeStoreText(out);
+    out.flush();
+    const bool written = !file.failed() && out.good() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written)
         fail();
     keepBackup(store);

@@ -73,7 +73,7 @@ class Entgeltabrechnungen : public ListT<Entgeltabrechnung>
     void formRunId();
     void readTopLevel(LineReaderC& reader, const StringC& path);
     void purge(const DateTimeC& today);
-    std::string storeText() const;
+    void writeStoreText(std::ostream& out) const;
 };
 
 extern Entgeltabrechnungen GlEntgeltabrechnungen;

@@ -27,6 +27,21 @@ long failingWrite(int, const void*, unsigned long)
     return -1;
 }
 
+// A file system that takes a few bytes at a time.
+long shortWrite(int fd, const void* data, unsigned long size)
+{
+    return static_cast<long>(::write(fd, data, size < 4000 ? size : 4000));
+}
+
+// A disk that fills up after the first piece of the store.
+int writesBeforeFull = 0;
+long writeUntilFull(int fd, const void* data, unsigned long size)
+{
+    if (writesBeforeFull-- <= 0)
+        return failingWrite(fd, data, size);
+    return static_cast<long>(::write(fd, data, size));
+}
+
 const std::string kCanonicalStore = "LaufNr 41\n"
                                     "VersandPlanNr 7\n"
                                     "\n"
@@ -287,6 +302,30 @@ TEST_F(AccountingStoreTest, AFailedWriteEndsTheRunAndLeavesTheStoreAsItWas)
     // No temporary file is left beside the store.
     for (const std::string& name : ScratchDirectory::entriesOf(scratch_.path()))
         EXPECT_TRUE(name.rfind("entgelt.db.", 0) != 0 || name == "entgelt.db.lock") << name;
+}
+
+// A store of several megabytes reaches the file in pieces: every piece whole and in order, and a
+// failure after the first pieces still leaves the old store untouched.
+TEST_F(AccountingStoreTest, AStoreOfManyPiecesIsWrittenWholeOrNotAtAll)
+{
+    read(kCanonicalStore);
+    for (int i = 0; i < 3000; ++i) {
+        Entgeltabrechnung& statement = GlEntgeltabrechnungen.AddNew();
+        statement.Nummer = i + 100;
+        statement.Buchungstext = StringC(std::string(1000, static_cast<char>('a' + i % 26)));
+    }
+    const std::string whole = writeBack();
+    ASSERT_GT(whole.size(), 3000000u);
+
+    setStoreWriteFunction(&shortWrite);
+    EXPECT_TRUE(writeBack() == whole);
+
+    writesBeforeFull = 1;
+    setStoreWriteFunction(&writeUntilFull);
+    run_.expectRunEnds([&] { writeBack(); }, -4,
+                       "error writing the postage accounting store '" + store_ + "'");
+    EXPECT_TRUE(ScratchDirectory::read(store_) == whole);
+    EXPECT_LT(writesBeforeFull, 0);
 }
 
 TEST_F(AccountingStoreTest, AStoreInUseByAnotherRunEndsTheRunAfterWaiting)
