@@ -34,25 +34,36 @@ constexpr std::uint64_t kPowersOfTen[kMaxDecimals + 1] = {1ULL,
 // times 10^17 (57 bits) leaves 18 bits of shift.
 constexpr int kMaxShiftLeft = 16;
 
+// "00" to "99": two digits per division.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Decimal digits of n, most significant first, at least minDigits of them (leading zeros).
 char* writeDigits(char* out, Wide n, int minDigits)
 {
-    char reversed[48];
-    int count = 0;
+    char text[48];
+    char* const textEnd = text + sizeof text;
+    char* first = textEnd;
     while (n > UINT64_MAX) {
-        reversed[count++] = static_cast<char>('0' + static_cast<int>(n % 10));
+        *--first = static_cast<char>('0' + static_cast<int>(n % 10));
         n /= 10;
     }
     auto small = static_cast<std::uint64_t>(n);
-    while (small != 0) {
-        reversed[count++] = static_cast<char>('0' + static_cast<int>(small % 10));
-        small /= 10;
+    while (small >= 10) {
+        first -= 2;
+        std::memcpy(first, kDigitPairs + 2 * (small % 100), 2);
+        small /= 100;
     }
-    while (count < minDigits)
-        reversed[count++] = '0';
-    while (count > 0)
-        *out++ = reversed[--count];
-    return out;
+    // The loop leaves one digit, or none when the last pair was 10 to 99 or n was 0.
+    if (small != 0)
+        *--first = static_cast<char>('0' + small);
+    while (textEnd - first < minDigits)
+        *--first = '0';
+    const auto count = static_cast<std::size_t>(textEnd - first);
+    std::memcpy(out, first, count);
+    return out + count;
 }
 
 } // namespace

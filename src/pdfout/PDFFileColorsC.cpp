@@ -211,23 +211,22 @@ void PDFFileColorsC::send(PDFlibAdapter& adapter, const PDFFileColorC& color, PD
         profile = PDFICCProfileLookupC::findOrCreateICCBased(file, color.name);
     }
     const bool icc = profile >= 0;
-    const std::u16string handle = PDFlibAdapter::to_u16string(profile);
     switch (color.kind) {
     case ColorSpaceRGB:
         if (icc)
-            adapter.set_option(u"iccprofilergb=" + handle);
+            adapter.set_option(u"iccprofilergb=" + PDFlibAdapter::to_u16string(profile));
         adapter.setcolor(slot, icc ? u"iccbasedrgb" : u"rgb", fraction255(color.red),
                          fraction255(color.green), fraction255(color.blue), 0);
         break;
     case ColorSpaceCMYK:
         if (icc)
-            adapter.set_option(u"iccprofilecmyk=" + handle);
+            adapter.set_option(u"iccprofilecmyk=" + PDFlibAdapter::to_u16string(profile));
         adapter.setcolor(slot, icc ? u"iccbasedcmyk" : u"cmyk", color.component1 / 100,
                          color.component2 / 100, color.component3 / 100, color.component4 / 100);
         break;
     case ColorSpaceGray:
         if (icc)
-            adapter.set_option(u"iccprofilegray=" + handle);
+            adapter.set_option(u"iccprofilegray=" + PDFlibAdapter::to_u16string(profile));
         adapter.setcolor(slot, icc ? u"iccbasedgray" : u"gray", fraction255(color.red), 0, 0, 0);
         break;
     case ColorSpaceLAB:

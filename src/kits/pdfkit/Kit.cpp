@@ -6,10 +6,11 @@
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace pdfkit {
@@ -266,25 +267,44 @@ double Kit::get_option(std::u16string_view keyword, std::u16string_view optlist)
 {
     return impl_->run(u"get_option", [&]() -> double {
         OptionList::parse(optlist);
+        // Callers follow the current point and matrix with this call, often several times a
+        // drawing: the keywords are constants and only the one asked for is looked at.
+        enum Key { CurrentX, CurrentY, CtmA, CtmB, CtmC, CtmD, CtmE, CtmF, Compress };
+        using namespace std::string_view_literals;
+        static constexpr std::pair<std::u16string_view, Key> kKeys[] = {
+            {u"currentx"sv, CurrentX}, {u"currenty"sv, CurrentY}, {u"ctm_a"sv, CtmA},
+            {u"ctm_b"sv, CtmB},        {u"ctm_c"sv, CtmC},        {u"ctm_d"sv, CtmD},
+            {u"ctm_e"sv, CtmE},        {u"ctm_f"sv, CtmF},        {u"compress"sv, Compress},
+        };
+        const auto found = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& row) {
+            return equalsIgnoreCase(row.first, keyword);
+        });
+        if (found == std::end(kKeys)) {
+            throw KitError(kErrUnknownKey, "Unknown keyword '" + toUtf8(keyword) + "'");
+        }
         const Context* ctx = impl_->contexts.empty() ? nullptr : &impl_->contexts.back();
         const Matrix ctm = ctx ? ctx->gs.ctm : Matrix{};
-        const std::pair<std::u16string_view, double> values[] = {
-            {u"currentx", ctx && ctx->has_point ? ctx->point.x : 0.0},
-            {u"currenty", ctx && ctx->has_point ? ctx->point.y : 0.0},
-            {u"ctm_a", ctm.a},
-            {u"ctm_b", ctm.b},
-            {u"ctm_c", ctm.c},
-            {u"ctm_d", ctm.d},
-            {u"ctm_e", ctm.e},
-            {u"ctm_f", ctm.f},
-            {u"compress", static_cast<double>(impl_->compress)},
-        };
-        for (const auto& [key, value] : values) {
-            if (equalsIgnoreCase(key, keyword)) {
-                return value;
-            }
+        switch (found->second) {
+        case CurrentX:
+            return ctx && ctx->has_point ? ctx->point.x : 0.0;
+        case CurrentY:
+            return ctx && ctx->has_point ? ctx->point.y : 0.0;
+        case CtmA:
+            return ctm.a;
+        case CtmB:
+            return ctm.b;
+        case CtmC:
+            return ctm.c;
+        case CtmD:
+            return ctm.d;
+        case CtmE:
+            return ctm.e;
+        case CtmF:
+            return ctm.f;
+        case Compress:
+            return static_cast<double>(impl_->compress);
         }
-        throw KitError(kErrUnknownKey, "Unknown keyword '" + toUtf8(keyword) + "'");
+        return 0.0;
     });
 }
 

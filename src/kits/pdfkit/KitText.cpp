@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace pdfkit {
 
@@ -137,13 +136,25 @@ std::optional<double> parseNumber(std::u16string_view text)
 
 void appendNumber(std::string& out, double value, int decimals)
 {
+    // Whole numbers (most coordinates and sizes) lose every fraction digit to the trimming:
+    // their text is the integer's. Below 2^53 each such double is an integer exactly.
+    constexpr double kExactIntegers = 9007199254740992.0;
+    if (std::fabs(value) < kExactIntegers && value == std::trunc(value) && decimals >= 0 &&
+        decimals <= fixed_decimal::kMaxDecimals) {
+        char digits[24];
+        // -0 comes out as "0", as the trimmed text of -0.000 does.
+        const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
+        out.append(digits, static_cast<size_t>(written.ptr - digits));
+        return;
+    }
     char buffer[fixed_decimal::kBufferSize];
     char* end = std::isfinite(value) ? fixed_decimal::write(buffer, value, decimals) : buffer;
     if (end == buffer) {
         out += '0';
         return;
     }
-    if (std::memchr(buffer, '.', static_cast<size_t>(end - buffer)) != nullptr) {
+    // The fixed text has a decimal point exactly when it has decimals.
+    if (decimals > 0) {
         while (end[-1] == '0') {
             --end;
         }
@@ -155,7 +166,7 @@ void appendNumber(std::string& out, double value, int decimals)
         out += '0';
         return;
     }
-    out.append(buffer, end);
+    out.append(buffer, static_cast<size_t>(end - buffer));
 }
 
 std::string formatNumber(double value, int decimals)

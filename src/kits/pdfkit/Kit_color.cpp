@@ -29,9 +29,12 @@ enum class Target { Fill, Stroke, Both };
 
 Target targetOf(std::u16string_view fstype)
 {
-    const std::pair<std::u16string_view, Target> rows[] = {
-        {u"fill", Target::Fill}, {u"stroke", Target::Stroke}, {u"fillstroke", Target::Both}, {u"both", Target::Both}};
-    for (const auto& [name, target] : rows) {
+    using namespace std::string_view_literals;
+    static constexpr std::pair<std::u16string_view, Target> kRows[] = {{u"fill"sv, Target::Fill},
+                                                                       {u"stroke"sv, Target::Stroke},
+                                                                       {u"fillstroke"sv, Target::Both},
+                                                                       {u"both"sv, Target::Both}};
+    for (const auto& [name, target] : kRows) {
         if (equalsIgnoreCase(name, fstype)) {
             return target;
         }
@@ -68,25 +71,30 @@ void checkValues(const ColorSpace& space, const std::array<double, 4>& c, bool l
     }
 }
 
+void appendValues(std::string& out, const Color& color)
+{
+    for (int i = 0; i < color.space.components; ++i) {
+        appendNumber(out, color.values[i], 6);
+        out += ' ';
+    }
+}
+
 std::string valuesText(const Color& color)
 {
     std::string text;
-    for (int i = 0; i < color.space.components; ++i) {
-        appendNumber(text, color.values[i], 6);
-        text += ' ';
-    }
+    appendValues(text, color);
     return text;
 }
 
-std::string deviceOperator(const ColorSpace& space, bool stroke)
+const char* deviceOperator(const ColorSpace& space, bool stroke)
 {
     if (space.family == "DeviceGray") {
-        return stroke ? "G" : "g";
+        return stroke ? "G\n" : "g\n";
     }
     if (space.family == "DeviceRGB") {
-        return stroke ? "RG" : "rg";
+        return stroke ? "RG\n" : "rg\n";
     }
-    return stroke ? "K" : "k";
+    return stroke ? "K\n" : "k\n";
 }
 
 const char* alternateOf(int components)
@@ -190,14 +198,15 @@ Color Kit::Impl::makeColor(Context& ctx, std::u16string_view space, const std::a
         {u"cmyk", 4, &kCmyk, nullptr},         {u"iccbasedgray", 1, nullptr, "gray"},
         {u"iccbasedrgb", 3, nullptr, "rgb"},   {u"iccbasedcmyk", 4, nullptr, "cmyk"},
     };
+    using namespace std::string_view_literals;
     Color color;
     color.values = c;
-    if (equalsIgnoreCase(space, u"lab")) {
+    if (equalsIgnoreCase(space, u"lab"sv)) {
         color.space = ColorSpace{"", labSpace(), 3};
         checkLab(c);
         return color;
     }
-    if (equalsIgnoreCase(space, u"pattern")) {
+    if (equalsIgnoreCase(space, u"pattern"sv)) {
         DocumentState& state = document();
         const bool known = c[0] >= 0 && c[0] < static_cast<double>(state.patterns.size()) && c[0] == std::floor(c[0]);
         if (!known) {
@@ -254,7 +263,8 @@ void Kit::Impl::writeColor(Context& ctx, const Color& color, bool stroke)
     const char* scn = stroke ? "SCN\n" : "scn\n";
     if (color.pattern < 0) {
         if (!color.space.family.empty()) {
-            ctx.ops += valuesText(color) + deviceOperator(color.space, stroke) + "\n";
+            appendValues(ctx.ops, color);
+            ctx.ops += deviceOperator(color.space, stroke);
         } else {
             ctx.ops += colorSpaceOperand(ctx, color.space) + cs + valuesText(color) + scn;
         }

@@ -96,8 +96,12 @@ std::string lineCapOperator(const OptionList::Entry& entry)
 void Kit::Impl::concatMatrix(const Matrix& m)
 {
     Context& ctx = contentOutsidePath();
-    ctx.ops += formatNumber(m.a, 6) + " " + formatNumber(m.b, 6) + " " + formatNumber(m.c, 6) + " " +
-               formatNumber(m.d, 6) + " " + formatNumber(m.e) + " " + formatNumber(m.f) + " cm\n";
+    for (const double factor : {m.a, m.b, m.c, m.d}) {
+        appendNumber(ctx.ops, factor, 6);
+        ctx.ops += ' ';
+    }
+    appendPoint(ctx.ops, {m.e, m.f});
+    ctx.ops += " cm\n";
     ctx.gs.ctm = concat(m, ctx.gs.ctm);
 }
 
@@ -160,7 +164,13 @@ void Kit::Impl::paint(const char* op)
     if (!ctx.in_path) {
         throw KitError(kErrScope, "No path to paint");
     }
-    ctx.ops += markedArtifact(ctx, ctx.path + op);
+    ctx.path += op;
+    // Content outside a structure is marked; the rest goes on as it is, without a copy.
+    if (outsideStructure(ctx)) {
+        ctx.ops += markedArtifact(ctx, ctx.path);
+    } else {
+        ctx.ops += ctx.path;
+    }
     ctx.path.clear();
     ctx.in_path = false;
     ctx.has_point = false;
@@ -224,7 +234,9 @@ void Kit::setlinewidth(double width)
         if (width < 0) {
             throw KitError(kErrBadParameter, "Line width must not be negative");
         }
-        impl_->content().ops += formatNumber(width, 6) + " w\n";
+        std::string& ops = impl_->content().ops;
+        appendNumber(ops, width, 6);
+        ops += " w\n";
     });
 }
 

@@ -164,6 +164,10 @@ bool isNumberWord(const Token& token)
 
 OptionList OptionList::parse(std::u16string_view text)
 {
+    // Most calls pass no options: they need no tokenizer.
+    if (text.empty()) {
+        return {};
+    }
     const std::vector<Token> tokens = Tokenizer(text).run();
     OptionList result;
     size_t i = 0;

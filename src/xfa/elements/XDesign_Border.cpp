@@ -7,6 +7,8 @@
 #include "xfa/elements/ElementKeywords.h"
 #include "xfa/elements/ProtoUse.h"
 
+#include <optional>
+
 namespace {
 constexpr std::array<ElementKeyword, 3> kHandKeywords{
     {{u"even", XDesign_HandEven}, {u"left", XDesign_HandLeft}, {u"right", XDesign_HandRight}}};
@@ -115,9 +117,14 @@ void XDesign_Border::apply(PDFFileC& file, float x, float y, float w, float h) c
 {
     if (!isToBear())
         return;
-    // A border of only a fill, or only corners, still strokes its top edge with the defaults.
-    XDesign_Edge top(edges[0]);
-    top.given = true;
+    // A border of only a fill, or only corners, still strokes its top edge with the defaults. An
+    // edge that was given is drawn as it is: the copy, with its texts, is made only for the rest.
+    std::optional<XDesign_Edge> defaultTop;
+    if (!edges[0].given) {
+        defaultTop.emplace(edges[0]);
+        defaultTop->given = true;
+    }
+    const XDesign_Edge& top = defaultTop ? *defaultTop : edges[0];
     const box_frame::Sides sides{{&top, &edges[1], &edges[2], &edges[3]}};
     const bool threeDimensional = isThreeDimensional(sides[0].stroke);
     const bool simple = threeDimensional || box_frame::isSimple(sides, corners);

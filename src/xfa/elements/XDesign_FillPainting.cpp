@@ -7,13 +7,16 @@
 
 #include "config/PDFSettingsC.h"
 #include "core/EventLogExceptionC.h"
+#include "core/FixedDecimalText.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFFileColorsC.h"
 #include "pdfout/PDFResourceCaches.h"
 #include "pdfout/PDFlibAdapter.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace {
 constexpr double kSmallestPatternLength = 0.0001;
@@ -56,13 +59,30 @@ Point mapped(const double (&m)[6], float x, float y)
     return {m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]};
 }
 
-void appendNumbers(StringC& name, char16_t open, const StringC* numbers, int count, char16_t close)
+// A number as StringC(double) writes it ("%f", trailing zeros removed but one after the point),
+// appended without a StringC of its own: a gradient's name takes ten of them at every use.
+void appendNumberText(std::u16string& name, double value)
+{
+    if (!std::isfinite(value)) {
+        name += StringC(value).view();
+        return;
+    }
+    char text[fixed_decimal::kBufferSize];
+    const char* const begin = text;
+    const char* end = fixed_decimal::write(text, value, 6);
+    while (end[-1] == '0' && end[-2] != '.')
+        --end;
+    name.append(begin, end);
+}
+
+void appendNumbers(std::u16string& name, char16_t open, std::initializer_list<double> numbers, char16_t close)
 {
     name += open;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            name += u':';
-        name += numbers[i];
+    const char16_t* separator = u"";
+    for (const double number : numbers) {
+        name += separator;
+        appendNumberText(name, number);
+        separator = u":";
     }
     name += close;
 }
@@ -285,22 +305,18 @@ void XDesign_Fill::apply(PDFFileC& file, float x, float y, float width, float he
     }
     // The name is built from what the fill holds now: a fill changed after reading (a border's
     // style attributes) must not find the pattern of what it was.
-    StringC name = kindName();
+    std::u16string text(kindName().view());
     const bool gradient = fillType == XDesign_FillLinear || fillType == XDesign_FillRadial;
-    if (gradient) {
-        const StringC box[4] = {StringC(x), StringC(y), StringC(width), StringC(height)};
-        appendNumbers(name, u'{', box, 4, u'}');
-    }
+    if (gradient)
+        appendNumbers(text, u'{', {x, y, width, height}, u'}');
     PDFlibAdapter& kit = file.getAdapter();
     double ctm[6];
     static constexpr const char16_t* kCtmKeys[6] = {u"ctm_a", u"ctm_b", u"ctm_c",
                                                     u"ctm_d", u"ctm_e", u"ctm_f"};
-    StringC matrix[6];
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
         ctm[i] = kit.get_option(kCtmKeys[i], u"");
-        matrix[i] = StringC(ctm[i]);
-    }
-    appendNumbers(name, u'[', matrix, 6, u']');
+    appendNumbers(text, u'[', {ctm[0], ctm[1], ctm[2], ctm[3], ctm[4], ctm[5]}, u']');
+    const StringC name(text);
 
     int handle = -1;
     if (const ShadingPatternLinkC* cached = file.shading_patterns.Find(name)) {

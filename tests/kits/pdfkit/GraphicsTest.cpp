@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -143,6 +144,53 @@ TEST(Graphics, WritesStateAndPathOperators)
               "[ ] 0 d", "2 J", "[ ] 0 d", "Q", "1 2 3 4 re", "f"}))
         << testing::PrintToString(ops);
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(path));
+}
+
+// Numbers in content are the fixed text of their decimals with trailing zeros and a bare point
+// removed, and -0 written as 0. Whole numbers below 2^53 take a road of their own: both roads
+// must give the library's digits, up to and beyond that limit.
+TEST(Graphics, WritesNumbersAsTheirTrimmedFixedText)
+{
+    const auto libraryText = [](double value, int decimals) {
+        char buffer[400];
+        const auto end =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+        std::string text(buffer, end);
+        if (decimals > 0) {
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.')
+                text.pop_back();
+        }
+        return text == "-0" ? std::string("0") : text;
+    };
+    const double exact = std::ldexp(1.0, 53);
+    const double values[] = {0.0,
+                             -0.0,
+                             1,
+                             -1,
+                             50,
+                             738,
+                             0.5,
+                             -0.5,
+                             1.5,
+                             742.94727,
+                             1e-7,
+                             -1e-7,
+                             0.1 + 0.2,
+                             0.941176470588,
+                             123456789012.0,
+                             exact - 1,
+                             -(exact - 1),
+                             exact,
+                             -exact,
+                             exact + 2,
+                             4 * exact,
+                             1e300,
+                             -1e300};
+    for (const double value : values)
+        for (const int decimals : {0, 1, 5, 6})
+            EXPECT_EQ(pdfkit::formatNumber(value, decimals), libraryText(value, decimals))
+                << value << " with " << decimals << " decimals";
 }
 
 TEST(Graphics, RefusesWhatPdfDoesNotAllow)

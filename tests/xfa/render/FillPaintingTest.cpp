@@ -92,6 +92,16 @@ TEST_F(FillPainting, ALinearFillIsAnAxialShadingFromItsOwnColour)
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(turned.numbers[i], expected[i], 1e-9) << i;
     EXPECT_EQ(file_.shading_patterns.count(), 2);
+
+    // A box of fractions is named to the sixth place, as StringC writes numbers; the same box
+    // again finds its pattern.
+    recorder_.clear();
+    paint(f, 0.5f, -2.25f, 100.125f, 1e-7f);
+    paint(f, 0.5f, -2.25f, 100.125f, 1e-7f);
+    EXPECT_EQ(recorder_.count("shading"), 1);
+    ASSERT_EQ(file_.shading_patterns.count(), 3);
+    EXPECT_EQ(file_.shading_patterns[2].name,
+              StringC(u"LBOrgb(255,255,255):rgb(0,0,0){0.5:-2.25:100.125:0.0}[1.0:0.0:0.0:1.0:0.0:0.0]"));
 }
 
 TEST_F(FillPainting, RadialFillsAndTheEndColourValuesOfEachSpace)
