@@ -53,10 +53,12 @@ bool XML_File::isEmptyDocument() const
 
 StringC XML_File::to_String() const
 {
-    StringC text = declaration(standalone);
+    // Assembled in one buffer and made a string once: appending a long document to the declaration
+    // would hold it twice and give the text a growth reserve it never uses.
+    std::u16string text(declaration(standalone).view());
     if (!isEmptyDocument())
-        text.append(XML_Bit::to_String(currentDepth));
-    return text;
+        appendTo(text, currentDepth);
+    return StringC(text);
 }
 
 bool XML_File::openOutput(const StringC& path)

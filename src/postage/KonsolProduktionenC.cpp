@@ -2,7 +2,9 @@
 #include "postage/KonsolProduktionenC.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "core/EventLogC.h"
 #include "postage/ConsolidationExitCodes.h"
@@ -23,6 +25,15 @@ StringC regionOf(const StringC& postcode)
     return StringC(postcode.view().substr(0, std::min<size_t>(kRegionDigits, postcode.view().size())));
 }
 
+// A quantity takes its letters one at a time, thousands of them. The list's own growth adds a
+// 64th of its size at a time, so that every entry would be copied some 64 times over as the list
+// grows; doubling the room copies each entry about once.
+void makeRoomForOneMore(ListT<KonsolSendungOderGroupC>& entries)
+{
+    if (entries.count() == entries.capacity())
+        entries.reserve(std::max(2 * entries.capacity(), KonsolSendungsmengeC::kGrowthStep));
+}
+
 const Produkt& productOfCacheEntry(int position)
 {
     if (position < 0 || position >= GlProduktCash.count() || !GlProduktCash[position].Produkt)
@@ -34,12 +45,14 @@ const Produkt& productOfCacheEntry(int position)
 
 int KonsolSendungsmengeC::AddSendung(int sendung)
 {
+    makeRoomForOneMore(Sendungen);
     Sendungen.Add(KonsolSendungOderGroupC(sendung));
     return Sendungen.count();
 }
 
 int KonsolSendungsmengeC::AddGroup(int bundleIndex, unsigned anzahl)
 {
+    makeRoomForOneMore(Sendungen);
     Sendungen.Add(KonsolSendungOderGroupC(bundleIndex, anzahl));
     return Sendungen.count();
 }
@@ -159,10 +172,14 @@ bool GleicheReferenzen(const KonsolidiererReferenzenC& a, const KonsolidiererRef
 void MergeSendungsmengen(ListT<KonsolSendungsmengeC>& quantities, int earlier, int later)
 {
     KonsolSendungsmengeC& target = quantities[earlier];
-    const ListT<KonsolSendungOderGroupC>& entries = quantities[later].Sendungen;
-    // Quantities of letters hold thousands of entries: one allocation instead of many small steps.
-    target.Sendungen.reserve(target.Sendungen.count() + entries.count());
-    for (int i = 0; i < entries.count(); ++i)
-        target.Sendungen.Add(entries[i]);
+    ListT<KonsolSendungOderGroupC>& entries = quantities[later].Sendungen;
+    // Quantities of letters hold thousands of entries: they change lists as they are, in one
+    // allocation of the target's array, instead of being copied one by one and the originals freed.
+    std::vector<std::unique_ptr<KonsolSendungOderGroupC>> moved(static_cast<size_t>(entries.count()));
+    for (size_t i = moved.size(); i-- > 0;)
+        moved[i] = entries.MoveAsPointer(static_cast<int>(i));
+    target.Sendungen.reserve(target.Sendungen.count() + static_cast<int>(moved.size()));
+    for (std::unique_ptr<KonsolSendungOderGroupC>& entry : moved)
+        target.Sendungen.AddAsPointer(std::move(entry));
     quantities.RemoveEntry(later);
 }

@@ -1,6 +1,8 @@
 #include "postage/Konsolidierung.h"
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
@@ -71,6 +73,21 @@ StringC withoutSeparators(const StringC& text)
     return clean;
 }
 
+// A statement's plan opens its division list with room for a hundred divisions, and a copy keeps
+// that room. A consolidation holds a plan copy per statement for the whole run, thousands of them
+// with a division or two each: the copy's list gets room for just the divisions it holds.
+void fitToDivisions(ListT<EinteilungC>& divisions)
+{
+    std::vector<std::unique_ptr<EinteilungC>> taken;
+    taken.reserve(static_cast<size_t>(divisions.count()));
+    while (divisions.count() > 0)
+        taken.push_back(divisions.MoveAsPointer(divisions.count() - 1));
+    ListT<EinteilungC> fitted(static_cast<int>(taken.size()), divisions.growthStep());
+    for (auto division = taken.rbegin(); division != taken.rend(); ++division)
+        fitted.AddAsPointer(std::move(*division));
+    divisions = std::move(fitted);
+}
+
 constexpr char16_t kMessageCounter[] = u"AM_XML_MESSAGE";
 constexpr char16_t kOrderCounter[] = u"AM_XML_ORDER";
 constexpr char16_t kOrderFileProcedure[] = u"39";
@@ -90,6 +107,7 @@ KonsolidierungProduktVorkommenC::KonsolidierungProduktVorkommenC(const MandantC&
       KundenID(mandant.KundenNrOptimierer), LaufzeitRabattActivated(mandant.HasLaufzeitRabatt()),
       SoftwarekonsolidiererFileIDText(StringC(plan.SoftwarekonsolidiererFileID, 10)), Plan(plan)
 {
+    fitToDivisions(Plan.Einteilungen);
 }
 
 StringC KonsolidierungProduktVorkommenC::getKundenNr() const

@@ -35,7 +35,8 @@ int dp_KonsolidierungsSendungsNummerListC::getNr(StringC const& kennung, int sch
 {
     Key key{shortened(kennung), std::u16string(konsolidierer.view()), schluessel, unterschluessel,
             static_cast<int>(vertragsart)};
-    const auto [found, isNew] = entries_.emplace(std::move(key), count());
+    // try_emplace makes a node only for a new key, not for every number drawn.
+    const auto [found, isNew] = entries_.try_emplace(std::move(key), count());
     if (!isNew)
         return ++(*this)[found->second].Nummer;
     dp_KonsolidierungsSendungsNummerEintragC& entry = AddNew();

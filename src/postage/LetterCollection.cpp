@@ -1,10 +1,12 @@
 #include "postage/LetterCollection.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/EventLogC.h"
 #include "postage/BriefPostSammlerC.h"
 #include "postage/DPDVEinliefererC.h"
+#include "postage/ListedLetter.h"
 #include "postage/Mandanten.h"
 #include "postage/ParkedLetters.h"
 #include "postage/PostageExitCodes.h"
@@ -19,7 +21,6 @@ namespace {
 // Containers take letters up to this shorter side and this sum of both sides (millimetres).
 constexpr int kContainerShortSide = 125;
 constexpr int kContainerSideSum = 360;
-constexpr int kPostcodeDigits = 5;
 
 const BriefPostSammlerC& existingCollector(const StringC& id)
 {
@@ -118,7 +119,8 @@ StringC processNameOf(int collectionNumber)
 }
 
 // The lists of one quantity as they are written: per process name, and for domestic letters also per
-// shipment type and product code.
+// shipment type and product code. `lists` holds each list's name, type and code (which order the
+// lists), `letters` the letters of the list of the same index.
 class QuantityLists
 {
   public:
@@ -128,9 +130,9 @@ class QuantityLists
     {
     }
 
-    void add(const dp_SendungsVerweis& input)
+    void add(const ListedLetter& letter)
     {
-        int const position = input.Position;
+        int const position = letter.position();
         StringC const name = letters_.getUniqueProcessName(position);
         StringC const type = foreign_ ? StringC() : letters_.getSendungsart(position);
         int code = -1;
@@ -138,31 +140,37 @@ class QuantityLists
             const Produkt* product = postage::productOfLetter(letters_, position);
             code = product != nullptr ? product->ProduktCode : -1;
         }
-        dp_SendungsVersandListe& list = listFor(name, type, code);
-        dp_SendungsVerweis& reference = list.AddNew();
-        reference.Position = position;
-        reference.Sortiertext = postage::firstCharacters(input.Sortiertext, kPostcodeDigits);
-        reference.IsExtraSimplex = input.IsExtraSimplex;
-        reference.Blaetter = input.Blaetter;
-        reference.MandantIndex = input.MandantIndex;
+        letters[static_cast<size_t>(listFor(name, type, code))].push_back(letter);
+    }
+
+    // The indexes of the lists in writing order: domestic lists ordered, foreign ones as they came.
+    std::vector<int> writingOrder() const
+    {
+        std::vector<int> order(letters.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = static_cast<int>(k);
+        if (!foreign_)
+            std::sort(order.begin(), order.end(), [this](int a, int b) { return lists[a] < lists[b]; });
+        return order;
     }
 
     dp_SendungsVersandAuftraege lists;
+    std::vector<std::vector<ListedLetter>> letters;
 
   private:
-    dp_SendungsVersandListe& listFor(const StringC& name, const StringC& type, int code)
+    int listFor(const StringC& name, const StringC& type, int code)
     {
         for (int i = 0; i < lists.count(); ++i) {
-            dp_SendungsVersandListe& list = lists[i];
+            dp_SendungsVersandListe const& list = lists[i];
             if (list.UniqueProcessName == name && list.Sendungsart == type && list.ProduktCode == code)
-                return list;
+                return i;
         }
         dp_SendungsVersandListe& list = lists.AddNew();
         list.UniqueProcessName = name;
         list.Sendungsart = type;
         list.ProduktCode = code;
-        list.reserve(expected_);
-        return list;
+        letters.emplace_back().reserve(static_cast<size_t>(expected_));
+        return lists.count() - 1;
     }
 
     ParkedLettersI& letters_;
@@ -171,14 +179,15 @@ class QuantityLists
 };
 
 // A list below its minimum is not franked: its letters go to the final pass, and the run says so.
-void leaveUnfranked(dp_SendungsVersandListe& list, ParkedLettersI& letters)
+void leaveUnfranked(const std::vector<ListedLetter>& list, const StringC& processName,
+                    ParkedLettersI& letters)
 {
-    for (int i = 0; i < list.count(); ++i)
-        letters.setPostageKind(list[i].Position, ParkedLettersI::kUnfranked);
+    for (const ListedLetter& letter : list)
+        letters.setPostageKind(letter.position(), ParkedLettersI::kUnfranked);
     SysLog.Warn(
         StringC(u"DPDV-Freimachung: %1% Dokumente der Sammlung '%2%' erreichen die Mindestmenge nicht "
                 u"und werden ohne DV-Freimachung ausgegeben"),
-        StringC(list.count(), 10), list.UniqueProcessName, StringC(), StringC());
+        StringC(static_cast<int>(list.size()), 10), processName, StringC(), StringC());
 }
 
 class Collection
@@ -205,8 +214,11 @@ class Collection
     }
 
   private:
+    // Each letter's reference is read here once: writing finds what it needs of a letter in
+    // `gathered_`, one array, instead of the reference again.
     void gather()
     {
+        gathered_.resize(static_cast<size_t>(list_.count()));
         for (int i = 0; i < list_.count(); ++i) {
             dp_SendungsVerweis const& reference = list_[i];
             MandantC* mandant = postage::mandantOfLetter(letters_, reference);
@@ -216,6 +228,7 @@ class Collection
             bool const notByProduct = collector != nullptr && !collector->TrennenNachProdukt;
             int const separation = postage::separationOfLetter(letters_, reference.Position);
             productions_.FindOrCreate(separation, *mandant, i, letters_, reference.Position, notByProduct);
+            gathered_[static_cast<size_t>(i)] = ListedLetter(reference);
         }
     }
 
@@ -237,28 +250,30 @@ class Collection
         StringC const processName = collected ? processNameOf(quantity.SammelNr) : StringC();
         QuantityLists lists(letters_, foreign_, static_cast<int>(quantity.Dokumente.size()));
         for (int index : quantity.Dokumente) {
-            int const position = list_[index].Position;
+            const ListedLetter& letter = gathered_[static_cast<size_t>(index)];
             if (collected)
-                letters_.setUniqueProcessName(position, processName);
-            letters_.setPostageKind(position, ParkedLettersI::kCollected);
-            lists.add(list_[index]);
+                letters_.setUniqueProcessName(letter.position(), processName);
+            letters_.setPostageKind(letter.position(), ParkedLettersI::kCollected);
+            lists.add(letter);
         }
-        if (!foreign_ && lists.lists.count() > 1)
-            lists.lists.quickAsc(0, lists.lists.count() - 1, true);
-        for (int k = 0; k < lists.lists.count(); ++k) {
-            dp_SendungsVersandListe& list = lists.lists[k];
-            if (list.count() < minimumOf(collected)) {
-                leaveUnfranked(list, letters_);
+        StringC const shipmentType(u"BRIEF");
+        StringC const none;
+        StringC const& collectorId = collected ? quantity.Sammler->SammlerID : none;
+        StringC const& collectionName = collected ? quantity.Name : none;
+        std::vector<int> const order = lists.writingOrder();
+        for (size_t k = 0; k < order.size(); ++k) {
+            StringC const& listName = lists.lists[order[k]].UniqueProcessName;
+            std::vector<ListedLetter>& list = lists.letters[static_cast<size_t>(order[k])];
+            if (static_cast<int>(list.size()) < minimumOf(collected)) {
+                leaveUnfranked(list, listName, letters_);
                 continue;
             }
-            if (list.count() > 1)
-                list.quickAsc(0, list.count() - 1, true);
-            for (int r = 0; r < list.count(); ++r)
-                letters_.LoadAndProcessDocument1(
-                    list[r].Position, StringC(u"BRIEF"), list.UniqueProcessName, StringC(), StringC(),
-                    StringC(), 0, 0, collected ? quantity.SammelNr : -1, foreign_ && collected ? k + 1 : 0,
-                    quantity.SammelNr, collected ? quantity.Sammler->SammlerID : StringC(),
-                    collected ? quantity.Name : StringC(), 0, 0);
+            std::sort(list.begin(), list.end());
+            for (const ListedLetter& letter : list)
+                letters_.LoadAndProcessDocument1(letter.position(), shipmentType, listName, none, none, none,
+                                                 0, 0, collected ? quantity.SammelNr : -1,
+                                                 foreign_ && collected ? static_cast<int>(k) + 1 : 0,
+                                                 quantity.SammelNr, collectorId, collectionName, 0, 0);
         }
     }
 
@@ -275,6 +290,7 @@ class Collection
     ParkedLettersI& letters_;
     bool foreign_;
     SammlerProduktionenC productions_;
+    std::vector<ListedLetter> gathered_; // by index into list_
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/DateTimeC.h"
 #include "postage/EinliefererVerweis.h"
@@ -9,6 +10,7 @@
 #include "postage/KonsolProduktionenC.h"
 #include "postage/KonsolVertragspartnerC.h"
 #include "postage/KonsolidierungsSendungsNummerListC.h"
+#include "postage/ListedLetter.h"
 #include "postage/ParkedLetters.h"
 #include "postage/ProductionSeparations.h"
 #include "postage/Produkt.h"
@@ -65,10 +67,9 @@ void splitQuantity(ListT<KonsolSendungsmengeC>& quantities, int at)
     part.Aufwand = quantity.Aufwand;
     part.TeilNr = quantity.TeilNr + 1;
     part.Sendungen.reserve(entries - kept);
-    for (int e = entries - 1; e >= kept; --e) {
-        part.Sendungen.Add(quantity.Sendungen[e]);
-        quantity.Sendungen.RemoveEntry(e);
-    }
+    // The entries change lists as they are: a quantity of letters holds thousands.
+    for (int e = entries - 1; e >= kept; --e)
+        part.Sendungen.AddAsPointer(quantity.Sendungen.MoveAsPointer(e));
 }
 
 class Consolidation
@@ -100,8 +101,11 @@ class Consolidation
     }
 
   private:
+    // Each letter's reference is read here once: grouping finds what it needs of a letter in
+    // `gathered_`, one array, instead of the reference again.
     void gather()
     {
+        gathered_.resize(static_cast<size_t>(list_.count()));
         for (int i = 0; i < list_.count(); ++i) {
             dp_SendungsVerweis const& reference = list_[i];
             MandantC* mandant = postage::mandantOfLetter(letters_, reference);
@@ -110,6 +114,7 @@ class Consolidation
             int const separation = postage::separationOfLetter(letters_, reference.Position);
             productions_.FindOrCreate(separation, *mandant, i, letters_.getProduktCashPos(reference.Position),
                                       postage::firstCharacters(reference.Sortiertext, kPostcodeDigits));
+            gathered_[static_cast<size_t>(i)] = ListedLetter(reference);
         }
     }
 
@@ -145,47 +150,56 @@ class Consolidation
                 inducer.Einlieferer, separation.Mandant, day, p, reference->Leitregion);
             processName = StringC(u"SK") + StringC(fileId, 10);
         }
-        dp_SendungsVersandAuftraege lists;
+        NamedLists lists;
         for (int e = 0; e < quantity.Sendungen.count(); ++e) {
-            dp_SendungsVerweis const& input = list_[quantity.Sendungen[e].Sendung];
-            int const position = input.Position;
+            const ListedLetter& letter = gathered_[static_cast<size_t>(quantity.Sendungen[e].Sendung)];
+            int const position = letter.position();
             if (consolidator.Softwarekonsolidierer)
                 letters_.setUniqueProcessName(position, processName);
             letters_.setPostageKind(position, ParkedLettersI::kCollected);
-            dp_SendungsVerweis& added =
-                listOf(lists, letters_.getUniqueProcessName(position), quantity.Sendungen.count()).AddNew();
-            added.Position = position;
-            added.Sortiertext = postage::firstCharacters(input.Sortiertext, kPostcodeDigits);
-            added.IsExtraSimplex = input.IsExtraSimplex;
-            added.Blaetter = input.Blaetter;
-            added.MandantIndex = input.MandantIndex;
+            lists.of(letters_.getUniqueProcessName(position), quantity.Sendungen.count()).push_back(letter);
         }
-        StringC const inducerRegion = inducer.Leitregionen.count() > 0 ? inducer.Leitregionen[0] : StringC();
-        for (int k = 0; k < lists.count(); ++k) {
-            dp_SendungsVersandListe& list = lists[k];
-            if (list.count() > 1)
-                list.quickAsc(0, list.count() - 1, true);
-            for (int r = 0; r < list.count(); ++r)
-                output_.AddSendung(list.UniqueProcessName, quantity.TeilNr, consolidator.KonsolidiererID,
-                                   inducerRegion, fileId, quantity.KonsolidierungsNr, productCode,
-                                   reference->VertragsTyp, list[r], consolidator.Softwarekonsolidierer,
-                                   consolidator.SortierungNachAnzahl, quantity.Rabattsatz, quantity.Aufwand);
+        dp_UPNVerweisListe::Konsolidierungsdaten data{
+            .UniqueProcessName = StringC(), // per list below
+            .TeilNr = quantity.TeilNr,
+            .KonsolidiererID = consolidator.KonsolidiererID,
+            .EinliefererLeitregion = inducer.Leitregionen.count() > 0 ? inducer.Leitregionen[0] : StringC(),
+            .SoftFileID = fileId,
+            .KonsolidierungsNr = quantity.KonsolidierungsNr,
+            .ProduktCode = productCode,
+            .Vertragsart = reference->VertragsTyp,
+            .Softwarekonsolidierer = consolidator.Softwarekonsolidierer,
+            .SortierungNachAnzahl = consolidator.SortierungNachAnzahl,
+            .Rabattsatz = quantity.Rabattsatz,
+            .Aufwand = quantity.Aufwand};
+        for (size_t k = 0; k < lists.names.size(); ++k) {
+            data.UniqueProcessName = lists.names[k];
+            dp_UPNVerweis& entry = output_.entryFor(data);
+            std::vector<ListedLetter>& list = lists.letters[k];
+            std::sort(list.begin(), list.end());
+            for (const ListedLetter& letter : list)
+                entry.AddSendung(letter.reference());
         }
     }
 
-    // The list of the process name; a new one has room for the whole quantity, which mostly goes
-    // under one name.
-    static dp_SendungsVersandListe& listOf(dp_SendungsVersandAuftraege& lists, const StringC& name,
-                                           int quantity)
+    // A quantity's letters per process name, the names in the order they come.
+    struct NamedLists
     {
-        for (int i = 0; i < lists.count(); ++i)
-            if (lists[i].UniqueProcessName == name)
-                return lists[i];
-        dp_SendungsVersandListe& list = lists.AddNew();
-        list.UniqueProcessName = name;
-        list.reserve(quantity);
-        return list;
-    }
+        std::vector<StringC> names;
+        std::vector<std::vector<ListedLetter>> letters;
+
+        // The list of the name; a new one has room for the whole quantity, which mostly goes under
+        // one name.
+        std::vector<ListedLetter>& of(const StringC& name, int quantity)
+        {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i] == name)
+                    return letters[i];
+            names.push_back(name);
+            letters.emplace_back().reserve(static_cast<size_t>(quantity));
+            return letters.back();
+        }
+    };
 
     // A software consolidator receives its regions largest first (SORTIERUNGNACHANZAHL) or in
     // ascending order; other entries keep the order of their first letter.
@@ -242,6 +256,7 @@ class Consolidation
     dp_SendungsVersandListe& list_;
     ParkedLettersI& letters_;
     KonsolProduktionenC productions_;
+    std::vector<ListedLetter> gathered_; // by index into list_
     dp_UPNVerweisListe output_;
     dp_KonsolidierungsSendungsNummerListC numbers_;
 };

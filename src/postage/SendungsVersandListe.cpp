@@ -6,11 +6,11 @@
 #include "postage/Entgeltabrechnungen.h"
 #include "postage/PostageState.h"
 
-bool dp_SendungsVerweis::operator<(dp_SendungsVerweis const& other) const
+bool ShipmentOrderKey::operator<(ShipmentOrderKey const& other) const
 {
     if (IsExtraSimplex != other.IsExtraSimplex)
         return IsExtraSimplex;
-    if (int const order = Sortiertext.view().compare(other.Sortiertext.view()); order != 0)
+    if (int const order = Sortiertext.compare(other.Sortiertext); order != 0)
         return order < 0;
     if (Blaetter != other.Blaetter)
         return Blaetter < other.Blaetter;

@@ -3,17 +3,32 @@
 // documents that share a unique process name, priced from the simulated statements, topped up and
 // written in reference order.
 #include <cstdint>
+#include <string_view>
 
 #include "core/DecimalFloat.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 
+// What orders a shipment reference, and nothing more: a writer that sorts thousands of letters can
+// sort these, kept in one array, instead of following each reference and its text.
+struct ShipmentOrderKey
+{
+    bool IsExtraSimplex = false;
+    std::u16string_view Sortiertext;
+    std::uint16_t Blaetter = 0;
+    int Position = -1;
+
+    // Extra-simplex documents first, then by postcode, sheet count and position.
+    bool operator<(ShipmentOrderKey const& other) const;
+};
+
 // One parked document of a shipment list.
 class dp_SendungsVerweis
 {
   public:
-    // Extra-simplex documents first, then by postcode, sheet count and position.
-    bool operator<(dp_SendungsVerweis const& other) const;
+    ShipmentOrderKey orderKey() const { return {IsExtraSimplex, Sortiertext.view(), Blaetter, Position}; }
+    // The order of their keys.
+    bool operator<(dp_SendungsVerweis const& other) const { return orderKey() < other.orderKey(); }
 
     int Position = -1;   // of the parked document's record
     StringC Sortiertext; // the first five digits of the postcode

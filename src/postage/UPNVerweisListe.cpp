@@ -1,16 +1,26 @@
 #include "postage/UPNVerweisListe.h"
 
+#include <array>
+#include <memory>
+#include <string_view>
+#include <utility>
+
 namespace {
 
 // The routing region is the first two of the postcode's five digits.
-constexpr int kPostcodeDigits = 5;
-constexpr int kRegionDigits = 2;
+constexpr size_t kPostcodeDigits = 5;
+constexpr size_t kRegionDigits = 2;
 
 StringC regionOf(const StringC& sortText)
 {
-    StringC postcode(sortText);
-    postcode.fillup(u'0', kPostcodeDigits, StringC::fillupFront);
-    return StringC(postcode.view().substr(0, kRegionDigits));
+    // A shorter postcode is filled up with '0' in front. Two characters live inside the string: a
+    // region costs no allocation per letter.
+    std::u16string_view const postcode = sortText.view();
+    size_t const filled = postcode.size() < kPostcodeDigits ? kPostcodeDigits - postcode.size() : 0;
+    std::array<char16_t, kRegionDigits> region{};
+    for (size_t i = 0; i < region.size(); ++i)
+        region[i] = i < filled ? u'0' : postcode[i - filled];
+    return StringC(std::u16string_view(region.data(), region.size()));
 }
 
 bool joinsSoftwareEntry(const dp_UPNVerweis& entry, const dp_UPNVerweisListe::Konsolidierungsdaten& data)
@@ -31,14 +41,23 @@ bool joinsEntry(const dp_UPNVerweis& entry, const dp_UPNVerweisListe::Konsolidie
 
 void dp_UPNVerweis::AddSendung(StringC const& region, dp_SendungsVerweis& reference)
 {
+    groupOf(region).Sendungen.Add(reference);
+}
+
+void dp_UPNVerweis::AddSendung(dp_SendungsVerweis&& reference)
+{
+    groupOf(regionOf(reference.Sortiertext))
+        .Sendungen.AddAsPointer(std::make_unique<dp_SendungsVerweis>(std::move(reference)));
+}
+
+dp_UPNLeitregion& dp_UPNVerweis::groupOf(StringC const& region)
+{
     for (int i = 0; i < Leitregionen.count(); ++i)
-        if (Leitregionen[i].Leitregion == region) {
-            Leitregionen[i].Sendungen.Add(reference);
-            return;
-        }
+        if (Leitregionen[i].Leitregion == region)
+            return Leitregionen[i];
     dp_UPNLeitregion& group = Leitregionen.AddNew();
     group.Leitregion = region;
-    group.Sendungen.Add(reference);
+    return group;
 }
 
 int dp_UPNVerweisListe::find(Konsolidierungsdaten const& data) const
@@ -52,6 +71,13 @@ int dp_UPNVerweisListe::find(Konsolidierungsdaten const& data) const
 }
 
 dp_UPNVerweis& dp_UPNVerweisListe::AddSendung(Konsolidierungsdaten const& data, dp_SendungsVerweis& reference)
+{
+    dp_UPNVerweis& entry = entryFor(data);
+    entry.AddSendung(regionOf(reference.Sortiertext), reference);
+    return entry;
+}
+
+dp_UPNVerweis& dp_UPNVerweisListe::entryFor(Konsolidierungsdaten const& data)
 {
     const int found = find(data);
     dp_UPNVerweis& entry = found >= 0 ? (*this)[found] : AddNew();
@@ -69,7 +95,6 @@ dp_UPNVerweis& dp_UPNVerweisListe::AddSendung(Konsolidierungsdaten const& data, 
         entry.Rabattsatz = data.Rabattsatz;
         entry.Aufwand = data.Aufwand;
     }
-    entry.AddSendung(regionOf(reference.Sortiertext), reference);
     return entry;
 }
 

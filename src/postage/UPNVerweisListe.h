@@ -25,6 +25,9 @@ class dp_UPNVerweis
 
     // Adds a copy of the reference to the group of the region, appending the group when it is new.
     void AddSendung(StringC const& region, dp_SendungsVerweis& reference);
+    // Takes the reference itself into the group of its routing region, the first two digits of its
+    // postcode.
+    void AddSendung(dp_SendungsVerweis&& reference);
 
     ListT<dp_UPNLeitregion> Leitregionen{kGrowthStep};
     StringC UniqueProcessName;
@@ -39,6 +42,10 @@ class dp_UPNVerweis
     bool SortierungNachAnzahl = false;
     float Rabattsatz = 0;
     float Aufwand = 0;
+
+  private:
+    // The group of the region, appended when it is new.
+    dp_UPNLeitregion& groupOf(StringC const& region);
 };
 
 // The entries of one letter consolidation, in the order they were made. Owns them.
@@ -71,6 +78,9 @@ class dp_UPNVerweisListe : public ListT<dp_UPNVerweis>
                               int productCode, VertragE contract, dp_SendungsVerweis& reference,
                               bool software, bool sortByCount, float discountRate, float effort);
     dp_UPNVerweis& AddSendung(Konsolidierungsdaten const& data, dp_SendungsVerweis& reference);
+    // The entry that a letter of these data joins, appended with the data when there is none: the
+    // letters of one list share their data and their entry.
+    dp_UPNVerweis& entryFor(Konsolidierungsdaten const& data);
 
   private:
     int find(Konsolidierungsdaten const& data) const;

@@ -123,7 +123,48 @@ StringC const& ZAFileBuilder::consolidatorCustomer() const
 StringC ZAFileBuilder::Build()
 {
     BuildRequestElement();
-    return document.to_String();
+    return closeDocument();
+}
+
+void ZAFileBuilder::openDocument(XML_Bit const& request)
+{
+    // A document without elements is its declaration alone.
+    XML_File declaration;
+    declaration.standalone = document.standalone;
+    int depth = document.currentDepth;
+    std::u16string opening(declaration.to_String().view());
+    opening += request.to_StartString(depth).view();
+    opening += createOrderRequest->to_StartString(depth).view();
+    text_.push_back(std::move(opening));
+    elementDepth_ = depth;
+}
+
+void ZAFileBuilder::writeOutFinishedElements()
+{
+    std::u16string written;
+    while (createOrderRequest->children.count() > 0)
+        createOrderRequest->children.MoveAsPointer(0)->appendTo(written, elementDepth_);
+    if (!written.empty())
+        text_.emplace_back(written); // a copy of just its size
+}
+
+StringC ZAFileBuilder::closeDocument()
+{
+    writeOutFinishedElements();
+    const XML_Bit& request = document.children[0];
+    text_.emplace_back(createOrderRequest->to_StopString(elementDepth_).view());
+    text_.emplace_back(request.to_StopString(elementDepth_ - 1).view());
+    size_t length = 0;
+    for (const std::u16string& piece : text_)
+        length += piece.size();
+    std::u16string whole;
+    whole.reserve(length);
+    for (std::u16string& piece : text_) {
+        whole += piece;
+        std::u16string().swap(piece);
+    }
+    text_.clear();
+    return StringC(whole);
 }
 
 void ZAFileBuilder::BuildRequestElement()
@@ -143,12 +184,15 @@ void ZAFileBuilder::BuildCreateOrderRequestElement(XML_Bit& request)
     addAttributes(*createOrderRequest, {{u"testcase", StringC(testCase ? u"true" : u"false")},
                                         {u"version", StringC(u"1.0")},
                                         {u"codeTableVersion", StringC(u"1.0")}});
+    openDocument(request);
     BuildMsgHeaderElement();
     BuildOrderHeaderElement();
     BuildPartiesElement();
     BuildInductionElement();
-    for (int i = 0; i < consolidation.Produkte.count(); ++i)
+    for (int i = 0; i < consolidation.Produkte.count(); ++i) {
+        writeOutFinishedElements();
         BuildShipmentItemElement(consolidation.Produkte[i]);
+    }
 }
 
 void ZAFileBuilder::BuildMsgHeaderElement()

@@ -8,6 +8,10 @@
 // The builder reads the consolidation, the stored statements (for the franking-id prefix of every
 // plan), the postage configuration (consolidators and inducers) and draws the submission number
 // from the store's counters. It is made for one document; Build() is called once.
+//
+// An order of thousands of statements is a tree several times the size of its text: the elements
+// under the request are written out as each is complete and leave the tree, so that the builder
+// holds the text and one shipment item at a time.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +71,13 @@ class ZAFileBuilder
     void AddLocalReference(XML_Bit& item);
     std::vector<ShipmentsDestination> CollectAllDestinations(Occurrences const& occurrences) const;
 
+    // Writes the declaration and the opening tags of the request and of createOrderRequest.
+    void openDocument(XML_Bit const& request);
+    // Writes out the complete elements under createOrderRequest and drops them from the tree.
+    void writeOutFinishedElements();
+    // Writes the closing tags and returns the whole text.
+    StringC closeDocument();
+
     // The consolidator's customer number, written in several places.
     StringC const& consolidatorCustomer() const;
     StringC frankingPrefixOf(const StringC& eaid) const;
@@ -79,5 +90,8 @@ class ZAFileBuilder
     int shipmentCounter = 0;
     int itemCounter = 1;
     StringC configurationFile_;
+    // The text written so far, in pieces; the depth of the elements under createOrderRequest.
+    std::vector<std::u16string> text_;
+    int elementDepth_ = 0;
     mutable std::unordered_map<std::u16string, const Entgeltabrechnung*> statementsByEAID_;
 };

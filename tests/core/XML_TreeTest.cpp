@@ -217,6 +217,23 @@ TEST(XML_File, EmptyDocumentIsTheDeclarationLine)
     EXPECT_EQ(content.size(), 56u);
 }
 
+// An order of thousands of statements is a text of hundreds of thousands of units: it is made once at
+// its size, without a growth reserve, and leaves the program-wide waste allowance as it was.
+TEST(XML_File, LongDocumentTextIsMadeAtItsSize)
+{
+    const int32_t savedMaxwaste = StringC::maxwaste;
+    XML_File file;
+    XML_Bit* root = file.children.AddAsPointer(element(u"r", u""));
+    for (int i = 0; i < 20000; ++i)
+        root->children.AddAsPointer(element(u"item", u"value"));
+    const StringC text = file.to_String();
+    const std::u16string declaration = u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    EXPECT_EQ(text.view(), declaration + std::u16string(file.XML_Bit::to_String(0).view()));
+    EXPECT_GT(text.length(), 65536);
+    EXPECT_EQ(text.capacity(), text.length() + 1);
+    EXPECT_EQ(StringC::maxwaste, savedMaxwaste);
+}
+
 TEST(XML_File, WritesTheWholeDocumentInUtf8)
 {
     TempDir dir;

@@ -189,4 +189,49 @@ TEST(UPNVerweisListeTest, LettersGroupedByEntryAndRoutingRegion)
     EXPECT_EQ(software.count(), 2);
 }
 
+// The letter consolidation finds a list's entry once and hands it the letters themselves: the same
+// entry and the same groups as adding copies letter by letter.
+TEST(UPNVerweisListeTest, AListsEntryTakesItsLettersByRoutingRegion)
+{
+    dp_UPNVerweisListe list;
+    dp_UPNVerweisListe::Konsolidierungsdaten data{
+        .UniqueProcessName = StringC(u"VP1"), .KonsolidiererID = StringC(u"K2"), .KonsolidierungsNr = 3};
+    dp_SendungsVerweis first = letter(0, u"45127");
+    list.AddSendung(data, first);
+    dp_UPNVerweis& entry = list.entryFor(data);
+    EXPECT_EQ(&entry, &list[0]);
+    struct Row
+    {
+        const char16_t* postcode;
+        const char16_t* region;
+        const char* why;
+    };
+    const Row rows[] = {
+        {u"4512799", u"45", "a longer sort text: its first two characters"},
+        {u"7318", u"07", "a shorter one is filled up with 0 in front"},
+        {u"", u"00", "an empty one is all 0"},
+        {u"45130", u"45", "an existing region takes the letter"},
+    };
+    int position = 1;
+    for (const Row& row : rows)
+        entry.AddSendung(letter(position++, row.postcode));
+    ASSERT_EQ(entry.Leitregionen.count(), 3);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        int found = -1;
+        for (int g = 0; g < entry.Leitregionen.count(); ++g)
+            if (entry.Leitregionen[g].Leitregion == row.region)
+                found = g;
+        EXPECT_GE(found, 0);
+    }
+    EXPECT_EQ(entry.Leitregionen[0].Leitregion, u"45");
+    ASSERT_EQ(entry.Leitregionen[0].Sendungen.count(), 3);
+    EXPECT_EQ(entry.Leitregionen[0].Sendungen[1].Sortiertext, u"4512799");
+    EXPECT_EQ(entry.Leitregionen[0].Sendungen[2].Position, 4);
+    // Other data make another entry.
+    data.KonsolidierungsNr = 4;
+    EXPECT_NE(&list.entryFor(data), &entry);
+    EXPECT_EQ(list.count(), 2);
+}
+
 } // namespace

@@ -352,6 +352,99 @@ TEST_F(ConsolidationOrderTest, MixedTransitTimeDiscountGivesTwoShipmentItems)
               (std::vector<std::string>{"3", "2", "2", "2"}));
 }
 
+// The whole text of an order, to the character: the elements of the request are written out one by
+// one as they are complete, and the text reads as the one document it is.
+TEST_F(ConsolidationOrderTest, TheOrderTextToTheCharacter)
+{
+    addOccurrence(addProduct(), u"5023456789-02-0011", false, {46, 7});
+    const std::string expected = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<n:Request xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:n="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/createOrderRequest" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:om="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/common" xsi:schemaLocation="urn:deutschepost-de:OrderManagement/OrderManagement/4.4/createOrderRequest">
+ <createOrderRequest testcase="false" version="1.0" codeTableVersion="1.0">
+  <MsgHeader>
+   <MsgID>240524083005A00000042</MsgID>
+   <CreationDateTime>2024-05-24T08:30:05</CreationDateTime>
+   <Receiver>DPAG</Receiver>
+   <SubmitterSMS>
+    <CustID>5099999999</CustID>
+   </SubmitterSMS>
+   <Origin>
+    <SystemName>KESTROVANE.01</SystemName>
+    <SystemVersion>15</SystemVersion>
+    <CertificationDate>2022-12-21</CertificationDate>
+   </Origin>
+  </MsgHeader>
+  <OrderHeader>
+   <OrderType>ZA</OrderType>
+   <SubmissionID>0001</SubmissionID>
+   <CustOrderID>
+    <CustID>5099999999</CustID>
+    <SystemID>00000042</SystemID>
+   </CustOrderID>
+  </OrderHeader>
+  <Parties>
+   <Submitter>
+    <CustID>5088888888</CustID>
+   </Submitter>
+   <Payer>
+    <CustID>5077777777</CustID>
+    <PaymentMeans>
+     <Procedure>39</Procedure>
+     <Participation>01</Participation>
+    </PaymentMeans>
+   </Payer>
+  </Parties>
+  <Induction>
+   <ProductionPlantID>PS45</ProductionPlantID>
+   <EarliestDateTime>2024-05-24T17:00:00</EarliestDateTime>
+  </Induction>
+  <ShipmentItem>
+   <Shipment>
+    <ShipmentID>1</ShipmentID>
+    <Destination>
+     <Dst zip="46" to="5" from="1" frankingIdPrefix="012FE84C7000B"/>
+     <Dst zip="7" to="10" from="6" frankingIdPrefix="012FE84C7000B"/>
+    </Destination>
+   </Shipment>
+   <Item>
+    <ItemID>1</ItemID>
+    <Ref>
+     <RefOrder>
+      <CustOrderID>
+       <CustID>5023456789</CustID>
+       <SystemID>00000017</SystemID>
+      </CustOrderID>
+     </RefOrder>
+     <RefShipment>
+      <RefShipmentID>3</RefShipmentID>
+     </RefShipment>
+    </Ref>
+    <Ref>
+     <RefShipment>
+      <RefShipmentID>1</RefShipmentID>
+     </RefShipment>
+    </Ref>
+    <LineItem>
+     <ProductNumber>1101</ProductNumber>
+    </LineItem>
+   </Item>
+   <Item>
+    <ItemID>2</ItemID>
+    <Ref>
+     <RefShipment>
+      <RefShipmentID>1</RefShipmentID>
+     </RefShipment>
+    </Ref>
+    <LineItem>
+     <ProductNumber>1201</ProductNumber>
+    </LineItem>
+   </Item>
+  </ShipmentItem>
+ </createOrderRequest>
+</n:Request>
+)";
+    EXPECT_EQ(build(), expected);
+}
+
 TEST_F(ConsolidationOrderTest, CharactersXmlCannotCarryAreLeftOut)
 {
     addOccurrence(addProduct(), u"5012345678-01-0003", false, {45});

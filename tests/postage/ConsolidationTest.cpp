@@ -205,6 +205,44 @@ TEST_F(ConsolidationTest, TheFileIdentifierDropsSeparatorsAndTheOccurrenceReadsT
         "nicht gefunden werden");
 }
 
+// A consolidation keeps a plan copy per statement for the run: the copy holds the plan whole, its
+// divisions in their order, in a list with room for just those.
+TEST_F(ConsolidationTest, TheOccurrenceCopiesThePlanWithRoomForItsDivisionsOnly)
+{
+    Versandplan plan;
+    plan.Produkt = StringC(u"STANDARD");
+    plan.ShipmentID = 4;
+    plan.SoftwarekonsolidiererFileID = 12;
+    for (int zone : {20, 35, 41}) {
+        EinteilungC& division = plan.Einteilungen.AddNew();
+        division.Einteilung = zone;
+        division.Von = zone * 10;
+        division.Bis = zone * 10 + 9;
+    }
+    plan.Teilversandplaene.AddNew().Produkt = StringC(u"KOMPAKT");
+    const MandantC& mandant = GlMandanten[GlMandanten.FindMandat(StringC(u"M1"))];
+
+    KonsolidierungProduktVorkommenC occurrence(mandant, StringC(u"240305A00000001"),
+                                               StringC(u"5012345678-1001-1"), plan);
+    const ListT<EinteilungC>& divisions = occurrence.Plan.Einteilungen;
+    ASSERT_EQ(divisions.count(), 3);
+    EXPECT_EQ(divisions.capacity(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(divisions[i].Einteilung, plan.Einteilungen[i].Einteilung);
+        EXPECT_EQ(divisions[i].Von, plan.Einteilungen[i].Von);
+        EXPECT_EQ(divisions[i].Bis, plan.Einteilungen[i].Bis);
+        EXPECT_NE(&divisions[i], &plan.Einteilungen[i]);
+    }
+    EXPECT_EQ(divisions.growthStep(), plan.Einteilungen.growthStep());
+    EXPECT_EQ(occurrence.Anzahl, 30);
+    EXPECT_EQ(occurrence.RefShipmentID, 4);
+    EXPECT_EQ(utf8(occurrence.SoftwarekonsolidiererFileIDText), "12");
+    EXPECT_EQ(utf8(occurrence.Plan.Produkt), "STANDARD");
+    ASSERT_EQ(occurrence.Plan.Teilversandplaene.count(), 1);
+    EXPECT_EQ(utf8(occurrence.Plan.Teilversandplaene[0].Produkt), "KOMPAKT");
+    EXPECT_EQ(plan.Einteilungen.count(), 3); // the statement's plan keeps its own
+}
+
 // --- consolidating ----------------------------------------------------------------------------------
 
 TEST_F(ConsolidationTest, TwoMandantsShareOneConsolidationWithRateAndEffortFromTheConditions)

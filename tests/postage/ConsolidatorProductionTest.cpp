@@ -288,6 +288,29 @@ TEST_F(ConsolidatorProductionTest, MoreThanFiveQuantitiesWithEqualCandidatesAreM
     KonsolProduktionC::setBewertungsLimit(previous);
 }
 
+// Entries change quantities as they are: the earlier quantity ends with its own entries and then the
+// later one's, in their order, and the later quantity is gone.
+TEST(MergeSendungsmengenTest, TheEarlierQuantityTakesTheLaterOnesEntriesInOrder)
+{
+    ListT<KonsolSendungsmengeC> quantities;
+    for (int q = 0; q < 3; ++q) {
+        KonsolSendungsmengeC& quantity = quantities.AddNew();
+        quantity.TeilNr = q;
+        for (int e = 0; e < 3; ++e)
+            quantity.AddGroup(q * 10 + e, static_cast<unsigned>(q + 1));
+    }
+    const KonsolSendungOderGroupC* moved = &quantities[2].Sendungen[0];
+    MergeSendungsmengen(quantities, 0, 2);
+    ASSERT_EQ(quantities.count(), 2);
+    EXPECT_EQ(quantities[1].TeilNr, 1);
+    std::vector<int> entries;
+    for (int e = 0; e < quantities[0].Sendungen.count(); ++e)
+        entries.push_back(quantities[0].Sendungen[e].Sendung);
+    EXPECT_EQ(entries, (std::vector<int>{0, 1, 2, 20, 21, 22}));
+    EXPECT_EQ(&quantities[0].Sendungen[3], moved);
+    EXPECT_EQ(quantities[0].getAnzahlSendungen(), 3u + 9u);
+}
+
 TEST_F(ConsolidatorProductionTest, DiscountRateAndEffortPerShipmentForTheJointTotal)
 {
     // 0.0225 per shipment, 4.00 per induction of the condition, 2.00 of the inducer, 1.00 of the

@@ -84,6 +84,48 @@ TEST_F(LetterCollectionTest, MandantsOfOneCollectorShareOneCollectionWrittenInPo
     }
 }
 
+// Two mandants' letters merged into one collection, written by extra-simplex, then the postcode's
+// first five characters, sheets and position, whatever order the mandants' quantities came in.
+TEST_F(LetterCollectionTest, ACollectionIsWrittenByExtraSimplexPostcodeSheetsAndPosition)
+{
+    collector(u"S1");
+    mandant(u"M1", u"S1");
+    mandant(u"M2", u"S1");
+    struct Letter
+    {
+        int mandant;
+        const char* postcode;
+        int sheets;
+        bool extraSimplex;
+    };
+    const std::vector<Letter> parked = {
+        {0, "531139", 2, false}, // 0: only "53113" counts, so position decides against 5
+        {1, "53113", 1, false},  // 1: fewer sheets than 0 and 5
+        {0, "99999", 9, true},   // 2: extra-simplex first
+        {1, "0106", 4, false},   // 3: shorter than its longer kin 4
+        {0, "01067", 1, false},  // 4
+        {1, "531130", 2, false}, // 5
+    };
+    for (const Letter& letter : parked) {
+        ParkedLetter made;
+        made.mandant = letter.mandant;
+        made.postcode = letter.postcode;
+        made.product = standard_;
+        made.separation = separation_;
+        made.extraSimplex = letter.extraSimplex;
+        letters_.park(made);
+    }
+    dp_SendungsVersandListe list = letters_.listOf(ParkedLettersI::kLetter);
+    for (int i = 0; i < list.count(); ++i)
+        list[i].Blaetter = static_cast<std::uint16_t>(parked[static_cast<size_t>(list[i].Position)].sheets);
+    Sammlung(list, letters_);
+    std::vector<int> order;
+    for (const Written& w : letters_.written)
+        order.push_back(w.position);
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 4, 1, 0, 5}));
+    EXPECT_EQ(letters_.processes(), std::vector<std::string>(6, "SA1"));
+}
+
 // The fixture configuration: M1 hands its letters to the collector S1 (run name "Sammellauf Nord",
 // separated by product) through the inducer NORD; M2 has no collector.
 TEST_F(LetterCollectionTest, TheFixtureCollectorTakesM1sLettersOnePerProduct)

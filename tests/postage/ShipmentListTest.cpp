@@ -7,6 +7,7 @@
 
 #include "postage/Aufzahlung.h"
 #include "postage/Entgeltabrechnungen.h"
+#include "postage/ListedLetter.h"
 #include "postage/PostageState.h"
 #include "postage/SendungsVersandListe.h"
 
@@ -79,6 +80,51 @@ TEST_F(ShipmentListTest, ReferencesSortExtraSimplexFirstThenPostcodeSheetsAndPos
     EXPECT_EQ(order, (std::vector<int>{0, 4, 3, 2, 1, 5}));
     EXPECT_FALSE(reference(1, u"1", 1) < reference(1, u"1", 1));
     EXPECT_TRUE(reference(1, u"1", 0x8000) < reference(1, u"1", 0xFFFF)); // unsigned sheet values
+}
+
+// The letter passes sort letters in their compact form: it must order exactly as the reference it
+// stands for, whose sort text is the postcode's first five characters, and give that reference back.
+TEST_F(ShipmentListTest, AListedLetterOrdersAndReadsAsItsReference)
+{
+    struct Pair
+    {
+        dp_SendungsVerweis a;
+        dp_SendungsVerweis b;
+        const char* why;
+    };
+    const std::vector<Pair> pairs = {
+        {reference(9, u"99999", 9, true), reference(0, u"00000", 0), "extra-simplex first"},
+        {reference(5, u"01067", 9), reference(1, u"53113", 0), "postcode before sheets and position"},
+        {reference(5, u"0106", 9), reference(1, u"01067", 0), "a shorter postcode before its longer one"},
+        {reference(5, u"", 9), reference(1, u"0", 0), "an empty postcode first"},
+        {reference(5, u"53113", 1), reference(1, u"53113", 2), "sheets before position"},
+        {reference(1, u"53113", 2), reference(5, u"53113", 2), "position last"},
+        {reference(1, u"531139", 2), reference(5, u"531130", 2), "characters past the fifth do not count"},
+        {reference(1, u"5\u00FC113", 2), reference(5, u"5\uFFFF113", 2), "units compare unsigned"},
+        {reference(1, u"1", 0x8000), reference(1, u"1", 0xFFFF), "unsigned sheet values"},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.why);
+        const ListedLetter a(pair.a);
+        const ListedLetter b(pair.b);
+        dp_SendungsVerweis listedA = pair.a;
+        listedA.Sortiertext = StringC(pair.a.Sortiertext.view().substr(0, 5));
+        dp_SendungsVerweis listedB = pair.b;
+        listedB.Sortiertext = StringC(pair.b.Sortiertext.view().substr(0, 5));
+        EXPECT_EQ(a < b, listedA < listedB);
+        EXPECT_EQ(b < a, listedB < listedA);
+        EXPECT_TRUE(a < b);
+        EXPECT_FALSE(a < a);
+    }
+
+    dp_SendungsVerweis full = reference(42, u"0106799", 3, true);
+    full.MandantIndex = 7;
+    const dp_SendungsVerweis back = ListedLetter(full).reference();
+    EXPECT_EQ(back.Position, 42);
+    EXPECT_EQ(text(back.Sortiertext), "01067");
+    EXPECT_EQ(back.Blaetter, 3);
+    EXPECT_TRUE(back.IsExtraSimplex);
+    EXPECT_EQ(back.MandantIndex, 7);
 }
 
 TEST_F(ShipmentListTest, ListsSortStrictlyByCodeNameAndType)
