@@ -36,35 +36,90 @@ StringC prefix(const StringC& text, int length)
     return result;
 }
 
-// The child of that type whose code matches, appended with `code` when there is none. Codes are
-// unique per type; the node's index finds the child without scanning, and a stale entry (the
-// children changed since) falls back to the scan.
-template <class Matches>
-SendungenSortierung& childFor(SendungenSortierung& node, std::unordered_map<std::u16string, int>& index,
-                              int type, const StringC& code, Matches matches)
+// Grouping's look-up of a child by type and code. A child's key is its type and its code, the
+// code being as much of a postcode as `matches` reads, so a child that matches a code always has
+// that code's key; and a second child of one key is only made when the first matches nothing, so
+// of the children of one key the newest is the only one to try.
+//
+// While every child came through grouping (their number is the number grouping made), what the node
+// knows is the whole truth. Sorted documents come in rising order of their codes: then a code above
+// the newest child's is new, and no map is kept. The first code out of order builds the map of every
+// child's key. A node whose children changed otherwise, or a copied tree, walks them.
+int compareKeys(int type, const StringC& code, const SendungenSortierung& child)
 {
-    // Sorted documents nearly always belong to the newest child.
-    if (node.Kinder.count() > 0) {
-        SendungenSortierung& newest = node.Kinder[node.Kinder.count() - 1];
-        if (newest.Typ == type && matches(newest.Einteilung))
-            return newest;
-    }
+    if (type != child.Typ)
+        return type < child.Typ ? -1 : 1;
+    return code.view().compare(child.Einteilung.view());
+}
+
+std::u16string keyOf(int type, const StringC& code)
+{
     std::u16string key(1, static_cast<char16_t>(u'0' + type));
     key.append(code.view());
-    if (auto found = index.find(key); found != index.end() && found->second < node.Kinder.count()) {
-        SendungenSortierung& child = node.Kinder[found->second];
-        if (child.Typ == type && matches(child.Einteilung))
-            return child;
+    return key;
+}
+
+void mapEveryChild(SendungenSortierung& node, SendungenSortierung::ChildIndex& known)
+{
+    known.rising = false;
+    for (int i = 0; i < node.Kinder.count(); ++i)
+        known.positions[keyOf(node.Kinder[i].Typ, node.Kinder[i].Einteilung)] = i;
+}
+
+template <class Matches>
+SendungenSortierung* knownChild(SendungenSortierung& node, SendungenSortierung::ChildIndex& known, int type,
+                                const StringC& code, Matches matches)
+{
+    if (known.rising) {
+        // A code above the newest child's sits above every child's.
+        if (compareKeys(type, code, node.Kinder[node.Kinder.count() - 1]) > 0)
+            return nullptr;
+        mapEveryChild(node, known);
     }
+    auto const found = known.positions.find(keyOf(type, code));
+    if (found == known.positions.end())
+        return nullptr;
+    SendungenSortierung& child = node.Kinder[found->second];
+    return child.Typ == type && matches(child.Einteilung) ? &child : nullptr;
+}
+
+template <class Matches>
+SendungenSortierung* walkedChild(SendungenSortierung& node, int type, Matches matches)
+{
     for (int i = node.Kinder.count() - 1; i >= 0; --i)
-        if (node.Kinder[i].Typ == type && matches(node.Kinder[i].Einteilung)) {
-            index[key] = i;
-            return node.Kinder[i];
-        }
-    index[key] = node.Kinder.count();
+        if (node.Kinder[i].Typ == type && matches(node.Kinder[i].Einteilung))
+            return &node.Kinder[i];
+    return nullptr;
+}
+
+// The child of that type whose code matches, appended with `code` when there is none.
+template <class Matches>
+SendungenSortierung& childFor(SendungenSortierung& node, SendungenSortierung::ChildIndex& known, int type,
+                              const StringC& code, Matches matches)
+{
+    int const children = node.Kinder.count();
+    if (children == 0)
+        known = SendungenSortierung::ChildIndex();
+    else if (known.covered != children)
+        known.covered = -1; // lost for good: only an emptied node is known again
+    bool const complete = known.covered == children;
+    if (children > 0) {
+        // Sorted documents nearly always belong to the newest child.
+        SendungenSortierung& newest = node.Kinder[children - 1];
+        if (newest.Typ == type && matches(newest.Einteilung))
+            return newest;
+        if (SendungenSortierung* child =
+                complete ? knownChild(node, known, type, code, matches) : walkedChild(node, type, matches))
+            return *child;
+    }
     SendungenSortierung& child = node.Kinder.AddNew();
     child.Typ = type;
     child.Einteilung = code;
+    if (complete) {
+        ++known.covered;
+        if (!known.rising)
+            known.positions[keyOf(type, code)] = children;
+    }
     return child;
 }
 
@@ -83,9 +138,28 @@ template <class T> void moveTail(ListT<T>& from, int first, ListT<T>& target)
     moved.reserve(static_cast<std::size_t>(from.count() - first));
     while (from.count() > first)
         moved.push_back(from.MoveAsPointer(from.count() - 1));
-    target.reserve(target.count() + static_cast<int>(moved.size()));
+    // A region takes in the documents of its small postcodes one postcode after another: the room
+    // doubles, so that the pointers are not copied anew for every postcode.
+    int const needed = target.count() + static_cast<int>(moved.size());
+    if (needed > target.capacity())
+        target.reserve(std::max(needed, 2 * target.capacity()));
     for (auto item = moved.rbegin(); item != moved.rend(); ++item)
         target.AddAsPointer(std::move(*item));
+}
+
+// Deletes the items `drop` picks, front to back, keeping the others in order. Removing them one at a
+// time would shift every later item each time: a region drops most of its hundreds of postcodes.
+template <class T, class Drop> void removeWhere(ListT<T>& list, Drop drop)
+{
+    std::vector<std::unique_ptr<T>> items;
+    items.reserve(static_cast<std::size_t>(list.count()));
+    while (list.count() > 0)
+        items.push_back(list.MoveAsPointer(list.count() - 1));
+    for (auto item = items.rbegin(); item != items.rend(); ++item)
+        if (drop(**item))
+            item->reset();
+        else
+            list.AddAsPointer(std::move(*item));
 }
 
 // The rate as the decimal it was written as, so that the value compares exactly.
@@ -202,18 +276,41 @@ void SendungenSortierung::optimizeLZBehaelter(int minFill, int minLR, float disc
     }
 }
 
+bool SendungenSortierung::hatRabatt(float rate)
+{
+    return !(rate < kKeinRabatt);
+}
+
+void SendungenSortierung::loeseKleinePostleitzahlenAuf(int minFill, float discPLZ)
+{
+    // The regions optimizeBehaelter reaches: a zone's regions, and below any other node every node.
+    if (Typ == kLR) {
+        int const before = Sendungen.count();
+        gibKleinePostleitzahlenAuf(minFill, discPLZ);
+        if (Sendungen.count() != before)
+            sortiereSendungen();
+        return;
+    }
+    for (int i = 0; i < Kinder.count(); ++i)
+        if (Typ != kLZ || Kinder[i].Typ == kLR)
+            Kinder[i].loeseKleinePostleitzahlenAuf(minFill, discPLZ);
+}
+
+void SendungenSortierung::gibKleinePostleitzahlenAuf(int minFill, float discPLZ)
+{
+    removeWhere(Kinder, [&](SendungenSortierung& postcode) {
+        bool const dissolve =
+            postcode.Typ == kPLZ && (postcode.Sendungen.count() < minFill || discPLZ < kKeinRabatt);
+        if (dissolve)
+            postcode.gibSendungen(*this);
+        return dissolve;
+    });
+}
+
 void SendungenSortierung::optimizeLR(int minFill, int minLR, float discPLZ, float discLR)
 {
     int const before = Sendungen.count();
-    for (int i = 0; i < Kinder.count();) {
-        SendungenSortierung& postcode = Kinder[i];
-        if (postcode.Typ == kPLZ && (postcode.Sendungen.count() < minFill || discPLZ < kKeinRabatt)) {
-            postcode.gibSendungen(*this);
-            Kinder.RemoveEntry(i);
-        } else {
-            ++i;
-        }
-    }
+    gibKleinePostleitzahlenAuf(minFill, discPLZ);
     int const remainder = Sendungen.count();
     int const all = getAnzahl();
     if (Kinder.count() > 0 && remainder > 0 && remainder < minLR && all >= minLR) {
@@ -403,43 +500,68 @@ void SendungenSortierung::sort()
         Kinder.quickAsc(0, Kinder.count() - 1, true);
 }
 
-void SendungenSortierung::beseitigen(bool root)
+bool SendungenSortierung::beseitigen(bool root)
 {
     sort();
-    for (int i = 0; i < Kinder.count();) {
+    return beseitigenSortiert(root);
+}
+
+bool SendungenSortierung::beseitigenSortiert(bool root)
+{
+    bool clean = true;
+    // The children the node had when it was sorted are sorted with their subtrees, and cleaning a
+    // sibling leaves them alone; the units a dissolved child hands up come behind them and are
+    // sorted when their turn comes.
+    int const sortedChildren = Kinder.count();
+    for (int i = 0, visited = 0; i < Kinder.count(); ++visited) {
         SendungenSortierung& child = Kinder[i];
-        child.beseitigen(false);
-        if (!istBehaelter(child.Typ) && child.Sendungen.count() > 0)
+        bool const childClean =
+            visited < sortedChildren ? child.beseitigenSortiert(false) : child.beseitigen(false);
+        if (!istBehaelter(child.Typ) && child.Sendungen.count() > 0) {
             child.gibSendungen(*this);
+            clean = false;
+        }
         if (child.Typ == kPLZ || child.Typ == kLR || child.Typ == kLZ || child.Typ == kWurzel) {
+            clean = clean && child.Kinder.count() == 0;
             child.gibKinder(*this);
             Kinder.RemoveEntry(i);
         } else {
+            clean = clean && childClean;
             ++i;
         }
     }
     if (!root || Sendungen.count() == 0)
-        return;
+        return clean;
     SysLog.Error(StringC(u"Nach der Infopostoptimierung blieben unerwartet noch Einzelsendungen uebrig"),
                  StringC(), StringC(), StringC(), StringC());
     sortiereSendungen();
     for (int i = 0; i < Kinder.count(); ++i)
         if (Kinder[i].Typ == kBehaelterGemischt) {
             gibSendungen(Kinder[i]);
-            return;
+            return false;
         }
     SendungenSortierung& mixed = Kinder.AddNew();
     mixed.Typ = kBehaelterGemischt;
     gibSendungen(mixed);
+    return false;
 }
 
 void SendungenSortierung::verteilen(float weight, const DialogPostBehaelter& container,
                                     const DialogPostPalette& pallet, int maxPerContainer, int minPallet)
 {
+    verteilenTeilbaum(weight, container, pallet, maxPerContainer, minPallet, /*cleaned=*/false);
+}
+
+void SendungenSortierung::verteilenTeilbaum(float weight, const DialogPostBehaelter& container,
+                                            const DialogPostPalette& pallet, int maxPerContainer,
+                                            int minPallet, bool cleaned)
+{
     bool const root = Typ == kWurzel;
-    beseitigen(root);
+    // A subtree its parent's cleaning left sorted and clean would only be walked again for nothing:
+    // every document of the tree compared with its neighbour once more at each level.
+    bool const childrenClean = cleaned || beseitigen(root);
     for (int i = 0; i < Kinder.count(); ++i)
-        Kinder[i].verteilen(weight, container, pallet, maxPerContainer, minPallet);
+        Kinder[i].verteilenTeilbaum(weight, container, pallet, maxPerContainer, minPallet, childrenClean);
     teileBehaelter(weight, container, maxPerContainer);
     teilePaletten(weight, container, pallet, minPallet);
     if (root) {
@@ -459,17 +581,15 @@ void SendungenSortierung::teileBehaelter(float weight, const DialogPostBehaelter
             int const parts = static_cast<int>(std::ceil(static_cast<float>(documents) / maxPerContainer));
             int const per = static_cast<int>(std::ceil(static_cast<float>(documents) / parts));
             SendungenSortierung& full = Kinder[i];
-            int inserted = 0;
-            for (int from = per; from < documents; from += per) {
+            // The parts are cut from the end, each placed right behind the full container, so that
+            // they stand in document order.
+            for (int from = (documents - 1) / per * per; from >= per; from -= per) {
                 auto part = std::make_unique<SendungenSortierung>();
                 part->Typ = full.Typ;
                 part->Einteilung = full.Einteilung;
-                for (int k = from; k < std::min(from + per, documents); ++k)
-                    part->Sendungen.Add(full.Sendungen[k]);
-                Kinder.AddAtAsPointer(std::move(part), i + 1 + inserted++);
+                moveTail(full.Sendungen, from, part->Sendungen);
+                Kinder.AddAtAsPointer(std::move(part), i + 1);
             }
-            while (full.Sendungen.count() > per)
-                full.Sendungen.RemoveEntry(full.Sendungen.count() - 1);
         }
     }
     for (int i = 0; i < Kinder.count(); ++i)

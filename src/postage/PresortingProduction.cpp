@@ -358,6 +358,12 @@ void behaelterUndPalettenFertigung(dp_SendungsVersandListe& list, PresortingOutp
     group(treeA, list, plan);
     // Without topping up, or without a next quantity, the tree of the next quantity cannot win.
     bool const weighTopUp = settings.AufzahlenMoeglich && next > total;
+    // Postcode groups too small for a container go alike in both trees when both quantities have a
+    // postcode discount or neither has: gone before the copy, they are neither copied nor dissolved
+    // twice.
+    if (SendungenSortierung::hatRabatt(current.containerPLZ) ==
+        SendungenSortierung::hatRabatt(atNext.containerPLZ))
+        treeA.loeseKleinePostleitzahlenAuf(plan.minFill, current.containerPLZ);
     SendungenSortierung treeB;
     if (weighTopUp)
         treeB = treeA;

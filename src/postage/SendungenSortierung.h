@@ -58,6 +58,12 @@ class SendungenSortierung
     void setPLZ(const dp_SendungsVerweis& ref, bool plz);
 
     // --- optimising, in this order ---
+    // The first step of optimizeBehaelter on its own: in every routing region the postcode groups
+    // that cannot be containers (fewer than `minFill` documents, or no postcode discount) hand their
+    // documents to the region and go. It goes the same way for every discount that hatRabatt judges
+    // alike, and optimizeBehaelter with such a discount then finds nothing more to dissolve.
+    void loeseKleinePostleitzahlenAuf(int minFill, float discPLZ);
+    static bool hatRabatt(float rate);
     void optimizeBehaelter(int minFill, int minLR, float discPLZ, float discLR);
     void optimizePalette(int minPallet, float discLZ, float discLR);
     void verteilen(float weight, const DialogPostBehaelter& container, const DialogPostPalette& pallet,
@@ -94,15 +100,43 @@ class SendungenSortierung
     std::int16_t IstStapelbar = 0;
     StringC ID;
 
+    // What grouping knows of a node's children: how many came through grouping (`covered`),
+    // whether they came in rising order of type and code, and, once a code came out of order, each
+    // child's position by type and code. It serves the grouping of one tree only: a copied tree
+    // starts knowing nothing and finds its children by walking them, so a copy costs no copy of it.
+    struct ChildIndex
+    {
+        ChildIndex() = default;
+        ChildIndex(const ChildIndex&) {}
+        ChildIndex& operator=(const ChildIndex&)
+        {
+            *this = ChildIndex();
+            return *this;
+        }
+        ChildIndex(ChildIndex&&) = default;
+        ChildIndex& operator=(ChildIndex&&) = default;
+
+        int covered = 0;
+        bool rising = true;
+        std::unordered_map<std::u16string, int> positions; // kept only once not rising
+    };
+
   private:
-    // Grouping: each child's index by type and code.
-    std::unordered_map<std::u16string, int> childIndex_;
+    ChildIndex childIndex_;
 
     void optimizeLR(int minFill, int minLR, float discPLZ, float discLR);
+    void gibKleinePostleitzahlenAuf(int minFill, float discPLZ);
     void optimizeLZBehaelter(int minFill, int minLR, float discPLZ, float discLR);
     void optimizeLZPalette(int minPallet, float discLR, float discLZ);
     int zonenRest() const;
-    void beseitigen(bool root);
+    // Cleaning: what is no container or pallet hands its documents and units up and goes. Returns
+    // whether the subtree is left sorted and clean, so that cleaning it again would change nothing.
+    bool beseitigen(bool root);
+    // The same for a node whose subtree is sorted already.
+    bool beseitigenSortiert(bool root);
+    // Distribution below a node; `cleaned`: the parent's cleaning left the subtree clean.
+    void verteilenTeilbaum(float weight, const DialogPostBehaelter& container,
+                           const DialogPostPalette& pallet, int maxPerContainer, int minPallet, bool cleaned);
     void teileBehaelter(float weight, const DialogPostBehaelter& container, int maxPerContainer);
     void teilePaletten(float weight, const DialogPostBehaelter& container, const DialogPostPalette& pallet,
                        int minPallet);

@@ -1,5 +1,7 @@
 #include "postage/StatementActions.h"
 
+#include <unordered_map>
+
 #include "config/OutputInterfaceC.h"
 #include "core/BytestringC.h"
 #include "core/SystemServices.h"
@@ -33,36 +35,124 @@ int planNumber(const StringC& planID)
     return planID.to_int();
 }
 
+// Where a plan id is found: the newest statement that has a plan of the id, and the first and the
+// last of its plans with the id.
+struct PlanPlace
+{
+    int statement = -1;
+    int firstPlan = -1;
+    int lastPlan = -1;
+
+    explicit operator bool() const { return statement >= 0; }
+};
+
+// The output files ask for the plans of their documents again and again (the header, the documents
+// and the trailer of a file name the same plans), while the store holds the statements of months:
+// each plan id's place is remembered instead of walking every statement for every call. A place
+// holds while the store has neither gained nor lost a statement nor booked a plan (booking advances
+// the plan counter) and its newest statement has as many plans as before; it is checked on use, and
+// an id without a place is always looked for anew.
+class PlanPlaces
+{
+  public:
+    PlanPlace find(int id)
+    {
+        if (id == 0)
+            return {};
+        const StoreShape now = shapeNow();
+        if (now != shape_) {
+            places_.clear();
+            shape_ = now;
+        }
+        if (const auto known = places_.find(id); known != places_.end() && holds(known->second, id))
+            return known->second;
+        const PlanPlace found = walk(id);
+        if (found)
+            places_[id] = found;
+        return found;
+    }
+
+  private:
+    struct StoreShape
+    {
+        int statements = -1;
+        int planCounter = -1;
+        const Entgeltabrechnung* newest = nullptr;
+        int newestPlans = -1;
+
+        bool operator==(const StoreShape&) const = default;
+    };
+
+    static StoreShape shapeNow()
+    {
+        StoreShape shape;
+        shape.statements = GlEntgeltabrechnungen.count();
+        shape.planCounter = GlEntgeltabrechnungen.VersandPlanNr;
+        if (shape.statements > 0) {
+            shape.newest = &GlEntgeltabrechnungen[shape.statements - 1];
+            shape.newestPlans = shape.newest->Versandplaene.count();
+        }
+        return shape;
+    }
+
+    // The newest statement first; within it, every plan.
+    static PlanPlace walk(int id)
+    {
+        for (int s = GlEntgeltabrechnungen.count() - 1; s >= 0; --s) {
+            const ListT<Versandplan>& plans = GlEntgeltabrechnungen[s].Versandplaene;
+            PlanPlace place;
+            for (int p = 0; p < plans.count(); ++p)
+                if (plans[p].VersandplanID == id) {
+                    place.firstPlan = place.firstPlan < 0 ? p : place.firstPlan;
+                    place.lastPlan = p;
+                }
+            if (place.lastPlan >= 0) {
+                place.statement = s;
+                return place;
+            }
+        }
+        return {};
+    }
+
+    static bool holds(const PlanPlace& place, int id)
+    {
+        if (place.statement >= GlEntgeltabrechnungen.count())
+            return false;
+        const ListT<Versandplan>& plans = GlEntgeltabrechnungen[place.statement].Versandplaene;
+        return place.lastPlan < plans.count() && plans[place.firstPlan].VersandplanID == id &&
+               plans[place.lastPlan].VersandplanID == id;
+    }
+
+    std::unordered_map<int, PlanPlace> places_;
+    StoreShape shape_;
+};
+
+PlanPlace placeOf(const StringC& planID)
+{
+    static PlanPlaces places;
+    return places.find(planNumber(planID));
+}
+
 // The newest statement first, its plans in order; the first match wins. The report look-ups see the
 // plan of the latest statement that carries the id.
 PlanHit findNewestFirst(const StringC& planID)
 {
-    const int id = planNumber(planID);
-    if (id == 0)
+    const PlanPlace place = placeOf(planID);
+    if (!place)
         return {};
-    for (int s = GlEntgeltabrechnungen.count() - 1; s >= 0; --s) {
-        Entgeltabrechnung& statement = GlEntgeltabrechnungen[s];
-        for (int p = 0; p < statement.Versandplaene.count(); ++p)
-            if (statement.Versandplaene[p].VersandplanID == id)
-                return {&statement, &statement.Versandplaene[p]};
-    }
-    return {};
+    Entgeltabrechnung& statement = GlEntgeltabrechnungen[place.statement];
+    return {&statement, &statement.Versandplaene[place.firstPlan]};
 }
 
-// Every plan of every statement in store order, the last match winning. Walked from the end, the
-// first match is that plan, and the walk stops there.
+// Every plan of every statement in store order, the last match winning: the last plan with the id
+// in the newest statement that has one.
 PlanHit findLastMatch(const StringC& planID)
 {
-    const int id = planNumber(planID);
-    if (id == 0)
+    const PlanPlace place = placeOf(planID);
+    if (!place)
         return {};
-    for (int s = GlEntgeltabrechnungen.count() - 1; s >= 0; --s) {
-        Entgeltabrechnung& statement = GlEntgeltabrechnungen[s];
-        for (int p = statement.Versandplaene.count() - 1; p >= 0; --p)
-            if (statement.Versandplaene[p].VersandplanID == id)
-                return {&statement, &statement.Versandplaene[p]};
-    }
-    return {};
+    Entgeltabrechnung& statement = GlEntgeltabrechnungen[place.statement];
+    return {&statement, &statement.Versandplaene[place.lastPlan]};
 }
 
 // Settling reads the postage configuration; a run that franked nothing has not read it yet.

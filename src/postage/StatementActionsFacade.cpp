@@ -1,5 +1,9 @@
 #include "postage/StatementActionsFacade.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "core/EventLogC.h"
 #include "postage/Aufzahlung.h"
 #include "postage/Entgeltabrechnungen.h"
@@ -132,6 +136,16 @@ class ProgramReportSource final : public StatementReportSource
 
 ProgramReportSource programReports;
 
+// What the list takes from one statement: its status and where its EAID stands among the gathered
+// texts, with the EAID's token position, which a copy of the EAID carries along.
+struct ListedStatement
+{
+    int status = 0;
+    std::int16_t tokenPosition = -1;
+    std::size_t offset = 0;
+    int length = 0;
+};
+
 // The report takes the text over: a receipt runs to some kilobytes.
 void addReport(dp_dvEntgeltAbrechnungProtokolle& result, StringC text, const char16_t* name,
                const StringC& shipmentType)
@@ -155,14 +169,28 @@ StatementActionsFacade::ListeAllerEntgeltabrechnungen(dp_dvEntgeltAbrechnungenPr
                                                       bool onlyOpen)
 {
     results.Flush();
-    results.reserve(GlEntgeltabrechnungen.count());
+    // A store's statements lie scattered over the heap, each among receipts of some kilobytes. Read
+    // in one pass of their own, their misses of the cache overlap; mixed with making the list's
+    // entries they came one after the other, and the list took half as long again.
+    std::vector<ListedStatement> listed;
+    listed.reserve(static_cast<std::size_t>(GlEntgeltabrechnungen.count()));
+    std::u16string eaids;
     for (int i = 0; i < GlEntgeltabrechnungen.count(); ++i) {
         const Entgeltabrechnung& statement = GlEntgeltabrechnungen[i];
         if (onlyOpen && statement.Status != Entgeltabrechnung::OFFEN)
             continue;
+        listed.push_back({.status = listedStatus(statement),
+                          .tokenPosition = statement.EAID.tokenPosition(),
+                          .offset = eaids.size(),
+                          .length = statement.EAID.length()});
+        eaids.append(statement.EAID.view());
+    }
+    results.reserve(static_cast<int>(listed.size()));
+    for (const ListedStatement& from : listed) {
         dp_dvEntgeltAbrechnungProtokolle& entry = results.AddNew();
-        entry.EAID = statement.EAID;
-        entry.Status = listedStatus(statement);
+        entry.EAID.assign(eaids.data() + from.offset, from.length);
+        entry.EAID.setTokenPosition(from.tokenPosition);
+        entry.Status = from.status;
         entry.OK = true;
         entry.XMLFaehig = true;
     }

@@ -3,6 +3,8 @@
 // the discount value of a tree.
 #include "PostageTesting.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <sstream>
 #include <string>
@@ -136,6 +138,23 @@ class Presorting : public PostageTest
         return text;
     }
 
+    // Every node with its documents' positions: "type:code(positions)", children in brackets.
+    static std::string documents(SendungenSortierung const& node)
+    {
+        std::string text = std::string(SendungenSortierung::typName(node.Typ)) + ":" +
+                           node.Einteilung.toStdUtf8String() + "(";
+        for (int i = 0; i < node.Sendungen.count(); ++i)
+            text += std::to_string(node.Sendungen[i].Position) + ",";
+        text += ")";
+        if (node.Kinder.count() > 0) {
+            text += "[";
+            for (int i = 0; i < node.Kinder.count(); ++i)
+                text += documents(node.Kinder[i]) + " ";
+            text += "]";
+        }
+        return text;
+    }
+
     SendungenSortierung tree_;
     DialogPostBehaelter container_;
     DialogPostPalette pallet_;
@@ -181,6 +200,12 @@ TEST_F(Presorting, OverfullContainersSplitEvenlyAndAreNumberedAcrossTheTree)
     add("80331", 101, false, false);
     tree_.verteilen(20, container_, pallet_, 50, 0);
     EXPECT_EQ(units(tree_), "0-9 BEHAELTER::34#1 0-9 BEHAELTER::34#2 0-9 BEHAELTER::33#3 ");
+    // The parts take the documents in their order: 0-33, 34-67, 68-100.
+    for (int part = 0; part < 3; ++part) {
+        ListT<dp_SendungsVerweis> const& held = tree_.Kinder[part].Sendungen;
+        EXPECT_EQ(held[0].Position, 34 * part);
+        EXPECT_EQ(held[held.count() - 1].Position, std::min(34 * part + 33, 100));
+    }
     EXPECT_NE(run_.log().find("Nach der Infopostoptimierung blieben unerwartet noch Einzelsendungen uebrig"),
               std::string::npos);
 
@@ -279,6 +304,93 @@ TEST_F(Presorting, TheDiscountValueCountsEachLevelAndTheTopUp)
     regions.verteilen(20, container_, pallet_, 1000, 0);
     // 300 x 0.03 x 0.25 + 0.01 x 310 x 0.25 + 10 x (0.03 + 0) x 0.25
     EXPECT_EQ(regions.getRabatt(price, 0.03f, 0.04f, 0.02f, 0.01f, 10).toString().toStdUtf8String(), "3.1");
+}
+
+// Grouping finds a document's zone, region and postcode by what it remembers of a fresh tree's
+// children; a copied tree, which remembers nothing, walks them. Both must build the same groups, in
+// any input order and for codes too short for a region or a zone.
+TEST_F(Presorting, GroupingByLookUpAndByWalkingBuildsTheSameGroups)
+{
+    std::vector<std::string> codes;
+    for (const char* code : {"80331", "80333", "10115", "80331", "81000", "", "8", "80", "10115", "", "8",
+                             "80", "99999", "01067", "80333", "81000", "01067"})
+        codes.push_back(code);
+    std::mt19937 random(17);
+    struct Order
+    {
+        const char* name;
+        std::vector<std::string> codes;
+    };
+    std::vector<std::string> sorted = codes;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> shuffled = codes;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::vector<Order> const orders = {{"as given", codes},
+                                       {"sorted", sorted},
+                                       {"reversed", {sorted.rbegin(), sorted.rend()}},
+                                       {"shuffled", shuffled}};
+    for (Order const& order : orders)
+        for (bool const plz : {true, false}) {
+            SCOPED_TRACE(std::string(order.name) + (plz ? " by postcode" : " by region"));
+            auto const group = [&](SendungenSortierung& tree, std::size_t from, std::size_t to) {
+                for (std::size_t i = from; i < to; ++i) {
+                    dp_SendungsVerweis reference;
+                    reference.Position = static_cast<int>(i);
+                    reference.Sortiertext = StringC(order.codes[i]);
+                    tree.setLZ(reference, true, plz);
+                }
+            };
+            std::size_t const half = order.codes.size() / 2;
+            SendungenSortierung looked;
+            group(looked, 0, half);
+            SendungenSortierung walked;
+            walked = looked;
+            group(looked, half, order.codes.size());
+            group(walked, half, order.codes.size());
+            std::string const groups = documents(looked);
+            EXPECT_EQ(documents(walked), groups);
+            // One node per zone, region and postcode however the documents come; a code too short
+            // for its level matches nothing, so each of its documents gets a node of its own.
+            EXPECT_EQ(std::count(groups.begin(), groups.end(), '('), plz ? 27 : 16) << groups;
+        }
+}
+
+// Dissolving the small postcode groups before the container optimisation, as the production does
+// before it copies the grouped tree, must leave the same units as the optimisation alone.
+TEST_F(Presorting, SmallPostcodesDissolvedBeforehandGiveTheSameUnits)
+{
+    struct Case
+    {
+        float postcodeDiscount;
+        int minLR;
+        const char* why;
+    };
+    for (Case const c : {Case{0.03f, 200, "small postcodes go, the region container is filled up"},
+                         Case{0.03f, 5000, "small postcodes go, no region container"},
+                         Case{0.0f, 200, "without a postcode discount every postcode goes"}}) {
+        SCOPED_TRACE(c.why);
+        SendungenSortierung alone;
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int> rest(0, 30);
+        for (int i = 0; i < 1500; ++i) {
+            char code[8];
+            std::snprintf(code, sizeof code, "8%d%03d", i % 3, rest(random));
+            dp_SendungsVerweis reference;
+            reference.Position = i;
+            reference.Sortiertext = StringC(std::string(code));
+            alone.setLZ(reference, true, true);
+        }
+        SendungenSortierung beforehand;
+        beforehand = alone;
+        beforehand.loeseKleinePostleitzahlenAuf(20, c.postcodeDiscount);
+        for (SendungenSortierung* tree : {&alone, &beforehand}) {
+            tree->optimizeBehaelter(20, c.minLR, c.postcodeDiscount, 0.02f);
+            tree->verteilen(20, container_, pallet_, 120, 0);
+        }
+        EXPECT_EQ(documents(beforehand), documents(alone));
+    }
+    EXPECT_TRUE(SendungenSortierung::hatRabatt(0.03f));
+    EXPECT_FALSE(SendungenSortierung::hatRabatt(0.00005f));
 }
 
 TEST_F(Presorting, TheDumpListsEveryNode)

@@ -119,6 +119,24 @@ TEST_F(StatementActionsFacadeTest, TheListNamesEveryStatementWithItsStatusInStor
     EXPECT_EQ(facade_.ListeAllerEntgeltabrechnungen(list, true).count(), 0);
 }
 
+// The list gathers the statements' EAIDs before it makes its entries: each entry must get its own
+// statement's text whatever the lengths, and the copy's token position, as a copy of the EAID does.
+TEST_F(StatementActionsFacadeTest, TheListCopiesEachEaidWhole)
+{
+    fourStatements();
+    GlEntgeltabrechnungen[0].EAID = StringC();
+    GlEntgeltabrechnungen[1].EAID = StringC(u"5012345678-1001-123456789");
+    GlEntgeltabrechnungen[2].EAID.token(u'-');
+    dp_dvEntgeltAbrechnungenProtokolle list;
+    facade_.ListeAllerEntgeltabrechnungen(list, false);
+    ASSERT_EQ(list.count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(utf8(list[i].EAID), utf8(GlEntgeltabrechnungen[i].EAID)) << i;
+        EXPECT_EQ(list[i].EAID.tokenPosition(), GlEntgeltabrechnungen[i].EAID.tokenPosition()) << i;
+    }
+    EXPECT_NE(list[2].EAID.tokenPosition(), -1);
+}
+
 // --- what an action answers when it cannot or need not act --------------------------------------
 
 TEST_F(StatementActionsFacadeTest, EveryRowOfTheFailureTableLeavesTheStatementAsItWas)
@@ -415,9 +433,11 @@ TEST_F(StatementActionsFacadeTest, ThePlanReportsAndThePresortListAreTheStatemen
     Entgeltabrechnung& s = letters(3, Entgeltabrechnung::ABGERECHNET);
     GlKonsolVertragspartner.AddNew().KonsolidiererID = StringC(u"K1");
     s.Konsolidierer = StringC(u"K1");
-    const dp_dvEntgeltAbrechnungProtokolle result = act("5012345678-1001-3", u"PROTOKOLL", false, true, true, true);
+    const dp_dvEntgeltAbrechnungProtokolle result =
+        act("5012345678-1001-3", u"PROTOKOLL", false, true, true, true);
     ASSERT_EQ(namesOf(result),
-              (std::vector<std::string>{"ENTGELTABRECHNUNG", "EINLIEFERUNGSPROTOKOLLVORSORTIERUNG", "VERSANDPLAN"}));
+              (std::vector<std::string>{"ENTGELTABRECHNUNG", "EINLIEFERUNGSPROTOKOLLVORSORTIERUNG",
+                                        "VERSANDPLAN"}));
     EXPECT_TRUE(utf8(result.Protokolle[1].Protokoll).starts_with("EINLIEFERUNSLISTE FUER EINE"));
     EXPECT_EQ(result.Protokolle[1].Protokoll, s.EinlieferungslisteFuerEntgeldermaessigungBeiVorsortierung(1));
     dp_ProtokollC plan;

@@ -4,9 +4,11 @@
 // consolidation road and the failure of an order file that cannot be written.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "../core/CommandOutput.h"
 #include "SettlingTesting.h"
 #include "core/RunEndCatcher.h"
 #include "postage/OrderFiles.h"
@@ -14,7 +16,6 @@
 #include "postage/StatementActions.h"
 #include "postage/StatementResults.h"
 #include "statements/JFStatementList.h"
-#include "../core/CommandOutput.h"
 
 namespace {
 
@@ -183,6 +184,49 @@ TEST_F(StatementActionsTest, ReportsFindTheFirstPlanOfTheNewestStatementAndSettl
     StringC duplicate;
     EXPECT_NE(utf8(GetInfoPostEntgeltabrechnung(StringC(u"5"), note, check, duplicate, false)), "");
     EXPECT_EQ(newer.Status, Entgeltabrechnung::ABGERECHNET);
+}
+
+// Output files ask for the same plans again and again, so the look-ups remember where a plan id was
+// found; whatever the run does to the store afterwards, they must find what a walk over the store
+// finds: the newest statement with the id, its first plan with the id.
+TEST_F(StatementActionsTest, PlanLookUpsFollowTheStoreAsItChanges)
+{
+    auto const addPlan = [](Entgeltabrechnung& s, const char16_t* kind, int id) {
+        plan(s, kind, u"STANDARD", 101).VersandplanID = id;
+    };
+    addPlan(statement(1, 1, 0), u"A5", 5);
+    addPlan(statement(2, 1, 0), u"B6", 6);
+    addPlan(statement(3, 1, 0), u"C7", 7);
+    struct Step
+    {
+        std::function<void()> change;
+        const char16_t* id;
+        const char* kind;
+        const char* why;
+    };
+    Step const steps[] = {
+        {[] {}, u"5", "A5", "the only plan of the id"},
+        {[] {}, u"5", "A5", "asked again"},
+        {[&] {
+             addPlan(GlEntgeltabrechnungen[1], u"B5", 5);
+             ++GlEntgeltabrechnungen.VersandPlanNr;
+         },
+         u"5", "B5", "booking a plan into an older statement advances the plan counter"},
+        {[&] { addPlan(statement(4, 1, 0), u"D5", 5); }, u"5", "D5", "a newer statement"},
+        {[&] { GlEntgeltabrechnungen[3].Versandplaene[0].VersandplanID = 8; }, u"5", "B5",
+         "the plan found gave up the id"},
+        {[] {}, u"8", "D5", "the plan's new id"},
+        {[&] { addPlan(GlEntgeltabrechnungen[3], u"D5b", 5); }, u"5", "D5b",
+         "a plan in the newest statement"},
+        {[&] { GlEntgeltabrechnungen.RemoveEntry(2); }, u"7", "", "the statement went"},
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.why);
+        step.change();
+        StringC kind;
+        IstEntgeltabrechnungDialogPostUeberVersandplanPID(StringC(step.id), kind);
+        EXPECT_EQ(utf8(kind), step.kind);
+    }
 }
 
 TEST_F(StatementActionsTest, SettlingTwiceWritesOneValidOrderFileListedOnceInTheResponseFile)
