@@ -282,6 +282,7 @@ void Entgeltabrechnungen::ReadEntgeltabrechnungen(const StringC& path, const Dat
     if (!S_ISREG(status.st_mode) || ::access(bytesOf(path).c_str(), R_OK) != 0 || !reader.open(path, false))
         endWithFileError(u"error reading the postage accounting store '%1%'",
                          u"Fehler beim Lesen der Entgelt-Abrechnungs-Datei '%1%'", path);
+    ++generation_;
     readTopLevel(reader, path);
     purge(today);
 }

@@ -109,6 +109,7 @@ Entgeltabrechnungen::Entgeltabrechnungen()
 void Entgeltabrechnungen::reset()
 {
     Flush();
+    ++generation_;
     DateiName.flush();
     LaufNrText.flush();
     LaufNr = 1;

@@ -69,7 +69,13 @@ class Entgeltabrechnungen : public ListT<Entgeltabrechnung>
     // Back to a new set: no statements, no counters, run number 1.
     void reset();
 
+    // Changes whenever the set is emptied or read anew, so that whoever remembers places in it
+    // knows they may belong to other statements now.
+    unsigned generation() const { return generation_; }
+
   private:
+    unsigned generation_ = 0;
+
     void formRunId();
     void readTopLevel(LineReaderC& reader, const StringC& path);
     void purge(const DateTimeC& today);

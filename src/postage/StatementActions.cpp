@@ -49,9 +49,9 @@ struct PlanPlace
 // The output files ask for the plans of their documents again and again (the header, the documents
 // and the trailer of a file name the same plans), while the store holds the statements of months:
 // each plan id's place is remembered instead of walking every statement for every call. A place
-// holds while the store has neither gained nor lost a statement nor booked a plan (booking advances
-// the plan counter) and its newest statement has as many plans as before; it is checked on use, and
-// an id without a place is always looked for anew.
+// holds while the store has been neither emptied nor read anew, has neither gained nor lost a
+// statement nor booked a plan (booking advances the plan counter) and its newest statement has as many plans
+// as before; it is checked on use, and an id without a place is always looked for anew.
 class PlanPlaces
 {
   public:
@@ -75,6 +75,7 @@ class PlanPlaces
   private:
     struct StoreShape
     {
+        unsigned generation = 0;
         int statements = -1;
         int planCounter = -1;
         const Entgeltabrechnung* newest = nullptr;
@@ -86,6 +87,7 @@ class PlanPlaces
     static StoreShape shapeNow()
     {
         StoreShape shape;
+        shape.generation = GlEntgeltabrechnungen.generation();
         shape.statements = GlEntgeltabrechnungen.count();
         shape.planCounter = GlEntgeltabrechnungen.VersandPlanNr;
         if (shape.statements > 0) {

@@ -229,6 +229,23 @@ TEST_F(StatementActionsTest, PlanLookUpsFollowTheStoreAsItChanges)
     }
 }
 
+// A set emptied and filled again to the same shape holds other statements at the same places.
+TEST_F(StatementActionsTest, PlanLookUpsStartAnewWithANewSet)
+{
+    const auto fill = [this](const char16_t* older, const char16_t* newer, int newerId) {
+        GlEntgeltabrechnungen.reset();
+        plan(statement(1, 1, 0), older, u"STANDARD", 101).VersandplanID = 5;
+        plan(statement(2, 1, 0), newer, u"STANDARD", 101).VersandplanID = newerId;
+    };
+    StringC kind;
+    fill(u"A5", u"B6", 6);
+    IstEntgeltabrechnungDialogPostUeberVersandplanPID(StringC(u"5"), kind);
+    EXPECT_EQ(utf8(kind), "A5");
+    fill(u"C5", u"D5", 5);
+    IstEntgeltabrechnungDialogPostUeberVersandplanPID(StringC(u"5"), kind);
+    EXPECT_EQ(utf8(kind), "D5");
+}
+
 TEST_F(StatementActionsTest, SettlingTwiceWritesOneValidOrderFileListedOnceInTheResponseFile)
 {
     Entgeltabrechnung& s = letters(7, 12);
