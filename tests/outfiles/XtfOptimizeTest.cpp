@@ -102,6 +102,96 @@ TEST_F(XtfOptimizeTest, ManyChildrenAreCountedAlike)
     EXPECT_EQ(optimized(repeated + "</channel>"), expectedRepeated + "</channel>\n");
 }
 
+// Many children are tallied in one pass over them for all properties; the result is the one a
+// pass per property gives (these goldens), ties and the order of the moved variables included.
+TEST_F(XtfOptimizeTest, ManyChildrenMoveValuesAsFewDo)
+{
+    const auto times = [](int n, const std::string& text) {
+        std::string repeated;
+        for (int i = 0; i < n; ++i)
+            repeated += text;
+        return repeated;
+    };
+    const auto page = [](const std::string& vars) {
+        return "<page><varSet type=\"metaData\">" + vars + "</varSet></page>";
+    };
+    const auto var = [](const std::string& name, const std::string& value) {
+        return "<var name=\"" + name + "\">" + value + "</var>";
+    };
+    const auto shownPage = [](const std::string& name, const std::string& value) {
+        return " <page>\n  <varSet type=\"metaData\">\n   <var name=\"" + name + "\">" + value +
+               "</var>\n  </varSet>\n </page>\n";
+    };
+    std::string distinctPages;
+    std::string shownDistinctPages;
+    for (int i = 1; i < 10; ++i) {
+        distinctPages += page(var("A", "1") + var("B", "1") + var("N", std::to_string(i)));
+        shownDistinctPages += shownPage("N", std::to_string(i));
+    }
+    const struct
+    {
+        std::string tree;
+        std::string expected;
+        const char* why;
+    } cases[] = {
+        {"<channel>" + times(5, "<sheet trayIn=\"A\"/>") + times(5, "<sheet trayIn=\"B\"/>") + "</channel>",
+         "<channel trayIn=\"B\">\n" + times(5, " <sheet trayIn=\"A\"/>\n") + times(5, " <sheet/>\n") +
+             "</channel>\n",
+         "a tie goes to the value the list's quicksort puts first"},
+        {"<channel>" + times(10, "<sheet trayOut=\"\"/>") + "</channel>",
+         "<channel trayOut=\"\">\n" + times(10, " <sheet/>\n") + "</channel>\n",
+         "values given empty count too"},
+        {"<channel>" + times(9, "<sheet paperType=\"A4\"/>") + "<sheet/></channel>",
+         "<channel>\n" + times(9, " <sheet paperType=\"A4\"/>\n") + " <sheet/>\n</channel>\n",
+         "a child without the property stops it"},
+        {"<channel paperType=\"A3\">" + times(9, "<sheet paperType=\"A4\"/>") + "</channel>",
+         "<channel paperType=\"A4\">\n" + times(9, " <sheet/>\n") + "</channel>\n",
+         "the parent's own value is replaced"},
+        {"<sheet>" + page(var("N", "0") + var("B", "1") + var("A", "1")) + distinctPages + "</sheet>",
+         "<sheet>\n <varSet type=\"metaData\">\n  <var name=\"B\">1</var>\n  <var name=\"A\">1</var>\n"
+         " </varSet>\n" +
+             shownPage("N", "0") + shownDistinctPages + "</sheet>\n",
+         "shared variables move in the order the first child names them"},
+        {"<sheet>" + page(var("A", "1")) + times(9, page(var("A", "1") + var("B", "1"))) + "</sheet>",
+         "<sheet>\n <varSet type=\"metaData\">\n  <var name=\"A\">1</var>\n </varSet>\n <page/>\n" +
+             times(9, shownPage("B", "1")) + "</sheet>\n",
+         "a variable the first child lacks stays"},
+        {"<job>" +
+             times(9, "<doc><envelope material=\"E\"/><insertionSet><insertion "
+                      "material=\"I1\"/></insertionSet></doc>") +
+             "<doc><envelope material=\"F\"/><insertionSet/></doc></job>",
+         "<job>\n <envelope material=\"E\"/>\n <insertionSet>\n  <insertion material=\"I1\"/>\n "
+         "</insertionSet>\n" +
+             times(9, " <doc/>\n") +
+             " <doc>\n  <envelope material=\"F\"/>\n  <insertionSet/>\n </doc>\n</job>\n",
+         "documents hand their envelope and insertions to the job"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(optimized(c.tree), c.expected);
+    }
+}
+
+TEST_F(XtfOptimizeTest, TheMovedValueIsTheOneCountedFirst)
+{
+    // Values that differ only in `present` beside a value are equal; the parent takes the first
+    // child's, with few children and with many.
+    for (int children : {2, 12}) {
+        SCOPED_TRACE(children);
+        Container channel;
+        channel.type = Container::channel;
+        for (int i = 0; i < children; ++i) {
+            XTF_VarC& tray = channel.addContainer(u"", Container::sheet)->attributes.trayIn;
+            tray.value = u"1";
+            tray.present = i == 0;
+        }
+        channel.optimize();
+        EXPECT_EQ(utf8(channel.attributes.trayIn.value), "1");
+        EXPECT_TRUE(channel.attributes.trayIn.present);
+        EXPECT_FALSE(channel.containers[children - 1].attributes.trayIn.is_used());
+    }
+}
+
 TEST_F(XtfOptimizeTest, VariablesMoveByTypeAndUpperCasedName)
 {
     const struct
