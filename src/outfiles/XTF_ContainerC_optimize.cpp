@@ -123,10 +123,12 @@ struct VariableProperty {
 // Up to this many children are compared pair by pair; more are found through a hash table.
 constexpr int kPairwiseChildren = 8;
 // Beyond this many children every property is tallied in one pass over them (hoistInOnePass): a
-// pass per property reads each child some twenty times, and the children of a job of many
-// documents fall out of the processor's cache between the passes. Fewer children are hoisted
-// property by property, which costs no tally per property.
-constexpr int kOnePassChildren = kPairwiseChildren;
+// pass per property reads each child some twenty times, and the children of a job of ten thousand
+// documents and more no longer stay in the processor's cache from one pass to the next (at a
+// hundred thousand the passes took half as long again per document as at a thousand). Fewer
+// children are hoisted property by property, which is the cheaper while they stay: it copies no
+// value into a tally.
+constexpr int kOnePassChildren = 8192;
 
 // Hoists as hoistProperty does for every property in turn, with one pass over the children to
 // count and one to clear.
