@@ -1,6 +1,7 @@
 // The figures a header, trailer or indicant document prints about its output file and the file's
 // series.
 #include <string>
+#include <utility>
 
 #include "inserter/MaterialC.h"
 #include "outdoc/BVField.h"
@@ -10,9 +11,20 @@
 
 namespace {
 
+// Fields are made in place: a field handed to the list is copied into a new one, which costs its
+// two texts twice, and a document takes forty fields and more.
+void addField(BVFieldList& fields, StringC&& name, StringC&& value)
+{
+    BVField& field = fields.AddNew();
+    field.Name = std::move(name);
+    field.Value = std::move(value);
+}
+
 void addNumber(BVFieldList& fields, const char16_t* name, int value)
 {
-    fields.Add(BVField(StringC(name), StringC(std::to_string(value))));
+    BVField& field = fields.AddNew();
+    field.Name = name;
+    field.Value.set(value, 10);
 }
 
 void addFileCounters(const FileDescriptor& file, BVFieldList& fields)
@@ -65,7 +77,7 @@ void addOwnBlock(BVFieldList& fields, const char16_t* what, int channel1, int ch
 {
     const std::u16string name(what);
     const auto add = [&fields](const std::u16string& field, int value) {
-        fields.Add(BVField(StringC(field), StringC(std::to_string(value))));
+        addField(fields, StringC(field), StringC(value, 10));
     };
     add(u"NO_CHANNEL1" + name + u"INSERIES", channel1);
     add(u"NO_CHANNEL1" + name + u"INSERIES_FILL", channel1Fill);
@@ -101,15 +113,15 @@ void addMaterials(BVFieldList& fields, const MaterialsC* materials, const char16
         return;
     for (int i = 0; i < materials->count(); ++i) {
         const MaterialC& material = (*materials)[i];
-        const StringC head = StringC(prefix) + StringC(std::to_string(i + 1));
+        const StringC head = StringC(prefix) + StringC(i + 1, 10);
         const auto name = [&head, suffix](const char16_t* item) { return head + item + suffix; };
         if (material.MaterialID.is_used())
-            fields.Add(BVField(name(u"_ID"), material.MaterialID));
+            addField(fields, name(u"_ID"), StringC(material.MaterialID));
         if (material.Description.is_used())
-            fields.Add(BVField(name(u"_DESCRIPTION"), material.Description));
+            addField(fields, name(u"_DESCRIPTION"), StringC(material.Description));
         if (material.Tray.is_used())
-            fields.Add(BVField(name(u"_TRAY"), material.Tray));
-        fields.Add(BVField(name(u"_NO"), StringC(std::to_string(material.No))));
+            addField(fields, name(u"_TRAY"), StringC(material.Tray));
+        addField(fields, name(u"_NO"), StringC(material.No, 10));
     }
 }
 
@@ -127,10 +139,10 @@ void addPaperTypes(const PaperTypeList* paperTypes, BVFieldList& fields)
         return;
     for (int i = 0; i < paperTypes->count(); ++i) {
         const PaperType& type = (*paperTypes)[i];
-        const StringC head = StringC(u"PAPERTYPE") + StringC(std::to_string(i + 1));
-        fields.Add(BVField(head + StringC(u"_NAME"), type.Paper));
-        fields.Add(BVField(head + StringC(u"_TRAY"), type.Intray));
-        fields.Add(BVField(head + StringC(u"_NO"), StringC(std::to_string(type.Count))));
+        const StringC head = StringC(u"PAPERTYPE") + StringC(i + 1, 10);
+        addField(fields, head + u"_NAME", StringC(type.Paper));
+        addField(fields, head + u"_TRAY", StringC(type.Intray));
+        addField(fields, head + u"_NO", StringC(type.Count, 10));
     }
 }
 

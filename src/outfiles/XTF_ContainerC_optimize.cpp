@@ -122,6 +122,17 @@ struct VariableProperty {
 
 // Up to this many children are compared pair by pair; more are found through a hash table.
 constexpr int kPairwiseChildren = 8;
+// Beyond this many children every property is tallied in one pass over them (hoistInOnePass): a
+// pass per property reads each child some twenty times, and the children of a job of ten thousand
+// documents and more no longer stay in the processor's cache from one pass to the next (at a
+// hundred thousand the passes took half as long again per document as at a thousand). Fewer
+// children are hoisted property by property, which is the cheaper while they stay: it copies no
+// value into a tally.
+constexpr int kOnePassChildren = 8192;
+
+// Hoists as hoistProperty does for every property in turn, with one pass over the children to
+// count and one to clear.
+void hoistInOnePass(XTF_ContainerC& parent);
 
 // Whether two children give equal values; every child gives the property. Only then can a value
 // move among several children, so the counting list is made only then: a job of documents with
@@ -287,6 +298,10 @@ void XTF_ContainerC::optimize()
 
 void XTF_ContainerC::hoistSharedValues()
 {
+    if (containers.count() > kOnePassChildren) {
+        hoistInOnePass(*this);
+        return;
+    }
     XTF_VarCountersC counters;
     hoistProperty(*this, counters, HrefProperty{});
     if (hoistsProductionAttributes(type)) {
@@ -429,7 +444,7 @@ class CompactCounts
             }
         }
         slots_[slot] = static_cast<std::int32_t>(entries_.size());
-        entries_.push_back(Entry{hash, keys_.size(), key_.size(), 1});
+        entries_.push_back(Entry{hash, keys_.size(), key_.size(), 1, value.present});
         keys_ += key_;
     }
 
@@ -484,6 +499,9 @@ class CompactCounts
         std::size_t offset;
         std::size_t length;
         std::int32_t count;
+        // The flag of the value met first, which the counting list keeps too, also where the key
+        // leaves it out.
+        bool present;
     };
 
     // Flag, name length (two units), name, value.
@@ -501,7 +519,7 @@ class CompactCounts
     {
         const std::u16string_view key = keyOf(entry);
         const std::size_t nameLength = (static_cast<std::size_t>(key[1]) << 16) | key[2];
-        value.present = key[0] != u'\0';
+        value.present = entry.present;
         value.name = StringC(key.substr(3, nameLength));
         value.value = StringC(key.substr(3 + nameLength));
     }
@@ -631,3 +649,17 @@ void XTF_StreamOptimizerC::clearFrom(XTF_ContainerC& child) const
     for (const auto& variable : variables_)
         variable->tally.clear(child, VariableProperty{variable->type, variable->name});
 }
+
+namespace {
+
+void hoistInOnePass(XTF_ContainerC& parent)
+{
+    XTF_StreamOptimizerC optimizer(parent.type);
+    for (int i = 0; i < parent.containers.count(); ++i)
+        optimizer.addChild(parent.containers[i]);
+    optimizer.hoistInto(parent);
+    for (int i = 0; i < parent.containers.count(); ++i)
+        optimizer.clearFrom(parent.containers[i]);
+}
+
+} // namespace

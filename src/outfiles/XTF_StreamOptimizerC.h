@@ -1,7 +1,8 @@
 #pragma once
 // Optimising a container whose children come one at a time: the children of a job read back from a
 // raw ticket are optimised, counted and written away one after the other, so that the job is never
-// held whole.
+// held whole. optimize itself hoists this way into a parent of many children, which then are read
+// twice in all instead of twice per property.
 //
 // The result is that of XTF_ContainerC::optimize on the whole parent: each child is optimised on
 // its own first (the caller does that), then the values that the children share move up into the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "XtfTesting.h"
@@ -100,6 +101,118 @@ TEST_F(XtfOptimizeTest, ManyChildrenAreCountedAlike)
         expectedRepeated += shared ? " <sheet/>\n" : " <sheet paperType=\"P" + std::to_string(i) + "\"/>\n";
     }
     EXPECT_EQ(optimized(repeated + "</channel>"), expectedRepeated + "</channel>\n");
+}
+
+// Beyond some thousands of children every property is tallied in one pass over them; the result
+// is the one a pass per property gives (these goldens, the cases above at that size), ties and the
+// order of the moved variables included.
+constexpr int kManyChildren = 10000;
+
+std::string times(int n, const std::string& text)
+{
+    std::string repeated;
+    for (int i = 0; i < n; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// Where two long texts part, with some text of each around it.
+std::string firstDifference(const std::string& actual, const std::string& expected)
+{
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(actual.begin(),
+                      actual.begin() + static_cast<long>(std::min(actual.size(), expected.size())),
+                      expected.begin())
+            .first -
+        actual.begin());
+    const std::size_t from = at > 60 ? at - 60 : 0;
+    return "at " + std::to_string(at) + ": \"" + actual.substr(from, 120) + "\" instead of \"" +
+           expected.substr(from, 120) + "\"";
+}
+
+TEST_F(XtfOptimizeTest, ManyChildrenMoveValuesAsFewDo)
+{
+    const int n = kManyChildren;
+    const auto page = [](const std::string& vars) {
+        return "<page><varSet type=\"metaData\">" + vars + "</varSet></page>";
+    };
+    const auto var = [](const std::string& name, const std::string& value) {
+        return "<var name=\"" + name + "\">" + value + "</var>";
+    };
+    const auto shownPage = [](const std::string& name, const std::string& value) {
+        return " <page>\n  <varSet type=\"metaData\">\n   <var name=\"" + name + "\">" + value +
+               "</var>\n  </varSet>\n </page>\n";
+    };
+    std::string distinctPages;
+    std::string shownDistinctPages;
+    for (int i = 1; i < n; ++i) {
+        distinctPages += page(var("A", "1") + var("B", "1") + var("N", std::to_string(i)));
+        shownDistinctPages += shownPage("N", std::to_string(i));
+    }
+    const struct
+    {
+        std::string tree;
+        std::string expected;
+        const char* why;
+    } cases[] = {
+        {"<channel>" + times(n / 2, "<sheet trayIn=\"A\"/>") + times(n / 2, "<sheet trayIn=\"B\"/>") +
+             "</channel>",
+         "<channel trayIn=\"B\">\n" + times(n / 2, " <sheet trayIn=\"A\"/>\n") + times(n / 2, " <sheet/>\n") +
+             "</channel>\n",
+         "a tie goes to the value the list's quicksort puts first"},
+        {"<channel>" + times(n, "<sheet trayOut=\"\"/>") + "</channel>",
+         "<channel trayOut=\"\">\n" + times(n, " <sheet/>\n") + "</channel>\n",
+         "values given empty count too"},
+        {"<channel>" + times(n - 1, "<sheet paperType=\"A4\"/>") + "<sheet/></channel>",
+         "<channel>\n" + times(n - 1, " <sheet paperType=\"A4\"/>\n") + " <sheet/>\n</channel>\n",
+         "a child without the property stops it"},
+        {"<channel paperType=\"A3\">" + times(n, "<sheet paperType=\"A4\"/>") + "</channel>",
+         "<channel paperType=\"A4\">\n" + times(n, " <sheet/>\n") + "</channel>\n",
+         "the parent's own value is replaced"},
+        {"<sheet>" + page(var("N", "0") + var("B", "1") + var("A", "1")) + distinctPages + "</sheet>",
+         "<sheet>\n <varSet type=\"metaData\">\n  <var name=\"B\">1</var>\n  <var name=\"A\">1</var>\n"
+         " </varSet>\n" +
+             shownPage("N", "0") + shownDistinctPages + "</sheet>\n",
+         "shared variables move in the order the first child names them"},
+        {"<sheet>" + page(var("A", "1")) + times(n - 1, page(var("A", "1") + var("B", "1"))) + "</sheet>",
+         "<sheet>\n <varSet type=\"metaData\">\n  <var name=\"A\">1</var>\n </varSet>\n <page/>\n" +
+             times(n - 1, shownPage("B", "1")) + "</sheet>\n",
+         "a variable the first child lacks stays"},
+        {"<job>" +
+             times(n - 1, "<doc><envelope material=\"E\"/><insertionSet><insertion "
+                          "material=\"I1\"/></insertionSet></doc>") +
+             "<doc><envelope material=\"F\"/><insertionSet/></doc></job>",
+         "<job>\n <envelope material=\"E\"/>\n <insertionSet>\n  <insertion material=\"I1\"/>\n "
+         "</insertionSet>\n" +
+             times(n - 1, " <doc/>\n") +
+             " <doc>\n  <envelope material=\"F\"/>\n  <insertionSet/>\n </doc>\n</job>\n",
+         "documents hand their envelope and insertions to the job"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string actual = optimized(c.tree);
+        EXPECT_TRUE(actual == c.expected) << firstDifference(actual, c.expected);
+    }
+}
+
+TEST_F(XtfOptimizeTest, TheMovedValueIsTheOneCountedFirst)
+{
+    // Values that differ only in `present` beside a value are equal; the parent takes the first
+    // child's, with few children and with many.
+    for (int children : {2, kManyChildren}) {
+        SCOPED_TRACE(children);
+        Container channel;
+        channel.type = Container::channel;
+        for (int i = 0; i < children; ++i) {
+            XTF_VarC& tray = channel.addContainer(u"", Container::sheet)->attributes.trayIn;
+            tray.value = u"1";
+            tray.present = i == 0;
+        }
+        channel.optimize();
+        EXPECT_EQ(utf8(channel.attributes.trayIn.value), "1");
+        EXPECT_TRUE(channel.attributes.trayIn.present);
+        EXPECT_FALSE(channel.containers[children - 1].attributes.trayIn.is_used());
+    }
 }
 
 TEST_F(XtfOptimizeTest, VariablesMoveByTypeAndUpperCasedName)
