@@ -66,11 +66,23 @@ void checkName(const std::string& name)
         throw std::runtime_error("member name '" + name + "' is no XML element name");
 }
 
+// Every element ends its line inside its closing tag ("</name\n>", "<name\n/>"), where the break is
+// no text: the XML reader holds a whole line at a time, two bytes a character, and a JSON file
+// written without line breaks would otherwise be one line of many megabytes.
 std::string element(const std::string& name, const std::string& content)
 {
     if (content.empty())
-        return "<" + name + "/>";
-    return "<" + name + ">" + content + "</" + name + ">";
+        return "<" + name + "\n/>";
+    std::string xml;
+    xml.reserve(2 * name.size() + content.size() + 6);
+    xml += '<';
+    xml += name;
+    xml += '>';
+    xml += content;
+    xml += "</";
+    xml += name;
+    xml += "\n>";
+    return xml;
 }
 
 // A number in fixed notation as the program writes a double: rounded to kDecimals decimals (half
@@ -306,7 +318,8 @@ bool ConvertJson2Fld(const StringC& fileName, bool listMode, StringC& error)
         error.from_UTF8(BytestringC(message.data(), static_cast<int>(message.size())), replaced);
         return false;
     }
-    bytes = std::string();
+    // The bytes are not needed once converted; assigning an empty string would keep their buffer.
+    std::string().swap(bytes);
     if (xml.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         error = StringC(u"the XML made of the JSON is too large");
         return false;
