@@ -667,8 +667,19 @@ void placeGlobal(Document& document, WindowPlaces& places, STXRDID& record, JFSt
     insertStatement(document, places, std::make_unique<JFStatement>(std::move(statement)), at);
 }
 
+// A statement's window and element name, its control data, are read once more only to name it when
+// it has no name or to put the window in front of its name. A position's statement that needs
+// neither drops them as it is placed: the document's last pass would otherwise free them one by
+// one, long after they were made, in a document of any size.
+bool keepsControlData(const JFStatement& statement)
+{
+    return statement.name.is_null() || GlRDI.includeWindowNameInGlobalFields;
+}
+
 void placeInPosition(Document& document, RDI_File& file, ElementC& element, JFStatement&& statement)
 {
+    if (!keepsControlData(statement))
+        statement.KillControlData();
     STXRDID& record = element.data;
     PositionsType* target = &document.positions;
     if (element.groupName.is_null()) {

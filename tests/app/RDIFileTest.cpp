@@ -179,6 +179,10 @@ TEST_F(RDIFileTest, DocumentsFollowTheHeaders)
              longLine("MAIN", "ITEM", "B", "2") + "\n" + longLine("MAIN", "ITEM", "A", "3", " X") + "\n",
          {"STXRDI_TDFORM=F ITEM{A=1 B=2} ITEM{A=3}"},
          "the new-line flag starts position entries"},
+        {"H" + padded("", 20) + "F\n" + longLine("MAIN", "ITEM", "", "1", " X") + "\n" +
+             longLine("MAIN", "ITEM", "", "2") + "\n" + longLine("MAIN", "ITEM", "", "3", " X") + "\n",
+         {"STXRDI_TDFORM=F ITEM{MAIN_ITEM_1=1 MAIN_ITEM_2=2} ITEM{MAIN_ITEM_1=3}"},
+         "unnamed records of a position entry are named after their window and element"},
         {"H" + padded("", 20) + "F\n" + longLine("HEAD", "", "X", "ab", "  ", "X") + "\n" +
              longLine("HEAD", "", "X", "cd") + "\n",
          {"STXRDI_TDFORM=F X=abcd"},
