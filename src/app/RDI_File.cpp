@@ -763,22 +763,50 @@ void finishDocument(std::unique_ptr<Document>& document, RDI_File& file)
 
 } // namespace
 
+namespace {
+
+// The corrections of one entry of the document's positions or of a group, one after the other while
+// its few statements are at hand: a document may be far larger than the processor's caches, and a
+// walk of the whole document per correction would fetch every statement from memory once for each.
+// Every list keeps the order of the corrections; each numbers its unnamed statements on its own.
+// False when the entry is left empty and goes.
+bool correctEntry(JFStatementList& entry, NameCounters& counters, bool xmlNames)
+{
+    SetFieldNameInJFList(entry, counters);
+    KillEmptyFieldInJFList(entry);
+    if (KillsEmptyFields() && GlRDI.killEmptyPositions && entry.Size() == 0)
+        return false;
+    entry.KillControlData();
+    if (xmlNames)
+        CorrectXMLNames(entry);
+    return true;
+}
+
+void correctEntries(PositionsType& entries, NameCounters& counters, bool xmlNames)
+{
+    for (int i = entries.Size() - 1; i >= 0; --i)
+        if (!correctEntry(entries[i], counters, xmlNames))
+            entries.RemoveEntry(i);
+    if (xmlNames)
+        CorrectXMLNamesOfList(entries);
+}
+
+} // namespace
+
 void CorrectRDIConversion(Document& document, RDI_File& file)
 {
     SetFieldNameInJFList(document, file.SLN);
-    SetFieldNameInJFList(document.positions, file.SLN);
-    for (int g = 0; g < document.groups.count(); ++g)
-        SetFieldNameInJFList(document.groups[g], file.SLN);
     KillEmptyFieldInJFList(document);
-    KillEmptyFieldInPositions(document.positions);
+    for (int i = 0; i < document.Size(); ++i)
+        document[i].KillControlData();
+    CorrectXMLNamesOfStatements(document);
+    correctEntries(document.positions, file.SLN, /*xmlNames=*/true);
+    // The groups' names stay as they are.
     for (int g = document.groups.count() - 1; g >= 0; --g) {
-        KillEmptyFieldInPositions(document.groups[g]);
+        correctEntries(document.groups[g], file.SLN, /*xmlNames=*/false);
         if (document.groups[g].Size() == 0)
             document.groups.RemoveEntry(g);
     }
-    document.KillControlData();
-    document.groups.KillControlData();
-    CorrectXMLNames(static_cast<JFStatementList&>(document));
 }
 
 void ProcessRDIFile(StringC& fileName)

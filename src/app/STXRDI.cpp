@@ -267,9 +267,14 @@ void SetFieldNameInJFList(PositionsType& positions, NameCounters& counters)
         SetFieldNameInJFList(positions[i], counters);
 }
 
+bool KillsEmptyFields()
+{
+    return GlRDI.killEmptyFields || GlRDI.killFieldsContainsOnlySpaces;
+}
+
 void KillEmptyFieldInJFList(JFStatementList& list)
 {
-    if (!GlRDI.killEmptyFields && !GlRDI.killFieldsContainsOnlySpaces)
+    if (!KillsEmptyFields())
         return;
     for (int i = list.Size() - 1; i >= 0; --i) {
         const StringC& value = list[i].value;
@@ -280,7 +285,7 @@ void KillEmptyFieldInJFList(JFStatementList& list)
 
 void KillEmptyFieldInPositions(PositionsType& positions)
 {
-    if (!GlRDI.killEmptyFields && !GlRDI.killFieldsContainsOnlySpaces)
+    if (!KillsEmptyFields())
         return;
     for (int i = positions.Size() - 1; i >= 0; --i) {
         KillEmptyFieldInJFList(positions[i]);
@@ -318,10 +323,7 @@ void CorrectXMLNames(JFStatement& statement)
 
 void CorrectXMLNames(JFStatementList& list)
 {
-    CorrectXMLNames(list.name);
-    for (int i = 0; i < list.Size(); ++i)
-        CorrectXMLNames(list[i]);
-    list.NamesChanged();
+    CorrectXMLNamesOfStatements(list);
     CorrectXMLNames(list.positions);
 }
 
@@ -330,5 +332,19 @@ void CorrectXMLNames(PositionsType& positions)
     CorrectXMLNames(positions.name);
     for (int i = 0; i < positions.Size(); ++i)
         CorrectXMLNames(positions[i]);
+    positions.NamesChanged();
+}
+
+void CorrectXMLNamesOfStatements(JFStatementList& list)
+{
+    CorrectXMLNames(list.name);
+    for (int i = 0; i < list.Size(); ++i)
+        CorrectXMLNames(list[i]);
+    list.NamesChanged();
+}
+
+void CorrectXMLNamesOfList(PositionsType& positions)
+{
+    CorrectXMLNames(positions.name);
     positions.NamesChanged();
 }

@@ -84,9 +84,16 @@ void CorrectLineBreaks(JFStatement& statement);
 // window in front of named ones when INCLUDEWINDOWNAMEINGLOBALFIELDS says so.
 void SetFieldNameInJFList(JFStatementList& list, NameCounters& counters);
 void SetFieldNameInJFList(PositionsType& positions, NameCounters& counters);
+// Whether empty statements are removed at all (KILLEMPTYFIELDS or KILLFIELDSCONTAINSONLYSPACES).
+bool KillsEmptyFields();
 void KillEmptyFieldInJFList(JFStatementList& list);
 void KillEmptyFieldInPositions(PositionsType& positions);
 void CorrectXMLNames(StringC& name);
 void CorrectXMLNames(JFStatement& statement);
+// The list's name, its statements' names and its entries at every depth.
 void CorrectXMLNames(JFStatementList& list);
 void CorrectXMLNames(PositionsType& positions);
+// Only the list's name and its statements' names; its entries stay as they are.
+void CorrectXMLNamesOfStatements(JFStatementList& list);
+// Only the name of the list of entries; the entries stay as they are.
+void CorrectXMLNamesOfList(PositionsType& positions);
