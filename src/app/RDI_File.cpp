@@ -639,11 +639,31 @@ class WindowPlaces
     int firstMain_ = 0;
 };
 
+// A statement's window and element name, its control data, are read once more only to name it when
+// it has no name or to put the window in front of its name, and the window of the document's last
+// statement to place the next global. A statement that needs them no more drops them while it is at
+// hand: the document's last pass would otherwise free them one by one, long after they were made.
+bool keepsControlData(const JFStatement& statement)
+{
+    return statement.name.is_null() || GlRDI.includeWindowNameInGlobalFields;
+}
+
+void dropControlDataUnlessKept(JFStatement& statement)
+{
+    if (!keepsControlData(statement))
+        statement.KillControlData();
+}
+
 void insertStatement(Document& document, WindowPlaces& places, std::unique_ptr<JFStatement> statement, int at)
 {
     if (at < 0 || at > document.Size())
         at = document.Size();
     const StringC window = statement->qualifier;
+    // Only the last statement's window is read again by the placing.
+    if (at < document.Size())
+        dropControlDataUnlessKept(*statement);
+    else if (document.Size() > 0)
+        dropControlDataUnlessKept(document[document.Size() - 1]);
     document.AddAtAsPointer(std::move(statement), at);
     places.inserted(window, at);
 }
@@ -667,19 +687,9 @@ void placeGlobal(Document& document, WindowPlaces& places, STXRDID& record, JFSt
     insertStatement(document, places, std::make_unique<JFStatement>(std::move(statement)), at);
 }
 
-// A statement's window and element name, its control data, are read once more only to name it when
-// it has no name or to put the window in front of its name. A position's statement that needs
-// neither drops them as it is placed: the document's last pass would otherwise free them one by
-// one, long after they were made, in a document of any size.
-bool keepsControlData(const JFStatement& statement)
-{
-    return statement.name.is_null() || GlRDI.includeWindowNameInGlobalFields;
-}
-
 void placeInPosition(Document& document, RDI_File& file, ElementC& element, JFStatement&& statement)
 {
-    if (!keepsControlData(statement))
-        statement.KillControlData();
+    dropControlDataUnlessKept(statement);
     STXRDID& record = element.data;
     PositionsType* target = &document.positions;
     if (element.groupName.is_null()) {

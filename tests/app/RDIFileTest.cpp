@@ -285,6 +285,10 @@ TEST_F(RDIFileTest, DocumentsFollowTheHeaders)
              longLine("MAIN", "ITEM", "", "2") + "\n" + longLine("MAIN", "ITEM", "", "3", " X") + "\n",
          {"STXRDI_TDFORM=F ITEM{MAIN_ITEM_1=1 MAIN_ITEM_2=2} ITEM{MAIN_ITEM_1=3}"},
          "unnamed records of a position entry are named after their window and element"},
+        {"H" + padded("", 20) + "F\n" + longLine("HEAD", "", "", "1") + "\n" + longLine("HEAD", "", "", "2") +
+             "\n" + longLine("HEAD", "", "N", "3") + "\n",
+         {"STXRDI_TDFORM=F HEAD_1=1 HEAD_2=2 N=3"},
+         "and so are unnamed records of the document, whatever follows them"},
         {"H" + padded("", 20) + "F\n" + longLine("HEAD", "", "X", "ab", "  ", "X") + "\n" +
              longLine("HEAD", "", "X", "cd") + "\n",
          {"STXRDI_TDFORM=F X=abcd"},
