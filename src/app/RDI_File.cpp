@@ -775,20 +775,21 @@ void finishDocument(std::unique_ptr<Document>& document, RDI_File& file)
 
 namespace {
 
-// The corrections of one entry of the document's positions or of a group, one after the other while
-// its few statements are at hand: a document may be far larger than the processor's caches, and a
-// walk of the whole document per correction would fetch every statement from memory once for each.
-// Every list keeps the order of the corrections; each numbers its unnamed statements on its own.
-// False when the entry is left empty and goes.
+// The corrections of one entry of the document's positions or of a group, all while its statements
+// are at hand: a document may be far larger than the processor's caches, and a walk of the whole
+// document per correction would fetch every statement from memory once for each. Each list numbers
+// its unnamed statements on its own, so the entries need no order among them. False when the entry
+// is left empty and goes.
 bool correctEntry(JFStatementList& entry, NameCounters& counters, bool xmlNames)
 {
-    SetFieldNameInJFList(entry, counters);
-    KillEmptyFieldInJFList(entry);
+    CorrectStatementsOfList(entry, counters, xmlNames);
     if (KillsEmptyFields() && GlRDI.killEmptyPositions && entry.Size() == 0)
         return false;
-    entry.KillControlData();
-    if (xmlNames)
-        CorrectXMLNames(entry);
+    entry.positions.KillControlData();
+    if (xmlNames) {
+        CorrectXMLNames(entry.name);
+        CorrectXMLNames(entry.positions);
+    }
     return true;
 }
 
@@ -805,11 +806,8 @@ void correctEntries(PositionsType& entries, NameCounters& counters, bool xmlName
 
 void CorrectRDIConversion(Document& document, RDI_File& file)
 {
-    SetFieldNameInJFList(document, file.SLN);
-    KillEmptyFieldInJFList(document);
-    for (int i = 0; i < document.Size(); ++i)
-        document[i].KillControlData();
-    CorrectXMLNamesOfStatements(document);
+    CorrectStatementsOfList(document, file.SLN, /*xmlNames=*/true);
+    CorrectXMLNames(document.name);
     correctEntries(document.positions, file.SLN, /*xmlNames=*/true);
     // The groups' names stay as they are.
     for (int g = document.groups.count() - 1; g >= 0; --g) {

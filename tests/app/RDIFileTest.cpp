@@ -187,6 +187,10 @@ std::unique_ptr<Document> documentToCorrect()
         if (e == 0)
             statement(entry.positions.AddNew(StringC(u"N.1")), u"X.Y", u"n", u"MAIN", u"N");
     }
+    JFStatementList& emptied = document->positions.AddNew(StringC(u"E.2"));
+    statement(emptied, u"", u"", u"MAIN", u"E");
+    statement(emptied, u"V", u" ", u"MAIN", u"E");
+    document->positions.AddNew(StringC(u"NONE"));
     for (const char16_t* value : {u"g", u""}) {
         PositionsType& group = document->groups.AddNew();
         group.name = u"G.1";
