@@ -116,6 +116,19 @@ std::string doubleStyleText(std::string fixed)
     return text;
 }
 
+// Numbers written in plain notation up to this length are their own fixed text: the decimal type
+// holds far more digits, so it would only give the same digits back.
+constexpr std::size_t kPlainDecimalLength = 40;
+
+// A number written as digits with a point and no exponent ("-12.50"), short enough to be exact.
+bool isShortPlainDecimal(const std::string& written)
+{
+    if (written.empty() || written.size() > kPlainDecimalLength)
+        return false;
+    const std::size_t first = written[0] == '-' ? 1 : 0;
+    return written.find_first_not_of("0123456789.", first) == std::string::npos;
+}
+
 // A number with a fraction or exponent, from its digits as written: a double would lose digits of a
 // long amount (12345678901234567.89 must not become ...568.0).
 std::string decimalText(double value, const std::string& written)
@@ -124,6 +137,9 @@ std::string decimalText(double value, const std::string& written)
     // keeps the output short.
     if (!std::isfinite(value) || std::fabs(value) < 1e-6)
         return StringC(value).toStdUtf8String();
+    // Amounts are mostly written plainly; only an exponent needs the decimal type to place the point.
+    if (isShortPlainDecimal(written))
+        return doubleStyleText(written);
     return doubleStyleText(DecimalFloat(StringC::fromUtf8String(written)).toString().toStdUtf8String());
 }
 

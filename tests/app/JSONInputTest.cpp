@@ -76,6 +76,38 @@ TEST(JsonToXML, EveryElementEndsItsLineInsideItsClosingTag)
     EXPECT_LT(longest, 40u);
 }
 
+TEST(JsonToXML, PlainDecimalsGiveWhatTheirExponentFormsGive)
+{
+    // Each number written once with a point and once as digits with an exponent: the two are read
+    // by different ways and must agree digit for digit, rounding and carries included.
+    const std::string mantissas[] = {"1",
+                                     "25",
+                                     "125",
+                                     "1234567",
+                                     "12345675",
+                                     "99999995",
+                                     "999999949",
+                                     "100000005",
+                                     "4000000001",
+                                     "1999999999999",
+                                     "12345678901234567890123",
+                                     "9999999999999999999999999999999999999"};
+    for (const std::string& digits : mantissas) {
+        for (int shift = 1; shift <= 14; ++shift) {
+            for (const char* sign : {"", "-"}) {
+                std::string plain = digits;
+                if (shift >= static_cast<int>(plain.size()))
+                    plain.insert(0, static_cast<std::size_t>(shift) - plain.size() + 1, '0');
+                plain.insert(plain.size() - static_cast<std::size_t>(shift), ".");
+                const std::string withPoint = sign + plain;
+                const std::string withExponent = sign + digits + "e-" + std::to_string(shift);
+                SCOPED_TRACE(withPoint + " and " + withExponent);
+                EXPECT_EQ(JsonToXML("{\"a\":" + withPoint + "}"), JsonToXML("{\"a\":" + withExponent + "}"));
+            }
+        }
+    }
+}
+
 TEST(JsonToXML, TextsThatMapToNoXMLAreRefused)
 {
     struct Case
