@@ -69,19 +69,38 @@ void checkName(const std::string& name)
 // Every element ends its line inside its closing tag ("</name\n>", "<name\n/>"), where the break is
 // no text: the XML reader holds a whole line at a time, two bytes a character, and a JSON file
 // written without line breaks would otherwise be one line of many megabytes.
+void appendEmptyElement(std::string& out, const std::string& name)
+{
+    out += '<';
+    out += name;
+    out += "\n/>";
+}
+
+void appendStartTag(std::string& out, const std::string& name)
+{
+    out += '<';
+    out += name;
+    out += '>';
+}
+
+void appendEndTag(std::string& out, const std::string& name)
+{
+    out += "</";
+    out += name;
+    out += "\n>";
+}
+
 std::string element(const std::string& name, const std::string& content)
 {
-    if (content.empty())
-        return "<" + name + "\n/>";
     std::string xml;
+    if (content.empty()) {
+        appendEmptyElement(xml, name);
+        return xml;
+    }
     xml.reserve(2 * name.size() + content.size() + 6);
-    xml += '<';
-    xml += name;
-    xml += '>';
+    appendStartTag(xml, name);
     xml += content;
-    xml += "</";
-    xml += name;
-    xml += "\n>";
+    appendEndTag(xml, name);
     return xml;
 }
 
@@ -179,12 +198,19 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
     }
     bool end_object() override
     {
-        const std::string content = current().membersInNameOrder();
+        Frame closed = std::move(current());
         frames_.pop_back();
-        if (frames_.empty())
-            result = element(kRootElement, content);
-        else
-            place(element(nameForChild(), content));
+        if (frames_.empty()) {
+            closed.appendAsElement(result, kRootElement);
+        } else if (current().isArray) {
+            // An item goes straight behind the items before it: the XML of a long array is copied
+            // once, not once more for every level it is handed up.
+            closed.appendAsElement(current().items, current().key);
+        } else {
+            std::string xml;
+            closed.appendAsElement(xml, current().key);
+            current().setMember(std::move(xml));
+        }
         return true;
     }
     bool start_array(std::size_t) override
@@ -220,20 +246,33 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
 
         void setMember(std::string xml) { members.emplace_back(key, std::move(xml)); }
 
-        // Sorted by name, a name given twice keeping its last value.
-        std::string membersInNameOrder()
+        // The object as the element `name` appended to `out`: its members sorted by name, a name
+        // given twice keeping its last value; an empty element when they give nothing.
+        void appendAsElement(std::string& out, const std::string& name)
         {
             std::stable_sort(members.begin(), members.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
             std::size_t size = 0;
-            for (const auto& member : members)
-                size += member.second.size();
-            std::string content;
-            content.reserve(size);
             for (std::size_t i = 0; i < members.size(); ++i)
-                if (i + 1 == members.size() || members[i + 1].first != members[i].first)
-                    content += members[i].second;
-            return content;
+                if (isKept(i))
+                    size += members[i].second.size();
+            if (size == 0) {
+                appendEmptyElement(out, name);
+                return;
+            }
+            out.reserve(out.size() + size + 2 * name.size() + 6);
+            appendStartTag(out, name);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (isKept(i))
+                    out += members[i].second;
+            appendEndTag(out, name);
+        }
+
+      private:
+        // Sorted members: the last of a name is the one kept.
+        bool isKept(std::size_t i) const
+        {
+            return i + 1 == members.size() || members[i + 1].first != members[i].first;
         }
     };
 
@@ -255,25 +294,13 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
         current().key = name;
     }
 
-    // The element name of a value that closes into the current frame.
-    std::string nameForChild() { return current().key; }
-
-    void place(std::string xml)
-    {
-        Frame& owner = current();
-        if (owner.isArray)
-            owner.items += xml;
-        else
-            owner.setMember(std::move(xml));
-    }
-
     bool leaf(const std::string& text)
     {
         if (frames_.empty())
             throw std::runtime_error("top-level value is not an object");
         if (current().isArray)
             throw itemError();
-        place(element(current().key, text));
+        current().setMember(element(current().key, text));
         return true;
     }
 
@@ -284,7 +311,7 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
             throw std::runtime_error("top-level value is not an object");
         Frame& owner = current();
         if (owner.isArray)
-            owner.items += element(owner.key, std::string());
+            appendEmptyElement(owner.items, owner.key);
         else
             owner.setMember(std::string());
         return true;
