@@ -771,10 +771,6 @@ void finishDocument(std::unique_ptr<Document>& document, RDI_File& file)
     document = std::make_unique<Document>();
 }
 
-} // namespace
-
-namespace {
-
 // The corrections of one entry of the document's positions or of a group, all while its statements
 // are at hand: a document may be far larger than the processor's caches, and a walk of the whole
 // document per correction would fetch every statement from memory once for each. Each list numbers
