@@ -4,7 +4,9 @@
 // more records per second, timed beside `wc -l` and `cut -d';' -f1-10` on the same file, and the
 // 1,000,000-record file peaks within 10 % of the 100,000-record one. SAP RDI streams of 1,000,000 data
 // lines in 10,000 documents are read likewise, timed beside `iconv -f ISO-8859-2 -t UTF-8`, and one
-// document of 100,000 data lines costs per line within 20 % of documents of 100 lines.
+// document of 100,000 data lines costs per line within 20 % of documents of 100 lines. That cost is
+// the median of alternated pairs after a warm-up pair (bench_runs::pairRuns): a single run of each
+// on a shared machine tells as much of the neighbours' load as of the reader.
 //
 // Usage: bench_DataStreamInputs [directory]   (default: the temporary directory)
 // No peer does the same work (reading records into documents): wc, cut and iconv are printed beside
@@ -30,6 +32,7 @@
 #include "config/CONF_RecordC.h"
 #include "document/Document.h"
 
+#include "BenchRuns.h"
 #include "GoalTable.h"
 #include "PdfinBenchSupport.h"
 
@@ -186,19 +189,41 @@ bool measureKind(const std::string& self, const std::string& root, const char* k
     return ok;
 }
 
+// A reading as one side of a pair: its processor time is the reading's own.
+bool readAsPairSide(const std::string& self, const std::string& path, long expected,
+                    bench_runs::ChildRun& run)
+{
+    const Reading reading = measureRead(self, "--rdi", path, expected);
+    run.status = reading.status;
+    run.seconds = run.cpuSeconds = reading.seconds;
+    run.peakMb = reading.peakMb;
+    return reading.status == 0;
+}
+
+Reading asReading(const bench_runs::Medians& medians)
+{
+    return Reading{medians.cpuSeconds, medians.peakMb, medians.good ? 0 : 1};
+}
+
 bool measureRdi(const std::string& self, const std::string& root)
 {
     const std::string small = root + "/small.rdi", large = root + "/large.rdi", single = root + "/single.rdi";
     writeRdiDocuments(small, kSmall);
     writeRdiDocuments(large, kLarge);
     writeRdi(single, kSmall, kSmall);
-    const Reading smallRun = measureRead(self, "--rdi", small, kSmall / kRdiLinesPerDocument);
+    // Both files hold kSmall data lines: the ratio of their processor times is that of their costs
+    // per line.
+    const bench_runs::Paired pairs = bench_runs::pairRuns(
+        [&](bench_runs::ChildRun& run) {
+            return readAsPairSide(self, small, kSmall / kRdiLinesPerDocument, run);
+        },
+        [&](bench_runs::ChildRun& run) { return readAsPairSide(self, single, 1, run); });
+    const Reading smallRun = asReading(pairs.ours), singleRun = asReading(pairs.peer);
     const Reading largeRun = measureRead(self, "--rdi", large, kLarge / kRdiLinesPerDocument);
-    const Reading singleRun = measureRead(self, "--rdi", single, 1);
     const pdfin_bench::ChildRun iconv =
         pdfin_bench::runMeasured({"iconv", "-f", "ISO-8859-2", "-t", "UTF-8", large}, /*quiet=*/true);
     const double rate = kLarge / largeRun.seconds, growth = largeRun.peakMb / smallRun.peakMb;
-    const double perLineGrowth = (singleRun.seconds / kSmall) / (smallRun.seconds / kSmall);
+    const double perLineGrowth = pairs.ratio;
     std::printf("rdi:\n");
     for (const auto& [lines, run, note] : {std::tuple{kSmall, smallRun, "in documents of 100"},
                                            std::tuple{kLarge, largeRun, "in documents of 100"},

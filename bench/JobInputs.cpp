@@ -12,8 +12,10 @@
 //
 // Usage: bench_JobInputs [directory]   (default: the temporary directory)
 // The readings check that they saw every document. The XML job and the ticket are held to the cut
-// PDF (their peer in this program); the list mode and JSON have no peer doing the same work (jq is
-// printed beside JSON as a scale). Exits with 1 when a goal is missed.
+// PDF (their peer in this program), each by the median of alternated pairs after a warm-up pair
+// (bench_runs::pairRuns): a single run of each on a shared machine tells as much of the neighbours'
+// load as of the readers. The list mode and JSON have no peer doing the same work (jq is printed
+// beside JSON as a scale). Exits with 1 when a goal is missed.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,6 +36,7 @@
 #include "document/RunGlobals.h"
 #include "kits/pdfkit/Kit.h"
 
+#include "BenchRuns.h"
 #include "GoalTable.h"
 #include "PdfinBenchSupport.h"
 
@@ -160,6 +163,27 @@ int readInput(const std::string& what, const std::string& path, long expected, c
     return documentsSeen == expected ? 0 : 1;
 }
 
+// The readings of two inputs alternated pair by pair, each side's processor time the reading's own;
+// the ratio is the second's to the first's.
+bench_runs::Paired pairedReadings(const std::string& self, const char* what, const std::string& path,
+                                  const char* peerWhat, const std::string& peerPath, long expected)
+{
+    auto side = [&](const char* mode, const std::string& file, bench_runs::ChildRun& run) {
+        const Reading reading = measureRead(self, mode, file, expected);
+        run.status = reading.status;
+        run.seconds = run.cpuSeconds = reading.seconds;
+        run.peakMb = reading.peakMb;
+        return reading.status == 0;
+    };
+    return bench_runs::pairRuns([&](bench_runs::ChildRun& run) { return side(what, path, run); },
+                                [&](bench_runs::ChildRun& run) { return side(peerWhat, peerPath, run); });
+}
+
+Reading asReading(const bench_runs::Medians& medians)
+{
+    return Reading{medians.cpuSeconds, medians.peakMb, medians.good ? 0 : 1};
+}
+
 void report(const char* what, long count, const Reading& run)
 {
     std::printf("  %-34s %8ld documents: %7.3f s, peak RSS %7.1f MB%s\n", what, count, run.seconds, run.peakMb,
@@ -185,10 +209,13 @@ int main(int argc, char** argv)
     writeXmlJob(root + "/large.xml", pdf, kLargeJob);
     writeTicket(root + "/small.xtf", pdf, kPages);
     writeTicket(root + "/large.xtf", pdf, kLargeJob);
-    const Reading stream = measureRead(self, "--stream", pdf, kPages);
-    const Reading xmlSmall = measureRead(self, "--xmljob", root + "/small.xml", kPages);
+    const bench_runs::Paired xmlPairs =
+        pairedReadings(self, "--stream", pdf, "--xmljob", root + "/small.xml", kPages);
+    const bench_runs::Paired xtfPairs =
+        pairedReadings(self, "--stream", pdf, "--ticket", root + "/small.xtf", kPages);
+    const Reading stream = asReading(xmlPairs.ours);
+    const Reading xmlSmall = asReading(xmlPairs.peer), xtfSmall = asReading(xtfPairs.peer);
     const Reading xmlLarge = measureRead(self, "--xmljob", root + "/large.xml", kLargeJob);
-    const Reading xtfSmall = measureRead(self, "--ticket", root + "/small.xtf", kPages);
     const Reading xtfLarge = measureRead(self, "--ticket", root + "/large.xtf", kLargeJob);
     std::printf("page jobs over a %d-page PDF (processor time of the reading, into a counting sink):\n", kPages);
     report("PDF cut by DOCSTART", kPages, stream);
@@ -196,10 +223,10 @@ int main(int argc, char** argv)
     report("XML job, one-page selections", kLargeJob, xmlLarge);
     report("XTF ticket, one-page docs", kPages, xtfSmall);
     report("XTF ticket, one-page docs", kLargeJob, xtfLarge);
-    const double xmlRatio = xmlSmall.seconds / stream.seconds, xtfRatio = xtfSmall.seconds / stream.seconds;
+    const double xmlRatio = xmlPairs.ratio, xtfRatio = xtfPairs.ratio;
     const double xmlGrowth = xmlLarge.peakMb / xmlSmall.peakMb, xtfGrowth = xtfLarge.peakMb / xtfSmall.peakMb;
-    if (stream.status != 0 || xmlSmall.status != 0 || xmlLarge.status != 0 || xtfSmall.status != 0 ||
-        xtfLarge.status != 0) {
+    if (stream.status != 0 || !xtfPairs.ours.good || xmlSmall.status != 0 || xmlLarge.status != 0 ||
+        xtfSmall.status != 0 || xtfLarge.status != 0) {
         ok = bench_goals::failed("page jobs: their goals", "a reading failed or missed documents");
     } else {
         const std::string cut = bench_goals::peerText("PDF cut by DOCSTART", stream.seconds, "s", 3);

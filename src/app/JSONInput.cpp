@@ -66,11 +66,42 @@ void checkName(const std::string& name)
         throw std::runtime_error("member name '" + name + "' is no XML element name");
 }
 
+// Every element ends its line inside its closing tag ("</name\n>", "<name\n/>"), where the break is
+// no text: the XML reader holds a whole line at a time, two bytes a character, and a JSON file
+// written without line breaks would otherwise be one line of many megabytes.
+void appendEmptyElement(std::string& out, const std::string& name)
+{
+    out += '<';
+    out += name;
+    out += "\n/>";
+}
+
+void appendStartTag(std::string& out, const std::string& name)
+{
+    out += '<';
+    out += name;
+    out += '>';
+}
+
+void appendEndTag(std::string& out, const std::string& name)
+{
+    out += "</";
+    out += name;
+    out += "\n>";
+}
+
 std::string element(const std::string& name, const std::string& content)
 {
-    if (content.empty())
-        return "<" + name + "/>";
-    return "<" + name + ">" + content + "</" + name + ">";
+    std::string xml;
+    if (content.empty()) {
+        appendEmptyElement(xml, name);
+        return xml;
+    }
+    xml.reserve(2 * name.size() + content.size() + 6);
+    appendStartTag(xml, name);
+    xml += content;
+    appendEndTag(xml, name);
+    return xml;
 }
 
 // A number in fixed notation as the program writes a double: rounded to kDecimals decimals (half
@@ -104,6 +135,19 @@ std::string doubleStyleText(std::string fixed)
     return text;
 }
 
+// Numbers written in plain notation up to this length are their own fixed text: the decimal type
+// holds far more digits, so it would only give the same digits back.
+constexpr std::size_t kPlainDecimalLength = 40;
+
+// A number written as digits with a point and no exponent ("-12.50"), short enough to be exact.
+bool isShortPlainDecimal(const std::string& written)
+{
+    if (written.empty() || written.size() > kPlainDecimalLength)
+        return false;
+    const std::size_t first = written[0] == '-' ? 1 : 0;
+    return written.find_first_not_of("0123456789.", first) == std::string::npos;
+}
+
 // A number with a fraction or exponent, from its digits as written: a double would lose digits of a
 // long amount (12345678901234567.89 must not become ...568.0).
 std::string decimalText(double value, const std::string& written)
@@ -112,6 +156,9 @@ std::string decimalText(double value, const std::string& written)
     // keeps the output short.
     if (!std::isfinite(value) || std::fabs(value) < 1e-6)
         return StringC(value).toStdUtf8String();
+    // Amounts are mostly written plainly; only an exponent needs the decimal type to place the point.
+    if (isShortPlainDecimal(written))
+        return doubleStyleText(written);
     return doubleStyleText(DecimalFloat(StringC::fromUtf8String(written)).toString().toStdUtf8String());
 }
 
@@ -151,12 +198,19 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
     }
     bool end_object() override
     {
-        const std::string content = current().membersInNameOrder();
+        Frame closed = std::move(current());
         frames_.pop_back();
-        if (frames_.empty())
-            result = element(kRootElement, content);
-        else
-            place(element(nameForChild(), content));
+        if (frames_.empty()) {
+            closed.appendAsElement(result, kRootElement);
+        } else if (current().isArray) {
+            // An item goes straight behind the items before it: the XML of a long array is copied
+            // once, not once more for every level it is handed up.
+            closed.appendAsElement(current().items, current().key);
+        } else {
+            std::string xml;
+            closed.appendAsElement(xml, current().key);
+            current().setMember(std::move(xml));
+        }
         return true;
     }
     bool start_array(std::size_t) override
@@ -192,20 +246,33 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
 
         void setMember(std::string xml) { members.emplace_back(key, std::move(xml)); }
 
-        // Sorted by name, a name given twice keeping its last value.
-        std::string membersInNameOrder()
+        // The object as the element `name` appended to `out`: its members sorted by name, a name
+        // given twice keeping its last value; an empty element when they give nothing.
+        void appendAsElement(std::string& out, const std::string& name)
         {
             std::stable_sort(members.begin(), members.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
             std::size_t size = 0;
-            for (const auto& member : members)
-                size += member.second.size();
-            std::string content;
-            content.reserve(size);
             for (std::size_t i = 0; i < members.size(); ++i)
-                if (i + 1 == members.size() || members[i + 1].first != members[i].first)
-                    content += members[i].second;
-            return content;
+                if (isKept(i))
+                    size += members[i].second.size();
+            if (size == 0) {
+                appendEmptyElement(out, name);
+                return;
+            }
+            out.reserve(out.size() + size + 2 * name.size() + 6);
+            appendStartTag(out, name);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (isKept(i))
+                    out += members[i].second;
+            appendEndTag(out, name);
+        }
+
+      private:
+        // Sorted members: the last of a name is the one kept.
+        bool isKept(std::size_t i) const
+        {
+            return i + 1 == members.size() || members[i + 1].first != members[i].first;
         }
     };
 
@@ -227,25 +294,13 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
         current().key = name;
     }
 
-    // The element name of a value that closes into the current frame.
-    std::string nameForChild() { return current().key; }
-
-    void place(std::string xml)
-    {
-        Frame& owner = current();
-        if (owner.isArray)
-            owner.items += xml;
-        else
-            owner.setMember(std::move(xml));
-    }
-
     bool leaf(const std::string& text)
     {
         if (frames_.empty())
             throw std::runtime_error("top-level value is not an object");
         if (current().isArray)
             throw itemError();
-        place(element(current().key, text));
+        current().setMember(element(current().key, text));
         return true;
     }
 
@@ -256,7 +311,7 @@ class JsonToXMLBuilder : public nlohmann::json_sax<json>
             throw std::runtime_error("top-level value is not an object");
         Frame& owner = current();
         if (owner.isArray)
-            owner.items += element(owner.key, std::string());
+            appendEmptyElement(owner.items, owner.key);
         else
             owner.setMember(std::string());
         return true;
@@ -306,7 +361,8 @@ bool ConvertJson2Fld(const StringC& fileName, bool listMode, StringC& error)
         error.from_UTF8(BytestringC(message.data(), static_cast<int>(message.size())), replaced);
         return false;
     }
-    bytes = std::string();
+    // The bytes are not needed once converted; assigning an empty string would keep their buffer.
+    std::string().swap(bytes);
     if (xml.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         error = StringC(u"the XML made of the JSON is too large");
         return false;

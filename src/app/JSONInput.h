@@ -17,6 +17,7 @@ void ProcessJSONFile(StringC& fileName);
 bool ConvertJson2Fld(const StringC& fileName, bool listMode, StringC& error);
 // The file's bytes; false when it cannot be opened.
 bool ReadFileAsBytes(const StringC& fileName, std::string& bytes);
-// The XML text (UTF-8) of JSON bytes; empty bytes give an empty text. Throws std::runtime_error with
-// the reason when the bytes are no JSON the conversion can map.
+// The XML text (UTF-8) of JSON bytes, each element ending its line inside its closing tag; empty
+// bytes give an empty text. Throws std::runtime_error with the reason when the bytes are no JSON
+// the conversion can map.
 std::string JsonToXML(const std::string& json);

@@ -5,6 +5,7 @@
 
 #include "app/PageCollectionC.h"
 #include "app/XMLReadHandle.h"
+#include "app/XMLStatementConversion.h"
 #include "app/xStream_File.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
@@ -205,6 +206,9 @@ bool ConvertXML2Brevantis(const StringC& fileName, StringC& error)
     while (cXML_ReadBit_Tree(handle)) {
         if (takeError(handle, error))
             return false;
+        // Only elements act; the line breaks between them need no tree of their own.
+        if (!is_element(handle->current))
+            continue;
         XML_Bit element;
         element.set(handle->current);
         element.KillFillTextBits(true);

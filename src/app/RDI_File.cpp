@@ -639,11 +639,31 @@ class WindowPlaces
     int firstMain_ = 0;
 };
 
+// A statement's window and element name, its control data, are read once more only to name it when
+// it has no name or to put the window in front of its name, and the window of the document's last
+// statement to place the next global. A statement that needs them no more drops them while it is at
+// hand: the document's last pass would otherwise free them one by one, long after they were made.
+bool keepsControlData(const JFStatement& statement)
+{
+    return statement.name.is_null() || GlRDI.includeWindowNameInGlobalFields;
+}
+
+void dropControlDataUnlessKept(JFStatement& statement)
+{
+    if (!keepsControlData(statement))
+        statement.KillControlData();
+}
+
 void insertStatement(Document& document, WindowPlaces& places, std::unique_ptr<JFStatement> statement, int at)
 {
     if (at < 0 || at > document.Size())
         at = document.Size();
     const StringC window = statement->qualifier;
+    // Only the last statement's window is read again by the placing.
+    if (at < document.Size())
+        dropControlDataUnlessKept(*statement);
+    else if (document.Size() > 0)
+        dropControlDataUnlessKept(document[document.Size() - 1]);
     document.AddAtAsPointer(std::move(statement), at);
     places.inserted(window, at);
 }
@@ -669,6 +689,7 @@ void placeGlobal(Document& document, WindowPlaces& places, STXRDID& record, JFSt
 
 void placeInPosition(Document& document, RDI_File& file, ElementC& element, JFStatement&& statement)
 {
+    dropControlDataUnlessKept(statement);
     STXRDID& record = element.data;
     PositionsType* target = &document.positions;
     if (element.groupName.is_null()) {
@@ -750,24 +771,46 @@ void finishDocument(std::unique_ptr<Document>& document, RDI_File& file)
     document = std::make_unique<Document>();
 }
 
+// The corrections of one entry of the document's positions or of a group, all while its statements
+// are at hand: a document may be far larger than the processor's caches, and a walk of the whole
+// document per correction would fetch every statement from memory once for each. Each list numbers
+// its unnamed statements on its own, so the entries need no order among them. False when the entry
+// is left empty and goes.
+bool correctEntry(JFStatementList& entry, NameCounters& counters, bool xmlNames)
+{
+    CorrectStatementsOfList(entry, counters, xmlNames);
+    if (KillsEmptyFields() && GlRDI.killEmptyPositions && entry.Size() == 0)
+        return false;
+    entry.positions.KillControlData();
+    if (xmlNames) {
+        CorrectXMLNames(entry.name);
+        CorrectXMLNames(entry.positions);
+    }
+    return true;
+}
+
+void correctEntries(PositionsType& entries, NameCounters& counters, bool xmlNames)
+{
+    for (int i = entries.Size() - 1; i >= 0; --i)
+        if (!correctEntry(entries[i], counters, xmlNames))
+            entries.RemoveEntry(i);
+    if (xmlNames)
+        CorrectXMLNamesOfList(entries);
+}
+
 } // namespace
 
 void CorrectRDIConversion(Document& document, RDI_File& file)
 {
-    SetFieldNameInJFList(document, file.SLN);
-    SetFieldNameInJFList(document.positions, file.SLN);
-    for (int g = 0; g < document.groups.count(); ++g)
-        SetFieldNameInJFList(document.groups[g], file.SLN);
-    KillEmptyFieldInJFList(document);
-    KillEmptyFieldInPositions(document.positions);
+    CorrectStatementsOfList(document, file.SLN, /*xmlNames=*/true);
+    CorrectXMLNames(document.name);
+    correctEntries(document.positions, file.SLN, /*xmlNames=*/true);
+    // The groups' names stay as they are.
     for (int g = document.groups.count() - 1; g >= 0; --g) {
-        KillEmptyFieldInPositions(document.groups[g]);
+        correctEntries(document.groups[g], file.SLN, /*xmlNames=*/false);
         if (document.groups[g].Size() == 0)
             document.groups.RemoveEntry(g);
     }
-    document.KillControlData();
-    document.groups.KillControlData();
-    CorrectXMLNames(static_cast<JFStatementList&>(document));
 }
 
 void ProcessRDIFile(StringC& fileName)

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 #include <string_view>
+#include <vector>
 
 #include "app/RDI_InterfaceC.h"
 #include "config/CommonSettings.h"
@@ -242,21 +243,38 @@ void CorrectLineBreaks(JFStatement& statement)
     statement.value.replace_all(StringC(u"$$NL"), StringC(u"\n"));
 }
 
+namespace {
+
+// Names an unnamed statement after its window and element, or puts the window in front of a name
+// when INCLUDEWINDOWNAMEINGLOBALFIELDS says so; whether the statement was renamed.
+bool nameStatement(JFStatement& statement, NameCounters& counters)
+{
+    if (statement.name.is_null()) {
+        statement.name = NewWindowElementName(statement.qualifier, statement.parameters, counters);
+        return true;
+    }
+    if (GlRDI.includeWindowNameInGlobalFields && statement.qualifier.is_used() &&
+        !isMainWindow(statement.qualifier)) {
+        statement.name = statement.qualifier + u"_" + statement.name;
+        return true;
+    }
+    return false;
+}
+
+// A value that makes its statement go once empty statements are removed at all.
+bool isEmptyValue(const StringC& value)
+{
+    return value.is_null() || (GlRDI.killFieldsContainsOnlySpaces && isBlankOnly(value));
+}
+
+} // namespace
+
 void SetFieldNameInJFList(JFStatementList& list, NameCounters& counters)
 {
     counters.Flush();
     bool renamed = false;
-    for (int i = 0; i < list.Size(); ++i) {
-        JFStatement& statement = list[i];
-        if (statement.name.is_null()) {
-            statement.name = NewWindowElementName(statement.qualifier, statement.parameters, counters);
-            renamed = true;
-        } else if (GlRDI.includeWindowNameInGlobalFields && statement.qualifier.is_used() &&
-                   !isMainWindow(statement.qualifier)) {
-            statement.name = statement.qualifier + u"_" + statement.name;
-            renamed = true;
-        }
-    }
+    for (int i = 0; i < list.Size(); ++i)
+        renamed = nameStatement(list[i], counters) || renamed;
     if (renamed)
         list.NamesChanged();
 }
@@ -267,20 +285,45 @@ void SetFieldNameInJFList(PositionsType& positions, NameCounters& counters)
         SetFieldNameInJFList(positions[i], counters);
 }
 
+bool KillsEmptyFields()
+{
+    return GlRDI.killEmptyFields || GlRDI.killFieldsContainsOnlySpaces;
+}
+
 void KillEmptyFieldInJFList(JFStatementList& list)
 {
-    if (!GlRDI.killEmptyFields && !GlRDI.killFieldsContainsOnlySpaces)
+    if (!KillsEmptyFields())
         return;
-    for (int i = list.Size() - 1; i >= 0; --i) {
-        const StringC& value = list[i].value;
-        if (value.is_null() || (GlRDI.killFieldsContainsOnlySpaces && isBlankOnly(value)))
+    for (int i = list.Size() - 1; i >= 0; --i)
+        if (isEmptyValue(list[i].value))
             list.RemoveEntry(i);
+}
+
+void CorrectStatementsOfList(JFStatementList& list, NameCounters& counters, bool xmlNames)
+{
+    counters.Flush();
+    const bool killing = KillsEmptyFields();
+    std::vector<int> empty;
+    for (int i = 0; i < list.Size(); ++i) {
+        JFStatement& statement = list[i];
+        nameStatement(statement, counters);
+        if (killing && isEmptyValue(statement.value)) {
+            empty.push_back(i);
+            continue;
+        }
+        statement.KillControlData();
+        if (xmlNames)
+            CorrectXMLNames(statement);
     }
+    // From the back, so that a list of many empty statements moves none of them more than once.
+    for (auto it = empty.rbegin(); it != empty.rend(); ++it)
+        list.RemoveEntry(*it);
+    list.NamesChanged();
 }
 
 void KillEmptyFieldInPositions(PositionsType& positions)
 {
-    if (!GlRDI.killEmptyFields && !GlRDI.killFieldsContainsOnlySpaces)
+    if (!KillsEmptyFields())
         return;
     for (int i = positions.Size() - 1; i >= 0; --i) {
         KillEmptyFieldInJFList(positions[i]);
@@ -330,5 +373,11 @@ void CorrectXMLNames(PositionsType& positions)
     CorrectXMLNames(positions.name);
     for (int i = 0; i < positions.Size(); ++i)
         CorrectXMLNames(positions[i]);
+    positions.NamesChanged();
+}
+
+void CorrectXMLNamesOfList(PositionsType& positions)
+{
+    CorrectXMLNames(positions.name);
     positions.NamesChanged();
 }

@@ -84,9 +84,19 @@ void CorrectLineBreaks(JFStatement& statement);
 // window in front of named ones when INCLUDEWINDOWNAMEINGLOBALFIELDS says so.
 void SetFieldNameInJFList(JFStatementList& list, NameCounters& counters);
 void SetFieldNameInJFList(PositionsType& positions, NameCounters& counters);
+// Whether empty statements are removed at all (KILLEMPTYFIELDS or KILLFIELDSCONTAINSONLYSPACES).
+bool KillsEmptyFields();
 void KillEmptyFieldInJFList(JFStatementList& list);
 void KillEmptyFieldInPositions(PositionsType& positions);
+// The list's own statements in one walk, each named as SetFieldNameInJFList names it, removed when
+// empty as KillEmptyFieldInJFList removes it, without control data and, with `xmlNames`, with its
+// name made fit for XML: one visit per statement where the corrections one after the other would
+// make four. The list's name and its entries stay as they are.
+void CorrectStatementsOfList(JFStatementList& list, NameCounters& counters, bool xmlNames);
 void CorrectXMLNames(StringC& name);
 void CorrectXMLNames(JFStatement& statement);
+// The list's name, its statements' names and its entries at every depth.
 void CorrectXMLNames(JFStatementList& list);
 void CorrectXMLNames(PositionsType& positions);
+// Only the name of the list of entries; the entries stay as they are.
+void CorrectXMLNamesOfList(PositionsType& positions);

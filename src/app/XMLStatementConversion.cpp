@@ -309,14 +309,37 @@ StringC NameCounterList::GetNextName(const StringC& name)
     return candidate;
 }
 
+namespace {
+
+// Lists up to this long are checked for repeated names pair by pair before any counting.
+constexpr int kPairwiseNameCheck = 16;
+
+// Whether a short list's statements all have names of their own, which numbering leaves as they
+// are: most lists of a document are a few fields of different names, and counting them would copy
+// every name twice for nothing.
+bool hasOnlyDistinctNames(const JFStatementList& list)
+{
+    if (list.Size() > kPairwiseNameCheck)
+        return false;
+    for (int i = 0; i < list.Size(); ++i)
+        for (int j = i + 1; j < list.Size(); ++j)
+            if (list[i].name == list[j].name)
+                return false;
+    return true;
+}
+
+} // namespace
+
 void CorrectDoubleNames(JFStatementList& list)
 {
     if (!GlXML.enumerateFieldNames)
         return;
     if (list.Size() > 0) {
-        NameCounterList counters;
-        for (int i = 0; i < list.Size(); ++i)
-            list[i].name = counters.GetNextName(list[i].name);
+        if (!hasOnlyDistinctNames(list)) {
+            NameCounterList counters;
+            for (int i = 0; i < list.Size(); ++i)
+                list[i].name = counters.GetNextName(list[i].name);
+        }
         list.NamesChanged();
     }
     for (int i = 0; i < list.positions.Size(); ++i)

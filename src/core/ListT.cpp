@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <new>
 
 namespace {
@@ -40,10 +41,16 @@ void ListTAbstractionC::growTo(void**& items, long long needed)
     if (new_capacity > INT_MAX)
         throw std::bad_array_new_length();
 
-    void** fresh = new void*[static_cast<std::size_t>(new_capacity)]();
-    std::copy(items, items + count_, fresh);
-    delete[] items;
-    items = fresh;
+    // Grown in place where the allocator can: a large array lives in pages of its own, which realloc
+    // moves to a larger range without copying them, where a fresh array would fault in and fill
+    // every page again at each step of a list that grows by a 64th.
+    const std::size_t bytes = static_cast<std::size_t>(new_capacity) * sizeof(void*);
+    void* grown = std::realloc(static_cast<void*>(items), bytes);
+    if (grown == nullptr)
+        throw std::bad_alloc();
+    items = static_cast<void**>(grown);
+    // Slots beyond the count are null, as in a new array.
+    std::fill(items + capacity_, items + new_capacity, nullptr);
     capacity_ = static_cast<int>(new_capacity);
 }
 
@@ -51,7 +58,10 @@ void ListTAbstractionC::allocateExactly(void**& items, int slots)
 {
     if (slots <= 0 || items != nullptr)
         return;
-    items = new void*[static_cast<std::size_t>(slots)]();
+    void* allocated = std::calloc(static_cast<std::size_t>(slots), sizeof(void*));
+    if (allocated == nullptr)
+        throw std::bad_alloc();
+    items = static_cast<void**>(allocated);
     capacity_ = slots;
 }
 
@@ -79,7 +89,7 @@ void* ListTAbstractionC::takeSlot(void** items, int index)
 
 void ListTAbstractionC::releaseArray(void**& items)
 {
-    delete[] items;
+    std::free(static_cast<void*>(items));
     items = nullptr;
     capacity_ = 0;
     count_ = 0;

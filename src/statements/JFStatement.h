@@ -54,10 +54,12 @@ class JFStatement
     // Makes the node an element named after the statement with the value as its text.
     void ToXMLBit(XML_Bit& node) const;
 
+    // The two integers side by side: a document holds millions of statements, and apart they would
+    // each pad a statement by 8 bytes and push its allocation into the next larger size.
     JFStatementTypeE type = jfNone;
-    StringC qualifier; // control text: the "-Z" value of a job command, the caret word of a caret command
+    int32_t active = 1; // 0 once the document layout has consumed the statement
+    StringC qualifier;  // control text: the "-Z" value of a job command, the caret word of a caret command
     StringC name;
     StringC parameters; // control text: other options of a job command, the rest of a start command's line
     StringC value;      // may hold line feeds
-    int32_t active = 1; // 0 once the document layout has consumed the statement
 };

@@ -1,5 +1,6 @@
 // JSON input in process: the XML made of JSON texts, the texts it refuses, and whole files turned
 // into documents.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,17 @@
 namespace {
 
 using input_documents::recorded;
+
+// The XML with the line breaks taken out of its closing tags, where they are no text: "\n>" and
+// "\n/>" occur nowhere else, since text has its '>' escaped.
+std::string withoutTagBreaks(std::string xml)
+{
+    for (std::size_t at = xml.find("\n>"); at != std::string::npos; at = xml.find("\n>", at))
+        xml.erase(at, 1);
+    for (std::size_t at = xml.find("\n/>"); at != std::string::npos; at = xml.find("\n/>", at))
+        xml.erase(at, 1);
+    return xml;
+}
 
 TEST(JsonToXML, MembersBecomeElementsInNameOrder)
 {
@@ -42,7 +54,57 @@ TEST(JsonToXML, MembersBecomeElementsInNameOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(JsonToXML(c.json), c.xml);
+        EXPECT_EQ(withoutTagBreaks(JsonToXML(c.json)), c.xml);
+    }
+}
+
+TEST(JsonToXML, EveryElementEndsItsLineInsideItsClosingTag)
+{
+    EXPECT_EQ(JsonToXML(R"({"b":{"c":1,"n":[null]},"s":"x\ny"})"),
+              "<Document><b><c>1</c\n><n\n/></b\n><s>x\ny</s\n></Document\n>");
+    // A file of many items without line breaks gives lines of one item each, not one line of all.
+    std::string json = R"({"items":[)";
+    for (int i = 0; i < 10000; ++i)
+        json += std::string(i > 0 ? "," : "") + R"({"no":")" + std::to_string(i) + R"(","e":{}})";
+    json += "]}";
+    const std::string xml = JsonToXML(json);
+    std::size_t longest = 0;
+    for (std::size_t start = 0, end; start < xml.size(); start = end + 1) {
+        end = std::min(xml.find('\n', start), xml.size());
+        longest = std::max(longest, end - start);
+    }
+    EXPECT_LT(longest, 40u);
+}
+
+TEST(JsonToXML, PlainDecimalsGiveWhatTheirExponentFormsGive)
+{
+    // Each number written once with a point and once as digits with an exponent: the two are read
+    // by different ways and must agree digit for digit, rounding and carries included.
+    const std::string mantissas[] = {"1",
+                                     "25",
+                                     "125",
+                                     "1234567",
+                                     "12345675",
+                                     "99999995",
+                                     "999999949",
+                                     "100000005",
+                                     "4000000001",
+                                     "1999999999999",
+                                     "12345678901234567890123",
+                                     "9999999999999999999999999999999999999"};
+    for (const std::string& digits : mantissas) {
+        for (int shift = 1; shift <= 14; ++shift) {
+            for (const char* sign : {"", "-"}) {
+                std::string plain = digits;
+                if (shift >= static_cast<int>(plain.size()))
+                    plain.insert(0, static_cast<std::size_t>(shift) - plain.size() + 1, '0');
+                plain.insert(plain.size() - static_cast<std::size_t>(shift), ".");
+                const std::string withPoint = sign + plain;
+                const std::string withExponent = sign + digits + "e-" + std::to_string(shift);
+                SCOPED_TRACE(withPoint + " and " + withExponent);
+                EXPECT_EQ(JsonToXML("{\"a\":" + withPoint + "}"), JsonToXML("{\"a\":" + withExponent + "}"));
+            }
+        }
     }
 }
 
@@ -103,6 +165,13 @@ TEST_F(JSONFileTest, AFileBecomesOneDocument)
     StringC name(u"in.json");
     ProcessJSONFile(name);
     EXPECT_EQ(recorded(), std::vector<std::string>{"STXXML_DOCNAME=DOCUMENT A=x B{C=1} D{E=2} D{E=3}"});
+    // Empty elements, multi-line texts and names that repeat across levels read back as written.
+    write("layout.json", R"({"l":[true,{"x":1},null],"o":{},"t":"one\ntwo","u":{"t":"three"}})");
+    recorded().clear();
+    StringC layout(u"layout.json");
+    ProcessJSONFile(layout);
+    EXPECT_EQ(recorded(),
+              std::vector<std::string>{"STXXML_DOCNAME=DOCUMENT L= L2= O= T=one\ntwo L{X=1} U{T=three}"});
     write("empty.json", "{}");
     recorded().clear();
     StringC empty(u"empty.json");

@@ -1,5 +1,6 @@
 // SAP RDI data streams in process: records cut from their columns, the corrections of names and
 // values, and the reader's documents, commands, code pages and exits.
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/RDI_File.h"
 #include "app/RDI_InterfaceC.h"
 #include "app/STXRDI.h"
+#include "document/Document.h"
 #include "statements/JFStatement.h"
 #include "statements/JFStatementList.h"
 
@@ -155,6 +157,110 @@ TEST_F(RDIFileTest, NamesAndValuesAreCorrected)
     EXPECT_EQ(positions.Size(), 0);
 }
 
+// A document with what each correction acts on, at the document's level, in entries (one nested)
+// and in groups: unnamed statements, names XML does not take, empty and blank values, entries and a
+// group that end up empty.
+std::unique_ptr<Document> documentToCorrect()
+{
+    auto statement = [](JFStatementList& list, const char16_t* name, const char16_t* value,
+                        const char16_t* window, const char16_t* element) {
+        JFStatement& added =
+            *list.AddAsPointer(std::make_unique<JFStatement>(StringC(name), StringC(value), jfField));
+        added.qualifier = window;
+        added.parameters = element;
+    };
+    auto document = std::make_unique<Document>();
+    document->name = u"9DOC";
+    statement(*document, u"1ABC", u"a", u"HEAD", u"");
+    statement(*document, u"", u"b", u"HEAD", u"");
+    statement(*document, u"GONE", u"", u"HEAD", u"");
+    statement(*document, u"BLANK", u"  ", u"SIDE", u"");
+    statement(*document, u"", u"c", u"HEAD", u"");
+    statement(*document, u"WIN", u"d", u"SIDE", u"");
+    document->positions.name = u"P.S";
+    for (int e = 0; e < 3; ++e) {
+        JFStatementList& entry = document->positions.AddNew(StringC(e == 1 ? u"E.1" : u"E"));
+        statement(entry, u"", u"", u"MAIN", u"E");
+        statement(entry, u"", u"x", u"MAIN", u"E");
+        statement(entry, u"A.B", e == 2 ? u"" : u"y", u"MAIN", u"E");
+        statement(entry, u"", e == 2 ? u" " : u"z", u"MAIN", u"E");
+        if (e == 0)
+            statement(entry.positions.AddNew(StringC(u"N.1")), u"X.Y", u"n", u"MAIN", u"N");
+    }
+    JFStatementList& emptied = document->positions.AddNew(StringC(u"E.2"));
+    statement(emptied, u"", u"", u"MAIN", u"E");
+    statement(emptied, u"V", u" ", u"MAIN", u"E");
+    document->positions.AddNew(StringC(u"NONE"));
+    for (const char16_t* value : {u"g", u""}) {
+        PositionsType& group = document->groups.AddNew();
+        group.name = u"G.1";
+        JFStatementList& entry = group.AddNew(StringC(u"GE.1"));
+        statement(entry, u"", value, u"MAIN", u"GE");
+        statement(entry, u"C.D", value, u"MAIN", u"GE");
+    }
+    return document;
+}
+
+// Names, values and control data of every statement, entry and group.
+std::string everything(const JFStatementList& list)
+{
+    std::string text = list.name.toStdUtf8String() + "(";
+    for (int i = 0; i < list.Size(); ++i)
+        text += " " + list[i].name.toStdUtf8String() + "=" + list[i].value.toStdUtf8String() + "/" +
+                list[i].qualifier.toStdUtf8String() + "/" + list[i].parameters.toStdUtf8String();
+    text += " " + list.positions.name.toStdUtf8String() + "[";
+    for (int i = 0; i < list.positions.Size(); ++i)
+        text += everything(list.positions[i]);
+    return text + "])";
+}
+
+std::string everything(const Document& document)
+{
+    std::string text = everything(static_cast<const JFStatementList&>(document));
+    for (int g = 0; g < document.groups.count(); ++g) {
+        text += " | " + document.groups[g].name.toStdUtf8String() + "[";
+        for (int i = 0; i < document.groups[g].Size(); ++i)
+            text += everything(document.groups[g][i]);
+        text += "]";
+    }
+    return text;
+}
+
+TEST_F(RDIFileTest, AFinishedDocumentIsCorrectedAsByEachCorrectionInTurn)
+{
+    // The corrections one after the other, each over the whole document.
+    auto inTurn = [](Document& document, NameCounters& counters) {
+        SetFieldNameInJFList(document, counters);
+        SetFieldNameInJFList(document.positions, counters);
+        for (int g = 0; g < document.groups.count(); ++g)
+            SetFieldNameInJFList(document.groups[g], counters);
+        KillEmptyFieldInJFList(document);
+        KillEmptyFieldInPositions(document.positions);
+        for (int g = document.groups.count() - 1; g >= 0; --g) {
+            KillEmptyFieldInPositions(document.groups[g]);
+            if (document.groups[g].Size() == 0)
+                document.groups.RemoveEntry(g);
+        }
+        document.KillControlData();
+        document.groups.KillControlData();
+        CorrectXMLNames(static_cast<JFStatementList&>(document));
+    };
+    for (int switches = 0; switches < 16; ++switches) {
+        GlRDI.killEmptyFields = switches & 1;
+        GlRDI.killFieldsContainsOnlySpaces = (switches >> 1) & 1;
+        GlRDI.killEmptyPositions = (switches >> 2) & 1;
+        GlRDI.includeWindowNameInGlobalFields = (switches >> 3) & 1;
+        SCOPED_TRACE("switches " + std::to_string(switches));
+        auto expected = documentToCorrect();
+        NameCounters counters;
+        inTurn(*expected, counters);
+        auto corrected = documentToCorrect();
+        RDI_File file(StringC(u"none.rdi"));
+        CorrectRDIConversion(*corrected, file);
+        EXPECT_EQ(everything(*corrected), everything(*expected));
+    }
+}
+
 TEST_F(RDIFileTest, DocumentsFollowTheHeaders)
 {
     struct Case
@@ -179,6 +285,14 @@ TEST_F(RDIFileTest, DocumentsFollowTheHeaders)
              longLine("MAIN", "ITEM", "B", "2") + "\n" + longLine("MAIN", "ITEM", "A", "3", " X") + "\n",
          {"STXRDI_TDFORM=F ITEM{A=1 B=2} ITEM{A=3}"},
          "the new-line flag starts position entries"},
+        {"H" + padded("", 20) + "F\n" + longLine("MAIN", "ITEM", "", "1", " X") + "\n" +
+             longLine("MAIN", "ITEM", "", "2") + "\n" + longLine("MAIN", "ITEM", "", "3", " X") + "\n",
+         {"STXRDI_TDFORM=F ITEM{MAIN_ITEM_1=1 MAIN_ITEM_2=2} ITEM{MAIN_ITEM_1=3}"},
+         "unnamed records of a position entry are named after their window and element"},
+        {"H" + padded("", 20) + "F\n" + longLine("HEAD", "", "", "1") + "\n" + longLine("HEAD", "", "", "2") +
+             "\n" + longLine("HEAD", "", "N", "3") + "\n",
+         {"STXRDI_TDFORM=F HEAD_1=1 HEAD_2=2 N=3"},
+         "and so are unnamed records of the document, whatever follows them"},
         {"H" + padded("", 20) + "F\n" + longLine("HEAD", "", "X", "ab", "  ", "X") + "\n" +
              longLine("HEAD", "", "X", "cd") + "\n",
          {"STXRDI_TDFORM=F X=abcd"},

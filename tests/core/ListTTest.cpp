@@ -127,6 +127,31 @@ TEST_F(ListTTest, NewArrayKeepsItemsInPlace)
     EXPECT_EQ(list[2].value, 3);
 }
 
+TEST_F(ListTTest, ALargeListKeepsItsItemsThroughEveryGrowth)
+{
+    // 300,000 slots take 2.4 MB, an array the allocator keeps in pages of its own and grows in place.
+    constexpr int kItems = 300000;
+    ListT<Tracked> list;
+    std::vector<int> expected;
+    for (int i = 0; i < kItems; ++i) {
+        list.AddAsPointer(new Tracked(i));
+        expected.push_back(i);
+        // Now and then an item leaves the middle and one enters at the front, between growths.
+        if (i % 50000 == 49999) {
+            list.RemoveEntry(i / 2);
+            expected.erase(expected.begin() + i / 2);
+            list.AddAtAsPointer(new Tracked(-i), 0);
+            expected.insert(expected.begin(), -i);
+        }
+    }
+    EXPECT_EQ(valuesOf(list), expected);
+    EXPECT_LE(list.capacity() - list.count(), list.count() / 64 + 1) << "still grown by a 64th";
+    list.reserve(list.count() + 100000);
+    EXPECT_EQ(valuesOf(list), expected) << "room made ahead keeps the items";
+    ListT<Tracked> copy(list);
+    EXPECT_EQ(valuesOf(copy), expected);
+}
+
 // --- insertion and removal ---------------------------------------------------------------------
 
 TEST_F(ListTTest, InsertAtIndexOrAppendWhenOutOfRange)
