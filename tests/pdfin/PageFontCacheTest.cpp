@@ -5,6 +5,7 @@
 // the content inflated in memory (sound, damaged and cut Flate data, parameters, more filters,
 // several streams, encryption); the cache really lends a font to later pages, stays within its
 // bound and leaves a kit warning about a font reported on every page.
+#include "kits/pdfkit/PdfCheck.h"
 #include "pdfin/GlobalParamsWrapper.h"
 #include "pdfin/KitErrorCapture.h"
 #include "pdfin/PDFReader.h"
@@ -19,7 +20,6 @@
 #include <poppler/goo/GooString.h>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -303,16 +303,6 @@ TEST(PageFontCache, PagesThatShareFontsDisplayAsTheKitDisplaysThem)
     EXPECT_GT(expectSameDisplay(path), 100u);
 }
 
-std::string zlibBytes(const std::string& data)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-              static_cast<uLong>(data.size()), 9);
-    out.resize(size);
-    return out;
-}
-
 std::string hexOf(const std::string& data)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -332,7 +322,7 @@ Spec compressedContentPages()
     const std::string f1f2 = spec.pages[0].entries;
     // Ending on a text operator, so that a byte lost at the end shows.
     const std::string text = spec.pages[0].content + " BT /F2 9 Tf 1 0 0 1 20 20 Tm (compressed) Tj";
-    const std::string packed = zlibBytes(text);
+    const std::string packed = pdfcheck::deflated(text);
     std::string wrongSum = packed;
     wrongSum.back() = static_cast<char>(wrongSum.back() ^ 0x5A);
     std::string rows; // PNG rows of 8 columns, each led by the filter byte "none"
@@ -345,9 +335,9 @@ Spec compressedContentPages()
         {"/Filter /FlateDecode", wrongSum},
         {"/Filter /FlateDecode", packed.substr(0, packed.size() / 2)},
         {"/Filter /FlateDecode", packed.substr(0, packed.size() - 4)},
-        {"/Filter /FlateDecode", zlibBytes("")},
+        {"/Filter /FlateDecode", pdfcheck::deflated("")},
         {"/Filter /FlateDecode", "not zlib at all"},
-        {"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 8 >>", zlibBytes(rows)},
+        {"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 8 >>", pdfcheck::deflated(rows)},
         {"/Filter /FlateDecode /DecodeParms null", packed},
         {"/Filter [/ASCIIHexDecode /FlateDecode]", hexOf(packed)},
     };
@@ -360,8 +350,8 @@ Spec compressedContentPages()
     }
     // Content in two streams, both compressed, split inside the text object.
     const std::size_t half = text.find("/F2");
-    spec.objects[number] = stream("/Filter /FlateDecode", zlibBytes(text.substr(0, half)));
-    spec.objects[number + 1] = stream("/Filter /FlateDecode", zlibBytes(text.substr(half)));
+    spec.objects[number] = stream("/Filter /FlateDecode", pdfcheck::deflated(text.substr(0, half)));
+    spec.objects[number + 1] = stream("/Filter /FlateDecode", pdfcheck::deflated(text.substr(half)));
     spec.pages.push_back({f1f2 + " /Contents [" + std::to_string(number) + " 0 R " + std::to_string(number + 1) +
                               " 0 R]",
                           ""});

@@ -3,6 +3,7 @@
 
 #define POINTERHOLDER_TRANSITION 4
 #include <lcms2.h>
+#include <zlib.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -27,6 +28,16 @@
 extern char** environ;
 
 namespace pdfcheck {
+
+std::string deflated(const std::string& data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              static_cast<uLong>(data.size()), 9);
+    out.resize(size);
+    return out;
+}
 
 TempDir::TempDir()
 {

@@ -9,6 +9,9 @@
 
 namespace pdfcheck {
 
+// The bytes in a zlib stream at the best level, as a FlateDecode stream holds them.
+std::string deflated(const std::string& data);
+
 // A directory for one test's files, removed with everything in it at the end; the PDF/A-1
 // files in it go through the outside validator first (Preflight.h).
 class TempDir {

@@ -17,7 +17,6 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -148,16 +147,6 @@ void rewriteWithObjectStreams(const std::string& from, const std::string& to, bo
     writer.write();
 }
 
-std::string deflated(const std::string& data)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-              static_cast<uLong>(data.size()), 9);
-    out.resize(size);
-    return out;
-}
-
 void appendBigEndian(std::string& out, uint64_t value, int bytes)
 {
     for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) {
@@ -188,7 +177,7 @@ std::string packedPdf(const std::vector<std::string>& objects, const std::set<in
         entries[number] = {1, out.size()};
         out += std::to_string(number) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
-    const std::string packed = deflated(head + body);
+    const std::string packed = pdfcheck::deflated(head + body);
     entries[stream_number] = {1, out.size()};
     out += std::to_string(stream_number) + " 0 obj\n<</Type/ObjStm/N " + std::to_string(places.size()) +
            "/First " + std::to_string(head.size()) + "/Filter/FlateDecode/Length " +
@@ -214,7 +203,7 @@ std::string packedPdf(const std::vector<std::string>& objects, const std::set<in
         above = row;
         index += std::to_string(number) + " 1 ";
     }
-    const std::string xref = deflated(rows);
+    const std::string xref = pdfcheck::deflated(rows);
     const std::string size = std::to_string(xref_number + 1);
     out += std::to_string(xref_number) + " 0 obj\n<</Type/XRef/Size " + size + "/W[1 4 2]/Index[" + index +
            "]/Root 1 0 R/Filter/FlateDecode/DecodeParms<</Predictor 12/Columns 7>>/Length " +

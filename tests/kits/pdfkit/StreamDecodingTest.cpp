@@ -1,9 +1,9 @@
 // The streams the kit decodes on its own before QPDF reads a document: Flate data, whole and
 // within a bound, and PNG predictor rows of every filter type.
+#include "PdfCheck.h"
 #include "kits/pdfkit/StreamDecoding.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,16 +12,6 @@
 namespace {
 
 using pdfkit::PngPredictor;
-
-std::string deflated(const std::string& data)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-              static_cast<uLong>(data.size()), 9);
-    out.resize(size);
-    return out;
-}
 
 // Rows of `row_bytes` encoded with PNG filter `filter` over pixels of `pixel_bytes`, each led
 // by its filter byte, as a writer makes them.
@@ -84,7 +74,7 @@ TEST(StreamDecoding, RowsThatAreNotWholeOrNamedAreRefused)
 TEST(StreamDecoding, FlateDataInflatesWithinItsBound)
 {
     const std::string data(100000, 'a');
-    const std::string packed = deflated(data);
+    const std::string packed = pdfcheck::deflated(data);
     EXPECT_EQ(pdfkit::inflateData(packed, data.size()), data);
     EXPECT_FALSE(pdfkit::inflateData(packed, data.size() - 1)); // more than the caller takes
     EXPECT_FALSE(pdfkit::inflateData(packed.substr(0, packed.size() / 2), data.size())); // cut short
