@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <ostream>
 #include <streambuf>
@@ -126,12 +125,9 @@ StringC dayOfTimestamp(const StringC& timestamp)
 
 bool writeAll(int fd, const char* bytes, std::size_t size)
 {
-    // One write of the whole store (a hundred megabytes and more) runs into the kernel's throttling
-    // of dirty pages and takes thirty times as long as the same bytes in pieces.
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
     std::size_t done = 0;
     while (done < size) {
-        const long written = storeWrite(fd, bytes + done, std::min(kPiece, size - done));
+        const long written = storeWrite(fd, bytes + done, size - done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -142,7 +138,9 @@ bool writeAll(int fd, const char* bytes, std::size_t size)
 }
 
 // Hands the store's text to the file a megabyte at a time as it is written, so that a store of a
-// hundred megabytes is never held whole in memory; the first failed write stops all later ones.
+// hundred megabytes is never held whole in memory, and no write is so large that it runs into the
+// kernel's throttling of dirty pages (one write of a whole store took thirty times as long as the
+// same bytes in pieces). The first failed write stops all later ones.
 class StoreFileBuffer : public std::streambuf
 {
   public:
