@@ -3,8 +3,9 @@
 // page each, output suppressed by the profile) and an indicant file for the first file of each
 // series. Beside it, in the same run, the same files without work items (the completion step as it
 // stood before: counters and series counts only). Goals: at most 25 µs per file; linear: 20,000
-// files no more per file than 2,000, within 25 %; memory flat: the resident growth per file of
-// 20,000 files within 10 % of that of 2,000.
+// files no more per file than 2,000, within 25 %, also with a central series ticket (-CSX M) for
+// every indicant file; memory flat: the resident growth per file of 20,000 files within 10 % of
+// that of 2,000.
 #include <benchmark/benchmark.h>
 
 #include "GoalReporter.h"
