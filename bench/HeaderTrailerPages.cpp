@@ -3,8 +3,9 @@
 // page each, output suppressed by the profile) and an indicant file for the first file of each
 // series. Beside it, in the same run, the same files without work items (the completion step as it
 // stood before: counters and series counts only). Goals: at most 25 µs per file; linear: 20,000
-// files no more per file than 2,000, within 25 %; memory flat: the resident growth per file of
-// 20,000 files within 10 % of that of 2,000.
+// files no more per file than 2,000, within 25 %, also with a central series ticket (-CSX M) for
+// every indicant file; memory flat: the resident growth per file of 20,000 files within 10 % of
+// that of 2,000.
 #include <benchmark/benchmark.h>
 
 #include "GoalReporter.h"
@@ -49,28 +50,41 @@ class FakedDocuments : public HeaderTrailerDocumentsI
         return document;
     }
     TicketingVarsConfigC const& TicketingVarsConfig() const override { return off_; }
-    TicketingVarsConfigC const& SeriesTicketingVarsConfig() const override { return off_; }
+    TicketingVarsConfigC const& SeriesTicketingVarsConfig() const override { return series_; }
+
+    // Central series tickets with metadata (-CSX M) for every indicant file, or none.
+    void writeSeriesTickets(bool on)
+    {
+        series_.enabled = on ? 1 : 0;
+        series_.metadata = on ? 1 : 0;
+    }
 
   private:
     TicketingVarsConfigC off_;
+    TicketingVarsConfigC series_;
 };
 
+FakedDocuments& fakedDocuments()
+{
+    static FakedDocuments documents;
+    return documents;
+}
+
+// Made anew by each benchmark that removes it at its end.
 std::filesystem::path const& workDirectory()
 {
-    static std::filesystem::path const directory = [] {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("bench_header_pages_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        std::ofstream(path / "tNummer.ini") << "1" << std::string(24, ' ');
-        return path;
-    }();
+    static std::filesystem::path const directory =
+        std::filesystem::temp_directory_path() / ("bench_header_pages_" + std::to_string(::getpid()));
+    if (!std::filesystem::exists(directory)) {
+        std::filesystem::create_directories(directory);
+        std::ofstream(directory / "tNummer.ini") << "1" << std::string(24, ' ');
+    }
     return directory;
 }
 
 void setUp()
 {
-    static FakedDocuments documents;
-    SetHeaderTrailerDocuments(&documents);
+    SetHeaderTrailerDocuments(&fakedDocuments());
     std::string const directory = workDirectory().string() + "/";
     GlOutputInterface.iniPath = StringC::fromUtf8String(directory);
     GlOutputInterface.temporaryPath = StringC::fromUtf8String(directory);
@@ -163,6 +177,26 @@ void BM_WorkItemsAgainstCountersOnly(benchmark::State& state)
     std::filesystem::remove_all(workDirectory());
 }
 
+// The same files with a central series ticket for each indicant file: each ticket names the files
+// of its series, which must cost the same however many series the run has.
+void BM_SeriesTickets(benchmark::State& state)
+{
+    setUp();
+    fakedDocuments().writeSeriesTickets(true);
+    PerFile small{1e9, 1e9};
+    PerFile large{1e9, 1e9};
+    for (auto _ : state) {
+        small.cpu = std::min(small.cpu, microsecondsPerFile(2000, true).cpu);
+        large.cpu = std::min(large.cpu, microsecondsPerFile(20000, true).cpu);
+    }
+    fakedDocuments().writeSeriesTickets(false);
+    state.counters["cpu_us_per_file_2k"] = small.cpu;
+    state.counters["cpu_us_per_file_20k"] = large.cpu;
+    state.counters["cpu_per_file_ratio_20k_to_2k"] = large.cpu / small.cpu;
+    FileDescriptorList.reset();
+    std::filesystem::remove_all(workDirectory());
+}
+
 void BM_MemoryPerFile(benchmark::State& state)
 {
     setUp();
@@ -191,6 +225,7 @@ void BM_MemoryPerFile(benchmark::State& state)
 // Memory first, while the heap has not yet grown to the large run.
 BENCHMARK(BM_MemoryPerFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WorkItemsAgainstCountersOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SeriesTickets)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
@@ -203,6 +238,8 @@ int main(int argc, char** argv)
              "BM_WorkItemsAgainstCountersOnly/iterations:3", "us_per_file_20k_without_work_items"},
             {"BM_WorkItemsAgainstCountersOnly/iterations:3", "cpu_per_file_ratio_20k_to_2k", 1.25, "x",
              "cpu per file of 20,000 files against 2,000"},
+            {"BM_SeriesTickets/iterations:1", "cpu_per_file_ratio_20k_to_2k", 1.25, "x",
+             "cpu per file of 20,000 files against 2,000, with central series tickets"},
             {"BM_MemoryPerFile/iterations:1", "per_file_ratio_20k_to_2k", 1.10, "x",
              "resident growth per file of 20,000 files against 2,000"},
         });

@@ -9,6 +9,10 @@
 #include "outfiles/FileDescriptorListType.h"
 
 #include <memory>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "config/CommonSettings.h"
@@ -165,27 +169,48 @@ void place(FileDescriptor& file, OpaquePtr<BVDocument>& document, bool header,
     document.reset();
 }
 
-bool inSeriesOf(FileDescriptor const& file, FileDescriptor const& base)
+// The files of each series by the series' first file, in list order, for the central series
+// tickets; grouped on first use, so that a run without them pays nothing. Only the files present
+// when the step starts can belong to a series: the indicant files it appends belong to none.
+class SeriesMembers
 {
-    return file.SeriesIndex >= 0 && file.SeriesIndex == base.SeriesIndex;
-}
+  public:
+    SeriesMembers(FileDescriptorListType const& files, int count) : files_(files), count_(count) {}
+    // Empty when `base` belongs to no series.
+    std::span<int const> of(FileDescriptor const& base)
+    {
+        if (base.SeriesIndex < 0)
+            return {};
+        if (!grouped_)
+            group();
+        auto const found = members_.find(base.SeriesIndex);
+        return found != members_.end() ? std::span<int const>(found->second) : std::span<int const>();
+    }
+
+  private:
+    void group()
+    {
+        for (int i = 0; i < count_; ++i)
+            if (files_[i].SeriesIndex >= 0)
+                members_[files_[i].SeriesIndex].push_back(i);
+        grouped_ = true;
+    }
+
+    FileDescriptorListType const& files_;
+    int count_;
+    bool grouped_ = false;
+    std::unordered_map<int, std::vector<int>> members_;
+};
 
 // The base file's name first, then each file of its series once.
-StringC seriesFileNames(FileDescriptorListType& files, FileDescriptor const& base)
+StringC seriesFileNames(FileDescriptorListType& files, FileDescriptor const& base, std::span<int const> series)
 {
-    ListT<StringC> names;
-    names.Add(base.FileName);
+    std::unordered_set<std::u16string_view> names{base.FileName.view()};
     StringC joined = base.FileName;
-    for (int i = 0; i < files.count(); ++i) {
+    for (int const i : series) {
         FileDescriptor const& file = files[i];
-        if (!inSeriesOf(file, base))
+        if (!names.insert(file.FileName.view()).second)
             continue;
-        bool known = false;
-        for (int n = 0; n < names.count() && !known; ++n)
-            known = names[n] == file.FileName;
-        if (known)
-            continue;
-        names.Add(file.FileName);
         joined += u",";
         joined += file.FileName;
     }
@@ -201,8 +226,9 @@ void setMetaData(OUT_XTF_FileC& ticket, JFStatementList const& variables)
 
 // The central series ticket of an indicant file: the series' variables, and with the letter M the
 // indicant document and the variables in the tickets of the series' files.
-void writeSeriesTicket(FileDescriptorListType& files, FileDescriptor& base, FileDescriptor& indicantFile,
-                       BVDocument& document, JFStatementList& variables, TicketingVarsConfigC const& series)
+void writeSeriesTicket(FileDescriptorListType& files, FileDescriptor& base, std::span<int const> seriesFiles,
+                       FileDescriptor& indicantFile, BVDocument& document, JFStatementList& variables,
+                       TicketingVarsConfigC const& series)
 {
     auto ticket = std::make_unique<OUT_XTF_FileC>(indicantFile.FileName + u".cs");
     ticket->optimizeTicket = series.optimized != 0;
@@ -211,18 +237,19 @@ void writeSeriesTicket(FileDescriptorListType& files, FileDescriptor& base, File
     for (int i = 0; i < base.VolumeData.Size(); ++i)
         variables.SetField(StringC(u"DOC_") + base.VolumeData[i].name, base.VolumeData[i].value, 0, false);
     variables.SetField(StringC(kFileTypeVariable), fileTypeName(FileDescriptor::kIndicantFile), 0, false);
-    variables.AddVarAsFIELD(StringC(u"FILES"), seriesFileNames(files, base));
+    variables.AddVarAsFIELD(StringC(u"FILES"), seriesFileNames(files, base, seriesFiles));
     if (series.metadata != 0) {
         setMetaData(*ticket, variables);
         ticket->writeIndicantDocument(document, series, /*useSecondCounter=*/false);
         variables.SetField(StringC(kFileTypeVariable), fileTypeName(base.FileKind), 0, false);
         if (base.XTFFile)
             setMetaData(*base.XTFFile, variables);
-        for (int i = 0; i < files.count(); ++i) {
+        for (int const i : seriesFiles) {
             FileDescriptor& file = files[i];
+            if (!file.XTFFile)
+                continue;
             variables.SetField(StringC(kFileTypeVariable), fileTypeName(file.FileKind), 0, false);
-            if (inSeriesOf(file, base) && file.XTFFile)
-                setMetaData(*file.XTFFile, variables);
+            setMetaData(*file.XTFFile, variables);
         }
     }
     ticket->complete();
@@ -258,7 +285,7 @@ void describeIndicantFile(FileDescriptor& file, FileDescriptor const& base, BVOu
 }
 
 void buildIndicantFile(FileDescriptorListType& files, int baseIndex, const ListT<FileSeriesCounter>& counters,
-                       int counter)
+                       int counter, SeriesMembers& seriesMembers)
 {
     JFStatementList variables;
     std::unique_ptr<BVDocument> document =
@@ -280,7 +307,7 @@ void buildIndicantFile(FileDescriptorListType& files, int baseIndex, const ListT
         files.GetXTFFiles().writeDocument(*document, ticketing, /*useSecondCounter=*/false);
     TicketingVarsConfigC const& series = documents.SeriesTicketingVarsConfig();
     if (series.enabled != 0)
-        writeSeriesTicket(files, base, indicantFile, *document, variables, series);
+        writeSeriesTicket(files, base, seriesMembers.of(base), indicantFile, *document, variables, series);
     document->AddDocToFile(indicantFile, /*insertAtFront=*/false);
 }
 
@@ -294,6 +321,7 @@ void FileDescriptorListType::BuildHeaderAndTrailerPages()
     const ListT<FileSeriesCounter> counters = BuildSeriesCounters();
     const SeriesCounterIndex index(files, counters);
     storeSeriesCounts(*this, files, counters, index);
+    SeriesMembers seriesMembers(*this, files);
     for (int i = 0; i < files; ++i) {
         FileDescriptor& file = (*this)[i];
         const int counter = counterPosition(file, index);
@@ -301,6 +329,6 @@ void FileDescriptorListType::BuildHeaderAndTrailerPages()
         place(file, file.HeaderDocument, true, counters, counter);
         if (file.IndicantWorkItem.is_used() &&
             (GlCommonSettings.indicantOnlyForFirstSpoolInSeries == 0 || file.FileSerialNo <= 1))
-            buildIndicantFile(*this, i, counters, counter);
+            buildIndicantFile(*this, i, counters, counter, seriesMembers);
     }
 }

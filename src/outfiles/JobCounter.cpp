@@ -106,6 +106,14 @@ int parseCounter(const std::string& content)
     return static_cast<int>(value);
 }
 
+// The number of a counter's content, read up to one byte beyond the longest counter.
+int counterOf(const std::string& content)
+{
+    if (content.size() > kMaxCounterBytes)
+        noNumber(content);
+    return parseCounter(content);
+}
+
 // The record of a number: its decimal digits padded with blanks.
 std::string counterRecord(int number)
 {
@@ -156,21 +164,42 @@ class CounterLock
     int fd_ = -1;
 };
 
+// The counter's content, read through the descriptor alone: a draw reads the counter once from its
+// start, so the buffering, sizing and rewinding of a stdio stream would only add system calls to
+// every draw. One byte more than a counter may hold is enough to tell that it is none.
+std::string readContent(int fd)
+{
+    std::string content(kMaxCounterBytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < content.size()) {
+        const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw JobCounterError(JobCounterError::Step::Reading, kReadFailed, systemError(errno));
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    content.resize(got);
+    return content;
+}
+
 // The number stored in the counter; a missing counter reads as 0.
 int readCounter(const StringC& path)
 {
-    FILE* file = std::fopen(bytesOf(path).c_str(), "rbe");
-    if (file == nullptr) {
+    const int fd = ::open(bytesOf(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         if (errno == ENOENT)
             return 0;
         throw JobCounterError(JobCounterError::Step::Reading, kOpenFailed, systemError(errno));
     }
     try {
-        const int number = ReadNummerIni(file);
-        std::fclose(file);
+        const int number = counterOf(readContent(fd));
+        ::close(fd);
         return number;
     } catch (...) {
-        std::fclose(file);
+        ::close(fd);
         throw;
     }
 }
@@ -199,9 +228,7 @@ int ReadNummerIni(FILE* file)
         throw JobCounterError(JobCounterError::Step::Reading, kReadFailed, systemError(error));
     std::rewind(file);
     content.resize(got);
-    if (got > kMaxCounterBytes)
-        noNumber(content);
-    return parseCounter(content);
+    return counterOf(content);
 }
 
 JobCounterFile::JobCounterFile(const StringC& iniPath)

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <map>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,10 @@
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileSeriesCounter.h"
 #include "outfiles/HeaderTrailerDocuments.h"
+#include "outfiles/OUT_XTF_FileC.h"
 #include "outfiles/ProtokollVorkommenListC.h"
 #include "outfiles/TicketingVarsConfigC.h"
+#include "pdfout/MetaDataNames.h"
 
 namespace {
 
@@ -162,6 +166,59 @@ TEST_F(HeaderTrailerPagesTest, CentralSeriesTicketsAreOpenedAndCompletedEvenWith
         if (entry.path().filename().string().rfind(ticketStart, 0) == 0)
             ++tickets;
     EXPECT_EQ(tickets, 1);
+}
+
+// Two series with names repeated within and across them, a file of no series between, and an
+// indicant file for every file: each central series ticket names its base file first and then every
+// file of the base's series once, in list order, and the metadata of every ticket of a series file
+// comes from the last indicant file of that series, with the file's own kind.
+TEST_F(HeaderTrailerPagesTest, CentralSeriesTicketsNameEachFileOfTheSeriesOnce)
+{
+    documents.pages = {{"IND", 1}};
+    documents.series.enabled = 1;
+    documents.series.metadata = 1;
+    const struct
+    {
+        const char* name;
+        int seriesIndex;
+        int kind;
+        const char* files;     // in the central series ticket of this file's indicant file
+        const char* metadata;  // FILES in the metadata of this file's own ticket
+        const char* fileType;  // FILETYPE there
+    } rows[] = {
+        {"a0", 0, FileDescriptor::kCentralPrintFile, "a0,a1,dup", "dup,a0,a1", "CENTRAL"},
+        {"a1", 0, FileDescriptor::kCentralPrintFile, "a1,a0,dup", "dup,a0,a1", "CENTRAL"},
+        {"dup", 0, FileDescriptor::kCentralPrintFile, "dup,a0,a1", "dup,a0,a1", "CENTRAL"},
+        {"dup", 0, FileDescriptor::kCentralPrintFile, "dup,a0,a1", "dup,a0,a1", "CENTRAL"},
+        {"x", -1, FileDescriptor::kCentralPrintFile, "x", "x", "CENTRAL"},
+        {"b0", 5, FileDescriptor::kCentralPrintFile, "b0,a1,b2", "b2,b0,a1", "CENTRAL"},
+        {"a1", 5, FileDescriptor::kDecentralPrintFile, "a1,b0,b2", "b2,b0,a1", "DECENTRAL"},
+        {"b2", 5, FileDescriptor::kCentralPrintFile, "b2,b0,a1", "b2,b0,a1", "CENTRAL"},
+    };
+    const int count = static_cast<int>(std::size(rows));
+    for (int i = 0; i < count; ++i) {
+        FileDescriptor& file = addFile(rows[i].name, rows[i].seriesIndex, i + 1);
+        file.FileKind = rows[i].kind;
+        file.IndicantWorkItem = u"IND";
+        file.XTFFile = makeOpaque(std::make_unique<OUT_XTF_FileC>(text("t" + std::to_string(i) + ".cs")));
+    }
+
+    FileDescriptorList.BuildHeaderAndTrailerPages();
+
+    ASSERT_EQ(FileDescriptorList.count(), 2 * count);
+    const std::regex filesVariable("<var name=\"FILES\">([^<]*)</var>");
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const std::string ticket =
+            ScratchDirectory::read(directory_.path(utf8(FileDescriptorList[count + i].FileName) + ".cs.xtf"));
+        std::smatch files;
+        ASSERT_TRUE(std::regex_search(ticket, files, filesVariable)) << ticket;
+        EXPECT_EQ(files[1], rows[i].files);
+        const XTF_ContainerC& own = FileDescriptorList[i].XTFFile->root;
+        ASSERT_NE(own.varSets.findVar(MetaDataS, u"FILES"), nullptr);
+        EXPECT_EQ(utf8(own.varSets.findVar(MetaDataS, u"FILES")->value), rows[i].metadata);
+        EXPECT_EQ(utf8(own.varSets.findVar(MetaDataS, u"FILETYPE")->value), rows[i].fileType);
+    }
 }
 
 TEST_F(HeaderTrailerPagesTest, WithoutTheDocumentModelAWorkItemEndsTheRun)
