@@ -1,5 +1,6 @@
 #include "statements/JFStatementList.h"
 
+#include <span>
 #include <vector>
 
 #include "statements/NameIndexC.h"
@@ -63,12 +64,12 @@ JFStatement const* JFStatementList::FindData(StringC const& statementName, int n
     }
     // A statement renamed in place shows up under its old name: rebuild once and search again.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::vector<int> const* filed = index->Find(statementName);
-        if (filed == nullptr)
+        const std::span<const int> filed = index->Find(statementName);
+        if (filed.empty())
             return nullptr;
         bool stale = false;
         int wanted = n;
-        for (int i : *filed) {
+        for (int i : filed) {
             if (i >= Size() || statements[i].name != statementName) {
                 stale = true;
                 break;
@@ -93,10 +94,10 @@ JFStatement* JFStatementList::FindAny(StringC const& statementName)
 {
     NameIndexC const* index = currentIndex();
     if (index != nullptr) {
-        std::vector<int> const* filed = index->Find(statementName);
-        if (filed == nullptr)
+        const std::span<const int> filed = index->Find(statementName);
+        if (filed.empty())
             return nullptr;
-        int first = filed->front();
+        int first = filed.front();
         if (first < Size() && statements[first].name == statementName)
             return &statements[first];
         dropIndex(); // renamed in place: fall back to the scan

@@ -148,9 +148,28 @@ bool run(JFStatementList const& from, StringC const& path, JFStatementListRefere
 {
     if (path.is_null())
         return false;
-    JFStatementLocationList steps = parsePath(path, scopes);
     // The walk changes nothing but for EntryRemoval, which only the non-const operation runs.
-    return walk(const_cast<JFStatementList&>(from), steps, 0, op);
+    JFStatementList& list = const_cast<JFStatementList&>(from);
+    JFStatementLocation plain;
+    if (JFStatementLocationList::isPlainStep(path, plain))
+        return op.last(list, plain);
+    JFStatementLocationList steps = parsePath(path, scopes);
+    return walk(list, steps, 0, op);
+}
+
+// The last step of an assignment: the statement it names takes the value, or a new one is added.
+void assignStatement(JFStatementList& list, JFStatementLocation const& step, StringC const& value, int globalFlag,
+                     bool atFront)
+{
+    JFStatementTypeE kind = globalFlag == 1 ? jfGlobal : jfField;
+    if (JFStatement* known = list.FindData(step.name, step.index)) {
+        known->value = value;
+        known->type = kind;
+    } else if (atFront && list.Size() > 0) {
+        list.AddAtAsPointer(std::make_unique<JFStatement>(step.name, value, kind), 0);
+    } else {
+        list.AddAsPointer(std::make_unique<JFStatement>(step.name, value, kind));
+    }
 }
 
 void setField(JFStatementList& from, StringC const& path, JFStatementListReferenceList const* scopes,
@@ -158,6 +177,13 @@ void setField(JFStatementList& from, StringC const& path, JFStatementListReferen
 {
     if (path.is_null())
         return;
+    JFStatementLocation plain;
+    if (JFStatementLocationList::isPlainStep(path, plain)) {
+        if (isWildcard(plain))
+            endRunIncorrectLocationForWriting(path);
+        assignStatement(from, plain, value, globalFlag, atFront);
+        return;
+    }
     JFStatementLocationList steps = parsePath(path, scopes);
     for (int i = 0; i < steps.Size(); ++i)
         if (isWildcard(steps[i]))
@@ -175,15 +201,7 @@ void setField(JFStatementList& from, StringC const& path, JFStatementListReferen
             list = entry != nullptr ? entry : &list->positions.AddNew(step.name);
             continue;
         }
-        JFStatementTypeE kind = globalFlag == 1 ? jfGlobal : jfField;
-        if (JFStatement* known = list->FindData(step.name, step.index)) {
-            known->value = value;
-            known->type = kind;
-        } else if (atFront && list->Size() > 0) {
-            list->AddAtAsPointer(std::make_unique<JFStatement>(step.name, value, kind), 0);
-        } else {
-            list->AddAsPointer(std::make_unique<JFStatement>(step.name, value, kind));
-        }
+        assignStatement(*list, step, value, globalFlag, atFront);
     }
 }
 

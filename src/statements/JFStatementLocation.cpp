@@ -122,6 +122,20 @@ StringC JFStatementLocationList::GetLastName() const
     return steps.count() == 0 ? StringC() : steps[steps.count() - 1].name;
 }
 
+bool JFStatementLocationList::isPlainStep(StringC const& path, JFStatementLocation& step)
+{
+    const std::u16string_view text = path.view();
+    if (text.find_first_of(u".[") != std::u16string_view::npos)
+        return false;
+    const std::u16string_view name = trimmed(text);
+    // An empty step ends the run, which the full parse reports with its own message.
+    if (name.empty())
+        return false;
+    step.name = upperCased(name);
+    step.index = 0;
+    return true;
+}
+
 void JFStatementLocationList::parse(StringC const& path, JFStatementListReferenceList const* scopes)
 {
     splitSteps(path.view(), [&](std::u16string_view piece) {

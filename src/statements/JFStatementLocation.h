@@ -55,6 +55,11 @@ class JFStatementLocationList
     // The name of the last step; empty text for no steps.
     StringC GetLastName() const;
 
+    // True when `path` is one plain step, a name without a dot or brackets (by far the most common
+    // reference), which is then set in `step` exactly as parsing would set it; the callers skip
+    // building a list for it.
+    static bool isPlainStep(StringC const& path, JFStatementLocation& step);
+
   private:
     void parse(StringC const& path, JFStatementListReferenceList const* scopes);
 

@@ -11,9 +11,16 @@
 // name the caller sets afterwards) drops it, and the next search rebuilds it from the list. An item
 // renamed in place is noticed when a search meets it under its old name (the index is rebuilt), but
 // not when it takes a name that is searched later; owners therefore offer NamesChanged().
+//
+// Lists are indexed afresh for nearly every sheet and record a run marks, so building one costs a
+// handful of allocations, not several per name: the names' copies share one buffer, the slots one
+// array, the open-addressed table another, and a name met once keeps its item index in its slot.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "core/HashListT.h"
 #include "core/StringC.h"
 
 class NameIndexC
@@ -23,30 +30,16 @@ class NameIndexC
     // the thousands of small position entries of a document.
     static constexpr int kIndexedFrom = 12;
 
-    // The item indexes filed under `name`, ascending; null when none.
-    std::vector<int> const* Find(StringC const& name) const
-    {
-        Slot const* slot = slots_.Find(name);
-        return slot == nullptr ? nullptr : &slot->indexes;
-    }
+    // The item indexes filed under `name`, ascending; empty when none. Valid until the next Append.
+    std::span<const int> Find(StringC const& name) const;
 
     // Files an item appended at `index` (larger than every index filed).
-    void Append(StringC const& name, int index)
-    {
-        Slot* slot = slots_.Find(name);
-        if (slot == nullptr) {
-            auto made = std::make_unique<Slot>();
-            made->name = name;
-            slot = made.get();
-            slots_.AddAsPointer(std::move(made));
-        }
-        slot->indexes.push_back(index);
-    }
+    void Append(StringC const& name, int index);
 
     // Files `count` items whose names nameAt(i) gives, in list order.
     template <class NameAt> void Rebuild(int count, NameAt nameAt)
     {
-        slots_.Flush();
+        clear();
         for (int i = 0; i < count; ++i)
             Append(nameAt(i), i);
     }
@@ -54,10 +47,27 @@ class NameIndexC
   private:
     struct Slot
     {
-        StringC name;
-        std::vector<int> indexes;
-        StringC const& GetHashName() const { return name; }
+        std::uint32_t hash = 0;
+        std::uint32_t nameAt = 0; // in names_
+        std::uint32_t nameLength = 0;
+        int first = -1;    // the only item index while the name is met once
+        int repeated = -1; // the name's entry in repeated_ once it is met again
     };
 
-    HashListT<StringC, Slot> slots_;
+    static std::uint32_t hashOf(std::u16string_view name);
+    std::u16string_view nameOf(Slot const& slot) const
+    {
+        return std::u16string_view(names_).substr(slot.nameAt, slot.nameLength);
+    }
+    // The table position that holds `name`'s slot, or the empty position where it belongs.
+    std::size_t probe(std::u16string_view name, std::uint32_t hash) const;
+    void growTable();
+    void clear();
+
+    std::u16string names_;
+    std::vector<Slot> slots_;
+    std::vector<std::vector<int>> repeated_;
+    // Slot numbers by hash, open addressing with linear probing; -1 is empty. The size is a power of
+    // two and at least twice the slots.
+    std::vector<int> table_;
 };

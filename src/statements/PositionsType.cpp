@@ -78,12 +78,12 @@ int PositionsType::FindEntryIndex(StringC const& entryName, int n) const
                 return i;
         return -1;
     }
-    std::vector<int> const* filed = index->Find(entryName);
-    if (filed == nullptr || n >= static_cast<int>(filed->size()))
+    const std::span<const int> filed = index->Find(entryName);
+    if (n >= static_cast<int>(filed.size()))
         return -1;
     // An entry renamed in place (NamesChanged not called) shows up when it is the candidate: rebuild
     // and search again. Checking every entry before it would make reading POS[k] for all k quadratic.
-    int i = (*filed)[static_cast<size_t>(n)];
+    int i = filed[static_cast<size_t>(n)];
     if (i >= Size() || (*entries)[i].name != entryName) {
         index_.reset();
         return FindEntryIndex(entryName, n);

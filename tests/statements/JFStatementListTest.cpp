@@ -1,6 +1,7 @@
 // Statement lists, position lists and groups: merging, ownership moves, by-name tests, copies, and
 // the by-name index kept in step with every kind of change.
 #include <random>
+#include <string>
 #include <vector>
 
 #include "StatementTesting.h"
@@ -307,6 +308,39 @@ TEST(JFStatementListTest, ByNameSearchesAgreeWithAScanThroughRandomEdits)
             return;
     }
     expectAgreement();
+}
+
+// Many distinct names grow the index's table several times while the list is searched between
+// appends; each name repeats three times, and names that are prefixes of others, the empty name and
+// names never filed are told apart.
+TEST(JFStatementListTest, ManyDistinctNamesAreFoundThroughTheIndexsGrowth)
+{
+    constexpr int kNames = 701;
+    constexpr int kItems = 3 * kNames;
+    constexpr int kUnnamed = 1000;
+    auto nameOf = [](int item) {
+        const int n = item % kNames;
+        std::string text = "F" + std::string(static_cast<std::size_t>(n % 7), 'X') + std::to_string(n);
+        return StringC(std::u16string(text.begin(), text.end()));
+    };
+    JFStatementList list;
+    for (int i = 0; i < kItems; ++i) {
+        list.AddVarAsFIELD(i == kUnnamed ? StringC() : nameOf(i), StringC(u"v"));
+        if (i % 97 == 0) {
+            ASSERT_EQ(list.FindData(nameOf(i / 2), 0), &list[i / 2 % kNames]);
+        }
+    }
+    for (int n = 0; n < kNames; ++n) {
+        int occurrence = 0;
+        for (int at = n; at < kItems; at += kNames)
+            if (at != kUnnamed) {
+                ASSERT_EQ(list.FindData(nameOf(n), occurrence++), &list[at]) << n;
+            }
+        EXPECT_EQ(list.FindData(nameOf(n), occurrence), nullptr);
+    }
+    EXPECT_EQ(list.FindData(StringC(), 0), &list[kUnnamed]);
+    EXPECT_EQ(list.FindData(StringC(u"F"), 0), nullptr);
+    EXPECT_EQ(list.FindData(StringC(u"F701"), 0), nullptr);
 }
 
 TEST(JFStatementListTest, ARenameAwayFromASearchedNameIsNoticedWithoutBeingAnnounced)

@@ -43,6 +43,24 @@ TEST(LocationPathTest, ParsesStepsWithIndexes)
     EXPECT_TRUE(JFStatementLocationList().GetLastName().is_null());
 }
 
+// Most references are one plain name and skip building a step list: what they give must be what
+// the full parse gives, and everything else must be left to the parse.
+TEST(LocationPathTest, APlainStepIsTheStepTheParseGives)
+{
+    for (char16_t const* path : {u"art", u" Pos\t", u"A]", u"*", u"\u00e4x"}) {
+        JFStatementLocation step;
+        ASSERT_TRUE(JFStatementLocationList::isPlainStep(StringC(path), step));
+        const JFStatementLocationList parsed{StringC(path)};
+        ASSERT_EQ(parsed.Size(), 1);
+        EXPECT_EQ(units(step.name), units(parsed[0].name));
+        EXPECT_EQ(step.index, parsed[0].index);
+    }
+    for (char16_t const* path : {u"POS[1]", u"a.b", u"POS[]", u"  ", u"", u".A"}) {
+        JFStatementLocation step;
+        EXPECT_FALSE(JFStatementLocationList::isPlainStep(StringC(path), step));
+    }
+}
+
 TEST(LocationPathTest, MalformedPathsEndTheRun)
 {
     struct Row
@@ -149,6 +167,8 @@ TEST_F(PathWalkTest, FindFieldReadsWhatThePathAddresses)
     } const rows[] = {
         {u"A", u"a", "a statement of the list"},
         {u"a", u"a", "paths are upper-cased"},
+        {u" a\t", u"a", "blanks around a plain name go"},
+        {u"*", u"", "a lone wildcard is a name like any other"},
         {u"POS.ART", u"p0", "the first entry of a name"},
         {u"POS[1].ART", u"p1", "the second entry of a name"},
         {u"POS[2].ART", u"", "beyond the entries of a name"},
@@ -288,6 +308,10 @@ TEST(SetFieldTest, AWildcardStepCannotBeWrittenAndChangesNothing)
     EXPECT_EQ(end.code, -162);
     EXPECT_EQ(end.message, "incorrect location for writing 'POS.*.X'");
     EXPECT_EQ(list.positions.Size(), 0);
+    end = expectRunEnd([&] { list.SetField(StringC(u" * "), StringC(u"v"), 0, false); });
+    EXPECT_EQ(end.code, -162);
+    EXPECT_EQ(end.message, "incorrect location for writing ' * '");
+    EXPECT_EQ(list.Size(), 0);
     list.SetField(StringC(), StringC(u"v"), 0, false);
     EXPECT_EQ(list.Size(), 0);
 }
