@@ -1,5 +1,6 @@
 #include "core/LineReaderC.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,18 @@ bool atEnd(LineReaderFileC& file)
 StringC decimal(long long value)
 {
     return StringC(std::to_string(value));
+}
+
+// Whether the line is ASCII in a code page that reads ASCII as itself, so that widening its bytes
+// gives the text every decoder of those code pages would give. A line that begins with a byte-order
+// mark is never plain: its first byte is not ASCII.
+bool isPlainAscii(const BytestringC& line)
+{
+    const BytestringC::CodePageType codePage = line.getCodePage();
+    if (codePage != BytestringC::cpLocal && codePage != BytestringC::cpOEM && codePage != BytestringC::cpUTF8)
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.c_str());
+    return std::all_of(bytes, bytes + line.length(), [](unsigned char byte) { return byte < 0x80; });
 }
 
 StringC withoutVariableMark(const StringC& word)
@@ -227,14 +240,25 @@ void LineReaderC::finishFileAtEnd()
 LineReaderC::LineKind LineReaderC::readPhysicalLine(LineReaderFileC& file)
 {
     file.line.read_line(file);
+    ++file.lines_read;
+    if (isPlainAscii(file.line)) {
+        // The same text as the general path below, in a fraction of its time: most lines of most
+        // files, and every line of the large ones (the postage accounting store), take this path.
+        line_.from_Latin1(file.line);
+        return blankJudgeAndTrim();
+    }
     bool replaced = false;
     line_.from_Bytestring(file.line, replaced);
-    ++file.lines_read;
     // A control file is the operator's: a line that is not what its code page says is not guessed at.
     if (replaced)
         SysLog.Exit2(-4, StringC(u"malformed UTF-8 sequence in line %1% of file '%2%'"),
                      StringC(u"fehlerhafte UTF-8-Sequenz in Zeile %1% der Datei '%2%'"), decimal(file.lines_read),
                      file.full_name, StringC(), StringC());
+    return blankJudgeAndTrim();
+}
+
+LineReaderC::LineKind LineReaderC::blankJudgeAndTrim()
+{
     line_.killControlChar();
     // Judged before trimming: an indented directive is content.
     const LineKind kind =

@@ -93,6 +93,8 @@ class LineReaderC : public ListT<LineReaderFileC>, public ILineReader
     void popFile();
     void finishFileAtEnd();
     LineKind readPhysicalLine(LineReaderFileC& file);
+    // Blanks the control characters of the decoded line, judges its kind and trims it.
+    LineKind blankJudgeAndTrim();
     void splitWords();
     void handleComment();
     void followInclude();

@@ -17,9 +17,9 @@ void DestinationCountry::Read(LineReaderC& reader)
     while (postage::nextStoreLine(reader, line)) {
         const postage::KeywordAndRest entry = postage::keywordAndRest(line);
         if (entry.keyword == u"VON")
-            Von = entry.rest.to_int();
+            Von = postage::readInt(entry.rest);
         else if (entry.keyword == u"BIS")
-            Bis = entry.rest.to_int();
+            Bis = postage::readInt(entry.rest);
         else if (entry.keyword == u"LKZ")
             LKZ = entry.rest;
         else

@@ -25,7 +25,7 @@ void EinteilungC::ReadEinteilung(LineReaderC& reader)
     postage::KeywordAndRest entry;
     while (postage::nextStoreLine(reader, line)) {
         postage::keywordAndRest(line, entry);
-        const int value = entry.rest.to_int();
+        const int value = postage::readInt(entry.rest);
         if (entry.keyword == u"EINTEILUNG" || entry.keyword == u"LEITREGION")
             Einteilung = value;
         else if (entry.keyword == u"VON")

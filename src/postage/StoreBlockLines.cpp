@@ -43,7 +43,7 @@ bool nextStoreLine(LineReaderC& reader, StringC& line)
 {
     if (!nextObjectLine(reader, line))
         return false;
-    line.to_upper();
+    upperCase(line);
     return true;
 }
 
