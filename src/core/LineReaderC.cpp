@@ -1,6 +1,5 @@
 #include "core/LineReaderC.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -38,16 +37,29 @@ StringC decimal(long long value)
     return StringC(std::to_string(value));
 }
 
-// Whether the line is ASCII in a code page that reads ASCII as itself, so that widening its bytes
-// gives the text every decoder of those code pages would give. A line that begins with a byte-order
-// mark is never plain: its first byte is not ASCII.
-bool isPlainAscii(const BytestringC& line)
+// What a physical line's bytes allow: a line of ASCII in a code page that reads ASCII as itself is
+// widened as it is, which gives the text every decoder of those code pages would give (a line that
+// begins with a byte-order mark is never plain: its first byte is not ASCII). Without control bytes
+// it needs no blanking either.
+enum class ByteForm {
+    Decoded,
+    PlainAscii,
+    PlainAsciiWithControls,
+};
+
+ByteForm byteFormOf(const BytestringC& line)
 {
     const BytestringC::CodePageType codePage = line.getCodePage();
     if (codePage != BytestringC::cpLocal && codePage != BytestringC::cpOEM && codePage != BytestringC::cpUTF8)
-        return false;
+        return ByteForm::Decoded;
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.c_str());
-    return std::all_of(bytes, bytes + line.length(), [](unsigned char byte) { return byte < 0x80; });
+    bool controls = false;
+    for (int i = 0; i < line.length(); ++i) {
+        if (bytes[i] >= 0x80)
+            return ByteForm::Decoded;
+        controls = controls || bytes[i] < 0x20;
+    }
+    return controls ? ByteForm::PlainAsciiWithControls : ByteForm::PlainAscii;
 }
 
 StringC withoutVariableMark(const StringC& word)
@@ -241,11 +253,17 @@ LineReaderC::LineKind LineReaderC::readPhysicalLine(LineReaderFileC& file)
 {
     file.line.read_line(file);
     ++file.lines_read;
-    if (isPlainAscii(file.line)) {
-        // The same text as the general path below, in a fraction of its time: most lines of most
-        // files, and every line of the large ones (the postage accounting store), take this path.
+    // The same text as the general path below, in a fraction of its time: most lines of most files,
+    // and every line of the large ones (the postage accounting store), are plain.
+    switch (byteFormOf(file.line)) {
+    case ByteForm::PlainAscii:
+        line_.from_Latin1(file.line);
+        return judgeAndTrim();
+    case ByteForm::PlainAsciiWithControls:
         line_.from_Latin1(file.line);
         return blankJudgeAndTrim();
+    case ByteForm::Decoded:
+        break;
     }
     bool replaced = false;
     line_.from_Bytestring(file.line, replaced);
@@ -260,6 +278,11 @@ LineReaderC::LineKind LineReaderC::readPhysicalLine(LineReaderFileC& file)
 LineReaderC::LineKind LineReaderC::blankJudgeAndTrim()
 {
     line_.killControlChar();
+    return judgeAndTrim();
+}
+
+LineReaderC::LineKind LineReaderC::judgeAndTrim()
+{
     // Judged before trimming: an indented directive is content.
     const LineKind kind =
         line_.is_used() && (line_[0] == u'*' || line_[0] == u'#') ? LineKind::Comment : LineKind::Content;

@@ -1,5 +1,6 @@
 #include "postage/EinteilungC.h"
 
+#include <string_view>
 #include <tuple>
 
 #include "core/LineReaderC.h"
@@ -26,17 +27,19 @@ void EinteilungC::ReadEinteilung(LineReaderC& reader)
     while (postage::nextStoreLine(reader, line)) {
         postage::keywordAndRest(line, entry);
         const int value = postage::readInt(entry.rest);
-        if (entry.keyword == u"EINTEILUNG" || entry.keyword == u"LEITREGION")
+        // Compared as views: a store holds millions of these lines.
+        const std::u16string_view key = entry.keyword.view();
+        if (key == u"EINTEILUNG" || key == u"LEITREGION")
             Einteilung = value;
-        else if (entry.keyword == u"VON")
+        else if (key == u"VON")
             Von = value;
-        else if (entry.keyword == u"BIS")
+        else if (key == u"BIS")
             Bis = value;
-        else if (entry.keyword == u"PALETTENPREZ")
+        else if (key == u"PALETTENPREZ")
             PalettenPrez = value;
-        else if (entry.keyword == u"BEHAELTERPREZ")
+        else if (key == u"BEHAELTERPREZ")
             BehaelterPrez = value;
-        else if (entry.keyword != u"STUECK")
+        else if (key != u"STUECK")
             postage::refuseStoreLine(u"Einteilung");
     }
 }

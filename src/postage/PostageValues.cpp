@@ -51,7 +51,7 @@ std::u16string leadingNumber(const StringC& text)
 // keeps the low 32.
 constexpr std::size_t kMaxDirectDigits = 18;
 
-bool changesWhenUpperCased(char16_t c)
+inline bool changesWhenUpperCased(char16_t c)
 {
     // a-z does not map to A-Z in every locale (Turkish), so it is left to to_upper with the rest.
     return c >= 0x80 || (c >= u'a' && c <= u'z');
@@ -76,9 +76,12 @@ int readInt(const StringC& text)
 
 void upperCase(StringC& text)
 {
-    const std::u16string_view units = text.view();
-    if (std::any_of(units.begin(), units.end(), changesWhenUpperCased))
-        text.to_upper();
+    for (const char16_t unit : text.view()) {
+        if (changesWhenUpperCased(unit)) {
+            text.to_upper();
+            return;
+        }
+    }
 }
 
 bool isYesValue(const StringC& value)
