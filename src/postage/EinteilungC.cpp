@@ -47,7 +47,7 @@ void EinteilungC::ReadEinteilung(LineReaderC& reader)
 void EinteilungC::WriteEinteilung(std::ostream& out, const StringC& indent) const
 {
     using postage::writeStoreLine;
-    writeStoreLine(out, indent, StringC(u"EINTEILUNG {"));
+    writeStoreLine(out, indent, "EINTEILUNG {");
     const StringC inner = indent + StringC(u"  ");
     writeStoreLine(out, inner, "EINTEILUNG", Einteilung);
     writeStoreLine(out, inner, "VON", Von);
@@ -56,5 +56,5 @@ void EinteilungC::WriteEinteilung(std::ostream& out, const StringC& indent) cons
         writeStoreLine(out, inner, "PALETTENPREZ", PalettenPrez);
     if (BehaelterPrez > 0)
         writeStoreLine(out, inner, "BEHAELTERPREZ", BehaelterPrez);
-    writeStoreLine(out, indent, StringC(u"}"));
+    writeStoreLine(out, indent, "}");
 }

@@ -131,12 +131,14 @@ namespace {
 bool appendAsciiLine(std::string& bytes, std::u16string_view units)
 {
     const std::size_t start = bytes.size();
+    bytes.resize(start + units.size());
+    char* next = bytes.data() + start;
     for (const char16_t unit : units) {
         if (unit >= 0x80) {
             bytes.resize(start);
             return false;
         }
-        bytes.push_back(unit < u' ' || unit == u'\x7f' ? ' ' : static_cast<char>(unit));
+        *next++ = unit < u' ' || unit == u'\x7f' ? ' ' : static_cast<char>(unit);
     }
     return true;
 }
@@ -163,6 +165,19 @@ void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& tex
     const BytestringC converted = withoutControlCharacters(indent + text).to_UTF8();
     out.write(converted.c_str(), converted.length());
     out.put('\n');
+}
+
+void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view asciiText)
+{
+    thread_local std::string bytes;
+    bytes.clear();
+    if (!appendAsciiLine(bytes, indent.view())) {
+        writeStoreLine(out, indent, StringC(std::string(asciiText)));
+        return;
+    }
+    bytes.append(asciiText);
+    bytes.push_back('\n');
+    writeBytes(out, bytes);
 }
 
 void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view keyword, long long value)

@@ -37,6 +37,8 @@ StringC storeNumber(const DecimalFloat& value);
 
 // Writes indent, text and a line feed, in UTF-8, every control character of the text a blank.
 void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text);
+// The same for a fixed text of the block's own, ASCII without control characters ("}").
+void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view asciiText);
 // The line of a keyword and a whole number, as the line of the keyword, a blank and the number's
 // decimal digits.
 void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view keyword, long long value);
