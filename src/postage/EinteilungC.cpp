@@ -22,10 +22,10 @@ bool EinteilungC::operator<(const EinteilungC& other) const
 
 void EinteilungC::ReadEinteilung(LineReaderC& reader)
 {
-    StringC line;
-    postage::KeywordAndRest entry;
-    while (postage::nextStoreLine(reader, line)) {
-        postage::keywordAndRest(line, entry);
+    // Kept with its buffers from one division to the next: a store holds millions of divisions, and
+    // none holds a block of its own.
+    thread_local postage::KeywordAndRest entry;
+    while (postage::nextStoreEntry(reader, entry)) {
         const int value = postage::readInt(entry.rest);
         // Compared as views: a store holds millions of these lines.
         const std::u16string_view key = entry.keyword.view();

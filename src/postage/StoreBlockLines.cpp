@@ -47,6 +47,22 @@ bool nextStoreLine(LineReaderC& reader, StringC& line)
     return true;
 }
 
+bool nextStoreEntry(LineReaderC& reader, KeywordAndRest& entry)
+{
+    while (!reader.eof()) {
+        const StringC& line = reader.read_line();
+        if (line.is_null())
+            continue;
+        if (closesObject(line))
+            return false;
+        // Upper-casing goes unit by unit, so the parts upper-cased are the parts of the line upper-cased.
+        keywordAndRest(line, entry);
+        upperCase(entry.rest);
+        return true;
+    }
+    return false;
+}
+
 void refuseStoreLine(const char16_t* objectName)
 {
     StringC message(u"Unerlaubte Zeile im ");

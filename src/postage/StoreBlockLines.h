@@ -13,6 +13,8 @@ class LineReaderC;
 
 namespace postage {
 
+struct KeywordAndRest;
+
 // The exit code of a store line that its block does not accept.
 inline constexpr int kStoreLineExitCode = -380;
 
@@ -20,6 +22,10 @@ inline constexpr int kStoreLineExitCode = -380;
 // or at the end of the file. The line reader has already dropped comments and empty lines, blanked
 // control characters and trimmed.
 bool nextStoreLine(LineReaderC& reader, StringC& line);
+
+// The same, split into `entry`: the keyword and the rest of the next content line, both upper-cased.
+// Split where the reader holds the line, without a copy of it.
+bool nextStoreEntry(LineReaderC& reader, KeywordAndRest& entry);
 
 // Ends the run with "Unerlaubte Zeile im <object>-Objekt gefunden.".
 [[noreturn]] void refuseStoreLine(const char16_t* objectName);
