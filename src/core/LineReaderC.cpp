@@ -26,10 +26,12 @@ constexpr int thirdWord = 2;
 constexpr char16_t variableMark = u'@';
 
 // A stream at its end, or one that failed: either way nothing more can come from it, so a read
-// error ends the file instead of being retried for ever.
+// error ends the file instead of being retried for ever. Asked of the stream buffer rather than
+// through peek(), whose sentry costs more than the question: it is asked twice for every line, and
+// the end-of-file flag that peek() would set is asked of nobody.
 bool atEnd(LineReaderFileC& file)
 {
-    return !file.good() || file.peek() == std::ifstream::traits_type::eof();
+    return !file.good() || file.rdbuf()->sgetc() == std::ifstream::traits_type::eof();
 }
 
 StringC decimal(long long value)
