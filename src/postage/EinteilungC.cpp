@@ -1,5 +1,7 @@
 #include "postage/EinteilungC.h"
 
+#include <ostream>
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -46,15 +48,22 @@ void EinteilungC::ReadEinteilung(LineReaderC& reader)
 
 void EinteilungC::WriteEinteilung(std::ostream& out, const StringC& indent) const
 {
-    using postage::writeStoreLine;
-    writeStoreLine(out, indent, "EINTEILUNG {");
-    const StringC inner = indent + StringC(u"  ");
-    writeStoreLine(out, inner, "EINTEILUNG", Einteilung);
-    writeStoreLine(out, inner, "VON", Von);
-    writeStoreLine(out, inner, "BIS", Bis);
+    using postage::appendStoreLine;
+    // Gathered and handed to the stream in one piece, the buffers kept from one division to the next:
+    // a store holds millions of divisions.
+    thread_local std::string lines;
+    thread_local StringC inner;
+    lines.clear();
+    inner = indent;
+    inner.append(u"  ");
+    appendStoreLine(lines, indent, "EINTEILUNG {");
+    appendStoreLine(lines, inner, "EINTEILUNG", Einteilung);
+    appendStoreLine(lines, inner, "VON", Von);
+    appendStoreLine(lines, inner, "BIS", Bis);
     if (PalettenPrez > 0)
-        writeStoreLine(out, inner, "PALETTENPREZ", PalettenPrez);
+        appendStoreLine(lines, inner, "PALETTENPREZ", PalettenPrez);
     if (BehaelterPrez > 0)
-        writeStoreLine(out, inner, "BEHAELTERPREZ", BehaelterPrez);
-    writeStoreLine(out, indent, "}");
+        appendStoreLine(lines, inner, "BEHAELTERPREZ", BehaelterPrez);
+    appendStoreLine(lines, indent, "}");
+    out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
 }

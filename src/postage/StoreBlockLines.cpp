@@ -166,42 +166,36 @@ void writeBytes(std::ostream& out, const std::string& bytes)
 
 } // namespace
 
-void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text)
+void appendStoreLine(std::string& bytes, const StringC& indent, const StringC& text)
 {
     // Values come from document data: a line feed in one would start a line of its own on the next
     // read. UTF-8 keeps every character, whatever the locale of the run. Nearly every line is ASCII
     // and is written without the detour through a converted copy.
-    thread_local std::string bytes;
-    bytes.clear();
+    const std::size_t start = bytes.size();
     if (appendAsciiLine(bytes, indent.view()) && appendAsciiLine(bytes, text.view())) {
         bytes.push_back('\n');
-        writeBytes(out, bytes);
         return;
     }
+    bytes.resize(start);
     const BytestringC converted = withoutControlCharacters(indent + text).to_UTF8();
-    out.write(converted.c_str(), converted.length());
-    out.put('\n');
+    bytes.append(converted.c_str(), static_cast<std::size_t>(converted.length()));
+    bytes.push_back('\n');
 }
 
-void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view asciiText)
+void appendStoreLine(std::string& bytes, const StringC& indent, std::string_view asciiText)
 {
-    thread_local std::string bytes;
-    bytes.clear();
     if (!appendAsciiLine(bytes, indent.view())) {
-        writeStoreLine(out, indent, StringC(std::string(asciiText)));
+        appendStoreLine(bytes, indent, StringC(std::string(asciiText)));
         return;
     }
     bytes.append(asciiText);
     bytes.push_back('\n');
-    writeBytes(out, bytes);
 }
 
-void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view keyword, long long value)
+void appendStoreLine(std::string& bytes, const StringC& indent, std::string_view keyword, long long value)
 {
-    thread_local std::string bytes;
-    bytes.clear();
     if (!appendAsciiLine(bytes, indent.view())) {
-        writeStoreLine(out, indent, StringC(std::string(keyword)) + StringC(u" ") + StringC(value, 10));
+        appendStoreLine(bytes, indent, StringC(std::string(keyword)) + StringC(u" ") + StringC(value, 10));
         return;
     }
     bytes.append(keyword);
@@ -210,6 +204,29 @@ void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view k
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     bytes.append(digits, end);
     bytes.push_back('\n');
+}
+
+void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text)
+{
+    thread_local std::string bytes;
+    bytes.clear();
+    appendStoreLine(bytes, indent, text);
+    writeBytes(out, bytes);
+}
+
+void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view asciiText)
+{
+    thread_local std::string bytes;
+    bytes.clear();
+    appendStoreLine(bytes, indent, asciiText);
+    writeBytes(out, bytes);
+}
+
+void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view keyword, long long value)
+{
+    thread_local std::string bytes;
+    bytes.clear();
+    appendStoreLine(bytes, indent, keyword, value);
     writeBytes(out, bytes);
 }
 

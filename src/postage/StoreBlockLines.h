@@ -4,6 +4,7 @@
 // of the file ending it silently), the refusal of a line, the strict reading of counter values and
 // the number form of prices and weights.
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "core/DecimalFloat.h"
@@ -48,5 +49,10 @@ void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view a
 // The line of a keyword and a whole number, as the line of the keyword, a blank and the number's
 // decimal digits.
 void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view keyword, long long value);
+
+// The same lines appended to `bytes`, for a block that hands all its lines to the stream at once.
+void appendStoreLine(std::string& bytes, const StringC& indent, const StringC& text);
+void appendStoreLine(std::string& bytes, const StringC& indent, std::string_view asciiText);
+void appendStoreLine(std::string& bytes, const StringC& indent, std::string_view keyword, long long value);
 
 } // namespace postage
