@@ -255,36 +255,22 @@ LineReaderC::LineKind LineReaderC::readPhysicalLine(LineReaderFileC& file)
 {
     file.line.read_line(file);
     ++file.lines_read;
-    // The same text as the general path below, in a fraction of its time: most lines of most files,
-    // and every line of the large ones (the postage accounting store), are plain.
-    switch (byteFormOf(file.line)) {
-    case ByteForm::PlainAscii:
+    // Plain lines give the same text as the decoders in a fraction of their time: most lines of most
+    // files, and every line of the large ones (the postage accounting store), are plain.
+    const ByteForm form = byteFormOf(file.line);
+    if (form == ByteForm::Decoded) {
+        bool replaced = false;
+        line_.from_Bytestring(file.line, replaced);
+        // A control file is the operator's: a line that is not what its code page says is not guessed at.
+        if (replaced)
+            SysLog.Exit2(-4, StringC(u"malformed UTF-8 sequence in line %1% of file '%2%'"),
+                         StringC(u"fehlerhafte UTF-8-Sequenz in Zeile %1% der Datei '%2%'"),
+                         decimal(file.lines_read), file.full_name, StringC(), StringC());
+    } else {
         line_.from_Latin1(file.line);
-        return judgeAndTrim();
-    case ByteForm::PlainAsciiWithControls:
-        line_.from_Latin1(file.line);
-        return blankJudgeAndTrim();
-    case ByteForm::Decoded:
-        break;
     }
-    bool replaced = false;
-    line_.from_Bytestring(file.line, replaced);
-    // A control file is the operator's: a line that is not what its code page says is not guessed at.
-    if (replaced)
-        SysLog.Exit2(-4, StringC(u"malformed UTF-8 sequence in line %1% of file '%2%'"),
-                     StringC(u"fehlerhafte UTF-8-Sequenz in Zeile %1% der Datei '%2%'"), decimal(file.lines_read),
-                     file.full_name, StringC(), StringC());
-    return blankJudgeAndTrim();
-}
-
-LineReaderC::LineKind LineReaderC::blankJudgeAndTrim()
-{
-    line_.killControlChar();
-    return judgeAndTrim();
-}
-
-LineReaderC::LineKind LineReaderC::judgeAndTrim()
-{
+    if (form != ByteForm::PlainAscii)
+        line_.killControlChar();
     // Judged before trimming: an indented directive is content.
     const LineKind kind =
         line_.is_used() && (line_[0] == u'*' || line_[0] == u'#') ? LineKind::Comment : LineKind::Content;

@@ -93,10 +93,6 @@ class LineReaderC : public ListT<LineReaderFileC>, public ILineReader
     void popFile();
     void finishFileAtEnd();
     LineKind readPhysicalLine(LineReaderFileC& file);
-    // Blanks the control characters of the decoded line, judges its kind and trims it.
-    LineKind blankJudgeAndTrim();
-    // The same for a line without control characters.
-    LineKind judgeAndTrim();
     void splitWords();
     void handleComment();
     void followInclude();

@@ -64,7 +64,8 @@ int readInt(const StringC& text)
     const std::u16string_view units = text.view();
     const bool hasSign = !units.empty() && (units[0] == u'-' || units[0] == u'+');
     const std::u16string_view digits = units.substr(hasSign ? 1 : 0);
-    if (digits.empty() || digits.size() > kMaxDirectDigits || !std::all_of(digits.begin(), digits.end(), isDigit))
+    if (digits.empty() || digits.size() > kMaxDirectDigits ||
+        !std::all_of(digits.begin(), digits.end(), isDigit))
         return text.to_int();
     long long number = 0;
     for (const char16_t digit : digits)

@@ -24,7 +24,7 @@ TEST(StoreBlockLinesTest, ALineIsTheSameBytesWrittenAloneOrAppended)
     };
     const std::vector<Row> rows = {
         {u"  ", u"VON 3", "  VON 3\n", "ASCII"},
-        {u"  ", u"BUCHUNGSTEXT S\u00fcd\tx", "  BUCHUNGSTEXT S\xc3\xbc" "d x\n", "text beyond ASCII after an ASCII indent"},
+        {u"  ", u"TEXT S\u00fcr\tx", "  TEXT S\xc3\xbcr x\n", "text beyond ASCII after an ASCII indent"},
         {u"\u00e4 ", u"VON 3\r", "\xc3\xa4 VON 3 \n", "indent beyond ASCII"},
         {u"\t", u"a\nb\x7f", " a b \n", "control characters, DEL among them, as blanks"},
     };
