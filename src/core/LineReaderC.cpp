@@ -26,15 +26,42 @@ constexpr int thirdWord = 2;
 constexpr char16_t variableMark = u'@';
 
 // A stream at its end, or one that failed: either way nothing more can come from it, so a read
-// error ends the file instead of being retried for ever.
+// error ends the file instead of being retried for ever. Asked of the stream buffer rather than
+// through peek(), whose sentry costs more than the question: it is asked twice for every line, and
+// the end-of-file flag that peek() would set is asked of nobody.
 bool atEnd(LineReaderFileC& file)
 {
-    return !file.good() || file.peek() == std::ifstream::traits_type::eof();
+    return !file.good() || file.rdbuf()->sgetc() == std::ifstream::traits_type::eof();
 }
 
 StringC decimal(long long value)
 {
     return StringC(std::to_string(value));
+}
+
+// What a physical line's bytes allow: a line of ASCII in a code page that reads ASCII as itself is
+// widened as it is, which gives the text every decoder of those code pages would give (a line that
+// begins with a byte-order mark is never plain: its first byte is not ASCII). Without control bytes
+// it needs no blanking either.
+enum class ByteForm {
+    Decoded,
+    PlainAscii,
+    PlainAsciiWithControls,
+};
+
+ByteForm byteFormOf(const BytestringC& line)
+{
+    const BytestringC::CodePageType codePage = line.getCodePage();
+    if (codePage != BytestringC::cpLocal && codePage != BytestringC::cpOEM && codePage != BytestringC::cpUTF8)
+        return ByteForm::Decoded;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.c_str());
+    bool controls = false;
+    for (int i = 0; i < line.length(); ++i) {
+        if (bytes[i] >= 0x80)
+            return ByteForm::Decoded;
+        controls = controls || bytes[i] < 0x20;
+    }
+    return controls ? ByteForm::PlainAsciiWithControls : ByteForm::PlainAscii;
 }
 
 StringC withoutVariableMark(const StringC& word)
@@ -227,15 +254,23 @@ void LineReaderC::finishFileAtEnd()
 LineReaderC::LineKind LineReaderC::readPhysicalLine(LineReaderFileC& file)
 {
     file.line.read_line(file);
-    bool replaced = false;
-    line_.from_Bytestring(file.line, replaced);
     ++file.lines_read;
-    // A control file is the operator's: a line that is not what its code page says is not guessed at.
-    if (replaced)
-        SysLog.Exit2(-4, StringC(u"malformed UTF-8 sequence in line %1% of file '%2%'"),
-                     StringC(u"fehlerhafte UTF-8-Sequenz in Zeile %1% der Datei '%2%'"), decimal(file.lines_read),
-                     file.full_name, StringC(), StringC());
-    line_.killControlChar();
+    // Plain lines give the same text as the decoders in a fraction of their time: most lines of most
+    // files, and every line of the large ones (the postage accounting store), are plain.
+    const ByteForm form = byteFormOf(file.line);
+    if (form == ByteForm::Decoded) {
+        bool replaced = false;
+        line_.from_Bytestring(file.line, replaced);
+        // A control file is the operator's: a line that is not what its code page says is not guessed at.
+        if (replaced)
+            SysLog.Exit2(-4, StringC(u"malformed UTF-8 sequence in line %1% of file '%2%'"),
+                         StringC(u"fehlerhafte UTF-8-Sequenz in Zeile %1% der Datei '%2%'"),
+                         decimal(file.lines_read), file.full_name, StringC(), StringC());
+    } else {
+        line_.from_Latin1(file.line);
+    }
+    if (form != ByteForm::PlainAscii)
+        line_.killControlChar();
     // Judged before trimming: an indented directive is content.
     const LineKind kind =
         line_.is_used() && (line_[0] == u'*' || line_[0] == u'#') ? LineKind::Comment : LineKind::Content;

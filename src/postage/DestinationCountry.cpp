@@ -13,13 +13,12 @@ const char16_t kObjectName[] = u"Teilversandplan";
 
 void DestinationCountry::Read(LineReaderC& reader)
 {
-    StringC line;
-    while (postage::nextStoreLine(reader, line)) {
-        const postage::KeywordAndRest entry = postage::keywordAndRest(line);
+    postage::KeywordAndRest entry;
+    while (postage::nextStoreEntry(reader, entry)) {
         if (entry.keyword == u"VON")
-            Von = entry.rest.to_int();
+            Von = postage::readInt(entry.rest);
         else if (entry.keyword == u"BIS")
-            Bis = entry.rest.to_int();
+            Bis = postage::readInt(entry.rest);
         else if (entry.keyword == u"LKZ")
             LKZ = entry.rest;
         else

@@ -1,5 +1,8 @@
 #include "postage/EinteilungC.h"
 
+#include <ostream>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 #include "core/LineReaderC.h"
@@ -21,37 +24,46 @@ bool EinteilungC::operator<(const EinteilungC& other) const
 
 void EinteilungC::ReadEinteilung(LineReaderC& reader)
 {
-    StringC line;
-    postage::KeywordAndRest entry;
-    while (postage::nextStoreLine(reader, line)) {
-        postage::keywordAndRest(line, entry);
-        const int value = entry.rest.to_int();
-        if (entry.keyword == u"EINTEILUNG" || entry.keyword == u"LEITREGION")
+    // Kept with its buffers from one division to the next: a store holds millions of divisions, and
+    // none holds a block of its own.
+    thread_local postage::KeywordAndRest entry;
+    while (postage::nextStoreEntry(reader, entry)) {
+        const int value = postage::readInt(entry.rest);
+        // Compared as views: a store holds millions of these lines.
+        const std::u16string_view key = entry.keyword.view();
+        if (key == u"EINTEILUNG" || key == u"LEITREGION")
             Einteilung = value;
-        else if (entry.keyword == u"VON")
+        else if (key == u"VON")
             Von = value;
-        else if (entry.keyword == u"BIS")
+        else if (key == u"BIS")
             Bis = value;
-        else if (entry.keyword == u"PALETTENPREZ")
+        else if (key == u"PALETTENPREZ")
             PalettenPrez = value;
-        else if (entry.keyword == u"BEHAELTERPREZ")
+        else if (key == u"BEHAELTERPREZ")
             BehaelterPrez = value;
-        else if (entry.keyword != u"STUECK")
+        else if (key != u"STUECK")
             postage::refuseStoreLine(u"Einteilung");
     }
 }
 
 void EinteilungC::WriteEinteilung(std::ostream& out, const StringC& indent) const
 {
-    using postage::writeStoreLine;
-    writeStoreLine(out, indent, StringC(u"EINTEILUNG {"));
-    const StringC inner = indent + StringC(u"  ");
-    writeStoreLine(out, inner, "EINTEILUNG", Einteilung);
-    writeStoreLine(out, inner, "VON", Von);
-    writeStoreLine(out, inner, "BIS", Bis);
+    using postage::appendStoreLine;
+    // Gathered and handed to the stream in one piece, the buffers kept from one division to the next:
+    // a store holds millions of divisions.
+    thread_local std::string lines;
+    thread_local StringC inner;
+    lines.clear();
+    inner = indent;
+    inner.append(u"  ");
+    appendStoreLine(lines, indent, "EINTEILUNG {");
+    appendStoreLine(lines, inner, "EINTEILUNG", Einteilung);
+    appendStoreLine(lines, inner, "VON", Von);
+    appendStoreLine(lines, inner, "BIS", Bis);
     if (PalettenPrez > 0)
-        writeStoreLine(out, inner, "PALETTENPREZ", PalettenPrez);
+        appendStoreLine(lines, inner, "PALETTENPREZ", PalettenPrez);
     if (BehaelterPrez > 0)
-        writeStoreLine(out, inner, "BEHAELTERPREZ", BehaelterPrez);
-    writeStoreLine(out, indent, StringC(u"}"));
+        appendStoreLine(lines, inner, "BEHAELTERPREZ", BehaelterPrez);
+    appendStoreLine(lines, indent, "}");
+    out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
 }

@@ -1,5 +1,6 @@
 #include "postage/PostageValues.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -46,7 +47,43 @@ std::u16string leadingNumber(const StringC& text)
     return digits ? number : std::u16string();
 }
 
+// More digits than this may overflow the 64 bits that to_int reads the number into before it
+// keeps the low 32.
+constexpr std::size_t kMaxDirectDigits = 18;
+
+inline bool changesWhenUpperCased(char16_t c)
+{
+    // a-z does not map to A-Z in every locale (Turkish), so it is left to to_upper with the rest.
+    return c >= 0x80 || (c >= u'a' && c <= u'z');
+}
+
 } // namespace
+
+int readInt(const StringC& text)
+{
+    const std::u16string_view units = text.view();
+    const bool hasSign = !units.empty() && (units[0] == u'-' || units[0] == u'+');
+    const std::u16string_view digits = units.substr(hasSign ? 1 : 0);
+    if (digits.empty() || digits.size() > kMaxDirectDigits ||
+        !std::all_of(digits.begin(), digits.end(), isDigit))
+        return text.to_int();
+    long long number = 0;
+    for (const char16_t digit : digits)
+        number = number * 10 + (digit - u'0');
+    if (units[0] == u'-')
+        number = -number;
+    return static_cast<int>(static_cast<unsigned long long>(number));
+}
+
+void upperCase(StringC& text)
+{
+    for (const char16_t unit : text.view()) {
+        if (changesWhenUpperCased(unit)) {
+            text.to_upper();
+            return;
+        }
+    }
+}
 
 bool isYesValue(const StringC& value)
 {
@@ -145,7 +182,7 @@ void keywordAndRest(const StringC& line, KeywordAndRest& result)
     while (restStart < end && trimmed(units[restStart]))
         ++restStart;
     result.rest.assign(units.data() + restStart, static_cast<int>(end - restStart));
-    result.keyword.to_upper();
+    upperCase(result.keyword);
 }
 
 bool closesObject(const StringC& line)

@@ -31,6 +31,14 @@ StringC withoutControlCharacters(const StringC& text);
 // Whether the text may become part of a file name: no path separator, no "..", no control character.
 bool isSafeInFileName(const StringC& text);
 
+// StringC::to_int: the leading decimal integer, its low 32 bits. The plain digits of nearly every
+// number in the store are read directly; anything else goes through to_int itself.
+int readInt(const StringC& text);
+
+// StringC::to_upper, skipped for a text it would leave as it is (nothing but ASCII, no a-z): the
+// keywords and numbers of nearly every line.
+void upperCase(StringC& text);
+
 // The first `count` blank-separated words of the line; missing words are empty.
 struct LineWords
 {

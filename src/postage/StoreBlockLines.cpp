@@ -43,8 +43,24 @@ bool nextStoreLine(LineReaderC& reader, StringC& line)
 {
     if (!nextObjectLine(reader, line))
         return false;
-    line.to_upper();
+    upperCase(line);
     return true;
+}
+
+bool nextStoreEntry(LineReaderC& reader, KeywordAndRest& entry)
+{
+    while (!reader.eof()) {
+        const StringC& line = reader.read_line();
+        if (line.is_null())
+            continue;
+        if (closesObject(line))
+            return false;
+        // Upper-casing goes unit by unit, so the parts upper-cased are the parts of the line upper-cased.
+        keywordAndRest(line, entry);
+        upperCase(entry.rest);
+        return true;
+    }
+    return false;
 }
 
 void refuseStoreLine(const char16_t* objectName)
@@ -131,12 +147,14 @@ namespace {
 bool appendAsciiLine(std::string& bytes, std::u16string_view units)
 {
     const std::size_t start = bytes.size();
+    bytes.resize(start + units.size());
+    char* next = bytes.data() + start;
     for (const char16_t unit : units) {
         if (unit >= 0x80) {
             bytes.resize(start);
             return false;
         }
-        bytes.push_back(unit < u' ' || unit == u'\x7f' ? ' ' : static_cast<char>(unit));
+        *next++ = unit < u' ' || unit == u'\x7f' ? ' ' : static_cast<char>(unit);
     }
     return true;
 }
@@ -148,29 +166,36 @@ void writeBytes(std::ostream& out, const std::string& bytes)
 
 } // namespace
 
-void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text)
+void appendStoreLine(std::string& bytes, const StringC& indent, const StringC& text)
 {
     // Values come from document data: a line feed in one would start a line of its own on the next
     // read. UTF-8 keeps every character, whatever the locale of the run. Nearly every line is ASCII
     // and is written without the detour through a converted copy.
-    thread_local std::string bytes;
-    bytes.clear();
+    const std::size_t start = bytes.size();
     if (appendAsciiLine(bytes, indent.view()) && appendAsciiLine(bytes, text.view())) {
         bytes.push_back('\n');
-        writeBytes(out, bytes);
         return;
     }
+    bytes.resize(start);
     const BytestringC converted = withoutControlCharacters(indent + text).to_UTF8();
-    out.write(converted.c_str(), converted.length());
-    out.put('\n');
+    bytes.append(converted.c_str(), static_cast<std::size_t>(converted.length()));
+    bytes.push_back('\n');
 }
 
-void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view keyword, long long value)
+void appendStoreLine(std::string& bytes, const StringC& indent, std::string_view asciiText)
 {
-    thread_local std::string bytes;
-    bytes.clear();
     if (!appendAsciiLine(bytes, indent.view())) {
-        writeStoreLine(out, indent, StringC(std::string(keyword)) + StringC(u" ") + StringC(value, 10));
+        appendStoreLine(bytes, indent, StringC(std::string(asciiText)));
+        return;
+    }
+    bytes.append(asciiText);
+    bytes.push_back('\n');
+}
+
+void appendStoreLine(std::string& bytes, const StringC& indent, std::string_view keyword, long long value)
+{
+    if (!appendAsciiLine(bytes, indent.view())) {
+        appendStoreLine(bytes, indent, StringC(std::string(keyword)) + StringC(u" ") + StringC(value, 10));
         return;
     }
     bytes.append(keyword);
@@ -179,6 +204,29 @@ void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view k
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     bytes.append(digits, end);
     bytes.push_back('\n');
+}
+
+void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text)
+{
+    thread_local std::string bytes;
+    bytes.clear();
+    appendStoreLine(bytes, indent, text);
+    writeBytes(out, bytes);
+}
+
+void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view asciiText)
+{
+    thread_local std::string bytes;
+    bytes.clear();
+    appendStoreLine(bytes, indent, asciiText);
+    writeBytes(out, bytes);
+}
+
+void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view keyword, long long value)
+{
+    thread_local std::string bytes;
+    bytes.clear();
+    appendStoreLine(bytes, indent, keyword, value);
     writeBytes(out, bytes);
 }
 

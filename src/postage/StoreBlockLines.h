@@ -4,6 +4,7 @@
 // of the file ending it silently), the refusal of a line, the strict reading of counter values and
 // the number form of prices and weights.
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "core/DecimalFloat.h"
@@ -13,6 +14,8 @@ class LineReaderC;
 
 namespace postage {
 
+struct KeywordAndRest;
+
 // The exit code of a store line that its block does not accept.
 inline constexpr int kStoreLineExitCode = -380;
 
@@ -20,6 +23,10 @@ inline constexpr int kStoreLineExitCode = -380;
 // or at the end of the file. The line reader has already dropped comments and empty lines, blanked
 // control characters and trimmed.
 bool nextStoreLine(LineReaderC& reader, StringC& line);
+
+// The same, split into `entry`: the keyword and the rest of the next content line, both upper-cased.
+// Split where the reader holds the line, without a copy of it.
+bool nextStoreEntry(LineReaderC& reader, KeywordAndRest& entry);
 
 // Ends the run with "Unerlaubte Zeile im <object>-Objekt gefunden.".
 [[noreturn]] void refuseStoreLine(const char16_t* objectName);
@@ -37,8 +44,15 @@ StringC storeNumber(const DecimalFloat& value);
 
 // Writes indent, text and a line feed, in UTF-8, every control character of the text a blank.
 void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text);
+// The same for a fixed text of the block's own, ASCII without control characters ("}").
+void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view asciiText);
 // The line of a keyword and a whole number, as the line of the keyword, a blank and the number's
 // decimal digits.
 void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view keyword, long long value);
+
+// The same lines appended to `bytes`, for a block that hands all its lines to the stream at once.
+void appendStoreLine(std::string& bytes, const StringC& indent, const StringC& text);
+void appendStoreLine(std::string& bytes, const StringC& indent, std::string_view asciiText);
+void appendStoreLine(std::string& bytes, const StringC& indent, std::string_view keyword, long long value);
 
 } // namespace postage

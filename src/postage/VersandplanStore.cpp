@@ -47,11 +47,15 @@ void Versandplan::ReadVersandplan(LineReaderC& reader)
 {
     ImLaufEroeffnet = false;
     StringC line;
+    postage::KeywordAndRest entry;
     while (postage::nextObjectLine(reader, line)) {
-        const postage::KeywordAndRest entry = postage::keywordAndRest(line);
+        postage::keywordAndRest(line, entry);
         const StringC& key = entry.keyword;
         const StringC& rest = entry.rest;
-        if (key == u"SENDUNGSART")
+        // Divisions first: nearly every line a plan holds opens one.
+        if (key.view() == u"EINTEILUNG" || key.view() == u"LEITREGION")
+            Einteilungen.AddNew().ReadEinteilung(reader);
+        else if (key == u"SENDUNGSART")
             Sendungsart = token(rest);
         else if (key == u"AKTION")
             Aktion = rest;
@@ -99,8 +103,6 @@ void Versandplan::ReadVersandplan(LineReaderC& reader)
             RabattCodes.IDE12 = token(rest).to_int();
         else if (key == u"LAUFZEITRABATTPRODUKTCODE")
             RabattCodes.Laufzeit = token(rest).to_int();
-        else if (key == u"EINTEILUNG" || key == u"LEITREGION")
-            Einteilungen.AddNew().ReadEinteilung(reader);
         else if (key == u"TEILVERSANDPLAN")
             Teilversandplaene.AddNew().ReadTeilversandplan(reader);
         else if (key == u"PRODUKTPLAN")

@@ -297,6 +297,36 @@ TEST_F(LineReaderCodePageTest, TheReadersCodePageAppliesToIncludedFilesOnly)
         << "the main file is local (Latin-1 fallback)";
 }
 
+// Plain ASCII lines are read as themselves only where the code page does so; every line, plain or
+// not, is blanked and trimmed alike.
+TEST_F(LineReaderCodePageTest, EveryLineReadsByItsCodePageWhetherPlainAsciiOrNot)
+{
+    struct Row
+    {
+        std::string codePage; // empty: the local code page
+        std::string bytes;
+        std::string expected;
+        const char* why;
+    };
+    const std::vector<Row> rows = {
+        {"", "  plain\tline \x01x\r\n", "plain line  x", "local, ASCII: controls blanked, then trimmed"},
+        {"", "\t#\x7f", "#\x7f", "an indented hash is content; DEL is no control character"},
+        {"", "M\xFCller", "M\u00fcller", "local, not UTF-8: Latin-1"},
+        {"UTF-8", "a\x02z", "a z", "UTF-8, ASCII"},
+        {"UTF-8", "Gr\xC3\xBC\xC3\x9F\t", "Gr\u00fc\u00df", "UTF-8 beyond ASCII"},
+        {"cp1252", "\x80 x", "\u20ac x", "Windows code page beyond ASCII"},
+        {"cp1252", " ab ", "ab", "Windows code page, ASCII"},
+        {"cp37", "\xC1\xC2", "AB", "EBCDIC letters"},
+        {"cp37", "AB", "\u00a0\u00e2", "ASCII bytes are no ASCII letters in EBCDIC"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        LineReaderCodePage = text(row.codePage);
+        dir.write("main.ini", row.bytes + "\n");
+        EXPECT_EQ(readFile("main.ini"), Strings{row.expected});
+    }
+}
+
 // A control file that is not what its code page says is not guessed at: the run ends with the
 // line reader's read error, naming the file and the line, and writes its response file.
 TEST_F(LineReaderCodePageTest, MalformedUtf8EndsTheRunNamingFileAndLine)

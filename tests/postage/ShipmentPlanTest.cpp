@@ -326,6 +326,32 @@ TEST_F(ShipmentPlanTest, StoredValuesReadAsTheStoreWantsThem)
     EXPECT_NE(writtenPlan(fed).find("    AKTION x STATUS STORNIERT\n"), std::string::npos);
 }
 
+// The numbers of a division read as every number of the store always has: the leading integer
+// in any case of keyword, its low 32 bits, whatever stands behind it ignored.
+TEST_F(ShipmentPlanTest, DivisionNumbersReadAsTheStoreAlwaysReadThem)
+{
+    struct Row
+    {
+        const char* block;
+        std::string expected;
+        const char* why;
+    };
+    const std::vector<Row> rows = {
+        {"einteilung 0012\nVon +3\nbis -4\n", "12:3..-4 ", "keywords in any case, signs, leading zeros"},
+        {"EINTEILUNG 4294967297\nVON 12abc\nBIS -\n", "1:12..0 ", "low bits; trailing letters; no digits"},
+        {"EINTEILUNG 999999999999999999\nVON 1000000000000000000\n", "-1486618625:-1486618624..0 ",
+         "the longest numbers read directly and the shortest that are not"},
+        {"EINTEILUNG 99999999999999999999\nVON -99999999999999999999\n", "-1:0..0 ",
+         "beyond 64 bits: the largest and smallest 64-bit numbers"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        Versandplan plan;
+        plan.ReadVersandplan(linesOf(std::string("EINTEILUNG {\n") + row.block + "}\n}\n"));
+        EXPECT_EQ(divisions(plan), row.expected);
+    }
+}
+
 TEST_F(ShipmentPlanTest, RefusedLinesEndTheRunWithTheirBlocksMessage)
 {
     struct Row
