@@ -201,13 +201,12 @@ void PDFFileColorsC::set_color(PDFlibAdapter& adapter, PDFFileColorC& color, PDF
     send(adapter, color, file, type);
 }
 
-void PDFFileColorsC::set_color(PDFlibAdapter& adapter, const BasicColorC& given, PDFFileColorC& working,
-                               PDFFileC& file, FillStrokeTypeE type)
+void PDFFileColorsC::set_color(PDFFileC& file, const BasicColorC& given, FillStrokeTypeE type)
 {
     if (decidedOn(given, type))
         return;
     working = given;
-    set_color(adapter, working, file, type);
+    set_color(file.getAdapter(), working, file, type);
     // Assigned member by member, so that the remembered name keeps its buffer.
     const auto remember = [&given](GivenColorC& decided) {
         decided.color = given;

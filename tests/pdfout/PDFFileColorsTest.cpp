@@ -171,8 +171,7 @@ TEST_F(FileColors, ColorGivenAgainIsSentOnlyWhenItsSlotChangedMeanwhile)
         } else if (row.step == SetMapped) {
             set(color(row.text), row.type);
         } else {
-            PDFFileColorC working;
-            colors.set_color(adapter(), color(row.text), working, file, row.type);
+            colors.set_color(file, color(row.text), row.type);
         }
         EXPECT_EQ(sent().size(), row.sends);
     }
