@@ -12,11 +12,7 @@
 
 void PDFFileC::set_color(const BasicColorC& color, int type)
 {
-    // Every drawn element sets its colours, most of them held already: the working copy keeps
-    // the buffers of its texts from call to call instead of allocating them each time.
-    static thread_local PDFFileColorC colour;
-    colour = color;
-    currentState().colors.set_color(getAdapter(), colour, *this, static_cast<FillStrokeTypeE>(type));
+    currentState().colors.set_color(*this, color, static_cast<FillStrokeTypeE>(type));
 }
 
 // The overload for a template colour is defined with XDesign_Color, in the template layer above.

@@ -44,6 +44,15 @@ bool matchesReplacement(const BasicColorC& color, const BasicColorC& from)
     return false;
 }
 
+// The same colour as given, before any mapping: the mapping may tell apart what the tolerance of
+// the comparison after it does not.
+bool identicalColors(const BasicColorC& a, const BasicColorC& b)
+{
+    return a.kind == b.kind && a.red == b.red && a.green == b.green && a.blue == b.blue &&
+           a.component1 == b.component1 && a.component2 == b.component2 && a.component3 == b.component3 &&
+           a.component4 == b.component4 && a.name == b.name;
+}
+
 template <class T> T clampTo(T value, T low, T high) { return std::min(std::max(value, low), high); }
 
 // The kit's words for the colour slots.
@@ -164,6 +173,7 @@ void PDFFileColorsC::undefine_color(int type)
 
 void PDFFileColorsC::set_color(PDFlibAdapter& adapter, PDFFileColorC& color, PDFFileC& file, FillStrokeTypeE type)
 {
+    forgetGiven(type);
     if (file.profile != nullptr)
         color.convertByProfile(*file.profile);
     color.clamp();
@@ -189,6 +199,47 @@ void PDFFileColorsC::set_color(PDFlibAdapter& adapter, PDFFileColorC& color, PDF
         return;
     }
     send(adapter, color, file, type);
+}
+
+void PDFFileColorsC::set_color(PDFFileC& file, const BasicColorC& given, FillStrokeTypeE type)
+{
+    if (decidedOn(given, type))
+        return;
+    working = given;
+    set_color(file.getAdapter(), working, file, type);
+    // Assigned member by member, so that the remembered name keeps its buffer.
+    const auto remember = [&given](GivenColorC& decided) {
+        decided.color = given;
+        decided.known = true;
+    };
+    if (type == FST_STROKE || type == FST_FILLSTROKE)
+        remember(stroke_given);
+    if (type == FST_FILL || type == FST_FILLSTROKE)
+        remember(fill_given);
+}
+
+bool PDFFileColorsC::decidedOn(const BasicColorC& given, FillStrokeTypeE type) const
+{
+    const auto holds = [&given](const PDFFileColorC& slot, const GivenColorC& decided) {
+        return !slot.undefined && decided.known && identicalColors(decided.color, given);
+    };
+    switch (type) {
+    case FST_FILL:
+        return holds(fill, fill_given);
+    case FST_STROKE:
+        return holds(stroke, stroke_given);
+    case FST_FILLSTROKE:
+        return holds(fill, fill_given) && holds(stroke, stroke_given);
+    }
+    return false;
+}
+
+void PDFFileColorsC::forgetGiven(FillStrokeTypeE type)
+{
+    if (type == FST_STROKE || type == FST_FILLSTROKE)
+        stroke_given.known = false;
+    if (type == FST_FILL || type == FST_FILLSTROKE)
+        fill_given.known = false;
 }
 
 void PDFFileColorsC::send(PDFlibAdapter& adapter, const PDFFileColorC& color, PDFFileC& file, FillStrokeTypeE type)

@@ -41,10 +41,30 @@ class PDFFileColorsC
     void undefine_color(int type);
     // Maps and clamps the colour in place, then sends it unless the slot of the type holds it.
     void set_color(PDFlibAdapter& adapter, PDFFileColorC& color, PDFFileC& file, FillStrokeTypeE type);
+    // The same for a colour as the caller gave it, mapped in a working copy. The colour the slot was
+    // last decided on, given again, is left at once: mapping it would give the colour the slot holds.
+    void set_color(PDFFileC& file, const BasicColorC& given, FillStrokeTypeE type);
 
     PDFFileColorC stroke;
     PDFFileColorC fill;
 
   private:
+    // A colour as a caller gave it, before mapping and clamping.
+    struct GivenColorC
+    {
+        BasicColorC color;
+        bool known = false;
+    };
+
+    bool decidedOn(const BasicColorC& given, FillStrokeTypeE type) const;
+    void forgetGiven(FillStrokeTypeE type);
     void send(PDFlibAdapter& adapter, const PDFFileColorC& color, PDFFileC& file, FillStrokeTypeE type);
+
+    // What each slot was last decided on, so that a page of lines in one colour maps it once. It
+    // counts while the slot is defined; set_color forgets it before it changes the slot.
+    GivenColorC stroke_given;
+    GivenColorC fill_given;
+    // Where a colour as given is mapped: it keeps the buffers of its texts from call to call
+    // instead of allocating them each time.
+    PDFFileColorC working;
 };

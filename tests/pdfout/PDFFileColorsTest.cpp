@@ -131,6 +131,55 @@ TEST_F(FileColors, UndefinedSlotIsSentAgain)
     EXPECT_EQ(sent().size(), 3u) << "an unknown type sends nothing";
 }
 
+// A colour given again as the caller gave it is left at once, but only while its slot still holds
+// what it was decided on; every row continues the sequence of the rows above it.
+TEST_F(FileColors, ColorGivenAgainIsSentOnlyWhenItsSlotChangedMeanwhile)
+{
+    PDFColorReplacementC& replacement = profile.colorReplacements.AddNew();
+    replacement.from = color(u"cmyk(10.0008,0,0,0)");
+    replacement.to = color(u"lab(50,0,0)");
+    enum Step { Give, SetMapped, Undefine };
+    struct Row
+    {
+        Step step;
+        const char16_t* text;
+        FillStrokeTypeE type;
+        std::size_t sends;
+        const char* why;
+    } rows[] = {
+        {Give, u"rgb(0,0,255)", FST_STROKE, 1, "a first colour is sent"},
+        {Give, u"rgb(0,0,255)", FST_STROKE, 1, "the same colour again is not"},
+        {Give, u"rgb(0,0,255)", FST_FILL, 2, "the fill slot was not decided on it"},
+        {Give, u"rgb(0,0,255)", FST_FILLSTROKE, 2, "both slots hold it"},
+        {SetMapped, u"rgb(255,0,0)", FST_STROKE, 3, "a colour set without the caller's form"},
+        {Give, u"rgb(0,0,255)", FST_STROKE, 4, "... leaves the colour given before unknown"},
+        {Undefine, u"", FST_STROKE, 4, ""},
+        {Give, u"rgb(0,0,255)", FST_STROKE, 5, "an undefined slot is sent again"},
+        {Give, u"rgb(0,0,255)", FST_FILL, 5, "undefining the stroke colour keeps the fill colour"},
+        {Give, u"rgb(300,0,0)", FST_STROKE, 6, "clamped"},
+        {Give, u"rgb(255,0,0)", FST_STROKE, 6, "the colour the slot holds, given in another form"},
+        {Give, u"rgb(300,0,0)", FST_STROKE, 6, "and the first form again"},
+        {Give, u"cmyk(10,0,0,0)", FST_FILL, 7, "replaced by lab"},
+        {Give, u"cmyk(9.9995,0,0,0)", FST_FILL, 8,
+         "within the tolerance of the colour given before, but not of the replaced one"},
+        {Give, u"cmyk(10,0,0,0)", FST_FILL, 9, "replaced again"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (row.step == Undefine) {
+            colors.undefine_color(row.type);
+        } else if (row.step == SetMapped) {
+            set(color(row.text), row.type);
+        } else {
+            colors.set_color(file, color(row.text), row.type);
+        }
+        EXPECT_EQ(sent().size(), row.sends);
+    }
+    EXPECT_EQ(sent().at(6).texts.at(1), u"lab");
+    EXPECT_EQ(sent().at(7).texts.at(1), u"cmyk");
+    paintAndClose();
+}
+
 TEST_F(FileColors, ComponentsAreClampedAndSentAsFractions)
 {
     PDFFileColorC rgb;
