@@ -244,6 +244,7 @@ Entgeltabrechnung* StatementActionsFacade::statementOf(const StringC& eaid)
         if (statement.EAID != eaid)
             return nullptr;
         lastFound_ = index;
+        fetchNextEAID();
         return &statement;
     };
     const auto indexed = [&]() -> Entgeltabrechnung* {
@@ -258,6 +259,17 @@ Entgeltabrechnung* StatementActionsFacade::statementOf(const StringC& eaid)
     }
     indexStatements();
     return indexed();
+}
+
+void StatementActionsFacade::fetchNextEAID() const
+{
+    // In two steps, so that no action waits on one: the statement after next, where the next action
+    // reads the address of its EAID's text, and the text of the next statement's EAID.
+    const int count = GlEntgeltabrechnungen.count();
+    if (lastFound_ + 2 < count)
+        __builtin_prefetch(&GlEntgeltabrechnungen[lastFound_ + 2].EAID);
+    if (lastFound_ + 1 < count)
+        __builtin_prefetch(GlEntgeltabrechnungen[lastFound_ + 1].EAID.wc_str());
 }
 
 void StatementActionsFacade::indexStatements()
