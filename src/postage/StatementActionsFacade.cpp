@@ -1,6 +1,7 @@
 #include "postage/StatementActionsFacade.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,19 +98,22 @@ int listedStatus(const Entgeltabrechnung& statement)
     return 0;
 }
 
-// The shipment type of the reports as billing files them; reporting names an InfoPost statement's
-// reports by its first plan instead.
-StringC billedShipmentType(const Entgeltabrechnung& statement)
+// The shipment types of the reports, made once: each report takes its own copy.
+const StringC kDialogPost(u"DIALOGPOST");
+const StringC kLetters(u"BRIEFPOST");
+const StringC kLettersAbroad(u"BRIEFPOSTINTERNATIONAL");
+
+// The shipment type of the reports as billing files them.
+const StringC& billedShipmentType(const Entgeltabrechnung& statement)
 {
     if (statement.InfoPost != 0)
-        return StringC(u"DIALOGPOST");
-    return StringC(statement.Inland != 0 ? u"BRIEFPOST" : u"BRIEFPOSTINTERNATIONAL");
+        return kDialogPost;
+    return statement.Inland != 0 ? kLetters : kLettersAbroad;
 }
 
-StringC reportedShipmentType(const Entgeltabrechnung& statement)
+// A copy: the reports made after the receipt must not see a plan changed under them.
+StringC firstPlansShipmentType(const Entgeltabrechnung& statement)
 {
-    if (statement.InfoPost == 0)
-        return billedShipmentType(statement);
     // A statement is opened with its first plan; one without plans has no shipment type to name.
     return statement.Versandplaene.count() > 0 ? statement.Versandplaene[0].Sendungsart : StringC();
 }
@@ -150,10 +154,11 @@ struct ListedStatement
 void addReport(dp_dvEntgeltAbrechnungProtokolle& result, StringC text, const char16_t* name,
                const StringC& shipmentType)
 {
-    dp_ProtokollC& report = result.Protokolle.AddNew();
+    // Default-initialised: the members set themselves up, a zero fill before them would only cost.
+    dp_ProtokollC& report = *result.Protokolle.AddAsPointer(std::make_unique_for_overwrite<dp_ProtokollC>());
     report.Protokoll = std::move(text);
     report.Sendungsart = shipmentType;
-    report.Typ = StringC(name);
+    report.Typ = name;
     report.ID = result.EAID;
 }
 
@@ -239,6 +244,7 @@ Entgeltabrechnung* StatementActionsFacade::statementOf(const StringC& eaid)
         if (statement.EAID != eaid)
             return nullptr;
         lastFound_ = index;
+        fetchNextEAID();
         return &statement;
     };
     const auto indexed = [&]() -> Entgeltabrechnung* {
@@ -253,6 +259,17 @@ Entgeltabrechnung* StatementActionsFacade::statementOf(const StringC& eaid)
     }
     indexStatements();
     return indexed();
+}
+
+void StatementActionsFacade::fetchNextEAID() const
+{
+    // In two steps, so that no action waits on one: the statement after next, where the next action
+    // reads the address of its EAID's text, and the text of the next statement's EAID.
+    const int count = GlEntgeltabrechnungen.count();
+    if (lastFound_ + 2 < count)
+        __builtin_prefetch(&GlEntgeltabrechnungen[lastFound_ + 2].EAID);
+    if (lastFound_ + 1 < count)
+        __builtin_prefetch(GlEntgeltabrechnungen[lastFound_ + 1].EAID.wc_str());
 }
 
 void StatementActionsFacade::indexStatements()
@@ -325,7 +342,12 @@ void StatementActionsFacade::report(dp_dvEntgeltAbrechnungProtokolle& result, En
         return;
     }
     result.Kennzeichen = statement.BildeKennzeichen();
-    addReportSet(result, statement, reports_.receipt(statement), reportedShipmentType(statement), choice);
+    // Reporting names an InfoPost statement's reports by its first plan, where billing names the family.
+    if (statement.InfoPost == 0)
+        addReportSet(result, statement, reports_.receipt(statement), billedShipmentType(statement), choice);
+    else
+        addReportSet(result, statement, reports_.receipt(statement), firstPlansShipmentType(statement),
+                     choice);
     result.OK = true;
 }
 

@@ -73,6 +73,9 @@ class StatementActionsFacade final : public StatementActionsI
     // The first stored statement of the EAID, or null.
     Entgeltabrechnung* statementOf(const StringC& eaid);
     void indexStatements();
+    // DPDVFREI asks in store order: the next statement's EAID is brought into the cache while this
+    // action works, so that its check does not wait on memory.
+    void fetchNextEAID() const;
 
     void bill(dp_dvEntgeltAbrechnungProtokolle& result, Entgeltabrechnung& statement, bool xml, bool reports,
               const ReportChoice& choice);

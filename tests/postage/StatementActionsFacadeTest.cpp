@@ -1,6 +1,7 @@
 // The statement actions of the postage facade over a small store made here: open, billed-by-order,
 // billed-without-order and cancelled statements, and two stored consolidations. The order documents
 // are judged by xmllint and read back by XPath; the clock is fixed.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -390,6 +391,118 @@ TEST_F(StatementActionsFacadeTest, TheReportSetOfAnInfoPostStatementHoldsNineRep
                                        StringC());
     EXPECT_EQ(bare.Protokolle.count(), 5);
     EXPECT_EQ(utf8(bare.Protokolle[0].Sendungsart), "");
+}
+
+// Texts in work buffers with room to spare and a tokenizer under way, as a builder may leave them; the
+// first of the DialogPost supplements renames the first plan's shipment type.
+class WorkBufferReports final : public StatementReportSource
+{
+  public:
+    StringC receipt(Entgeltabrechnung& statement) override
+    {
+        statement.Status = Entgeltabrechnung::ABGERECHNET;
+        return inWorkBuffer(u"receipt~line");
+    }
+    StringC dialogPostSupplement(Entgeltabrechnung& statement, int kind) override
+    {
+        if (kind == 1 && statement.Versandplaene.count() > 0)
+            statement.Versandplaene[0].Sendungsart.assign(u"RENAMED", 7);
+        return inWorkBuffer(u"supplement~line");
+    }
+    StringC presortList(Entgeltabrechnung&) override { return inWorkBuffer(u"presort~line"); }
+    void planReport(StringC& planId, dp_ProtokollC& report) override
+    {
+        report = dp_ProtokollC(StringC(u"plan"), StringC(u"VERSANDPLAN"), planId, StringC());
+    }
+    StringC packingReport(StringC&) override { return inWorkBuffer(u"packing~line"); }
+
+    static StringC inWorkBuffer(const char16_t* text)
+    {
+        StringC work(200, true);
+        work.append(text);
+        work.token(u'~');
+        return work;
+    }
+};
+
+// What a copy into a new string holds: a buffer of just the text (the small area for up to two units)
+// that does not keep its room.
+bool sizedToItsText(const StringC& text)
+{
+    return text.capacity() == std::max(text.length() + 1, 3) && !text.keepsCapacity();
+}
+
+// The script keeps the results for the whole run: a report's text must not bring along the room of the
+// buffer it was made in, and its other fields are its own copies.
+TEST_F(StatementActionsFacadeTest, EveryReportOfTheSetHoldsTextsSizedToThemWhateverTheSourceMadeThemIn)
+{
+    WorkBufferReports made;
+    StatementActionsFacade facade(made);
+    plan(statement(1, 1, 0), u"BRIEF", u"STANDARD", 101).VersandplanID = 1;
+    plan(statement(2, 0, 0), u"BRIEF", u"STANDARD", 101).VersandplanID = 2;
+    plan(statement(3, 1, 1), u"INFOPOST", u"STANDARD", 201).VersandplanID = 3;
+    struct Row
+    {
+        const char16_t* eaid;
+        const char16_t* action;
+        const char* type;
+        int reports;
+    };
+    const std::vector<Row> rows = {
+        {u"5012345678-1001-1", u"ABRECHNEN", "BRIEFPOST", 4},
+        {u"5012345678-1001-1", u"PROTOKOLL", "BRIEFPOST", 4},
+        {u"5012345678-1001-2", u"ABRECHNEN", "BRIEFPOSTINTERNATIONAL", 4},
+        {u"5012345678-1001-3", u"ABRECHNEN", "DIALOGPOST", 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(utf8(StringC(row.eaid)) + " " + utf8(StringC(row.action)));
+        dp_dvEntgeltAbrechnungProtokolle result;
+        StringC eaid(row.eaid);
+        facade.EntgeltabrechnunsManagement(result, eaid, StringC(row.action), false, true, true, true, true,
+                                           StringC());
+        ASSERT_EQ(result.Protokolle.count(), row.reports);
+        for (int i = 0; i < result.Protokolle.count(); ++i) {
+            SCOPED_TRACE(i);
+            const dp_ProtokollC& report = result.Protokolle[i];
+            if (report.Typ == u"VERSANDPLAN")
+                continue; // the plan report is the source's own
+            EXPECT_TRUE(utf8(report.Protokoll).ends_with("~line")) << utf8(report.Protokoll);
+            EXPECT_EQ(utf8(report.Sendungsart), row.type);
+            EXPECT_EQ(report.ID, result.EAID);
+            for (const StringC* field : {&report.Protokoll, &report.Sendungsart, &report.Typ, &report.ID})
+                EXPECT_TRUE(sizedToItsText(*field)) << utf8(*field);
+        }
+    }
+}
+
+// Reporting names an InfoPost statement's reports by its first plan: by the type the plan had when the
+// set was begun, copied as it was, token position included.
+TEST_F(StatementActionsFacadeTest, TheReportSetOfAnInfoPostStatementKeepsTheFirstPlansTypeAsItWasAtTheStart)
+{
+    WorkBufferReports made;
+    StatementActionsFacade facade(made);
+    Entgeltabrechnung& s = statement(3, 1, 1);
+    s.Status = Entgeltabrechnung::ABGERECHNET;
+    Versandplan& first = plan(s, u"INFOPOST", u"STANDARD", 201);
+    first.Sendungsart = WorkBufferReports::inWorkBuffer(u"INFO~POST");
+    const int16_t tokenPosition = first.Sendungsart.tokenPosition();
+    ASSERT_NE(tokenPosition, -1);
+
+    dp_dvEntgeltAbrechnungProtokolle result;
+    StringC eaid(u"5012345678-1001-3");
+    facade.EntgeltabrechnunsManagement(result, eaid, StringC(u"PROTOKOLL"), false, true, false, true, true,
+                                       StringC());
+    ASSERT_EQ(namesOf(result), (std::vector<std::string>{"ENTGELTABRECHNUNG", "LIEFERSCHEIN", "PRUEFBELEG",
+                                                         "DOPPEL", "EINLIEFERUNGSPROTOKOLLVORSORTIERUNG",
+                                                         "PAKETIERUNGSPLAN"}));
+    EXPECT_EQ(utf8(first.Sendungsart), "RENAMED"); // the source did rename it on the way
+    for (int i = 0; i < result.Protokolle.count(); ++i) {
+        SCOPED_TRACE(i);
+        const StringC& type = result.Protokolle[i].Sendungsart;
+        EXPECT_EQ(utf8(type), "INFO~POST");
+        EXPECT_EQ(type.tokenPosition(), tokenPosition);
+        EXPECT_TRUE(sizedToItsText(type));
+    }
 }
 
 TEST_F(StatementActionsFacadeTest, ReportingABilledStatementHandsOutItsKeptReceiptAndItsPackingPlans)
