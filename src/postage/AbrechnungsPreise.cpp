@@ -142,7 +142,7 @@ void AbrechnungsPreis::ReadAbrechnungsPreis(LineReaderC& reader)
 
 void AbrechnungsPreis::WriteAbrechnungsPreis(std::ostream& out, const StringC& indent) const
 {
-    writeStoreLine(out, indent, StringC(u"PREIS {"));
+    writeStoreLine(out, indent, "PREIS {");
     const StringC inner = indent + StringC(u"  ");
     writeValue(out, inner, u"SENDUNGSART", Sendungsart);
     writeValue(out, inner, u"PRODUKT", Produkt);
@@ -156,11 +156,11 @@ void AbrechnungsPreis::WriteAbrechnungsPreis(std::ostream& out, const StringC& i
         writeValue(out, inner, u"DICKE", storeNumber(Dicke));
     writeValue(out, inner, u"ENTGELT", storeNumber(Entgelt));
     if (MwSt)
-        writeStoreLine(out, inner, StringC(u"MWST 1"));
+        writeStoreLine(out, inner, "MWST 1");
     if (MwStRueckInfoBrief)
-        writeStoreLine(out, inner, StringC(u"MWSTRUECKINFOBRIEF 1"));
+        writeStoreLine(out, inner, "MWSTRUECKINFOBRIEF 1");
     if (MwStRueckBrief)
-        writeStoreLine(out, inner, StringC(u"MWSTRUECKBRIEF 1"));
+        writeStoreLine(out, inner, "MWSTRUECKBRIEF 1");
     if (above(EntgeltRueckInfoBrief, kValueThreshold))
         writeValue(out, inner, u"ENTGELTRUECKINFOBRIEF", storeNumber(EntgeltRueckInfoBrief));
     if (above(EntgeltRueckBrief, kValueThreshold))
@@ -169,7 +169,7 @@ void AbrechnungsPreis::WriteAbrechnungsPreis(std::ostream& out, const StringC& i
     writeShare(out, inner, u"PROZENTVORSORTBEHAELTERLR", ProzentVorsortBehaelterLR, kFineShareThreshold);
     writeShare(out, inner, u"PROZENTVORSORTPALETTELR", ProzentVorsortPaletteLR, kFineShareThreshold);
     writeShare(out, inner, u"PROZENTVORSORTPALETTELZ", ProzentVorsortPaletteLZ, kFineShareThreshold);
-    writeStoreLine(out, indent, StringC(u"}"));
+    writeStoreLine(out, indent, "}");
 }
 
 int AbrechnungsPreise::findRecord(const StringC& sendungsart, const StringC& produkt) const
@@ -255,9 +255,9 @@ void AbrechnungsPreise::WriteAbrechnungsPreise(std::ostream& out, const StringC&
 {
     if (count() == 0)
         return;
-    writeStoreLine(out, indent, StringC(u"ABRECHNUNGSPREISE {"));
+    writeStoreLine(out, indent, "ABRECHNUNGSPREISE {");
     const StringC inner = indent + StringC(u"  ");
     for (int i = 0; i < count(); ++i)
         (*this)[i].WriteAbrechnungsPreis(out, inner);
-    writeStoreLine(out, indent, StringC(u"}"));
+    writeStoreLine(out, indent, "}");
 }

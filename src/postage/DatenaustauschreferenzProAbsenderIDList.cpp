@@ -42,14 +42,14 @@ void DatenaustauschreferenzProAbsenderIDList::Read(LineReaderC& reader)
 
 void DatenaustauschreferenzProAbsenderIDList::Write(std::ostream& out, const StringC& indent) const
 {
-    postage::writeStoreLine(out, indent, StringC(u"DATENAUSTAUSCHREFERENZPROABSENDERID {"));
+    postage::writeStoreLine(out, indent, "DATENAUSTAUSCHREFERENZPROABSENDERID {");
     const StringC inner = indent + StringC(u"  ");
     for (int i = 0; i < count(); ++i) {
         const DatenaustauschreferenzProAbsenderID& counter = (*this)[i];
         postage::writeStoreLine(out, inner,
                                 counter.AbsenderID + StringC(u" ") + StringC(counter.Referenz, 10));
     }
-    postage::writeStoreLine(out, indent, StringC(u"}"));
+    postage::writeStoreLine(out, indent, "}");
 }
 
 void DatenaustauschreferenzProAbsenderIDList::reset()

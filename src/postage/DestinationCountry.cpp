@@ -28,10 +28,10 @@ void DestinationCountry::Read(LineReaderC& reader)
 
 void DestinationCountry::Write(std::ostream& out, const StringC& indent) const
 {
-    postage::writeStoreLine(out, indent, StringC(u"DESTINATION {"));
+    postage::writeStoreLine(out, indent, "DESTINATION {");
     const StringC inner = indent + StringC(u"  ");
     postage::writeStoreLine(out, inner, "VON", Von);
     postage::writeStoreLine(out, inner, "BIS", Bis);
     postage::writeStoreLine(out, inner, StringC(u"LKZ ") + LKZ);
-    postage::writeStoreLine(out, indent, StringC(u"}"));
+    postage::writeStoreLine(out, indent, "}");
 }

@@ -73,7 +73,7 @@ void EntgeltAbrechnungsNrProKundeVerfahrenListe::Read(LineReaderC& reader)
 
 void EntgeltAbrechnungsNrProKundeVerfahrenListe::Write(std::ostream& out, const StringC& indent) const
 {
-    postage::writeStoreLine(out, indent, StringC(u"ENTGELTABRECHNUNGSNRPROKUNDEVERFAHREN {"));
+    postage::writeStoreLine(out, indent, "ENTGELTABRECHNUNGSNRPROKUNDEVERFAHREN {");
     const StringC inner = indent + StringC(u"  ");
     for (int i = 0; i < count(); ++i) {
         const EntgeltAbrechnungsNrProKundeVerfahren& counter = (*this)[i];
@@ -86,7 +86,7 @@ void EntgeltAbrechnungsNrProKundeVerfahrenListe::Write(std::ostream& out, const 
         text += StringC(counter.LetzteNr, 10);
         postage::writeStoreLine(out, inner, text);
     }
-    postage::writeStoreLine(out, indent, StringC(u"}"));
+    postage::writeStoreLine(out, indent, "}");
 }
 
 void EntgeltAbrechnungsNrProKundeVerfahrenListe::reset()

@@ -174,5 +174,5 @@ void Entgeltabrechnung::WriteEntgeltabrechnung(std::ostream& out, const StringC&
     Preise.WriteAbrechnungsPreise(out, inner);
     for (int i = 0; i < Versandplaene.count(); ++i)
         Versandplaene[i].WriteVersandplan(out, inner);
-    postage::writeStoreLine(out, indent, StringC(u"}"));
+    postage::writeStoreLine(out, indent, "}");
 }

@@ -236,7 +236,7 @@ void KonsolidierungProduktVorkommenC::Read(LineReaderC& reader)
 
 void KonsolidierungProduktVorkommenC::Write(std::ostream& out, const StringC& indent) const
 {
-    postage::writeStoreLine(out, indent, StringC(u"VORKOMMEN {"));
+    postage::writeStoreLine(out, indent, "VORKOMMEN {");
     const StringC inner = indent + StringC(u"  ");
     writeValue(out, inner, u"KUNDENNAME", KundenName);
     writeValue(out, inner, u"EAID", EAID);
@@ -245,7 +245,7 @@ void KonsolidierungProduktVorkommenC::Write(std::ostream& out, const StringC& in
     writeValue(out, inner, u"KUNDENID", KundenID);
     writeValue(out, inner, u"NACHRICHTENREFERENZ", Nachrichtenreferenz);
     writeValue(out, inner, u"LAUFZEITRABATTACTIVATED", StringC(LaufzeitRabattActivated ? u"1" : u"0"));
-    postage::writeStoreLine(out, indent, StringC(u"}"));
+    postage::writeStoreLine(out, indent, "}");
 }
 
 void KonsolidierungProduktC::Read(LineReaderC& reader)
@@ -282,7 +282,7 @@ void KonsolidierungProduktC::Read(LineReaderC& reader)
 
 void KonsolidierungProduktC::Write(std::ostream& out, const StringC& indent) const
 {
-    postage::writeStoreLine(out, indent, StringC(u"PRODUKT {"));
+    postage::writeStoreLine(out, indent, "PRODUKT {");
     const StringC inner = indent + StringC(u"  ");
     writeValue(out, inner, u"PRODUKT", Produkt);
     writeNumber(out, inner, u"PRODUKTCODE", ProduktCode);
@@ -299,7 +299,7 @@ void KonsolidierungProduktC::Write(std::ostream& out, const StringC& indent) con
         writeNumber(out, inner, u"SOFTWAREKONSOLIDIERERFILEID", SoftwarekonsolidiererFileID);
     for (int i = 0; i < Vorkommen.count(); ++i)
         Vorkommen[i].Write(out, inner);
-    postage::writeStoreLine(out, indent, StringC(u"}"));
+    postage::writeStoreLine(out, indent, "}");
 }
 
 void Konsolidierung::ReadEntgeltabrechnung(LineReaderC& reader)
@@ -387,7 +387,7 @@ void Konsolidierung::WriteEntgeltabrechnung(std::ostream& out, const StringC& in
         writeValue(out, inner, u"PROTOKOLL2", Protokoll2);
     for (int i = 0; i < Produkte.count(); ++i)
         Produkte[i].Write(out, inner);
-    postage::writeStoreLine(out, indent, StringC(u"}"));
+    postage::writeStoreLine(out, indent, "}");
 }
 
 StringC Konsolidierung::GetKAID() const

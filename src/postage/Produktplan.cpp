@@ -67,7 +67,7 @@ void Produktplan::ReadProduktplan(LineReaderC& reader)
 void Produktplan::WriteProduktplan(std::ostream& out, const StringC& indent) const
 {
     using postage::writeStoreLine;
-    writeStoreLine(out, indent, StringC(u"PRODUKTPLAN {"));
+    writeStoreLine(out, indent, "PRODUKTPLAN {");
     const StringC inner = indent + StringC(u"  ");
     writeStoreLine(out, inner, StringC(u"PRODUKT ") + Produkt);
     if (ProduktCode != 0)
@@ -76,14 +76,14 @@ void Produktplan::WriteProduktplan(std::ostream& out, const StringC& indent) con
         writeStoreLine(out, inner,
                        "ERMAESSIGUNGPRODUKTCODE", ErmaessigungProduktCode);
     if (Bereiche.count() > 0) {
-        writeStoreLine(out, inner, StringC(u"SENDUNGSBEREICH {"));
+        writeStoreLine(out, inner, "SENDUNGSBEREICH {");
         for (int i = 0; i < Bereiche.count(); ++i) {
             const Sendungsbereich& range = Bereiche[i];
             writeStoreLine(out, inner,
                            StringC(u" ") + StringC(range.Leitregion, 10) + StringC(u" ") +
                                StringC(range.Von, 10) + StringC(u" ") + StringC(range.Bis, 10));
         }
-        writeStoreLine(out, inner, StringC(u"}"));
+        writeStoreLine(out, inner, "}");
     }
-    writeStoreLine(out, indent, StringC(u"}"));
+    writeStoreLine(out, indent, "}");
 }

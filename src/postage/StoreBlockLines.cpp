@@ -159,8 +159,12 @@ bool appendAsciiLine(std::string& bytes, std::u16string_view units)
     return true;
 }
 
-void writeBytes(std::ostream& out, const std::string& bytes)
+// One line made by appendStoreLine and handed to the stream, in a buffer kept from line to line.
+template <class... Parts> void writeAppended(std::ostream& out, const StringC& indent, const Parts&... parts)
 {
+    thread_local std::string bytes;
+    bytes.clear();
+    appendStoreLine(bytes, indent, parts...);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -208,26 +212,17 @@ void appendStoreLine(std::string& bytes, const StringC& indent, std::string_view
 
 void writeStoreLine(std::ostream& out, const StringC& indent, const StringC& text)
 {
-    thread_local std::string bytes;
-    bytes.clear();
-    appendStoreLine(bytes, indent, text);
-    writeBytes(out, bytes);
+    writeAppended(out, indent, text);
 }
 
 void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view asciiText)
 {
-    thread_local std::string bytes;
-    bytes.clear();
-    appendStoreLine(bytes, indent, asciiText);
-    writeBytes(out, bytes);
+    writeAppended(out, indent, asciiText);
 }
 
 void writeStoreLine(std::ostream& out, const StringC& indent, std::string_view keyword, long long value)
 {
-    thread_local std::string bytes;
-    bytes.clear();
-    appendStoreLine(bytes, indent, keyword, value);
-    writeBytes(out, bytes);
+    writeAppended(out, indent, keyword, value);
 }
 
 } // namespace postage

@@ -110,7 +110,7 @@ void Teilversandplan::ReadTeilversandplan(LineReaderC& reader)
 void Teilversandplan::WriteTeilversandplan(std::ostream& out, const StringC& indent) const
 {
     using postage::writeStoreLine;
-    writeStoreLine(out, indent, StringC(u"TEILVERSANDPLAN {"));
+    writeStoreLine(out, indent, "TEILVERSANDPLAN {");
     const StringC inner = indent + StringC(u"  ");
     writeStoreLine(out, inner, StringC(u"PRODUKT ") + Produkt);
     if (ProduktCode != 0)
@@ -125,5 +125,5 @@ void Teilversandplan::WriteTeilversandplan(std::ostream& out, const StringC& ind
     if (BisGewicht > kLimitThreshold)
         writeStoreLine(out, inner, StringC(u"BISGEWICHT ") + postage::storeNumber(BisGewicht));
     writeStoreLine(out, inner, StringC(u"GEWICHT ") + postage::storeNumber(Gewicht));
-    writeStoreLine(out, indent, StringC(u"}"));
+    writeStoreLine(out, indent, "}");
 }

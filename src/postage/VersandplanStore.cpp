@@ -116,7 +116,7 @@ void Versandplan::ReadVersandplan(LineReaderC& reader)
 
 void Versandplan::WriteVersandplan(std::ostream& out, const StringC& indent) const
 {
-    postage::writeStoreLine(out, indent, StringC(u"VERSANDPLAN {"));
+    postage::writeStoreLine(out, indent, "VERSANDPLAN {");
     const StringC inner = indent + StringC(u"  ");
     writeValue(out, inner, u"SENDUNGSART", Sendungsart);
     if (Aktion.is_used())
@@ -158,5 +158,5 @@ void Versandplan::WriteVersandplan(std::ostream& out, const StringC& indent) con
         Produktplaene[i].WriteProduktplan(out, inner);
     if (Paketierung.get() != nullptr)
         Paketierung.get()->write(out, inner);
-    postage::writeStoreLine(out, indent, StringC(u"}"));
+    postage::writeStoreLine(out, indent, "}");
 }
