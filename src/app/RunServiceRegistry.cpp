@@ -14,6 +14,8 @@
 #include "app/xStream_File.h"
 #include "config/ApplicationIni.h"
 #include "config/DesignSubformResolver.h"
+#include "config/FLDCalcBlockC.h"
+#include "config/Substitute.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "document/DesignRegistry.h"
@@ -124,6 +126,11 @@ void registerInvoiceMaker()
 
 void registerRunServices()
 {
+    // The Calc functions CALCBLOCK and SUBSTITUTE reach the control file's objects.
+    registerCalcBlocks();
+    registerSubstituteTables();
+    // The application ini reader and the output file reach the font registry.
+    registerFontEnquire();
     registerCalcPdfFunctions();
     registerCalcTransPromoFunctions();
     registerCalcAddressFunction();

@@ -25,12 +25,12 @@ class TciCalcBlocks final : public ICalcBlocks
 
 TciCalcBlocks calcBlocks;
 
-// Installed before main, so that CALCBLOCK finds the blocks in every program and test that has them
-// without a start-up step. The pointer is constant-initialised, so no other file's initialisation
-// can undo this.
-[[maybe_unused]] const bool installedForCalc = (pGlCalcBlocks = &calcBlocks, true);
-
 } // namespace
+
+void registerCalcBlocks()
+{
+    pGlCalcBlocks = &calcBlocks;
+}
 
 void FLDCalcListType::Read(LineReaderC& reader)
 {

@@ -31,3 +31,7 @@ extern FLDCalcBlockSetC GlCalcBlockSet;
 
 // Reads one CALCBLOCK object after its header line; `name` is upper-cased.
 void Read_CalcBlock(LineReaderC& reader, StringC const& name);
+
+// Lets the Calc function CALCBLOCK, a folder below, run the blocks of GlCalcBlockSet. Called at
+// start-up with the other services (registerRunServices).
+void registerCalcBlocks();

@@ -8,12 +8,10 @@
 // the usual TCI file without a rehash.
 SubstituteListType GlSubstituteList(46, 10);
 
-namespace {
-
-// The Calc function SUBSTITUTE, a folder below, reaches the objects through its own interface.
-[[maybe_unused]] const bool installedForCalc = (pGlSubstituteTables = &GlSubstituteList, true);
-
-} // namespace
+void registerSubstituteTables()
+{
+    pGlSubstituteTables = &GlSubstituteList;
+}
 
 namespace {
 

@@ -62,3 +62,7 @@ class SubstituteListType : public HashListT<StringC, Substitute>, public Substit
 };
 
 extern SubstituteListType GlSubstituteList;
+
+// Lets the Calc function SUBSTITUTE, a folder below, look values up in GlSubstituteList. Called at
+// start-up with the other services (registerRunServices).
+void registerSubstituteTables();

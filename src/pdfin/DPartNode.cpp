@@ -1,11 +1,10 @@
 #include "pdfin/DPartNode.h"
 
 #include "pdfin/DPartRoot.h"
+#include "pdfin/PageTree.h"
 #include "pdfin/PDFReader.h"
 
-#include <poppler/Catalog.h>
 #include <poppler/Object.h>
-#include <poppler/PDFDoc.h>
 
 #include <algorithm>
 
@@ -111,24 +110,24 @@ void addDpmChildren(const Dict& dict, DPMNode& parent, std::vector<Reference>& p
 
 // The page number of a /Start or /End entry; 0 when the entry is not a reference, -1 when the
 // reference names no page.
-int pageOf(PDFDoc* document, const Object& unresolved)
+int pageOf(pdfin::PageTree* pages, const Object& unresolved)
 {
     if (!unresolved.isRef())
         return 0;
-    const int page = document ? document->getCatalog()->findPage(unresolved.getRef()) : 0;
+    const int page = pages ? pages->numberOf(unresolved.getRef()) : 0;
     return page > 0 ? page : -1;
 }
 
 } // namespace
 
-DPartNode::DPartNode(PDFDoc* document) : dictionary_(std::make_unique<Object>()), document_(document) {}
+DPartNode::DPartNode(pdfin::PageTree* pages) : dictionary_(std::make_unique<Object>()), pages_(pages) {}
 
 DPartNode::~DPartNode() = default;
 
-std::unique_ptr<DPartNode> DPartNode::make(PDFDoc* document, const Object& dictionary, Reference reference,
+std::unique_ptr<DPartNode> DPartNode::make(pdfin::PageTree* pages, const Object& dictionary, Reference reference,
                                            bool parentIsRoot, std::vector<Reference> above)
 {
-    auto node = std::make_unique<DPartNode>(document);
+    auto node = std::make_unique<DPartNode>(pages);
     *node->dictionary_ = dictionary.copy();
     node->num_ = reference.first;
     node->gen_ = reference.second;
@@ -159,8 +158,8 @@ void DPartNode::computePages()
     const Dict& dict = *dictionary_->getDict();
     const Object& start = dict.lookupNF("Start");
     const Object& end = dict.lookupNF("End");
-    start_page_ = pageOf(document_, start);
-    end_page_ = end.isRef() ? pageOf(document_, end) : start_page_;
+    start_page_ = pageOf(pages_, start);
+    end_page_ = end.isRef() ? pageOf(pages_, end) : start_page_;
 }
 
 ListT<DPartNode>& DPartNode::getChildrenNodes()
@@ -180,7 +179,7 @@ ListT<DPartNode>& DPartNode::getChildrenNodes()
                 continue;
             const Object child = group.arrayGet(j);
             if (child.isDict())
-                children_.AddAsPointer(make(document_, child, reference, false, path_));
+                children_.AddAsPointer(make(pages_, child, reference, false, path_));
         }
     }
     return children_;
@@ -197,7 +196,7 @@ DPartNode* DPartNode::getParentNode()
         parent_is_root_ = 1;
         return nullptr;
     }
-    parent_ = make(document_, parent, referenceOf(dictionary_->getDict()->lookupNF("Parent")), false);
+    parent_ = make(pages_, parent, referenceOf(dictionary_->getDict()->lookupNF("Parent")), false);
     return parent_.get();
 }
 

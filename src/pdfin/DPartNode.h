@@ -19,7 +19,10 @@
 #include <vector>
 
 class Object;
-class PDFDoc;
+
+namespace pdfin {
+class PageTree;
+}
 
 // One node of a document part's metadata: a name with either a value or children.
 class DPMNode
@@ -56,15 +59,16 @@ class DPartNode
     // An object reference as number and generation.
     using Reference = std::pair<int, int>;
 
-    // An empty node: no dictionary, object number and generation -1.
-    explicit DPartNode(PDFDoc* document);
+    // An empty node: no dictionary, object number and generation -1. `pages` finds the page numbers
+    // of /Start and /End (none: every such reference names no page); it must outlive the node.
+    explicit DPartNode(pdfin::PageTree* pages);
     ~DPartNode();
     DPartNode(const DPartNode&) = delete;
     DPartNode& operator=(const DPartNode&) = delete;
 
     // A node of that dictionary (copied), reached through `reference` (-1, -1 for none).
     // `above` holds the references of the nodes above it on the way down.
-    static std::unique_ptr<DPartNode> make(PDFDoc* document, const Object& dictionary, Reference reference,
+    static std::unique_ptr<DPartNode> make(pdfin::PageTree* pages, const Object& dictionary, Reference reference,
                                            bool parentIsRoot, std::vector<Reference> above = {});
 
     int getDPartNum() const { return num_; }
@@ -100,7 +104,7 @@ class DPartNode
     int gen_ = -1;
     int start_page_ = -1;
     int end_page_ = -1;
-    PDFDoc* document_ = nullptr;
+    pdfin::PageTree* pages_ = nullptr;
     // This node's reference and those of the nodes above it on the way it was reached.
     std::vector<Reference> path_;
 };

@@ -357,8 +357,10 @@ bool PDFReader::validateDocument()
     DummyOutputDev device;
     const int pages = impl_->document->getNumPages();
     try {
-        for (int page = 1; page <= pages; ++page)
+        for (int page = 1; page <= pages; ++page) {
             impl_->displayPage(&device, page, renderDpi, media_ != 0, crop_ != 0);
+            impl_->releasePageObject(page);
+        }
     } catch (const PDFReaderException& exception) {
         failWithException(exception);
         return false;
@@ -378,6 +380,12 @@ pdfin::PageTree& PDFReader::Impl::pageTree()
     if (!page_tree)
         page_tree = std::make_unique<pdfin::PageTree>(*document);
     return *page_tree;
+}
+
+void PDFReader::Impl::releasePageObject(int number)
+{
+    if (page_tree)
+        page_tree->release(number);
 }
 
 Page& PDFReader::Impl::page(int number)
@@ -438,23 +446,40 @@ bool PDFReader::closePDFDocPage(int page)
         return fail("No PDF file was open", -3);
     }
     // A named page is released without touching the selection; a number beyond the document is
-    // refused rather than used to index the per-page state. The page objects themselves are few
-    // and are dropped by the page tree walk as further pages are read.
+    // refused rather than used to index the per-page state.
     if (page >= 1) {
         if (page > impl_->document->getNumPages())
             return fail("Wrong page number", -4);
-        releaseTextPage(page);
-        releasePageDPart(page);
-        return true;
+        return releasePage(page);
     }
     if (page_ > 0) {
-        releaseTextPage(page_);
-        releasePageDPart(page_);
+        releasePage(page_);
         page_ = 0;
         return true;
     }
     page_ = 0;
     return fail("Wrong page number", -4);
+}
+
+bool PDFReader::releasePage(int page)
+{
+    impl_->releasePageObject(page);
+    releaseTextPage(page);
+    releasePageDPart(page);
+    return true;
+}
+
+void PDFReader::clearTreePageCache()
+{
+    if (impl_->document && impl_->page_tree)
+        impl_->page_tree->clear();
+}
+
+void PDFReader::clearPageCaches()
+{
+    clearTextPageCache();
+    clearTreePageCache();
+    clearPageDPartsCache();
 }
 
 double PDFReader::getPageDimW()

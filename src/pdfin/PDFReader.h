@@ -188,6 +188,12 @@ class PDFReader
     static void convertPDFNameToDocTextEncoding(std::string_view name, std::string& out);
     // Releases every laid-out page.
     void clearTextPageCache();
+    // Releases every page object the page look-up holds, with what it read of the page tree; the
+    // next query on a page reads it from the file again. Nothing without an open document.
+    void clearTreePageCache();
+    // clearTextPageCache, clearTreePageCache and clearPageDPartsCache, in this order: what the
+    // reader holds for the pages it has read, for a caller that moves on through a long document.
+    void clearPageCaches();
 
     // Diagnostic output into "AllDocInfo.txt" in the working directory.
     void printDocInfo(const char* text);

@@ -44,6 +44,8 @@ struct PDFReader::Impl
     // The page look-up, made on first use; it goes before the document does.
     std::unique_ptr<pdfin::PageTree> page_tree;
     pdfin::PageTree& pageTree();
+    // Drops the page object of the page, if the page look-up keeps one.
+    void releasePageObject(int number);
 
     // What the queries build once per document; everything below goes before the document does.
     // The font table and its duplicate guards (Type 3 fonts, embedded font programs, names of

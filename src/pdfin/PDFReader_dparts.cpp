@@ -55,7 +55,7 @@ DPartRoot* PDFReader::getRootDPart()
     const Object top = root.dictLookup("DPartRootNode");
     if (top.isDict()) {
         const auto reference = referenceOf(root.getDict()->lookupNF("DPartRootNode"));
-        made->setDPartRootNode(DPartNode::make(impl_->document.get(), top, reference, true).release());
+        made->setDPartRootNode(DPartNode::make(&impl_->pageTree(), top, reference, true).release());
     }
     const Object level = root.dictLookup("RecordLevel");
     if (level.isInt())
@@ -99,7 +99,7 @@ DPartNode* PDFReader::getPageDPart()
             return fail("Current page has no DPart", -15), nullptr;
         // A /DPart written directly into the page dictionary has no reference: -1 and -1.
         const auto reference = referenceOf(page.getDict()->lookupNF("DPart"));
-        slot = DPartNode::make(impl_->document.get(), part, reference, false);
+        slot = DPartNode::make(&impl_->pageTree(), part, reference, false);
         return slot.get();
     } catch (const PDFReaderException& exception) {
         failWithException(exception);

@@ -383,6 +383,46 @@ Ref PageTree::pageRef(int number)
     return find(number).leaf.ref;
 }
 
+int PageTree::numberOf(Ref reference)
+{
+    if (page_refs_.empty()) {
+        const int pages = document_.getNumPages();
+        page_refs_.reserve(static_cast<std::size_t>(std::max(pages, 0)));
+        for (int number = 1; number <= pages; ++number) {
+            try {
+                page_refs_.push_back(descend(number).ref);
+            } catch (const PDFReaderException&) {
+                page_refs_.push_back(Ref::INVALID());
+            }
+        }
+    }
+    if (reference == Ref::INVALID())
+        return 0;
+    const auto found = std::find(page_refs_.begin(), page_refs_.end(), reference);
+    return found == page_refs_.end() ? 0 : static_cast<int>(found - page_refs_.begin()) + 1;
+}
+
+void PageTree::release(int number)
+{
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [number](const Kept& kept) { return kept.number == number; }),
+                kept_.end());
+}
+
+void PageTree::clear()
+{
+    kept_.clear();
+    kept_.shrink_to_fit();
+    found_.clear();
+    found_.shrink_to_fit();
+    path_.clear();
+    path_.shrink_to_fit();
+    root_ = Object();
+    root_is_page_ = false;
+    root_ref_ = Ref::INVALID();
+    page_refs_.clear();
+    page_refs_.shrink_to_fit();
+}
+
 Object PageTree::pageDictionary(int number)
 {
     return find(number).leaf.dictionary.copy();

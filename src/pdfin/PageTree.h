@@ -47,6 +47,18 @@ class PageTree
     // array). Valid until another page is looked up.
     const std::vector<Object>& annotations(int number);
 
+    // The number of the page whose dictionary has this reference; 0 when no page has it. The first
+    // call reads the whole tree once and keeps each page's reference (a few bytes a page) until
+    // clear(): document parts name their first and last pages by reference.
+    int numberOf(Ref reference);
+
+    // Drops the page object made for the page, if one is kept; the next query on the page makes it
+    // anew. What was read of the page's dictionary stays among the pages found lately.
+    void release(int number);
+    // Drops every page object, every page found, the walk's open nodes and the page references:
+    // what stays is the fonts, which belong to the document rather than to a page.
+    void clear();
+
     // Renders a page into a device as the kit's page display does (contents, then annotations),
     // without the kit's page look-up. A form field that names its page still makes the kit search
     // its page cache, as the kit's own display does. The page's fonts come from the document's
@@ -121,6 +133,9 @@ class PageTree
     std::vector<Found> found_;
     PageFontCache fonts_;
     bool reuse_fonts_ = true;
+    // The reference of each page by number, read on the first numberOf; an invalid reference where
+    // the tree does not yield the page.
+    std::vector<Ref> page_refs_;
 };
 
 } // namespace pdfin

@@ -39,6 +39,27 @@ int FieldContentAssociationListC::largestPrintableLines() const
     return largest;
 }
 
+void FieldContentAssociationListC::init()
+{
+    record = false;
+    appendAll = false;
+}
+
+void FieldContentAssociationListC::uncollect()
+{
+    for (size_t first = 0; first < entries.size(); ++first) {
+        for (size_t later = first + 1; later < entries.size();) {
+            if (entries[later].name != entries[first].name) {
+                ++later;
+                continue;
+            }
+            if (entries[later].paragraphs->printableLines() > entries[first].paragraphs->printableLines())
+                entries[first].paragraphs = std::move(entries[later].paragraphs);
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(later));
+        }
+    }
+}
+
 void FieldContentAssociationListC::clear()
 {
     entries.clear();

@@ -31,6 +31,13 @@ class FieldContentAssociationListC
     // The largest number of printable lines of any entry; 0 when the list is empty.
     int largestPrintableLines() const;
 
+    // Both switches off; the entries stay.
+    void init();
+    // Merges every later entry of a name into the first one of that name, which keeps the paragraphs
+    // with the most printable lines (its own on a tie), so that each name is listed once: the list a
+    // run recorded with append-all on, read as if it had been off.
+    void uncollect();
+
     int count() const { return static_cast<int>(entries.size()); }
     Entry const& operator[](int index) const { return entries[static_cast<size_t>(index)]; }
     void clear();

@@ -33,15 +33,6 @@ class LabelFontsOfFontEnquire : public PDFLabelFontsI
 
 LabelFontsOfFontEnquire labelFonts;
 
-// The lower layers reach the program-wide registry through their own interfaces: the application
-// ini reader for the font settings, the output file for its label fonts. Installed here, beside
-// the registry, so that every program and test that has the registry has them installed.
-[[maybe_unused]] const bool installedInLowerLayers = [] {
-    pGlFontSettings = &FontEnquire;
-    pGlPDFLabelFonts = &labelFonts;
-    return true;
-}();
-
 // The scratch page: any size serves, fonts are only loaded and measured on it.
 constexpr double kScratchPageSize = 200.0;
 
@@ -198,6 +189,12 @@ void XFE_FontEnquireC::setKitRecorder(KitCallRecorderI* recorder)
 void XFE_FontEnquireC::reset() { impl_ = std::make_unique<Impl>(); }
 
 // --- the run's start ----------------------------------------------------------------------------
+
+void registerFontEnquire()
+{
+    pGlFontSettings = &FontEnquire;
+    pGlPDFLabelFonts = &labelFonts;
+}
 
 void StartFontRegistry(const ListT<StringC>& searchPaths, const StringC& fontIniFile)
 {

@@ -7,8 +7,8 @@
 //
 // The run's start chooses the message language, calls init with the font search paths and then
 // loadFontIniFile (StartFontRegistry does both); the application ini reader sets the default
-// font, the ignore switch and the replacements through FontSettingsI, where FontEnquire installs
-// itself.
+// font, the ignore switch and the replacements through FontSettingsI, where registerFontEnquire
+// installs FontEnquire.
 #include "config/FontSettingsI.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
@@ -75,3 +75,8 @@ extern LineReaderC FONTSIniFile;
 // (a missing file is no error). A font exception ends the run with its code and text. The message
 // language follows the platform.
 void StartFontRegistry(const ListT<StringC>& searchPaths, const StringC& fontIniFile);
+
+// Lets the lower layers reach FontEnquire through their own interfaces: the application ini reader
+// for the font settings (FontSettingsI), the output file for its debug label fonts. Called at
+// start-up with the other services (registerRunServices).
+void registerFontEnquire();

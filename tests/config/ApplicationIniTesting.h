@@ -10,12 +10,16 @@
 #include "config/ApplicationIni.h"
 #include "config/PDFSettingsC.h"
 #include "core/LineReaderC.h"
+#include "text/XFE_FontEnquireC.h"
 
 class ApplicationIniTest : public ::testing::Test
 {
   protected:
     ApplicationIniTest() : catcher_(directory_)
     {
+        // The font settings reach the font registry as in a run; the rest of the run's services
+        // (registerRunServices) would give readers to objects that these tests expect unknown.
+        registerFontEnquire();
         catcher_.logToFile();
         GlPDFSettings = PDFSettingsC();
         JobIDBegin = 0;

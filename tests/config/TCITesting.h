@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "config/FLDCalcBlockC.h"
+#include "config/Substitute.h"
 #include "config/TCIReader.h"
 #include "core/RunEndCatcher.h"
 #include "core/ScratchDirectory.h"
@@ -13,7 +15,14 @@
 class TCIFixture : public ::testing::Test
 {
   protected:
-    TCIFixture() : catcher(directory) { ResetTCI(); }
+    // CALCBLOCK and SUBSTITUTE reach the objects read as in a run; the rest of the run's services
+    // (registerRunServices) would give the readers of objects that these tests expect unknown.
+    TCIFixture() : catcher(directory)
+    {
+        registerCalcBlocks();
+        registerSubstituteTables();
+        ResetTCI();
+    }
     ~TCIFixture() override { ResetTCI(); }
 
     // Writes a TCI file into the scratch directory and returns its full name.

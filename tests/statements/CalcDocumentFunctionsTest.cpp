@@ -3,6 +3,7 @@
 // mark texts; the XML dump.
 #include "statements/CalcDocumentFunctions.h"
 #include "CalcDocumentTesting.h"
+#include "app/RunServiceRegistry.h"
 #include "config/FLDCalcBlockC.h"
 #include "statements/FileOccurrenceListC.h"
 #include "statements/ScopeDocument.h"
@@ -18,6 +19,8 @@ class CalcDocumentFunctionsTest : public CalcDocumentFixture
   protected:
     CalcDocumentFunctionsTest()
     {
+        // CALCBLOCK reaches the blocks through the run's services.
+        registerRunServices();
         GlCalcBlockSet.reset();
         resetCheckedFiles();
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "CalcTesting.h"
+#include "app/RunServiceRegistry.h"
 #include "config/Substitute.h"
 #include "core/EventLogC.h"
 #include "core/ListT.h"
@@ -53,6 +54,8 @@ class SubstitutionTest : public CalcFixture
         fs::create_directories(directory / "search");
         testIniPath = StringC::fromUtf8String((directory / "ini").string() + "/");
         testSearchPath = StringC::fromUtf8String((directory / "search").string() + "/");
+        // SUBSTITUTE reaches the TCI's objects through the run's services.
+        registerRunServices();
         previousProvider = setCalcRunSettingsProvider(&testSettings);
         GlSubTableList.reset();
         GlSubstituteList.Flush();

@@ -1,6 +1,5 @@
 #include "xfa/render/SubformDrawing.h"
 
-#include "core/EventLogExceptionC.h"
 #include "core/StringC.h"
 #include "outdoc/BVField.h"
 #include "pdfout/DesignElementList.h"
@@ -23,15 +22,6 @@
 #include <memory>
 
 namespace {
-
-[[noreturn, maybe_unused]] void notSupported(const char16_t* what)
-{
-    StringC english(what);
-    english += u": not supported yet";
-    StringC german(what);
-    german += u": noch nicht unterstuetzt";
-    throw EventLogExceptionC(-1, english, german, StringC(), StringC(), StringC(), StringC());
-}
 
 // The template handle of a sub-form whose static parts are drawn directly at every placement.
 constexpr int kDirectFrame = -3;

@@ -61,7 +61,8 @@ class XDesign_FormFile
     // Reads an XDP design; `designName` is the name the registry was asked for. False, with no
     // text, when the file holds no XDP package with a template; an unreadable file ends the run.
     bool Read_XDP(const StringC& designPath, const StringC& designName, StringC& errorText);
-    // The reader of legacy designs: false with a "not supported yet" text.
+    // Reads a legacy XFT design. False, with no text, when the file holds no xfa element whose
+    // first child is a template with content; an unreadable file ends the run.
     bool Read_XFT(const StringC& designPath, StringC& errorText);
     // A PDF or image design: one subform and one page area per page of the file, its page as
     // their background. False when the file has no page (no text) or the kit failed (its error

@@ -9,6 +9,7 @@
 #include "pdfout/PDFFileC.h"
 #include "text/FieldContentAssociationListC.h"
 #include "transpromo/TP_ResourceResultC.h"
+#include "xfa/render/SubformDrawing.h"
 #include "xfa/render/SubformMeasuring.h"
 #include "xfa/template/XDesign_PageSubform.h"
 
@@ -190,12 +191,44 @@ TEST_F(SubformMeasuring, AFailingRunEndsTheRunByItsKind)
 
 TEST_F(SubformMeasuring, BackgroundsAreNotImportedByAMeasuringRun)
 {
-    // The measuring file is never opened: an import there would end the run.
+    // Each background names a file that is not there, so any import of it fails: the drawing run
+    // shows that it tries one, and the measuring runs must end without trying.
     XDesign_PageSubform& background = subform("row");
-    for (const auto basis :
-         {XDesign_BasisImportedPDF, XDesign_BasisImportedTIFF, XDesign_BasisPDFDesign, XDesign_BasisImage}) {
-        SCOPED_TRACE(static_cast<int>(basis));
-        background.basisType = basis;
-        getDimension(background, pageFields_, ownFields_, XDesign_Point(400, 600), results_);
+    openRecordedFile("drawn.pdf", 400, 600);
+    struct Case
+    {
+        XDesign_BasisType basis;
+        const char* file;
+    } const cases[] = {
+        {XDesign_BasisImportedPDF, "missing.pdf"},
+        {XDesign_BasisImportedTIFF, "missing.tif"},
+        {XDesign_BasisPDFDesign, "missing-design.pdf"},
+        {XDesign_BasisImage, "missing.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        background.basisType = c.basis;
+        background.basisFile = StringC::fromUtf8String(dir_.path(c.file));
+
+        XDesign_Point extent;
+        EXPECT_NO_THROW(extent = getDimension(background, pageFields_, ownFields_, XDesign_Point(400, 600), results_));
+        EXPECT_FLOAT_EQ(extent.x, 0) << "a background adds nothing to the measured content";
+        EXPECT_FLOAT_EQ(extent.y, 0);
+        FieldContentAssociationListC content;
+        EXPECT_NO_THROW(
+            EXPECT_EQ(getWrapedContent(background, pageFields_, ownFields_, XDesign_Point(400, 10), results_, content), 0));
+        EXPECT_EQ(content.count(), 0);
+
+        XDesign_Place place = background.place;
+        std::string failure;
+        try {
+            applyBasis(background, file_, pageFields_, ownFields_, StringC(), place, XDesign_Point(), XDesign_Point(400, 600),
+                       /*simulate=*/false, NIX_FCAL, results_, true);
+        } catch (const RunEnded&) {
+            failure = catcher_.finalMessage();
+        } catch (const EventLogExceptionC& error) {
+            failure = render_test::u8(error.getErrmsg());
+        }
+        EXPECT_NE(failure.find(c.file), std::string::npos) << "the drawing run imports the file: " << failure;
     }
 }
