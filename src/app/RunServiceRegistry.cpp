@@ -52,6 +52,7 @@
 #include "xfa/charts/BarcodeSettingsC.h"
 #include "xfa/charts/BuildChartTable.h"
 #include "xfa/charts/KVBarcodeInitC.h"
+#include "xfa/elements/XDesign_Content.h"
 #include "xfa/render/DesignPages.h"
 #include "xfa/render/PDFColorProfilesC.h"
 #include "xfa/template/XDesign_SubformResolver.h"
@@ -131,6 +132,8 @@ void registerRunServices()
     registerSubstituteTables();
     // The application ini reader and the output file reach the font registry.
     registerFontEnquire();
+    // The text layout reads rich text through the template's fonts and paras.
+    registerTemplateHtmlReader();
     registerCalcPdfFunctions();
     registerCalcTransPromoFunctions();
     registerCalcAddressFunction();

@@ -1,4 +1,5 @@
 #include "RichTextTesting.h"
+#include "xfa/elements/XDesign_Content.h"
 
 #include "core/EventLogC.h"
 #include "text/XFE_FontEnquireC.h"
@@ -12,6 +13,8 @@ namespace richtext {
 void RichTextTest::SetUp()
 {
     FontRegistryTest::SetUp();
+    // Rich text reaches the layout through the template's XHTML reader, as at a run's start-up.
+    registerTemplateHtmlReader();
     const std::string ini = dir.file("fonts.ini");
     const std::string liberation(fonttest::kLiberationDirectory);
     // Ascender 0.8 and descender 0.2 make a font height of exactly one size.

@@ -47,8 +47,6 @@ ContentFont contentFontOf(const XDesign_Font& font)
 class TemplateHtmlReader : public ContentHtmlReaderI
 {
   public:
-    TemplateHtmlReader() { pGlContentHtmlReader = this; }
-
     bool read(XML_Bit& document, const ContentFont& font, const ContentParaStyle& style,
               ContentTemplateContent& content) override
     {
@@ -67,9 +65,13 @@ class TemplateHtmlReader : public ContentHtmlReaderI
     }
 };
 
-TemplateHtmlReader gTemplateHtmlReader;
-
 } // namespace
+
+void registerTemplateHtmlReader()
+{
+    static TemplateHtmlReader reader;
+    pGlContentHtmlReader = &reader;
+}
 
 bool XDesign_Content::set(XML_Bit& node, XDesign_Font& font, XDesign_Para& para, bool isXDP)
 {

@@ -41,3 +41,7 @@ class XDesign_Content
 // read in the default font and para: how the XML data-stream input turns an XHTML value into the
 // rich text a field value carries.
 StringC BuildStringFromTextHtml(XML_Bit& element);
+
+// Lets the text layout read XHTML content through the template's fonts and paras; called once at
+// start-up by the run's service registration.
+void registerTemplateHtmlReader();

@@ -29,6 +29,7 @@ class RichTextContent : public xfa_test::LoggedTest
     void SetUp() override
     {
         LoggedTest::SetUp();
+        registerTemplateHtmlReader();
         FontEnquire.reset();
         GlPDFSettings = PDFSettingsC();
         const std::string ini = dir_.file("fonts.ini");
