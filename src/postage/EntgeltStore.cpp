@@ -17,6 +17,7 @@
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
+#include "postage/Aufzahlung.h"
 #include "postage/Entgeltabrechnungen.h"
 #include "postage/Konsolidierung.h"
 #include "postage/PostageValues.h"
@@ -301,6 +302,8 @@ void Entgeltabrechnungen::writeStoreText(std::ostream& out) const
 
 void Entgeltabrechnungen::WriteEntgeltabrechnungen(const StringC& path)
 {
+    // Top-ups still waiting belong in the plans before they are written, or the store loses them.
+    AufzahlungenAnRechnungVermerken();
     if (Simuliert || (!Geaendert && !GlKonsolidierungen.Geaendert)) {
         unlockStore();
         return;
@@ -316,7 +319,8 @@ void Entgeltabrechnungen::WriteEntgeltabrechnungen(const StringC& path)
                          u"Fehler beim Schreiben der Entgelt-Abrechnungs-Datei '%1%'", DateiName);
     };
     if (fd < 0)
-        fail();
+        postage::endRun(kFileExitCode, StringC(u"Datei-Fehler beim Oeffnen der Entgelt-Abrechnungs-Datei '%1%'."),
+                        DateiName);
     StoreFileBuffer file(fd);
     std::ostream out(&file);
     writeStoreText(out);

@@ -52,6 +52,7 @@ class dp_SendungsInfo
     int PalettenPrez = 0;
     bool IsExtraSimplex = false;
     StringC PremiumAdressID;
+    bool RecordFlag = false; // the postage record's flag, carried along with the premium-address id
     int MaterialIndex = -1; // index of the letter's make-up in MTMM
     ListT<StringC> Umschlaege;
     float KonsolidierRabatt = 0; // percent

@@ -31,6 +31,7 @@ dp_SendungsInfo shipmentOf(BVDocument const& doc, StringC const& processQualifie
                              doc.Qualifier, processQualifier, individualData, doc.IsExtraSimplex,
                              postage.Buchungstext, doc.EnvelopeInfo.MaterialPos);
     shipment.PremiumAdressID = postage.PremiumAdressID;
+    shipment.RecordFlag = postage.workFlag;
     shipment.setPrz(postage.presorting.containerCode, postage.presorting.palletCode);
     ::DPDVInfo::ConsolidationC const& consolidation = postage.consolidation;
     if (consolidation.present)

@@ -5,11 +5,13 @@
 // plan's packing tree whose containers cover the printed shipment numbers in print order, each with
 // the postcodes of its routing region, the plan's top-up count and the statement's presorting
 // percentages. Thirty letters of the same job fall back: with letters not allowed the run ends
-// -8065 with the DialogPost text, with letters allowed the letter pass franks them as letters.
+// -8065 with the DialogPost text, or, with ABBRUCHBEIRUECKSTUFUNG off, they are printed without
+// postage; with letters allowed the letter pass franks them as letters.
 #include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "E2EJob.h"
@@ -78,8 +80,8 @@ class DialogPostJob : public E2EJob
                 lineFeed == std::string::npos ? "" : text.substr(lineFeed + 1)};
     }
 
-    // The pages of the print file as pdftotext reads them.
-    std::vector<Page> pages() const
+    // The text of the print file as pdftotext reads it.
+    std::string printText() const
     {
         std::string pdf;
         for (const std::string& file : ScratchDirectory::entriesOf(path()))
@@ -87,8 +89,14 @@ class DialogPostJob : public E2EJob
                 pdf = path(file);
         const pdfcheck::RunResult result = pdfcheck::run({"pdftotext", "-layout", pdf, "-"});
         EXPECT_EQ(result.exit_code, 0) << result.output;
+        return result.output;
+    }
+
+    // The pages of the print file as pdftotext reads them.
+    std::vector<Page> pages() const
+    {
         std::vector<Page> found;
-        std::istringstream text(result.output);
+        std::istringstream text(printText());
         std::vector<std::string> words;
         for (std::string word; text >> word;)
             words.push_back(word);
@@ -126,12 +134,17 @@ class DialogPostJob : public E2EJob
     }
 };
 
-std::string withSettings(const std::string& from, const std::string& to)
+// The job's dpdv.ini with each `from` replaced by its `to`.
+std::string withSettings(const std::vector<std::pair<std::string, std::string>>& changes)
 {
     std::string ini = ScratchDirectory::read(kJob + "dpdv.ini");
-    const std::size_t at = ini.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return ini.replace(at, from.size(), to);
+    for (const auto& [from, to] : changes) {
+        const std::size_t at = ini.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            ini.replace(at, from.size(), to);
+    }
+    return ini;
 }
 
 TEST(DialogPostRun, TwelveHundredLettersAreWrittenContainerByContainer)
@@ -172,7 +185,7 @@ TEST(DialogPostRun, TwelveHundredLettersAreWrittenContainerByContainer)
 
 TEST(DialogPostRun, ThirtyLettersEndTheRunOrGoToTheLetterPass)
 {
-    DialogPostJob refused(30, withSettings("BRIEFMOEGLICH ja", "BRIEFMOEGLICH nein"));
+    DialogPostJob refused(30, withSettings({{"BRIEFMOEGLICH ja", "BRIEFMOEGLICH nein"}}));
     const auto [code, message] = refused.runJob();
     EXPECT_EQ(code, -8065);
     EXPECT_EQ(message,
@@ -185,6 +198,26 @@ TEST(DialogPostRun, ThirtyLettersEndTheRunOrGoToTheLetterPass)
     ASSERT_EQ(pages.size(), 30u);
     for (const Page& page : pages)
         EXPECT_EQ(page.type, "BRIEF");
+}
+
+// With letters not allowed and the abort on downgrading off, the downgraded letters lose their
+// postage: they are printed without shipment number or type, and no statement books them.
+TEST(DialogPostRun, WithoutTheAbortOnDowngradingTheDowngradedLettersArePrintedWithoutPostage)
+{
+    DialogPostJob job(30, withSettings({{"BRIEFMOEGLICH ja", "BRIEFMOEGLICH nein"},
+                                        {"ABBRUCHBEIRUECKSTUFUNG ja", "ABBRUCHBEIRUECKSTUFUNG nein"}}));
+    const auto [code, message] = job.runJob();
+    ASSERT_EQ(code, 0) << message << "\n" << job.read("run.log");
+    const std::string text = job.printText();
+    std::vector<std::string> postcodes;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        EXPECT_FALSE(std::regex_match(word, std::regex("[0-9]{1,4}|DIALOGPOST|BRIEF"))) << word << "\n" << text;
+        if (std::regex_match(word, std::regex("[0-9]{5}")))
+            postcodes.push_back(word);
+    }
+    EXPECT_EQ(postcodes.size(), 30u) << text;
+    EXPECT_EQ(job.read("entgelt.db"), ScratchDirectory::read(kJob + "entgelt.db"));
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // The jobs tests/e2e/jobs/dpdvfrei-*: CALC blocks that drive the postage statements through DPDVFREI:
-// billing, cancelling, and a run that cannot read the postage configuration the actions need, which
-// leaves the store as it was (cmp) and no order file in the output. Consolidating is the jobs
+// billing (its receipts and orders also announced by volume link files, read by xmllint), cancelling,
+// and runs that cannot read the postage configuration the actions need or cannot write into the output
+// path, which leave the store as it was (cmp) and no order file in the output. Consolidating is the jobs
 // consolidation-* (ConsolidationRunTest); reporting and numbering over runs StatementActionsRunTest.
-#include <unistd.h>
-
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -116,17 +115,50 @@ TEST(DpdvFreiRun, CancellingTheBilledStatementWritesACancelRequest)
 
 TEST(DpdvFreiRun, AnUnwritableOutputPathEndsTheRunAndLeavesTheStore)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into every folder";
     DpdvFreiJob job("dpdvfrei-billing");
-    std::filesystem::create_directories(job.path("out"));
-    std::filesystem::permissions(job.path("out"),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_EQ(job.runJob({"-AOP", "out"}).code, -32);
+    // Below a regular file nothing can be created, whatever the rights of the user running the tests.
+    job.write("blocker", "");
+    EXPECT_EQ(job.runJob({"-AOP", job.path("blocker") + "/out"}).code, -32) << job.read("run.log");
     const pdfcheck::RunResult same = pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});
     EXPECT_EQ(same.exit_code, 0) << same.output;
     EXPECT_TRUE(orderFiles(job).empty());
-    std::filesystem::permissions(job.path("out"), std::filesystem::perms::owner_all);
+}
+
+// One value of the link file, read by xmllint.
+std::string linkValue(const std::string& link, const std::string& xpath)
+{
+    const pdfcheck::RunResult result = pdfcheck::run({"xmllint", "--xpath", xpath, link});
+    EXPECT_EQ(result.exit_code, 0) << link << ": " << result.output;
+    std::string value = result.output;
+    while (!value.empty() && value.back() == '\n')
+        value.pop_back();
+    return value;
+}
+
+// With volume files every receipt and order file gets a link file beside it naming it by its
+// absolute path and its file type, and the response file lists the link files instead.
+TEST(DpdvFreiRun, WithVolumeFilesReceiptsAndOrdersAreAnnouncedByTheirLinkFiles)
+{
+    DpdvFreiJob job("dpdvfrei-billing");
+    ASSERT_EQ(job.runJob({"-VOL"}).code, 0) << job.read("run.log");
+    std::vector<std::string> linked;
+    for (const auto& entry : std::filesystem::directory_iterator(job.path("")))
+        if (entry.path().extension() == ".eab" || entry.path().extension() == ".xml")
+            linked.push_back(entry.path().string());
+    ASSERT_EQ(linked.size(), 4u) << "two receipts and two orders";
+    const std::string response = job.read("brevantis.response");
+    for (const std::string& file : linked) {
+        SCOPED_TRACE(file);
+        const std::filesystem::path path(file);
+        const std::string link = std::filesystem::path(file).replace_extension(".vol").string();
+        ASSERT_TRUE(std::filesystem::exists(link));
+        EXPECT_EQ(linkValue(link, "string(/vol/FileLink)"), std::filesystem::absolute(path).string());
+        EXPECT_EQ(linkValue(link, "string(/vol/variables/variable[@name='JZ_FileType']/value)"),
+                  path.extension() == ".eab" ? "DPDVFREI_EAB" : "DPDVFREI");
+        const std::string linkName = std::filesystem::path(link).filename().string();
+        EXPECT_NE(response.find("\"" + linkName + "\""), std::string::npos) << response;
+        EXPECT_EQ(response.find("\"" + path.filename().string() + "\""), std::string::npos) << response;
+    }
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The jobs tests/e2e/jobs/dpdv-ini-*: letters with DV franking whose postage configuration file is
 // missing, holds a VAT rate of 19 (1900 percent), a price list named EXPORT, no codes of Germany, a
 // time of induction at hour 0, an unknown consolidator or a customer number with a path. The file is read by
-// the postage simulation before output. While a part of that road is not built (the run ends with -110, "not
-// supported yet"), a job is skipped and says what stopped it; it runs as soon as the road is complete.
+// the postage simulation before output. Every job is a case of its own, so that one that fails does not
+// hide the others.
 #include <filesystem>
-#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,8 +14,6 @@
 #include "kits/pdfkit/PdfCheck.h"
 
 namespace {
-
-constexpr int kNotSupportedExitCode = -110;
 
 class PostageJob : public E2EJob
 {
@@ -63,54 +61,64 @@ int occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-// Runs the job; the reason to skip the test when a part of the postage road is not built yet.
-std::optional<std::string> runPostageJob(PostageJob& job)
+struct FaultyConfiguration
 {
-    job.run(job.arguments());
-    const auto [code, message] = job.response();
-    if (code == kNotSupportedExitCode)
-        return "the postage road is not complete yet: " + message;
-    return std::nullopt;
+    const char* job;
+    int code;
+    const char* message; // "<job>" stands for the job's folder
+};
+
+void PrintTo(const FaultyConfiguration& c, std::ostream* out)
+{
+    *out << c.job;
 }
 
-TEST(PostageConfigurationRun, FaultyConfigurationFilesEndTheRun)
+class FaultyConfigurationRun : public ::testing::TestWithParam<FaultyConfiguration>
 {
-    const struct
-    {
-        const char* job;
-        int code;
-        std::string message; // "<job>" stands for the job's folder
-    } cases[] = {
-        {"dpdv-ini-missing", -4, "error opening DPDV INI file '<job>none.ini'"},
-        {"dpdv-ini-vat19", -394, "Unsinniger Mehrwertsteuersatz von 1900-Prozent"},
-        {"dpdv-ini-export", -382, "Produkt-Typ 'EXPORT' ist nicht unterstuetzt auf Zeile 53 (<job>dpdv.ini)"},
-        {"dpdv-ini-parties-time", -381, "Einlieferzeit im Mandant-Objekt 'M1' ist ungueltig: 0:30"},
-        {"dpdv-ini-parties-consolidator", -380,
-         "DPDV-Freimachung: Der im Mandant 'M1' angegebene Konsolidierer 'K7' konnte nicht gefunden werden."},
-        {"dpdv-ini-parties-customer", -384,
-         "DPDV-Freimachung: Die Kundennummer '../X' im Objekt 'MANDANT M1' ist als Teil eines Dateinamens "
-         "nicht "
-         "zulaessig"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.job);
-        PostageJob job(c.job);
-        if (const auto reason = runPostageJob(job))
-            GTEST_SKIP() << *reason;
-        std::string message = c.message;
-        if (const std::size_t at = message.find("<job>"); at != std::string::npos)
-            message.replace(at, 5, job.path());
-        const auto [code, text] = job.response();
-        EXPECT_EQ(code, c.code);
-        EXPECT_EQ(text, message);
-    }
+};
+
+TEST_P(FaultyConfigurationRun, EndsTheRunWithItsCodeAndMessage)
+{
+    const FaultyConfiguration& c = GetParam();
+    PostageJob job(c.job);
+    job.run(job.arguments());
+    std::string message = c.message;
+    if (const std::size_t at = message.find("<job>"); at != std::string::npos)
+        message.replace(at, 5, job.path());
+    const auto [code, text] = job.response();
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(text, message);
 }
+
+const FaultyConfiguration kFaultyConfigurations[] = {
+    {"dpdv-ini-missing", -4, "error opening DPDV INI file '<job>none.ini'"},
+    {"dpdv-ini-vat19", -394, "Unsinniger Mehrwertsteuersatz von 1900-Prozent"},
+    {"dpdv-ini-export", -382, "Produkt-Typ 'EXPORT' ist nicht unterstuetzt auf Zeile 53 (<job>dpdv.ini)"},
+    {"dpdv-ini-parties-time", -381, "Einlieferzeit im Mandant-Objekt 'M1' ist ungueltig: 0:30"},
+    {"dpdv-ini-parties-consolidator", -380,
+     "DPDV-Freimachung: Der im Mandant 'M1' angegebene Konsolidierer 'K7' konnte nicht gefunden werden."},
+    {"dpdv-ini-parties-customer", -384,
+     "DPDV-Freimachung: Die Kundennummer '../X' im Objekt 'MANDANT M1' ist als Teil eines Dateinamens nicht "
+     "zulaessig"},
+};
+
+// The job's folder name as the case's name.
+std::string caseName(const ::testing::TestParamInfo<FaultyConfiguration>& info)
+{
+    std::string name = info.param.job;
+    for (char& c : name)
+        if (c == '-')
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(PostageConfigurationRun, FaultyConfigurationRun,
+                         ::testing::ValuesIn(kFaultyConfigurations), caseName);
 
 TEST(PostageConfigurationRun, AFileWithoutCodesOfGermanyLogsOneErrorAndTheRunGoesOn)
 {
     PostageJob job("dpdv-ini-no-countries");
-    if (const auto reason = runPostageJob(job))
-        GTEST_SKIP() << *reason;
+    job.run(job.arguments());
     const std::string log = job.read("run.log");
     EXPECT_EQ(occurrences(log, "In der DPDVINI-Datei fehlt der Eintrag DeutschlandLKZs."), 1) << log;
     EXPECT_EQ(job.response().first, 0) << job.read("jetform.rsp");

@@ -1,11 +1,12 @@
 // The job tests/e2e/jobs/postage-road: the postage road through the built program. Three domestic
-// letters are franked into one print file; the statement is settled in the run, so the file's header
-// page prints the posting receipt and the shipment plan report (read with pdftotext), the order file
-// "AM_....xml" goes beside the print file (checked against the order schema with xmllint) and into
-// the response file, and the store keeps the statement ABGERECHNET. A second run on that store
-// continues the run id, the statement numbers and the message counter. A second run whose output
-// path cannot be written ends with -32 and leaves the store of the first run as it was (cmp) and no
-// order file behind.
+// letters are franked into one print file and a list of forty DialogPost letters into another; both
+// statements are settled in the run, so each file's header pages print the posting receipt and the
+// shipment plan report, the DialogPost file's also the delivery note, the check form and the
+// duplicate (read with pdftotext); the order files "AM_....xml" go beside the print files (checked
+// against the order schema with xmllint) and into the response file, and the store keeps the
+// statements ABGERECHNET. A second run on that store continues the run id, the statement numbers and
+// the message counter. A second run whose output path cannot be written ends with -32 and leaves
+// the store of the first run as it was (cmp) and no order file behind.
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -62,6 +63,29 @@ std::string pageText(const std::string& pdf, int page)
     return pdfcheck::run({"pdftotext", "-layout", "-f", number, "-l", number, pdf, "-"}).output;
 }
 
+// The text of the print file's header: what comes before the window text of its first letter.
+std::string headerText(const std::string& pdf)
+{
+    const std::string text = pdfcheck::run({"pdftotext", "-layout", pdf, "-"}).output;
+    return text.substr(0, text.find("/00001/"));
+}
+
+// The print files of the run, the letters' and the DialogPost list's, told apart by their headers.
+struct PrintFiles
+{
+    std::string letters;
+    std::string dialogPost;
+};
+
+PrintFiles printFilesOf(const std::vector<std::string>& files)
+{
+    PrintFiles found;
+    for (const std::string& file : files)
+        (headerText(file).find("EINLIEFERUNGSBELEG DIALOGPOST") != std::string::npos ? found.dialogPost
+                                                                                      : found.letters) = file;
+    return found;
+}
+
 int validOrder(const std::string& file)
 {
     const std::string schema =
@@ -89,42 +113,75 @@ std::string storeSummary(const std::string& store)
     return summary;
 }
 
-TEST(PostageRoadRun, TheHeaderPrintsTheReceiptAndTheOrderIsWrittenOnceTheStoreIsSettled)
+TEST(PostageRoadRun, TheHeadersPrintTheReceiptsAndTheOrdersAreWrittenOnceTheStoreIsSettled)
 {
     PostageRoadJob job;
     ProgramEnd end = job.runJob();
     ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
     std::vector<std::string> prints = job.files(job.path(""), "in_", ".pdf");
-    ASSERT_EQ(prints.size(), 1u) << job.read("run.log");
-    const std::string header = pageText(prints[0], 1);
+    ASSERT_EQ(prints.size(), 2u) << job.read("run.log");
+    const PrintFiles first = printFilesOf(prints);
+    ASSERT_FALSE(first.letters.empty() || first.dialogPost.empty());
+    const std::string header = pageText(first.letters, 1);
     EXPECT_NE(header.find("ENTGELTABRECHNUNG"), std::string::npos) << header;
     EXPECT_NE(header.find("EINLIEFERUNGSBELEG BRIEFPOST NR. 0001"), std::string::npos) << header;
     EXPECT_NE(header.find("VERSANDPLAN"), std::string::npos) << header;
     EXPECT_NE(header.find("PROTOKOLL ZUR VOLLZAEHLIGKEITSKONTROLLE"), std::string::npos) << header;
+
+    // The DialogPost list: receipt, delivery note, check form, duplicate and plan report, in this
+    // order, for the statement that follows the store's last one of the procedure.
+    const std::string dialogPost = headerText(first.dialogPost);
+    std::size_t at = 0;
+    for (const char* part : {"EINLIEFERUNGSBELEG DIALOGPOST NR. 0005", "EINZELEINLIEFERUNG: Fruehjahr",
+                             "LIEFERSCHEIN ZUM EINLIEFERUNGSBELEG DIALOGPOST NR. 0005",
+                             "PRUEFUNG AN RAMPE/SCHALTER", "DOPPEL DES EINLIEFERUNGSBELEGS DIALOGPOST NR. 0005",
+                             "ZUM EINLIEFERUNGSBELEG DIALOGPOST NATIONAL NR. 0005"}) {
+        at = dialogPost.find(part, at);
+        ASSERT_NE(at, std::string::npos) << part << "\n" << dialogPost;
+    }
+    // Forty pieces at 0,28 EUR, less the 1 % franking reduction.
+    EXPECT_TRUE(std::regex_search(dialogPost, std::regex("\n +40 +0,28 +11,20\n"))) << dialogPost;
+    EXPECT_TRUE(std::regex_search(dialogPost, std::regex("GESAMTBETRAG IN EUR \\(NETTO\\) +11,09")))
+        << dialogPost;
+    EXPECT_TRUE(std::regex_search(dialogPost, std::regex("SUMME +40"))) << dialogPost;
+
     std::vector<std::string> orders = job.files(job.path(""), "AM_", ".xml");
-    ASSERT_EQ(orders.size(), 1u);
-    EXPECT_EQ(validOrder(orders[0]), 0);
-    const std::string orderName = std::filesystem::path(orders[0]).filename().string();
+    ASSERT_EQ(orders.size(), 2u);
     const std::string response = job.read("brevantis.response");
-    EXPECT_NE(response.find("href=\"" + orderName + "\""), std::string::npos) << response;
-    // Run 38, message 1, statement 1 settled.
-    const std::regex firstRun("LaufNr 38\\|AM_XML_ORDER 1\\|ENTGELTABRECHNUNG 1 \\{\\|STATUS ABGERECHNET\\|"
-                              "NACHRICHTENREFERENZ [0-9]{6}A00000001\\|");
+    for (const std::string& order : orders) {
+        EXPECT_EQ(validOrder(order), 0);
+        const std::string orderName = std::filesystem::path(order).filename().string();
+        EXPECT_NE(response.find("href=\"" + orderName + "\""), std::string::npos) << response;
+    }
+    // Run 38; the DialogPost statement 5 settled with message 1, the letters' statement 1 with 2.
+    const std::regex firstRun("LaufNr 38\\|AM_XML_ORDER 2\\|ENTGELTABRECHNUNG 5 \\{\\|STATUS ABGERECHNET\\|"
+                              "NACHRICHTENREFERENZ [0-9]{6}A00000001\\|ENTGELTABRECHNUNG 1 \\{\\|"
+                              "STATUS ABGERECHNET\\|NACHRICHTENREFERENZ [0-9]{6}A00000002\\|");
     EXPECT_TRUE(std::regex_match(storeSummary(job.read("entgelt.db")), firstRun))
         << storeSummary(job.read("entgelt.db"));
 
-    // The next run books into a new statement and continues run id, statement number and messages.
+    // The next run books into new statements and continues run id, statement numbers and messages.
+    for (const std::string& print : prints)
+        std::filesystem::rename(print, print + ".first");
     end = job.runJob();
     ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
     orders = job.files(job.path(""), "AM_", ".xml");
-    ASSERT_EQ(orders.size(), 2u);
-    EXPECT_EQ(validOrder(orders[1]), 0);
+    ASSERT_EQ(orders.size(), 4u);
+    for (const std::string& order : orders)
+        EXPECT_EQ(validOrder(order), 0);
     prints = job.files(job.path(""), "in_", ".pdf");
     ASSERT_EQ(prints.size(), 2u);
-    EXPECT_NE(pageText(prints[1], 1).find("EINLIEFERUNGSBELEG BRIEFPOST NR. 0002"), std::string::npos);
-    const std::regex secondRun("LaufNr 39\\|AM_XML_ORDER 2\\|ENTGELTABRECHNUNG 1 \\{\\|STATUS ABGERECHNET\\|"
-                               "NACHRICHTENREFERENZ [0-9]{6}A00000001\\|ENTGELTABRECHNUNG 2 \\{\\|"
-                               "STATUS ABGERECHNET\\|NACHRICHTENREFERENZ [0-9]{6}A00000002\\|");
+    const PrintFiles second = printFilesOf(prints);
+    ASSERT_FALSE(second.letters.empty() || second.dialogPost.empty());
+    EXPECT_NE(pageText(second.letters, 1).find("EINLIEFERUNGSBELEG BRIEFPOST NR. 0002"), std::string::npos);
+    EXPECT_NE(headerText(second.dialogPost).find("LIEFERSCHEIN ZUM EINLIEFERUNGSBELEG DIALOGPOST NR. 0006"),
+              std::string::npos);
+    const std::regex secondRun(
+        "LaufNr 39\\|AM_XML_ORDER 4\\|ENTGELTABRECHNUNG 5 \\{\\|STATUS ABGERECHNET\\|"
+        "NACHRICHTENREFERENZ [0-9]{6}A00000001\\|ENTGELTABRECHNUNG 1 \\{\\|STATUS ABGERECHNET\\|"
+        "NACHRICHTENREFERENZ [0-9]{6}A00000002\\|ENTGELTABRECHNUNG 6 \\{\\|STATUS ABGERECHNET\\|"
+        "NACHRICHTENREFERENZ [0-9]{6}A00000003\\|ENTGELTABRECHNUNG 2 \\{\\|STATUS ABGERECHNET\\|"
+        "NACHRICHTENREFERENZ [0-9]{6}A00000004\\|");
     EXPECT_TRUE(std::regex_match(storeSummary(job.read("entgelt.db")), secondRun))
         << storeSummary(job.read("entgelt.db"));
 }
@@ -141,7 +198,7 @@ TEST(PostageRoadRun, AnOutputPathThatCannotBeWrittenEndsTheRunAndLeavesTheStoreA
     EXPECT_EQ(end.code, -32) << end.output << job.read("run.log");
     const pdfcheck::RunResult same = pdfcheck::run({"cmp", job.path("entgelt.db"), settled});
     EXPECT_EQ(same.exit_code, 0) << same.output;
-    EXPECT_EQ(job.files(job.path(""), "AM_", ".xml").size(), 1u);
+    EXPECT_EQ(job.files(job.path(""), "AM_", ".xml").size(), 2u);
     for (const auto& entry : std::filesystem::directory_iterator(job.path("")))
         EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
 }

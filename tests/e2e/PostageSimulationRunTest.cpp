@@ -1,10 +1,13 @@
 // The postage simulation of parked DV-franked letters, run through the built program over the job
 // tests/e2e/jobs/franking with its TCI, postage configuration or run day changed per case: a letter
 // that cannot be franked ends the run before anything is written when ABBRUCHBEIFEHLENDERFREIMACHUNG
-// is on, and is logged once and left unfranked when it is off. The simulation never books: a run that
+// is on (after the product search's trace and the shipment's protocol, line by line), and is logged
+// once and left unfranked when it is off. The simulation never books: a run that
 // ends in it leaves the postage accounting store byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -94,7 +97,7 @@ TEST(PostageSimulationRun, ALetterThatCannotBeFrankedEndsTheRunBeforeAnythingIsW
         const char* name;
         std::vector<Change> changes;
         int exitCode;
-        std::vector<std::string> logLines;
+        std::vector<std::string> logLines; // one after the other in the log
     };
     const std::vector<Case> cases = {
         {"mandant the configuration does not define", {kUnknownMandant}, -8063, {}},
@@ -103,16 +106,41 @@ TEST(PostageSimulationRun, ALetterThatCannotBeFrankedEndsTheRunBeforeAnythingIsW
           {"arguments", "2025-03-15", "2016-03-15"},
           {"dpdv.ini", "BRIEF {", "REPORTING {\nPRODUKTSUCHEAUSGEBEN ja\n}\nBRIEF {"}},
          -8061,
-         {"Sendungsart: DIALOGPOST"}},
+         // The product search's trace, then the shipment's protocol before the run ends.
+         {"DPDVFrei Produktsuche fuer Sendung:",
+          "Mandant: M1",
+          "Sendungsart: DIALOGPOST",
+          "National",
+          "Gewicht ohne Kuvert: 5.0g",
+          "Blatt: 1",
+          "Moegliche Briefumschlaege: DINLANGPLUS,C4",
+          "Suche Sendungsart DIALOGPOST in den Inlandspreisen",
+          "Sendungsart nicht gefunden",
+          "DPDVFrei Sendungsinfo Dokument '258':",
+          "Mandant: M1",
+          "Sendungsart: DIALOGPOST",
+          "Laenderkennzeichen: DE",
+          "Postleitzahl: 53113",
+          "Gewicht: 5.0g",
+          "Blaetter: 1",
+          "Aktion: A1",
+          "Die DV-Freimachung fuers Dokument '258' scheitere an folgendem Fehler: Es konnte kein passendes "
+          "Produkt gefunden werden"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SimulationJob job(c.changes);
         const auto [code, message] = job.runJob();
         EXPECT_EQ(code, c.exitCode) << message;
-        const std::string log = job.read("run.log");
-        for (const std::string& line : c.logLines)
-            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        if (!c.logLines.empty()) {
+            const std::vector<std::string> log = job.logLines("run.log");
+            const auto first = std::find(log.begin(), log.end(), c.logLines.front());
+            ASSERT_NE(first, log.end()) << job.read("run.log");
+            const std::vector<std::string> block(
+                first, first + std::min<std::ptrdiff_t>(log.end() - first,
+                                                        static_cast<std::ptrdiff_t>(c.logLines.size())));
+            EXPECT_EQ(block, c.logLines) << job.read("run.log");
+        }
         EXPECT_TRUE(job.storeUnchanged());
         EXPECT_FALSE(job.wrotePrintFile());
     }

@@ -1,6 +1,8 @@
 // The postage accounting store as a whole: its round trip, the run counters, the purge of old
 // statements and consolidations, every refusal, and the safe write with its lock.
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include "PostageTesting.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
+#include "postage/Aufzahlung.h"
 #include "postage/Entgeltabrechnungen.h"
 #include "postage/Konsolidierung.h"
 
@@ -41,6 +44,38 @@ long writeUntilFull(int fd, const void* data, unsigned long size)
         return failingWrite(fd, data, size);
     return static_cast<long>(::write(fd, data, size));
 }
+
+// Takes from this process, while it lives, the superuser's right to pass over file permissions, so that
+// a file without read permission is unreadable to the test whoever runs it.
+class WithoutPermissionOverride
+{
+  public:
+    WithoutPermissionOverride()
+    {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) {
+            ADD_FAILURE() << "capget: " << errno;
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[capability / 32].effective &= ~(1u << (capability % 32));
+        reduced_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+        EXPECT_TRUE(reduced_) << "capset: " << errno;
+    }
+    ~WithoutPermissionOverride()
+    {
+        if (reduced_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+  private:
+    __user_cap_header_struct header_ = {};
+    __user_cap_data_struct saved_[2] = {};
+    bool reduced_ = false;
+};
 
 const std::string kCanonicalStore = "LaufNr 41\n"
                                     "VersandPlanNr 7\n"
@@ -306,6 +341,47 @@ TEST_F(AccountingStoreTest, AFailedWriteEndsTheRunAndLeavesTheStoreAsItWas)
 
 // A store of several megabytes reaches the file in pieces: every piece whole and in order, and a
 // failure after the first pieces still leaves the old store untouched.
+// The folder of the store cannot take a new file (here: the store's path leads through a plain file,
+// which stops the superuser too).
+TEST_F(AccountingStoreTest, AStoreThatCannotBeOpenedForWritingEndsTheRunAndNamesIt)
+{
+    read(kCanonicalStore);
+    const std::string unreachable = scratch_.write("plain", "x") + "/entgelt.db";
+    run_.expectRunEnds(
+        [&] {
+            GlEntgeltabrechnungen.Geaendert = true;
+            GlEntgeltabrechnungen.WriteEntgeltabrechnungen(StringC::fromUtf8String(unreachable));
+        },
+        -4, "Datei-Fehler beim Oeffnen der Entgelt-Abrechnungs-Datei '" + unreachable + "'.");
+    EXPECT_EQ(ScratchDirectory::read(store_), kCanonicalStore);
+    GlEntgeltabrechnungen.Geaendert = false; // nothing left for the fixture's final write
+}
+
+// Top-ups that the pricing recorded and nobody booked yet reach the plans opened in this run before
+// the store is written; a statement that already has its receipt keeps its plans as they are.
+TEST_F(AccountingStoreTest, PendingTopUpsAreBookedBeforeTheStoreIsWritten)
+{
+    read(kCanonicalStore);
+    GlEntgeltabrechnungen[0].Versandplaene[0].UniqueProcessName = StringC(u"UP_7");
+    Entgeltabrechnung& statement = GlEntgeltabrechnungen.AddNew();
+    statement.Nummer = 13;
+    Versandplan& plan = statement.Versandplaene.AddNew();
+    plan.ImLaufEroeffnet = true;
+    plan.UniqueProcessName = StringC(u"UP_7");
+    dp_Aufzahlung& topUp = GlAufzahlungen.AddNew();
+    topUp.UniqueProcessName = StringC(u"UP_7");
+    topUp.Anzahl = 40;
+
+    const std::string written = writeBack();
+    EXPECT_EQ(GlAufzahlungen.count(), 0);
+    EXPECT_EQ(GlEntgeltabrechnungen[0].Versandplaene[0].Aufzahlung, 0);
+    const std::size_t newStatement = written.find("ENTGELTABRECHNUNG 13 {");
+    ASSERT_NE(newStatement, std::string::npos) << written;
+    EXPECT_NE(written.find("    AUFZAHLUNG 40\n    UNIQUEPROCESSNAME UP_7\n", newStatement), std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("AUFZAHLUNG"), written.find("AUFZAHLUNG", newStatement)) << written;
+}
+
 TEST_F(AccountingStoreTest, AStoreOfManyPiecesIsWrittenWholeOrNotAtAll)
 {
     read(kCanonicalStore);
@@ -355,10 +431,9 @@ TEST_F(AccountingStoreTest, AStoreThatCannotBeReadEndsTheRun)
 
 TEST_F(AccountingStoreTest, AStoreWithoutReadPermissionEndsTheRun)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every file";
     writeIni(kCanonicalStore, "entgelt.db");
     ::chmod(store_.c_str(), 0);
+    const WithoutPermissionOverride asAnyUser;
     run_.expectRunEnds(
         [&] { GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today); }, -4,
         "error reading the postage accounting store '" + store_ + "'");

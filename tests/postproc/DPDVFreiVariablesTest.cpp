@@ -164,6 +164,21 @@ TEST_F(DPDVFreiVariables, OptionalVariablesAppearOnlyWithTheirValues)
     EXPECT_EQ(utf8(postage_fields::ConsolidatorNo(doc_.DPDVInfo)), "K7");
 }
 
+// The premium-address id and the flag of the postage record reach the shipment that is franked.
+TEST_F(DPDVFreiVariables, TheShipmentCarriesThePremiumAddressAndTheFlagOfThePostageRecord)
+{
+    for (const bool flag : {true, false}) {
+        SCOPED_TRACE(flag);
+        doc_.DPDVInfo.workFlag = flag;
+        doc_.DPDVInfo.PremiumAdressID = StringC(flag ? u"77" : u"");
+        franking_.asked = dp_SendungsInfo();
+        franking_.asked.RecordFlag = !flag;
+        doc_.CalulateDPDVFrei(StringC(u"VP4"), StringC());
+        EXPECT_EQ(franking_.asked.RecordFlag, flag);
+        EXPECT_EQ(utf8(franking_.asked.PremiumAdressID), flag ? "77" : "");
+    }
+}
+
 TEST_F(DPDVFreiVariables, FormatEntgeltWritesTwoDecimalsWithAComma)
 {
     const std::pair<const char16_t*, const char*> cases[] = {
