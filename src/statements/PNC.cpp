@@ -8,7 +8,9 @@
 //
 // The rules are old and loose in places (a name may contain ":", arguments need no separator, an
 // unterminated literal at the end of a text becomes a field reference) and control files in use rely
-// on them, so they are kept as they are.
+// on them, so they are kept as they are. Only the first PNC::kMaxElementText characters of an
+// expression are read: an element that ends behind them fails at once with the limit's message, and
+// every parse takes time in proportion to its text.
 #include "statements/PNC.h"
 
 #include <algorithm>
@@ -414,8 +416,8 @@ int PNC::parseCall(std::u16string_view source, int open, bool cut, PNError& erro
     return 0;
 }
 
-// The call can no longer close: from `from` to the end the text holds no parenthesis, white space,
-// "," or ";". The loose rules read on one character behind every argument that runs to the end, which
+// The call can no longer close: from `from` to the end the text holds no "(", ")", white space, ","
+// or ";". The loose rules read on one character behind every argument that runs to the end, which
 // takes time by the square of the rest; the first failure that reading meets is found in one pass.
 // Every character starts an argument but those a closed literal takes; once one literal has run to the
 // end, every later one runs to the end the same way.
