@@ -29,6 +29,9 @@ inline constexpr CalcMessage unexpectedEndFirst{u"unexpected ende of function ",
                                                 u"Unerwartetes Ende der Funktion "};
 inline constexpr CalcMessage unexpectedEndSecond{u"- character \")\" expected",
                                                  u"- Das Zeichen \")\" wird erwartet"};
+// An element that does not end within the part of an expression that is read.
+inline constexpr CalcMessage expressionTooLong{u"calc expression longer than 65500 characters",
+                                               u"Calc-Ausdruck laenger als 65500 Zeichen"};
 // A keyword whose function this program does not provide.
 inline constexpr CalcMessage functionNotAvailable{u"function not available in this version: ",
                                                   u"Funktion in dieser Version nicht verfuegbar: "};

@@ -8,7 +8,9 @@
 //
 // The rules are old and loose in places (a name may contain ":", arguments need no separator, an
 // unterminated literal at the end of a text becomes a field reference) and control files in use rely
-// on them, so they are kept as they are.
+// on them, so they are kept as they are. Only the first PNC::kMaxElementText characters of an
+// expression are read: an element that ends behind them fails at once with the limit's message, and
+// every parse takes time in proportion to its text.
 #include "statements/PNC.h"
 
 #include <algorithm>
@@ -138,6 +140,41 @@ std::u16string_view elementText(std::u16string_view text, std::size_t start)
     return text.substr(std::min(start, text.size()), PNC::kMaxElementText);
 }
 
+// How the characters of a literal end.
+struct LiteralEnd
+{
+    enum Kind { Closed, UnknownEscape, RanOut } kind;
+    std::size_t index; // the closing quote, or the backslash of the unknown escape
+};
+
+// Reads the literal whose quote stands at `open`; what its characters stand for goes to `out` when
+// one is given. Collecting into a standard string keeps a long literal from being copied once per
+// character as it grows.
+LiteralEnd scanLiteral(std::u16string_view source, std::size_t open, std::u16string* out)
+{
+    for (std::size_t j = open + 1; j < source.size(); ++j) {
+        char16_t c = source[j];
+        // Either quote ends the literal, whichever opened it.
+        if (isQuote(c))
+            return {LiteralEnd::Closed, j};
+        if (c != u'\\') {
+            if (out)
+                out->push_back(c);
+            continue;
+        }
+        if (j + 1 >= source.size())
+            break;
+        char16_t replacement = 0;
+        bool drop = false;
+        if (!escapedCharacter(source[j + 1], replacement, drop))
+            return {LiteralEnd::UnknownEscape, j};
+        ++j;
+        if (out && !drop)
+            out->push_back(replacement);
+    }
+    return {LiteralEnd::RanOut, source.size()};
+}
+
 } // namespace
 
 // --- the assignment -------------------------------------------------------------------------------
@@ -185,7 +222,8 @@ PNError PNC::BuildPNStructur(StringC const& source, StringC const& where)
     text = target;
     PNC& root = arguments.AddNew();
     root.location = location;
-    int last = root.parseElement(elementText(expression, 0), error);
+    const bool cut = expression.size() > static_cast<std::size_t>(kMaxElementText);
+    int last = root.parseElement(elementText(expression, 0), cut, error);
     if (error.code != PNError::kEndedAtTerminator)
         return error;
 
@@ -205,10 +243,12 @@ PNError PNC::BuildPNStructur(StringC const& source, StringC const& where)
 int PNC::BuildPNStructurIntern(StringC const& source, PNError& error, StringC const& where)
 {
     location = where;
-    return parseElement(elementText(source.view(), 0), error);
+    const bool cut = source.length() > kMaxElementText;
+    const int last = parseElement(elementText(source.view(), 0), cut, error);
+    return last == kRanOut ? 0 : last;
 }
 
-int PNC::parseElement(std::u16string_view source, PNError& error)
+int PNC::parseElement(std::u16string_view source, bool cut, PNError& error)
 {
     std::size_t i = 0;
     while (i < source.size() && isWhite(source[i]))
@@ -220,7 +260,7 @@ int PNC::parseElement(std::u16string_view source, PNError& error)
     }
     char16_t first = source[i];
     if (isQuote(first))
-        return parseLiteral(source, static_cast<int>(i), error);
+        return parseLiteral(source, static_cast<int>(i), cut, error);
     if (isParenthesis(first)) {
         kind = PN_EMPTY;
         MessageBuilder(location)
@@ -230,71 +270,70 @@ int PNC::parseElement(std::u16string_view source, PNError& error)
             .failInto(error);
         return 0;
     }
-    return parseName(source, static_cast<int>(i), error);
+    return parseName(source, static_cast<int>(i), cut, error);
 }
 
-int PNC::parseLiteral(std::u16string_view source, int open, PNError& error)
+int PNC::parseLiteral(std::u16string_view source, int open, bool cut, PNError& error)
 {
-    kind = PN_LITERAL;
-    text.flush();
-    int n = static_cast<int>(source.size());
-    for (int j = open + 1; j < n; ++j) {
-        char16_t c = source[j];
-        // Either quote ends the literal, whichever opened it.
-        if (isQuote(c)) {
-            error.code = PNError::kEndedAtTerminator;
-            return j;
-        }
-        if (c != u'\\') {
-            text.append(c);
-            continue;
-        }
-        if (j + 1 >= n)
-            break;
-        char16_t escaped = source[++j];
-        char16_t replacement = 0;
-        bool drop = false;
-        if (!escapedCharacter(escaped, replacement, drop)) {
-            kind = PN_EMPTY;
-            char16_t shown[2] = {u'\\', escaped};
-            MessageBuilder(location)
-                .text(calc_messages::unknownEscape)
-                .quoted({shown, 2})
-                .locationPart()
-                .failInto(error);
-            return 0;
-        }
-        if (!drop)
-            text.append(replacement);
+    std::u16string collected;
+    const LiteralEnd end = scanLiteral(source, static_cast<std::size_t>(open), &collected);
+    if (end.kind == LiteralEnd::UnknownEscape) {
+        kind = PN_EMPTY;
+        text.flush();
+        char16_t shown[2] = {u'\\', source[end.index + 1]};
+        MessageBuilder(location)
+            .text(calc_messages::unknownEscape)
+            .quoted({shown, 2})
+            .locationPart()
+            .failInto(error);
+        return 0;
+    }
+    if (end.kind == LiteralEnd::RanOut && cut) {
+        failTooLong(error);
+        return 0;
+    }
+    text = StringC(collected);
+    if (end.kind == LiteralEnd::Closed) {
+        kind = PN_LITERAL;
+        error.code = PNError::kEndedAtTerminator;
+        return static_cast<int>(end.index);
     }
     // No closing quote: the characters name a field. At the top of an assignment that is accepted;
-    // inside a call the missing ")" fails the parse afterwards.
+    // inside a call reading goes on behind the quote.
     kind = PN_FIELD;
-    return 0;
+    return kRanOut;
 }
 
-int PNC::parseName(std::u16string_view source, int start, PNError& error)
+int PNC::parseName(std::u16string_view source, int start, bool cut, PNError& error)
 {
     kind = PN_FIELD;
-    text.flush();
+    std::u16string collected;
     int n = static_cast<int>(source.size());
     for (int j = start; j < n; ++j) {
         char16_t c = source[j];
         if (endsName(c)) {
+            text = StringC(collected);
             error.code = PNError::kEndedAtTerminator;
             return j - 1;
         }
         if (c == u'\\')
             continue;
-        if (c == u'(')
-            return parseCall(source, j, error);
-        text.append(c);
+        if (c == u'(') {
+            text = StringC(collected);
+            return parseCall(source, j, cut, error);
+        }
+        collected.push_back(c);
+    }
+    if (cut) {
+        failTooLong(error);
+        return 0;
     }
     // A name at the very end of the text; the code stays as it was.
-    return 0;
+    text = StringC(collected);
+    return kRanOut;
 }
 
-int PNC::parseCall(std::u16string_view source, int open, PNError& error)
+int PNC::parseCall(std::u16string_view source, int open, bool cut, PNError& error)
 {
     text.to_upper();
     int32_t code = ToKestrovaneLanguageCommandCode(text);
@@ -346,13 +385,26 @@ int PNC::parseCall(std::u16string_view source, int open, PNError& error)
         }
         PNC& argument = arguments.AddNew();
         argument.location = location;
-        int last = argument.parseElement(elementText(source, j), error);
+        int last = argument.parseElement(elementText(source, j), cut, error);
         if (error.code == PNError::kSyntaxError)
             return 0;
+        if (last == kRanOut) {
+            // A name that ran to the end of the text leaves no ")" behind it.
+            if (!isQuote(c)) {
+                failUnclosedCall(source, static_cast<std::size_t>(j) + 1, error);
+                return 0;
+            }
+            // An unterminated literal: reading goes on one character behind its quote.
+            last = 0;
+        }
         if (error.code == PNError::kRanToEnd || argument.kind == PN_EMPTY)
             arguments.RemoveEntry(arguments.count() - 1);
         j += last + 1;
         expectingArgument = false;
+    }
+    if (cut) {
+        failTooLong(error);
+        return 0;
     }
     kind = PN_EMPTY;
     MessageBuilder(location)
@@ -362,6 +414,58 @@ int PNC::parseCall(std::u16string_view source, int open, PNError& error)
         .locationPart()
         .failInto(error);
     return 0;
+}
+
+// The call can no longer close: from `from` to the end the text holds no "(", ")", white space, ","
+// or ";". The loose rules read on one character behind every argument that runs to the end, which
+// takes time by the square of the rest; the first failure that reading meets is found in one pass.
+// Every character starts an argument but those a closed literal takes; once one literal has run to the
+// end, every later one runs to the end the same way.
+void PNC::failUnclosedCall(std::u16string_view source, std::size_t from, PNError& error)
+{
+    bool literalsRunOut = false;
+    std::size_t q = from;
+    while (q < source.size()) {
+        char16_t c = source[q];
+        if (isQuote(c) && !literalsRunOut) {
+            const LiteralEnd end = scanLiteral(source, q, nullptr);
+            if (end.kind == LiteralEnd::Closed) {
+                q = end.index + 1;
+                continue;
+            }
+            if (end.kind == LiteralEnd::UnknownEscape) {
+                char16_t shown[2] = {u'\\', source[end.index + 1]};
+                MessageBuilder(location)
+                    .text(calc_messages::unknownEscape)
+                    .quoted({shown, 2})
+                    .locationPart()
+                    .failInto(error);
+                return;
+            }
+            literalsRunOut = true;
+        } else if (isParenthesis(c)) {
+            MessageBuilder(location)
+                .text(calc_messages::unexpectedParenthesis)
+                .quoted({&source[q], 1})
+                .locationPart()
+                .failInto(error);
+            return;
+        }
+        ++q;
+    }
+    kind = PN_EMPTY;
+    MessageBuilder(location)
+        .text(calc_messages::unexpectedEndFirst)
+        .quoted(text.view())
+        .text(calc_messages::unexpectedEndSecond)
+        .locationPart()
+        .failInto(error);
+}
+
+void PNC::failTooLong(PNError& error)
+{
+    kind = PN_EMPTY;
+    MessageBuilder(location).text(calc_messages::expressionTooLong).locationPart().failInto(error);
 }
 
 // --- tree helpers ---------------------------------------------------------------------------------

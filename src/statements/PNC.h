@@ -10,7 +10,9 @@
 // The parser (PNC.cpp) never throws: a syntax error comes back as a PNError of code 2 with the
 // message in the run's language. The interpreter (PNC_process.cpp) dispatches each call through the
 // function table (CalcFunctionTable.h).
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "core/ListT.h"
@@ -51,7 +53,7 @@ class PNC
   public:
     // The target of a bare call, whose value is thrown away.
     static constexpr char16_t const* kRemoveTarget = u"$$$REMOVE$$$";
-    // How much of the remaining text one element is parsed from.
+    // How much of an expression is read: an element must end within its first this many characters.
     static constexpr int kMaxElementText = 65500;
 
     PNC() = default;
@@ -90,10 +92,16 @@ class PNC
     StringC location;  // where the text stands in its control file; for messages only
 
   private:
-    int parseElement(std::u16string_view text, PNError& error);
-    int parseLiteral(std::u16string_view text, int open, PNError& error);
-    int parseName(std::u16string_view text, int start, PNError& error);
-    int parseCall(std::u16string_view text, int open, PNError& error);
+    // The element parsers work on a view of the text; `cut` tells that the text goes on behind the
+    // view's end. They answer the index of the element's last character (-1 for a name that ends
+    // before its first one), or kRanOut for an element that ran to the view's end.
+    static constexpr int kRanOut = std::numeric_limits<int>::min();
+    int parseElement(std::u16string_view text, bool cut, PNError& error);
+    int parseLiteral(std::u16string_view text, int open, bool cut, PNError& error);
+    int parseName(std::u16string_view text, int start, bool cut, PNError& error);
+    int parseCall(std::u16string_view text, int open, bool cut, PNError& error);
+    void failUnclosedCall(std::u16string_view text, std::size_t from, PNError& error);
+    void failTooLong(PNError& error);
     // Evaluates the root's expression into out; false when the root has not exactly one argument.
     bool evaluateExpression(JFStatementListReferenceList const& scopes, StringC& out) const;
 };

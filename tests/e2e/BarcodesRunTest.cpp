@@ -89,11 +89,12 @@ int occurrences(const std::string& text, const std::string& part)
 class BarcodesJob : public E2EJob
 {
   public:
-    BarcodesJob()
+    BarcodesJob() : BarcodesJob(ScratchDirectory::read(kJob + "input.txt")) {}
+    explicit BarcodesJob(const std::string& input)
     {
         for (const char* file : {"brevantis.ini", "job.tci", "letter.xdp"})
             write(file, ScratchDirectory::read(kJob + file));
-        e2e::JobInput(path()).run(ScratchDirectory::read(kJob + "input.txt"));
+        e2e::JobInput(path()).run(input);
     }
     std::string printFile() const
     {
@@ -225,4 +226,52 @@ TEST(BarcodesJob, APdfAPrintFileWithBarcodesKeepsToTheStandard)
     EXPECT_NE(job.read(pdf.substr(job.path().size()))
                   .find("<kvRFID:CONTENT>E200&lt;3412&gt;&amp;?</kvRFID:CONTENT>"),
               std::string::npos);
+}
+
+// A QR code with the UTF-8 character set whose value holds a character beyond the Basic
+// Multilingual Plane (a surrogate pair in the text) carries the character's four bytes and reads
+// back as the value. A surrogate without its partner (here from UTF-16 data decoded in the CALC
+// block) is encoded as U+FFFD with one warning; the run goes on.
+TEST(BarcodesJob, AUtf8QRCodeCarriesCharactersBeyondTheBasicPlane)
+{
+    const std::string warning = "unpaired surrogate in the data of a UTF-8 QR code encoded as U+FFFD";
+    const struct
+    {
+        const char* why;
+        const char* note;
+        const char* calc; // the QR field's value set in the work item, when not empty
+        std::string expected;
+        int warnings;
+    } cases[] = {
+        {"an emoji", "Smile \U0001F600 here", "", "Smile \U0001F600 here", 0},
+        {"a CJK extension character", "\U00020000 \U0002A6D6", "", "\U00020000 \U0002A6D6", 0},
+        // "a", U+D83D alone, "b" as UTF-16LE bytes.
+        {"a lone high surrogate", "unused", "QR = DECODEBASE64('YQA92GIA', 'UTF-16LE')", "a\uFFFDb", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string input = ScratchDirectory::read(kJob + "input.txt");
+        const std::string original = "note QR Gr\u00fc\u00dfe \u00c4";
+        ASSERT_NE(input.find(original), std::string::npos);
+        input.replace(input.find(original), original.size(), std::string("note QR ") + c.note);
+        BarcodesJob job(input);
+        if (*c.calc != 0) {
+            std::string tci = job.read("job.tci");
+            tci.replace(tci.find("  CENTRAL 1"), 0, std::string("  CALC {\n    ") + c.calc + "\n  }\n");
+            job.write("job.tci", tci);
+        }
+        const ProgramEnd end = job.run({"-ALL", "run.log", "-RSP", "XML", "in.pdf", "job.tci"});
+        const std::string log = job.read("run.log");
+        ASSERT_EQ(end.code, 0) << end.output << log;
+        EXPECT_EQ(occurrences(log, warning), c.warnings) << log;
+        const std::string pdf = job.printFile();
+        ASSERT_FALSE(pdf.empty()) << log;
+        ASSERT_EQ(pdfcheck::run({"pdftoppm", "-r", std::to_string(kDpi), "-gray", "-singlefile", "-f", "1",
+                                 "-l", "1", pdf, job.path("page")})
+                      .exit_code,
+                  0);
+        EXPECT_EQ(
+            decode(readPGM(job.path("page.pgm")), {40, 360, 80, 80}, ZXing::BarcodeFormat::QRCode, 12, false),
+            c.expected);
+    }
 }

@@ -2,6 +2,9 @@
 // message, the keyword table, and the field names a tree reads.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "CalcTesting.h"
 #include "core/EventLogC.h"
 #include "statements/CalcFunctionTable.h"
@@ -214,6 +217,132 @@ TEST_F(PNCParserTest, InternReturnsTheIndexOfTheElementsLastCharacter)
         PNError error;
         EXPECT_EQ(node.BuildPNStructurIntern(StringC(row.text), error, StringC()), row.result);
         EXPECT_EQ(error.code, row.code);
+    }
+}
+
+// An element must end within the first 65,500 characters of the expression (the text behind "=", or
+// the whole text of a bare call); what ends behind them fails with the limit's message, whatever the
+// line holds. Blanks behind a complete expression do not count.
+TEST_F(PNCParserTest, AnElementMustEndWithinTheLimit)
+{
+    constexpr std::size_t kLimit = PNC::kMaxElementText;
+    auto filled = [](std::size_t n) { return std::u16string(n, u'A'); };
+    struct Row
+    {
+        std::u16string text;
+        std::u16string tree; // empty: the limit's message
+        char const* why;
+    };
+    // " '" and "'" around the literal; " CONCATS('" (or "CONCATS('") and "')" around the argument.
+    Row const rows[] = {
+        {u"X = '" + filled(kLimit - 3) + u"'", u"X='" + filled(kLimit - 3) + u"'",
+         "a literal up to the limit"},
+        {u"X = '" + filled(kLimit - 2) + u"'", u"", "a literal one over"},
+        {u"X = CONCATS('" + filled(kLimit - 12) + u"')", u"X=CONCATS('" + filled(kLimit - 12) + u"')",
+         "a call up to the limit"},
+        {u"X = CONCATS('" + filled(kLimit - 11) + u"')", u"", "a call whose parenthesis is one over"},
+        {u"CONCATS('" + filled(kLimit - 11) + u"')", u"$$$REMOVE$$$=CONCATS('" + filled(kLimit - 11) + u"')",
+         "a bare call counts from its name"},
+        {u"CONCATS('" + filled(kLimit - 10) + u"')", u"", "a bare call one over"},
+        {u"X = " + filled(kLimit - 1), u"X=" + filled(kLimit - 1), "a name running to the end"},
+        {u"X = " + filled(kLimit), u"", "a name cut by the limit"},
+        {u"X = CONCATS(" + filled(kLimit), u"", "an argument name cut by the limit"},
+        {u"X = CONCATS('a', '" + filled(kLimit), u"", "an unterminated literal cut by the limit"},
+        {u"X = CONCATS('a'," + std::u16string(kLimit, u' ') + u"'b')", u"", "blanks inside a call count"},
+        {u"X = CONCATS('a', B)" + std::u16string(kLimit, u' '), u"X=CONCATS('a',B)",
+         "blanks behind the expression do not"},
+        {u"X = '" + filled(1 << 20) + u"'", u"", "a megabyte"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.why);
+        Parsed parsed = parse(row.text, u"12");
+        if (row.tree.empty()) {
+            EXPECT_EQ(parsed.error.code, PNError::kSyntaxError);
+            EXPECT_EQ(units(parsed.error.message),
+                      u"calc expression longer than 65500 characters at line 12");
+        } else {
+            EXPECT_FALSE(parsed.error.failed()) << narrow(parsed.error.message);
+            EXPECT_TRUE(parsed.tree == row.tree);
+        }
+    }
+    SysLog.setLanguageGER();
+    EXPECT_EQ(units(parse(u"X = '" + filled(kLimit), u"7").error.message),
+              u"Calc-Ausdruck laenger als 65500 Zeichen auf Zeile 7");
+}
+
+// The parse takes time in proportion to the line, whatever it holds: long literals and names, an
+// argument that runs to the end of the text (read on one character behind it, as the loose rules
+// have it), escapes, many arguments. Each line here took seconds to hours, or gigabytes, when the
+// rest of a line was read again for every character. The bound is generous: the parse of one of
+// these takes milliseconds.
+TEST_F(PNCParserTest, TheParseIsLinearInTheLine)
+{
+    std::u16string const big(60000, u'A');
+    std::u16string const huge(1 << 20, u'A');
+    std::u16string manyArguments = u"X = CONCATS(";
+    for (int i = 0; i < 16000; ++i)
+        manyArguments += u"'a',";
+    manyArguments += u")";
+    std::u16string escapes = u"X = '";
+    for (int i = 0; i < 30000; ++i)
+        escapes += u"\\n";
+    escapes += u"'";
+    struct Row
+    {
+        std::u16string text;
+        std::u16string message; // empty: compiles
+        char const* why;
+    };
+    std::u16string const end = u"unexpected ende of function \"CONCATS\"- character \")\" expected at line 1";
+    std::u16string const limit = u"calc expression longer than 65500 characters at line 1";
+    Row const rows[] = {
+        {u"X = CONCATS('" + big + u"', 'b')", u"", "a long literal in a call"},
+        {u"X = " + big, u"", "a long field name"},
+        {escapes, u"", "a literal of escapes"},
+        {manyArguments, u"", "many arguments"},
+        {u"X = CONCATS('" + big, end, "an unterminated literal, first argument"},
+        {u"X = CONCATS('x', '" + big, end, "an unterminated literal behind another argument"},
+        {u"X = CONCATS('x', " + big, end, "a name running to the end behind another argument"},
+        {u"X = CONCATS('x', '" + std::u16string(3001, u'\'') + big, end, "a run of quotes"},
+        {u"X = CONCATS(A\\'" + big, end, "escaped quotes in a name"},
+        {u"X = CONCATS('x', '\\'\\'\\'\\'\\'\\'\\'\\'" + big, end, "escaped quotes in a literal"},
+        {u"X = CONCATS('" + huge + u"', 'b')", limit, "a megabyte literal in a call"},
+        {u"X = CONCATS('', 'a', '" + huge, limit, "an unterminated megabyte literal"},
+        {u"X = CONCATS(" + huge, limit, "a megabyte name"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.why);
+        auto const start = std::chrono::steady_clock::now();
+        Parsed parsed = parse(row.text, u"1");
+        auto const took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_LT(took.count(), 2000);
+        EXPECT_EQ(units(parsed.error.message), row.message);
+    }
+}
+
+// An argument name that runs to the end of the text leaves the call without ")"; the message is the
+// first failure that reading on behind it character by character meets.
+TEST_F(PNCParserTest, AnArgumentRunningToTheEndFailsWithTheFirstFailureBehindIt)
+{
+    struct Row
+    {
+        std::u16string_view text;
+        std::u16string_view message;
+    };
+    Row const rows[] = {
+        {u"X = CONCATS('a', AB", u"unexpected ende of function \"CONCATS\"- character \")\" expected"},
+        {u"X = CONCATS(AB[C", u"unexpected parenthesis found \"[\""},
+        {u"X = CONCATS(AB'x[y'C", u"unexpected ende of function \"CONCATS\"- character \")\" expected"},
+        {u"X = CONCATS(AB'x'[", u"unexpected parenthesis found \"[\""},
+        {u"X = CONCATS(AB'\\q'", u"unknown Esc character \"\\q\""},
+        {u"X = CONCATS(A'B'\\'{", u"unexpected parenthesis found \"{\""},
+        {u"X = TRIMS(CONCATS(A:B", u"unexpected ende of function \"CONCATS\"- character \")\" expected"},
+        {u"X = CONCATS('abc)", u""},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(narrow(StringC(row.text)));
+        EXPECT_EQ(units(parse(row.text).error.message), row.message);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "xfa/charts/BarcodeFieldDrawing.h"
 
 #include "config/PDFSettingsC.h"
+#include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/StringC.h"
 #include "core/XFE_FontExceptionC.h"
@@ -14,6 +15,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -110,7 +112,10 @@ StringC barcodeLinkTarget(const StringC& value)
         return StringC();
     static const char kHex[] = "0123456789ABCDEF";
     std::string encoded;
-    for (char byte : value.toStdUtf8String()) {
+    // The field's value comes from outside: a surrogate without its partner is encoded as U+FFFD.
+    BytestringC bytes;
+    bytes.encodeUTF8Replacing(value, /*bom=*/false);
+    for (char byte : std::string_view(bytes.c_str(), static_cast<std::size_t>(bytes.length()))) {
         if (isUriCharacter(byte)) {
             encoded.push_back(byte);
         } else {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/EventLogC.h"
+#include "core/TextCodecs.h"
 #include "kits/barcode/BarcodeKit.h"
 #include "kits/barcode/BarcodeKitErrors.h"
 #include "xfa/charts/KVBarcodeDefinitionC.h"
@@ -171,7 +172,14 @@ KVBarcodeResultC& KVBarcodeDefinitionC::buildMetaText(const StringC& data, KVBar
         const auto mode =
             qrCharset == kQRUtf8 ? EscapeSequenceStringEncoder::Utf8 : EscapeSequenceStringEncoder::CodeUnits;
         request.qr.utf8 = qrCharset == kQRUtf8;
-        buffer = EscapeSequenceStringEncoder::encode(InputStringEscapeSequenceDecoder::unescape(text), mode);
+        bool replaced = false;
+        buffer = EscapeSequenceStringEncoder::encode(InputStringEscapeSequenceDecoder::unescape(text), mode,
+                                                     replaced);
+        if (replaced)
+            SysLog.Warn2NotRepeat(
+                StringC(u"unpaired surrogate in the data of a UTF-8 QR code encoded as U+FFFD"),
+                StringC(u"ungepaartes Surrogat in den Daten eines UTF-8-QR-Codes als U+FFFD kodiert"),
+                StringC(), StringC(), StringC(), StringC());
     } else {
         applyRestrictions(text, buffer, escapes, limit);
         if (fixedLength != 0) {
@@ -474,18 +482,39 @@ BytestringC& KVBarcodeDefinitionC::applyRestrictions(const StringC& data, Bytest
 
 BytestringC EscapeSequenceStringEncoder::encode(const StringC& text, Mode mode)
 {
+    bool replaced = false;
+    return encode(text, mode, replaced);
+}
+
+BytestringC EscapeSequenceStringEncoder::encode(const StringC& text, Mode mode, bool& replaced)
+{
     constexpr char kHex[] = "0123456789abcdef";
+    auto isFunctionCharacter = [](char16_t unit) { return unit >= 0xE000 && unit <= 0xE8FF; };
+    replaced = false;
     BytestringC out;
-    for (int i = 0; i < text.length(); ++i) {
-        const char16_t unit = text[i];
-        if ((unit >= 0xE000 && unit <= 0xE8FF) || mode == CodeUnits) {
-            out.addHexCodedChar(unit);
+    const char16_t* units = text.wc_str();
+    const int n = text.length();
+    std::string bytes;
+    for (int i = 0; i < n;) {
+        if (mode == CodeUnits || isFunctionCharacter(units[i])) {
+            out.addHexCodedChar(units[i]);
+            ++i;
             continue;
         }
-        for (unsigned char byte : StringC(unit).toStdUtf8String()) {
+        // The characters up to the next function character go to UTF-8 together: a surrogate pair is
+        // one character of four bytes, a surrogate without its partner becomes U+FFFD.
+        int end = i;
+        while (end < n && !isFunctionCharacter(units[end]))
+            ++end;
+        const auto count = static_cast<std::size_t>(end - i);
+        replaced = replaced || textcodec::strictUtf8Size(units + i, count) < 0;
+        bytes.resize(textcodec::replacingUtf8Size(units + i, count));
+        textcodec::encodeReplacingUtf8(units + i, count, reinterpret_cast<unsigned char*>(bytes.data()));
+        for (unsigned char byte : bytes) {
             const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0x0F]};
             out.append(escape, 4);
         }
+        i = end;
     }
     return out;
 }

@@ -9,10 +9,12 @@ class EscapeSequenceStringEncoder
   public:
     enum Mode {
         CodeUnits = 0, // every unit up to 255 as one escaped byte
-        Utf8 = 1,      // every unit as the escaped bytes of its UTF-8 form
+        Utf8 = 1,      // every character as the escaped bytes of its UTF-8 form
     };
     // The barcode function characters (U+E000..U+E8FF) keep their own escapes in both modes.
     static BytestringC encode(const StringC& text, Mode mode);
+    // The same; `replaced` tells whether an unpaired surrogate was encoded as U+FFFD (UTF-8 only).
+    static BytestringC encode(const StringC& text, Mode mode, bool& replaced);
 };
 
 class InputStringEscapeSequenceDecoder

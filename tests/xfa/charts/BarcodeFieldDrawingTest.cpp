@@ -99,6 +99,10 @@ TEST(BarcodeLinkTarget, SchemesEncodingAndLength)
         {u"httpx://a", ""},
         {u"https://x.de/" + std::u16string(1987, u'a'), "https://x.de/" + std::string(1987, 'a')},
         {u"https://x.de/" + std::u16string(1988, u'a'), ""},
+        {u"https://x.de/\U0001F600", "https://x.de/%F0%9F%98%80"},
+        {u"https://x.de/a\xD83D"
+         u"b",
+         "https://x.de/a%EF%BF%BDb"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(barcodeLinkTarget(StringC(c.value)).toStdUtf8String(), c.target)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/EventLogC.h"
+#include "core/ScratchDirectory.h"
 #include "kits/barcode/SymbolReader.h"
 #include "xfa/XfaTestSupport.h"
 #include "xfa/charts/KVBarcodeDefinitionC.h"
@@ -260,6 +261,57 @@ TEST_F(BarcodeEncoding, QRCodeCharacterSetAndEscapes)
     EXPECT_EQ(bytes(EscapeSequenceStringEncoder::encode(u"\u00c4", EscapeSequenceStringEncoder::CodeUnits)),
               "\\xc4");
     EXPECT_EQ(InputStringEscapeSequenceDecoder::unescape(u"\\x41\\\\\\X41"), StringC(u"A\\\\X41"));
+}
+
+// Characters beyond the Basic Multilingual Plane are surrogate pairs in the text: each pair is the
+// four UTF-8 bytes of its character. A surrogate without its partner is encoded as U+FFFD with one
+// warning for the run; nothing ends it.
+TEST_F(BarcodeEncoding, UTF8QRCodeEncodesCharactersNotCodeUnits)
+{
+    KVBarcodeDefinitionC utf8;
+    utf8.setType(u"QRCODE");
+    utf8.setQRCharset(u"UTF8");
+    utf8.completeDefinition();
+    struct Case
+    {
+        std::u16string value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {u"Smile \U0001F600 here", "Smile \U0001F600 here"},
+        {u"\U00020000\U0001F600", "\U00020000\U0001F600"},
+        {u"a\xD83D"
+         u"b",
+         "a\uFFFDb"},
+        {u"\xDE00"
+         u"a\xD83D",
+         "\uFFFDa\uFFFD"},
+        {u"\xDE00\xD83D", "\uFFFD\uFFFD"},
+    };
+    KVBarcodeResultC result;
+    for (const Case& c : cases) {
+        ASSERT_NO_THROW(utf8.buildMetaText(StringC(c.value), result)) << c.text;
+        EXPECT_EQ(symbolreader::read(rowsOf(result), Layout::PerModule, Format::QRCode).text, c.text);
+    }
+    EXPECT_EQ(occurrences(logged(), "unpaired surrogate in the data of a UTF-8 QR code encoded as U+FFFD"), 1)
+        << logged();
+
+    // The input that showed the fault, as the barcode fuzz harness reads it: settings line, value.
+    const std::string input =
+        ScratchDirectory::read(BREVANTIS_SOURCE_DIR "/tests/data/barcode/qr-utf8-emoji.bin");
+    const std::size_t lineEnd = input.find('\n');
+    ASSERT_EQ(input.substr(0, lineEnd), "TYPE=QRCODE;QRCHARSET=UTF8");
+    utf8.buildMetaText(StringC::fromUtf8String(input.substr(lineEnd + 1)), result);
+    EXPECT_EQ(symbolreader::read(rowsOf(result), Layout::PerModule, Format::QRCode).text, "\U0001F600");
+
+    EXPECT_EQ(bytes(EscapeSequenceStringEncoder::encode(u"\U0001F600\ue001\xD83D",
+                                                        EscapeSequenceStringEncoder::Utf8)),
+              "\\xf0\\x9f\\x98\\x80\\F\\xef\\xbf\\xbd");
+    bool replaced = true;
+    EscapeSequenceStringEncoder::encode(u"\U0001F600", EscapeSequenceStringEncoder::Utf8, replaced);
+    EXPECT_FALSE(replaced);
+    EscapeSequenceStringEncoder::encode(u"\xD83D", EscapeSequenceStringEncoder::Utf8, replaced);
+    EXPECT_TRUE(replaced);
 }
 
 TEST_F(BarcodeEncoding, RFIDAndTypesWithoutKit)
