@@ -8,8 +8,12 @@ void appendBase64Word(StringC& out, StringC const& text)
 {
     if (!text.is_used())
         return;
+    // A text from outside may hold an unpaired surrogate: it is written as U+FFFD, the way the word
+    // is read back, instead of ending the run.
+    BytestringC bytes;
+    bytes.encodeUTF8Replacing(text, false);
     StringC word;
-    word.encodeBase64(text.to_UTF8(), false);
+    word.encodeBase64(bytes, false);
     out += word;
 }
 

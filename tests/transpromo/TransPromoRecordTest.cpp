@@ -93,6 +93,17 @@ TEST(TransPromoRecord, LayoutAreaContentLine)
     empty.ToSerialized(out);
     EXPECT_EQ(out.toStdUtf8String(), "^XF 1 0 \n"); // a trailing blank for the empty text
 
+    // A text from outside with an unpaired surrogate is written, and read back, with U+FFFD; a
+    // surrogate pair keeps its character.
+    const char16_t broken[] = {u'a', 0xD83D, u'b', 0xD83D, 0xDE00, 0};
+    TP_LAContentC surrogates(3, 1, StringC(broken));
+    out = StringC();
+    surrogates.ToSerialized(out);
+    TP_LAContentC readBack(-1, -1, StringC());
+    std::stringstream none;
+    readBack.FromSerialized(none, StringC(out.view().substr(0, out.view().size() - 1)));
+    EXPECT_EQ(readBack.contentText, StringC(u"a\uFFFDb\U0001F600"));
+
     std::stringstream unused;
     struct Case
     {
