@@ -3,7 +3,7 @@
 // (tests/einvoice/SettlementRows.h), written with ZUGFERDWRITEXMLFILE.
 //
 // Both invoices have one line item, added with ADDNEW() and filled through its ID; each job runs to
-// the end, its invoice judged by ../shared/einvoice/validate-cii and read back by xmllint.
+// the end, its invoice judged by tests/tools/validate-cii and read back by xmllint.
 #include "EInvoiceJobs.h"
 
 #include <map>
