@@ -1,11 +1,12 @@
 #pragma once
 // The e-invoice jobs of jobs/einvoice-*: running one through the program, and the outside judges of
-// what it wrote: ../shared/einvoice/validate-cii (the CII schema and the EN 16931 rules) and
+// what it wrote: tests/tools/validate-cii (the CII schema and the EN 16931 rules) and
 // xmllint's XPath with the CII prefixes bound by URI.
 #include "E2EJob.h"
 #include "JobInput.h"
 #include "core/BytestringC.h"
 #include "core/StringC.h"
+#include "einvoice/ValidationArtefacts.h"
 #include "kits/pdfkit/PdfCheck.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,7 @@ struct Verdict
 
 inline Verdict validateCii(const std::string& file)
 {
-    const pdfcheck::RunResult result =
-        pdfcheck::run({std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/validate-cii", file});
+    const pdfcheck::RunResult result = pdfcheck::run({einvoice_test::ciiJudgePath(), file});
     Verdict verdict;
     verdict.output = result.output;
     verdict.schemaValid = result.output.find(": schema:") == std::string::npos;

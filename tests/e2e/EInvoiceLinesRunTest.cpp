@@ -1,7 +1,7 @@
-// Invoice lines through the program, judged by ../shared/einvoice/validate-cii and qpdf:
+// Invoice lines through the program, judged by tests/tools/validate-cii and qpdf:
 // einvoice-lines adds three lines with ADDNEW() and fills them through the IDs it returned, leaving
 // the middle one empty, so the written invoice holds the other two in order; einvoice-example1 runs
-// a job made at test time from the shared CII_example1.xml, one ZUGFERDSET line per value
+// a job made at test time from the public CII_example1.xml, one ZUGFERDSET line per value
 // (tests/einvoice/lines/InvoiceRows.h), whose written invoice equals its original compared by
 // parsing and comes back byte for byte out of the document's PDF/A-3b file.
 #include "EInvoiceJobs.h"
@@ -64,8 +64,8 @@ TEST(EInvoiceLinesJob, TheEmptyLineIsPrunedAndTheOthersKeepTheirOrder)
 
 TEST(EInvoiceExample1Job, TheRebuiltInvoiceEqualsTheOriginalAndComesBackOutOfThePdf)
 {
-    const std::string original =
-        std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/cii/examples/CII_example1.xml";
+    const std::string original = einvoice_test::ciiExample("CII_example1");
+    ASSERT_TRUE(einvoice_test::fixtureFound(original));
     const std::vector<einvoice_test::InvoiceRow> rows = einvoice_test::invoiceRows(original);
     ASSERT_GT(rows.size(), 100U);
     E2EJob job;

@@ -1,7 +1,7 @@
 // The e-invoice parties job (jobs/einvoice-parties): seller, buyer, payee and ship-to, two
 // referenced documents, two notes and the delivery date filled by ZUGFERDSET, with the header of an
 // EN 16931 invoice, and written with ZUGFERDWRITEXMLFILE. The invoice is judged by
-// ../shared/einvoice/validate-cii (failing only the rules that need line items, which come with the
+// tests/tools/validate-cii (failing only the rules that need line items, which come with the
 // line-item classes) and the seller's texts are read back by xmllint.
 #include "EInvoiceJobs.h"
 

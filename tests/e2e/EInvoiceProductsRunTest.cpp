@@ -1,7 +1,7 @@
 // The job einvoice-products: the invoice of the job einvoice-settlement whose one line carries a
 // product in full (identifiers, description, characteristics, classifications, a country of origin
 // and a referenced product), filled by ZUGFERDSET lines and written with ZUGFERDWRITEXMLFILE; the
-// job ends with 0 and its invoice.xml is judged by ../shared/einvoice/validate-cii and read back by
+// job ends with 0 and its invoice.xml is judged by tests/tools/validate-cii and read back by
 // xmllint.
 #include "EInvoiceJobs.h"
 

@@ -3,7 +3,8 @@
 // (tests/einvoice/SettlementRows.h), written with ZUGFERDWRITEXMLFILE.
 //
 // Both invoices have one line item, added with ADDNEW() and filled through its ID; each job runs to
-// the end, its invoice judged by ../shared/einvoice/validate-cii and read back by xmllint.
+// the end, its invoice judged by tests/tools/validate-cii and read back by xmllint. The job
+// einvoice-not-subject is the same invoice not subject to VAT, with a charge and an allowance.
 #include "EInvoiceJobs.h"
 
 #include <map>
@@ -59,6 +60,31 @@ TEST(EInvoicePaymentJob, TheInvoiceWithItsLineIsWrittenAndAccepted)
          "Transfer to our account"},
         {"(//ram:SpecifiedTradePaymentTerms/ram:Description)[1]",
          "#SKONTO#TAGE=14#PROZENT=2.00#BASISBETRAG=1062.50#"},
+    };
+    for (const auto& [path, value] : expected)
+        EXPECT_EQ(xpath(invoice, path), value) << path;
+}
+
+// Category O (not subject to VAT) allows no rate on a document-level allowance or charge; their tax
+// categories, given without a rate, are written without one, and the whole invoice is accepted.
+TEST(EInvoiceNotSubjectJob, AnAllowanceAndAChargeOfCategoryOAreWrittenWithoutRateAndAccepted)
+{
+    E2EJob job;
+    prepare(job, "einvoice-not-subject");
+    const ProgramEnd end = job.run(argumentsOf("einvoice-not-subject"));
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    const std::string invoice = job.path("invoice.xml");
+    expectAccepted(invoice);
+    const std::string charges = "//ram:ApplicableHeaderTradeSettlement/ram:SpecifiedTradeAllowanceCharge";
+    const std::map<std::string, std::string> expected = {
+        {"count(" + charges +
+             "[ram:ChargeIndicator/udt:Indicator='true']/ram:CategoryTradeTax[ram:CategoryCode='O'])",
+         "1"},
+        {"count(" + charges +
+             "[ram:ChargeIndicator/udt:Indicator='false']/ram:CategoryTradeTax[ram:CategoryCode='O'])",
+         "1"},
+        {"count(" + charges + "/ram:CategoryTradeTax/ram:TypeCode)", "2"},
+        {"count(" + charges + "/ram:CategoryTradeTax/ram:RateApplicablePercent)", "0"},
     };
     for (const auto& [path, value] : expected)
         EXPECT_EQ(xpath(invoice, path), value) << path;

@@ -1,9 +1,10 @@
 #pragma once
 // The outside judge of written fragments: the CII D16B schema, run with xmllint as the schema half
-// of ../shared/einvoice/validate-cii runs it. A fragment is put into a fixed, otherwise empty
+// of tests/tools/validate-cii runs it. A fragment is put into a fixed, otherwise empty
 // invoice at a place where its type is allowed, so a wrong element or attribute name fails as the
 // receiver's schema check would.
 #include "FragmentReader.h"
+#include "ValidationArtefacts.h"
 #include "core/CommandOutput.h"
 
 #include <unistd.h>
@@ -26,12 +27,6 @@ enum class CiiSlot {
     HeaderTax,
     Summation
 };
-
-inline std::string ciiSchemaPath()
-{
-    return std::string(BREVANTIS_SOURCE_DIR) +
-           "/../shared/einvoice/cii/schema/CII/uncefact/data/standard/CrossIndustryInvoice_100pD16B.xsd";
-}
 
 inline std::string ciiSkeleton(CiiSlot slot, const std::string& fragment)
 {

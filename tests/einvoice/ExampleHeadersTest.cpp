@@ -1,4 +1,4 @@
-// The headers of the shared CII examples 1 to 5 rebuilt through path rows, as a ZUGFERDSET line gives
+// The headers of the public CII examples 1 to 5 rebuilt through path rows, as a ZUGFERDSET line gives
 // them (tests/data/einvoice/CII_exampleN.header.rows: the path, a tab, the values separated by
 // tabs, "\n" for a line feed; an attribute is set through its own component behind its element), and compared
 // with the originals value for value: every text and attribute outside the line items at the same place, and
@@ -88,8 +88,10 @@ class ExampleHeadersTest : public ::testing::TestWithParam<int>
 TEST_P(ExampleHeadersTest, TheRebuiltHeaderHoldsTheOriginalsValues)
 {
     const std::string name = "CII_example" + std::to_string(GetParam());
-    const std::vector<PathRow> rows =
-        rowsOf(std::string(BREVANTIS_TEST_DATA) + "/einvoice/" + name + ".header.rows");
+    const std::string rowsFile = std::string(BREVANTIS_TEST_DATA) + "/einvoice/" + name + ".header.rows";
+    ASSERT_TRUE(fixtureFound(rowsFile));
+    ASSERT_TRUE(fixtureFound(ciiExample(name)));
+    const std::vector<PathRow> rows = rowsOf(rowsFile);
     ASSERT_GT(rows.size(), 40U);
     ZUGFeRD_DocumentC document;
     document.set(StringC(), ListT<StringC>());
@@ -105,8 +107,7 @@ TEST_P(ExampleHeadersTest, TheRebuiltHeaderHoldsTheOriginalsValues)
         }
     }
     // The lines, which the header rows leave out, from the rows generated out of the original.
-    for (const InvoiceRow& row :
-         invoiceRows(std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/cii/examples/" + name + ".xml")) {
+    for (const InvoiceRow& row : invoiceRows(ciiExample(name))) {
         if (row.path.find("IncludedSupplyChainTradeLineItem") == std::string::npos)
             continue;
         ListT<StringC> values;
@@ -116,8 +117,7 @@ TEST_P(ExampleHeadersTest, TheRebuiltHeaderHoldsTheOriginalsValues)
     }
     const StringC text = document.toString();
 
-    InvoiceXPath original(
-        fileText(std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/cii/examples/" + name + ".xml"));
+    InvoiceXPath original(fileText(ciiExample(name)));
     InvoiceXPath rebuilt(utf8(text));
     ASSERT_TRUE(original.parsed());
     ASSERT_TRUE(rebuilt.parsed()) << utf8(text);

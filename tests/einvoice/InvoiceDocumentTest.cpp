@@ -1,5 +1,5 @@
 // The invoice document root: addressing from the root and by element ID, the whole invoice as CII
-// XML text judged by the shared validate-cii (schema and EN 16931 rules), its namespaces read by
+// XML text judged by tests/tools/validate-cii (schema and EN 16931 rules), its namespaces read by
 // URI, the currencies it reads from the settlement, and clearing.
 #include "../core/CommandOutput.h"
 #include "CiiSchemaCheck.h"

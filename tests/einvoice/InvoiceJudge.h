@@ -1,7 +1,7 @@
 #pragma once
 // Whole invoice texts under the outside judge: their XPath values with the CII prefixes bound by
-// URI, the schema half of ../shared/einvoice/validate-cii and the whole judge with the ids of the
-// business rules that failed.
+// URI, the schema half of tests/tools/validate-cii and the whole judge with the ids of the business
+// rules that failed.
 #include "CiiSchemaCheck.h"
 #include "core/CommandOutput.h"
 #include "core/StringC.h"
@@ -162,8 +162,8 @@ struct Verdict
 inline Verdict judged(const StringC& text)
 {
     const std::filesystem::path file = writtenInvoice(text, "judge");
-    const test_support::CommandResult result = test_support::runCommand(
-        {std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/validate-cii", file.string()}, true);
+    const test_support::CommandResult result =
+        test_support::runCommand({ciiJudgePath(), file.string()}, true);
     std::filesystem::remove(file);
     Verdict verdict;
     verdict.output = result.output;
@@ -172,6 +172,11 @@ inline Verdict judged(const StringC& text)
         verdict.failedRules.insert((*it)[1].str());
     verdict.schemaValid = result.output.find("fails to validate") == std::string::npos &&
                           result.output.find("Schemas validity error") == std::string::npos;
+    // A judge that fails without naming a rule (it could not run), or passes without saying so,
+    // failed.
+    if ((result.status == 0) != (result.output.find(": valid (") != std::string::npos) ||
+        (result.status != 0 && verdict.failedRules.empty()))
+        verdict.schemaValid = false;
     return verdict;
 }
 

@@ -1,6 +1,7 @@
 // The header totals: positional order against output order, the currency on the tax totals only,
 // the three lists of totals, and the totals of the rounding example digit for digit.
 #include "SettlementTestSupport.h"
+#include "ValidationArtefacts.h"
 
 #include <gtest/gtest.h>
 
@@ -128,13 +129,15 @@ std::string withoutTrailingFractionZeros(std::string text)
 // come out as the example states them, each total present and the tax total in its currency.
 TEST(MonetarySummationTest, TheRoundingExampleDigitForDigit)
 {
-    std::ifstream in(std::string(BREVANTIS_SOURCE_DIR) +
-                     "/../shared/einvoice/cii/examples/CII-BR-CO-10-RoundingIssue.xml");
+    const std::string file = ciiExample("CII-BR-CO-10-RoundingIssue");
+    ASSERT_TRUE(fixtureFound(file));
+    std::ifstream in(file);
     std::ostringstream text;
     text << in.rdbuf();
     const std::string xml = text.str();
-    const std::string summationXml =
-        xml.substr(xml.find("<ram:SpecifiedTradeSettlementHeaderMonetarySummation>"));
+    const size_t summationAt = xml.find("<ram:SpecifiedTradeSettlementHeaderMonetarySummation>");
+    ASSERT_NE(summationAt, std::string::npos) << file << " holds no monetary summation";
+    const std::string summationXml = xml.substr(summationAt);
     const char* names[] = {"LineTotalAmount",     "ChargeTotalAmount", "AllowanceTotalAmount",
                            "TaxBasisTotalAmount", "TaxTotalAmount",    "GrandTotalAmount",
                            "TotalPrepaidAmount",  "DuePayableAmount",  "RoundingAmount"};

@@ -3,6 +3,7 @@
 #include "EInvoiceTestSupport.h"
 #include "FragmentReader.h"
 #include "TestInvoiceDocument.h"
+#include "ValidationArtefacts.h"
 #include "einvoice/types/ZUGFeRD_AmountTypeC.h"
 #include "einvoice/types/ZUGFeRD_QuantityTypeC.h"
 #include "text/locales/LocalesC.h"
@@ -312,7 +313,7 @@ TEST(QuantityRoundingTest, WrittenTexts)
 
 namespace {
 
-// The amounts of the rounding example among the shared validation artefacts pass through an amount
+// The amounts of the rounding example among the EN 16931 validation artefacts pass through an amount
 // leaf and come out with every digit (only fraction zeros at the end are dropped).
 void collectAmounts(xmlNodePtr node, std::vector<std::string>& amounts)
 {
@@ -341,8 +342,8 @@ std::string withoutTrailingFractionZeros(std::string text)
 
 TEST(AmountDigitsTest, TheRoundingExampleComesOutDigitForDigit)
 {
-    const std::string file =
-        std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/cii/examples/CII-BR-CO-10-RoundingIssue.xml";
+    const std::string file = einvoice_test::ciiExample("CII-BR-CO-10-RoundingIssue");
+    ASSERT_TRUE(einvoice_test::fixtureFound(file));
     xmlDocPtr example = xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET);
     ASSERT_NE(example, nullptr) << file;
     std::vector<std::string> amounts;

@@ -1,5 +1,5 @@
 // The parties, references, notes and delivery elements inside a whole invoice, judged by
-// ../shared/einvoice/validate-cii: the CII schema and the EN 16931 business rules (country codes,
+// tests/tools/validate-cii: the CII schema and the EN 16931 business rules (country codes,
 // scheme identifiers, tax registration schemes, electronic address schemes, document and note
 // codes, attachment MIME codes). The rest of the invoice (one line, its tax and totals) is fixed.
 #include "CiiSchemaCheck.h"
@@ -14,6 +14,7 @@
 
 namespace {
 
+using einvoice_test::ciiJudgePath;
 using einvoice_test::kCiiNamespaces;
 using einvoice_test::readFragment;
 using einvoice_test::valuesOf;
@@ -71,8 +72,8 @@ test_support::CommandResult validated(const std::map<std::string, std::string>& 
     std::ofstream(file, std::ios::binary)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rsm:CrossIndustryInvoice" << kCiiNamespaces() << ">"
         << body << "</rsm:CrossIndustryInvoice>\n";
-    const test_support::CommandResult result = test_support::runCommand(
-        {std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/validate-cii", file.string()}, true);
+    const test_support::CommandResult result =
+        test_support::runCommand({ciiJudgePath(), file.string()}, true);
     std::filesystem::remove(file);
     return result;
 }

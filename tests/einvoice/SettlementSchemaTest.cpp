@@ -25,11 +25,6 @@ std::string fileText(const std::string& name)
     return text.str();
 }
 
-std::string sharedFile(const std::string& relative)
-{
-    return std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/" + relative;
-}
-
 // Runs a judge over the invoice text; status 0 and no output mean it passed.
 test_support::CommandResult judged(const std::vector<std::string>& command, const std::string& invoice)
 {
@@ -218,7 +213,7 @@ class InvoiceSettlementTest : public ::testing::Test
             after, StringC(u"ram:SpecifiedTradeSettlementHeaderMonetarySummation"), &f.document, true);
         f.settlement.account.toXMLBit(after, StringC(u"ram:ReceivableSpecifiedTradeAccountingAccount"),
                                       &f.document, false);
-        std::string invoice = fileText(sharedFile("cii/examples/CII_example3.xml"));
+        std::string invoice = fileText(ciiExample("CII_example3"));
         const size_t settlement = invoice.find("<ram:ApplicableHeaderTradeSettlement>");
         const size_t taxes = invoice.find("<ram:ApplicableTradeTax>", settlement);
         const size_t terms = invoice.find("<ram:SpecifiedTradePaymentTerms>", settlement);
@@ -232,15 +227,10 @@ class InvoiceSettlementTest : public ::testing::Test
 
     static test_support::CommandResult validated(const std::string& invoice)
     {
-        return judged({sharedFile("validate-cii")}, invoice);
+        return judged({ciiJudgePath()}, invoice);
     }
 
-    void SetUp() override
-    {
-        // The rules half installs its XSLT processor with npm on first use.
-        if (test_support::runCommand({"sh", "-c", "command -v npm"}).output.empty())
-            GTEST_SKIP() << "validate-cii needs npm";
-    }
+    void SetUp() override { ASSERT_TRUE(fixtureFound(ciiExample("CII_example3"))); }
 };
 
 TEST_F(InvoiceSettlementTest, TheRowsGiveAValidInvoice)

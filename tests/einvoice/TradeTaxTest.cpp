@@ -40,6 +40,14 @@ TEST(TradeTaxTest, PositionalValuesOfTheThreeKinds)
          "SpecifiedTradeAllowanceCharge.CategoryTradeTax",
          {"VAT", "S", "", "ignored"},
          "CategoryTradeTax(TypeCode=VAT CategoryCode=S RateApplicablePercent=0)"},
+        {"kind 3: category O allows no rate, so an unset one is left out",
+         "SpecifiedTradeAllowanceCharge.CategoryTradeTax",
+         {"VAT", "O"},
+         "CategoryTradeTax(TypeCode=VAT CategoryCode=O)"},
+        {"kind 3: a rate the script sets under category O is written as set",
+         "SpecifiedTradeAllowanceCharge.CategoryTradeTax",
+         {"VAT", "O", "0"},
+         "CategoryTradeTax(TypeCode=VAT CategoryCode=O RateApplicablePercent=0)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -273,14 +273,11 @@ Spec sharedFontPages()
 std::vector<std::string> pdfsTheTestsHold()
 {
     std::vector<std::string> paths;
-    for (const char* root : {BREVANTIS_SOURCE_DIR "/tests", BREVANTIS_SOURCE_DIR "/../shared/repro"}) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(root, error))
-            continue;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error))
-            if (entry.is_regular_file() && entry.path().extension() == ".pdf")
-                paths.push_back(entry.path().string());
-    }
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(BREVANTIS_SOURCE_DIR "/tests", error))
+        if (entry.is_regular_file() && entry.path().extension() == ".pdf")
+            paths.push_back(entry.path().string());
     std::sort(paths.begin(), paths.end());
     return paths;
 }

@@ -26,7 +26,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-JUDGE = os.path.join(HERE, "..", "..", "..", "shared", "einvoice", "validate-cii")
+JUDGE = os.path.join(HERE, "validate-cii")
 
 
 def parse_upload(content_type, body):

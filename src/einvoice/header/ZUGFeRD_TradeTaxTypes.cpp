@@ -60,18 +60,33 @@ const std::array<ZUGFeRD_RouteRow<Tax2>, 11>& tax2Rows()
     return kRows;
 }
 
-// All three written as mandatory.
-const std::array<ZUGFeRD_RouteRow<Tax3>, 3>& tax3Rows()
+// All three written as mandatory, unless `rateMandatory` is false: then the rate only when set.
+constexpr std::array<ZUGFeRD_RouteRow<Tax3>, 3> tax3RowsWith(bool rateMandatory)
 {
-    static constexpr std::array<ZUGFeRD_RouteRow<Tax3>, 3> kRows = {
+    return {
         ZUGFeRD_Route<Tax3, &Tax3::typeCode>(u"TYPECODE", u"", u"TypeCode", 0, true),
         ZUGFeRD_Route<Tax3, &Tax3::categoryCode>(u"CATEGORYCODE", u"", u"CategoryCode", 1, true),
         ZUGFeRD_Route<Tax3, &Tax3::rateApplicablePercent>(kRate, kRateAlias, u"RateApplicablePercent", 2,
-                                                          true)
+                                                          rateMandatory)
             .namedByAlias(kRateAliasName),
     };
+}
+
+const std::array<ZUGFeRD_RouteRow<Tax3>, 3>& tax3Rows()
+{
+    static constexpr std::array<ZUGFeRD_RouteRow<Tax3>, 3> kRows = tax3RowsWith(true);
     return kRows;
 }
+
+// Category "O" (not subject to VAT) allows no rate at all, so a rate that was never set is left out
+// there instead of being written as zero, which every receiver's check of EN 16931 refuses.
+const std::array<ZUGFeRD_RouteRow<Tax3>, 3>& tax3RowsNotSubjectToTax()
+{
+    static constexpr std::array<ZUGFeRD_RouteRow<Tax3>, 3> kRows = tax3RowsWith(false);
+    return kRows;
+}
+
+constexpr const char16_t* kNotSubjectToTax = u"O";
 
 } // namespace
 
@@ -171,7 +186,9 @@ int ZUGFeRD_TradeTaxType3C::set(const ZUGFeRD_URLsC& path, const ListT<StringC>&
 XML_Bit* ZUGFeRD_TradeTaxType3C::toXMLBit(XML_Bit& parent, const StringC& elementName,
                                           IZUGFeRD_Document* document, bool mandatory)
 {
-    return ZUGFeRD_WriteAggregate(*this, tax3Rows(), {}, parent, elementName, document, mandatory);
+    const bool notSubjectToTax = categoryCode.get() == kNotSubjectToTax;
+    return ZUGFeRD_WriteAggregate(*this, notSubjectToTax ? tax3RowsNotSubjectToTax() : tax3Rows(), {}, parent,
+                                  elementName, document, mandatory);
 }
 
 bool ZUGFeRD_TradeTaxType3C::isUsed()

@@ -68,7 +68,8 @@ class ZUGFeRD_TradeTaxType3C : public ZUGFeRD_BasicObjectC
 
     int set(const ZUGFeRD_URLsC& path, const ListT<StringC>& values, StringC parentPath, const StringC& name,
             int index) override;
-    // Once written, all three members are written: an unset code empty, an unset rate as zero.
+    // Once written, all three members are written: an unset code empty, an unset rate as zero (but
+    // not under category "O", which allows no rate).
     XML_Bit* toXMLBit(XML_Bit& parent, const StringC& elementName, IZUGFeRD_Document* document,
                       bool mandatory);
     bool isUsed() override;

@@ -1,5 +1,5 @@
-// The shared CII examples rebuilt only through fill rows generated from the originals, run through
-// ZUGFeRD_DocumentC::set in-process: the outside judge accepts each rebuilt invoice whole, and it
+// The public CII examples (tests/data/en16931) rebuilt only through fill rows generated from the originals,
+// run through ZUGFeRD_DocumentC::set in-process: the outside judge accepts each rebuilt invoice whole, and it
 // equals its original under the comparison of InvoiceRows.h, apart from the few lines each example's
 // allow-list names with its reason.
 #include "InvoiceRows.h"
@@ -14,8 +14,7 @@ using namespace einvoice_test;
 
 std::string exampleFile(int number)
 {
-    return std::string(BREVANTIS_SOURCE_DIR) + "/../shared/einvoice/cii/examples/CII_example" +
-           std::to_string(number) + ".xml";
+    return ciiExample("CII_example" + std::to_string(number));
 }
 
 std::string fileText(const std::string& file)
@@ -39,6 +38,7 @@ class WholeInvoiceTest : public LineFixture, public ::testing::WithParamInterfac
 TEST_P(WholeInvoiceTest, RebuiltFromRowsTheJudgeAcceptsItAndItEqualsTheOriginal)
 {
     const Example& example = GetParam();
+    ASSERT_TRUE(fixtureFound(exampleFile(example.number)));
     const std::vector<InvoiceRow> rows = invoiceRows(exampleFile(example.number));
     ASSERT_GT(rows.size(), 40U);
     for (const InvoiceRow& row : rows) {
