@@ -1,6 +1,6 @@
 // Materials through the built program: the job of tests/e2e/jobs/materials configures a window
 // envelope, a sheet and a flyer in its TCI file and puts two letters with the flyer into the
-// envelope; the ticket shows the folded pieces. Faulty MATERIALS and PAPERFORMATS objects end the
+// envelope; the ticket shows the folded pieces and what each letter consumes. Faulty MATERIALS and PAPERFORMATS objects end the
 // run with their codes and log lines.
 #include <algorithm>
 #include <filesystem>
@@ -86,6 +86,20 @@ TEST(MaterialsRun, LettersAreFoldedIntoTheConfiguredEnvelope)
               std::string::npos)
         << ticket;
     EXPECT_FALSE(logHolds(job, "unable to fold document 'L-1' into envelope 'WINDOW1'"));
+
+    // What each letter consumes, in the document variables the ticket carries: one simplex sheet
+    // of the sheet material, the flyer and the envelope with its description. Nothing is finished,
+    // so the finishing text is empty and not written.
+    const std::string consumption =
+        "<var name=\"PAPER_CONSUMPTION\">1S(&quot;A4&quot;):1I(&quot;FLYER7&quot;):"
+        "1E(&quot;WINDOW1&quot;,&quot;Window_envelope&quot;)</var>";
+    for (const char* letter : {"<doc name=\"L-1\"", "<doc name=\"L-2\""}) {
+        const std::size_t at = ticket.find(letter);
+        ASSERT_NE(at, std::string::npos) << letter << "\n" << ticket;
+        const std::string doc = ticket.substr(at, ticket.find("</doc>", at) - at);
+        EXPECT_NE(doc.find(consumption), std::string::npos) << letter << "\n" << ticket;
+        EXPECT_EQ(doc.find("FINISHING_CONSUMPTION"), std::string::npos) << letter << "\n" << ticket;
+    }
 }
 
 TEST(MaterialsRun, FaultyObjectsEndTheRunWithTheirCodes)
