@@ -1,7 +1,7 @@
 // Materials through the built program: the job of tests/e2e/jobs/materials configures a window
 // envelope, a sheet and a flyer in its TCI file and puts two letters with the flyer into the
-// envelope; the ticket shows the folded pieces and what each letter consumes. Faulty MATERIALS and PAPERFORMATS objects end the
-// run with their codes and log lines.
+// envelope; the ticket shows the folded pieces and what each letter consumes. Faulty MATERIALS and
+// PAPERFORMATS objects end the run with their codes and log lines.
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
