@@ -75,7 +75,7 @@ TEST_F(RichTextBiDi, MixedLinesAreLaidOutInVisualOrderWithEveryBlank)
         {u"\u05D0 2024 \u05D1 abc def \u05D2", 40, {"\u05D2 abc def \u05D1 2024 \u05D0"},
          "a Hebrew paragraph with a number and Latin words"},
         {u"\\u+05D0. 2024 \\u+05D1. abc def \\u+05D2.", 40, {"\u05D2 abc def \u05D1 2024 \u05D0"},
-         "the same, its letters given as commands ended by a point: a span per piece"},
+         "the same, its letters given as commands ended by a point"},
         {u"\\u+05D0 2024 \\u+05D1 abc", 40, {"abc\u05D1 2024\u05D0"},
          "a blank that ends a command is the command's, not the text's"},
         {u"abc \u05D0\u05D1 12 def", 40, {"abc 12 \u05D1\u05D0 def"}, "a Hebrew word inside a Latin line"},
@@ -93,6 +93,7 @@ TEST_F(RichTextBiDi, MixedLinesAreLaidOutInVisualOrderWithEveryBlank)
         place.w = c.w * cw;
         place.h = 1000;
         text.calculateDimensionAndLineBreaks(place, RenderingAdobe6, StringC(u"Text1"), u'.', false);
+        ASSERT_EQ(text.paragraphs.count(), 1) << c.what;
         std::vector<std::string> lines;
         for (int l = 0; l < text.paragraphs[0].lines.count(); ++l) {
             const ContentLine& line = text.paragraphs[0].lines[l];
