@@ -1,10 +1,13 @@
 // A letter through the built program (tests/e2e/jobs/field-references) whose draw and field name
 // other fields of the document, and a field of Hebrew and Latin text: the values are read back with
 // pdftotext, the places of the right-to-left field's words with pdftotext -bbox.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "E2EJob.h"
@@ -47,17 +50,23 @@ class FieldReferencesJob : public E2EJob
     std::string source_;
 };
 
-} // namespace
-
-// The left edge of the first word box of the page whose text contains the part, -1 when none.
-double wordLeft(const std::string& boxes, const std::string& part)
+// The words of the line whose top lies `top` points down the first page, left to right, as
+// pdftotext -bbox places them.
+std::vector<std::string> lineWords(const std::string& boxes, double top)
 {
-    static const std::regex word(R"re(<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    std::vector<std::pair<double, std::string>> found;
     for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
-        if ((*it)[2].str().find(part) != std::string::npos)
-            return std::stod((*it)[1].str());
-    return -1;
+        if (std::abs(std::stod((*it)[2].str()) - top) < 8)
+            found.emplace_back(std::stod((*it)[1].str()), (*it)[3].str());
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> words;
+    for (const auto& [left, text] : found)
+        words.push_back(text);
+    return words;
 }
+
+} // namespace
 
 TEST(FieldReferencesRun, ReferencesTakeTheFieldsValuesAndHebrewIsShownRightToLeft)
 {
@@ -77,13 +86,10 @@ TEST(FieldReferencesRun, ReferencesTakeTheFieldsValuesAndHebrewIsShownRightToLef
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     EXPECT_EQ(text.find('@'), std::string::npos) << text;
 
-    // The paragraph starts with a Hebrew letter, so it runs from the right: the Latin word ends up
-    // left of the Hebrew one.
-    const std::string boxes = pdfcheck::run({"pdftotext", "-bbox", pdf, "-"}).output;
-    const double latin = wordLeft(boxes, "abc");
-    const double hebrew = wordLeft(boxes, "\u05E9");
-    const double hebrewReversed = wordLeft(boxes, "\u05DD");
-    ASSERT_GE(latin, 0) << boxes;
-    ASSERT_TRUE(hebrew >= 0 || hebrewReversed >= 0) << boxes;
-    EXPECT_LT(latin, std::max(hebrew, hebrewReversed)) << boxes;
+    // The paragraph starts with a Hebrew letter, so it runs from the right: its Hebrew letters are
+    // placed right to left, while the number and the Latin words keep their own left-to-right order
+    // between them. Each Hebrew letter stands alone, so that its word box gives its place.
+    const std::string boxes = pdfcheck::run({"pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-"}).output;
+    EXPECT_EQ(lineWords(boxes, 250), (std::vector<std::string>{"\u05D2", "abc", "def", "\u05D1", "2024", "\u05D0"}))
+        << boxes;
 }

@@ -1,7 +1,8 @@
 // Pictures on a legacy design through the built program (the tests/e2e/jobs/xft-design job with
 // pictures added): a draw's picture from the design directory, an image field naming a file and
-// one holding Base64 data, and a data file name outside the search paths refused and logged. The
-// print file is judged with pdfimages -list and qpdf.
+// one holding Base64 data, a protected image field that keeps its own picture whatever the data
+// says, and a data file name outside the search paths refused and logged. The print file is judged
+// with pdfimages -list and qpdf.
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -55,8 +56,9 @@ std::string base64(const std::string& bytes)
 class ImageJob : public E2EJob
 {
   public:
-    // `notes` are added to the data of the letter's page: one "note NAME value" line each.
-    explicit ImageJob(const std::string& notes)
+    // `notes` are added to the data of the letter's page: one "note NAME value" line each;
+    // `elements` are put on the design's page beside the pictures every job has.
+    explicit ImageJob(const std::string& notes, const std::string& elements = std::string())
         : source_(std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/xft-design/")
     {
         for (const auto& entry : std::filesystem::directory_iterator(source_)) {
@@ -72,7 +74,8 @@ class ImageJob : public E2EJob
         design.insert(design.find("<draw name=\"NEXT\""), R"(
       <draw name="LOGO" x="400pt" y="40pt" w="100pt" h="50pt"><value><image href="logo.tif"/></value></draw>
       <field name="PICTURE" x="72pt" y="400pt" w="200pt" h="100pt"><ui><imageEdit/></ui></field>
-      <field name="INLINE" x="300pt" y="400pt" w="200pt" h="100pt"><ui><imageEdit/></ui></field>)");
+      <field name="INLINE" x="300pt" y="400pt" w="200pt" h="100pt"><ui><imageEdit/></ui></field>)" +
+                                                         elements);
         write("legacy.xft", design);
     }
     ProgramEnd runJob() const
@@ -133,6 +136,41 @@ TEST(ImageFieldsRun, PicturesFromTheDesignAndFromTheData)
     std::string report;
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(pdf, &report)) << report;
     EXPECT_EQ(imageWidths(pdf), (std::multiset<int>{16, 24, 40})) << log;
+}
+
+// A legacy design marks the picture it shows in a field as protected: the field is drawn like a
+// draw, with its own picture, and a data value of its name changes nothing; without a picture of
+// its own it draws nothing. The same field left open is an image field and shows the data's
+// picture.
+TEST(ImageFieldsRun, AProtectedImageFieldShowsItsOwnPictureNotTheData)
+{
+    const std::string ownPicture = R"(<value><image href="stamp.tif"/></value>)";
+    struct Case
+    {
+        const char* what;
+        std::string access;
+        std::string value;
+        std::multiset<int> widths; // the logo draw's 16, and the stamp's 32, the data's 40 or none
+    } const cases[] = {
+        {"protected, with its own picture", R"( access="protected")", ownPicture, {16, 32}},
+        {"open, with its own picture", "", ownPicture, {16, 40}},
+        {"protected, without a picture", R"( access="protected")", "", {16}},
+    };
+    for (const Case& c : cases) {
+        ImageJob job("note STAMP photo.tif\n", R"(
+      <field name="STAMP")" + c.access + R"( x="300pt" y="600pt" w="100pt" h="50pt"><ui><imageEdit/></ui>)" +
+                                                     c.value + "</field>");
+        tiffBytes(job.path("logo.tif"), 16);
+        tiffBytes(job.path("stamp.tif"), 32);
+        tiffBytes(job.path("photo.tif"), 40);
+        const ProgramEnd end = job.runJob();
+        const std::string log = job.read("run.log");
+        ASSERT_EQ(end.code, 0) << c.what << "\n" << end.output << log;
+        EXPECT_EQ(log.find("not supported yet"), std::string::npos) << c.what << "\n" << log;
+        const std::string pdf = job.printFile();
+        ASSERT_FALSE(pdf.empty()) << c.what;
+        EXPECT_EQ(imageWidths(pdf), c.widths) << c.what << "\n" << log;
+    }
 }
 
 TEST(ImageFieldsRun, ADataFileNameOutsideTheSearchPathsIsRefused)

@@ -2,8 +2,14 @@
 // letters with flyers of production type STD. The first run numbers the inserter trays and writes
 // insertionset.xml into the ini path; a second run in the same folder finds the trays there and
 // gives the flyers the same numbers. Too many pieces for the stations, and a damaged file, end the
-// run; the damaged file is left as it was.
+// run; the damaged file is left as it was. Two runs started together on one insertion-set file
+// each keep their own tray sets and job qualifier ids: neither run's are lost or handed out again.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <ctime>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -48,6 +54,116 @@ std::set<std::string> traysOf(const std::string& file)
     for (std::sregex_iterator it(text.begin(), text.end(), tray), end; it != end; ++it)
         found.insert((*it)[1].str() + " in tray " + (*it)[2].str());
     return found;
+}
+
+// Starts the program in the job's folder with `arguments`; its output goes to `output`.
+pid_t start(const InputJob& job, const std::vector<std::string>& arguments, const std::string& output)
+{
+    std::vector<std::string> texts = {BREVANTIS_BINARY};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (std::string& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        if (std::freopen(output.c_str(), "w", stdout) == nullptr || ::chdir(job.path().c_str()) != 0)
+            ::_exit(126);
+        ::dup2(STDOUT_FILENO, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+int finish(pid_t child)
+{
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : 1000;
+}
+
+// The job qualifier ids of the print files of a run: the number after "PZ" in their names.
+std::vector<std::string> jobQualifiersOf(const InputJob& job)
+{
+    static const std::regex qualifier("PZ([0-9]+)_");
+    std::vector<std::string> found;
+    std::smatch match;
+    for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
+        if (file.ends_with(".pdf") && std::regex_search(file, match, qualifier))
+            found.push_back(match[1].str());
+    return found;
+}
+
+// The tray sets the file keeps: per set its letter count and its trays as "material in tray n",
+// in file order.
+struct StoredSet
+{
+    int letters = 0;
+    std::vector<std::string> trays;
+};
+
+std::vector<StoredSet> setsOf(const std::string& file)
+{
+    static const std::regex counter("^\\s*<Counter>([0-9]+)</Counter>");
+    static const std::regex tray("<Material>M:([A-Z0-9]+)[^<]*</Material>\\s*<Tray>([0-9]+)</Tray>");
+    const std::string text = ScratchDirectory::read(file);
+    const std::string open = "<MaterialTraySet>", close = "</MaterialTraySet>";
+    std::vector<StoredSet> sets;
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        const std::size_t end = text.find(close, at);
+        if (end == std::string::npos)
+            break;
+        const std::string body = text.substr(at + open.size(), end - at - open.size());
+        at = end;
+        StoredSet stored;
+        std::smatch match;
+        if (std::regex_search(body, match, counter))
+            stored.letters = std::stoi(match[1].str());
+        for (std::sregex_iterator t(body.begin(), body.end(), tray), last; t != last; ++t)
+            stored.trays.push_back((*t)[1].str() + " in tray " + (*t)[2].str());
+        std::sort(stored.trays.begin(), stored.trays.end());
+        sets.push_back(stored);
+    }
+    return sets;
+}
+
+// `letters` letters whose four flyers fill the four stations: the flyers `prefix`1 to 4 and
+// `prefix`5 to 8 by turns, so that each run needs two tray sets of its own.
+std::string lettersWithFlyers(const std::string& prefix, int letters)
+{
+    std::string script = "pdf in.pdf\n";
+    for (int l = 0; l < letters; ++l) {
+        const int first = l % 2 == 0 ? 1 : 5;
+        script += "page\nnote DOCSTART " + prefix + "-" + std::to_string(l + 1) + "\nnote ENVELOPE WINDOW1\n";
+        for (int f = 0; f < 4; ++f)
+            script += "note INSERTION" + std::to_string(f + 1) + " " + prefix + std::to_string(first + f) + "\n";
+        script += "note MATERIAL A4\ntext 72 770 12 Letter " + std::to_string(l + 1) + "\n";
+    }
+    return script;
+}
+
+// An insertion-set file of an earlier run today: `sets` tray sets of another production type, the
+// last job qualifier id 100. Its size keeps a run busy between reading and writing the file.
+std::string earlierFile(int sets)
+{
+    const std::time_t now = std::time(nullptr);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+    std::string xml = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                      "<MaterialTrayProductionDaySet>\n <LastJobQualifierID>100</LastJobQualifierID>\n"
+                      " <MaterialTrayProductionDay>\n  <ProductionType>OTHER_0</ProductionType>\n"
+                      "  <ProductionDay>" +
+                      std::string(today) + "</ProductionDay>\n";
+    for (int s = 0; s < sets; ++s) {
+        xml += "  <MaterialTraySet>\n   <Counter>1</Counter>\n";
+        for (int t = 1; t <= 4; ++t)
+            xml += "   <MaterialTray>\n    <Material>M:X" + std::to_string(s) + "T" + std::to_string(t) + " T:" +
+                   std::to_string(t) + "</Material>\n    <Tray>" + std::to_string(t) +
+                   "</Tray>\n    <Counter>1</Counter>\n   </MaterialTray>\n";
+        xml += "  </MaterialTraySet>\n";
+    }
+    return xml + " </MaterialTrayProductionDay>\n</MaterialTrayProductionDaySet>\n";
 }
 
 } // namespace
@@ -103,4 +219,79 @@ TEST(InsertionSetsRun, TooManyPiecesOrADamagedFileEndTheRun)
     EXPECT_TRUE(response.starts_with("-5772\nXML parsing error in file '")) << response;
     EXPECT_NE(response.find("insertionset.xml'"), std::string::npos) << response;
     EXPECT_EQ(damaged.read("insertionset.xml"), content) << "the damaged file is left as it was";
+}
+
+// Two splits at once over one insertion-set file, many letters each: the file must end with both
+// runs' tray sets and those of the earlier run, and the job qualifier ids of their productions
+// must all differ. Without the file held from reading to writing, both runs would start from the
+// same file, hand out the same ids, and the run that writes last would drop the other's tray sets.
+// The earlier run's many tray sets make reading and writing the file take long enough for the two
+// runs to meet there.
+TEST(InsertionSetsRun, TwoRunsAtOnceShareTheFileWithoutHandingOutAnythingTwice)
+{
+    constexpr int kLetters = 150;
+    constexpr int kEarlierSets = 4000;
+    ScratchDirectory shared;
+    const std::string file = shared.write("insertionset.xml", earlierFile(kEarlierSets));
+    const InputJob jobs[] = {InputJob("insertion-sets"), InputJob("insertion-sets")};
+    const std::string prefixes[] = {"A", "B"};
+    std::vector<std::vector<std::string>> arguments;
+    for (int j = 0; j < 2; ++j) {
+        std::string tci = jobs[j].read("job.tci");
+        std::string flyers;
+        for (const std::string& prefix : prefixes)
+            for (int f = 1; f <= 8; ++f)
+                flyers += "    M:" + prefix + std::to_string(f) + " F:DINLANG W:2g\n";
+        const std::string list = "  INSERTION {\n";
+        tci.insert(tci.find(list) + list.size(), flyers);
+        jobs[j].write("job.tci", tci);
+        e2e::JobInput(jobs[j].path()).run(lettersWithFlyers(prefixes[j], kLetters));
+        std::vector<std::string> args = jobs[j].arguments();
+        args.insert(args.end() - 2, {"-ISF", file});
+        arguments.push_back(args);
+    }
+
+    const pid_t first = start(jobs[0], arguments[0], shared.path("a.out"));
+    const pid_t second = start(jobs[1], arguments[1], shared.path("b.out"));
+    const int firstEnd = finish(first);
+    const int secondEnd = finish(second);
+    for (int j = 0; j < 2; ++j)
+        ASSERT_EQ(j == 0 ? firstEnd : secondEnd, 0)
+            << ScratchDirectory::read(shared.path(j == 0 ? "a.out" : "b.out")) << jobs[j].read("run.log");
+
+    // Each run made two productions, one per tray set; no id came out twice.
+    std::set<std::string> ids;
+    for (const InputJob& job : jobs) {
+        const std::vector<std::string> own = jobQualifiersOf(job);
+        EXPECT_EQ(own.size(), 2u);
+        ids.insert(own.begin(), own.end());
+    }
+    EXPECT_EQ(ids, (std::set<std::string>{"101", "102", "103", "104"}));
+    EXPECT_EQ(xpath(file, "string(/MaterialTrayProductionDaySet/LastJobQualifierID)"), "104");
+
+    // The earlier run's tray sets, and four new ones, each of one flyer group, each holding every
+    // letter of its group, its four stations numbered once.
+    const std::vector<StoredSet> sets = setsOf(file);
+    ASSERT_EQ(sets.size(), kEarlierSets + 4u);
+    std::map<std::string, int> lettersByFlyers;
+    for (const StoredSet& set : sets) {
+        if (set.trays[0].starts_with("X"))
+            continue;
+        ASSERT_EQ(set.trays.size(), 4u) << set.letters;
+        std::string flyers;
+        std::set<std::string> stations;
+        for (const std::string& tray : set.trays) {
+            flyers += tray.substr(0, tray.find(' ')) + " ";
+            stations.insert(tray.substr(tray.rfind(' ') + 1));
+        }
+        EXPECT_EQ(stations, (std::set<std::string>{"1", "2", "3", "4"})) << flyers;
+        EXPECT_EQ(lettersByFlyers.count(flyers), 0u) << flyers << "kept twice";
+        lettersByFlyers[flyers] += set.letters;
+    }
+    EXPECT_EQ(xpath(file, "count(//MaterialTrayProductionDay[ProductionType='OTHER_0']/MaterialTraySet)"),
+              std::to_string(kEarlierSets));
+    EXPECT_EQ(lettersByFlyers, (std::map<std::string, int>{{"A1 A2 A3 A4 ", kLetters / 2},
+                                                           {"A5 A6 A7 A8 ", kLetters / 2},
+                                                           {"B1 B2 B3 B4 ", kLetters / 2},
+                                                           {"B5 B6 B7 B8 ", kLetters / 2}}));
 }

@@ -1,7 +1,7 @@
 // Materials through the built program: the job of tests/e2e/jobs/materials configures a window
 // envelope, a sheet and a flyer in its TCI file and puts two letters with the flyer into the
-// envelope; the ticket shows the folded pieces. Faulty MATERIALS and PAPERFORMATS objects end the
-// run with their codes and log lines.
+// envelope, the first letter stapled; the ticket shows the folded pieces and what each letter
+// consumes. Faulty MATERIALS and PAPERFORMATS objects end the run with their codes and log lines.
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -86,6 +86,30 @@ TEST(MaterialsRun, LettersAreFoldedIntoTheConfiguredEnvelope)
               std::string::npos)
         << ticket;
     EXPECT_FALSE(logHolds(job, "unable to fold document 'L-1' into envelope 'WINDOW1'"));
+
+    // What each letter consumes, in the document variables the ticket carries: one simplex sheet
+    // of the sheet material, the flyer and the envelope with its description; the stapled first
+    // letter also its one finished page. The second letter's finishing text is empty and not written.
+    const std::string consumption =
+        "<var name=\"PAPER_CONSUMPTION\">1S(&quot;A4&quot;):1I(&quot;FLYER7&quot;):"
+        "1E(&quot;WINDOW1&quot;,&quot;Window_envelope&quot;)</var>";
+    struct Letter
+    {
+        const char* start;
+        const char* finishing; // the variable as written, null when it must be absent
+    };
+    for (const Letter& letter :
+         {Letter{"<doc name=\"L-1\"", "<var name=\"FINISHING_CONSUMPTION\">1F(&quot;STAPLE&quot;)</var>"},
+          Letter{"<doc name=\"L-2\"", nullptr}}) {
+        const std::size_t at = ticket.find(letter.start);
+        ASSERT_NE(at, std::string::npos) << letter.start << "\n" << ticket;
+        const std::string doc = ticket.substr(at, ticket.find("</doc>", at) - at);
+        EXPECT_NE(doc.find(consumption), std::string::npos) << letter.start << "\n" << ticket;
+        if (letter.finishing != nullptr)
+            EXPECT_NE(doc.find(letter.finishing), std::string::npos) << letter.start << "\n" << ticket;
+        else
+            EXPECT_EQ(doc.find("FINISHING_CONSUMPTION"), std::string::npos) << letter.start << "\n" << ticket;
+    }
 }
 
 TEST(MaterialsRun, FaultyObjectsEndTheRunWithTheirCodes)

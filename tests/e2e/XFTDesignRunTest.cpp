@@ -106,16 +106,3 @@ TEST(XFTDesignRun, ALegacyDesignGivesPageSizeFieldsAndLineSpacing)
     EXPECT_NEAR(lines[1] - lines[0], 30, 0.5);
     EXPECT_NEAR(lines[2] - lines[1], 30, 0.5);
 }
-
-// A protected image field of a legacy design is static content: it reaches the drawing of image
-// draws, not that of image fields; without a picture of its own it draws nothing.
-TEST(XFTDesignRun, AProtectedImageFieldIsDrawnAsADraw)
-{
-    XFTDesignJob job;
-    job.addToDesign(R"(<field name="LOGO" access="protected" x="400pt" y="40pt" w="100pt" h="50pt">
-        <ui><imageEdit/></ui></field>)");
-    const ProgramEnd end = job.runJob();
-    const std::string log = job.read("run.log");
-    EXPECT_EQ(end.code, 0) << end.output << log;
-    EXPECT_EQ(log.find("not supported yet"), std::string::npos) << log;
-}

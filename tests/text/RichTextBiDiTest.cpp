@@ -59,6 +59,58 @@ TEST_F(RichTextBiDi, LinesAreRebuiltInVisualOrder)
     EXPECT_FALSE(line.SpanAt(1).spaceRun);
 }
 
+TEST_F(RichTextBiDi, MixedLinesAreLaidOutInVisualOrderWithEveryBlank)
+{
+    // The road of a field's text: built (with inline commands), trimmed, reordered, laid out. Every
+    // character of the mono face, blanks included, is one character width wide, so a blank lost or
+    // drawn without its advance at a change of direction shows in the laid-out widths.
+    struct Case
+    {
+        const char16_t* text;
+        float w; // in character widths
+        std::vector<std::string> lines; // each line's text, its spans joined, left to right
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {u"\u05D0 2024 \u05D1 abc def \u05D2", 40, {"\u05D2 abc def \u05D1 2024 \u05D0"},
+         "a Hebrew paragraph with a number and Latin words"},
+        {u"\\u+05D0. 2024 \\u+05D1. abc def \\u+05D2.", 40, {"\u05D2 abc def \u05D1 2024 \u05D0"},
+         "the same, its letters given as commands ended by a point"},
+        {u"\\u+05D0 2024 \\u+05D1 abc", 40, {"abc\u05D1 2024\u05D0"},
+         "a blank that ends a command is the command's, not the text's"},
+        {u"abc \u05D0\u05D1 12 def", 40, {"abc 12 \u05D1\u05D0 def"}, "a Hebrew word inside a Latin line"},
+        {u"\u05D0\u05D1 abc, def \u05D2", 40, {"\u05D2 abc, def \u05D1\u05D0"}, "a comma inside the Latin run"},
+        {u"\u05D0\u05D1 abc def", 7.5, {"abc def", "\u05D1\u05D0"},
+         "broken after reordering: the first line is the visual left"},
+    };
+    const float cw = width(mono(), u"a");
+    for (const Case& c : cases) {
+        ContentParagraphs text;
+        text.setFromString(ContentParaStyle(), mono(), StringC(c.text), true);
+        text.trimSpaceRun();
+        text.reorderBiDi();
+        ContentPlace place;
+        place.w = c.w * cw;
+        place.h = 1000;
+        text.calculateDimensionAndLineBreaks(place, RenderingAdobe6, StringC(u"Text1"), u'.', false);
+        ASSERT_EQ(text.paragraphs.count(), 1) << c.what;
+        std::vector<std::string> lines;
+        for (int l = 0; l < text.paragraphs[0].lines.count(); ++l) {
+            const ContentLine& line = text.paragraphs[0].lines[l];
+            std::string joined;
+            float advance = 0;
+            for (int s = 0; s < line.SpanCount(); ++s) {
+                joined += utf8(line.SpanAt(s).GetVolume());
+                advance += line.SpanAt(s).width;
+            }
+            lines.push_back(joined);
+            const int characters = static_cast<int>(StringC::fromUtf8String(joined).length());
+            EXPECT_NEAR(advance, static_cast<float>(characters) * cw, 0.001f) << c.what << ": line " << l;
+        }
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
+}
+
 TEST_F(RichTextBiDi, ALeftToRightLineKeepsItsSpans)
 {
     ContentParagraphs text;
