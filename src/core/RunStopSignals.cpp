@@ -41,18 +41,3 @@ void EndRunIfStopped()
                  StringC(u"Lauf durch das Signal %1% abgebrochen"), StringC(nameOf(noted)), StringC(), StringC(),
                  StringC());
 }
-
-int StopSignal()
-{
-    return noted;
-}
-
-void NoteStopSignal(int signal)
-{
-    noteSignal(signal);
-}
-
-void ForgetStopSignal()
-{
-    noted = 0;
-}

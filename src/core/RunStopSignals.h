@@ -3,11 +3,11 @@
 //
 // Nothing but noting the signal is safe inside a handler: it cannot remove files, take the log's
 // lock or write the response file. So the handler notes the signal, and the run looks at the note
-// at its check points (each input document, each page it starts, each step of its end before the
-// output files get their final names). There it ends as a failed run ends: the log's last line
-// names the signal, the response file carries kStopSignalExitCode, the run end removes its
-// temporary and parking files, and the process ends with that code. The reserved output names
-// stay reserved, as after any failed run, so that no job number is handed out twice.
+// at its check points (each input document, each page it starts, the end of its input, and last
+// the moment before its output files get their final names). There it ends as a failed run ends:
+// the log's last line names the signal, the response file carries kStopSignalExitCode, the run end
+// removes its temporary and parking files, and the process ends with that code. The job numbers
+// it drew stay used, as after any failed run, so that no later run takes them again.
 //
 // A signal that comes after the last check point lets the run finish: its files are then whole
 // and in place, and the response file says so.
@@ -21,10 +21,3 @@ void WatchForStopSignals();
 
 // Ends the run when a stop signal has come; returns at once otherwise.
 void EndRunIfStopped();
-
-// The signal noted (SIGTERM or SIGINT); 0 when none came.
-int StopSignal();
-
-// What the handler does, and its undoing. For tests.
-void NoteStopSignal(int signal);
-void ForgetStopSignal();

@@ -69,8 +69,8 @@ void writeLongPdf(const std::string& path, int pages)
     std::ofstream(path, std::ios::binary) << pdf;
 }
 
-// The pass-through job of tests/e2e/jobs/passthrough over a long input ("long.pdf") and a short
-// one ("short.pdf"), in a folder of its own.
+// The pass-through job of tests/e2e/jobs/passthrough ("job.tci", and "sorted.tci" that parks the
+// letters) over a long input ("long.pdf") and a short one ("short.pdf"), in a folder of its own.
 class LongJob : public E2EJob
 {
   public:
@@ -79,13 +79,16 @@ class LongJob : public E2EJob
         const std::string source = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/passthrough/";
         for (const char* file : {"brevantis.ini", "job.tci"})
             write(file, ScratchDirectory::read(source + file));
+        // The same job with every letter parked in the document store until the end of the input.
+        write("sorted.tci", "COMMONSETTINGS {\n  SORTALLOUTPUTDOCUMENTS 1\n}\n" + read("job.tci"));
         writeLongPdf(path("long.pdf"), kPages);
         writeLongPdf(path("short.pdf"), kPagesPerLetter * 2);
     }
 
-    static std::vector<std::string> arguments(const std::string& input, const std::string& response)
+    static std::vector<std::string> arguments(const std::string& input, const std::string& response,
+                                              const std::string& tci = "job.tci")
     {
-        return {"-ALL", "run.log", "-RSP", response, "-XTF", "MJ", input, "job.tci"};
+        return {"-ALL", "run.log", "-RSP", response, "-XTF", "MJ", input, tci};
     }
 
     // Starts the run in the job's folder; the process id.
@@ -157,17 +160,21 @@ struct Stop
 {
     int signal;
     const char* name;
+    const char* tci;
     const char* responseType; // -RSP
     const char* responseFile;
     const char* response; // what the response file says, or a part of it
 };
 
 const Stop kStops[] = {
-    {SIGTERM, "SIGTERM", "XML", "brevantis.response",
+    {SIGTERM, "SIGTERM", "job.tci", "XML", "brevantis.response",
      "<result returnCode=\"-9900\" priority=\"fatal\" locale=\"en_US\">run cancelled by signal SIGTERM</result>"},
-    {SIGINT, "SIGINT", "XML", "brevantis.response",
+    {SIGINT, "SIGINT", "job.tci", "XML", "brevantis.response",
      "<result returnCode=\"-9900\" priority=\"fatal\" locale=\"en_US\">run cancelled by signal SIGINT</result>"},
-    {SIGTERM, "SIGTERM", "JETFORM", "jetform.rsp", "-9900\nrun cancelled by signal SIGTERM"},
+    {SIGTERM, "SIGTERM", "job.tci", "JETFORM", "jetform.rsp", "-9900\nrun cancelled by signal SIGTERM"},
+    // Stopped while the parked letters are written at the end of the input.
+    {SIGINT, "SIGINT", "sorted.tci", "XML", "brevantis.response",
+     "<result returnCode=\"-9900\" priority=\"fatal\" locale=\"en_US\">run cancelled by signal SIGINT</result>"},
 };
 
 } // namespace
@@ -175,12 +182,14 @@ const Stop kStops[] = {
 TEST(StoppedRuns, EndAsAFailedRunWithTheirOwnCodeAndNothingLeftBehind)
 {
     for (const Stop& stop : kStops) {
-        SCOPED_TRACE(std::string(stop.name) + " -RSP " + stop.responseType);
+        SCOPED_TRACE(std::string(stop.name) + " " + stop.tci + " -RSP " + stop.responseType);
         LongJob job;
-        const pid_t child = job.start(LongJob::arguments("long.pdf", stop.responseType));
+        const pid_t child = job.start(LongJob::arguments("long.pdf", stop.responseType, stop.tci));
         const std::string temporary = job.waitUntilWriting(child);
         ASSERT_FALSE(temporary.empty()) << "the run never wrote its print file: " << job.read("run.log");
+        const bool parked = !job.filesEndingIn({".dsort"}).empty();
         ::kill(child, stop.signal);
+        EXPECT_EQ(parked, std::string(stop.tci) == "sorted.tci");
 
         // The shell sees the low byte of the code; the response file carries it whole.
         EXPECT_EQ(exitCodeOf(child), kStopSignalExitCode & 0xFF);
@@ -198,7 +207,7 @@ TEST(StoppedRuns, EndAsAFailedRunWithTheirOwnCodeAndNothingLeftBehind)
             << "no output under a final name";
 
         // The stopped run's job number stays taken.
-        const ProgramEnd next = job.run(LongJob::arguments("short.pdf", stop.responseType));
+        const ProgramEnd next = job.run(LongJob::arguments("short.pdf", stop.responseType, stop.tci));
         ASSERT_EQ(next.code, 0) << job.read("run.log");
         const std::vector<std::string> printFiles = job.filesEndingIn({".pdf"});
         ASSERT_EQ(printFiles.size(), 3u) << "the inputs and the next run's print file";
@@ -206,7 +215,7 @@ TEST(StoppedRuns, EndAsAFailedRunWithTheirOwnCodeAndNothingLeftBehind)
         ASSERT_FALSE(stopped.empty()) << temporary;
         for (const std::string& file : printFiles)
             EXPECT_NE(jobNumberIn(file), stopped) << file;
-        EXPECT_EQ(job.filesEndingIn({".tmp", ".xtfraw", ".reserved"}), std::vector<std::string>{});
+        EXPECT_EQ(job.filesEndingIn({".tmp", ".xtfraw", ".reserved", ".dsort"}), std::vector<std::string>{});
     }
 }
 
