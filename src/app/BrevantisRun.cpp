@@ -101,7 +101,6 @@ class BrevantisRun
 
     [[noreturn]] void run()
     {
-        WatchForStopSignals();
         takeStartTime();
         initApplication();
         ReadCommandLineOptions(argc_, argv_, commandLine_);
