@@ -9,7 +9,7 @@ namespace {
 // Written by the handler, read by the run's check points.
 volatile std::sig_atomic_t noted = 0;
 
-extern "C" void noteSignal(int signal)
+void noteSignal(int signal)
 {
     // The first signal names the stop; a second one while the run ends changes nothing.
     if (noted == 0)
