@@ -25,6 +25,7 @@
 #include "core/EventLogExceptionC.h"
 #include "core/LineReaderC.h"
 #include "core/RunElapsed.h"
+#include "core/RunStopSignals.h"
 #include "core/SystemServices.h"
 #include "document/RunGlobals.h"
 #include "outfiles/FileDescriptorListType.h"
@@ -43,6 +44,10 @@ constexpr int kCallingConventionsExitCode = -2;
 // With postage on, the run waits this long after writing the accounting store, so that a run
 // started right after it sees the store complete.
 constexpr int kPostagePauseSeconds = 2;
+
+// The response files the run writes into its working folder, by type.
+constexpr const char16_t* kXmlResponseFile = u"brevantis.response";
+constexpr const char16_t* kJetFormResponseFile = u"jetform.rsp";
 
 // The TCI file of a run that names only its input file.
 constexpr const char16_t* kDefaultTciFile = u"brevantis.tci";
@@ -99,6 +104,7 @@ class BrevantisRun
         takeStartTime();
         initApplication();
         ReadCommandLineOptions(argc_, argv_, commandLine_);
+        removeEarlierResponseFile();
         buildSearchPaths();
         chooseServiceLanguage();
         checkArguments();
@@ -109,6 +115,7 @@ class BrevantisRun
         readTci();
         loadPostageStore();
         processInput();
+        EndRunIfStopped();
         CompleteProcessing();
         writePostageStore();
         LogElapsedTime(SecondsSinceEpoch(EventLogC::currentTime()) - RunSettings.StartTimeReminder);
@@ -116,6 +123,26 @@ class BrevantisRun
     }
 
   private:
+    // The response file an earlier run left in the working folder would answer for this run should
+    // it end without one (killed): it goes before any work. A pipe or device at the name is the job
+    // system's own and stays.
+    void removeEarlierResponseFile()
+    {
+        StringC name;
+        switch (SysLog.getResponseFileType()) {
+        case EventLogC::ResponseNone:
+            return;
+        case EventLogC::ResponseXML:
+            name = StringC(kXmlResponseFile);
+            break;
+        case EventLogC::ResponseJetForm:
+            name = StringC(kJetFormResponseFile);
+            break;
+        }
+        if (IsRegularFile(name))
+            FileDelete(name);
+    }
+
     void takeStartTime() { RunSettings.StartTimeReminder = SecondsSinceEpoch(EventLogC::currentTime()); }
 
     // Working directory, ini path, then the design and logo paths of the options in their order.

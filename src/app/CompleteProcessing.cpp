@@ -6,6 +6,7 @@
 #include "app/xStream_File.h"
 #include "core/EventLogC.h"
 #include "core/ProfilerC.h"
+#include "core/RunStopSignals.h"
 #include "document/DocumentRun.h"
 #include "document/DocumentSortFile.h"
 #include "document/RunGlobals.h"
@@ -47,6 +48,9 @@ void CompleteProcessing()
     DocumentRun.DocNumber = 0;
     FileDescriptorList.CopyPostalIDs();
     FileDescriptorList.BuildHeaderAndTrailerPages();
+    // Send-out gives the output files their final names: past it a stop would leave them in place
+    // with a response file saying the run failed, so the run finishes instead.
+    EndRunIfStopped();
     if (RunServices.sendOutFiles)
         RunServices.sendOutFiles();
     RemoveDocumentSortFile();

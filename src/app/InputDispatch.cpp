@@ -12,6 +12,7 @@
 
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/RunStopSignals.h"
 #include "core/SystemServices.h"
 #include "document/Document.h"
 #include "document/RunGlobals.h"
@@ -271,6 +272,7 @@ void setDocumentSink(DocumentSinkF sink)
 
 void ProcessInputDocument(Document& document)
 {
+    EndRunIfStopped();
     if (documentSink != nullptr)
         documentSink(document);
     else

@@ -9,9 +9,12 @@
 #include "config/OutputInterfaceC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
+#include "core/RunStopSignals.h"
+#include "document/DocumentSortFile.h"
 #include "document/RunGlobals.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "postage/OrderFiles.h"
+#include "postproc/BrevantisDocumentManager.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStartPoint.h"
 #include "text/XFE_FontEnquireC.h"
@@ -64,6 +67,11 @@ void RegisterRunHooks()
 void ReleaseRun()
 {
     FileDescriptorList.AbandonOpenFiles();
+    // A failed run keeps its parked documents for analysis; a stopped one met no fault to analyse.
+    if (SysLog.getExitNo() == kStopSignalExitCode) {
+        RemoveDocumentSortFile();
+        BVDocManager.removeStoreFiles();
+    }
     // Order files not yet published belong to a store that was never written.
     GlOrderFiles.discard();
     resetMeasuringFiles();

@@ -1,8 +1,10 @@
 // Entry point of the brevantis program: `brevantis [Options] InputFile TCIFile`. The run ends
-// through the event log, which writes the response file and ends the process with the exit code.
+// through the event log, which writes the response file and ends the process with the exit code;
+// SIGTERM and SIGINT end it the same way.
 #include "app/BrevantisRun.h"
 #include "app/RunServiceRegistry.h"
 #include "core/EventLogC.h"
+#include "core/RunStopSignals.h"
 
 #ifdef BREVANTIS_MIMALLOC
 #include <mimalloc.h>
@@ -27,5 +29,6 @@ int main(int argc, char** argv)
 #endif
     registerRunServices();
     SysLog.holdLines(true);
+    WatchForStopSignals();
     RunBrevantis(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "core/EventLogMessages.h"
 #include "core/OutputFileC.h"
 #include "core/RunElapsed.h"
+#include "core/RunStopSignals.h"
 #include "core/XML_File.h"
 
 #include <cstdio>
@@ -127,8 +128,11 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
     } else if (code != 0) {
         priority_ = fatal;
         writeCurrentMessage();
-        Log2(eventlog_messages::operationCanceled.english, eventlog_messages::operationCanceled.german, StringC(),
-             StringC(), StringC(), StringC());
+        // A run stopped by a signal met no error: its own message, naming the signal, is the last
+        // line.
+        if (code != kStopSignalExitCode)
+            Log2(eventlog_messages::operationCanceled.english, eventlog_messages::operationCanceled.german,
+                 StringC(), StringC(), StringC(), StringC());
     }
     exit_number_ = code;
     closeLogFile();

@@ -3,6 +3,7 @@
 #include "config/PDFProfileC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogExceptionC.h"
+#include "core/RunStopSignals.h"
 #include "core/XFE_FontExceptionC.h"
 #include "kits/pdfkit/KitError.h"
 #include "outdoc/BVDocPage.h"
@@ -91,6 +92,8 @@ StringC invoiceDescriptionOf(const BVFile& file)
 
 void PDFFileC::begin_page_ext(double width, double height, const StringC& options)
 {
+    // A document of many pages takes a while to write: a run asked to stop does so between pages.
+    EndRunIfStopped();
     getAdapter().begin_page_ext(width, height, options.view());
     on_page = true;
     page_state.init();

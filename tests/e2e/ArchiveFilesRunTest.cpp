@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,19 +39,99 @@ const Form kForms[] = {
     {"METABASE64", 1, ".dat"},  {"XMLPDF", 1, ".xml"},    {"XMLBASE64", 1, ".xml"},
 };
 
-std::vector<std::string> matches(const std::string& text, const std::string& pattern)
+// Every piece of `text` that lies between an occurrence of `before` and the next `after`. Plain
+// searching: the archive files embed whole PDFs in Base64, far too long for std::regex, whose
+// matcher recurses once for every character a repetition takes.
+std::vector<std::string> between(const std::string& text, const std::string& before, const std::string& after)
 {
     std::vector<std::string> found;
-    const std::regex expression(pattern);
-    for (std::sregex_iterator it(text.begin(), text.end(), expression), end; it != end; ++it)
-        found.push_back((*it)[1].str());
+    for (std::size_t at = text.find(before); at != std::string::npos; at = text.find(before, at)) {
+        const std::size_t start = at + before.size();
+        const std::size_t end = text.find(after, start);
+        if (end == std::string::npos)
+            break;
+        found.push_back(text.substr(start, end - start));
+        at = end + after.size();
+    }
     return found;
+}
+
+// The lines "KEY=value" of a meta file whose key is `key`, whole.
+std::vector<std::string> metaLines(const std::string& text, const std::string& key)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(key + "="))
+            found.push_back(line);
+    return found;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+std::string replacedAll(std::string text, const std::string& what, const std::string& by)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size()))
+        text.replace(at, what.size(), by);
+    return text;
+}
+
+// The text with the word after each `keyword` replaced by `value`.
+std::string withSetting(std::string text, const std::string& keyword, const std::string& value)
+{
+    const std::string before = keyword + " ";
+    for (std::size_t at = text.find(before); at != std::string::npos; at = text.find(before, at)) {
+        at += before.size();
+        const std::size_t end = std::min(text.find_first_of(" \t\n", at), text.size());
+        text.replace(at, end - at, value);
+    }
+    return text;
+}
+
+bool isBase64(const std::string& text)
+{
+    return !text.empty() &&
+           text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=\n") ==
+               std::string::npos;
+}
+
+// The Base64 parts of a meta file: each between a line "^comment Start PDF ___…" and a line
+// "^comment Stop PDF ___…".
+std::vector<std::string> metaBase64Parts(const std::string& text)
+{
+    std::vector<std::string> parts;
+    for (const std::string& piece : between(text, "^comment Start PDF ", "\n^comment Stop PDF ")) {
+        const std::size_t lineEnd = piece.find('\n');
+        parts.push_back(lineEnd == std::string::npos ? std::string() : piece.substr(lineEnd + 1));
+    }
+    return parts;
+}
+
+// The Base64 parts of an XML index: the contents of its Base64-encoded file elements.
+std::vector<std::string> xmlBase64Parts(const std::string& text)
+{
+    std::vector<std::string> parts;
+    for (const std::string& piece : between(text, "transferEncoding=\"base64\">", "</file>")) {
+        const std::size_t first = piece.find_first_not_of(" \t\n");
+        const std::size_t last = piece.find_last_not_of(" \t\n");
+        parts.push_back(first == std::string::npos ? std::string() : piece.substr(first, last - first + 1));
+    }
+    return parts;
 }
 
 // The archive files a response file lists.
 std::vector<std::string> listedArchiveFiles(const std::string& response)
 {
-    return matches(response, "<file href=\"(Arc_[^\"]+)\"");
+    std::vector<std::string> files;
+    for (const std::string& name : between(response, "<file href=\"Arc_", "\""))
+        files.push_back("Arc_" + name);
+    return files;
 }
 
 int pdfPages(const std::string& path)
@@ -81,10 +161,8 @@ class ArchiveJob : public E2EJob
     {
         write("brevantis.ini", ScratchDirectory::read(kJob + "brevantis.ini"));
         std::string tci = ScratchDirectory::read(kJob + "job.tci");
-        tci = std::regex_replace(tci, std::regex("ARCHIVEFILETYPE \\w+"),
-                                 std::string("ARCHIVEFILETYPE ") + form.type);
-        tci = std::regex_replace(tci, std::regex("ARCHIVESINGLEPAGES \\d"),
-                                 "ARCHIVESINGLEPAGES " + std::to_string(form.singlePages));
+        tci = withSetting(tci, "ARCHIVEFILETYPE", form.type);
+        tci = withSetting(tci, "ARCHIVESINGLEPAGES", std::to_string(form.singlePages));
         write("job.tci", tci);
         e2e::JobInput(path()).run(ScratchDirectory::read(kJob + "input.txt"));
         for (const char* folder : {"out", "archive", "tmp"})
@@ -153,33 +231,34 @@ TEST(ArchiveFilesRun, EveryFormLeavesItsArchiveFileWithPDFsThatCheckInTheArchive
             continue;
         }
         if (type.starts_with("META")) {
-            EXPECT_EQ(matches(text, "(DOK=\\d+)\n"), (std::vector<std::string>{"DOK=1", "DOK=2", "DOK=3"}));
-            EXPECT_TRUE(text.ends_with("ANZAHLDOC=3\n" + matches(text, "(TAG=.*)\n")[0] + "\n" +
-                                       matches(text, "(ZEIT=.*)\n")[0] + "\nDATEIENDE"));
+            EXPECT_EQ(metaLines(text, "DOK"), (std::vector<std::string>{"DOK=1", "DOK=2", "DOK=3"}));
+            const std::vector<std::string> day = metaLines(text, "TAG");
+            const std::vector<std::string> time = metaLines(text, "ZEIT");
+            ASSERT_FALSE(day.empty() || time.empty()) << text.substr(0, 500);
+            EXPECT_TRUE(text.ends_with("ANZAHLDOC=3\n" + day[0] + "\n" + time[0] + "\nDATEIENDE"));
         } else {
             EXPECT_EQ(pdfcheck::run({"xmllint", "--noout", archiveFile}).exit_code, 0) << text.substr(0, 500);
-            EXPECT_EQ(matches(text, "docRef=\"([^\"]+)\""), (std::vector<std::string>{"A-1", "B-2", "C-3"}));
+            EXPECT_EQ(between(text, "docRef=\"", "\""), (std::vector<std::string>{"A-1", "B-2", "C-3"}));
         }
         if (base64) {
             // Only the archive file: the page and document PDFs live inside it.
             EXPECT_EQ(job.archived().size(), 1u);
-            const std::string unescaped = std::regex_replace(text, std::regex("&#x0A;"), "\n");
+            const std::string unescaped = replacedAll(text, "&#x0A;", "\n");
             const std::vector<std::string> parts =
-                type.starts_with("META")
-                    ? matches(unescaped,
-                              "\\^comment Start PDF _+\n([A-Za-z0-9+/=\n]+)\n\\^comment Stop PDF _+\n")
-                    : matches(unescaped, "transferEncoding=\"base64\">\\s*([A-Za-z0-9+/=\n]+)\n\\s*</file>");
+                type.starts_with("META") ? metaBase64Parts(unescaped) : xmlBase64Parts(unescaped);
             EXPECT_EQ(parts.size(), pdfs);
+            for (const std::string& part : parts)
+                EXPECT_TRUE(isBase64(part)) << part.substr(0, 200);
             EXPECT_EQ(job.decodedComplaints(parts), "");
             continue;
         }
         // The PDF forms name PDFs that lie beside the archive file.
         std::vector<std::string> named;
         if (type.starts_with("META"))
-            for (const std::string& name : matches(text, "FILE=(.*)\n"))
+            for (const std::string& name : between(text, "FILE=", "\n"))
                 named.push_back(job.path("archive/" + name));
         else
-            named = matches(text, "href=\"([^\"]+)\"");
+            named = between(text, "href=\"", "\"");
         EXPECT_EQ(named.size(), pdfs);
         EXPECT_EQ(job.archived().size(), pdfs + 1);
         int pages = 0;
@@ -246,9 +325,9 @@ TEST(ArchiveFilesRun, TwoRunsSideBySideKeepTheirArchiveFilesApart)
             if (std::string(form.extension) == ".pdf")
                 EXPECT_EQ(pdfPages(file), 4) << file;
             else
-                EXPECT_EQ(matches(text, "(DOK=|docRef=)").size(), 3u) << file;
+                EXPECT_EQ(occurrences(text, "DOK=") + occurrences(text, "docRef="), 3u) << file;
             // Every page file a meta file names is its own.
-            for (const std::string& name : matches(text, "FILE=(.*)\n"))
+            for (const std::string& name : between(text, "FILE=", "\n"))
                 EXPECT_EQ(name.rfind(std::filesystem::path(file).stem().string() + "_D", 0), 0u) << name;
         }
         EXPECT_TRUE(job.temporary().empty());

@@ -92,7 +92,10 @@ TEST(PrintFileSizeRun, PagesPrintedUnchangedAreTheInputPagesThemselves)
     EXPECT_EQ(check.exit_code, 0) << check.output;
     EXPECT_EQ(pdfcheck::run({"pdftotext", printFile, "-"}).output, pdfcheck::run({"pdftotext", input, "-"}).output);
     std::filesystem::create_directory(job.path("preflight"));
-    for (const std::string& finding : pdfcheck::preflightA1b({printFile}, job.path("preflight")).at(printFile))
+    // Kept whole: a loop over a member of the temporary would read it after its end.
+    const auto findings = pdfcheck::preflightA1b({printFile}, job.path("preflight"));
+    ASSERT_TRUE(findings.contains(printFile)) << "Preflight judged the print file";
+    for (const std::string& finding : findings.at(printFile))
         ADD_FAILURE() << finding;
 }
 

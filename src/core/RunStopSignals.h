@@ -1,0 +1,23 @@
+#pragma once
+// A run stopped from outside: SIGTERM or SIGINT, from a job system or a terminal.
+//
+// Nothing but noting the signal is safe inside a handler: it cannot remove files, take the log's
+// lock or write the response file. So the handler notes the signal, and the run looks at the note
+// at its check points (each input document, each page it starts, the end of its input, and last
+// the moment before its output files get their final names). There it ends as a failed run ends:
+// the log's last line names the signal, the response file carries kStopSignalExitCode, the run end
+// removes its temporary and parking files, and the process ends with that code. The job numbers
+// it drew stay used, as after any failed run, so that no later run takes them again.
+//
+// A signal that comes after the last check point lets the run finish: its files are then whole
+// and in place, and the response file says so.
+
+// The exit code of a run stopped by SIGTERM or SIGINT; the shell sees its low byte, 84.
+inline constexpr int kStopSignalExitCode = -9900;
+
+// Installs the handlers of SIGTERM and SIGINT. Calls that the signal interrupts go on as if it had
+// not come (SA_RESTART), so that a stop never turns into the failure of a read or write.
+void WatchForStopSignals();
+
+// Ends the run when a stop signal has come; returns at once otherwise.
+void EndRunIfStopped();
