@@ -2,6 +2,7 @@
 // envelope, the message and order headers, the parties and the induction, and the create, change and
 // cancel requests built from them.
 #include <charconv>
+#include <memory>
 
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
@@ -108,9 +109,11 @@ const char16_t* requestName(const StringC& action)
     return nullptr;
 }
 
-XML_Bit* requestElement(const char16_t* name)
+// The request is owned here until it is complete: a builder that ends the run on the way must not
+// leave the part already built behind.
+std::unique_ptr<XML_Bit> requestElement(const char16_t* name)
 {
-    auto* request = new XML_Bit(name, u"");
+    auto request = std::make_unique<XML_Bit>(name, u"");
     attribute(*request, u"testcase", StringC(PostageState.TestXML ? u"true" : u"false"));
     attribute(*request, u"version", StringC(u"1.0"));
     attribute(*request, u"codeTableVersion", StringC(u"1.0"));
@@ -326,7 +329,7 @@ XML_Bit* Entgeltabrechnung::buildInduction(const StringC& action)
 
 XML_Bit* Entgeltabrechnung::EndgeltabrechungXMLBriefPost(StringC& messageNumber)
 {
-    XML_Bit* request = requestElement(u"createOrderRequest");
+    std::unique_ptr<XML_Bit> request = requestElement(u"createOrderRequest");
     request->children.AddAsPointer(buildMsgHeader(messageNumber));
     request->children.AddAsPointer(buildOrderHeader(messageNumber, StringC(), false, false));
     request->children.AddAsPointer(buildParties(messageNumber));
@@ -349,7 +352,7 @@ XML_Bit* Entgeltabrechnung::EndgeltabrechungXMLBriefPost(StringC& messageNumber)
                                                                  itemCounter, *infoPostPrice, *this);
                 Versandplaene[i].buildPackaging(*request, *this);
             }
-        return request;
+        return request.release();
     }
 
     int consolidator = -1;
@@ -376,22 +379,22 @@ XML_Bit* Entgeltabrechnung::EndgeltabrechungXMLBriefPost(StringC& messageNumber)
             plan.buildShipmentItemBriefpostInland(*request, numberText, shipmentCounter, itemCounter,
                                                   consolidator, contract, Mandant);
     }
-    return request;
+    return request.release();
 }
 
 XML_Bit* Entgeltabrechnung::AenderungXMLBriefPost(StringC& messageNumber)
 {
-    XML_Bit* request = requestElement(u"changeOrderRequest");
+    std::unique_ptr<XML_Bit> request = requestElement(u"changeOrderRequest");
     request->children.AddAsPointer(buildMsgHeader(messageNumber));
     request->children.AddAsPointer(buildOrderHeader(messageNumber, StringC(), false, true));
     request->children.AddAsPointer(buildInduction(StringC()));
-    return request;
+    return request.release();
 }
 
 XML_Bit* Entgeltabrechnung::StornierungXML(StringC& messageNumber)
 {
     const MandantC& mandant = mandantOf(Mandant);
-    XML_Bit* request = requestElement(u"cancelOrderRequest");
+    std::unique_ptr<XML_Bit> request = requestElement(u"cancelOrderRequest");
     request->children.AddAsPointer(buildMsgHeader(messageNumber));
     XML_Bit& header = add(*request, u"OrderHeader");
     XML_Bit& order = add(header, u"CustOrderID");
@@ -399,5 +402,5 @@ XML_Bit* Entgeltabrechnung::StornierungXML(StringC& messageNumber)
     add(order, u"SystemID", Nachrichtenreferenz);
     Status = STORNIERT;
     StorniertTagZeit = iso(EventLogC::currentTime());
-    return request;
+    return request.release();
 }

@@ -76,6 +76,11 @@ TEST(OutputSystemCalls, PassThroughWritesItsFilesInLargePieces)
     EXPECT_TRUE(std::filesystem::exists(folder.path("in_out_Q2.xtf")));
     // The print file alone is about 3 MB; written a page of memory at a time it took some 800 calls.
     ASSERT_GT(run.writeCalls, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // The undefined-behaviour checker probes each object it cannot place by writing its address to a
+    // pipe of its own, a few hundred calls that are not the program's.
+    GTEST_SKIP() << "the sanitizers' own write calls are counted with the program's";
+#endif
     EXPECT_LT(run.writeCalls, kPages / 20);
 }
 

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count; g++ ships the runtime without this header.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -43,9 +47,14 @@ std::string manyPages()
     return testpdf::build(spec);
 }
 
+// The sanitizers' allocator keeps the counts of its own; glibc's would read zero under it.
 std::size_t heapInUse()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
     return mallinfo2().uordblks;
+#endif
 }
 
 // Selects the page and asks what makes the reader keep something for it: its text blocks and its

@@ -98,7 +98,8 @@ TEST_F(RichTextInline, FontCommandsChangeTheTextThatFollows)
     };
     for (const LineCase& c : lines) {
         SCOPED_TRACE(utf8(StringC(c.text)));
-        const XFE_FontLinkC& font = read(c.text)->SpanAt(0).font;
+        const auto read_line = read(c.text); // the span's font lives as long as its line
+        const XFE_FontLinkC& font = read_line->SpanAt(0).font;
         EXPECT_EQ(font.getUnderline(), c.on);
         EXPECT_EQ(font.getUnderline2(), c.twice);
         EXPECT_EQ(font.getUnderlinePeriode(), c.words);
