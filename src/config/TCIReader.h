@@ -32,5 +32,6 @@ StringC FindRightFile(StringC const& name);
 // read, for the message.
 void CheckForDoubleEntries(StringC& name);
 
-// Empties everything the TCI files fill and forgets which files were read. For tests.
+// Empties everything the TCI files fill and forgets which files were read. For tests and the
+// run-wide reset, which also empties the lists of higher folders made from these objects.
 void ResetTCI();

@@ -7,6 +7,7 @@
 #include "core/LineReaderC.h"
 #include "document/DocumentSortFile.h"
 #include "document/PDFImportDocReminderListC.h"
+#include "inserter/EnvelopeSortSystemTypeC.h"
 #include "inserter/MaterialsAndFormatsC.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFFileC.h"
@@ -40,6 +41,8 @@ void ResetRunGlobals()
     LineReaderCodePage = StringC();
     // Also empties GlOutputInterface and the common settings.
     ResetTCI();
+    // The types point into the definitions ResetTCI has just freed.
+    GlEnvelopeSortSystemTypeList.reset();
     resetReader(TCIFile);
     resetReader(APPIniFile);
     resetReader(RDIIniFile);

@@ -43,8 +43,8 @@ class EnvelopeSortSystemTypeC
     bool traysAndBinsOnlyOnClose = true;
     bool matchCodesOnlyOnClose = true;
     bool featuresOnlyOnClose = true;
-    // The definition the type was made from, for its CHANNELCALC and SHEETCALC blocks; the
-    // definitions live as long as the program.
+    // The definition the type was made from, for its CHANNELCALC and SHEETCALC blocks. The
+    // definitions live as long as the run: the run-wide reset empties this list with them.
     EnvelopeSortSystemTypeDef const* definition = nullptr;
 };
 
@@ -65,7 +65,7 @@ class EnvelopeSortSystemTypeListType : public HashListT<StringC, EnvelopeSortSys
     // Makes the missing types of the program-wide definitions, if any are missing: called wherever
     // types are first needed, since a supplementary TCI file may add definitions late.
     void AddMissingDefs();
-    // Empty again. For tests.
+    // Empty again, for the next run in the same process.
     void reset() { Flush(); }
 };
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "core/BytestringC.h"
 #include "core/EventLogC.h"
 
 namespace fuzz {
@@ -48,6 +49,14 @@ std::string writeInputFile(const std::string& name, const std::uint8_t* data, st
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
+}
+
+StringC decodedText(const std::string& bytes)
+{
+    StringC text;
+    bool replaced = false;
+    text.from_UTF8(BytestringC(bytes), replaced);
+    return text;
 }
 
 void beginInput()

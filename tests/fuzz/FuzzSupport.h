@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/StringC.h"
+
 namespace fuzz {
 
 // The exception the harnesses' process-exit function throws; it carries the exit code.
@@ -25,6 +27,11 @@ std::string writeInputFile(const std::string& name, const std::uint8_t* data, st
 
 // The scratch directory, with a trailing "/".
 const std::string& scratchDirectory();
+
+// The text the program's readers of outside data make of the bytes: malformed UTF-8 becomes U+FFFD,
+// as in a data stream. A reader that only ever sees decoded text must be fuzzed with what such a
+// reader can hand it, not stopped by the harness's own decoding of a stray byte.
+StringC decodedText(const std::string& bytes);
 
 // --- implementation ---
 void beginInput();

@@ -1,6 +1,7 @@
 // Barcode encoding: the input is a definition and a value. The first line names the type, the
 // check-digit method and the options as the BARCODES object writes them ("KEY=value" separated by
-// ";"); the rest is the value (UTF-8). The definition is completed and encodes the value; the kit
+// ";"); the rest is the value (UTF-8, malformed bytes read as U+FFFD the way the data streams that
+// carry field values read them). The definition is completed and encodes the value; the kit
 // refusing the value is a clean answer, a crash, hang or runaway growth is a finding.
 #include <cstddef>
 #include <cstdint>
@@ -69,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::size_t lineEnd = input.find('\n');
-    const StringC settings = StringC::fromUtf8String(input.substr(0, lineEnd));
+    const StringC settings = fuzz::decodedText(input.substr(0, lineEnd));
     const StringC value =
-        StringC::fromUtf8String(lineEnd == std::string::npos ? std::string() : input.substr(lineEnd + 1));
+        fuzz::decodedText(lineEnd == std::string::npos ? std::string() : input.substr(lineEnd + 1));
     fuzz::runInput([&] {
         KVBarcodeDefinitionC definition;
         for (const StringC& setting : settings.split(u";")) {

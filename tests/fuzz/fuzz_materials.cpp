@@ -1,7 +1,7 @@
 // Materials: the input is read as the body of a MATERIALS object, as the body of a PAPERFORMATS
-// object, and line by line as material descriptions, each completed for every kind and written
-// back. The registry starts from its built-in lists for every input, so nothing may grow across
-// inputs.
+// object, and line by line as material descriptions (malformed UTF-8 read as U+FFFD), each completed
+// for every kind and written back. The registry starts from its built-in lists for every input, so
+// nothing may grow across inputs.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -30,7 +30,7 @@ void roundTrips(const std::uint8_t* data, std::size_t size)
 {
     std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
     for (std::string line; std::getline(lines, line);) {
-        const StringC description = StringC::fromUtf8String(line);
+        const StringC description = fuzz::decodedText(line);
         for (MaterialTypeE kind : {SHEET, INSERTION, SHEETINSERTION, ENVELOPE}) {
             fuzz::runInput([&] {
                 GlMaterialsFormats.reset();

@@ -1,5 +1,6 @@
-// Field values as rich text: the bytes (UTF-8) built as a value with inline text commands, as an
-// XHTML value (behind a body start tag) and as the exData of a template, then laid out in a box.
+// Field values as rich text: the bytes (UTF-8, malformed bytes as U+FFFD as a data stream reads them)
+// built as a value with inline text commands, as an XHTML value (behind a body start tag) and as the
+// exData of a template, then laid out in a box.
 // Fonts come from the host under a replacement default, as a run with IGNORENONEXISTINGRESOURCES.
 #include "FuzzSupport.h"
 #include "core/BytestringC.h"
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::runInput([&] {
         FontEnquire.SetDefaultFont(StringC(u"DejaVu Sans"));
         FontEnquire.SetIgnoreNonExistingResources(true);
-        const StringC text = StringC::fromUtf8String(bytes);
+        const StringC text = fuzz::decodedText(bytes);
         layOut(text);
         layOut(StringC(u"<body>") + text);
 
