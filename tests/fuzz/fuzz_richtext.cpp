@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     fuzz::runInput([&] {
+        // As at a run's start-up: XHTML values reach the layout through the template's reader.
+        registerTemplateHtmlReader();
         FontEnquire.SetDefaultFont(StringC(u"DejaVu Sans"));
         FontEnquire.SetIgnoreNonExistingResources(true);
         const StringC text = fuzz::decodedText(bytes);
