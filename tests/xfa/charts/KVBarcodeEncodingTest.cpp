@@ -298,7 +298,7 @@ TEST_F(BarcodeEncoding, UTF8QRCodeEncodesCharactersNotCodeUnits)
 
     // The input that showed the fault, as the barcode fuzz harness reads it: settings line, value.
     const std::string input =
-        ScratchDirectory::read(BREVANTIS_SOURCE_DIR "/tests/data/barcode/qr-utf8-emoji.bin");
+        ScratchDirectory::read(BREVANTIS_SOURCE_DIR "/tests/fuzz/repro/barcode/qr-utf8-emoji.bin");
     const std::size_t lineEnd = input.find('\n');
     ASSERT_EQ(input.substr(0, lineEnd), "TYPE=QRCODE;QRCHARSET=UTF8");
     utf8.buildMetaText(StringC::fromUtf8String(input.substr(lineEnd + 1)), result);
