@@ -61,6 +61,24 @@ std::unique_ptr<XDesign_PageSubform> transPromoSubform(const BVSubForm& row)
     return subform;
 }
 
+// The stand-in of the last TransPromo row drawn, kept for the next row of the same reference and
+// size: a run of letters draws the same white-space content on every letter, and a stand-in is
+// only read while drawn, like a design's own sub-forms.
+XDesign_PageSubform& transPromoStandIn(const BVSubForm& row)
+{
+    static std::unique_ptr<XDesign_PageSubform> last;
+    static StringC lastReference;
+    static double lastWidth = 0;
+    static double lastHeight = 0;
+    if (!last || !(lastReference == row.TPC) || lastWidth != row.Width || lastHeight != row.Height) {
+        last = transPromoSubform(row);
+        lastReference = row.TPC;
+        lastWidth = row.Width;
+        lastHeight = row.Height;
+    }
+    return *last;
+}
+
 void debugFrame(XDesign_ContentArea& area, PDFFileC& file, const XDesign_Point& corner)
 {
     file.drawDebugInformations(corner.x, corner.y, area.place.w, area.place.h, kDebugContentAreaColour.red,
@@ -173,10 +191,10 @@ void apply(XDesign_ContentArea& area, PDFFileC& file, const float& parentHeight,
             }
 
             if (row.TPC.is_used()) {
-                std::unique_ptr<XDesign_PageSubform> stand_in = transPromoSubform(row);
+                XDesign_PageSubform& stand_in = transPromoStandIn(row);
                 remaining = static_cast<float>(static_cast<float>(remaining - row.Height) - row.Offset);
                 const XDesign_Point at(corner.x, corner.y + remaining);
-                applyBasisWithSimulation(*stand_in, file, page.Fields, row.Fields, row.Data, at,
+                applyBasisWithSimulation(stand_in, file, page.Fields, row.Fields, row.Data, at,
                                          XDesign_Point(area.place.w, static_cast<float>(row.Height)), false,
                                          NIX_FCAL, row.TPResults, front);
             } else {
