@@ -6,6 +6,7 @@
 // empty without a document and otherwise holds the open page, template and pattern bodies
 // with the current one last (a pattern or template may open inside a page and is finished
 // before the page goes on). Handles index the slot vectors of the document and die with it.
+#include "kits/pdfkit/Fitting.h"
 #include "kits/pdfkit/Geometry.h"
 #include "kits/pdfkit/Kit.h"
 #include "kits/pdfkit/OptionList.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <cstdio>
 #include <type_traits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -362,6 +364,13 @@ struct Kit::Impl {
     std::vector<Context> contexts;
     unsigned name_counter = 0; // temporary file names and document IDs
     std::string buffer; // last in-memory document
+    // The options of the last fit_image, read: a run places its pictures with a few option lists
+    // over and over.
+    struct FitOptionCache {
+        std::u16string optlist;
+        FitOptions fit;
+    };
+    std::optional<FitOptionCache> last_fit;
 
     // --- error handling (Kit.cpp) ---------------------------------------------------------
     void clearError();
@@ -403,7 +412,8 @@ struct Kit::Impl {
     void endTemplate(double width, double height);
     int beginPattern(double width, double height, const OptionList& options);
     void endPattern();
-    void fitImage(int image, double x, double y, const OptionList& options);
+    // `fit` gives the fitting options once the image and the scope have passed their checks.
+    void fitImage(int image, double x, double y, const std::function<FitOptions()>& fit);
     int metadataStream(const OptionList& options);
 
     // --- standards (Kit_standards.cpp) ---------------------------------------------------

@@ -321,7 +321,7 @@ void Kit::Impl::endPattern()
 
 // --- placing templates ----------------------------------------------------------------------
 
-void Kit::Impl::fitImage(int image, double x, double y, const OptionList& options)
+void Kit::Impl::fitImage(int image, double x, double y, const std::function<FitOptions()>& fit)
 {
     DocumentState& state = document();
     if (image < 0 || static_cast<size_t>(image) >= state.images.size() || state.images[image].closed) {
@@ -336,7 +336,7 @@ void Kit::Impl::fitImage(int image, double x, double y, const OptionList& option
         throw KitError(kErrScope, "Image " + std::to_string(image) + " was loaded with infomode and cannot be placed");
     }
     Context& ctx = contentOutsidePath();
-    const Placement place = fitPlacement(slot.width, slot.height, x, y, options);
+    const Placement place = fitPlacement(slot.width, slot.height, x, y, fit());
     ctx.resources.xobject["Fm" + std::to_string(slot.object)] = slot.object;
     ctx.ops += markedArtifact(ctx, "q " + formatNumber(place.sx, 6) + " 0 0 " + formatNumber(place.sy, 6) + " " +
                                        formatNumber(place.x) + " " + formatNumber(place.y) + " cm /Fm" +
@@ -382,7 +382,18 @@ void Kit::end_pattern()
 
 void Kit::fit_image(int image, double x, double y, std::u16string_view optlist)
 {
-    impl_->run(u"fit_image", [&] { impl_->fitImage(image, x, y, OptionList::parse(optlist)); });
+    impl_->run(u"fit_image", [&] {
+        if (impl_->last_fit && impl_->last_fit->optlist == optlist) {
+            impl_->fitImage(image, x, y, [&] { return impl_->last_fit->fit; });
+            return;
+        }
+        const OptionList options = OptionList::parse(optlist);
+        impl_->fitImage(image, x, y, [&] {
+            FitOptions fit = readFitOptions(options);
+            impl_->last_fit = Impl::FitOptionCache{std::u16string(optlist), fit};
+            return fit;
+        });
+    });
 }
 
 void Kit::close_image(int image)
