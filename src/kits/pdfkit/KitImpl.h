@@ -364,13 +364,17 @@ struct Kit::Impl {
     std::vector<Context> contexts;
     unsigned name_counter = 0; // temporary file names and document IDs
     std::string buffer; // last in-memory document
-    // The options of the last fit_image, read: a run places its pictures with a few option lists
-    // over and over.
+    // The options of the last few fit_image option lists, read: a run places its pictures with a
+    // few option lists over and over. A new list takes the place of the oldest one.
     struct FitOptionCache {
         std::u16string optlist;
         FitOptions fit;
     };
-    std::optional<FitOptionCache> last_fit;
+    static constexpr std::size_t kFitOptionCacheSize = 4;
+    std::vector<FitOptionCache> fit_options;
+    std::size_t next_fit_option = 0;
+    const FitOptions* knownFitOptions(std::u16string_view optlist) const;
+    void rememberFitOptions(std::u16string_view optlist, const FitOptions& fit);
 
     // --- error handling (Kit.cpp) ---------------------------------------------------------
     void clearError();

@@ -343,6 +343,27 @@ void Kit::Impl::fitImage(int image, double x, double y, const std::function<FitO
                                        std::to_string(slot.object) + " Do Q\n");
 }
 
+const FitOptions* Kit::Impl::knownFitOptions(std::u16string_view optlist) const
+{
+    for (const FitOptionCache& known : fit_options) {
+        if (known.optlist == optlist) {
+            return &known.fit;
+        }
+    }
+    return nullptr;
+}
+
+void Kit::Impl::rememberFitOptions(std::u16string_view optlist, const FitOptions& fit)
+{
+    FitOptionCache entry{std::u16string(optlist), fit};
+    if (fit_options.size() < kFitOptionCacheSize) {
+        fit_options.push_back(std::move(entry));
+        return;
+    }
+    fit_options[next_fit_option] = std::move(entry);
+    next_fit_option = (next_fit_option + 1) % kFitOptionCacheSize;
+}
+
 // --- operations -----------------------------------------------------------------------------
 
 void Kit::begin_page_ext(double width, double height, std::u16string_view optlist)
@@ -383,14 +404,14 @@ void Kit::end_pattern()
 void Kit::fit_image(int image, double x, double y, std::u16string_view optlist)
 {
     impl_->run(u"fit_image", [&] {
-        if (impl_->last_fit && impl_->last_fit->optlist == optlist) {
-            impl_->fitImage(image, x, y, [&] { return impl_->last_fit->fit; });
+        if (const FitOptions* known = impl_->knownFitOptions(optlist)) {
+            impl_->fitImage(image, x, y, [known] { return *known; });
             return;
         }
         const OptionList options = OptionList::parse(optlist);
         impl_->fitImage(image, x, y, [&] {
-            FitOptions fit = readFitOptions(options);
-            impl_->last_fit = Impl::FitOptionCache{std::u16string(optlist), fit};
+            const FitOptions fit = readFitOptions(options);
+            impl_->rememberFitOptions(optlist, fit);
             return fit;
         });
     });

@@ -116,6 +116,12 @@ TEST(Template, OneOptionListFitsEachObjectByItsOwnSize)
     kit.fit_image(square, 0, 200, u"scale 2"); // 0..40 x 200..240
     EXPECT_THROW(kit.fit_image(square, 0, 0, u"scale 0"), KitError);
     EXPECT_THROW(kit.fit_image(square, 0, 0, u"boxsize {100 50} fitmethod fill"), KitError);
+    // Six lists in turn, then the first again: each stretches the square to its own box width.
+    const int widths[] = {20, 30, 40, 50, 60, 70, 20};
+    for (int row = 0; row < 7; ++row) {
+        const std::string box = "boxsize {" + std::to_string(widths[row]) + " 5} fitmethod entire";
+        kit.fit_image(square, 150, 100 + 10 * row, u16(box));
+    }
     kit.end_page_ext(u"");
     kit.end_document(u"");
 
@@ -135,6 +141,12 @@ TEST(Template, OneOptionListFitsEachObjectByItsOwnSize)
     for (const auto& probe : probes) {
         SCOPED_TRACE(probe.why);
         EXPECT_TRUE(pdfcheck::near(page.at(probe.x, probe.y), probe.colour));
+    }
+    for (int row = 0; row < 7; ++row) {
+        SCOPED_TRACE("box row " + std::to_string(row));
+        const double y = 102.5 + 10 * row;
+        EXPECT_TRUE(pdfcheck::near(page.at(150 + widths[row] - 2, y), kRed));
+        EXPECT_TRUE(pdfcheck::near(page.at(150 + widths[row] + 2, y), kWhite));
     }
 }
 
