@@ -45,6 +45,7 @@ void TP_ContributionFileListC::reset()
     HashListT<StringC, TP_ContributionFileC> fresh(kInitialBuckets, kGrowthStep);
     files_.swap(fresh);
     failed_.reset();
+    found_.forget();
 }
 
 int TP_ContributionFileListC::findAndLoadFile(const StringC& designName, StringC& errorText)
@@ -54,21 +55,29 @@ int TP_ContributionFileListC::findAndLoadFile(const StringC& designName, StringC
                                   u"Der Filename zum Laden des TransPromo-Contribution-File ist leer");
         return -1;
     }
+    if (const int index = found_.find(designName); index >= 0)
+        return index;
     const StringC searchName = transpromo::searchNameOf(designName);
     if (!transpromo::isUsableDesignName(designName)) {
         errorText = notFoundText(searchName);
         return -1;
     }
     const std::vector<StringC> keys = transpromo::candidateKeysOf(searchName);
-    if (const int index = findLoaded(keys); index >= 0)
+    if (const int index = findLoaded(keys); index >= 0) {
+        found_.remember(designName, index);
         return index;
+    }
     for (const StringC& key : keys) {
         if (const TP_FailedLoadC* failure = failed_.find(key)) {
             errorText = failure->errorText;
             return -1;
         }
-        if (FileExists(contributionPath(key)))
-            return load(key, errorText);
+        if (FileExists(contributionPath(key))) {
+            const int index = load(key, errorText);
+            if (index >= 0)
+                found_.remember(designName, index);
+            return index;
+        }
     }
     errorText = notFoundText(searchName);
     return -1;
@@ -87,6 +96,8 @@ int TP_ContributionFileListC::findLoaded(const std::vector<StringC>& keys) const
 int TP_ContributionFileListC::load(const StringC& key, StringC& errorText)
 {
     const int index = files_.AddAsPointer(std::make_unique<TP_ContributionFileC>(key));
+    // A name found before may now lead to this file through an earlier search path.
+    found_.forget();
     SysLog.Log2(transpromo::kFormMessages, StringC(u"loading transpromo contribution file '%1%'"),
                 StringC(u"Lade den TransPromo-Contribution-File '%1%'"), contributionPath(key), StringC(),
                 StringC(), StringC());

@@ -7,6 +7,7 @@
 #include "core/StringC.h"
 #include "transpromo/TP_ContributionFileC.h"
 #include "transpromo/TP_FailedLoadsC.h"
+#include "transpromo/TP_FoundFilesC.h"
 
 class TP_ContributionFileListC
 {
@@ -30,6 +31,7 @@ class TP_ContributionFileListC
 
     HashListT<StringC, TP_ContributionFileC> files_;
     TP_FailedLoadsC failed_;
+    TP_FoundFilesC found_;
 };
 
 extern TP_ContributionFileListC GlTP_ContributionFileList;

@@ -56,6 +56,7 @@ void TP_ResourceFileListC::reset()
     references_.Flush();
     notFound_.Flush();
     failed_.reset();
+    found_.forget();
     CPath.flush();
 }
 
@@ -67,14 +68,18 @@ int TP_ResourceFileListC::findAndLoadFile(const StringC& designName, StringC& me
                                            : u"transpromo resource file name is empty");
         return -1;
     }
+    if (const int index = found_.find(designName); index >= 0)
+        return index;
     const StringC baseName = transpromo::searchNameOf(designName);
     if (!transpromo::isUsableDesignName(designName)) {
         message = notFoundText(baseName);
         return -1;
     }
     const std::vector<StringC> keys = transpromo::candidateKeysOf(baseName);
-    if (const int index = findLoaded(keys); index >= 0)
+    if (const int index = findLoaded(keys); index >= 0) {
+        found_.remember(designName, index);
         return index;
+    }
     if (notFound_.FindIndex(designName) >= 0) {
         message = notFoundText(baseName);
         return -1;
@@ -84,8 +89,12 @@ int TP_ResourceFileListC::findAndLoadFile(const StringC& designName, StringC& me
             message = failure->errorText;
             return -1;
         }
-        if (FileExists(resourcePath(key)))
-            return load(key, message);
+        if (FileExists(resourcePath(key))) {
+            const int index = load(key, message);
+            if (index >= 0)
+                found_.remember(designName, index);
+            return index;
+        }
     }
     notFound_.findOrCreate(designName);
     message = notFoundText(baseName);
@@ -111,6 +120,8 @@ int TP_ResourceFileListC::findLoaded(const std::vector<StringC>& keys) const
 int TP_ResourceFileListC::load(const StringC& key, StringC& message)
 {
     const int index = files_.AddAsPointer(std::make_unique<TP_ResourceFileC>(key));
+    // A name found before may now lead to this file through an earlier search path.
+    found_.forget();
     SysLog.Log2(transpromo::kFormMessages, StringC(u"loading transpromo resource file '%1%'"),
                 StringC(u"Lade den TransPromo-Resource-File '%1%'"), resourcePath(key), StringC(), StringC(),
                 StringC());

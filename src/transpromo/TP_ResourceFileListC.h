@@ -6,6 +6,7 @@
 #include "core/HashListT.h"
 #include "core/StringC.h"
 #include "transpromo/TP_FailedLoadsC.h"
+#include "transpromo/TP_FoundFilesC.h"
 #include "transpromo/TP_ResourceFileC.h"
 
 // One text, found by itself.
@@ -50,6 +51,7 @@ class TP_ResourceFileListC
     TP_ResourceReferenceIDListC references_;
     TP_StringHashC notFound_;
     TP_FailedLoadsC failed_;
+    TP_FoundFilesC found_;
 };
 
 extern TP_ResourceFileListC GlTP_ResourceFileList;

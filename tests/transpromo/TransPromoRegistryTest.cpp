@@ -2,6 +2,7 @@
 // design search paths, reading it once, remembering what is missing or broken, and the look-ups.
 #include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include "TransPromoTesting.h"
 
@@ -254,6 +255,50 @@ TEST_F(TransPromoRegistryTest, LayoutAreasOfContributionAndResourceFilesShareOne
     ASSERT_EQ(GlTP_LayoutAreaRefList.count(), 2);
     EXPECT_EQ(utf8(GlTP_LayoutAreaRefList.getLayoutArea(0).name), "PROMO");
     EXPECT_EQ(utf8(GlTP_LayoutAreaRefList.getLayoutArea(1).name), "BOX");
+}
+
+// A bare name is answered from memory on later calls, but the answer still follows the search
+// paths: a file of an earlier search path loaded in the meantime, and a change of the search paths,
+// give the file the search would give.
+TEST_F(TransPromoRegistryTest, ABareNameFollowsLaterLoadsAndTheSearchPaths)
+{
+    struct Registry
+    {
+        const char* extension;
+        std::string content;
+        int (TransPromoRegistryTest::*find)(const std::string&);
+        std::function<StringC(int)> nameOf;
+    };
+    const Registry registries[] = {
+        {".xcontribution", kContribution, &TransPromoRegistryTest::contribution,
+         [](int index) { return GlTP_ContributionFileList[index].name; }},
+        {".xresource", resources(1, "R"), &TransPromoRegistryTest::resource,
+         [](int index) { return GlTP_ResourceFileList[index].name; }},
+    };
+    for (const Registry& registry : registries) {
+        SCOPED_TRACE(registry.extension);
+        resetRegistries();
+        searchPaths({dir.path("a/"), dir.path("b/")});
+        dir.write(std::string("b/letter") + registry.extension, registry.content);
+        const auto find = [&](const std::string& name) { return (this->*registry.find)(name); };
+        const auto foundIn = [&](const std::string& name) {
+            const int index = find(name);
+            return index < 0 ? std::string("none") : utf8(registry.nameOf(index));
+        };
+
+        EXPECT_EQ(foundIn("letter.mdf"), dir.path("b/letter"));
+        EXPECT_EQ(foundIn("letter.mdf"), dir.path("b/letter"));
+        dir.write(std::string("a/letter") + registry.extension, registry.content);
+        EXPECT_EQ(foundIn("letter.mdf"), dir.path("b/letter")); // loaded already: no new search
+        EXPECT_EQ(foundIn(dir.path("a/letter.mdf")), dir.path("a/letter"));
+        EXPECT_EQ(foundIn("letter.mdf"), dir.path("a/letter"));
+        searchPaths({dir.path("b/"), dir.path("a/")});
+        EXPECT_EQ(foundIn("letter.mdf"), dir.path("b/letter"));
+        searchPaths({dir.path("c/")});
+        EXPECT_EQ(foundIn("letter.mdf"), "none");
+        searchPaths({dir.path("a/"), dir.path("b/")});
+        EXPECT_EQ(foundIn("letter.mdf"), dir.path("a/letter"));
+    }
 }
 
 TEST_F(TransPromoRegistryTest, FileLinksAreDistinctPairs)

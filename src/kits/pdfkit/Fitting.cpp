@@ -4,6 +4,7 @@
 #include "kits/pdfkit/KitText.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace pdfkit {
@@ -37,37 +38,50 @@ std::pair<double, double> positionOf(const OptionList& options)
 
 } // namespace
 
-Placement fitPlacement(double width, double height, double x, double y, const OptionList& options)
+FitOptions readFitOptions(const OptionList& options)
 {
-    const auto [sx, sy] = numberPair(options, u"scale").value_or(std::make_pair(1.0, 1.0));
-    if (sx == 0 || sy == 0) {
+    FitOptions fit;
+    std::tie(fit.sx, fit.sy) = numberPair(options, u"scale").value_or(std::make_pair(1.0, 1.0));
+    if (fit.sx == 0 || fit.sy == 0) {
         throw KitError(kErrOptionValue, "Option 'scale' must not be 0");
     }
-    const auto [box_w, box_h] = numberPair(options, u"boxsize").value_or(std::make_pair(0.0, 0.0));
-    if (box_w < 0 || box_h < 0) {
+    std::tie(fit.box_w, fit.box_h) = numberPair(options, u"boxsize").value_or(std::make_pair(0.0, 0.0));
+    if (fit.box_w < 0 || fit.box_h < 0) {
         throw KitError(kErrOptionValue, "Option 'boxsize' needs sizes of 0 or more");
     }
     const std::u16string method = options.text(u"fitmethod").value_or(u"nofit");
-    const bool meet = equalsIgnoreCase(method, u"meet");
-    const bool entire = equalsIgnoreCase(method, u"entire");
-    if (!meet && !entire && !equalsIgnoreCase(method, u"nofit")) {
+    fit.meet = equalsIgnoreCase(method, u"meet");
+    fit.entire = equalsIgnoreCase(method, u"entire");
+    if (!fit.meet && !fit.entire && !equalsIgnoreCase(method, u"nofit")) {
         throw KitError(kErrOptionValue, "Option 'fitmethod' needs nofit, meet or entire");
     }
+    if (fit.box_w > 0 && fit.box_h > 0) {
+        std::tie(fit.px, fit.py) = positionOf(options);
+    }
+    return fit;
+}
+
+Placement fitPlacement(double width, double height, double x, double y, const FitOptions& fit)
+{
     // Without a box of some size the object keeps its (scaled) natural size.
-    const bool has_box = box_w > 0 && box_h > 0;
-    Placement place{.sx = sx, .sy = sy, .x = x, .y = y};
-    if (has_box && meet) {
-        place.sx = place.sy = std::min(box_w / width, box_h / height);
-    } else if (has_box && entire) {
-        place.sx = box_w / width;
-        place.sy = box_h / height;
+    const bool has_box = fit.box_w > 0 && fit.box_h > 0;
+    Placement place{.sx = fit.sx, .sy = fit.sy, .x = x, .y = y};
+    if (has_box && fit.meet) {
+        place.sx = place.sy = std::min(fit.box_w / width, fit.box_h / height);
+    } else if (has_box && fit.entire) {
+        place.sx = fit.box_w / width;
+        place.sy = fit.box_h / height;
     }
     if (has_box) {
-        const auto [px, py] = positionOf(options);
-        place.x += (box_w - width * place.sx) * px / 100;
-        place.y += (box_h - height * place.sy) * py / 100;
+        place.x += (fit.box_w - width * place.sx) * fit.px / 100;
+        place.y += (fit.box_h - height * place.sy) * fit.py / 100;
     }
     return place;
+}
+
+Placement fitPlacement(double width, double height, double x, double y, const OptionList& options)
+{
+    return fitPlacement(width, height, x, y, readFitOptions(options));
 }
 
 } // namespace pdfkit

@@ -6,6 +6,7 @@
 // empty without a document and otherwise holds the open page, template and pattern bodies
 // with the current one last (a pattern or template may open inside a page and is finished
 // before the page goes on). Handles index the slot vectors of the document and die with it.
+#include "kits/pdfkit/Fitting.h"
 #include "kits/pdfkit/Geometry.h"
 #include "kits/pdfkit/Kit.h"
 #include "kits/pdfkit/OptionList.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <cstdio>
 #include <type_traits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -362,6 +364,17 @@ struct Kit::Impl {
     std::vector<Context> contexts;
     unsigned name_counter = 0; // temporary file names and document IDs
     std::string buffer; // last in-memory document
+    // The options of the last few fit_image option lists, read: a run places its pictures with a
+    // few option lists over and over. A new list takes the place of the oldest one.
+    struct FitOptionCache {
+        std::u16string optlist;
+        FitOptions fit;
+    };
+    static constexpr std::size_t kFitOptionCacheSize = 4;
+    std::vector<FitOptionCache> fit_options;
+    std::size_t next_fit_option = 0;
+    const FitOptions* knownFitOptions(std::u16string_view optlist) const;
+    void rememberFitOptions(std::u16string_view optlist, const FitOptions& fit);
 
     // --- error handling (Kit.cpp) ---------------------------------------------------------
     void clearError();
@@ -403,7 +416,8 @@ struct Kit::Impl {
     void endTemplate(double width, double height);
     int beginPattern(double width, double height, const OptionList& options);
     void endPattern();
-    void fitImage(int image, double x, double y, const OptionList& options);
+    // `fit` gives the fitting options once the image and the scope have passed their checks.
+    void fitImage(int image, double x, double y, const std::function<FitOptions()>& fit);
     int metadataStream(const OptionList& options);
 
     // --- standards (Kit_standards.cpp) ---------------------------------------------------

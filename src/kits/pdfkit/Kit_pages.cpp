@@ -321,7 +321,7 @@ void Kit::Impl::endPattern()
 
 // --- placing templates ----------------------------------------------------------------------
 
-void Kit::Impl::fitImage(int image, double x, double y, const OptionList& options)
+void Kit::Impl::fitImage(int image, double x, double y, const std::function<FitOptions()>& fit)
 {
     DocumentState& state = document();
     if (image < 0 || static_cast<size_t>(image) >= state.images.size() || state.images[image].closed) {
@@ -336,11 +336,32 @@ void Kit::Impl::fitImage(int image, double x, double y, const OptionList& option
         throw KitError(kErrScope, "Image " + std::to_string(image) + " was loaded with infomode and cannot be placed");
     }
     Context& ctx = contentOutsidePath();
-    const Placement place = fitPlacement(slot.width, slot.height, x, y, options);
+    const Placement place = fitPlacement(slot.width, slot.height, x, y, fit());
     ctx.resources.xobject["Fm" + std::to_string(slot.object)] = slot.object;
     ctx.ops += markedArtifact(ctx, "q " + formatNumber(place.sx, 6) + " 0 0 " + formatNumber(place.sy, 6) + " " +
                                        formatNumber(place.x) + " " + formatNumber(place.y) + " cm /Fm" +
                                        std::to_string(slot.object) + " Do Q\n");
+}
+
+const FitOptions* Kit::Impl::knownFitOptions(std::u16string_view optlist) const
+{
+    for (const FitOptionCache& known : fit_options) {
+        if (known.optlist == optlist) {
+            return &known.fit;
+        }
+    }
+    return nullptr;
+}
+
+void Kit::Impl::rememberFitOptions(std::u16string_view optlist, const FitOptions& fit)
+{
+    FitOptionCache entry{std::u16string(optlist), fit};
+    if (fit_options.size() < kFitOptionCacheSize) {
+        fit_options.push_back(std::move(entry));
+        return;
+    }
+    fit_options[next_fit_option] = std::move(entry);
+    next_fit_option = (next_fit_option + 1) % kFitOptionCacheSize;
 }
 
 // --- operations -----------------------------------------------------------------------------
@@ -382,7 +403,18 @@ void Kit::end_pattern()
 
 void Kit::fit_image(int image, double x, double y, std::u16string_view optlist)
 {
-    impl_->run(u"fit_image", [&] { impl_->fitImage(image, x, y, OptionList::parse(optlist)); });
+    impl_->run(u"fit_image", [&] {
+        if (const FitOptions* known = impl_->knownFitOptions(optlist)) {
+            impl_->fitImage(image, x, y, [known] { return *known; });
+            return;
+        }
+        const OptionList options = OptionList::parse(optlist);
+        impl_->fitImage(image, x, y, [&] {
+            const FitOptions fit = readFitOptions(options);
+            impl_->rememberFitOptions(optlist, fit);
+            return fit;
+        });
+    });
 }
 
 void Kit::close_image(int image)

@@ -25,6 +25,7 @@
 #include "xfa/template/XDesign_FormFileList.h"
 #include "xfa/template/XDesign_PageSubform.h"
 #include "xfa/template/XDesign_PageSubformLink.h"
+#include "xfa/template/XDesign_StaticContentCache.h"
 
 #include <memory>
 
@@ -33,9 +34,20 @@ namespace {
 // No data field carries this name: it makes the TransPromo element a field without binding one.
 constexpr const char16_t* kTransPromoFieldName = u"123456asdfghjklASDFGHJKL12345";
 
+// The picture of a TransPromo row, as a fresh image field shows it: the row's reference, found
+// again in the file it is drawn into.
+void showReference(XDesign_DrawField& image, const BVSubForm& row)
+{
+    image.contentCache.reset();
+    image.text = row.TPC;
+    image.value = std::make_unique<XDesign_Value>();
+    image.value->kind = XDesign_ValueImage;
+    image.value->getImage()->href = row.TPC;
+}
+
 // The stand-in of a TransPromo row: a sub-form of the row's size whose only child is an image
 // field showing the row's TransPromo reference.
-std::unique_ptr<XDesign_PageSubform> transPromoSubform(const BVSubForm& row)
+std::unique_ptr<XDesign_PageSubform> transPromoSubform(const BVSubForm& row, XDesign_DrawField*& picture)
 {
     const float w = static_cast<float>(row.Width);
     const float h = static_cast<float>(row.Height);
@@ -53,12 +65,31 @@ std::unique_ptr<XDesign_PageSubform> transPromoSubform(const BVSubForm& row)
     contained.name = kTransPromoFieldName;
     contained.index = -1;
     image->kind = XDesign_KindImageField;
-    image->text = row.TPC;
-    image->value = std::make_unique<XDesign_Value>();
-    image->value->kind = XDesign_ValueImage;
-    image->value->getImage()->href = row.TPC;
+    showReference(*image, row);
+    picture = image.get();
     subform->children.AddNew().setAsPointer(image.release());
     return subform;
+}
+
+// The stand-in of the last TransPromo row drawn, kept for the next row of the same reference and
+// size: a run of letters draws the same white-space content on every letter. Its picture field
+// starts again as a fresh one would, since the next row may go into another file.
+XDesign_PageSubform& transPromoStandIn(const BVSubForm& row)
+{
+    static std::unique_ptr<XDesign_PageSubform> last;
+    static XDesign_DrawField* picture = nullptr;
+    static StringC lastReference;
+    static double lastWidth = 0;
+    static double lastHeight = 0;
+    if (!last || !(lastReference == row.TPC) || lastWidth != row.Width || lastHeight != row.Height) {
+        last = transPromoSubform(row, picture);
+        lastReference = row.TPC;
+        lastWidth = row.Width;
+        lastHeight = row.Height;
+    } else {
+        showReference(*picture, row);
+    }
+    return *last;
 }
 
 void debugFrame(XDesign_ContentArea& area, PDFFileC& file, const XDesign_Point& corner)
@@ -173,10 +204,10 @@ void apply(XDesign_ContentArea& area, PDFFileC& file, const float& parentHeight,
             }
 
             if (row.TPC.is_used()) {
-                std::unique_ptr<XDesign_PageSubform> stand_in = transPromoSubform(row);
+                XDesign_PageSubform& stand_in = transPromoStandIn(row);
                 remaining = static_cast<float>(static_cast<float>(remaining - row.Height) - row.Offset);
                 const XDesign_Point at(corner.x, corner.y + remaining);
-                applyBasisWithSimulation(*stand_in, file, page.Fields, row.Fields, row.Data, at,
+                applyBasisWithSimulation(stand_in, file, page.Fields, row.Fields, row.Data, at,
                                          XDesign_Point(area.place.w, static_cast<float>(row.Height)), false,
                                          NIX_FCAL, row.TPResults, front);
             } else {

@@ -93,6 +93,63 @@ TEST(Template, PlacedAtNaturalSizeScaledAndFitted)
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(path));
 }
 
+// One option list used over and over fits each object by the object's own size, and a list with
+// a bad value or a bad handle is refused also right after good calls.
+TEST(Template, OneOptionListFitsEachObjectByItsOwnSize)
+{
+    pdfcheck::TempDir dir;
+    const std::string path = dir.file("repeated.pdf");
+    Kit kit;
+    ASSERT_EQ(kit.begin_document(u16(path), u""), 1);
+    const int square = redSquare(kit); // 20 x 20
+    const int bar = kit.begin_template_ext(40, 10, u"");
+    kit.setcolor(u"fill", u"rgb", 0, 0, 1, 0);
+    kit.rect(0, 0, 40, 10);
+    kit.fill();
+    kit.end_template_ext(0, 0);
+    const std::u16string_view list = u"boxsize {100 50} fitmethod meet position {50 50}";
+    kit.begin_page_ext(300, 300, u"");
+    kit.fit_image(square, 0, 0, list);   // 50 x 50 centred: 25..75 x 0..50
+    kit.fit_image(bar, 0, 100, list);    // 100 x 25 centred: 0..100 x 112.5..137.5
+    kit.fit_image(square, 150, 0, list); // 175..225 x 0..50
+    EXPECT_THROW(kit.fit_image(99, 0, 0, list), KitError);
+    kit.fit_image(square, 0, 200, u"scale 2"); // 0..40 x 200..240
+    EXPECT_THROW(kit.fit_image(square, 0, 0, u"scale 0"), KitError);
+    EXPECT_THROW(kit.fit_image(square, 0, 0, u"boxsize {100 50} fitmethod fill"), KitError);
+    // Six lists in turn, then the first again: each stretches the square to its own box width.
+    const int widths[] = {20, 30, 40, 50, 60, 70, 20};
+    for (int row = 0; row < 7; ++row) {
+        const std::string box = "boxsize {" + std::to_string(widths[row]) + " 5} fitmethod entire";
+        kit.fit_image(square, 150, 100 + 10 * row, u16(box));
+    }
+    kit.end_page_ext(u"");
+    kit.end_document(u"");
+
+    const auto page = pdfcheck::render(path, 1, 72);
+    const Rgb blue{0, 0, 255};
+    const struct {
+        double x, y;
+        Rgb colour;
+        const char* why;
+    } probes[] = {
+        {50, 25, kRed, "first square"},   {20, 25, kWhite, "first square starts at 25"},
+        {90, 125, blue, "bar"},           {90, 108, kWhite, "bar starts at 112.5"},
+        {95, 140, kWhite, "bar ends at 137.5"},
+        {200, 25, kRed, "second square"}, {170, 25, kWhite, "second square starts at 175"},
+        {35, 235, kRed, "scaled by 2"},   {45, 235, kWhite, "scaled ends at 40"},
+    };
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(probe.why);
+        EXPECT_TRUE(pdfcheck::near(page.at(probe.x, probe.y), probe.colour));
+    }
+    for (int row = 0; row < 7; ++row) {
+        SCOPED_TRACE("box row " + std::to_string(row));
+        const double y = 102.5 + 10 * row;
+        EXPECT_TRUE(pdfcheck::near(page.at(150 + widths[row] - 2, y), kRed));
+        EXPECT_TRUE(pdfcheck::near(page.at(150 + widths[row] + 2, y), kWhite));
+    }
+}
+
 TEST(Template, NestingAndSizeRules)
 {
     Kit kit;

@@ -300,6 +300,44 @@ TEST_F(ContentAreas, ATransPromoRowIsDrawnAsAnImageFieldOfItsReference)
               std::vector<std::string>{"fit_pdi_page boxsize {80.0 40.0} position {0 100} fitmethod meet  0 10 240"});
 }
 
+// Letter after letter the rows' pictures and sizes change: each row shows its own picture in its
+// own box, whatever row was drawn before it.
+TEST_F(ContentAreas, EachTransPromoRowShowsItsOwnPictureInItsOwnBox)
+{
+    writePdf(dir_.path("offer.pdf"));
+    writePdf(dir_.path("other.pdf"));
+    open();
+    const struct
+    {
+        const char16_t* reference;
+        double width, height;
+    } rows[] = {{u"offer.pdf", 80, 40}, {u"offer.pdf", 80, 40}, {u"other.pdf", 80, 40},
+                {u"other.pdf", 60, 40}, {u"other.pdf", 60, 30}, {u"offer.pdf", 60, 30}};
+    for (const auto& each : rows) {
+        BVDocPage page;
+        BVSubForm& promo = row(page.ContentAreas.AddNew(), u"unknown", each.height, 0);
+        promo.Width = each.width;
+        promo.TPC = each.reference;
+        apply(area_, file_, 300, page, 0, 0, XDesign_Point(), true);
+        area_.place.ResetFromDraw(file_);
+    }
+    EXPECT_EQ(recordedCalls({"open_pdi_document"}).size(), 2u);
+    const std::vector<std::string> fits = recordedCalls({"fit_pdi_page"});
+    ASSERT_EQ(fits.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const std::string box = "boxsize {" + std::to_string(static_cast<int>(rows[i].width)) + ".0 " +
+                                std::to_string(static_cast<int>(rows[i].height)) + ".0}";
+        EXPECT_NE(fits[i].find(box), std::string::npos) << fits[i];
+    }
+    // the same picture is placed from the same imported page, another one from its own
+    const auto handle = [&fits](int i) { return fits[i].substr(fits[i].find("meet") + 6); };
+    EXPECT_EQ(handle(0).substr(0, 2), handle(1).substr(0, 2));
+    EXPECT_NE(handle(0).substr(0, 2), handle(2).substr(0, 2));
+    EXPECT_EQ(handle(2).substr(0, 2), handle(4).substr(0, 2));
+    EXPECT_EQ(handle(0).substr(0, 2), handle(5).substr(0, 2));
+}
+
 TEST_F(ContentAreas, TransPromoLayoutAreasAreDrawnOnFrontPagesOnly)
 {
     open();
