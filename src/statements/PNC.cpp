@@ -406,13 +406,7 @@ int PNC::parseCall(std::u16string_view source, int open, bool cut, PNError& erro
         failTooLong(error);
         return 0;
     }
-    kind = PN_EMPTY;
-    MessageBuilder(location)
-        .text(calc_messages::unexpectedEndFirst)
-        .quoted(text.view())
-        .text(calc_messages::unexpectedEndSecond)
-        .locationPart()
-        .failInto(error);
+    failUnexpectedEnd(error);
     return 0;
 }
 
@@ -453,6 +447,11 @@ void PNC::failUnclosedCall(std::u16string_view source, std::size_t from, PNError
         }
         ++q;
     }
+    failUnexpectedEnd(error);
+}
+
+void PNC::failUnexpectedEnd(PNError& error)
+{
     kind = PN_EMPTY;
     MessageBuilder(location)
         .text(calc_messages::unexpectedEndFirst)

@@ -101,6 +101,7 @@ class PNC
     int parseName(std::u16string_view text, int start, bool cut, PNError& error);
     int parseCall(std::u16string_view text, int open, bool cut, PNError& error);
     void failUnclosedCall(std::u16string_view text, std::size_t from, PNError& error);
+    void failUnexpectedEnd(PNError& error);
     void failTooLong(PNError& error);
     // Evaluates the root's expression into out; false when the root has not exactly one argument.
     bool evaluateExpression(JFStatementListReferenceList const& scopes, StringC& out) const;

@@ -38,8 +38,9 @@ class E2EJob
     std::string read(const std::string& name) const { return ScratchDirectory::read(path(name)); }
     bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
 
-    // Runs the program in the job's folder.
-    ProgramEnd run(const std::vector<std::string>& arguments) const
+    // Starts the program in the job's folder and returns at once with its process id; standard
+    // output and standard error go to `output_file`.
+    pid_t start(const std::vector<std::string>& arguments, const std::string& output_file = "/dev/null") const
     {
         std::vector<std::string> texts = {BREVANTIS_BINARY};
         texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -47,8 +48,6 @@ class E2EJob
         for (std::string& text : texts)
             argv.push_back(text.data());
         argv.push_back(nullptr);
-        // Beside the job's folder, so that the job sees only its own files.
-        const std::string output_file = path().substr(0, path().size() - 1) + ".out";
         const pid_t child = ::fork();
         if (child == 0) {
             const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -59,14 +58,30 @@ class E2EJob
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
+        return child;
+    }
+
+    // Waits for a started program: its exit code as the program gave it (negative codes included),
+    // 1000 when a signal ended it.
+    static int finish(pid_t child, rusage* usage = nullptr)
+    {
         int status = 0;
+        rusage ignored{};
+        ::wait4(child, &status, 0, usage != nullptr ? usage : &ignored);
+        return WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : 1000;
+    }
+
+    // Runs the program in the job's folder.
+    ProgramEnd run(const std::vector<std::string>& arguments) const
+    {
+        // Beside the job's folder, so that the job sees only its own files.
+        const std::string output_file = path().substr(0, path().size() - 1) + ".out";
         rusage usage{};
-        ::wait4(child, &status, 0, &usage);
+        const int code = finish(start(arguments, output_file), &usage);
         constexpr long kMicrosecondsPerMillisecond = 1000;
         const long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kMicrosecondsPerMillisecond;
-        ProgramEnd end{WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : 1000,
-                       ScratchDirectory::read(output_file), cpu};
+        ProgramEnd end{code, ScratchDirectory::read(output_file), cpu};
         std::filesystem::remove(output_file);
         return end;
     }

@@ -4,8 +4,6 @@
 // gives the flyers the same numbers. Too many pieces for the stations, and a damaged file, end the
 // run; the damaged file is left as it was. Two runs started together on one insertion-set file
 // each keep their own tray sets and job qualifier ids: neither run's are lost or handed out again.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -54,33 +52,6 @@ std::set<std::string> traysOf(const std::string& file)
     for (std::sregex_iterator it(text.begin(), text.end(), tray), end; it != end; ++it)
         found.insert((*it)[1].str() + " in tray " + (*it)[2].str());
     return found;
-}
-
-// Starts the program in the job's folder with `arguments`; its output goes to `output`.
-pid_t start(const InputJob& job, const std::vector<std::string>& arguments, const std::string& output)
-{
-    std::vector<std::string> texts = {BREVANTIS_BINARY};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (std::string& text : texts)
-            argv.push_back(text.data());
-        argv.push_back(nullptr);
-        if (std::freopen(output.c_str(), "w", stdout) == nullptr || ::chdir(job.path().c_str()) != 0)
-            ::_exit(126);
-        ::dup2(STDOUT_FILENO, STDERR_FILENO);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-int finish(pid_t child)
-{
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : 1000;
 }
 
 // The job qualifier ids of the print files of a run: the number after "PZ" in their names.
@@ -251,10 +222,10 @@ TEST(InsertionSetsRun, TwoRunsAtOnceShareTheFileWithoutHandingOutAnythingTwice)
         arguments.push_back(args);
     }
 
-    const pid_t first = start(jobs[0], arguments[0], shared.path("a.out"));
-    const pid_t second = start(jobs[1], arguments[1], shared.path("b.out"));
-    const int firstEnd = finish(first);
-    const int secondEnd = finish(second);
+    const pid_t first = jobs[0].start(arguments[0], shared.path("a.out"));
+    const pid_t second = jobs[1].start(arguments[1], shared.path("b.out"));
+    const int firstEnd = E2EJob::finish(first);
+    const int secondEnd = E2EJob::finish(second);
     for (int j = 0; j < 2; ++j)
         ASSERT_EQ(j == 0 ? firstEnd : secondEnd, 0)
             << ScratchDirectory::read(shared.path(j == 0 ? "a.out" : "b.out")) << jobs[j].read("run.log");

@@ -4,37 +4,17 @@
 // page that prints the packing plan of the list's shipment plan (its data type PAKETIERUNGSPLAN):
 // pdftotext reads it from the last page, with one container line per routing region.
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "E2EJob.h"
-#include "JobInput.h"
-#include "kits/pdfkit/PdfCheck.h"
+#include "InputJob.h"
 
 namespace {
 
-const std::string kJob = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/infopost-packing/";
-
-class PackedJob : public E2EJob
+class PackedJob : public input_jobs::InputJob
 {
   public:
-    PackedJob()
-    {
-        for (const char* file : {"brevantis.ini", "job.tci", "letter.xdp", "pages.xdp", "entgelt.db", "dpdv.ini"})
-            write(file, ScratchDirectory::read(kJob + file));
-        e2e::JobInput(path()).run(ScratchDirectory::read(kJob + "input.txt"));
-    }
-
-    ProgramEnd runJob() const
-    {
-        std::vector<std::string> words;
-        std::istringstream lines(ScratchDirectory::read(kJob + "arguments"));
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty())
-                words.push_back(line);
-        return run(words);
-    }
+    PackedJob() : InputJob("infopost-packing") {}
 
     std::vector<std::string> printFiles() const
     {

@@ -91,25 +91,6 @@ class LongJob : public E2EJob
         return {"-ALL", "run.log", "-RSP", response, "-XTF", "MJ", input, tci};
     }
 
-    // Starts the run in the job's folder; the process id.
-    pid_t start(const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> texts = {BREVANTIS_BINARY};
-        texts.insert(texts.end(), arguments.begin(), arguments.end());
-        const pid_t child = ::fork();
-        if (child == 0) {
-            std::vector<char*> argv;
-            for (std::string& text : texts)
-                argv.push_back(text.data());
-            argv.push_back(nullptr);
-            if (::chdir(path().c_str()) != 0 || std::freopen("/dev/null", "w", stdout) == nullptr)
-                ::_exit(126);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        return child;
-    }
-
     // The names of the folder's files that end in one of the endings.
     std::vector<std::string> filesEndingIn(const std::vector<std::string>& endings) const
     {
