@@ -182,6 +182,14 @@ class StoreFileBuffer : public std::streambuf
     bool failed_ = false;
 };
 
+// Whether something other than a regular file (a folder, a device, a pipe) stands at the path,
+// following symbolic links as opening the store does.
+bool occupiedByNonFile(const std::string& path)
+{
+    struct stat status = {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
 // The previous store as "<path>.bak": a second name for the same file, so that the store itself is
 // never missing.
 void keepBackup(const std::string& store)
@@ -311,6 +319,14 @@ void Entgeltabrechnungen::WriteEntgeltabrechnungen(const StringC& path)
     if (path.is_used())
         DateiName = path;
     const std::string store = bytesOf(DateiName);
+    const auto failOpening = [&] {
+        postage::endRun(kFileExitCode, StringC(u"Datei-Fehler beim Oeffnen der Entgelt-Abrechnungs-Datei '%1%'."),
+                        DateiName);
+    };
+    // Only a store file is replaced: a folder put at its path while the run worked is no store, and
+    // renaming it aside would hide it from whoever made it.
+    if (occupiedByNonFile(store))
+        failOpening();
     std::string temporary = store + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     const auto fail = [&] {
@@ -319,8 +335,7 @@ void Entgeltabrechnungen::WriteEntgeltabrechnungen(const StringC& path)
                          u"Fehler beim Schreiben der Entgelt-Abrechnungs-Datei '%1%'", DateiName);
     };
     if (fd < 0)
-        postage::endRun(kFileExitCode, StringC(u"Datei-Fehler beim Oeffnen der Entgelt-Abrechnungs-Datei '%1%'."),
-                        DateiName);
+        failOpening();
     StoreFileBuffer file(fd);
     std::ostream out(&file);
     writeStoreText(out);

@@ -357,6 +357,28 @@ TEST_F(AccountingStoreTest, AStoreThatCannotBeOpenedForWritingEndsTheRunAndNames
     GlEntgeltabrechnungen.Geaendert = false; // nothing left for the fixture's final write
 }
 
+// A folder made at the store's path while the run worked is no store to replace: the run ends as
+// for any store it cannot open, and the folder stays where it is, with what it holds.
+TEST_F(AccountingStoreTest, AFolderAtTheStorePathEndsTheRunAndStaysAsItWas)
+{
+    read(kCanonicalStore);
+    const std::string folder = scratch_.path("entgelt-folder");
+    std::filesystem::create_directory(folder);
+    scratch_.write("entgelt-folder/inside", "kept");
+    run_.expectRunEnds(
+        [&] {
+            GlEntgeltabrechnungen.Geaendert = true;
+            GlEntgeltabrechnungen.WriteEntgeltabrechnungen(StringC::fromUtf8String(folder));
+        },
+        -4, "Datei-Fehler beim Oeffnen der Entgelt-Abrechnungs-Datei '" + folder + "'.");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(ScratchDirectory::read(folder + "/inside"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(folder + ".bak"));
+    for (const std::string& name : ScratchDirectory::entriesOf(scratch_.path()))
+        EXPECT_EQ(name.find("entgelt-folder."), std::string::npos) << "left behind: " << name;
+    GlEntgeltabrechnungen.Geaendert = false; // nothing left for the fixture's final write
+}
+
 // Top-ups that the pricing recorded and nobody booked yet reach the plans opened in this run before
 // the store is written; a statement that already has its receipt keeps its plans as they are.
 TEST_F(AccountingStoreTest, PendingTopUpsAreBookedBeforeTheStoreIsWritten)
