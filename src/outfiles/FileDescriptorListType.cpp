@@ -121,6 +121,7 @@ void FileDescriptorListType::AbandonOpenFiles()
         (*this)[i].Abandon();
     if (XTFFiles)
         XTFFiles->abandonAll();
+    OUT_XTF_FileC::removeInterruptedCompletion();
 }
 
 void FileDescriptorListType::reset()

@@ -10,7 +10,8 @@
 // switched, writes the final ticket through a commit-or-discard writer that never replaces an
 // existing file, and only then deletes the raw ticket and registers the final one. A completion
 // that fails logs an error and keeps the raw ticket. A run that ends with an exit number abandons
-// its open tickets on its way out, raw tickets and all.
+// its open tickets on its way out, raw tickets and all, and so the files of a completion that the
+// end of the run interrupted.
 //
 // The send-out completes every ticket itself. The destructor completes only a ticket still open,
 // and never while the run ends with an exit number or while the process itself is ending (the
@@ -61,6 +62,10 @@ class OUT_XTF_FileC : public XTF_FileC
     // Closes a ticket still open and deletes its raw ticket: the run ends without it. A ticket no
     // longer open is left as it is.
     void abandon();
+
+    // Deletes the raw ticket and the spool files of a completion under way: a damaged raw ticket
+    // ends the run from inside completion, and a failed run leaves no ticket files behind.
+    static void removeInterruptedCompletion();
 
     // Still open: the raw ticket takes documents and is not completed yet.
     bool isOpen() const { return raw_ != nullptr; }

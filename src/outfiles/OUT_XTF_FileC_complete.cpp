@@ -432,8 +432,35 @@ void OUT_XTF_FileC::abandon()
     FileDelete(rawName_);
 }
 
+namespace {
+
+// The raw ticket whose completion is under way; empty between completions.
+StringC rawTicketInCompletion;
+
+class CompletionUnderWay
+{
+  public:
+    explicit CompletionUnderWay(const StringC& rawName) { rawTicketInCompletion = rawName; }
+    ~CompletionUnderWay() { rawTicketInCompletion = StringC(); }
+    CompletionUnderWay(const CompletionUnderWay&) = delete;
+    CompletionUnderWay& operator=(const CompletionUnderWay&) = delete;
+};
+
+} // namespace
+
+void OUT_XTF_FileC::removeInterruptedCompletion()
+{
+    if (rawTicketInCompletion.is_null())
+        return;
+    // The run ends through exit(), which leaves the spool files' owners on the stack undestroyed.
+    for (const char16_t* suffix : {u"", u".heads", u".bodies"})
+        FileDelete(rawTicketInCompletion + suffix);
+    rawTicketInCompletion = StringC();
+}
+
 void OUT_XTF_FileC::completeClosed()
 {
+    const CompletionUnderWay underWay(rawName_);
     TicketCompletion completion(rawName_, abstractMaterials, optimizeTicket);
     if (!completion.readRawTicket())
         return;

@@ -588,6 +588,37 @@ TEST_F(OutXtfFileTest, ARunEndingHereAbandonsItsOpenTicketsAndNameReservations)
     EXPECT_EQ(FileDescriptorList.XTFFiles->count(), 0);
 }
 
+// The reader of a raw ticket damaged on disk ends the run from inside completion. The run ends
+// through exit(), which destroys nothing on the stack: what the run's end leaves is what stays.
+std::vector<std::string> entriesLeftAtRunEnd;
+std::string outPathAtRunEnd;
+
+TEST_F(OutXtfFileTest, ACompletionEndedByADamagedRawTicketLeavesNoTicketFiles)
+{
+    OUT_XTF_FileC ticket(u"T");
+    const std::string raw = utf8(ticket.rawFileName());
+    // The ticket keeps writing to the file it opened; completion reads what now bears its name.
+    std::filesystem::remove(raw);
+    ScratchDirectoryWrite(raw, "<?xml version=\"1.0\"?>\n<job>\n <doc name=\"D\">\n</job>\n");
+    outPathAtRunEnd = outPath();
+    entriesLeftAtRunEnd = {"the run did not end"};
+    // The run's end as the program has it, then the catch of the test instead of exit().
+    const auto previous = EventLogC::setProcessExitFunction([](int code) {
+        FileDescriptorList.AbandonOpenFiles();
+        entriesLeftAtRunEnd = ScratchDirectory::entriesOf(outPathAtRunEnd);
+        throw RunEnded{code};
+    });
+    try {
+        ticket.complete();
+        ADD_FAILURE() << "the damaged raw ticket did not end the run";
+    } catch (const RunEnded& ended) {
+        EXPECT_EQ(ended.code, -9103);
+    }
+    EventLogC::setProcessExitFunction(previous);
+    EXPECT_EQ(entriesLeftAtRunEnd, std::vector<std::string>{}) << "raw ticket, heads and bodies are removed";
+    EXPECT_EQ(registered(), "");
+}
+
 TEST_F(OutXtfFileTest, DestroyingAnOpenTicketCompletesIt)
 {
     auto ticket = std::make_unique<OUT_XTF_FileC>(u"T");
