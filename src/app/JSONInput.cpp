@@ -15,6 +15,7 @@
 #include "core/DecimalFloat.h"
 #include "core/EventLogC.h"
 #include "core/XML_Parser.h"
+#include "core/XmlCharacters.h"
 
 namespace {
 
@@ -32,11 +33,12 @@ constexpr const char* kParseErrorPrefix = "error parsing XML file ";
 
 using json = nlohmann::json;
 
+// A JSON string can hold any character ("\u0001", "\uffff"); what XML cannot hold is a blank.
 std::string escapedText(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (char c : XmlCleanedUtf8ForWriting(text)) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -59,10 +61,10 @@ std::string escapedText(const std::string& text)
 }
 
 // A name is written as the element's name as it is; one that would change the markup around it
-// (blanks, quotes, brackets, '=', '/', '!', '?', '&') is refused instead.
+// (blanks, quotes, brackets, '=', '/', '!', '?', '&') or that XML cannot hold is refused instead.
 void checkName(const std::string& name)
 {
-    if (name.find_first_of(" \t\r\n<>&\"'=/!?") != std::string::npos)
+    if (name.find_first_of(" \t\r\n<>&\"'=/!?") != std::string::npos || XmlNeedsCleaningUtf8(name))
         throw std::runtime_error("member name '" + name + "' is no XML element name");
 }
 

@@ -95,6 +95,17 @@ bool EventLogC::FindEarlierMSG(const StringC& text) const
     return false;
 }
 
+bool EventLogC::FirstInRun(const char16_t* topic)
+{
+    std::lock_guard lock(log_mtx);
+    const StringC key(topic);
+    for (int i = 0; i < topics_.count(); ++i)
+        if (topics_[i] == key)
+            return false;
+    topics_.Add(key);
+    return true;
+}
+
 bool EventLogC::rememberFirst(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
                               const StringC& a4)
 {
@@ -431,6 +442,7 @@ void EventLogC::reset()
     std::lock_guard lock(log_mtx);
     statistic.reset();
     remembered_.Flush();
+    topics_.Flush();
     program_name_ = StringC();
     program_version_ = StringC();
     current_message_ = StringC();

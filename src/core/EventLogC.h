@@ -155,6 +155,9 @@ public:
                             const StringC& a4);
     // Whether a NotRepeat call has written this finished text before.
     bool FindEarlierMSG(const StringC& text) const;
+    // True the first time a topic is named in a run: for a warning that names only the first of
+    // many occurrences, whose texts differ by the value they name.
+    bool FirstInRun(const char16_t* topic);
     // The text with "%1%" to "%4%" replaced, each step over the result of the one before.
     static StringC substitute(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
                               const StringC& a4);
@@ -207,6 +210,7 @@ private:
     bool writeXmlResponse(const StringC& message);
 
     ListT<StringC> remembered_;
+    ListT<StringC> topics_;
     StringC program_name_;
     StringC program_version_;
     StringC current_message_;

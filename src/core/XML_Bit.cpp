@@ -128,7 +128,7 @@ void XML_Bit::appendTo(std::u16string& out, int depth) const
         out += u"<?";
         xml_escape::appendElementName(out, name);
         out += u' ';
-        out.append(text.wc_str(), static_cast<std::size_t>(text.length()));
+        xml_escape::appendUnescaped(out, text);
         out += u"?>\n";
         return;
     case XML_KindText:

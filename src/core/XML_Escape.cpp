@@ -4,6 +4,7 @@
 
 #include "core/BytestringC.h"
 #include "core/StringC.h"
+#include "core/XmlCharacters.h"
 
 #include <array>
 #include <span>
@@ -47,17 +48,16 @@ const char16_t* replacementOf(std::span<const Replacement> table, char16_t unit)
     return nullptr;
 }
 
+// Characters XML cannot hold become blanks before the table is asked: no table row can give them
+// a form a reader accepts.
 void appendReplaced(std::u16string& out, const StringC& text, std::span<const Replacement> table)
 {
-    const char16_t* units = text.wc_str();
-    const int length = text.length();
-    for (int i = 0; i < length; ++i) {
-        const char16_t unit = units[i];
+    XmlAppendHoldable(out, text, [table](std::u16string& to, char16_t unit) {
         if (const char16_t* replacement = replacementOf(table, unit))
-            out += replacement;
+            to += replacement;
         else
-            out += unit;
-    }
+            to += unit;
+    });
 }
 
 } // namespace
@@ -87,6 +87,11 @@ void appendAttributeName(std::u16string& out, const StringC& name)
 void appendAttributeValue(std::u16string& out, const StringC& value)
 {
     appendReplaced(out, value, attributeValueReplacements);
+}
+
+void appendUnescaped(std::u16string& out, const StringC& text)
+{
+    XmlAppendHoldable(out, text, [](std::u16string& to, char16_t unit) { to += unit; });
 }
 
 void encodeUtf8(BytestringC& out, const StringC& text)

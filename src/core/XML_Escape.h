@@ -19,8 +19,12 @@ void appendElementName(std::u16string& out, const StringC& name);
 // become blanks.
 void appendTagName(std::u16string& out, const StringC& name);
 void appendAttributeName(std::u16string& out, const StringC& name);
-// Attribute values keep every character: & " < > CR and LF become references.
+// Attribute values keep every character XML can hold: & " < > CR and LF become references.
 void appendAttributeValue(std::u16string& out, const StringC& value);
+// Processing-instruction data: written as it is.
+void appendUnescaped(std::u16string& out, const StringC& text);
+
+// In every form a character XML cannot hold is written as a blank (core/XmlCharacters.h).
 
 // `out` becomes the text in UTF-8 without byte-order mark. A text with an unpaired surrogate
 // cannot be strict UTF-8; it is then written with that unit encoded by itself rather than lost.

@@ -1,38 +1,60 @@
 #include "core/XmlCharacters.h"
 
+#include "core/BytestringC.h"
+#include "core/EventLogC.h"
+
 namespace {
 
-constexpr char16_t kReplacementCharacter = 0xFFFD;
+using namespace xml_characters;
 
-bool isHighSurrogate(char16_t c)
+// A value named in the warning is cut here: an element text may run to megabytes.
+constexpr int kNamedValueUnits = 80;
+
+bool cannotHold(const char16_t* units, int length, int i)
 {
-    return c >= 0xD800 && c <= 0xDBFF;
+    const char16_t c = units[i];
+    if (isRefused(c) || isLowSurrogate(c))
+        return true;
+    return isHighSurrogate(c) && (i + 1 >= length || !isLowSurrogate(units[i + 1]));
 }
 
-bool isLowSurrogate(char16_t c)
+StringC shortened(const StringC& text)
 {
-    return c >= 0xDC00 && c <= 0xDFFF;
+    if (text.length() <= kNamedValueUnits)
+        return text;
+    int cut = kNamedValueUnits;
+    if (isHighSurrogate(text[cut - 1]))
+        --cut;
+    return StringC(text.view().substr(0, static_cast<std::size_t>(cut))) + u"...";
 }
 
-// TAB, LF and CR are the only controls XML 1.0 allows; U+FFFE and U+FFFF are no characters at all.
-bool isRefused(char16_t c)
+// The length of the UTF-8 sequence at `i` when it encodes a character XML cannot hold, else 0.
+std::size_t refusedSequenceAt(std::string_view text, std::size_t i)
 {
-    return (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF;
+    const auto byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
+    const unsigned char lead = byte(i);
+    if (lead < 0x20)
+        return lead == 0x09 || lead == 0x0A || lead == 0x0D ? 0 : 1;
+    if (lead == 0xED && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF && (byte(i + 2) & 0xC0) == 0x80)
+        return 3;
+    if (lead == 0xEF && byte(i + 1) == 0xBF && (byte(i + 2) == 0xBE || byte(i + 2) == 0xBF))
+        return 3;
+    return 0;
 }
 
 } // namespace
 
 bool XmlNeedsCleaning(const StringC& text)
 {
-    for (int i = 0; i < text.length(); ++i) {
-        const char16_t c = text[i];
-        if (isRefused(c) || isLowSurrogate(c))
+    const char16_t* units = text.wc_str();
+    const int length = text.length();
+    for (int i = 0; i < length; ++i) {
+        if (units[i] >= 0x20 && units[i] < 0xD800)
+            continue;
+        if (cannotHold(units, length, i))
             return true;
-        if (isHighSurrogate(c)) {
-            if (i + 1 >= text.length() || !isLowSurrogate(text[i + 1]))
-                return true;
+        if (isHighSurrogate(units[i]))
             ++i;
-        }
     }
     return false;
 }
@@ -41,19 +63,74 @@ StringC XmlCleaned(const StringC& text)
 {
     if (!XmlNeedsCleaning(text))
         return text;
-    StringC cleaned(text.length() + 1, true);
-    for (int i = 0; i < text.length(); ++i) {
-        const char16_t c = text[i];
-        if (isRefused(c))
-            continue;
-        if (isHighSurrogate(c) && i + 1 < text.length() && isLowSurrogate(text[i + 1])) {
-            cleaned += c;
-            cleaned += text[++i];
-        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-            cleaned += kReplacementCharacter;
+    std::u16string cleaned;
+    cleaned.reserve(static_cast<std::size_t>(text.length()));
+    const char16_t* units = text.wc_str();
+    const int length = text.length();
+    for (int i = 0; i < length; ++i) {
+        if (cannotHold(units, length, i)) {
+            cleaned += u' ';
+        } else if (isHighSurrogate(units[i])) {
+            cleaned += units[i];
+            cleaned += units[++i];
         } else {
-            cleaned += c;
+            cleaned += units[i];
         }
+    }
+    return StringC(cleaned);
+}
+
+StringC XmlCleanedForWriting(const StringC& text)
+{
+    if (!XmlNeedsCleaning(text))
+        return text;
+    noteBlanked(text);
+    return XmlCleaned(text);
+}
+
+bool XmlNeedsCleaningUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (refusedSequenceAt(text, i) != 0)
+            return true;
+    return false;
+}
+
+std::string XmlCleanedUtf8ForWriting(std::string_view text)
+{
+    if (!XmlNeedsCleaningUtf8(text))
+        return std::string(text);
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    bool blanked = false;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t refused = refusedSequenceAt(text, i)) {
+            cleaned += ' ';
+            blanked = true;
+            i += refused;
+        } else {
+            cleaned += text[i++];
+        }
+    }
+    if (blanked) {
+        bool replaced = false;
+        StringC named;
+        named.from_UTF8(BytestringC(cleaned.data(), static_cast<int>(cleaned.size())), replaced);
+        noteBlanked(named);
     }
     return cleaned;
 }
+
+namespace xml_characters {
+
+void noteBlanked(const StringC& text)
+{
+    if (!SysLog.FirstInRun(u"xml-characters-blanked"))
+        return;
+    SysLog.Warn2(StringC(u"characters that XML cannot hold were written as blanks, first in '%1%'"),
+                 StringC(u"Zeichen, die XML nicht darstellen kann, wurden als Leerzeichen geschrieben, "
+                         u"zuerst in '%1%'"),
+                 shortened(XmlCleaned(text)), StringC(), StringC(), StringC());
+}
+
+} // namespace xml_characters

@@ -1,5 +1,7 @@
 #include "pdfout/RDFElementC.h"
 
+#include "core/XmlCharacters.h"
+
 #include "core/DateTimeC.h"
 #include "core/HashListT.h"
 #include "outdoc/InfoVarList.h"
@@ -158,6 +160,10 @@ void RDFTextRemoveRestrictedChar(StringC& text)
     }
     if (kept != text.length())
         text.remove(kept, text.length() - kept);
+    // What is left that XML cannot hold at all (U+FFFE, U+FFFF, unpaired surrogates) is written as a
+    // blank, as by every XML writer of the program.
+    if (XmlNeedsCleaning(text))
+        text = XmlCleanedForWriting(text);
 }
 
 void RDFTextRemoveAll(StringC& text)

@@ -12,7 +12,7 @@ class InfoVarList;
 class JFStatementList;
 
 // Removes the code units XML cannot carry: U+0000 to U+001F but tab, line feed and carriage return,
-// U+007F to U+0084 and U+0086 to U+009F.
+// U+007F to U+0084 and U+0086 to U+009F; U+FFFE, U+FFFF and unpaired surrogates become blanks.
 void RDFTextRemoveRestrictedChar(StringC& text);
 // For names: trims, drops & < > " ' / line feed, carriage return, @ and =, then the restricted set.
 void RDFTextRemoveAll(StringC& text);

@@ -23,36 +23,12 @@ namespace order_xml {
 
 XML_Bit& add(XML_Bit& parent, const char16_t* name, const StringC& text)
 {
-    return *parent.children.AddAsPointer(new XML_Bit(name, fitForXml(text)));
+    return *parent.children.AddAsPointer(new XML_Bit(name, text));
 }
 
 void attribute(XML_Bit& element, const char16_t* name, const StringC& value)
 {
-    element.attributes.AddAtAsPointer(std::make_unique<XML_Attribut>(StringC(name), fitForXml(value)), 0);
-}
-
-StringC fitForXml(const StringC& text)
-{
-    const std::u16string_view units = text.view();
-    std::u16string kept;
-    kept.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t unit = units[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-                kept += unit;
-                kept += units[++i];
-            }
-            continue;
-        }
-        const bool allowed = unit == 0x9 || unit == 0xA || unit == 0xD || (unit >= 0x20 && unit < 0xD800) ||
-                             (unit >= 0xE000 && unit <= 0xFFFD);
-        if (allowed)
-            kept += unit;
-    }
-    if (kept.size() == units.size())
-        return text;
-    return StringC(std::u16string_view(kept));
+    element.attributes.AddAtAsPointer(std::make_unique<XML_Attribut>(StringC(name), value), 0);
 }
 
 StringC firstUnits(const StringC& text, int units)

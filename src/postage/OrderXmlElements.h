@@ -1,7 +1,6 @@
 #pragma once
 // How the order messages build their tree: elements pretty-printed with an empty text unless they
-// carry a value, attributes in the order they are given, texts from data made fit for XML 1.0, and
-// the fatal exits of the order builders.
+// carry a value, attributes in the order they are given, and the fatal exits of the order builders.
 #include <memory>
 
 #include "core/StringC.h"
@@ -9,13 +8,10 @@
 
 namespace order_xml {
 
-// Appends a child element with the text (made fit for XML) and returns it.
+// Appends a child element with the text and returns it.
 XML_Bit& add(XML_Bit& parent, const char16_t* name, const StringC& text = StringC());
 // Appends an attribute after those the element has (the XML layer writes its list back to front).
 void attribute(XML_Bit& element, const char16_t* name, const StringC& value);
-// The text without the characters XML 1.0 forbids (control characters other than tab, line feed
-// and carriage return, unpaired surrogates, U+FFFE and U+FFFF).
-StringC fitForXml(const StringC& text);
 // The first `units` UTF-16 units of the text; a cut that would split a surrogate pair moves back
 // one unit.
 StringC firstUnits(const StringC& text, int units);

@@ -6,7 +6,6 @@
 
 #include "core/EventLogC.h"
 #include "core/XML_Bit.h"
-#include "core/XmlCharacters.h"
 #include "postage/ConsolidationExitCodes.h"
 #include "postage/DPDVEinliefererC.h"
 #include "postage/Entgeltabrechnungen.h"
@@ -50,29 +49,13 @@ StringC decimal(int value)
     return StringC(value, 10);
 }
 
-void warnCleaned()
-{
-    const StringC text(u"DPDV-Warnung: Zeichen, die XML nicht darstellen kann, wurden aus dem "
-                       u"Konsolidierungsauftrag entfernt");
-    SysLog.Warn2NotRepeat(text, text, StringC(), StringC(), StringC(), StringC());
-}
-
-// Store values (names, ids) may hold characters XML cannot carry; the order loses them.
-StringC orderText(const StringC& text)
-{
-    if (!XmlNeedsCleaning(text))
-        return text;
-    warnCleaned();
-    return XmlCleaned(text);
-}
-
 XML_Bit& append(XML_Bit& parent, const char16_t* name, const StringC& text = StringC())
 {
     auto node = std::make_unique<XML_Bit>();
     node->kind = XML_KindElement;
     node->pretty = true;
     node->name = name;
-    node->text = orderText(text);
+    node->text = text;
     return *parent.children.AddAsPointer(std::move(node));
 }
 
@@ -81,7 +64,7 @@ XML_Bit& append(XML_Bit& parent, const char16_t* name, const StringC& text = Str
 void addAttributes(XML_Bit& node, std::initializer_list<std::pair<const char16_t*, StringC>> attributes)
 {
     for (auto it = std::rbegin(attributes); it != std::rend(attributes); ++it)
-        node.attributes.AddAsPointer(new XML_Attribut(StringC(it->first), orderText(it->second)));
+        node.attributes.AddAsPointer(new XML_Attribut(StringC(it->first), it->second));
 }
 
 // The customer number at the front of a statement id.

@@ -50,6 +50,8 @@ TEST(JsonToXML, MembersBecomeElementsInNameOrder)
         {"{\"Stra\xC3\x9F" "e\":\"M\xC3\xBC" "nchen\"}", "<Document><Stra\xC3\x9F" "e>M\xC3\xBC" "nchen</Stra\xC3\x9F" "e></Document>",
          "umlauts in names and values"},
         {R"({"s":"a<b & c>d\r"})", "<Document><s>a&lt;b &amp; c&gt;d&#13;</s></Document>", "text is escaped"},
+        {R"({"s":"a\u0001b\uffffc\t"})", "<Document><s>a b c\t</s></Document>",
+         "characters XML cannot hold are blanks"},
         {"", "", "nothing gives nothing"},
     };
     for (const Case& c : cases) {
@@ -122,6 +124,7 @@ TEST(JsonToXML, TextsThatMapToNoXMLAreRefused)
         {R"({"a":[1]})", "an item of the array 'a' is a string, a number or an array"},
         {R"({"a":[[]]})", "an item of the array 'a' is a string, a number or an array"},
         {R"({"a b":1})", "member name 'a b' is no XML element name"},
+        {R"({"a\u0001":1})", "member name 'a\x01' is no XML element name"},
         {R"({"a":"<x"} junk)", "[json.exception.parse_error.101] parse error at line 1, column 12: syntax error "
                                "while parsing value - invalid literal; last read: '\"<x\"} j'; expected end of input"},
     };

@@ -194,11 +194,11 @@ TEST(XML_Tree, Utf8OfPairsAndOfUnpairedSurrogates)
     XML_Bit pair(u"n", u"\U0001F600");
     pair.to_UTF8(out, 0);
     EXPECT_EQ(std::string(out.c_str(), out.length()), "<n>\xF0\x9F\x98\x80</n>\n");
-    // A broken text is written rather than lost, and the file stays well-formed UTF-8.
+    // An unpaired surrogate is no character XML can hold: it is written as a blank.
     const char16_t broken[] = {u'a', 0xD800, 0};
     XML_Bit unpaired(u"n", broken);
     unpaired.to_UTF8(out, 1);
-    EXPECT_EQ(std::string(out.c_str(), out.length()), " <n>a\xEF\xBF\xBD</n>\n");
+    EXPECT_EQ(std::string(out.c_str(), out.length()), " <n>a </n>\n");
 }
 
 // ---- files

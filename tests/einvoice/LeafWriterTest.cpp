@@ -265,7 +265,7 @@ class XmlCharactersTest : public ::testing::Test
     std::filesystem::path log_;
 };
 
-TEST_F(XmlCharactersTest, AreRemovedFromTheOutputOnlyWithOneWarning)
+TEST_F(XmlCharactersTest, AreWrittenAsBlanksWithOneWarning)
 {
     const char16_t raw[] = {u'A',  0x01,   u'B',   0x0B,   0x0C, u'C',   0x1F,  0xFFFE, 0xFFFF,
                             u'\t', 0xD83D, 0xDE00, 0xD800, u'D', 0xDC00, u'\n', 0};
@@ -287,14 +287,13 @@ TEST_F(XmlCharactersTest, AreRemovedFromTheOutputOnlyWithOneWarning)
 
     const ReadElement holderRead = readFragment(parent);
     ASSERT_EQ(holderRead.children.size(), 2u);
-    EXPECT_EQ(holderRead.children[0].text, "ABC\t\xF0\x9F\x98\x80\xEF\xBF\xBD"
-                                           "D\xEF\xBF\xBD\n")
-        << "controls and non-characters gone, a valid pair kept, lone surrogates replaced";
-    EXPECT_EQ(holderRead.children[1].attributes.at("schemeID"), "0088");
+    EXPECT_EQ(holderRead.children[0].text, "A B  C   \t\xF0\x9F\x98\x80 D \n")
+        << "controls, non-characters and lone surrogates are blanks, a valid pair is kept";
+    EXPECT_EQ(holderRead.children[1].attributes.at("schemeID"), "00 88");
     EXPECT_EQ(text.get().length(), 16) << "the element keeps its value as given";
 
     const std::string log = logText();
-    const std::string warning = "characters that XML cannot carry were removed from the e-invoice";
+    const std::string warning = "characters that XML cannot hold were written as blanks, first in 'A B  C";
     ASSERT_NE(log.find(warning), std::string::npos) << log;
     EXPECT_EQ(log.find(warning), log.rfind(warning)) << "once per run";
 }

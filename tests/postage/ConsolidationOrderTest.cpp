@@ -445,7 +445,7 @@ TEST_F(ConsolidationOrderTest, TheOrderTextToTheCharacter)
     EXPECT_EQ(build(), expected);
 }
 
-TEST_F(ConsolidationOrderTest, CharactersXmlCannotCarryAreLeftOut)
+TEST_F(ConsolidationOrderTest, CharactersXmlCannotHoldAreWrittenAsBlanks)
 {
     addOccurrence(addProduct(), u"5012345678-01-0003", false, {45});
     consolidation_.Zahler = StringC(u"5077\x01"
@@ -456,11 +456,10 @@ TEST_F(ConsolidationOrderTest, CharactersXmlCannotCarryAreLeftOut)
     const std::string file = scratch_.write("order.xml", text);
     EXPECT_EQ(test_support::runCommand({"xmllint", "--noout", file}, true).status, 0);
     ReadOrder order(text);
-    EXPECT_EQ(order.text(kRequest + "/Parties/Payer/CustID"), "5077777777");
-    EXPECT_EQ(order.text(kRequest + "/Induction/ProductionPlantID"), "PS45");
+    EXPECT_EQ(order.text(kRequest + "/Parties/Payer/CustID"), "5077 777777");
+    EXPECT_EQ(order.text(kRequest + "/Induction/ProductionPlantID"), "PS 45");
     const std::string log = run_.log();
-    const std::string warning =
-        "Zeichen, die XML nicht darstellen kann, wurden aus dem Konsolidierungsauftrag entfernt";
+    const std::string warning = "characters that XML cannot hold were written as blanks, first in '";
     ASSERT_NE(log.find(warning), std::string::npos);
     EXPECT_EQ(log.find(warning, log.find(warning) + 1), std::string::npos) << "warned once per run";
 }

@@ -284,7 +284,7 @@ TEST_F(OrderXmlTest, BookingTextsAreCutWithoutSplittingACharacterAndCleanedForXm
 
     s.Buchungstext = StringC(u"A<B&C\x01");
     const std::string escaped = utf8(s.XML_Datenaustausch(StringC(u"ABRECHNEN"), StringC()));
-    EXPECT_NE(escaped.find("<OrderDesc>A&lt;B&amp;C</OrderDesc>"), std::string::npos) << escaped;
+    EXPECT_NE(escaped.find("<OrderDesc>A&lt;B&amp;C </OrderDesc>"), std::string::npos) << escaped;
     expectValid(escaped, "createOrderRequest");
 }
 

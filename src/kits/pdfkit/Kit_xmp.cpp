@@ -2,6 +2,7 @@
 // wraps them as a packet, adds what a reader needs to identify the document (dates, producer,
 // the conformance claims of the standards named at begin_document) and keeps the document
 // information dictionary equal to the packet, since validators compare the two entry by entry.
+#include "core/XmlCharacters.h"
 #include "kits/pdfkit/Kit.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
@@ -531,9 +532,17 @@ int Kit::Impl::documentMetadata(const OptionList& options, std::vector<std::pair
                 info.emplace_back(std::string(row.info_key), pdf_value);
             }
         } else if (entry != info.end()) {
-            const std::string text =
-                row.kind == ValueKind::Date ? xmpDateOfPdf(entry->second) : textOfPdfValue(entry->second);
-            added += propertyXml(row, text);
+            if (row.kind == ValueKind::Date) {
+                added += propertyXml(row, xmpDateOfPdf(entry->second));
+                continue;
+            }
+            // Info values come from documents: what XML cannot hold is written as a blank, and the
+            // Info entry takes the text the packet holds, so that the two stay equal.
+            const std::string text = textOfPdfValue(entry->second);
+            const std::string written = XmlCleanedUtf8ForWriting(text);
+            if (written != text)
+                entry->second = pdfValueOf(row, written);
+            added += propertyXml(row, written);
         }
     }
     if (!hasProperty(body, "xmp:MetadataDate")) {

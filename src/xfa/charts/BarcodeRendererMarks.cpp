@@ -16,33 +16,6 @@ namespace {
 constexpr float kMarkHeightMinimum = 0.001f;
 constexpr char16_t kRFIDFile[] = u"pvf/metadata/rfid.xmp";
 
-bool isHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-// Drops what XML 1.0 cannot carry beyond the control characters the metadata writer removes:
-// unpaired surrogates and the non-characters U+FFFE and U+FFFF.
-StringC xmlCharactersOnly(const StringC& value)
-{
-    std::u16string kept;
-    const std::u16string_view text = value.view();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            kept.push_back(c);
-            kept.push_back(text[++i]);
-        } else if (!isHighSurrogate(c) && !isLowSurrogate(c) && c != 0xFFFE && c != 0xFFFF) {
-            kept.push_back(c);
-        }
-    }
-    return StringC(kept);
-}
-
 // Metadata inside a PDF/A file stays readable without filters; elsewhere the profile decides.
 bool compressesMetadata(const PDFProfileC* profile)
 {
@@ -78,7 +51,7 @@ void BarcodeRendererC::drawOMR(const KVBarcodeResultC& result)
 
 void BarcodeRendererC::drawRFID(const KVBarcodeResultC& result)
 {
-    const StringC content = xmlCharactersOnly(result.getMetaDataItem(0));
+    const StringC content = result.getMetaDataItem(0);
     if (content.length() == 0)
         return;
     RDFFieldList fields;
