@@ -15,6 +15,7 @@
 
 #include "app/CalcAddressFunction.h"
 #include "config/FLDCalc.h"
+#include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/StringC.h"
 #include "statements/CalcFunctionTable.h"
@@ -36,9 +37,12 @@ StringC decodeLine(std::string line)
     }
 }
 
+// Values may hold a lone surrogate (DECODEBASE64 of UTF-16 bytes): it is printed as U+FFFD.
 std::string encode(StringC const& text)
 {
-    return text.toStdUtf8String();
+    BytestringC bytes;
+    bytes.encodeUTF8Replacing(text, false);
+    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
 }
 
 bool isSkipped(StringC line)

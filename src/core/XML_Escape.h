@@ -26,8 +26,8 @@ void appendUnescaped(std::u16string& out, const StringC& text);
 
 // In every form a character XML cannot hold is written as a blank (core/XmlCharacters.h).
 
-// `out` becomes the text in UTF-8 without byte-order mark. A text with an unpaired surrogate
-// cannot be strict UTF-8; it is then written with that unit encoded by itself rather than lost.
+// `out` becomes the text in UTF-8 without byte-order mark. The escaped forms above hold no unpaired
+// surrogate; in any other text one is written as U+FFFD.
 void encodeUtf8(BytestringC& out, const StringC& text);
 
 } // namespace xml_escape
