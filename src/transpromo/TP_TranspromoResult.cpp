@@ -5,6 +5,7 @@
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogExceptionC.h"
+#include "core/XmlCharacters.h"
 #include "statements/CalcCall.h"
 #include "statements/CalcFunctionTable.h"
 #include "statements/CalcStartPoint.h"
@@ -103,8 +104,9 @@ void evalGetTpResource(CalcCall& call)
 
 } // namespace
 
-StringC wrapAsRichText(const StringC& value)
+StringC wrapAsRichText(const StringC& given)
 {
+    const StringC value = XmlCleanedForWriting(given);
     const std::u16string_view text = value.view();
     StringC out(kRichTextOpen);
     for (std::size_t i = 0; i < text.size(); ++i) {

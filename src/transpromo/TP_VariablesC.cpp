@@ -4,6 +4,7 @@
 
 #include "core/EventLogC.h"
 #include "core/EventLogExceptionC.h"
+#include "core/XmlCharacters.h"
 #include "statements/JFStatementList.h"
 #include "statements/JFStatementListReferenceList.h"
 #include "statements/PNC.h"
@@ -304,6 +305,8 @@ bool isXMLContent(const StringC& text)
 
 void replaceAllXMLSymbols(StringC& text)
 {
+    if (XmlNeedsCleaning(text))
+        text = XmlCleanedForWriting(text);
     if (text.find_first_of(u"&<>\"'") < 0)
         return;
     text.replace_all(u'&', StringC(u"&amp;"));

@@ -182,6 +182,9 @@ TEST_F(TransPromoVariablesTest, TextHelpers)
     StringC escaped = text("a<b & c \"d\" 'e'>");
     replaceAllXMLSymbols(escaped);
     EXPECT_EQ(utf8(escaped), "a&lt;b &amp; c &quot;d&quot; &apos;e&apos;&gt;");
+    StringC control = text("a\x01<b\xEF\xBF\xBF");
+    replaceAllXMLSymbols(control);
+    EXPECT_EQ(utf8(control), "a &lt;b ") << "what XML cannot hold is a blank";
     for (const char* rich : {"<div>", "<body x>", "<DIV>", "<BODY>", "<TextFlow>"})
         EXPECT_TRUE(isXMLContent(text(rich))) << rich;
     for (const char* plain : {" <div>", "<Div>", "<textflow>", ""})
@@ -356,6 +359,7 @@ TEST_F(TransPromoVariablesTest, TheCalcValueOfAVariable)
         EXPECT_EQ(utf8(getTranspromoResult(text("letter.mdf"), text(c.name), scopes, date, c.wrap)),
                   c.expected);
     }
+    EXPECT_EQ(utf8(wrapAsRichText(text("a\x01<b>c</b>"))), wrapOpen + "a <b>c</b>" + wrapClose);
     EXPECT_EQ(utf8(getTranspromoResult(StringC(), text("hello"), scopes, date, true)), "");
     EXPECT_EQ(utf8(getTranspromoResult(text("letter"), StringC(), scopes, date, true)), "");
     EXPECT_EQ(GlResourceRuleVars.count(), 1); // built once
