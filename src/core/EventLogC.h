@@ -208,6 +208,7 @@ private:
     void closeLogFile();
     // False when the file could not be written.
     bool writeXmlResponse(const StringC& message);
+    void noteResponseValuesXmlCannotHold(const StringC& message);
 
     ListT<StringC> remembered_;
     ListT<StringC> topics_;

@@ -10,11 +10,13 @@
 #include "core/RunElapsed.h"
 #include "core/RunStopSignals.h"
 #include "core/XML_File.h"
+#include "core/XmlCharacters.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -135,6 +137,7 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
                  StringC(), StringC(), StringC(), StringC());
     }
     exit_number_ = code;
+    noteResponseValuesXmlCannotHold(message);
     closeLogFile();
     writeResponseFile(message);
     std::fflush(stdout);
@@ -181,6 +184,23 @@ void EventLogC::writeResponseFile(const StringC& message)
     file.write(number.data(), number.size());
     file.write(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
     file.commit();
+}
+
+// The response file is written once the log is closed: a value of it that will be written with
+// blanks is named while the log can still take the warning.
+void EventLogC::noteResponseValuesXmlCannotHold(const StringC& message)
+{
+    if (response_type_ != ResponseXML || !isOpen())
+        return;
+    std::vector<const StringC*> values = {&message, &log_file_name_};
+    for (int i = 0; exit_number_ == 0 && i < statistic.files.count(); ++i)
+        if (statistic.listsKind(statistic.files[i].kind))
+            values.push_back(&statistic.files[i].name);
+    for (const StringC* value : values)
+        if (XmlNeedsCleaning(*value)) {
+            xml_characters::noteBlanked(*value);
+            return;
+        }
 }
 
 bool EventLogC::writeXmlResponse(const StringC& message)

@@ -98,6 +98,21 @@ TEST_F(EventLogTest, SuccessfulRunListsFilesAndVariables)
                   "</response>\n");
 }
 
+// A listed file whose name XML cannot hold is written with a blank; the log, closed before the
+// response file is written, names it while it is still open.
+TEST_F(EventLogTest, AResponseValueXmlCannotHoldIsNamedInTheLog)
+{
+    SysLog.setOutputChannel(StringC(u"run.log"));
+    SysLog.setResponseFileTypeXML();
+    SysLog.setResponseFileName(StringC(u"brevantis.response"));
+    SysLog.statistic.addFile(StringC(u"out\x01.pdf"), StringC(u"application/pdf"), u'O', 1, 1);
+    EXPECT_EQ(exitCodeOf([] { SysLog.Exit(0, StringC(u"ok"), none, none, none, none); }), 0);
+    EXPECT_NE(fileContent("brevantis.response").find("<file href=\"out .pdf\" type=\"application/pdf\"/>"),
+              std::string::npos);
+    EXPECT_EQ(fileContent("run.log"),
+              "\n07:05:09 characters that XML cannot hold were written as blanks, first in 'out .pdf'\n");
+}
+
 TEST_F(EventLogTest, SuccessWithoutFilesHasAnEmptyFilesElement)
 {
     SysLog.statistic.startTime = fixedNow();
