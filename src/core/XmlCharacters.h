@@ -28,9 +28,9 @@ bool XmlNeedsCleaningUtf8(std::string_view text);
 // control, U+FFFE, U+FFFF, a surrogate encoded on its own) becomes one blank; other bytes stay.
 std::string XmlCleanedUtf8ForWriting(std::string_view text);
 
-// Appends the units [begin, end) to `out` for an XML writer: each character XML 1.0 cannot hold as
-// a blank, every other unit through `append` (which escapes markup as its writer needs). The first
-// value of a run that held such a character is named in a warning.
+// Appends the text to `out` for an XML writer: each character XML 1.0 cannot hold as a blank, a
+// surrogate pair as it is, every other unit through `append` (which escapes markup as its writer
+// needs). The first value of a run that held such a character is named in a warning.
 template <typename AppendUnit>
 void XmlAppendHoldable(std::u16string& out, const StringC& text, AppendUnit append);
 
