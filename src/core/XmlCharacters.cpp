@@ -65,18 +65,7 @@ StringC XmlCleaned(const StringC& text)
         return text;
     std::u16string cleaned;
     cleaned.reserve(static_cast<std::size_t>(text.length()));
-    const char16_t* units = text.wc_str();
-    const int length = text.length();
-    for (int i = 0; i < length; ++i) {
-        if (cannotHold(units, length, i)) {
-            cleaned += u' ';
-        } else if (isHighSurrogate(units[i])) {
-            cleaned += units[i];
-            cleaned += units[++i];
-        } else {
-            cleaned += units[i];
-        }
-    }
+    appendHoldable(cleaned, text, [](std::u16string& to, char16_t unit) { to += unit; });
     return StringC(cleaned);
 }
 
@@ -102,22 +91,18 @@ std::string XmlCleanedUtf8ForWriting(std::string_view text)
         return std::string(text);
     std::string cleaned;
     cleaned.reserve(text.size());
-    bool blanked = false;
     for (std::size_t i = 0; i < text.size();) {
         if (const std::size_t refused = refusedSequenceAt(text, i)) {
             cleaned += ' ';
-            blanked = true;
             i += refused;
         } else {
             cleaned += text[i++];
         }
     }
-    if (blanked) {
-        bool replaced = false;
-        StringC named;
-        named.from_UTF8(BytestringC(cleaned.data(), static_cast<int>(cleaned.size())), replaced);
-        noteBlanked(named);
-    }
+    bool replaced = false;
+    StringC named;
+    named.from_UTF8(BytestringC(cleaned.data(), static_cast<int>(cleaned.size())), replaced);
+    noteBlanked(named);
     return cleaned;
 }
 

@@ -55,12 +55,10 @@ inline bool isRefused(char16_t c)
 // Names the value in the run's one warning about characters written as blanks.
 void noteBlanked(const StringC& text);
 
-} // namespace xml_characters
-
+// Appends the text, each character XML cannot hold as a blank; true when there was one.
 template <typename AppendUnit>
-void XmlAppendHoldable(std::u16string& out, const StringC& text, AppendUnit append)
+bool appendHoldable(std::u16string& out, const StringC& text, AppendUnit append)
 {
-    using namespace xml_characters;
     const char16_t* units = text.wc_str();
     const int length = text.length();
     bool blanked = false;
@@ -78,6 +76,14 @@ void XmlAppendHoldable(std::u16string& out, const StringC& text, AppendUnit appe
             append(out, unit);
         }
     }
-    if (blanked)
-        noteBlanked(text);
+    return blanked;
+}
+
+} // namespace xml_characters
+
+template <typename AppendUnit>
+void XmlAppendHoldable(std::u16string& out, const StringC& text, AppendUnit append)
+{
+    if (xml_characters::appendHoldable(out, text, append))
+        xml_characters::noteBlanked(text);
 }
