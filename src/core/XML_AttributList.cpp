@@ -9,7 +9,7 @@ XML_Attribut::XML_Attribut(const StringC& name, const StringC& value) : name(nam
 void XML_Attribut::appendTo(std::u16string& out) const
 {
     out += u' ';
-    xml_escape::appendAttributeName(out, name);
+    xml_escape::appendName(out, name);
     out += u"=\"";
     xml_escape::appendAttributeValue(out, value);
     out += u'"';

@@ -126,7 +126,7 @@ void XML_Bit::appendTo(std::u16string& out, int depth) const
     switch (kind) {
     case XML_KindPI:
         out += u"<?";
-        xml_escape::appendElementName(out, name);
+        xml_escape::appendName(out, name);
         out += u' ';
         xml_escape::appendUnescaped(out, text);
         out += u"?>\n";
@@ -149,7 +149,7 @@ void XML_Bit::appendElement(std::u16string& out, int depth) const
     if (pretty)
         appendIndent(out, depth);
     out += u'<';
-    xml_escape::appendElementName(out, name);
+    xml_escape::appendName(out, name);
     attributes.appendTo(out);
     if (text.is_null() && children.count() == 0) {
         out += u"/>";
@@ -167,7 +167,7 @@ void XML_Bit::appendElement(std::u16string& out, int depth) const
             appendElementText(out, text);
         }
         out += u"</";
-        xml_escape::appendElementName(out, name);
+        xml_escape::appendName(out, name);
         out += u'>';
     }
     if (pretty)
@@ -189,7 +189,7 @@ void XML_Bit::appendStart(std::u16string& out, int& depth) const
         if (pretty)
             appendIndent(out, depth);
         out += u'<';
-        xml_escape::appendTagName(out, name);
+        xml_escape::appendName(out, name);
         attributes.appendTo(out);
         out += u'>';
         if (pretty)
@@ -224,7 +224,7 @@ StringC XML_Bit::to_StopString(int depth) const
     if (pretty)
         appendIndent(out, depth - 1);
     out += u"</";
-    xml_escape::appendTagName(out, name);
+    xml_escape::appendName(out, name);
     out += u'>';
     if (pretty)
         out += u'\n';

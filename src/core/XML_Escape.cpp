@@ -5,6 +5,7 @@
 #include "core/BytestringC.h"
 #include "core/StringC.h"
 #include "core/XmlCharacters.h"
+#include "core/XmlNames.h"
 
 #include <array>
 #include <span>
@@ -20,17 +21,6 @@ struct Replacement {
 constexpr std::array textReplacements{
     Replacement{u'&', u"&amp;"},  Replacement{u'<', u"&lt;"},   Replacement{u'>', u"&gt;"},
     Replacement{u'"', u"&quot;"}, Replacement{u'\'', u"&apos;"}, Replacement{u'@', u"&#x40;"},
-};
-
-// Names are never escaped, only blanked: a reader of the file gets a well-formed tag.
-constexpr std::array elementNameBlanks{
-    Replacement{u'\n', u" "}, Replacement{u'\r', u" "}, Replacement{u'"', u" "}, Replacement{u'<', u" "},
-    Replacement{u'>', u" "},  Replacement{u'@', u" "},  Replacement{u'=', u" "},
-};
-
-constexpr std::array tagNameBlanks{
-    Replacement{u'\n', u" "}, Replacement{u'\r', u" "}, Replacement{u'"', u" "},
-    Replacement{u'<', u" "},  Replacement{u'>', u" "},
 };
 
 // Character references keep line ends and quotes of a value through a round trip: an XML reader
@@ -69,19 +59,13 @@ void appendText(std::u16string& out, const StringC& text)
     appendReplaced(out, text, textReplacements);
 }
 
-void appendElementName(std::u16string& out, const StringC& name)
+// Names have no escaped form: a name that is no XML name is written as one (core/XmlNames.h).
+void appendName(std::u16string& out, const StringC& name)
 {
-    appendReplaced(out, name, elementNameBlanks);
-}
-
-void appendTagName(std::u16string& out, const StringC& name)
-{
-    appendReplaced(out, name, tagNameBlanks);
-}
-
-void appendAttributeName(std::u16string& out, const StringC& name)
-{
-    appendReplaced(out, name, tagNameBlanks);
+    if (IsXmlQName(name))
+        out.append(name.view());
+    else
+        out.append(XmlQNameForWriting(name).view());
 }
 
 void appendAttributeValue(std::u16string& out, const StringC& value)

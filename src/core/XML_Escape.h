@@ -13,18 +13,15 @@ namespace xml_escape {
 
 // Character data: & < > " ' and @ become entity or character references.
 void appendText(std::u16string& out, const StringC& text);
-// Element names in whole-node output: line ends, " < > @ and = become blanks.
-void appendElementName(std::u16string& out, const StringC& name);
-// Element names in streamed start and end tags, and attribute names: line ends, " < and >
-// become blanks.
-void appendTagName(std::u16string& out, const StringC& name);
-void appendAttributeName(std::u16string& out, const StringC& name);
+// Element and attribute names and processing-instruction targets: a QName as it is, anything else
+// as an XML name, each character a name cannot hold at its place as "_".
+void appendName(std::u16string& out, const StringC& name);
 // Attribute values keep every character XML can hold: & " < > CR and LF become references.
 void appendAttributeValue(std::u16string& out, const StringC& value);
 // Processing-instruction data: written as it is.
 void appendUnescaped(std::u16string& out, const StringC& text);
 
-// In every form a character XML cannot hold is written as a blank (core/XmlCharacters.h).
+// In texts and values a character XML cannot hold is written as a blank (core/XmlCharacters.h).
 
 // `out` becomes the text in UTF-8 without byte-order mark. The escaped forms above hold no unpaired
 // surrogate; in any other text one is written as U+FFFD.

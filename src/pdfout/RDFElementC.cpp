@@ -1,6 +1,7 @@
 #include "pdfout/RDFElementC.h"
 
 #include "core/XmlCharacters.h"
+#include "core/XmlNames.h"
 
 #include "core/DateTimeC.h"
 #include "core/HashListT.h"
@@ -44,7 +45,8 @@ constexpr int kSmallReserve = 1000;
 
 using NameSet = HashListT<StringC, RDFDoubleEntryTesterC>;
 
-// True when the name is new to the block, and files it.
+// True when the name is new to the block, and files it. The names as the data gives them are
+// filed: two names that are written alike are both written.
 bool firstOfName(NameSet& written, StringC const& name)
 {
     if (written.Find(name) != nullptr)
@@ -81,38 +83,12 @@ StringC escapeMarkup(StringC text)
     return out;
 }
 
-bool isNameStartChar(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || (c >= 0xC0 && c <= 0xD6) ||
-           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
-           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
-           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
-           (c >= 0xFDF0 && c <= 0xFFFD);
-}
-
-bool isNameChar(char16_t c)
-{
-    return isNameStartChar(c) || c == u'-' || c == u'.' || (c >= u'0' && c <= u'9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
-}
-
-// The local element name of a value line: the cleaned name with every character an XML name cannot
-// hold at its place (blanks, colons, a leading digit ...) replaced by "_". Surrogate pairs stand for
-// name characters and are kept.
+// The local element name of a value line: the name after the removal the names of the packet have
+// always had, as an XML name.
 StringC elementName(StringC name)
 {
     RDFTextRemoveAll(name);
-    if (name.is_null())
-        return StringC(u"_");
-    for (int i = 0; i < name.length(); ++i) {
-        char16_t const c = name[i];
-        bool const surrogate = c >= 0xD800 && c <= 0xDFFF;
-        if (surrogate)
-            continue;
-        if (!(i == 0 ? isNameStartChar(c) : isNameChar(c)))
-            name[i] = u'_';
-    }
-    return name;
+    return XmlNCNameForWriting(name);
 }
 
 void openDescription(StringC& out, char16_t const* prefix, char16_t const* uri)
@@ -360,10 +336,8 @@ StringC RDFElementC::varsToString(JFStatementList const& statements, int indent)
     NameSet written;
     for (int i = 0; i < statements.Size(); ++i) {
         JFStatement const& statement = statements[i];
-        StringC const name = elementName(statement.name);
-        if (!firstOfName(written, name))
-            continue;
-        appendValueLine(out, indent, name, statement.value);
+        if (firstOfName(written, statement.name))
+            appendValueLine(out, indent, elementName(statement.name), statement.value);
     }
     PositionsType const& positions = statements.positions;
     if (positions.Size() > 0) {
@@ -473,18 +447,18 @@ StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentD
     appendContainerStart(out);
     {
         NameSet declared;
-        for (int i = 0; i < list.count(); ++i)
-            if (firstOfName(declared, list[i].Name))
-                appendProperty(out, list[i].Name, nullptr, nullptr);
+        for (int i = 0; i < list.count(); ++i) {
+            StringC const name = elementName(list[i].Name);
+            if (firstOfName(declared, name))
+                appendProperty(out, name, nullptr, nullptr);
+        }
     }
     appendContainerEnd(out);
     appendValueBlockStart(out);
     NameSet written;
-    for (int i = 0; i < list.count(); ++i) {
-        StringC const name = elementName(list[i].Name);
-        if (firstOfName(written, name))
-            appendValueLine(out, 2, name, list[i].Value);
-    }
+    for (int i = 0; i < list.count(); ++i)
+        if (firstOfName(written, list[i].Name))
+            appendValueLine(out, 2, elementName(list[i].Name), list[i].Value);
     closeDescription(out);
     return finished(out);
 }
@@ -509,9 +483,11 @@ StringC RDFElementC::createSchemaEntry(RDFFieldList const& list)
     StringC out = reserved(kSmallReserve);
     appendSchemaStart(out);
     NameSet declared;
-    for (int i = 0; i < list.Size(); ++i)
-        if (firstOfName(declared, list[i].Name))
-            appendProperty(out, list[i].Name, &list[i].ValueType, &list[i].Description);
+    for (int i = 0; i < list.Size(); ++i) {
+        StringC const name = elementName(list[i].Name);
+        if (firstOfName(declared, name))
+            appendProperty(out, name, &list[i].ValueType, &list[i].Description);
+    }
     appendSchemaEnd(out);
     return finished(out);
 }
@@ -538,9 +514,8 @@ StringC RDFElementC::createValueDescription(RDFFieldList const& list)
         RDFTextReplaceAll(value);
         if (value.is_null())
             continue;
-        StringC const name = elementName(list[i].Name);
-        if (firstOfName(written, name))
-            appendEscapedValueLine(out, 2, name, value);
+        if (firstOfName(written, list[i].Name))
+            appendEscapedValueLine(out, 2, elementName(list[i].Name), value);
     }
     closeDescription(out);
     return finished(out);
@@ -556,9 +531,11 @@ StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentD
     appendContainerStart(out);
     {
         NameSet declared;
-        for (int i = 0; i < list.Size(); ++i)
-            if (firstOfName(declared, list[i].name))
-                appendProperty(out, list[i].name, nullptr, nullptr);
+        for (int i = 0; i < list.Size(); ++i) {
+            StringC const name = elementName(list[i].name);
+            if (firstOfName(declared, name))
+                appendProperty(out, name, nullptr, nullptr);
+        }
     }
     appendContainerEnd(out);
     appendValueBlockStart(out);

@@ -16,7 +16,7 @@
 #include "pdfout/RDFElementC.h"
 #include "postproc/DocumentPDFBuffer.h"
 #include "postproc/PrintContainerFile.h"
-#include "postproc/XMLElementName.h"
+#include "core/XmlNames.h"
 
 namespace {
 
@@ -44,17 +44,6 @@ StringC oneLine(const StringC& text, bool controls)
             line[i] = u'|';
     }
     return line;
-}
-
-// An element name the container can hold: each character an XML name cannot hold becomes "_".
-StringC elementName(const StringC& name)
-{
-    const StringC fixed = XMLElementName(name);
-    if (!(fixed == name))
-        SysLog.Log2NotRepeat(1, StringC(u"volume field '%1%' is written as element '%2%' in the XML print file"),
-                             StringC(u"Volume-Feld '%1%' wird als Element '%2%' in die XML-Druckdatei geschrieben"),
-                             name, fixed, StringC(), StringC());
-    return fixed;
 }
 
 void writeMimePart(std::ostream& out, const BVDocument& document, const JFStatementList& volume,
@@ -96,7 +85,7 @@ void writeXmlPart(std::ostream& out, const BVDocument& document, const JFStateme
     XML_Bit variables(u"variables", u"");
     for (int i = 0; i < volume.Size(); ++i) {
         XML_Bit* field = variables.children.AddAsPointer(new XML_Bit(u"_", volume[i].value));
-        field->name = elementName(volume[i].name);
+        field->name = XmlNCNameForWriting(volume[i].name);
     }
     writeUtf8(out, variables.to_String(2));
 

@@ -31,7 +31,7 @@
 #include "pdfout/RDFElementC.h"
 #include "postproc/DocumentPDFBuffer.h"
 #include "postproc/PrintContainerFile.h"
-#include "postproc/XMLElementName.h"
+#include "core/XmlNames.h"
 
 namespace {
 
@@ -197,23 +197,12 @@ void writeCommentBlock(std::ostream& out, const BytestringC& base64)
 
 // --- the XML index -------------------------------------------------------------------------------
 
-StringC indexElementName(const StringC& name)
-{
-    const StringC fixed = XMLElementName(name);
-    if (!(fixed == name))
-        SysLog.Log2NotRepeat(
-            1, StringC(u"archive index entry '%1%' is written as element '%2%' in the XML index"),
-            StringC(u"Archivindex-Eintrag '%1%' wird als Element '%2%' in den XML-Index geschrieben"), name,
-            fixed, StringC(), StringC());
-    return fixed;
-}
-
 XML_Bit* variablesElement(const InfoVarList& index)
 {
     auto* variables = new XML_Bit(u"variables", u"");
     for (int i = 0; i < index.count(); ++i) {
         XML_Bit* entry = variables->children.AddAsPointer(new XML_Bit(u"_", index[i].Value));
-        entry->name = indexElementName(index[i].Name);
+        entry->name = XmlNCNameForWriting(index[i].Name);
     }
     return variables;
 }

@@ -1,6 +1,8 @@
 // The XML form of statements, statement lists, position lists and groups: elements named after the
-// statements and entries, with the values as element texts.
+// statements and entries, with the values as element texts. The names come from data and are
+// written as XML names (core/XmlNames.h).
 #include "core/XML_Bit.h"
+#include "core/XmlNames.h"
 #include "statements/GroupsType.h"
 #include "statements/JFStatementList.h"
 
@@ -12,7 +14,7 @@ StringC const groupsTag(u"JZ_GROUPS_TAG");
 void makeElement(XML_Bit& node, StringC const& name, StringC const& text)
 {
     node.kind = XML_KindElement;
-    node.name = name;
+    node.name = XmlNCNameForWriting(name);
     node.text = text;
     node.pretty = true;
 }

@@ -66,7 +66,8 @@ TEST(XML_Tree, WritesElementsByTheirContent)
         {u"n", u"a\nb\rc", 0, true, u"<n>a&#x0A;b&#x0D;c</n>\n", "short texts keep line ends as references"},
         {u"n", longText + u"\n", 0, false, u"<n>" + longText + u"\n</n>", "texts of 1024 units keep raw line ends"},
         {u"n", u"@&'\"<>", 0, false, u"<n>&#x40;&amp;&apos;&quot;&lt;&gt;</n>", "character data escapes"},
-        {u"a=b@c", u"", 0, false, u"<a b c/>", "= and @ in element names become blanks"},
+        {u"a=b@c", u"", 0, false, u"<a_b_c/>", "= and @ in element names become name characters"},
+        {u"rdf:li", u"", 0, false, u"<rdf:li/>", "a prefixed name stays as it is"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -103,7 +104,7 @@ TEST(XML_Tree, WritesAttributesLastFirstAndKeepsTheirCharacters)
     node.attributes.AddAsPointer(new XML_Attribut(u"second", u"<\"&'@\r\n>"));
     node.attributes.AddAsPointer(new XML_Attribut(u"th<ird", u"3"));
     EXPECT_EQ(node.to_String(0).view(),
-              u"<n th ird=\"3\" second=\"&#x3C;&#x22;&amp;'@&#x0D;&#x0A;&#x3E;\" first=\"1\"/>\n");
+              u"<n th_ird=\"3\" second=\"&#x3C;&#x22;&amp;'@&#x0D;&#x0A;&#x3E;\" first=\"1\"/>\n");
 }
 
 TEST(XML_Tree, IndentsChildrenByTheirOwnFlag)
@@ -121,9 +122,9 @@ TEST(XML_Tree, StartAndStopStrings)
 {
     XML_Bit node(u"a=b", u"", new XML_Attribut(u"k", u"v"));
     int depth = 1;
-    EXPECT_EQ(node.to_StartString(depth).view(), u" <a=b k=\"v\">\n");
+    EXPECT_EQ(node.to_StartString(depth).view(), u" <a_b k=\"v\">\n");
     EXPECT_EQ(depth, 2);
-    EXPECT_EQ(node.to_StopString(depth).view(), u" </a=b>\n");
+    EXPECT_EQ(node.to_StopString(depth).view(), u" </a_b>\n");
     EXPECT_EQ(depth, 2);
 
     XML_Bit document;

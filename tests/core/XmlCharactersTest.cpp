@@ -91,7 +91,7 @@ TEST_F(XmlCharactersTest, EachCharacterXmlCannotHoldIsWrittenAsABlankInTextAndAt
     }
 }
 
-TEST_F(XmlCharactersTest, NamesTextNodesAndInstructionsHoldNoSuchCharacterEither)
+TEST_F(XmlCharactersTest, TextNodesAndInstructionsHoldNoSuchCharacterEitherAndNamesBecomeXmlNames)
 {
     XML_Bit root(u"root", u"");
     auto* element = root.children.AddAsPointer(new XML_Bit(StringC(u"a\x01"
@@ -105,7 +105,7 @@ TEST_F(XmlCharactersTest, NamesTextNodesAndInstructionsHoldNoSuchCharacterEither
     instruction->name = StringC(u"pi");
     instruction->text = StringC(u"d\x04");
     const StringC written = root.to_String(0);
-    EXPECT_EQ(written.view(), u"<root>\n <a b c =\"x\">\nt  </a b>\n<?pi d ?>\n</root>\n");
+    EXPECT_EQ(written.view(), u"<root>\n <a_b c_=\"x\">\nt  </a_b>\n<?pi d ?>\n</root>\n");
     EXPECT_FALSE(XmlNeedsCleaning(written));
 }
 

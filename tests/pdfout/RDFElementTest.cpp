@@ -216,6 +216,8 @@ TEST(RDFElement, NamesThatAreNoXmlNamesStillGiveXml)
     list.Add(InfoVar(u"a/b=c", u"2"));
     list.Add(InfoVar(u"9lives:x", u"3"));
     list.Add(InfoVar(u"R&D <dept>", u"4"));
+    list.Add(InfoVar(u"\U000F0000X", u"5"));
+    list.Add(InfoVar(u"with_blank", u"6"));
     RDFElementC element;
     element.setKnownNameSpace(u"kvPage");
     StringC const text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
@@ -224,9 +226,15 @@ TEST(RDFElement, NamesThatAreNoXmlNamesStillGiveXml)
     EXPECT_NE(out.find("  <kvPage:abc>2</kvPage:abc>\n"), std::string::npos);
     EXPECT_NE(out.find("  <kvPage:_lives_x>3</kvPage:_lives_x>\n"), std::string::npos);
     EXPECT_NE(out.find("  <kvPage:RD_dept>4</kvPage:RD_dept>\n"), std::string::npos);
-    // The schema declares the names as given, escaped.
-    EXPECT_NE(out.find("<pdfaProperty:name>a/b=c</pdfaProperty:name>"), std::string::npos);
-    EXPECT_NE(out.find("<pdfaProperty:name>R&amp;D &lt;dept&gt;</pdfaProperty:name>"), std::string::npos);
+    EXPECT_NE(out.find("  <kvPage:_X>5</kvPage:_X>\n"), std::string::npos);
+    // Two names written alike are both written, in their order.
+    const std::size_t second = out.find("  <kvPage:with_blank>6</kvPage:with_blank>\n");
+    ASSERT_NE(second, std::string::npos) << out;
+    EXPECT_LT(out.find("<kvPage:with_blank>1"), second);
+    // The schema declares each property under the name it is written with, once.
+    for (const char* name : {"with_blank", "abc", "_lives_x", "RD_dept", "_X"})
+        EXPECT_EQ(occurrences(out, std::string("<pdfaProperty:name>") + name + "</pdfaProperty:name>"), 1u) << name;
+    EXPECT_EQ(occurrences(out, "<pdfaProperty:name>"), 5u);
     expectXml(text);
 }
 

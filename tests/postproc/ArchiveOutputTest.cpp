@@ -288,7 +288,7 @@ TEST_F(ArchiveOutput, AnXMLIndexNamesEachDocumentsPDFByItsFullPath)
     // The document PDF describes the document and its archive index.
     const std::string info = pdfcheck::run({"pdfinfo", "-meta", hrefs[0]}).output;
     EXPECT_NE(info.find("kvDocArc"), std::string::npos) << info;
-    const std::string renamed = "archive index entry '1st name' is written as element '_st_name'";
+    const std::string renamed = "names that are no XML names were written changed, first '1st name' as '_st_name'";
     const std::string lines = log();
     ASSERT_NE(lines.find(renamed), std::string::npos) << lines;
     EXPECT_EQ(lines.find(renamed, lines.find(renamed) + 1), std::string::npos) << "logged once";
