@@ -32,43 +32,44 @@ constexpr char kReplacement = '?';
 // The message of the standard UTF-16 to UTF-8 conversion, which callers and logs know.
 constexpr char kUnpairedSurrogateMessage[] = "wstring_convert::to_bytes";
 
-bool isSurrogate(char16_t unit)
+bool isHighSurrogate(char16_t unit)
 {
-    return unit >= 0xD800 && unit <= 0xDFFF;
+    return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
-// Whether the character-type locale encodes in UTF-8, where the local encoding needs no call into
-// the C library per unit.
-bool localeIsUtf8()
+bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The character at units[i]: the one a surrogate pair stands for (i then moves onto the pair's low
+// half), else the unit itself, a lone surrogate included.
+char32_t takeCharacter(const char16_t* units, size_t n, size_t& i)
+{
+    const char16_t unit = units[i];
+    if (!isHighSurrogate(unit) || i + 1 >= n || !isLowSurrogate(units[i + 1]))
+        return unit;
+    ++i;
+    return 0x10000 + ((unit - 0xD800u) << 10) + (units[i] - 0xDC00u);
+}
+
+bool isSurrogateCode(char32_t character)
+{
+    return character >= 0xD800 && character <= 0xDFFF;
+}
+
+// Whether local text is written as UTF-8: in a UTF-8 locale, and in the C locale. A program started
+// without LANG or LC_CTYPE (cron, job systems) has the C locale, whose own character set is ASCII;
+// its file names, arguments and messages are UTF-8 all the same, and a name such as "März.pdf"
+// could otherwise be neither opened nor written. The process locale takes C.UTF-8 in its place
+// (SystemC.cpp); this covers the machine that lacks C.UTF-8.
+bool localTextIsUtf8()
 {
     const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
-// The size of the per-unit UTF-8 form in which a surrogate (which no locale can encode by itself)
-// becomes '?'.
-size_t localUtf8Size(const char16_t* units, size_t n)
-{
-    size_t size = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t unit = units[i];
-        size += unit < 0x80 ? 1 : unit < 0x800 ? 2 : isSurrogate(unit) ? 1 : 3;
-    }
-    return size;
-}
-
-char* encodeLocalUtf8(const char16_t* units, size_t n, char* out)
-{
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t unit = units[i];
-        if (isSurrogate(unit)) {
-            *out++ = kReplacement;
-            continue;
-        }
-        out = reinterpret_cast<char*>(
-            textcodec::encodeLenientUtf8(&units[i], 1, reinterpret_cast<unsigned char*>(out)));
-    }
-    return out;
+    if (codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0)
+        return true;
+    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+    return ctype != nullptr && (std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0);
 }
 
 int base64Value(char16_t unit)
@@ -227,17 +228,24 @@ BytestringC& BytestringC::toMultibyte(const StringC& text, CodePageType tag)
     const auto n = static_cast<size_t>(text.length());
     const char16_t* units = text.wc_str();
     codePage_ = tag;
-    if (localeIsUtf8()) {
-        encodeLocalUtf8(units, n, resetTo(static_cast<int>(localUtf8Size(units, n))));
+    if (localTextIsUtf8()) {
+        // A surrogate pair is one character of four bytes; a lone surrogate is no character at all.
+        auto* out = reinterpret_cast<unsigned char*>(
+            resetTo(static_cast<int>(textcodec::replacingUtf8Size(units, n, kReplacement))));
+        textcodec::encodeReplacingUtf8(units, n, out, kReplacement);
         return *this;
     }
-    // Any other locale: one unit at a time through the C library, '?' for what it cannot encode.
+    // Any other locale: one character at a time through the C library, '?' for what it cannot
+    // encode. A surrogate pair takes two units and gives at most one character.
     char* out = resetTo(static_cast<int>(n * MB_CUR_MAX));
     char* const start = out;
     std::mbstate_t state{};
+    constexpr size_t kNotEncoded = static_cast<size_t>(-1);
     for (size_t i = 0; i < n; ++i) {
-        const size_t written = std::wcrtomb(out, static_cast<wchar_t>(units[i]), &state);
-        if (written == static_cast<size_t>(-1)) {
+        const char32_t character = takeCharacter(units, n, i);
+        const size_t written =
+            isSurrogateCode(character) ? kNotEncoded : std::wcrtomb(out, static_cast<wchar_t>(character), &state);
+        if (written == kNotEncoded) {
             state = std::mbstate_t{};
             *out++ = kReplacement;
         } else {

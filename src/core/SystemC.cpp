@@ -20,6 +20,13 @@ constexpr std::string_view kGermanLanguage = "German";
 constexpr std::string_view kGermanyCountryCode = "DE";
 constexpr std::string_view kGermany = "Germany";
 
+// Programs started without LANG or LC_CTYPE (cron, job systems) get the C locale, whose character
+// set is ASCII. Their arguments, file names and messages are UTF-8 all the same, so character types
+// then follow C.UTF-8: the C locale in every other respect.
+constexpr std::string_view kCLocale = "C";
+constexpr std::string_view kPosixLocale = "POSIX";
+constexpr const char* kCUtf8Locale = "C.UTF-8";
+
 // One unit per byte: environment values are taken byte for byte, whatever their character set.
 StringC bytesAsText(std::string_view bytes)
 {
@@ -64,9 +71,12 @@ void SystemLoacalC::setUpProcessLocale()
 {
     // The name is copied at once: the next setlocale call may overwrite the text it points to.
     const char* environment_ctype = std::setlocale(LC_CTYPE, "");
-    const std::string ctype_name = environment_ctype != nullptr ? environment_ctype : "";
+    std::string ctype_name = environment_ctype != nullptr ? environment_ctype : "";
     std::setlocale(LC_ALL, "POSIX");
-    // An environment naming a locale the machine lacks leaves character types POSIX as well.
+    if (ctype_name == kCLocale || ctype_name == kPosixLocale)
+        ctype_name = kCUtf8Locale;
+    // An environment naming a locale the machine lacks leaves character types POSIX as well; so
+    // does a machine without C.UTF-8, where the byte-string encoders still write UTF-8.
     if (!ctype_name.empty())
         std::setlocale(LC_CTYPE, ctype_name.c_str());
 }

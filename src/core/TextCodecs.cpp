@@ -95,8 +95,6 @@ bool isLowSurrogate(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-constexpr char16_t kReplacementCharacter = 0xFFFD;
-
 // The length of the maximal subpart at bytes[0] that no well-formed sequence completes (at least
 // one byte): a lead byte with the continuation bytes that were still acceptable after it.
 size_t illFormedLength(const unsigned char* bytes, size_t available)
@@ -125,6 +123,11 @@ size_t illFormedLength(const unsigned char* bytes, size_t available)
             ++taken;
     }
     return taken;
+}
+
+size_t unitSize(char16_t unit)
+{
+    return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
 }
 
 unsigned char* encodeUnit(char16_t unit, unsigned char* out)
@@ -308,7 +311,7 @@ unsigned char* encodeValidUtf8(const char16_t* units, size_t n, unsigned char* o
     return out;
 }
 
-size_t replacingUtf8Size(const char16_t* units, size_t n)
+size_t replacingUtf8Size(const char16_t* units, size_t n, char16_t replacement)
 {
     size_t size = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -316,15 +319,16 @@ size_t replacingUtf8Size(const char16_t* units, size_t n)
         if (isHighSurrogate(unit) && i + 1 < n && isLowSurrogate(units[i + 1])) {
             size += 4;
             ++i;
+        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            size += unitSize(replacement);
         } else {
-            // A surrogate standing alone takes the three bytes of U+FFFD.
-            size += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+            size += unitSize(unit);
         }
     }
     return size;
 }
 
-unsigned char* encodeReplacingUtf8(const char16_t* units, size_t n, unsigned char* out)
+unsigned char* encodeReplacingUtf8(const char16_t* units, size_t n, unsigned char* out, char16_t replacement)
 {
     size_t i = 0;
     while (i < n) {
@@ -342,7 +346,7 @@ unsigned char* encodeReplacingUtf8(const char16_t* units, size_t n, unsigned cha
         out = encodeValidUtf8(units + i, run - i, out);
         i = run;
         if (i < n) {
-            out = encodeUnit(kReplacementCharacter, out);
+            out = encodeUnit(replacement, out);
             ++i;
         }
     }

@@ -33,9 +33,12 @@ long strictUtf8Size(const char16_t* units, size_t n);
 // Encodes units that strictUtf8Size accepted; returns the end of the bytes written.
 unsigned char* encodeValidUtf8(const char16_t* units, size_t n, unsigned char* out);
 
-// The replacing encoding writes an unpaired surrogate as U+FFFD and everything else as strictly.
-size_t replacingUtf8Size(const char16_t* units, size_t n);
-unsigned char* encodeReplacingUtf8(const char16_t* units, size_t n, unsigned char* out);
+// The replacing encoding writes an unpaired surrogate as `replacement` (U+FFFD unless given; a unit
+// of the basic plane that is no surrogate itself) and everything else as strictly.
+inline constexpr char16_t kReplacementCharacter = 0xFFFD;
+size_t replacingUtf8Size(const char16_t* units, size_t n, char16_t replacement = kReplacementCharacter);
+unsigned char* encodeReplacingUtf8(const char16_t* units, size_t n, unsigned char* out,
+                                   char16_t replacement = kReplacementCharacter);
 
 // The lenient encoding writes every unit by itself in one to three bytes, surrogates included.
 size_t lenientUtf8Size(const char16_t* units, size_t n);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "LocaleTesting.h"
 #include "core/BytestringC.h"
 #include "core/StringC.h"
 
@@ -220,37 +221,95 @@ TEST(ByteText, Latin1)
               std::u16string(u"a\0\u00FF", 3));
 }
 
-TEST(ByteText, LocalWritingFollowsTheLocale)
+// Local and OEM text are UTF-8 in a UTF-8 locale and in the C locale (the locale of a program
+// started without LANG or LC_CTYPE, also on a machine without C.UTF-8); another locale keeps its
+// character set. A surrogate pair is one character; a surrogate standing alone is none.
+struct LocalCase
 {
-    {
-        CtypeLocale locale("C.UTF-8");
-        ASSERT_TRUE(locale.ok());
-        const BytestringC b = StringC(u"a\u00E4\u20AC\U0001F600").to_local();
-        EXPECT_EQ(bytesOf(b), "a\xC3\xA4\xE2\x82\xAC??"); // no locale encodes half a pair
-        EXPECT_EQ(b.getCodePage(), BytestringC::cpLocal);
-        EXPECT_EQ(StringC(u"x").to_OEM().getCodePage(), BytestringC::cpOEM);
-        EXPECT_EQ(bytesOf(BytestringC(StringC(u"\u00E4"))), "\xC3\xA4");
-    }
-    {
-        CtypeLocale locale("C");
-        EXPECT_EQ(bytesOf(StringC(u"a\u00E4\u20AC").to_local()), "a??");
-        EXPECT_EQ(bytesOf(StringC(u"a\u00E4").to_OEM()), "a?");
-    }
+    const char* locale;
+    std::u16string text;
+    std::string bytes;
+    const char* why;
+};
+
+void expectLocalBytes(const LocalCase& c)
+{
+    SCOPED_TRACE(std::string(c.locale) + ": " + c.why);
+    CtypeLocale locale(c.locale);
+    ASSERT_TRUE(locale.ok());
+    const BytestringC local = StringC(c.text).to_local();
+    EXPECT_EQ(bytesOf(local), c.bytes);
+    EXPECT_EQ(local.getCodePage(), BytestringC::cpLocal);
+    const BytestringC oem = StringC(c.text).to_OEM();
+    EXPECT_EQ(bytesOf(oem), c.bytes);
+    EXPECT_EQ(oem.getCodePage(), BytestringC::cpOEM);
+    EXPECT_EQ(bytesOf(BytestringC(StringC(c.text))), c.bytes) << "construction from text";
 }
 
-// In a UTF-8 locale the local encoder writes what the C library writes, unit by unit.
-TEST(ByteText, LocalWritingAgreesWithTheCLibraryOnEveryUnit)
+TEST(ByteText, LocalWritingFollowsTheLocale)
+{
+    const std::u16string high(1, u'\xD83D'), low(1, u'\xDE00');
+    const LocalCase cases[] = {
+        // UTF-8 locale
+        {"C.UTF-8", u"a\u00E4\u20AC", "a\xC3\xA4\xE2\x82\xAC", "one, two and three bytes"},
+        {"C.UTF-8", u"in\U0001F600.pdf", "in\xF0\x9F\x98\x80.pdf", "a pair is four bytes"},
+        {"C.UTF-8", u"\U00010000\U0010FFFF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", "the first and the last pair"},
+        {"C.UTF-8", u"a" + high + u"b", "a?b", "a lone high surrogate"},
+        {"C.UTF-8", u"a" + low + u"b", "a?b", "a lone low surrogate"},
+        {"C.UTF-8", u"a" + high, "a?", "a high surrogate at the end"},
+        {"C.UTF-8", low + high, "??", "low before high is no pair"},
+        {"C.UTF-8", high + high + low, "?\xF0\x9F\x98\x80", "a high surrogate before a pair"},
+        // the C locale, whatever the machine has
+        {"C", u"Rechnungen_M\u00E4rz.pdf", "Rechnungen_M\xC3\xA4rz.pdf", "an umlaut"},
+        {"C", u"in\U0001F600.pdf", "in\xF0\x9F\x98\x80.pdf", "a pair"},
+        {"C", high + u"b" + low, "?b?", "lone surrogates"},
+        {"POSIX", u"\u00E4\u20AC", "\xC3\xA4\xE2\x82\xAC", "POSIX is the C locale"},
+    };
+    for (const LocalCase& c : cases)
+        expectLocalBytes(c);
+}
+
+TEST(ByteText, LocalWritingKeepsAnotherCharacterSet)
+{
+    const Latin1Locale latin1;
+    if (!latin1.available())
+        GTEST_SKIP() << Latin1Locale::kName << " is neither installed nor can be compiled here";
+    const std::u16string high(1, u'\xD83D');
+    const LocalCase cases[] = {
+        {Latin1Locale::kName, u"Rechnungen_M\u00E4rz.pdf", "Rechnungen_M\xE4rz.pdf", "an umlaut is one byte"},
+        {Latin1Locale::kName, u"\u20AC1", "?1", "a character the set lacks"},
+        {Latin1Locale::kName, u"in\U0001F600.pdf", "in?.pdf", "a pair the set lacks is one character"},
+        {Latin1Locale::kName, u"a" + high + u"\u00FC", "a?\xFC", "a lone surrogate"},
+    };
+    for (const LocalCase& c : cases)
+        expectLocalBytes(c);
+}
+
+// In a UTF-8 locale the local encoder writes what the C library writes, character by character;
+// a lone surrogate (a 'x' after each keeps two from forming a pair) as the '?' of a character the
+// library cannot write.
+TEST(ByteText, LocalWritingAgreesWithTheCLibraryOnEveryCharacter)
 {
     CtypeLocale locale("C.UTF-8");
     ASSERT_TRUE(locale.ok());
     std::u16string all;
     std::string expected;
-    for (char32_t c = 1; c <= 0xFFFF; ++c) {
-        all += static_cast<char16_t>(c);
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        if (c > 0xFFFF) {
+            all += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            all += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            all += static_cast<char16_t>(c);
+        }
         char out[MB_LEN_MAX];
         std::mbstate_t state{};
         const size_t n = std::wcrtomb(out, static_cast<wchar_t>(c), &state);
         expected += n == static_cast<size_t>(-1) ? std::string("?") : std::string(out, n);
+        if (surrogate) {
+            all += u'x';
+            expected += 'x';
+        }
     }
     EXPECT_EQ(bytesOf(StringC(all).to_local()), expected);
 }

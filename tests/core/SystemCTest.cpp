@@ -2,6 +2,7 @@
 #include "core/SystemC.h"
 
 #include <gtest/gtest.h>
+#include <langinfo.h>
 
 #include <clocale>
 #include <cstdio>
@@ -9,8 +10,10 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
-#include <optional>
 #include <string>
+#include <vector>
+
+#include "LocaleTesting.h"
 
 namespace {
 
@@ -49,32 +52,6 @@ TEST(SystemCTest, LanguageAndCountryFromTheEnvironment)
     }
 }
 
-// Sets an environment variable for the lifetime of the object and restores the old value.
-class ScopedEnv
-{
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value == nullptr)
-            unsetenv(name);
-        else
-            setenv(name, value, 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(SystemCTest, ConstructionReadsTheProcessEnvironment)
 {
     ScopedEnv lc_ctype("LC_CTYPE", nullptr);
@@ -109,6 +86,46 @@ TEST(SystemCTest, ProcessLocaleHasEnvironmentCharacterTypesAndPosixNumbers)
     char number[16];
     std::snprintf(number, sizeof number, "%.2f", 1.5);
     EXPECT_STREQ(number, "1.50");
+}
+
+// A program started without a locale, as cron and job systems start programs, or with the C locale
+// named, reads and writes UTF-8 as under C.UTF-8; a locale the environment names keeps its
+// character set. Numbers are POSIX in every case.
+TEST(SystemCTest, TheCLocaleTakesUtf8CharacterTypes)
+{
+    struct Row
+    {
+        const char* lc_all; // null: unset
+        const char* lc_ctype;
+        const char* lang;
+        const char* ctype;   // the character-type locale set up
+        const char* codeset; // its character set
+        const char* why;
+    };
+    std::vector<Row> rows = {
+        {nullptr, nullptr, nullptr, "C.UTF-8", "UTF-8", "nothing set"},
+        {nullptr, nullptr, "C", "C.UTF-8", "UTF-8", "LANG=C"},
+        {"POSIX", nullptr, "C.UTF-8", "C.UTF-8", "UTF-8", "LC_ALL=POSIX"},
+        {nullptr, "C", "C.UTF-8", "C.UTF-8", "UTF-8", "LC_CTYPE=C"},
+        {nullptr, nullptr, "C.UTF-8", "C.UTF-8", "UTF-8", "a UTF-8 locale named"},
+    };
+    const Latin1Locale latin1;
+    if (latin1.available())
+        rows.push_back({nullptr, nullptr, Latin1Locale::kName, Latin1Locale::kName, "ISO-8859-1", "another set kept"});
+    else
+        std::printf("%s is neither installed nor can be compiled here: not tried\n", Latin1Locale::kName);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        ScopedEnv all("LC_ALL", row.lc_all);
+        ScopedEnv ctype("LC_CTYPE", row.lc_ctype);
+        ScopedEnv lang("LANG", row.lang);
+        SystemLoacalC::setUpProcessLocale();
+        EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), row.ctype);
+        EXPECT_STREQ(nl_langinfo(CODESET), row.codeset);
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    }
+    SystemLoacalC::setUpProcessLocale();
 }
 
 TEST(SystemCTest, UnknownEnvironmentLocaleLeavesEverythingPosix)

@@ -61,6 +61,35 @@ class E2EJob
         return child;
     }
 
+    // As start, with exactly the given environment ("NAME=value" entries) instead of the test's:
+    // an empty one starts the program as `env -i` does, without LANG or LC_CTYPE.
+    pid_t startWithEnvironment(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                               const std::string& output_file = "/dev/null") const
+    {
+        std::vector<std::string> texts = {BREVANTIS_BINARY};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> entries = environment;
+        std::vector<char*> envp;
+        for (std::string& entry : entries)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || ::chdir(path().c_str()) != 0)
+                ::_exit(126);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        return child;
+    }
+
     // Waits for a started program: its exit code as the program gave it (negative codes included),
     // 1000 when a signal ended it.
     static int finish(pid_t child, rusage* usage = nullptr)
