@@ -243,8 +243,9 @@ BytestringC& BytestringC::toMultibyte(const StringC& text, CodePageType tag)
     constexpr size_t kNotEncoded = static_cast<size_t>(-1);
     for (size_t i = 0; i < n; ++i) {
         const char32_t character = takeCharacter(units, n, i);
-        const size_t written =
-            isSurrogateCode(character) ? kNotEncoded : std::wcrtomb(out, static_cast<wchar_t>(character), &state);
+        const size_t written = isSurrogateCode(character)
+                                   ? kNotEncoded
+                                   : std::wcrtomb(out, static_cast<wchar_t>(character), &state);
         if (written == kNotEncoded) {
             state = std::mbstate_t{};
             *out++ = kReplacement;

@@ -253,7 +253,8 @@ TEST(ByteText, LocalWritingFollowsTheLocale)
         // UTF-8 locale
         {"C.UTF-8", u"a\u00E4\u20AC", "a\xC3\xA4\xE2\x82\xAC", "one, two and three bytes"},
         {"C.UTF-8", u"in\U0001F600.pdf", "in\xF0\x9F\x98\x80.pdf", "a pair is four bytes"},
-        {"C.UTF-8", u"\U00010000\U0010FFFF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", "the first and the last pair"},
+        {"C.UTF-8", u"\U00010000\U0010FFFF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+         "the first and the last pair"},
         {"C.UTF-8", u"a" + high + u"b", "a?b", "a lone high surrogate"},
         {"C.UTF-8", u"a" + low + u"b", "a?b", "a lone low surrogate"},
         {"C.UTF-8", u"a" + high, "a?", "a high surrogate at the end"},

@@ -80,7 +80,8 @@ class Latin1Locale
     {
         std::string tool = "localedef", input = "-i", language = "de_DE", charmap = "-f", set = "ISO-8859-1";
         std::string output = target;
-        char* argv[] = {tool.data(), input.data(), language.data(), charmap.data(), set.data(), output.data(), nullptr};
+        char* argv[] = {tool.data(), input.data(),  language.data(), charmap.data(),
+                        set.data(),  output.data(), nullptr};
         posix_spawn_file_actions_t quiet;
         ::posix_spawn_file_actions_init(&quiet);
         ::posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);

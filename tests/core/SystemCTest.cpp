@@ -111,7 +111,8 @@ TEST(SystemCTest, TheCLocaleTakesUtf8CharacterTypes)
     };
     const Latin1Locale latin1;
     if (latin1.available())
-        rows.push_back({nullptr, nullptr, Latin1Locale::kName, Latin1Locale::kName, "ISO-8859-1", "another set kept"});
+        rows.push_back(
+            {nullptr, nullptr, Latin1Locale::kName, Latin1Locale::kName, "ISO-8859-1", "another set kept"});
     else
         std::printf("%s is neither installed nor can be compiled here: not tried\n", Latin1Locale::kName);
 

@@ -63,7 +63,8 @@ class E2EJob
 
     // As start, with exactly the given environment ("NAME=value" entries) instead of the test's:
     // an empty one starts the program as `env -i` does, without LANG or LC_CTYPE.
-    pid_t startWithEnvironment(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+    pid_t startWithEnvironment(const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment,
                                const std::string& output_file = "/dev/null") const
     {
         std::vector<std::string> texts = {BREVANTIS_BINARY};

@@ -20,8 +20,7 @@ using namespace input_jobs;
 // The job of tests/e2e/jobs/file-names: its inputs "Rechnungen_März.pdf" and "in😀.pdf".
 constexpr const char* kJob = "file-names";
 
-enum class Environment
-{
+enum class Environment {
     Test,  // the test's own: LC_ALL=C.UTF-8
     Empty, // none at all
 };
@@ -89,8 +88,9 @@ TEST_P(FileNamesRun, InputOpensAndOutputsCarryItsName)
     const std::vector<std::string> log = job.logLines(named.log);
     EXPECT_NE(std::find(log.begin(), log.end(), "processing input file '" + input + "' as PDF"), log.end());
     const std::string generated = "generated to '" + print_file + "'";
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) { return holds(line, generated); }))
-        << testing::PrintToString(log);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return holds(line, generated);
+    })) << testing::PrintToString(log);
 
     const std::string response = job.read("brevantis.response");
     EXPECT_EQ(xmllintProblems(job.path("brevantis.response")), "");
@@ -129,8 +129,8 @@ TEST(FileNamesRunFolders, WorkingOutputAndWildcardFoldersWithoutLocale)
     std::filesystem::create_directory(job.path(output));
 
     const ProgramEnd end = runIn(Environment::Empty, job,
-                                 {"-AWP", working, "-AOP", job.path(output), "-ALL", "lög😀.log", "-RSP", "XML",
-                                  "-XTF", "MJ", job.path("*.pdf"), "job.tci"});
+                                 {"-AWP", working, "-AOP", job.path(output), "-ALL", "lög😀.log", "-RSP",
+                                  "XML", "-XTF", "MJ", job.path("*.pdf"), "job.tci"});
     ASSERT_EQ(end.code, 0) << end.output << job.read(working + "/lög😀.log");
 
     const std::vector<std::string> log = job.logLines(working + "/lög😀.log");
