@@ -66,6 +66,12 @@ if(TARGET test_einvoice_lines)
   target_link_libraries(test_einvoice_lines PRIVATE LibXml2::LibXml2)
 endif()
 
+# Every end-to-end run checks with libxml2 that the XML files and XMP packets it wrote parse.
+if(TARGET test_e2e)
+  find_package(LibXml2 REQUIRED)
+  target_link_libraries(test_e2e PRIVATE LibXml2::LibXml2)
+endif()
+
 # The postage tests check the arbitrary-precision integer against GMP (libgmp-dev).
 if(TARGET test_postage)
   target_link_libraries(test_postage PRIVATE gmp)

@@ -303,6 +303,7 @@ TEST(ArchiveFilesRun, TwoRunsSideBySideKeepTheirArchiveFilesApart)
          {Form{"METAPDF", 1, ".dat"}, Form{"XMLBASE64", 0, ".xml"}, Form{"ARCHIVEFILE", 0, ".pdf"}}) {
         SCOPED_TRACE(form.type);
         ArchiveJob job(form);
+        const WrittenXmlCheck written = job.writtenXmlCheck();
         std::vector<pid_t> runs;
         for (const char* work : {"w1", "w2"}) {
             std::filesystem::create_directories(job.path(work));
@@ -313,6 +314,7 @@ TEST(ArchiveFilesRun, TwoRunsSideBySideKeepTheirArchiveFilesApart)
         }
         for (const pid_t run : runs)
             EXPECT_EQ(finish(run), 0);
+        written.expectWellFormed();
 
         std::set<std::string> archiveFiles;
         for (const char* work : {"w1", "w2"})

@@ -125,6 +125,7 @@ TEST(CompletionRun, RunsSideBySideNeverShareANumberOrAFile)
     CompletionJob job;
     job.write("ini/scNummer.ini", "100");
     constexpr int kRuns = 4;
+    const WrittenXmlCheck written = job.writtenXmlCheck();
     std::vector<pid_t> children;
     for (int run = 0; run < kRuns; ++run) {
         const std::string work = "w" + std::to_string(run);
@@ -135,6 +136,7 @@ TEST(CompletionRun, RunsSideBySideNeverShareANumberOrAFile)
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
+    written.expectWellFormed();
 
     // Each run logs its own file, with both documents in it; no two runs share a number.
     static const std::regex created("source copy file '.*/sc/(abc_Q[0-9a-z]+\\.ext)' created");

@@ -1,7 +1,8 @@
 #pragma once
 // Runs the built program the way a job system does: in a fresh folder of its own, with arguments,
 // and then reads what it left there: the exit code, standard output, the log file with the time
-// in front of each line stripped, and the response files.
+// in front of each line stripped, and the response files. Every run must leave its XML well-formed
+// (WrittenXmlCheck.h).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "WrittenXmlCheck.h"
 #include "core/ScratchDirectory.h"
 
 struct ProgramEnd
@@ -37,6 +39,16 @@ class E2EJob
     }
     std::string read(const std::string& name) const { return ScratchDirectory::read(path(name)); }
     bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+
+    // A file the job's runs leave malformed on purpose, which the check after each run passes by.
+    void keepsMalformedXml(const std::string& name, const std::string& reason)
+    {
+        malformed_on_purpose_.push_back({name, reason});
+    }
+
+    // Notes what the folder holds now, so that what runs write after can be checked; `run` does it
+    // itself, a test that starts and waits for the program on its own does it around its runs.
+    WrittenXmlCheck writtenXmlCheck() const { return WrittenXmlCheck(path(), malformed_on_purpose_); }
 
     // Starts the program in the job's folder and returns at once with its process id; standard
     // output and standard error go to `output_file`.
@@ -106,6 +118,7 @@ class E2EJob
     {
         // Beside the job's folder, so that the job sees only its own files.
         const std::string output_file = path().substr(0, path().size() - 1) + ".out";
+        const WrittenXmlCheck written = writtenXmlCheck();
         rusage usage{};
         const int code = finish(start(arguments, output_file), &usage);
         constexpr long kMicrosecondsPerMillisecond = 1000;
@@ -113,6 +126,7 @@ class E2EJob
                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kMicrosecondsPerMillisecond;
         ProgramEnd end{code, ScratchDirectory::read(output_file), cpu};
         std::filesystem::remove(output_file);
+        written.expectWellFormed();
         return end;
     }
 
@@ -149,4 +163,5 @@ class E2EJob
 
   private:
     ScratchDirectory directory_;
+    std::vector<MalformedOnPurpose> malformed_on_purpose_;
 };

@@ -85,6 +85,7 @@ class InputJob : public E2EJob
         for (std::string& text : texts)
             argv.push_back(text.data());
         argv.push_back(nullptr);
+        const WrittenXmlCheck written = writtenXmlCheck();
         const pid_t child = ::fork();
         if (child == 0) {
             if (::chdir(path().c_str()) != 0)
@@ -94,6 +95,7 @@ class InputJob : public E2EJob
         }
         int status = 0;
         ::waitpid(child, &status, 0);
+        written.expectWellFormed();
         return ProgramEnd{WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : 1000, "", 0};
     }
 

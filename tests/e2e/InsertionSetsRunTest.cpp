@@ -222,10 +222,14 @@ TEST(InsertionSetsRun, TwoRunsAtOnceShareTheFileWithoutHandingOutAnythingTwice)
         arguments.push_back(args);
     }
 
+    const WrittenXmlCheck written[] = {jobs[0].writtenXmlCheck(), jobs[1].writtenXmlCheck(),
+                                       WrittenXmlCheck(shared.path(), {})};
     const pid_t first = jobs[0].start(arguments[0], shared.path("a.out"));
     const pid_t second = jobs[1].start(arguments[1], shared.path("b.out"));
     const int firstEnd = E2EJob::finish(first);
     const int secondEnd = E2EJob::finish(second);
+    for (const WrittenXmlCheck& check : written)
+        check.expectWellFormed();
     for (int j = 0; j < 2; ++j)
         ASSERT_EQ(j == 0 ? firstEnd : secondEnd, 0)
             << ScratchDirectory::read(shared.path(j == 0 ? "a.out" : "b.out")) << jobs[j].read("run.log");

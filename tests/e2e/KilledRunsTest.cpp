@@ -83,12 +83,14 @@ TEST(KilledRuns, LeaveNoHalfWrittenFileAndNoJobNumberTwice)
 {
     KilledJob job;
     // How long a whole run takes here: the kills fall within it.
+    const WrittenXmlCheck firstRunWrote = job.writtenXmlCheck();
     const auto begin = std::chrono::steady_clock::now();
     int status = 0;
     ::waitpid(job.start(), &status, 0);
     const auto whole =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << job.read("run.log");
+    firstRunWrote.expectWellFormed();
 
     std::mt19937 random(20261214);
     std::uniform_int_distribution<long> moment(0, whole.count());

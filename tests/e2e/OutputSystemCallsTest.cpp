@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "WrittenXmlCheck.h"
 #include "core/ScratchDirectory.h"
 #include "kits/pdfkit/PdfCheck.h"
 
@@ -65,10 +66,12 @@ TEST(OutputSystemCalls, PassThroughWritesItsFilesInLargePieces)
         std::filesystem::copy_file(std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/passthrough/" + name,
                                    folder.path(name));
 
+    const WrittenXmlCheck written(folder.path(""), {});
     const FinishedRun run = runCountingWrites(
         {"-AWP", ".", "-AIP", ".", "-RSP", "XML", "-XTF", "MJ", "in.pdf", "job.tci"}, folder.path(""));
 
     ASSERT_EQ(run.code, 0) << ScratchDirectory::read(folder.path("run.out"));
+    written.expectWellFormed();
     const std::string print = folder.path("in_C1_Q1.pdf");
     std::string report;
     EXPECT_TRUE(pdfcheck::qpdfCheckClean(print, &report)) << report;

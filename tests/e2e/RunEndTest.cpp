@@ -165,6 +165,7 @@ TEST(RunEnd, TheReadmeSampleCommandWorksAsTyped)
     std::filesystem::create_symlink(BREVANTIS_BINARY, repository.path("build/brevantis"));
     const std::vector<std::string> examples = ScratchDirectory::entriesOf(repository.path("examples"));
 
+    const WrittenXmlCheck written = repository.writtenXmlCheck();
     const pid_t child = ::fork();
     if (child == 0) {
         if (::chdir(repository.path().c_str()) != 0 || std::freopen("/dev/null", "w", stdout) == nullptr)
@@ -177,6 +178,7 @@ TEST(RunEnd, TheReadmeSampleCommandWorksAsTyped)
     const std::string run = repository.path("build/sample-run/");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << command << ScratchDirectory::read(run + "brevantis.log");
+    written.expectWellFormed();
 
     const std::string response = ScratchDirectory::read(run + "brevantis.response");
     EXPECT_NE(response.find("returnCode=\"0\""), std::string::npos) << response;

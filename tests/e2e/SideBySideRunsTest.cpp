@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "WrittenXmlCheck.h"
 #include "config/CommonSettings.h"
 #include "core/ScratchDirectory.h"
 #include "kits/pdfkit/PdfCheck.h"
@@ -111,14 +112,18 @@ TEST_F(SideBySideRuns, ProgramRunsShareOutputFolderAndJobCounter)
                                         folder_.path("out"), "-ALL", "brevantis.log", "-RSP", "XML", input_,
                                         folder_.path("job.tci")};
     };
+    const WrittenXmlCheck written(folder_.path(), {});
     const int solo = finish(start(arguments("solo"), folder_.path("solo.out")));
+    written.expectWellFormed();
     std::filesystem::remove_all(folder_.path("out"));
     std::filesystem::create_directories(folder_.path("out"));
 
+    const WrittenXmlCheck writtenSideBySide(folder_.path(), {});
     const pid_t first = start(arguments("w1"), folder_.path("w1.out"));
     const pid_t second = start(arguments("w2"), folder_.path("w2.out"));
     EXPECT_EQ(finish(first), solo);
     EXPECT_EQ(finish(second), solo);
+    writtenSideBySide.expectWellFormed();
 
     static const std::regex fileEntry("<file type=\"application/[a-z]+\" href=\"([^\"]+)\"");
     std::set<std::string> files;
@@ -150,6 +155,7 @@ TEST_F(SideBySideRuns, ProgramRunsShareOutputFolderAndJobCounter)
 TEST_F(SideBySideRuns, OutputHalvesShareOutputFolderAndJobCounter)
 {
     const std::string out = folder_.path("out");
+    const WrittenXmlCheck written(folder_.path(), {});
     std::vector<pid_t> children;
     for (int run = 0; run < 2; ++run) {
         const pid_t child = ::fork();
@@ -165,6 +171,7 @@ TEST_F(SideBySideRuns, OutputHalvesShareOutputFolderAndJobCounter)
     }
     for (const pid_t child : children)
         ASSERT_EQ(finish(child), 0);
+    written.expectWellFormed();
 
     std::set<std::string> jobNumbers;
     std::size_t files = 0;

@@ -165,6 +165,7 @@ TEST(StoppedRuns, EndAsAFailedRunWithTheirOwnCodeAndNothingLeftBehind)
     for (const Stop& stop : kStops) {
         SCOPED_TRACE(std::string(stop.name) + " " + stop.tci + " -RSP " + stop.responseType);
         LongJob job;
+        const WrittenXmlCheck written = job.writtenXmlCheck();
         const pid_t child = job.start(LongJob::arguments("long.pdf", stop.responseType, stop.tci));
         const std::string temporary = job.waitUntilWriting(child);
         ASSERT_FALSE(temporary.empty()) << "the run never wrote its print file: " << job.read("run.log");
@@ -174,6 +175,7 @@ TEST(StoppedRuns, EndAsAFailedRunWithTheirOwnCodeAndNothingLeftBehind)
 
         // The shell sees the low byte of the code; the response file carries it whole.
         EXPECT_EQ(exitCodeOf(child), kStopSignalExitCode & 0xFF);
+        written.expectWellFormed();
         const std::string response = job.read(stop.responseFile);
         EXPECT_NE(response.find(stop.response), std::string::npos) << response;
         const std::vector<std::string> log = job.logLines("run.log");

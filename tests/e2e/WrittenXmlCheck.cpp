@@ -1,0 +1,230 @@
+// Which files are XML is judged by their first bytes, not by their names: the program writes XML
+// under many endings (.xtf, .rsp, .xml, names the ticket gives), and a MIME container or a log is
+// no XML whatever it is called. libxml2 is the judge because it checks namespaces too: a prefix
+// no element declares is an error there, as it is for every reader of the files.
+#include "WrittenXmlCheck.h"
+
+// QPDF without its old smart pointer type.
+#define POINTERHOLDER_TRANSITION 4
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "core/ScratchDirectory.h"
+
+namespace {
+
+// Enough of a file to see past a byte order mark and leading white space to its first tag.
+constexpr std::size_t kHeadBytes = 256;
+
+enum class Content {
+    kXml,
+    kPdf,
+    kOther,
+};
+
+std::string headOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kHeadBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
+}
+
+// A letter, '_', ':' or the first byte of a character beyond ASCII: what a tag's name starts with.
+bool startsName(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+Content contentOf(const std::string& head)
+{
+    if (head.starts_with("%PDF-"))
+        return Content::kPdf;
+    if (head.starts_with("\xFE\xFF") || head.starts_with("\xFF\xFE"))
+        return Content::kXml; // UTF-16 with its byte order mark
+    const std::size_t bom = head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::size_t at = head.find_first_not_of(" \t\r\n", bom);
+    if (at == std::string::npos || at + 1 >= head.size() || head[at] != '<')
+        return Content::kOther;
+    const bool declaration = head.compare(at, 5, "<?xml") == 0;
+    return declaration || startsName(static_cast<unsigned char>(head[at + 1])) ? Content::kXml
+                                                                               : Content::kOther;
+}
+
+struct ParseError
+{
+    int line;
+    std::string message;
+};
+
+// libxml2 reports every error of a document; the first one is where the damage starts.
+void keepFirstError(void* context, xmlErrorPtr error)
+{
+    auto* first = static_cast<std::optional<ParseError>*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    if (error->level < XML_ERR_ERROR || first->has_value())
+        return;
+    std::string message = error->message != nullptr ? error->message : "";
+    while (!message.empty() && message.back() == '\n')
+        message.pop_back();
+    *first = ParseError{error->line, message};
+}
+
+// Why `bytes` are no namespace-well-formed XML document; nothing when they are one. Nothing is
+// fetched from the network and no external entity is read: the document is judged as it stands.
+std::optional<ParseError> parseError(const std::string& bytes)
+{
+    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
+                                                                               &xmlFreeParserCtxt);
+    std::optional<ParseError> first;
+    context->_private = &first;
+    context->sax->serror = &keepFirstError;
+    xmlFreeDoc(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                 nullptr, XML_PARSE_NONET));
+    if (context->wellFormed != 0 && context->nsWellFormed != 0)
+        return std::nullopt;
+    return first.value_or(ParseError{0, "not well-formed"});
+}
+
+std::string describe(const std::string& where, const ParseError& error)
+{
+    return where + ":" + std::to_string(error.line) + ": " + error.message;
+}
+
+std::string bytesOf(const std::shared_ptr<Buffer>& buffer)
+{
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+bool isXmpStream(QPDFObjectHandle object)
+{
+    if (!object.isStream())
+        return false;
+    QPDFObjectHandle dictionary = object.getDict();
+    QPDFObjectHandle subtype = dictionary.getKey("/Subtype");
+    return dictionary.getKey("/Type").isNameAndEquals("/Metadata") &&
+           (subtype.isNull() || subtype.isNameAndEquals("/XML"));
+}
+
+// The problems of the XMP packets of a PDF file, wherever they hang: the catalog, pages, form
+// XObjects, images, fonts. A stream never sits inside an object stream, so only the objects the
+// cross-reference table places in the file itself are read; the compressed ones stay unparsed,
+// which keeps the check cheap on print files of many thousand pages. A file QPDF cannot open
+// (damaged or locked by a password on purpose) is the business of the test that made it so.
+std::vector<std::string> xmpProblems(const std::string& path, const std::string& name)
+{
+    std::vector<std::string> problems;
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    try {
+        pdf.processFile(path.c_str());
+    } catch (const std::exception&) {
+        return problems;
+    }
+    for (const auto& [object_id, entry] : pdf.getXRefTable()) {
+        if (entry.getType() != 1)
+            continue;
+        const std::string where = name + " object " + object_id.unparse(' ') + " (XMP packet)";
+        std::string packet;
+        try {
+            QPDFObjectHandle object = pdf.getObject(object_id);
+            if (!isXmpStream(object))
+                continue;
+            packet = bytesOf(object.getStreamData(qpdf_dl_all));
+        } catch (const std::exception& error) {
+            problems.push_back(where + ": " + error.what());
+            continue;
+        }
+        if (const std::optional<ParseError> error = parseError(packet))
+            problems.push_back(describe(where, *error));
+    }
+    return problems;
+}
+
+std::vector<std::string> problemsOf(const std::string& path, const std::string& name)
+{
+    switch (contentOf(headOf(path))) {
+    case Content::kXml:
+        if (const std::optional<ParseError> error = parseError(ScratchDirectory::read(path)))
+            return {describe(name, *error)};
+        return {};
+    case Content::kPdf:
+        return xmpProblems(path, name);
+    case Content::kOther:
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
+WrittenXmlCheck::WrittenXmlCheck(std::string folder, std::vector<MalformedOnPurpose> exempt)
+    : folder_(std::move(folder)), exempt_(std::move(exempt)), before_(filesIn(folder_))
+{
+}
+
+std::vector<std::string> WrittenXmlCheck::problems() const
+{
+    std::vector<std::string> problems;
+    for (const auto& [name, stamp] : filesIn(folder_)) {
+        const auto before = before_.find(name);
+        if (before != before_.end() && sameStamp(before->second, stamp))
+            continue; // put there before the check began, and left alone since
+        if (exempted(name))
+            continue;
+        for (std::string& problem : problemsOf(folder_ + name, name))
+            problems.push_back(std::move(problem));
+    }
+    return problems;
+}
+
+void WrittenXmlCheck::expectWellFormed() const
+{
+    for (const std::string& problem : problems())
+        ADD_FAILURE() << "the run wrote malformed XML: " << problem;
+}
+
+// The regular files under `folder`, by their names relative to it. Links are the test's own
+// doing and are not followed.
+std::map<std::string, WrittenXmlCheck::Stamp> WrittenXmlCheck::filesIn(const std::string& folder)
+{
+    std::map<std::string, Stamp> files;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        struct stat status = {};
+        if (::lstat(it->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        files.emplace(it->path().lexically_relative(folder).string(),
+                      Stamp{status.st_ino, status.st_size, status.st_mtim});
+    }
+    return files;
+}
+
+// A file written anew under the same name gets a new inode when it is renamed into place, a new
+// size or a new modification time when it is rewritten in place.
+bool WrittenXmlCheck::sameStamp(const Stamp& a, const Stamp& b)
+{
+    return a.inode == b.inode && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+bool WrittenXmlCheck::exempted(const std::string& name) const
+{
+    for (const MalformedOnPurpose& file : exempt_)
+        if (file.name == name)
+            return true;
+    return false;
+}
