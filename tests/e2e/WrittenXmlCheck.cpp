@@ -21,7 +21,9 @@
 #include <optional>
 #include <utility>
 
+#include "core/BytestringC.h"
 #include "core/ScratchDirectory.h"
+#include "core/StringC.h"
 
 namespace {
 
@@ -118,18 +120,18 @@ bool isXmpStream(QPDFObjectHandle object)
            (subtype.isNull() || subtype.isNameAndEquals("/XML"));
 }
 
-// The problems of the XMP packets of a PDF file, wherever they hang: the catalog, pages, form
-// XObjects, images, fonts. A stream never sits inside an object stream, so only the objects the
+// The problems of the XMP packets of a PDF, wherever they hang: the catalog, pages, form XObjects,
+// images, fonts. A stream never sits inside an object stream, so only the objects the
 // cross-reference table places in the file itself are read; the compressed ones stay unparsed,
-// which keeps the check cheap on print files of many thousand pages. A file QPDF cannot open
+// which keeps the check cheap on print files of many thousand pages. A PDF QPDF cannot open
 // (damaged or locked by a password on purpose) is the business of the test that made it so.
-std::vector<std::string> xmpProblems(const std::string& path, const std::string& name)
+std::vector<std::string> xmpProblems(const std::string& pdfBytes, const std::string& name)
 {
     std::vector<std::string> problems;
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     try {
-        pdf.processFile(path.c_str());
+        pdf.processMemoryFile(name.c_str(), pdfBytes.data(), pdfBytes.size());
     } catch (const std::exception&) {
         return problems;
     }
@@ -153,15 +155,37 @@ std::vector<std::string> xmpProblems(const std::string& path, const std::string&
     return problems;
 }
 
+// An XML print container carries each document's PDF as Base64 in a "file" element; those PDFs
+// are written by the run as much as any file beside them.
+std::vector<std::string> embeddedPdfProblems(const std::string& xml, const std::string& name)
+{
+    static const std::string kStart = "transferEncoding=\"base64\">";
+    std::vector<std::string> problems;
+    int number = 0;
+    for (std::size_t at = xml.find(kStart); at != std::string::npos; at = xml.find(kStart, at)) {
+        at += kStart.size();
+        const std::size_t end = xml.find('<', at);
+        BytestringC pdf;
+        pdf.decodeBase64(StringC(xml.substr(at, end - at)));
+        const std::string where = name + " embedded PDF " + std::to_string(++number);
+        for (std::string& problem :
+             xmpProblems(std::string(pdf.c_str(), static_cast<std::size_t>(pdf.length())), where))
+            problems.push_back(std::move(problem));
+    }
+    return problems;
+}
+
 std::vector<std::string> problemsOf(const std::string& path, const std::string& name)
 {
     switch (contentOf(headOf(path))) {
-    case Content::kXml:
-        if (const std::optional<ParseError> error = parseError(ScratchDirectory::read(path)))
+    case Content::kXml: {
+        const std::string xml = ScratchDirectory::read(path);
+        if (const std::optional<ParseError> error = parseError(xml))
             return {describe(name, *error)};
-        return {};
+        return embeddedPdfProblems(xml, name);
+    }
     case Content::kPdf:
-        return xmpProblems(path, name);
+        return xmpProblems(ScratchDirectory::read(path), name);
     case Content::kOther:
         return {};
     }

@@ -1,8 +1,9 @@
 #pragma once
 // What a run wrote into a folder must parse as namespace-well-formed XML: every XML file it created
-// or changed, and every XMP packet of every PDF file it created or changed. A reader downstream
-// (a mail-room system, an archive, a PDF viewer) rejects the whole file for one bad character, so
-// every run is judged, not only the tests about XML. Files the test itself put into the folder
+// or changed, and every XMP packet of every PDF file it created or changed, the PDFs an XML print
+// container carries included. A reader downstream (a mail-room system, an archive, a PDF viewer)
+// rejects the whole file for one bad character, so every run is judged, not only the tests about
+// XML. Files the test itself put into the folder
 // before the run are not judged: they are noted when the check is made and left alone.
 //
 // Kept free of libxml2 and QPDF, since every end-to-end test includes it through E2EJob.h.

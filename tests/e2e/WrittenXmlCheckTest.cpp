@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BytestringC.h"
 #include "core/ScratchDirectory.h"
 #include "kits/pdfkit/PdfCheck.h"
 
@@ -58,6 +59,16 @@ std::string pdfWithPackets(const std::string& document_packet, const std::string
     writer.write();
     const auto buffer = writer.getBufferSharedPointer();
     return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+// An XML print container of one document, its PDF in Base64 as the program writes it.
+std::string containerOf(const std::string& pdf)
+{
+    BytestringC base64;
+    base64.encodeBase64(pdf.data(), static_cast<long>(pdf.size()), true);
+    return "<?xml version=\"1.0\"?>\n<documents>\n <document>\n  <file contentType=\"application/pdf\" "
+           "transferEncoding=\"base64\">\n" +
+           std::string(base64.c_str(), static_cast<std::size_t>(base64.length())) + "\n  </file>\n </document>\n</documents>\n";
 }
 
 struct WrittenFile
@@ -100,6 +111,9 @@ TEST(WrittenXmlCheck, JudgesWhatStartsLikeXmlAndThePacketsOfPdfFiles)
         {"broken.pdf", pdfWithPackets(kGoodPacket, kBrokenPacket),
          "broken.pdf object [0-9]+ 0 \\(XMP packet\\):3: Namespace prefix doc on Name is not defined.*"},
         {"damaged.pdf", "%PDF-1.7\nnothing more", nullptr},
+        // The PDFs an XML print container carries in Base64.
+        {"container.xml", containerOf(pdfWithPackets(kGoodPacket, kBrokenPacket)),
+         "container.xml embedded PDF 1 object [0-9]+ 0 \\(XMP packet\\):3: Namespace prefix doc.*"},
     };
     ScratchDirectory folder;
     std::filesystem::create_directories(folder.path("out"));
