@@ -54,23 +54,7 @@ class E2EJob
     // output and standard error go to `output_file`.
     pid_t start(const std::vector<std::string>& arguments, const std::string& output_file = "/dev/null") const
     {
-        std::vector<std::string> texts = {BREVANTIS_BINARY};
-        texts.insert(texts.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& text : texts)
-            argv.push_back(text.data());
-        argv.push_back(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || ::chdir(path().c_str()) != 0)
-                ::_exit(126);
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(out, STDERR_FILENO);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        return child;
+        return spawn(arguments, nullptr, output_file);
     }
 
     // As start, with exactly the given environment ("NAME=value" entries) instead of the test's:
@@ -79,28 +63,12 @@ class E2EJob
                                const std::vector<std::string>& environment,
                                const std::string& output_file = "/dev/null") const
     {
-        std::vector<std::string> texts = {BREVANTIS_BINARY};
-        texts.insert(texts.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& text : texts)
-            argv.push_back(text.data());
-        argv.push_back(nullptr);
         std::vector<std::string> entries = environment;
         std::vector<char*> envp;
         for (std::string& entry : entries)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || ::chdir(path().c_str()) != 0)
-                ::_exit(126);
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(out, STDERR_FILENO);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        return child;
+        return spawn(arguments, envp.data(), output_file);
     }
 
     // Waits for a started program: its exit code as the program gave it (negative codes included),
@@ -162,6 +130,31 @@ class E2EJob
     }
 
   private:
+    // Without `envp` the program gets the test's own environment.
+    pid_t spawn(const std::vector<std::string>& arguments, char* const* envp, const std::string& output_file) const
+    {
+        std::vector<std::string> texts = {BREVANTIS_BINARY};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || ::chdir(path().c_str()) != 0)
+                ::_exit(126);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            if (envp != nullptr)
+                ::execve(argv[0], argv.data(), envp);
+            else
+                ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return child;
+    }
+
     ScratchDirectory directory_;
     std::vector<MalformedOnPurpose> malformed_on_purpose_;
 };

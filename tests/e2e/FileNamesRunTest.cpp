@@ -29,11 +29,13 @@ enum class Environment {
 ProgramEnd runIn(Environment environment, const E2EJob& job, const std::vector<std::string>& arguments)
 {
     const std::string console = job.path().substr(0, job.path().size() - 1) + ".console";
+    const WrittenXmlCheck written = job.writtenXmlCheck();
     const pid_t child = environment == Environment::Empty ? job.startWithEnvironment(arguments, {}, console)
                                                           : job.start(arguments, console);
     const int code = E2EJob::finish(child);
     ProgramEnd end{code, ScratchDirectory::read(console), 0};
     std::filesystem::remove(console);
+    written.expectWellFormed();
     return end;
 }
 
