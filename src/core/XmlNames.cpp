@@ -64,9 +64,10 @@ void noteChanged(const StringC& name, const StringC& written)
 {
     if (!SysLog.FirstInRun(u"xml-names-changed"))
         return;
-    SysLog.Log2(1, StringC(u"names that are no XML names were written changed, first '%1%' as '%2%'"),
-                StringC(u"Namen, die keine XML-Namen sind, wurden geaendert geschrieben, zuerst '%1%' als '%2%'"),
-                name, written, StringC(), StringC());
+    SysLog.Log2(
+        1, StringC(u"names that are no XML names were written changed, first '%1%' as '%2%'"),
+        StringC(u"Namen, die keine XML-Namen sind, wurden geaendert geschrieben, zuerst '%1%' als '%2%'"),
+        name, written, StringC(), StringC());
 }
 
 } // namespace

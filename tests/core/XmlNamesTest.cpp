@@ -1,10 +1,10 @@
 // Names taken from data as XML names: the one mapping, the writers' guard for names that are still
 // no QName, and the one log line of a run.
+#include "core/XmlNames.h"
 #include "ScratchDirectory.h"
 #include "core/EventLogC.h"
 #include "core/StringC.h"
 #include "core/XML_Bit.h"
-#include "core/XmlNames.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +39,8 @@ const NameCase kChanged[] = {
 };
 
 const std::u16string kKept[] = {
-    u"NAME",
-    u"_x",
-    u"a-b.c9",
-    u"\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF",
-    u"\u6C0F\u540D",
-    u"\U00010000",
-    u"A\uFFFD",
-    u"x\u00B7\u0300\u203F",
+    u"NAME",         u"_x",         u"a-b.c9",  u"\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF",
+    u"\u6C0F\u540D", u"\U00010000", u"A\uFFFD", u"x\u00B7\u0300\u203F",
 };
 
 TEST(XmlNames, EachCharacterThatCannotStandWhereItStandsBecomesAnUnderscore)
@@ -98,8 +92,8 @@ class XmlNamesWritingTest : public ::testing::Test
 TEST_F(XmlNamesWritingTest, TheTreeWritesWhatIsNoQNameAsAnXmlName)
 {
     XML_Bit root(u"kv:root", u"");
-    root.children.AddAsPointer(new XML_Bit(StringC(u"JOHN SMITH"), StringC(u"v"),
-                                           new XML_Attribut(StringC(u"a b"), StringC(u"w"))));
+    root.children.AddAsPointer(
+        new XML_Bit(StringC(u"JOHN SMITH"), StringC(u"v"), new XML_Attribut(StringC(u"a b"), StringC(u"w"))));
     root.children.AddAsPointer(new XML_Bit(u"a:b:c", u""));
     auto* instruction = root.children.AddAsPointer(new XML_Bit());
     instruction->kind = XML_KindPI;

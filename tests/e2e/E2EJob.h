@@ -131,7 +131,8 @@ class E2EJob
 
   private:
     // Without `envp` the program gets the test's own environment.
-    pid_t spawn(const std::vector<std::string>& arguments, char* const* envp, const std::string& output_file) const
+    pid_t spawn(const std::vector<std::string>& arguments, char* const* envp,
+                const std::string& output_file) const
     {
         std::vector<std::string> texts = {BREVANTIS_BINARY};
         texts.insert(texts.end(), arguments.begin(), arguments.end());

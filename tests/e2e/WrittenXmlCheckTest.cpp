@@ -68,7 +68,8 @@ std::string containerOf(const std::string& pdf)
     base64.encodeBase64(pdf.data(), static_cast<long>(pdf.size()), true);
     return "<?xml version=\"1.0\"?>\n<documents>\n <document>\n  <file contentType=\"application/pdf\" "
            "transferEncoding=\"base64\">\n" +
-           std::string(base64.c_str(), static_cast<std::size_t>(base64.length())) + "\n  </file>\n </document>\n</documents>\n";
+           std::string(base64.c_str(), static_cast<std::size_t>(base64.length())) +
+           "\n  </file>\n </document>\n</documents>\n";
 }
 
 struct WrittenFile

@@ -41,7 +41,8 @@ std::vector<std::string> metadataPackets(const std::string& pdf)
 std::set<std::string> matchesOf(const std::string& text, const std::regex& pattern)
 {
     std::set<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
+         ++it)
         found.insert((*it)[1]);
     return found;
 }
@@ -66,7 +67,7 @@ struct NamesJob
 {
     const char* folder;
     std::vector<std::pair<std::string, std::string>> filesHold; // file name pattern, text
-    std::string firstChanged;                                     // as the log line names it
+    std::string firstChanged;                                   // as the log line names it
 };
 
 void PrintTo(const NamesJob& job, std::ostream* out)
@@ -127,22 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {"in_Q[0-9]+\\.xml", "<A_B>x</A_B>"}},
                  "A(B' as 'A_B"},
         // A JSON member "a:1b" reads as the field "1B".
-        NamesJob{"names-json-member", {{"order\\.xml", "<_B>x</_B>"}, {"order\\.xml", "<OK>y</OK>"}}, "1B' as '_B"},
+        NamesJob{"names-json-member",
+                 {{"order\\.xml", "<_B>x</_B>"}, {"order\\.xml", "<OK>y</OK>"}},
+                 "1B' as '_B"},
         // A volume field named U+F0000 "X": the job description packet of the print file.
-        NamesJob{"names-volume-field", {{".*_C1_Q1\\.pdf", ">v</kvJob:Doc__X>"}}, "Doc_" + kPlane15X + "' as 'Doc__X"},
+        NamesJob{"names-volume-field",
+                 {{".*_C1_Q1\\.pdf", ">v</kvJob:Doc__X>"}},
+                 "Doc_" + kPlane15X + "' as 'Doc__X"},
         // "A:B" as archive index entry and volume field: the XML print container and the XML
         // archive index.
         NamesJob{"names-container-colon",
-                 {{".*_C1_Q2\\.xml", "<A_B>v</A_B>"}, {"Arc_.*\\.xml", "<A_B>v</A_B>"},
+                 {{".*_C1_Q2\\.xml", "<A_B>v</A_B>"},
+                  {"Arc_.*\\.xml", "<A_B>v</A_B>"},
                   {"Arc_.*\\.pdf", "<kvDocArc:A_B>v</kvDocArc:A_B>"}},
                  "A:B' as 'A_B"},
         // The same with U+F0000 "X".
         NamesJob{"names-archive-plane15",
-                 {{".*_C1_Q2\\.xml", "<_X>v</_X>"}, {"Arc_.*\\.xml", "<_X>v</_X>"},
+                 {{".*_C1_Q2\\.xml", "<_X>v</_X>"},
+                  {"Arc_.*\\.xml", "<_X>v</_X>"},
                   {"Arc_.*\\.pdf", "<kvDocArc:_X>v</kvDocArc:_X>"}},
                  kPlane15X + "' as '_X"},
         // A work-item field named U+F0000 "X": every page packet.
-        NamesJob{"names-page-packet-plane15", {{".*_C1_Q1\\.pdf", "<kvPage:_x>v</kvPage:_x>"}}, "\U000F0000x' as '_x"}),
+        NamesJob{"names-page-packet-plane15",
+                 {{".*_C1_Q1\\.pdf", "<kvPage:_x>v</kvPage:_x>"}},
+                 "\U000F0000x' as '_x"}),
     [](const auto& info) {
         std::string name = info.param.folder;
         name.erase(0, std::string("names-").size());
