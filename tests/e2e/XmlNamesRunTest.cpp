@@ -3,6 +3,10 @@
 // XML file and metadata packet it writes is read by a namespace-aware reader, every value stands
 // under its name written as an XML name, and the PDF/A schema of the archive packet declares
 // exactly the properties it holds.
+
+// QPDF without its old smart pointer type.
+#define POINTERHOLDER_TRANSITION 4
+
 #include <gtest/gtest.h>
 
 #include <qpdf/Buffer.hh>
