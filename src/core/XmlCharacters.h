@@ -3,7 +3,8 @@
 // controls but TAB, LF and CR; U+FFFE; U+FFFF; unpaired surrogates), for which XML has no form at
 // all, not even a character reference: one of them makes a whole document unreadable for its
 // receiver. Every writer of XML and XMP writes each of them as a blank, and the run's first such
-// value is named in one warning.
+// value is named in one warning. In a name such a character is no name character either, and goes
+// as an underscore (core/XmlNames.h).
 #include "core/StringC.h"
 
 #include <string>
