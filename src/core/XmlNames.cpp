@@ -1,6 +1,7 @@
 #include "core/XmlNames.h"
 
 #include "core/EventLogC.h"
+#include "core/XmlCharacters.h"
 
 #include <string>
 
@@ -24,20 +25,12 @@ bool isNameChar(char32_t c)
            (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-bool isHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // The character at `i` and the number of units it takes; a lone surrogate stands for itself, which
 // no name holds.
 char32_t characterAt(std::u16string_view units, std::size_t i, std::size_t& width)
 {
+    using xml_characters::isHighSurrogate;
+    using xml_characters::isLowSurrogate;
     const char16_t unit = units[i];
     if (isHighSurrogate(unit) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
         width = 2;
@@ -58,6 +51,24 @@ bool isNCName(std::u16string_view name)
             return false;
     }
     return true;
+}
+
+// Every character that cannot stand where it stands as "_"; the empty name as "_".
+StringC mappedName(std::u16string_view units)
+{
+    if (units.empty())
+        return StringC(u"_");
+    std::u16string mapped;
+    mapped.reserve(units.size());
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < units.size(); i += width) {
+        const char32_t c = characterAt(units, i, width);
+        if (i == 0 ? isNameStartChar(c) : isNameChar(c))
+            mapped.append(units.substr(i, width));
+        else
+            mapped += kReplacement;
+    }
+    return StringC(mapped);
 }
 
 void noteChanged(const StringC& name, const StringC& written)
@@ -88,29 +99,14 @@ bool IsXmlQName(const StringC& name)
 
 StringC XmlNCName(const StringC& name)
 {
-    if (IsXmlNCName(name))
-        return name;
-    const std::u16string_view units = name.view();
-    if (units.empty())
-        return StringC(u"_");
-    std::u16string mapped;
-    mapped.reserve(units.size());
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < units.size(); i += width) {
-        const char32_t c = characterAt(units, i, width);
-        if (i == 0 ? isNameStartChar(c) : isNameChar(c))
-            mapped.append(units.substr(i, width));
-        else
-            mapped += kReplacement;
-    }
-    return StringC(mapped);
+    return IsXmlNCName(name) ? name : mappedName(name.view());
 }
 
 StringC XmlNCNameForWriting(const StringC& name)
 {
     if (IsXmlNCName(name))
         return name;
-    StringC written = XmlNCName(name);
+    StringC written = mappedName(name.view());
     noteChanged(name, written);
     return written;
 }
