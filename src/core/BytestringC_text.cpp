@@ -32,27 +32,6 @@ constexpr char kReplacement = '?';
 // The message of the standard UTF-16 to UTF-8 conversion, which callers and logs know.
 constexpr char kUnpairedSurrogateMessage[] = "wstring_convert::to_bytes";
 
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// The character at units[i]: the one a surrogate pair stands for (i then moves onto the pair's low
-// half), else the unit itself, a lone surrogate included.
-char32_t takeCharacter(const char16_t* units, size_t n, size_t& i)
-{
-    const char16_t unit = units[i];
-    if (!isHighSurrogate(unit) || i + 1 >= n || !isLowSurrogate(units[i + 1]))
-        return unit;
-    ++i;
-    return 0x10000 + ((unit - 0xD800u) << 10) + (units[i] - 0xDC00u);
-}
-
 bool isSurrogateCode(char32_t character)
 {
     return character >= 0xD800 && character <= 0xDFFF;
@@ -241,8 +220,9 @@ BytestringC& BytestringC::toMultibyte(const StringC& text, CodePageType tag)
     char* const start = out;
     std::mbstate_t state{};
     constexpr size_t kNotEncoded = static_cast<size_t>(-1);
-    for (size_t i = 0; i < n; ++i) {
-        const char32_t character = takeCharacter(units, n, i);
+    size_t width = 0;
+    for (size_t i = 0; i < n; i += width) {
+        const char32_t character = textcodec::characterAt(units, n, i, width);
         const size_t written = isSurrogateCode(character)
                                    ? kNotEncoded
                                    : std::wcrtomb(out, static_cast<wchar_t>(character), &state);

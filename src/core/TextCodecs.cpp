@@ -85,16 +85,6 @@ int sequenceLength(const unsigned char* bytes, size_t available)
     return length;
 }
 
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 // The length of the maximal subpart at bytes[0] that no well-formed sequence completes (at least
 // one byte): a lead byte with the continuation bytes that were still acceptable after it.
 size_t illFormedLength(const unsigned char* bytes, size_t available)

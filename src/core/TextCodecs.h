@@ -8,6 +8,29 @@
 
 namespace textcodec {
 
+inline bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+inline bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The character at units[i] and in `width` the number of units it takes: a surrogate pair is the
+// one character it stands for (two units), any other unit itself, a lone surrogate included.
+inline char32_t characterAt(const char16_t* units, size_t n, size_t i, size_t& width)
+{
+    const char16_t unit = units[i];
+    if (isHighSurrogate(unit) && i + 1 < n && isLowSurrogate(units[i + 1])) {
+        width = 2;
+        return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+    }
+    width = 1;
+    return unit;
+}
+
 // The UTF-8 byte-order mark.
 inline constexpr unsigned char kUtf8Mark[3] = {0xEF, 0xBB, 0xBF};
 

@@ -1,7 +1,7 @@
 #include "core/XmlNames.h"
 
 #include "core/EventLogC.h"
-#include "core/XmlCharacters.h"
+#include "core/TextCodecs.h"
 
 #include <string>
 
@@ -25,28 +25,13 @@ bool isNameChar(char32_t c)
            (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-// The character at `i` and the number of units it takes; a lone surrogate stands for itself, which
-// no name holds.
-char32_t characterAt(std::u16string_view units, std::size_t i, std::size_t& width)
-{
-    using xml_characters::isHighSurrogate;
-    using xml_characters::isLowSurrogate;
-    const char16_t unit = units[i];
-    if (isHighSurrogate(unit) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
-        width = 2;
-        return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-    }
-    width = 1;
-    return unit;
-}
-
 bool isNCName(std::u16string_view name)
 {
     if (name.empty())
         return false;
     std::size_t width = 0;
     for (std::size_t i = 0; i < name.size(); i += width) {
-        const char32_t c = characterAt(name, i, width);
+        const char32_t c = textcodec::characterAt(name.data(), name.size(), i, width);
         if (!(i == 0 ? isNameStartChar(c) : isNameChar(c)))
             return false;
     }
@@ -62,7 +47,7 @@ StringC mappedName(std::u16string_view units)
     mapped.reserve(units.size());
     std::size_t width = 0;
     for (std::size_t i = 0; i < units.size(); i += width) {
-        const char32_t c = characterAt(units, i, width);
+        const char32_t c = textcodec::characterAt(units.data(), units.size(), i, width);
         if (i == 0 ? isNameStartChar(c) : isNameChar(c))
             mapped.append(units.substr(i, width));
         else

@@ -1,5 +1,6 @@
 // Characters XML 1.0 cannot hold, as the XML writers write them: each as a blank, in element text,
 // attribute values and names alike, with one warning per run; every other character unchanged.
+#include "RunLogTesting.h"
 #include "ScratchDirectory.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
@@ -37,20 +38,7 @@ void readBack(const XML_Bit& node, ReadBack& result)
         result.error = utf8(error);
 }
 
-class XmlCharactersTest : public ::testing::Test
-{
-  protected:
-    XmlCharactersTest()
-    {
-        SysLog.reset();
-        SysLog.setOutputChannel(StringC::fromUtf8String(scratch_.path("run.log")));
-    }
-    ~XmlCharactersTest() override { SysLog.reset(); }
-
-    std::string log() const { return ScratchDirectory::read(scratch_.path("run.log")); }
-
-    ScratchDirectory scratch_;
-};
+using XmlCharactersTest = RunLogTest;
 
 struct RefusedCase
 {

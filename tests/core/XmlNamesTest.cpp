@@ -1,8 +1,7 @@
 // Names taken from data as XML names: the one mapping, the writers' guard for names that are still
 // no QName, and the one log line of a run.
 #include "core/XmlNames.h"
-#include "ScratchDirectory.h"
-#include "core/EventLogC.h"
+#include "RunLogTesting.h"
 #include "core/StringC.h"
 #include "core/XML_Bit.h"
 
@@ -74,20 +73,7 @@ TEST(XmlNames, AQNameHasOneColonBetweenTwoNCNames)
         EXPECT_EQ(IsXmlQName(StringC(name)), qname) << StringC(name).toStdUtf8String();
 }
 
-class XmlNamesWritingTest : public ::testing::Test
-{
-  protected:
-    XmlNamesWritingTest()
-    {
-        SysLog.reset();
-        SysLog.setOutputChannel(StringC::fromUtf8String(scratch_.path("run.log")));
-    }
-    ~XmlNamesWritingTest() override { SysLog.reset(); }
-
-    std::string log() const { return ScratchDirectory::read(scratch_.path("run.log")); }
-
-    ScratchDirectory scratch_;
-};
+using XmlNamesWritingTest = RunLogTest;
 
 TEST_F(XmlNamesWritingTest, TheTreeWritesWhatIsNoQNameAsAnXmlName)
 {
@@ -121,8 +107,7 @@ TEST_F(XmlNamesWritingTest, TheRunLogsOnceTheFirstNameChangedAndWhatItBecame)
     EXPECT_NE(log().find(line), std::string::npos) << log();
     EXPECT_EQ(log().find("1X"), std::string::npos) << "one line per run";
 
-    SysLog.reset();
-    SysLog.setOutputChannel(StringC::fromUtf8String(scratch_.path("run.log")));
+    startRun();
     XmlNCNameForWriting(StringC(u"1X"));
     EXPECT_NE(log().find("first '1X' as '_X'"), std::string::npos) << "the next run is told again";
 }
