@@ -72,6 +72,15 @@ if(TARGET test_e2e)
   target_link_libraries(test_e2e PRIVATE LibXml2::LibXml2)
 endif()
 
+# Names and written XML are held to expat as well as to libxml2: expat keeps the older name tables
+# that the JDK's parser and PDF/A validators share.
+find_package(EXPAT REQUIRED)
+foreach(expat_test test_core test_e2e)
+  if(TARGET ${expat_test})
+    target_link_libraries(${expat_test} PRIVATE EXPAT::EXPAT)
+  endif()
+endforeach()
+
 # The postage tests check the arbitrary-precision integer against GMP (libgmp-dev).
 if(TARGET test_postage)
   target_link_libraries(test_postage PRIVATE gmp)
