@@ -9,8 +9,7 @@
 #include "statements/JFStatement.h"
 #include "statements/JFStatementList.h"
 
-namespace
-{
+namespace {
 RDFZFVersionSource zfVersionSource = nullptr;
 
 constexpr char16_t const* kNsRdf = u"http://www.w3.org/1999/02/22-rdf-syntax-ns#";
@@ -100,7 +99,10 @@ void openDescription(StringC& out, char16_t const* prefix, char16_t const* uri)
     out.append(u"'>\n");
 }
 
-void closeDescription(StringC& out) { out.append(u" </rdf:Description>\n"); }
+void closeDescription(StringC& out)
+{
+    out.append(u" </rdf:Description>\n");
+}
 
 void appendElement(StringC& out, char16_t const* start, StringC const& text, char16_t const* end)
 {
@@ -116,9 +118,15 @@ void appendBlanks(StringC& out, int n)
         out.append(u' ');
 }
 
-StringC reserved(int units) { return StringC(units, true); }
+StringC reserved(int units)
+{
+    return StringC(units, true);
+}
 // The result at its own size.
-StringC finished(StringC const& work) { return StringC(work.view().data(), work.view().data() + work.length()); }
+StringC finished(StringC const& work)
+{
+    return StringC(work.view().data(), work.view().data() + work.length());
+}
 } // namespace
 
 void RDFTextRemoveRestrictedChar(StringC& text)
@@ -186,14 +194,30 @@ void RDFTextReplaceAll(StringC& text)
         StringC out(text.length() + 64, true);
         for (int i = 0; i < text.length(); ++i) {
             switch (char16_t const c = text[i]) {
-            case u'&': out.append(u"&amp;"); break;
-            case u'<': out.append(u"&lt;"); break;
-            case u'>': out.append(u"&gt;"); break;
-            case u'"': out.append(u"&quot;"); break;
-            case u'\'': out.append(u"&apos;"); break;
-            case u'/': out.append(u"&#x2F;"); break;
-            case u'@': out.append(u"&#x40;"); break;
-            default: out.append(c); break;
+            case u'&':
+                out.append(u"&amp;");
+                break;
+            case u'<':
+                out.append(u"&lt;");
+                break;
+            case u'>':
+                out.append(u"&gt;");
+                break;
+            case u'"':
+                out.append(u"&quot;");
+                break;
+            case u'\'':
+                out.append(u"&apos;");
+                break;
+            case u'/':
+                out.append(u"&#x2F;");
+                break;
+            case u'@':
+                out.append(u"&#x40;");
+                break;
+            default:
+                out.append(c);
+                break;
             }
         }
         text = finished(out);
@@ -201,7 +225,10 @@ void RDFTextReplaceAll(StringC& text)
     RDFTextRemoveRestrictedChar(text);
 }
 
-void RDFSetZFVersionSource(RDFZFVersionSource source) { zfVersionSource = source; }
+void RDFSetZFVersionSource(RDFZFVersionSource source)
+{
+    zfVersionSource = source;
+}
 
 RDFElementC::RDFElementC()
 {
@@ -250,10 +277,13 @@ void RDFElementC::ensureSchema()
         setKnownNameSpace(u"kvDoc");
 }
 
-StringC RDFElementC::toStringAIIM_PDFAID(StringC const&, StringC const&) const { return StringC(); }
+StringC RDFElementC::toStringAIIM_PDFAID(StringC const&, StringC const&) const
+{
+    return StringC();
+}
 
-StringC RDFElementC::toString(StringC tool, StringC creator, StringC title, StringC description, StringC keywords,
-                              StringC producer) const
+StringC RDFElementC::toString(StringC tool, StringC creator, StringC title, StringC description,
+                              StringC keywords, StringC producer) const
 {
     DateTimeC now;
     now.Now();
@@ -285,7 +315,8 @@ StringC RDFElementC::toString(StringC tool, StringC creator, StringC title, Stri
             appendElement(out, u"  <dc:title><rdf:Alt><rdf:li xml:lang='x-default'>", title,
                           u"</rdf:li></rdf:Alt></dc:title>");
         if (creator.is_used())
-            appendElement(out, u"  <dc:creator><rdf:Seq><rdf:li>", creator, u"</rdf:li></rdf:Seq></dc:creator>");
+            appendElement(out, u"  <dc:creator><rdf:Seq><rdf:li>", creator,
+                          u"</rdf:li></rdf:Seq></dc:creator>");
         closeDescription(out);
     }
     return finished(out);
@@ -394,7 +425,8 @@ void RDFElementC::appendProperty(StringC& out, StringC const& name, StringC cons
     out.append(u"       <rdf:li rdf:parseType=\"Resource\">\n");
     appendElement(out, u"        <pdfaProperty:name>", escapeMarkup(name), u"</pdfaProperty:name>");
     if (valueType != nullptr && valueType->is_used())
-        appendElement(out, u"        <pdfaProperty:valueType>", escapeMarkup(*valueType), u"</pdfaProperty:valueType>");
+        appendElement(out, u"        <pdfaProperty:valueType>", escapeMarkup(*valueType),
+                      u"</pdfaProperty:valueType>");
     else
         out.append(u"        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n");
     out.append(u"        <pdfaProperty:category>external</pdfaProperty:category>\n");
@@ -565,7 +597,10 @@ StringC XMPDocC::makeHeader()
     return finished(out);
 }
 
-StringC XMPDocC::toStringTrailer() const { return StringC(u"</rdf:RDF>\n</x:xmpmeta>\n"); }
+StringC XMPDocC::toStringTrailer() const
+{
+    return StringC(u"</rdf:RDF>\n</x:xmpmeta>\n");
+}
 
 std::string XMPPacketBytes(const StringC& packet)
 {
@@ -579,7 +614,8 @@ std::string XMPPacketBytes(const StringC& packet)
             *out++ = static_cast<char>(c);
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {

@@ -85,10 +85,12 @@ class RDFElementC
     StringC DocIDtoString(StringC id) const;
     StringC varsToString(JFStatementList const& statements, int indent) const;
 
-    StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList const& list);
-    StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(RDFFieldList const& list);
-    StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
-        JFStatementList const& list);
+    StringC
+    createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList const& list);
+    StringC
+    createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(RDFFieldList const& list);
+    StringC
+    createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(JFStatementList const& list);
 
     // The pieces of that container for a schema described once for many packets: the schema's
     // entry of the container (its properties: the fields' names, value types and descriptions),

@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string u8(StringC const& text) { return text.toStdUtf8String(); }
+std::string u8(StringC const& text)
+{
+    return text.toStdUtf8String();
+}
 
 // The packet around the blocks parses as XML.
 void expectXml(StringC const& blocks)
@@ -23,8 +26,8 @@ void expectXml(StringC const& blocks)
     packet.append(doc.toStringTrailer());
     XML_File file;
     StringC error;
-    EXPECT_EQ(file.readString(BytestringC(packet.toStdUtf8String()), error), 1)
-        << u8(error) << "\n" << u8(packet);
+    EXPECT_EQ(file.readString(BytestringC(packet.toStdUtf8String()), error), 1) << u8(error) << "\n"
+                                                                                << u8(packet);
 }
 
 size_t occurrences(std::string const& text, std::string const& what)
@@ -98,7 +101,10 @@ TEST(RDFElement, NameSpaceRules)
     EXPECT_TRUE(element.toStringAIIM_PDFAID(u"1", u"B").is_null());
 }
 
-StringC zfSource() { return StringC(u"2.3"); }
+StringC zfSource()
+{
+    return StringC(u"2.3");
+}
 
 TEST(RDFElement, EInvoiceVersionComesFromTheRegisteredSource)
 {
@@ -111,8 +117,8 @@ TEST(RDFElement, EInvoiceVersionComesFromTheRegisteredSource)
 TEST(RDFElement, DocumentInformationBlocks)
 {
     RDFElementC element;
-    std::string const all = u8(element.toString(u"Brevantis 1.0", u"Me & you", u"T<i>tle", u"Desc", u"k1, k2",
-                                                u"Brevantis pdfkit"));
+    std::string const all = u8(
+        element.toString(u"Brevantis 1.0", u"Me & you", u"T<i>tle", u"Desc", u"k1, k2", u"Brevantis pdfkit"));
     EXPECT_EQ(all.find(" <rdf:Description rdf:about='' xmlns:pdf='http://ns.adobe.com/pdf/1.3/'>\n"
                        "  <pdf:Keywords>k1, k2</pdf:Keywords>\n"
                        "  <pdf:Producer>Brevantis pdfkit</pdf:Producer>\n"
@@ -121,15 +127,19 @@ TEST(RDFElement, DocumentInformationBlocks)
                        "  <xmp:CreatorTool>Brevantis 1.0</xmp:CreatorTool>\n"
                        "  <xmp:CreateDate>"),
               0u);
-    EXPECT_NE(all.find("</xmp:CreateDate>\n"
-                       " </rdf:Description>\n"
-                       " <rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>\n"
-                       "  <dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Desc</rdf:li></rdf:Alt></dc:description>\n"
-                       "  <dc:title><rdf:Alt><rdf:li xml:lang='x-default'>T&lt;i&gt;tle</rdf:li></rdf:Alt></dc:title>\n"
-                       "  <dc:creator><rdf:Seq><rdf:li>Me &amp; you</rdf:li></rdf:Seq></dc:creator>\n"
-                       " </rdf:Description>\n"),
-              std::string::npos);
-    expectXml(element.toString(u"Brevantis 1.0", u"Me & you", u"T<i>tle", u"Desc", u"k1, k2", u"Brevantis pdfkit"));
+    EXPECT_NE(
+        all.find(
+            "</xmp:CreateDate>\n"
+            " </rdf:Description>\n"
+            " <rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>\n"
+            "  <dc:description><rdf:Alt><rdf:li "
+            "xml:lang='x-default'>Desc</rdf:li></rdf:Alt></dc:description>\n"
+            "  <dc:title><rdf:Alt><rdf:li xml:lang='x-default'>T&lt;i&gt;tle</rdf:li></rdf:Alt></dc:title>\n"
+            "  <dc:creator><rdf:Seq><rdf:li>Me &amp; you</rdf:li></rdf:Seq></dc:creator>\n"
+            " </rdf:Description>\n"),
+        std::string::npos);
+    expectXml(
+        element.toString(u"Brevantis 1.0", u"Me & you", u"T<i>tle", u"Desc", u"k1, k2", u"Brevantis pdfkit"));
 
     std::string const none = u8(element.toString(u"", u"", u"", u"", u"", u""));
     EXPECT_EQ(occurrences(none, "<rdf:Description"), 1u);
@@ -138,7 +148,8 @@ TEST(RDFElement, DocumentInformationBlocks)
 
     // Keywords alone: the pdf block and an empty dc block.
     std::string const keywords = u8(element.toString(u"", u"", u"", u"", u"k", u""));
-    EXPECT_NE(keywords.find("xmlns:dc='http://purl.org/dc/elements/1.1/'>\n </rdf:Description>\n"), std::string::npos);
+    EXPECT_NE(keywords.find("xmlns:dc='http://purl.org/dc/elements/1.1/'>\n </rdf:Description>\n"),
+              std::string::npos);
 }
 
 TEST(RDFElement, Identifiers)
@@ -159,7 +170,8 @@ TEST(RDFElement, EnvelopeLines)
     XMPDocC doc;
     EXPECT_EQ(u8(doc.toStringHeader()),
               "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='XMP toolkit 3.0.1-30, framework 1.6'>\n"
-              "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' xmlns:iX='http://ns.adobe.com/iX/1.0/'>\n");
+              "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' "
+              "xmlns:iX='http://ns.adobe.com/iX/1.0/'>\n");
     EXPECT_EQ(u8(doc.toStringTrailer()), "</rdf:RDF>\n</x:xmpmeta>\n");
 }
 
@@ -170,43 +182,46 @@ TEST(RDFElement, InfoVariablesContainerLineForLine)
     list.Add(InfoVar(u"Name", u"second"));
     list.Add(InfoVar(u"Empty", u""));
     RDFElementC element; // no schema yet: the default one
-    EXPECT_EQ(u8(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list)),
-              " <rdf:Description rdf:about=\"\" xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\" "
-              "xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\" >\n"
-              "  <pdfaExtension:schemas>\n"
-              "   <rdf:Bag>\n"
-              "    <rdf:li rdf:parseType=\"Resource\">\n"
-              "     <pdfaSchema:schema>single document description by Kestrovane</pdfaSchema:schema>\n"
-              "     <pdfaSchema:namespaceURI>http://www.brevantis.de/kvDoc/content/1.0/</pdfaSchema:namespaceURI>\n"
-              "     <pdfaSchema:prefix>kvDoc</pdfaSchema:prefix>\n"
-              "     <pdfaSchema:property>\n"
-              "      <rdf:Seq>\n"
-              "       <rdf:li rdf:parseType=\"Resource\">\n"
-              "        <pdfaProperty:name>Name</pdfaProperty:name>\n"
-              "        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
-              "        <pdfaProperty:category>external</pdfaProperty:category>\n"
-              "        <pdfaProperty:description>unknown</pdfaProperty:description>\n"
-              "       </rdf:li>\n"
-              "       <rdf:li rdf:parseType=\"Resource\">\n"
-              "        <pdfaProperty:name>Empty</pdfaProperty:name>\n"
-              "        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
-              "        <pdfaProperty:category>external</pdfaProperty:category>\n"
-              "        <pdfaProperty:description>unknown</pdfaProperty:description>\n"
-              "       </rdf:li>\n"
-              "      </rdf:Seq>\n"
-              "     </pdfaSchema:property>\n"
-              "     <pdfaSchema:valueType><rdf:Seq/></pdfaSchema:valueType>\n"
-              "    </rdf:li>\n"
-              "   </rdf:Bag>\n"
-              "  </pdfaExtension:schemas>\n"
-              " </rdf:Description>\n"
-              "\n"
-              " <rdf:Description rdf:about='' xmlns:kvDoc='http://www.brevantis.de/kvDoc/content/1.0/'>\n"
-              "  <kvDoc:Name>Smith &amp; Co</kvDoc:Name>\n"
-              "  <kvDoc:Empty></kvDoc:Empty>\n"
-              " </rdf:Description>\n");
-    EXPECT_TRUE(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList())
-                    .is_null());
+    EXPECT_EQ(
+        u8(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list)),
+        " <rdf:Description rdf:about=\"\" xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\" "
+        "xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" "
+        "xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\" >\n"
+        "  <pdfaExtension:schemas>\n"
+        "   <rdf:Bag>\n"
+        "    <rdf:li rdf:parseType=\"Resource\">\n"
+        "     <pdfaSchema:schema>single document description by Kestrovane</pdfaSchema:schema>\n"
+        "     <pdfaSchema:namespaceURI>http://www.brevantis.de/kvDoc/content/1.0/</pdfaSchema:namespaceURI>\n"
+        "     <pdfaSchema:prefix>kvDoc</pdfaSchema:prefix>\n"
+        "     <pdfaSchema:property>\n"
+        "      <rdf:Seq>\n"
+        "       <rdf:li rdf:parseType=\"Resource\">\n"
+        "        <pdfaProperty:name>Name</pdfaProperty:name>\n"
+        "        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
+        "        <pdfaProperty:category>external</pdfaProperty:category>\n"
+        "        <pdfaProperty:description>unknown</pdfaProperty:description>\n"
+        "       </rdf:li>\n"
+        "       <rdf:li rdf:parseType=\"Resource\">\n"
+        "        <pdfaProperty:name>Empty</pdfaProperty:name>\n"
+        "        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
+        "        <pdfaProperty:category>external</pdfaProperty:category>\n"
+        "        <pdfaProperty:description>unknown</pdfaProperty:description>\n"
+        "       </rdf:li>\n"
+        "      </rdf:Seq>\n"
+        "     </pdfaSchema:property>\n"
+        "     <pdfaSchema:valueType><rdf:Seq/></pdfaSchema:valueType>\n"
+        "    </rdf:li>\n"
+        "   </rdf:Bag>\n"
+        "  </pdfaExtension:schemas>\n"
+        " </rdf:Description>\n"
+        "\n"
+        " <rdf:Description rdf:about='' xmlns:kvDoc='http://www.brevantis.de/kvDoc/content/1.0/'>\n"
+        "  <kvDoc:Name>Smith &amp; Co</kvDoc:Name>\n"
+        "  <kvDoc:Empty></kvDoc:Empty>\n"
+        " </rdf:Description>\n");
+    EXPECT_TRUE(
+        element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList())
+            .is_null());
 }
 
 TEST(RDFElement, NamesThatAreNoXmlNamesStillGiveXml)
@@ -220,7 +235,8 @@ TEST(RDFElement, NamesThatAreNoXmlNamesStillGiveXml)
     list.Add(InfoVar(u"with_blank", u"6"));
     RDFElementC element;
     element.setKnownNameSpace(u"kvPage");
-    StringC const text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
+    StringC const text =
+        element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
     std::string const out = u8(text);
     EXPECT_NE(out.find("  <kvPage:with_blank>1</kvPage:with_blank>\n"), std::string::npos);
     EXPECT_NE(out.find("  <kvPage:abc>2</kvPage:abc>\n"), std::string::npos);
@@ -233,7 +249,8 @@ TEST(RDFElement, NamesThatAreNoXmlNamesStillGiveXml)
     EXPECT_LT(out.find("<kvPage:with_blank>1"), second);
     // The schema declares each property under the name it is written with, once.
     for (const char* name : {"with_blank", "abc", "_lives_x", "RD_dept", "_X"})
-        EXPECT_EQ(occurrences(out, std::string("<pdfaProperty:name>") + name + "</pdfaProperty:name>"), 1u) << name;
+        EXPECT_EQ(occurrences(out, std::string("<pdfaProperty:name>") + name + "</pdfaProperty:name>"), 1u)
+            << name;
     EXPECT_EQ(occurrences(out, "<pdfaProperty:name>"), 5u);
     expectXml(text);
 }
@@ -250,7 +267,8 @@ TEST(RDFElement, FieldListTypesDescriptionsAndEmptyValues)
     ASSERT_EQ(list.Size(), 3);
     RDFElementC element;
     element.setKnownNameSpace(u"kvArc");
-    StringC const text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
+    StringC const text =
+        element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
     std::string const out = u8(text);
     EXPECT_NE(out.find("        <pdfaProperty:name>Count</pdfaProperty:name>\n"
                        "        <pdfaProperty:valueType>Integer</pdfaProperty:valueType>\n"
@@ -259,11 +277,12 @@ TEST(RDFElement, FieldListTypesDescriptionsAndEmptyValues)
               std::string::npos);
     EXPECT_EQ(occurrences(out, "<pdfaProperty:name>Empty</pdfaProperty:name>"), 1u);
     // The empty field neither writes a line nor takes the name.
-    EXPECT_NE(out.find(" <rdf:Description rdf:about='' xmlns:kvArc='http://www.brevantis.de/kvArc/content/1.0/'>\n"
-                       "  <kvArc:Empty>later</kvArc:Empty>\n"
-                       "  <kvArc:Count>7</kvArc:Count>\n"
-                       " </rdf:Description>\n"),
-              std::string::npos);
+    EXPECT_NE(
+        out.find(" <rdf:Description rdf:about='' xmlns:kvArc='http://www.brevantis.de/kvArc/content/1.0/'>\n"
+                 "  <kvArc:Empty>later</kvArc:Empty>\n"
+                 "  <kvArc:Count>7</kvArc:Count>\n"
+                 " </rdf:Description>\n"),
+        std::string::npos);
     expectXml(text);
     list.Flush();
     EXPECT_EQ(list.Size(), 0);
@@ -293,7 +312,8 @@ TEST(RDFElement, StatementsWithNestedPositions)
               "    </rdf:Description></rdf:li>\n"
               "  </rdf:Seq></kvDoc:Positions>\n");
 
-    StringC const text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(statements);
+    StringC const text =
+        element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(statements);
     std::string const out = u8(text);
     EXPECT_EQ(occurrences(out, "<pdfaProperty:name>"), 1u); // statements only, not positions
     EXPECT_NE(out.find("  <kvDoc:Customer>A&#x2F;B</kvDoc:Customer>\n"), std::string::npos);
