@@ -259,7 +259,7 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
     const bool schemas_once = profile->metadata && PageSchemaDescriptions::allowedFor(profile->pdfa);
     const auto schemaAndValues = [&](RDFElementC& element, RDFFieldList const& fields) {
         if (schemas_once && page_schemas.take(element, fields))
-            return element.createValueDescription(fields);
+            return page_schemas.valuesOf(element, fields);
         return element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(fields);
     };
     StringC archive_text;
