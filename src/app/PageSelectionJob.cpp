@@ -40,6 +40,7 @@ void setVariables(const XML_Bit& element, JFStatementList& variables)
         StringC name = variable.attributes.Find(u"name");
         if (name.is_null())
             continue;
+        EndRunForNamelessName(name);
         name.to_upper();
         variables.SetField(name, variable.text, 0, false);
     }

@@ -7,6 +7,8 @@
 #include "core/XML_Parser.h"
 #include "document/Document.h"
 #include "statements/JFStatementList.h"
+#include "statements/JFStatementLocation.h"
+#include "statements/LocationFaults.h"
 
 namespace {
 
@@ -141,22 +143,6 @@ void placeElement(const cXML_Bit* r, ChildForm form, JFStatementList& list)
         // An empty tag with attributes taken as a field keeps none of them.
         add_empty_field(r, list);
     }
-}
-
-void keepSecondNamePiece(StringC& name)
-{
-    ListT<StringC> pieces;
-    name.tokenizer(u':', pieces, true);
-    int kept = 0;
-    StringC second;
-    for (int i = 0; i < pieces.count(); ++i) {
-        if (pieces[i].is_null())
-            continue;
-        if (++kept == 2)
-            second = pieces[i];
-    }
-    if (kept >= 2)
-        name = second;
 }
 
 } // namespace
@@ -346,10 +332,34 @@ void CorrectDoubleNames(JFStatementList& list)
         CorrectDoubleNames(list.positions[i]);
 }
 
+StringC NameWithoutNameSpacePrefix(const StringC& name)
+{
+    if (!name.contains(u':'))
+        return name;
+    ListT<StringC> pieces;
+    name.tokenizer(u':', pieces, true);
+    int kept = 0;
+    for (int i = 0; i < pieces.count(); ++i)
+        if (pieces[i].is_used() && ++kept == 2)
+            return pieces[i];
+    return name;
+}
+
+void EndRunForNamelessName(const StringC& name)
+{
+    if (JFStatementLocationList::hasNamelessStep(name) ||
+        JFStatementLocationList::hasNamelessStep(NameWithoutNameSpacePrefix(name)))
+        endRunIncorrectLocation(name);
+}
+
 void CorrectNameSpacedNames(StringC& name)
 {
-    if (name.contains(u':'))
-        keepSecondNamePiece(name);
+    if (!name.contains(u':'))
+        return;
+    StringC local = NameWithoutNameSpacePrefix(name);
+    if (local != name && JFStatementLocationList::hasNamelessStep(local))
+        endRunIncorrectLocation(name);
+    name = std::move(local);
 }
 
 void CorrectNameSpacedNames(JFStatementList& list)

@@ -69,7 +69,15 @@ class NameCounterList
 // Numbers repeated names of the list's statements, and separately within every position entry;
 // nothing unless ENUMERATEFIELDNAMES is on.
 void CorrectDoubleNames(JFStatementList& list);
-// A name with ':' becomes its second non-empty piece (NS:AMOUNT gives AMOUNT).
+// The name without its namespace prefix: its second non-empty piece between ':' when it has two or
+// more (NS:AMOUNT gives AMOUNT, X:Y:Z gives Y), else the name itself.
+StringC NameWithoutNameSpacePrefix(const StringC& name);
+// Ends the run with -161, naming `name` as given, when the name or the name without its namespace
+// prefix has a step without a name: "a:.x" addresses no more than ".x" does, and its prefix must
+// not let it vanish quietly.
+void EndRunForNamelessName(const StringC& name);
+// A name with ':' becomes its second non-empty piece (NS:AMOUNT gives AMOUNT); one that would
+// become a name without a name (A:.X) ends the run as that name would.
 void CorrectNameSpacedNames(StringC& name);
 void CorrectNameSpacedNames(JFStatementList& list);
 void CorrectNameSpacedNames(PositionsType& positions);

@@ -136,6 +136,15 @@ bool JFStatementLocationList::isPlainStep(StringC const& path, JFStatementLocati
     return true;
 }
 
+bool JFStatementLocationList::hasNamelessStep(StringC const& path)
+{
+    bool nameless = false;
+    splitSteps(path.view(), [&](std::u16string_view piece) {
+        nameless = nameless || trimmed(piece.substr(0, piece.find(u'['))).empty();
+    });
+    return nameless;
+}
+
 void JFStatementLocationList::parse(StringC const& path, JFStatementListReferenceList const* scopes)
 {
     splitSteps(path.view(), [&](std::u16string_view piece) {

@@ -59,6 +59,9 @@ class JFStatementLocationList
     // reference), which is then set in `step` exactly as parsing would set it; the callers skip
     // building a list for it.
     static bool isPlainStep(StringC const& path, JFStatementLocation& step);
+    // True when a step of `path` has no name (".X", "X.", "A..B", "[1]"), for which parsing would
+    // end the run: a caller that holds the name in another form can end it naming that form.
+    static bool hasNamelessStep(StringC const& path);
 
   private:
     void parse(StringC const& path, JFStatementListReferenceList const* scopes);

@@ -132,6 +132,23 @@ TEST_F(PageSelectionJobTest, FailuresEndTheRun)
                           "error opening XML input file 'missing.xml'");
 }
 
+// A variable name that addresses nothing ends the run, named as written; a namespace prefix in front
+// of it must not let its value vanish quietly.
+TEST_F(PageSelectionJobTest, VariableNamesThatAreNoNamesEndTheRun)
+{
+    for (const std::string name : {".x", "a:.x", "x.", "a:x..y", "a:[1]"}) {
+        SCOPED_TRACE(name);
+        catcher.expectRunEnds(
+            [&] { runJob("<variables><variable name=\"" + name + "\">v</variable></variables>"); }, -161,
+            "incorrect location '" + name + "'");
+    }
+    EXPECT_EQ(
+        runJob(R"(<variables><variable name="a:b">1</variable><variable name="x">2</variable></variables>
+  <pageSelection from="1" to="1" suppressPDFReading="true"/>)",
+               R"(<pageSelections href="a.pdf">)"),
+        Docs{"1 a.pdf:1-1 X=2"});
+}
+
 TEST_F(PageSelectionJobTest, TheDispatchHandsTheJobToItsReader)
 {
     catcher.logToFile();

@@ -86,6 +86,17 @@ TEST_F(XMLDataStreamTest, ElementsBecomeFieldsAndPositionEntries)
     }
 }
 
+// Dropping a prefix must not leave a name that addresses nothing: such a name ends the run as it
+// would standing alone, named as the document holds it; a prefixed name that is a name only loses
+// its prefix.
+TEST_F(XMLDataStreamTest, APrefixedNameThatIsNoNameEndsTheRun)
+{
+    catcher.expectRunEnds([&] { convert("<doc><a:.x>v</a:.x></doc>"); }, -161, "incorrect location 'A:.X'");
+    catcher.expectRunEnds([&] { convert("<doc a:x.='v'/>"); }, -161, "incorrect location 'A:X.'");
+    EXPECT_EQ(convert("<doc><a:1b>v</a:1b><a:b.c>w</a:b.c></doc>"), Docs{"STXXML_DOCNAME=DOC 1B=v B.C=w"});
+    EXPECT_TRUE(ok) << error;
+}
+
 TEST_F(XMLDataStreamTest, TheSettingsChangeTheConversion)
 {
     struct Case
