@@ -1,7 +1,8 @@
 // Which files are XML is judged by their first bytes, not by their names: the program writes XML
 // under many endings (.xtf, .rsp, .xml, names the ticket gives), and a MIME container or a log is
-// no XML whatever it is called. libxml2 is the judge because it checks namespaces too: a prefix
-// no element declares is an error there, as it is for every reader of the files.
+// no XML whatever it is called. libxml2 and expat both judge, namespace-aware, since the readers
+// downstream are built on either: a prefix no element declares is an error for both, a name beyond
+// the older name tables for expat only (ExpatXmlCheck.h).
 #include "WrittenXmlCheck.h"
 
 // QPDF without its old smart pointer type.
@@ -21,6 +22,7 @@
 #include <optional>
 #include <utility>
 
+#include "ExpatXmlCheck.h"
 #include "core/BytestringC.h"
 #include "core/ScratchDirectory.h"
 #include "core/StringC.h"
@@ -66,43 +68,47 @@ Content contentOf(const std::string& head)
                                                                                : Content::kOther;
 }
 
-struct ParseError
-{
-    int line;
-    std::string message;
-};
-
 // libxml2 reports every error of a document; the first one is where the damage starts.
 void keepFirstError(void* context, xmlErrorPtr error)
 {
-    auto* first = static_cast<std::optional<ParseError>*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    auto* first = static_cast<std::optional<XmlProblem>*>(static_cast<xmlParserCtxtPtr>(context)->_private);
     if (error->level < XML_ERR_ERROR || first->has_value())
         return;
     std::string message = error->message != nullptr ? error->message : "";
     while (!message.empty() && message.back() == '\n')
         message.pop_back();
-    *first = ParseError{error->line, message};
+    *first = XmlProblem{error->line, message};
 }
 
-// Why `bytes` are no namespace-well-formed XML document; nothing when they are one. Nothing is
-// fetched from the network and no external entity is read: the document is judged as it stands.
-std::optional<ParseError> parseError(const std::string& bytes)
+// Why libxml2 takes `bytes` for no namespace-well-formed XML document; nothing when it takes them
+// for one. Nothing is fetched from the network and no external entity is read: the document is
+// judged as it stands.
+std::optional<XmlProblem> libxml2Problem(const std::string& bytes)
 {
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
                                                                                &xmlFreeParserCtxt);
-    std::optional<ParseError> first;
+    std::optional<XmlProblem> first;
     context->_private = &first;
     context->sax->serror = &keepFirstError;
     xmlFreeDoc(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
                                  nullptr, XML_PARSE_NONET));
     if (context->wellFormed != 0 && context->nsWellFormed != 0)
         return std::nullopt;
-    return first.value_or(ParseError{0, "not well-formed"});
+    return first.value_or(XmlProblem{0, "not well-formed"});
 }
 
-std::string describe(const std::string& where, const ParseError& error)
+// What both readers find in one document, each line saying where.
+std::vector<std::string> documentProblems(const std::string& bytes, const std::string& where)
 {
-    return where + ":" + std::to_string(error.line) + ": " + error.message;
+    std::vector<XmlProblem> found;
+    if (std::optional<XmlProblem> problem = libxml2Problem(bytes))
+        found.push_back(std::move(*problem));
+    for (XmlProblem& problem : ExpatXmlCheck::problems(bytes))
+        found.push_back(std::move(problem));
+    std::vector<std::string> lines;
+    for (const XmlProblem& problem : found)
+        lines.push_back(where + ":" + std::to_string(problem.line) + ": " + problem.message);
+    return lines;
 }
 
 std::string bytesOf(const std::shared_ptr<Buffer>& buffer)
@@ -149,8 +155,8 @@ std::vector<std::string> xmpProblems(const std::string& pdfBytes, const std::str
             problems.push_back(where + ": " + error.what());
             continue;
         }
-        if (const std::optional<ParseError> error = parseError(packet))
-            problems.push_back(describe(where, *error));
+        for (std::string& problem : documentProblems(packet, where))
+            problems.push_back(std::move(problem));
     }
     return problems;
 }
@@ -180,8 +186,9 @@ std::vector<std::string> problemsOf(const std::string& path, const std::string& 
     switch (contentOf(headOf(path))) {
     case Content::kXml: {
         const std::string xml = ScratchDirectory::read(path);
-        if (const std::optional<ParseError> error = parseError(xml))
-            return {describe(name, *error)};
+        std::vector<std::string> problems = documentProblems(xml, name);
+        if (!problems.empty())
+            return problems;
         return embeddedPdfProblems(xml, name);
     }
     case Content::kPdf:
@@ -217,7 +224,7 @@ std::vector<std::string> WrittenXmlCheck::problems() const
 void WrittenXmlCheck::expectWellFormed() const
 {
     for (const std::string& problem : problems())
-        ADD_FAILURE() << "the run wrote malformed XML: " << problem;
+        ADD_FAILURE() << "the run wrote XML a reader refuses or misreads: " << problem;
 }
 
 // The regular files under `folder`, by their names relative to it. Links are the test's own
