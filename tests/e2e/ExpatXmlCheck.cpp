@@ -69,12 +69,6 @@ struct Schema
     std::vector<DeclaredName> properties;
 };
 
-struct WrittenProperty
-{
-    Name name;
-    int line;
-};
-
 class PropertyReading
 {
   public:
@@ -95,25 +89,26 @@ class PropertyReading
     // What the whole document shows once it is read.
     std::vector<XmlProblem> problems()
     {
-        std::map<std::string, std::set<std::string>> declared;
         for (const Schema& schema : schemas_) {
-            std::set<std::string>& names = declared[schema.prefix];
+            std::set<std::string>& names = properties_.declared[schema.prefix];
             for (const DeclaredName& property : schema.properties)
                 if (!names.insert(property.name).second)
                     problems_.push_back({property.line, "the extension schema of " + schema.prefix +
                                                             " declares " + property.name + " twice"});
         }
-        for (const WrittenProperty& property : written_) {
-            const auto schema = declared.find(property.name.prefix);
-            if (schema != declared.end() && schema->second.count(property.name.local) == 0)
-                problems_.push_back({property.line, property.name.qualified() +
+        for (const XmpProperties::Written& property : properties_.written) {
+            const auto schema = properties_.declared.find(property.prefix);
+            if (schema != properties_.declared.end() && schema->second.count(property.name) == 0)
+                problems_.push_back({property.line, property.prefix + ":" + property.name +
                                                         " is written, but the extension schema of " +
-                                                        property.name.prefix + " does not declare it"});
+                                                        property.prefix + " does not declare it"});
         }
         std::stable_sort(problems_.begin(), problems_.end(),
                          [](const XmlProblem& a, const XmlProblem& b) { return a.line < b.line; });
         return std::move(problems_);
     }
+
+    XmpProperties properties() { return std::move(properties_); }
 
   private:
     int line() const { return static_cast<int>(XML_GetCurrentLineNumber(parser_)); }
@@ -138,7 +133,7 @@ class PropertyReading
             problems_.push_back(
                 {element.line, element.name.qualified() + " stands twice in one rdf:Description"});
         if (parent.topDescription)
-            written_.push_back({element.name, element.line});
+            properties_.written.push_back({element.name.prefix, element.name.local, element.line});
         // The entry of a schema is the element that holds its prefix and its properties.
         if (element.name.uri == kPdfaSchema && parent.schema < 0 && parent.name.uri != kPdfaSchema) {
             parent.schema = static_cast<int>(schemas_.size());
@@ -174,13 +169,13 @@ class PropertyReading
     XML_Parser parser_;
     std::vector<OpenElement> open_;
     std::vector<Schema> schemas_;
-    std::vector<WrittenProperty> written_;
+    XmpProperties properties_;
     std::vector<XmlProblem> problems_;
 };
 
 } // namespace
 
-std::vector<XmlProblem> ExpatXmlCheck::problems(const std::string& bytes)
+ExpatXmlCheck::ExpatXmlCheck(const std::string& bytes)
 {
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
         XML_ParserCreateNS(nullptr, kSeparator), &XML_ParserFree);
@@ -189,8 +184,27 @@ std::vector<XmlProblem> ExpatXmlCheck::problems(const std::string& bytes)
     XML_SetUserData(parser.get(), &reading);
     XML_SetElementHandler(parser.get(), &PropertyReading::start, &PropertyReading::end);
     XML_SetCharacterDataHandler(parser.get(), &PropertyReading::text);
-    if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_ERROR)
-        return {{static_cast<int>(XML_GetCurrentLineNumber(parser.get())),
-                 std::string("expat: ") + XML_ErrorString(XML_GetErrorCode(parser.get()))}};
-    return reading.problems();
+    if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_ERROR) {
+        problems_.push_back({static_cast<int>(XML_GetCurrentLineNumber(parser.get())),
+                             std::string("expat: ") + XML_ErrorString(XML_GetErrorCode(parser.get()))});
+        return;
+    }
+    problems_ = reading.problems();
+    properties_ = reading.properties();
+}
+
+std::vector<XmlProblem> ExpatXmlCheck::undeclaredBy(const ExpatXmlCheck& document) const
+{
+    std::vector<XmlProblem> undeclared;
+    for (const XmpProperties::Written& property : properties_.written) {
+        if (properties_.declared.count(property.prefix) != 0)
+            continue; // held to its own packet's schema
+        const auto schema = document.properties_.declared.find(property.prefix);
+        if (schema != document.properties_.declared.end() && schema->second.count(property.name) == 0)
+            undeclared.push_back({property.line, property.prefix + ":" + property.name +
+                                                     " is written, but the document packet's extension "
+                                                     "schema of " +
+                                                     property.prefix + " does not declare it"});
+    }
+    return undeclared;
 }

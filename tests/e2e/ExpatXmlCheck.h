@@ -7,7 +7,11 @@
 // - every property written under a prefix whose PDF/A extension schema the packet declares is
 //   declared there, and no property is declared twice. A declared property need not be written:
 //   a field without a value is declared and not written, and a document packet declares the
-//   schemas of the page packets.
+//   schemas of the page packets;
+// - the properties of a page packet that leaves a schema to the document packet are declared
+//   there.
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,10 +21,35 @@ struct XmlProblem
     std::string message;
 };
 
+// The XMP properties of a document: the names the extension schema of each prefix declares, and
+// the properties written right under a top-level rdf:Description.
+struct XmpProperties
+{
+    struct Written
+    {
+        std::string prefix;
+        std::string name;
+        int line;
+    };
+    std::map<std::string, std::set<std::string>> declared;
+    std::vector<Written> written;
+};
+
 class ExpatXmlCheck
 {
   public:
+    // Reads the document once. No external entity is read.
+    explicit ExpatXmlCheck(const std::string& bytes);
+
     // expat's refusal of the document, or what is wrong with its properties; nothing for a sound
-    // document. No external entity is read.
-    static std::vector<XmlProblem> problems(const std::string& bytes);
+    // document.
+    const std::vector<XmlProblem>& problems() const { return problems_; }
+
+    // Where this is a page packet whose schemas `document`, the packet of its PDF's catalog,
+    // declares: the properties written under such a schema that `document` does not declare.
+    std::vector<XmlProblem> undeclaredBy(const ExpatXmlCheck& document) const;
+
+  private:
+    std::vector<XmlProblem> problems_;
+    XmpProperties properties_; // empty for a refused document
 };

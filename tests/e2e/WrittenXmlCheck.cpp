@@ -97,18 +97,29 @@ std::optional<XmlProblem> libxml2Problem(const std::string& bytes)
     return first.value_or(XmlProblem{0, "not well-formed"});
 }
 
-// What both readers find in one document, each line saying where.
-std::vector<std::string> documentProblems(const std::string& bytes, const std::string& where)
+// The problems of one document, each line saying where.
+std::vector<std::string> described(const std::string& where, const std::vector<XmlProblem>& problems)
+{
+    std::vector<std::string> lines;
+    for (const XmlProblem& problem : problems)
+        lines.push_back(where + ":" + std::to_string(problem.line) + ": " + problem.message);
+    return lines;
+}
+
+// What both readers find in one document.
+std::vector<XmlProblem> readersProblems(const std::string& bytes, const ExpatXmlCheck& expat)
 {
     std::vector<XmlProblem> found;
     if (std::optional<XmlProblem> problem = libxml2Problem(bytes))
         found.push_back(std::move(*problem));
-    for (XmlProblem& problem : ExpatXmlCheck::problems(bytes))
-        found.push_back(std::move(problem));
-    std::vector<std::string> lines;
-    for (const XmlProblem& problem : found)
-        lines.push_back(where + ":" + std::to_string(problem.line) + ": " + problem.message);
-    return lines;
+    found.insert(found.end(), expat.problems().begin(), expat.problems().end());
+    return found;
+}
+
+void append(std::vector<std::string>& problems, std::vector<std::string> more)
+{
+    problems.insert(problems.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
 }
 
 std::string bytesOf(const std::shared_ptr<Buffer>& buffer)
@@ -130,17 +141,24 @@ bool isXmpStream(QPDFObjectHandle object)
 // images, fonts. A stream never sits inside an object stream, so only the objects the
 // cross-reference table places in the file itself are read; the compressed ones stay unparsed,
 // which keeps the check cheap on print files of many thousand pages. A PDF QPDF cannot open
-// (damaged or locked by a password on purpose) is the business of the test that made it so.
+// (damaged or locked by a password on purpose) is the business of the test that made it so. The
+// catalog's packet may declare the schemas of the other packets, which are then held to it.
 std::vector<std::string> xmpProblems(const std::string& pdfBytes, const std::string& name)
 {
     std::vector<std::string> problems;
     QPDF pdf;
     pdf.setSuppressWarnings(true);
+    QPDFObjGen catalog_packet;
     try {
         pdf.processMemoryFile(name.c_str(), pdfBytes.data(), pdfBytes.size());
+        QPDFObjectHandle catalog_metadata = pdf.getRoot().getKey("/Metadata");
+        if (catalog_metadata.isStream())
+            catalog_packet = catalog_metadata.getObjGen();
     } catch (const std::exception&) {
         return problems;
     }
+    std::optional<ExpatXmlCheck> document;
+    std::vector<std::pair<std::string, ExpatXmlCheck>> others;
     for (const auto& [object_id, entry] : pdf.getXRefTable()) {
         if (entry.getType() != 1)
             continue;
@@ -155,9 +173,16 @@ std::vector<std::string> xmpProblems(const std::string& pdfBytes, const std::str
             problems.push_back(where + ": " + error.what());
             continue;
         }
-        for (std::string& problem : documentProblems(packet, where))
-            problems.push_back(std::move(problem));
+        ExpatXmlCheck expat(packet);
+        append(problems, described(where, readersProblems(packet, expat)));
+        if (object_id == catalog_packet)
+            document.emplace(std::move(expat));
+        else
+            others.emplace_back(where, std::move(expat));
     }
+    if (document)
+        for (const auto& [where, expat] : others)
+            append(problems, described(where, expat.undeclaredBy(*document)));
     return problems;
 }
 
@@ -174,9 +199,8 @@ std::vector<std::string> embeddedPdfProblems(const std::string& xml, const std::
         BytestringC pdf;
         pdf.decodeBase64(StringC(xml.substr(at, end - at)));
         const std::string where = name + " embedded PDF " + std::to_string(++number);
-        for (std::string& problem :
-             xmpProblems(std::string(pdf.c_str(), static_cast<std::size_t>(pdf.length())), where))
-            problems.push_back(std::move(problem));
+        append(problems,
+               xmpProblems(std::string(pdf.c_str(), static_cast<std::size_t>(pdf.length())), where));
     }
     return problems;
 }
@@ -186,7 +210,7 @@ std::vector<std::string> problemsOf(const std::string& path, const std::string& 
     switch (contentOf(headOf(path))) {
     case Content::kXml: {
         const std::string xml = ScratchDirectory::read(path);
-        std::vector<std::string> problems = documentProblems(xml, name);
+        std::vector<std::string> problems = described(name, readersProblems(xml, ExpatXmlCheck(xml)));
         if (!problems.empty())
             return problems;
         return embeddedPdfProblems(xml, name);
@@ -215,8 +239,7 @@ std::vector<std::string> WrittenXmlCheck::problems() const
             continue; // put there before the check began, and left alone since
         if (exempted(name))
             continue;
-        for (std::string& problem : problemsOf(folder_ + name, name))
-            problems.push_back(std::move(problem));
+        append(problems, problemsOf(folder_ + name, name));
     }
     return problems;
 }

@@ -82,26 +82,26 @@ std::string kvPagePacket(const std::string& values, const std::vector<std::strin
     for (const std::string& name : declared)
         properties += "    <rdf:li rdf:parseType='Resource'><pdfaProperty:name>" + name +
                       "</pdfaProperty:name></rdf:li>\n";
-    return "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
-           "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
-           " <rdf:Description rdf:about='' xmlns:kvPage='http://ns.example/kvPage/content/1.0/'>\n" +
-           values +
-           " </rdf:Description>\n"
+    const std::string description =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+        " <rdf:Description rdf:about='' xmlns:kvPage='http://ns.example/kvPage/content/1.0/'>\n" +
+        values + " </rdf:Description>\n";
+    const std::string end = "</rdf:RDF>\n</x:xmpmeta>\n";
+    if (schema.empty())
+        return description + end;
+    return description +
            " <rdf:Description rdf:about='' xmlns:pdfaExtension='http://www.aiim.org/pdfa/ns/extension/'"
            " xmlns:pdfaSchema='http://www.aiim.org/pdfa/ns/schema#'"
            " xmlns:pdfaProperty='http://www.aiim.org/pdfa/ns/property#'>\n"
            "  <pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType='Resource'>\n"
            "   <pdfaSchema:namespaceURI>http://ns.example/kvPage/content/1.0/</pdfaSchema:namespaceURI>\n"
            "   <pdfaSchema:prefix>" +
-           schema +
-           "</pdfaSchema:prefix>\n"
-           "   <pdfaSchema:property><rdf:Seq>\n" +
-           properties +
+           schema + "</pdfaSchema:prefix>\n   <pdfaSchema:property><rdf:Seq>\n" + properties +
            "   </rdf:Seq></pdfaSchema:property>\n"
            "  </rdf:li></rdf:Bag></pdfaExtension:schemas>\n"
-           " </rdf:Description>\n"
-           "</rdf:RDF>\n"
-           "</x:xmpmeta>\n";
+           " </rdf:Description>\n" +
+           end;
 }
 
 const std::string kTwoValues = "  <kvPage:A_B>1</kvPage:A_B>\n  <kvPage:A_B_2>2</kvPage:A_B_2>\n";
@@ -173,8 +173,8 @@ TEST(WrittenXmlCheck, JudgesWhatStartsLikeXmlAndThePacketsOfPdfFiles)
         // XMP properties: one value per name, each declared once, a declared one need not be written.
         {"declared.xmp", kvPagePacket(kTwoValues, {"A_B", "A_B_2", "WITHOUT_VALUE"}), {}},
         {"nested.xmp", kvPagePacket(kNestedAndForeign, {"A_B", "List"}), {}},
-        // The page packets whose schema the document packet declares.
-        {"no-schema.xmp", kvPagePacket(kTwoValues, {"X"}, "kvArc"), {}},
+        // A schema of another prefix leaves kvPage to the document packet.
+        {"other-schema.xmp", kvPagePacket(kTwoValues, {"X"}, "kvArc"), {}},
         {"twice.xmp",
          kvPagePacket(kOneValueTwice, {"A_B"}),
          {"twice.xmp:5: kvPage:A_B stands twice in one rdf:Description"}},
@@ -188,6 +188,14 @@ TEST(WrittenXmlCheck, JudgesWhatStartsLikeXmlAndThePacketsOfPdfFiles)
         {"twice.pdf",
          pdfWithPackets(kGoodPacket, kvPagePacket(kOneValueTwice, {"A_B"})),
          {"twice.pdf object [0-9]+ 0 \\(XMP packet\\):5: kvPage:A_B stands twice in one rdf:Description"}},
+        // A page packet of values whose schema the catalog's packet declares.
+        {"described.pdf",
+         pdfWithPackets(kvPagePacket("", {"A_B", "A_B_2"}), kvPagePacket(kTwoValues, {}, "")),
+         {}},
+        {"undescribed.pdf",
+         pdfWithPackets(kvPagePacket("", {"A_B"}), kvPagePacket(kTwoValues, {}, "")),
+         {"undescribed.pdf object [0-9]+ 0 \\(XMP packet\\):5: kvPage:A_B_2 is written, but the document "
+          "packet's extension schema of kvPage does not declare it"}},
     };
     ScratchDirectory folder;
     std::filesystem::create_directories(folder.path("out"));
