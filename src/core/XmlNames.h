@@ -2,15 +2,22 @@
 // Names taken from data as XML names. Field, variable, member and index names become element and
 // property names in the files the program writes, but data can name a field anything ("JOHN SMITH",
 // "A:B", "1X", a character of plane 15), and one name XML refuses makes the whole file unreadable.
-// So a name from data is written as an NCName (an XML name without a colon, XML 1.0 Fifth Edition
-// characters): each character that cannot stand where it stands becomes "_", an empty name "_", a
-// valid name stays exactly as it is. The run's first changed name is named in one log line.
+// So a name from data is written as an NCName (an XML name without a colon) that every reader takes:
+// the name characters of XML 1.0 Fourth Edition, which expat, libxml2 and the JDK still hold names
+// to, and at most 1,000 characters, the JDK's default bound. Each character that cannot stand where
+// it stands becomes "_" (a character beyond the BMP is one "_"), an empty name "_", a longer name is
+// cut after its first 1,000 characters, a valid name stays exactly as it is. The run's first
+// changed name is named in one log line.
 #include "core/StringC.h"
+
+// The longest name written, in characters.
+inline constexpr int kXmlNameMaxCharacters = 1000;
 
 // Whether the name is an NCName.
 bool IsXmlNCName(const StringC& name);
 
-// Whether the name is a QName: an NCName, or two NCNames joined by one colon.
+// Whether the name is a QName: an NCName, or two NCNames joined by one colon, at most 1,000
+// characters in all.
 bool IsXmlQName(const StringC& name);
 
 // The name as an NCName. Says nothing.
@@ -23,3 +30,8 @@ StringC XmlNCNameForWriting(const StringC& name);
 // For the XML writers' own guard: a QName (the program's own prefixed names, names read from XML)
 // stays as it is; anything else is written as XmlNCNameForWriting makes it.
 StringC XmlQNameForWriting(const StringC& name);
+
+// For writers that change a name further (the XMP writer drops characters and tells apart names
+// written alike): when the name is written other than it reads, the run's one log line names it,
+// the first time in the run. Each name is quoted with at most 200 characters.
+void XmlNoteNameWritten(const StringC& name, const StringC& written);

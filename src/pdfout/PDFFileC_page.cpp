@@ -16,8 +16,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 constexpr char16_t kDuplexFill[] = u"$$$DUPLEXFILL$$$";
 constexpr char16_t kPageMetadataPvf[] = u"pvf/metadata/page.xmp";
 constexpr int kAnnotationCut = 511;
@@ -46,7 +45,8 @@ StringC mimeOption(const StringC& file_name)
         return StringC(u"mimetype=text/html ");
     for (int i = 0; i < extension.length(); ++i) {
         const char16_t c = extension[i];
-        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-';
+        const bool plain =
+            (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-';
         if (!plain)
             return StringC(u"mimetype=application/octet-stream ");
     }
@@ -56,7 +56,10 @@ StringC mimeOption(const StringC& file_name)
     return option;
 }
 
-void removeAll(StringC& text, char16_t c) { text.remove_all(c); }
+void removeAll(StringC& text, char16_t c)
+{
+    text.remove_all(c);
+}
 
 StringC pvfName(const StringC& file_name)
 {
@@ -125,8 +128,8 @@ void PDFFileC::PrintPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
     } catch (const EventLogExceptionC& error) {
         SysLog.Exit(error.getErrnum(), error.getErrmsg(), StringC(), StringC(), StringC(), StringC());
     } catch (...) {
-        SysLog.Exit2(-1, StringC(u"unkonwn exception"), StringC(u"unbekannte Aussnahme"), StringC(), StringC(),
-                     StringC(), StringC());
+        SysLog.Exit2(-1, StringC(u"unkonwn exception"), StringC(u"unbekannte Aussnahme"), StringC(),
+                     StringC(), StringC(), StringC());
     }
 }
 
@@ -140,7 +143,8 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
     // --- the page sub-form ---
     std::unique_ptr<PDFPageSubformI> imported;
     PDFPageSubformI* subform = nullptr;
-    const bool imported_page = back_page ? page_name == StringC(kDuplexFill) : (page.DimW > 0.001f || page.DimH > 1.0f);
+    const bool imported_page =
+        back_page ? page_name == StringC(kDuplexFill) : (page.DimW > 0.001f || page.DimH > 1.0f);
     if (imported_page) {
         StringC basis(page.MDFFileName);
         int basis_type = 3;
@@ -154,7 +158,8 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
         StringC name(basis);
         name += u'|';
         name += page.PageName;
-        imported = PDFDesignPages::get().buildImportedPage(basis_type, basis, page.PageName, name, page.DimW, page.DimH);
+        imported = PDFDesignPages::get().buildImportedPage(basis_type, basis, page.PageName, name, page.DimW,
+                                                           page.DimH);
         subform = imported.get();
     } else {
         if (page_name.is_null())
@@ -168,9 +173,10 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
         if (subform == nullptr)
             subform = designs.findPage(page.MDFFileName, page_name, false, error, design_index);
         if (subform == nullptr)
-            throw EventLogExceptionC(-3302, StringC(u"error determining page information for page '%1%' %2%"),
-                                     StringC(u"Fehler bei der Bestimmung der Seiteninformationen der Seite '%1%' %2%"),
-                                     page_name, error, StringC(), StringC());
+            throw EventLogExceptionC(
+                -3302, StringC(u"error determining page information for page '%1%' %2%"),
+                StringC(u"Fehler bei der Bestimmung der Seiteninformationen der Seite '%1%' %2%"), page_name,
+                error, StringC(), StringC());
         current_design = design_index;
         designs.appendDocumentVariables(design_index, page.Fields);
     }
@@ -253,7 +259,7 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
     const bool schemas_once = profile->metadata && PageSchemaDescriptions::allowedFor(profile->pdfa);
     const auto schemaAndValues = [&](RDFElementC& element, RDFFieldList const& fields) {
         if (schemas_once && page_schemas.take(element, fields))
-            return element.createValueDescription(fields);
+            return page_schemas.valuesOf(element, fields);
         return element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(fields);
     };
     StringC archive_text;
@@ -338,25 +344,28 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
                         asset_options += u" description {";
                         asset_options += file.Comment;
                         asset_options += u"} relationship=Alternative documentattachment=true";
-                        file.AssetHandle = kit.load_asset(u"Attachment", file.Filename.view(), asset_options.view());
+                        file.AssetHandle =
+                            kit.load_asset(u"Attachment", file.Filename.view(), asset_options.view());
                         PDFAssociatedFileC& associated = associated_files.AddNew();
                         if (file.IsZUGFeRD)
                             associated.invoice_description = invoiceDescriptionOf(file);
                         // The virtual file's own name: it is deleted under this name.
-                        associated.file_name =
-                            StringC(file.Filename.view().data() + 16, file.Filename.view().data() + file.Filename.length());
+                        associated.file_name = StringC(file.Filename.view().data() + 16,
+                                                       file.Filename.view().data() + file.Filename.length());
                         associated.asset_handle = file.AssetHandle;
                     }
                 } else {
                     for (int i = 0; i < files.count(); ++i)
-                        kit.attach_file(5 + 15 * i, 5, 550, 10, files[i].Filename.view(), files[i].Comment.view());
+                        kit.attach_file(5 + 15 * i, 5, 550, 10, files[i].Filename.view(),
+                                        files[i].Comment.view());
                 }
             }
         } else if (files.count() > 0) {
-            SysLog.Error2NotRepeat(StringC(u"because of PDF version it's not possible to embedd files"),
-                                   StringC(u"Auf Grund der zu erzeugenden PDF-Version konnen Dateien nicht eingebettet "
-                                           u"werden"),
-                                   StringC(), StringC(), StringC(), StringC());
+            SysLog.Error2NotRepeat(
+                StringC(u"because of PDF version it's not possible to embedd files"),
+                StringC(u"Auf Grund der zu erzeugenden PDF-Version konnen Dateien nicht eingebettet "
+                        u"werden"),
+                StringC(), StringC(), StringC(), StringC());
         }
     }
 

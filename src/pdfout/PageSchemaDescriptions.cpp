@@ -54,6 +54,11 @@ bool PageSchemaDescriptions::take(RDFElementC& element, RDFFieldList const& fiel
     return true;
 }
 
+StringC PageSchemaDescriptions::valuesOf(RDFElementC& element, RDFFieldList const& fields)
+{
+    return element.createValueDescription(fields, propertiesOf(element));
+}
+
 StringC PageSchemaDescriptions::describedIn(StringC const& document_packet)
 {
     const StringC entries = schemaEntry(u"kvPage", page_) + schemaEntry(u"kvArc", archive_);

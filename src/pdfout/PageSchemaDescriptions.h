@@ -18,6 +18,8 @@ class PageSchemaDescriptions
     // property of the same name is already described with another value type or description:
     // the page then describes its schema in its own packet.
     bool take(RDFElementC& element, RDFFieldList const& fields);
+    // The value description of fields taken, under the property names the description declares.
+    StringC valuesOf(RDFElementC& element, RDFFieldList const& fields);
     // The document packet with the descriptions taken: inside its extension schema container
     // when it has one (a packet holds one such container), else in a container of their own.
     StringC describedIn(StringC const& document_packet);

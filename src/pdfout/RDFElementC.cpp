@@ -9,8 +9,7 @@
 #include "statements/JFStatement.h"
 #include "statements/JFStatementList.h"
 
-namespace
-{
+namespace {
 RDFZFVersionSource zfVersionSource = nullptr;
 
 constexpr char16_t const* kNsRdf = u"http://www.w3.org/1999/02/22-rdf-syntax-ns#";
@@ -45,13 +44,12 @@ constexpr int kSmallReserve = 1000;
 
 using NameSet = HashListT<StringC, RDFDoubleEntryTesterC>;
 
-// True when the name is new to the block, and files it. The names as the data gives them are
-// filed: two names that are written alike are both written.
-bool firstOfName(NameSet& written, StringC const& name)
+// True when the name is new to the set, and files it.
+bool firstOfName(NameSet& names, StringC const& name)
 {
-    if (written.Find(name) != nullptr)
+    if (names.Find(name) != nullptr)
         return false;
-    written.AddAsPointer(new RDFDoubleEntryTesterC(name));
+    names.AddAsPointer(new RDFDoubleEntryTesterC(name));
     return true;
 }
 
@@ -88,8 +86,53 @@ StringC escapeMarkup(StringC text)
 StringC elementName(StringC name)
 {
     RDFTextRemoveAll(name);
-    return XmlNCNameForWriting(name);
+    return XmlNCName(name);
 }
+
+// The property names of one description. XMP allows a property once per description, and a reader
+// keeps one value of it, so each data name gets a property name of its own: its element name, or,
+// when another data name is written so already, the first free of that name with "_2", "_3" ….
+// Names are given in the order asked, so a list and any list that begins with it give its names
+// alike: the schema declared once for many pages names what each page writes.
+class PropertyNames
+{
+  public:
+    // The property name of the data name; the first call gives it.
+    StringC const& of(StringC const& dataName)
+    {
+        if (Given const* given = given_.Find(dataName))
+            return given->written;
+        StringC const base = elementName(dataName);
+        StringC written = base;
+        for (int n = 2; taken_.Find(written) != nullptr; ++n)
+            written = withSuffix(base, n);
+        taken_.AddAsPointer(new RDFDoubleEntryTesterC(written));
+        XmlNoteNameWritten(dataName, written);
+        return given_[given_.AddAsPointer(new Given{dataName, written})].written;
+    }
+
+  private:
+    struct Given
+    {
+        StringC dataName;
+        StringC written;
+        StringC const& GetHashName() const { return dataName; }
+    };
+
+    // The suffix stays within the longest name the readers take; every character of an XML name
+    // is one unit.
+    static StringC withSuffix(StringC base, int n)
+    {
+        StringC const suffix = StringC(u"_") + StringC(n, 10);
+        int const room = kXmlNameMaxCharacters - suffix.length();
+        if (base.length() > room)
+            base.remove(room, base.length() - room);
+        return base + suffix;
+    }
+
+    HashListT<StringC, Given> given_;
+    NameSet taken_;
+};
 
 void openDescription(StringC& out, char16_t const* prefix, char16_t const* uri)
 {
@@ -100,7 +143,10 @@ void openDescription(StringC& out, char16_t const* prefix, char16_t const* uri)
     out.append(u"'>\n");
 }
 
-void closeDescription(StringC& out) { out.append(u" </rdf:Description>\n"); }
+void closeDescription(StringC& out)
+{
+    out.append(u" </rdf:Description>\n");
+}
 
 void appendElement(StringC& out, char16_t const* start, StringC const& text, char16_t const* end)
 {
@@ -116,9 +162,15 @@ void appendBlanks(StringC& out, int n)
         out.append(u' ');
 }
 
-StringC reserved(int units) { return StringC(units, true); }
+StringC reserved(int units)
+{
+    return StringC(units, true);
+}
 // The result at its own size.
-StringC finished(StringC const& work) { return StringC(work.view().data(), work.view().data() + work.length()); }
+StringC finished(StringC const& work)
+{
+    return StringC(work.view().data(), work.view().data() + work.length());
+}
 } // namespace
 
 void RDFTextRemoveRestrictedChar(StringC& text)
@@ -186,14 +238,30 @@ void RDFTextReplaceAll(StringC& text)
         StringC out(text.length() + 64, true);
         for (int i = 0; i < text.length(); ++i) {
             switch (char16_t const c = text[i]) {
-            case u'&': out.append(u"&amp;"); break;
-            case u'<': out.append(u"&lt;"); break;
-            case u'>': out.append(u"&gt;"); break;
-            case u'"': out.append(u"&quot;"); break;
-            case u'\'': out.append(u"&apos;"); break;
-            case u'/': out.append(u"&#x2F;"); break;
-            case u'@': out.append(u"&#x40;"); break;
-            default: out.append(c); break;
+            case u'&':
+                out.append(u"&amp;");
+                break;
+            case u'<':
+                out.append(u"&lt;");
+                break;
+            case u'>':
+                out.append(u"&gt;");
+                break;
+            case u'"':
+                out.append(u"&quot;");
+                break;
+            case u'\'':
+                out.append(u"&apos;");
+                break;
+            case u'/':
+                out.append(u"&#x2F;");
+                break;
+            case u'@':
+                out.append(u"&#x40;");
+                break;
+            default:
+                out.append(c);
+                break;
             }
         }
         text = finished(out);
@@ -201,7 +269,10 @@ void RDFTextReplaceAll(StringC& text)
     RDFTextRemoveRestrictedChar(text);
 }
 
-void RDFSetZFVersionSource(RDFZFVersionSource source) { zfVersionSource = source; }
+void RDFSetZFVersionSource(RDFZFVersionSource source)
+{
+    zfVersionSource = source;
+}
 
 RDFElementC::RDFElementC()
 {
@@ -250,10 +321,13 @@ void RDFElementC::ensureSchema()
         setKnownNameSpace(u"kvDoc");
 }
 
-StringC RDFElementC::toStringAIIM_PDFAID(StringC const&, StringC const&) const { return StringC(); }
+StringC RDFElementC::toStringAIIM_PDFAID(StringC const&, StringC const&) const
+{
+    return StringC();
+}
 
-StringC RDFElementC::toString(StringC tool, StringC creator, StringC title, StringC description, StringC keywords,
-                              StringC producer) const
+StringC RDFElementC::toString(StringC tool, StringC creator, StringC title, StringC description,
+                              StringC keywords, StringC producer) const
 {
     DateTimeC now;
     now.Now();
@@ -285,7 +359,8 @@ StringC RDFElementC::toString(StringC tool, StringC creator, StringC title, Stri
             appendElement(out, u"  <dc:title><rdf:Alt><rdf:li xml:lang='x-default'>", title,
                           u"</rdf:li></rdf:Alt></dc:title>");
         if (creator.is_used())
-            appendElement(out, u"  <dc:creator><rdf:Seq><rdf:li>", creator, u"</rdf:li></rdf:Seq></dc:creator>");
+            appendElement(out, u"  <dc:creator><rdf:Seq><rdf:li>", creator,
+                          u"</rdf:li></rdf:Seq></dc:creator>");
         closeDescription(out);
     }
     return finished(out);
@@ -333,11 +408,12 @@ void RDFElementC::appendEscapedValueLine(StringC& out, int indent, StringC const
 StringC RDFElementC::varsToString(JFStatementList const& statements, int indent) const
 {
     StringC out = reserved(kSmallReserve);
+    PropertyNames names;
     NameSet written;
     for (int i = 0; i < statements.Size(); ++i) {
         JFStatement const& statement = statements[i];
         if (firstOfName(written, statement.name))
-            appendValueLine(out, indent, elementName(statement.name), statement.value);
+            appendValueLine(out, indent, names.of(statement.name), statement.value);
     }
     PositionsType const& positions = statements.positions;
     if (positions.Size() > 0) {
@@ -394,7 +470,8 @@ void RDFElementC::appendProperty(StringC& out, StringC const& name, StringC cons
     out.append(u"       <rdf:li rdf:parseType=\"Resource\">\n");
     appendElement(out, u"        <pdfaProperty:name>", escapeMarkup(name), u"</pdfaProperty:name>");
     if (valueType != nullptr && valueType->is_used())
-        appendElement(out, u"        <pdfaProperty:valueType>", escapeMarkup(*valueType), u"</pdfaProperty:valueType>");
+        appendElement(out, u"        <pdfaProperty:valueType>", escapeMarkup(*valueType),
+                      u"</pdfaProperty:valueType>");
     else
         out.append(u"        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n");
     out.append(u"        <pdfaProperty:category>external</pdfaProperty:category>\n");
@@ -444,21 +521,20 @@ StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentD
     if (list.count() == 0)
         return StringC();
     StringC out = reserved(kContainerReserve);
+    PropertyNames names;
     appendContainerStart(out);
     {
         NameSet declared;
-        for (int i = 0; i < list.count(); ++i) {
-            StringC const name = elementName(list[i].Name);
-            if (firstOfName(declared, name))
-                appendProperty(out, name, nullptr, nullptr);
-        }
+        for (int i = 0; i < list.count(); ++i)
+            if (firstOfName(declared, list[i].Name))
+                appendProperty(out, names.of(list[i].Name), nullptr, nullptr);
     }
     appendContainerEnd(out);
     appendValueBlockStart(out);
     NameSet written;
     for (int i = 0; i < list.count(); ++i)
         if (firstOfName(written, list[i].Name))
-            appendValueLine(out, 2, elementName(list[i].Name), list[i].Value);
+            appendValueLine(out, 2, names.of(list[i].Name), list[i].Value);
     closeDescription(out);
     return finished(out);
 }
@@ -482,12 +558,11 @@ StringC RDFElementC::createSchemaEntry(RDFFieldList const& list)
     ensureSchema();
     StringC out = reserved(kSmallReserve);
     appendSchemaStart(out);
+    PropertyNames names;
     NameSet declared;
-    for (int i = 0; i < list.Size(); ++i) {
-        StringC const name = elementName(list[i].Name);
-        if (firstOfName(declared, name))
-            appendProperty(out, name, &list[i].ValueType, &list[i].Description);
-    }
+    for (int i = 0; i < list.Size(); ++i)
+        if (firstOfName(declared, list[i].Name))
+            appendProperty(out, names.of(list[i].Name), &list[i].ValueType, &list[i].Description);
     appendSchemaEnd(out);
     return finished(out);
 }
@@ -503,9 +578,18 @@ StringC RDFElementC::createExtensionSchemaContainer(StringC const& entries)
 
 StringC RDFElementC::createValueDescription(RDFFieldList const& list)
 {
+    return createValueDescription(list, list);
+}
+
+StringC RDFElementC::createValueDescription(RDFFieldList const& list, RDFFieldList const& declared)
+{
     ensureSchema();
     if (list.Size() == 0)
         return StringC();
+    // The names are given as the schema entry of the declared list gives them.
+    PropertyNames names;
+    for (int i = 0; i < declared.Size(); ++i)
+        names.of(declared[i].Name);
     StringC out = reserved(kSmallReserve);
     appendValueBlockStart(out);
     NameSet written;
@@ -515,7 +599,7 @@ StringC RDFElementC::createValueDescription(RDFFieldList const& list)
         if (value.is_null())
             continue;
         if (firstOfName(written, list[i].Name))
-            appendEscapedValueLine(out, 2, elementName(list[i].Name), value);
+            appendEscapedValueLine(out, 2, names.of(list[i].Name), value);
     }
     closeDescription(out);
     return finished(out);
@@ -530,12 +614,12 @@ StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentD
     StringC out = reserved(kContainerReserve);
     appendContainerStart(out);
     {
+        // Named as varsToString names them.
+        PropertyNames names;
         NameSet declared;
-        for (int i = 0; i < list.Size(); ++i) {
-            StringC const name = elementName(list[i].name);
-            if (firstOfName(declared, name))
-                appendProperty(out, name, nullptr, nullptr);
-        }
+        for (int i = 0; i < list.Size(); ++i)
+            if (firstOfName(declared, list[i].name))
+                appendProperty(out, names.of(list[i].name), nullptr, nullptr);
     }
     appendContainerEnd(out);
     appendValueBlockStart(out);
@@ -565,7 +649,10 @@ StringC XMPDocC::makeHeader()
     return finished(out);
 }
 
-StringC XMPDocC::toStringTrailer() const { return StringC(u"</rdf:RDF>\n</x:xmpmeta>\n"); }
+StringC XMPDocC::toStringTrailer() const
+{
+    return StringC(u"</rdf:RDF>\n</x:xmpmeta>\n");
+}
 
 std::string XMPPacketBytes(const StringC& packet)
 {
@@ -579,7 +666,8 @@ std::string XMPPacketBytes(const StringC& packet)
             *out++ = static_cast<char>(c);
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {

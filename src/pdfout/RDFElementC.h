@@ -85,17 +85,22 @@ class RDFElementC
     StringC DocIDtoString(StringC id) const;
     StringC varsToString(JFStatementList const& statements, int indent) const;
 
-    StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList const& list);
-    StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(RDFFieldList const& list);
-    StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
-        JFStatementList const& list);
+    StringC
+    createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList const& list);
+    StringC
+    createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(RDFFieldList const& list);
+    StringC
+    createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(JFStatementList const& list);
 
     // The pieces of that container for a schema described once for many packets: the schema's
     // entry of the container (its properties: the fields' names, value types and descriptions),
-    // a container around such entries, and the fields' values alone.
+    // a container around such entries, and the fields' values alone. Each data name is written
+    // under a property name of its own (names written alike get "_2", "_3" …); given the list a
+    // schema entry declares, the values are written under the names that entry declares.
     StringC createSchemaEntry(RDFFieldList const& list);
     static StringC createExtensionSchemaContainer(StringC const& entries);
     StringC createValueDescription(RDFFieldList const& list);
+    StringC createValueDescription(RDFFieldList const& list, RDFFieldList const& declared);
 
     // The e-invoice blocks of the XMP: the invoice's description in its standard's namespace and the
     // PDF/A extension schema that declares its four properties. The values are escaped.

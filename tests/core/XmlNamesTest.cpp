@@ -5,11 +5,20 @@
 #include "core/StringC.h"
 #include "core/XML_Bit.h"
 
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+std::u16string repeated(const std::u16string& text, int times)
+{
+    std::u16string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
 
 struct NameCase
 {
@@ -30,16 +39,43 @@ const NameCase kChanged[] = {
     {"a leading hyphen", u"-X", u"_X"},
     {"a leading full stop", u".X", u"_X"},
     {"the empty name", u"", u"_"},
-    {"U+F0000, beyond the name characters", u"\U000F0000X", u"_X"},
-    {"U+10FFFD", u"A\U0010FFFD", u"A_"},
+    {"U+10000, plane 1", u"\U00010000X", u"_X"},
+    {"an emoji is one character", u"A\U0001F600B", u"A_B"},
+    {"U+EFFFF, plane 14", u"A\U000EFFFF", u"A_"},
+    {"U+F0000, plane 15", u"\U000F0000X", u"_X"},
+    {"U+10FFFD, plane 16", u"A\U0010FFFD", u"A_"},
+    {"U+200C, a name character of later editions only", u"A\u200CB", u"A_B"},
+    {"U+2070", u"\u2070A", u"_A"},
+    {"U+037F", u"\u037FA", u"_A"},
+    {"U+2C00", u"\u2C00A", u"_A"},
+    {"U+3001", u"A\u3001", u"A_"},
+    {"U+F900", u"\uF900", u"_"},
+    {"U+FDF0", u"A\uFDF0", u"A_"},
+    {"U+FEFF", u"A\uFEFF", u"A_"},
+    {"U+FFFD, the replacement character", u"\uFFFDX", u"_X"},
+    {"U+203F after the start", u"A\u203F", u"A_"},
+    {"a combining character at the start", u"\u0300A", u"_A"},
+    {"1,001 characters are cut to 1,000", std::u16string(1001, u'A'), std::u16string(1000, u'A')},
+    {"a long name is mapped, then cut", u"1" + std::u16string(1199, u'B'), u"_" + std::u16string(999, u'B')},
+    {"1,000 characters in 1,999 units are not cut", u"A" + repeated(u"\U0001F600", 999),
+     u"A" + std::u16string(999, u'_')},
     {"a lone high surrogate", {u'A', 0xD83D, u'B'}, u"A_B"},
     {"a lone low surrogate", {0xDE00, u'B'}, u"_B"},
     {"a control character", {u'A', 0x01}, u"A_"},
 };
 
 const std::u16string kKept[] = {
-    u"NAME",         u"_x",         u"a-b.c9",  u"\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF",
-    u"\u6C0F\u540D", u"\U00010000", u"A\uFFFD", u"x\u00B7\u0300\u203F",
+    u"NAME",
+    u"_x",
+    u"a-b.c9",
+    u"\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF",
+    u"\u03A9\u03BC\u03AD\u03B3\u03B1",
+    u"\u0418\u043C\u044F",
+    u"\u05E9\u05DD",
+    u"\u0627\u0633\u0645",
+    u"\u6C0F\u540D\u9FA5\u4E00",
+    u"x\u00B7\u0300\u0660",
+    std::u16string(1000, u'A'),
 };
 
 TEST(XmlNames, EachCharacterThatCannotStandWhereItStandsBecomesAnUnderscore)
@@ -71,6 +107,48 @@ TEST(XmlNames, AQNameHasOneColonBetweenTwoNCNames)
     };
     for (const auto& [name, qname] : rows)
         EXPECT_EQ(IsXmlQName(StringC(name)), qname) << StringC(name).toStdUtf8String();
+
+    // The bound holds for the whole QName, as the readers count it.
+    const std::u16string prefix(500, u'p');
+    EXPECT_TRUE(IsXmlQName(StringC(std::u16string_view(prefix + u":" + std::u16string(499, u'l')))));
+    EXPECT_FALSE(IsXmlQName(StringC(std::u16string_view(prefix + u":" + std::u16string(500, u'l')))));
+}
+
+// Whether expat, the strictest of the readers the files go to, takes the document.
+bool expatTakes(const std::string& document)
+{
+    XML_Parser parser = XML_ParserCreateNS(nullptr, '\x01');
+    const bool taken =
+        XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return taken;
+}
+
+TEST(XmlNames, EveryCharacterOfTheBmpIsANameCharacterExactlyWhenExpatTakesIt)
+{
+    int differences = 0;
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+        const bool unholdable =
+            (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF;
+        if ((c >= 0xD800 && c <= 0xDFFF) || unholdable || c == u':')
+            continue;
+        const std::u16string character(1, static_cast<char16_t>(c));
+        const std::string utf8 = StringC(std::u16string_view(character)).toStdUtf8String();
+        // A following character stands between two letters, so that a blank is no name's end.
+        const bool start = expatTakes("<" + utf8 + "/>");
+        const bool following = expatTakes("<X" + utf8 + "Y/>");
+        const bool startMatches = start == IsXmlNCName(StringC(std::u16string_view(character)));
+        const bool followingMatches =
+            following == IsXmlNCName(StringC(std::u16string_view(u"X" + character + u"Y")));
+        if ((!startMatches || !followingMatches) && ++differences <= 20)
+            ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(c)
+                          << ": expat takes it to start a name " << start << ", after the start "
+                          << following;
+    }
+    EXPECT_EQ(differences, 0);
+    // The colon: expat reads it as the prefix's end, the mapping as no character of an NCName.
+    EXPECT_FALSE(IsXmlNCName(StringC(u"X:Y")));
+    EXPECT_TRUE(IsXmlQName(StringC(u"X:Y")));
 }
 
 using XmlNamesWritingTest = RunLogTest;
@@ -110,6 +188,23 @@ TEST_F(XmlNamesWritingTest, TheRunLogsOnceTheFirstNameChangedAndWhatItBecame)
     startRun();
     XmlNCNameForWriting(StringC(u"1X"));
     EXPECT_NE(log().find("first '1X' as '_X'"), std::string::npos) << "the next run is told again";
+}
+
+TEST_F(XmlNamesWritingTest, TheLogLineQuotesAtMost200CharactersOfEachName)
+{
+    // 300 characters, the first 200 of them in 400 units.
+    const std::u16string name = u"1" + repeated(u"\U0001F600", 199) + std::u16string(100, u'A');
+    XmlNCNameForWriting(StringC(std::u16string_view(name)));
+    const std::string quoted = StringC(std::u16string_view(name.substr(0, 399))).toStdUtf8String();
+    const std::string written = "_" + std::string(199, '_');
+    EXPECT_NE(log().find("first '" + quoted + "\u2026' as '" + written + "\u2026'"), std::string::npos)
+        << log().substr(0, 400);
+    EXPECT_EQ(log().find(std::string(101, 'A')), std::string::npos);
+
+    startRun();
+    XmlNoteNameWritten(StringC(std::u16string_view(std::u16string(200, u'='))), StringC(u"_"));
+    EXPECT_NE(log().find("first '" + std::string(200, '=') + "' as '_'"), std::string::npos)
+        << "200 characters are quoted whole";
 }
 
 } // namespace

@@ -79,6 +79,29 @@ TEST(PageSchemaDescriptions, EveryPropertyOfEveryPageOnceInsideTheDocumentContai
     EXPECT_EQ(occurrences(alone, "<pdfaSchema:prefix>"), 2u) << alone;
 }
 
+TEST(PageSchemaDescriptions, EveryPageWritesItsValuesUnderPropertiesTheDocumentDeclares)
+{
+    // Names written alike on one page, and a name on an earlier page that reads like the one the
+    // later page would otherwise give its second name.
+    PageSchemaDescriptions descriptions;
+    RDFElementC page = schema(u"kvPage");
+    RDFFieldList first, second;
+    add(first, u"A_B_2", u"1");
+    add(second, u"A:B", u"2");
+    add(second, u"A_B", u"3");
+    ASSERT_TRUE(descriptions.take(page, first));
+    ASSERT_TRUE(descriptions.take(page, second));
+    const std::string values = u8(descriptions.valuesOf(page, first) + descriptions.valuesOf(page, second));
+    const std::string declared = u8(descriptions.describedIn(StringC()));
+    for (const char* name : {"A_B_2", "A_B", "A_B_3"}) {
+        EXPECT_EQ(occurrences(declared, std::string("<pdfaProperty:name>") + name + "<"), 1u) << declared;
+        EXPECT_EQ(occurrences(values, std::string("<kvPage:") + name + ">"), 1u) << values;
+    }
+    EXPECT_NE(values.find("<kvPage:A_B_2>1<"), std::string::npos) << values;
+    EXPECT_NE(values.find("<kvPage:A_B>2<"), std::string::npos) << values;
+    EXPECT_NE(values.find("<kvPage:A_B_3>3<"), std::string::npos) << values;
+}
+
 TEST(PageSchemaDescriptions, AnotherDescriptionOfAKnownPropertyStaysWithItsPage)
 {
     PageSchemaDescriptions descriptions;

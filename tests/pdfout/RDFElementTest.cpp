@@ -1,6 +1,7 @@
 // XMP/RDF metadata text: cleaning of names and values, the schema blocks, the packet envelope, and
 // packets that the XML reader takes back.
 #include "core/BytestringC.h"
+#include "core/RunLogTesting.h"
 #include "core/XML_File.h"
 #include "outdoc/InfoVarList.h"
 #include "pdfout/RDFElementC.h"
@@ -8,11 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-std::string u8(StringC const& text) { return text.toStdUtf8String(); }
+std::string u8(StringC const& text)
+{
+    return text.toStdUtf8String();
+}
 
 // The packet around the blocks parses as XML.
 void expectXml(StringC const& blocks)
@@ -23,8 +33,8 @@ void expectXml(StringC const& blocks)
     packet.append(doc.toStringTrailer());
     XML_File file;
     StringC error;
-    EXPECT_EQ(file.readString(BytestringC(packet.toStdUtf8String()), error), 1)
-        << u8(error) << "\n" << u8(packet);
+    EXPECT_EQ(file.readString(BytestringC(packet.toStdUtf8String()), error), 1) << u8(error) << "\n"
+                                                                                << u8(packet);
 }
 
 size_t occurrences(std::string const& text, std::string const& what)
@@ -98,7 +108,10 @@ TEST(RDFElement, NameSpaceRules)
     EXPECT_TRUE(element.toStringAIIM_PDFAID(u"1", u"B").is_null());
 }
 
-StringC zfSource() { return StringC(u"2.3"); }
+StringC zfSource()
+{
+    return StringC(u"2.3");
+}
 
 TEST(RDFElement, EInvoiceVersionComesFromTheRegisteredSource)
 {
@@ -111,8 +124,8 @@ TEST(RDFElement, EInvoiceVersionComesFromTheRegisteredSource)
 TEST(RDFElement, DocumentInformationBlocks)
 {
     RDFElementC element;
-    std::string const all = u8(element.toString(u"Brevantis 1.0", u"Me & you", u"T<i>tle", u"Desc", u"k1, k2",
-                                                u"Brevantis pdfkit"));
+    std::string const all = u8(
+        element.toString(u"Brevantis 1.0", u"Me & you", u"T<i>tle", u"Desc", u"k1, k2", u"Brevantis pdfkit"));
     EXPECT_EQ(all.find(" <rdf:Description rdf:about='' xmlns:pdf='http://ns.adobe.com/pdf/1.3/'>\n"
                        "  <pdf:Keywords>k1, k2</pdf:Keywords>\n"
                        "  <pdf:Producer>Brevantis pdfkit</pdf:Producer>\n"
@@ -121,15 +134,19 @@ TEST(RDFElement, DocumentInformationBlocks)
                        "  <xmp:CreatorTool>Brevantis 1.0</xmp:CreatorTool>\n"
                        "  <xmp:CreateDate>"),
               0u);
-    EXPECT_NE(all.find("</xmp:CreateDate>\n"
-                       " </rdf:Description>\n"
-                       " <rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>\n"
-                       "  <dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Desc</rdf:li></rdf:Alt></dc:description>\n"
-                       "  <dc:title><rdf:Alt><rdf:li xml:lang='x-default'>T&lt;i&gt;tle</rdf:li></rdf:Alt></dc:title>\n"
-                       "  <dc:creator><rdf:Seq><rdf:li>Me &amp; you</rdf:li></rdf:Seq></dc:creator>\n"
-                       " </rdf:Description>\n"),
-              std::string::npos);
-    expectXml(element.toString(u"Brevantis 1.0", u"Me & you", u"T<i>tle", u"Desc", u"k1, k2", u"Brevantis pdfkit"));
+    EXPECT_NE(
+        all.find(
+            "</xmp:CreateDate>\n"
+            " </rdf:Description>\n"
+            " <rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>\n"
+            "  <dc:description><rdf:Alt><rdf:li "
+            "xml:lang='x-default'>Desc</rdf:li></rdf:Alt></dc:description>\n"
+            "  <dc:title><rdf:Alt><rdf:li xml:lang='x-default'>T&lt;i&gt;tle</rdf:li></rdf:Alt></dc:title>\n"
+            "  <dc:creator><rdf:Seq><rdf:li>Me &amp; you</rdf:li></rdf:Seq></dc:creator>\n"
+            " </rdf:Description>\n"),
+        std::string::npos);
+    expectXml(
+        element.toString(u"Brevantis 1.0", u"Me & you", u"T<i>tle", u"Desc", u"k1, k2", u"Brevantis pdfkit"));
 
     std::string const none = u8(element.toString(u"", u"", u"", u"", u"", u""));
     EXPECT_EQ(occurrences(none, "<rdf:Description"), 1u);
@@ -138,7 +155,8 @@ TEST(RDFElement, DocumentInformationBlocks)
 
     // Keywords alone: the pdf block and an empty dc block.
     std::string const keywords = u8(element.toString(u"", u"", u"", u"", u"k", u""));
-    EXPECT_NE(keywords.find("xmlns:dc='http://purl.org/dc/elements/1.1/'>\n </rdf:Description>\n"), std::string::npos);
+    EXPECT_NE(keywords.find("xmlns:dc='http://purl.org/dc/elements/1.1/'>\n </rdf:Description>\n"),
+              std::string::npos);
 }
 
 TEST(RDFElement, Identifiers)
@@ -159,7 +177,8 @@ TEST(RDFElement, EnvelopeLines)
     XMPDocC doc;
     EXPECT_EQ(u8(doc.toStringHeader()),
               "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='XMP toolkit 3.0.1-30, framework 1.6'>\n"
-              "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' xmlns:iX='http://ns.adobe.com/iX/1.0/'>\n");
+              "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' "
+              "xmlns:iX='http://ns.adobe.com/iX/1.0/'>\n");
     EXPECT_EQ(u8(doc.toStringTrailer()), "</rdf:RDF>\n</x:xmpmeta>\n");
 }
 
@@ -170,43 +189,46 @@ TEST(RDFElement, InfoVariablesContainerLineForLine)
     list.Add(InfoVar(u"Name", u"second"));
     list.Add(InfoVar(u"Empty", u""));
     RDFElementC element; // no schema yet: the default one
-    EXPECT_EQ(u8(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list)),
-              " <rdf:Description rdf:about=\"\" xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\" "
-              "xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\" >\n"
-              "  <pdfaExtension:schemas>\n"
-              "   <rdf:Bag>\n"
-              "    <rdf:li rdf:parseType=\"Resource\">\n"
-              "     <pdfaSchema:schema>single document description by Kestrovane</pdfaSchema:schema>\n"
-              "     <pdfaSchema:namespaceURI>http://www.brevantis.de/kvDoc/content/1.0/</pdfaSchema:namespaceURI>\n"
-              "     <pdfaSchema:prefix>kvDoc</pdfaSchema:prefix>\n"
-              "     <pdfaSchema:property>\n"
-              "      <rdf:Seq>\n"
-              "       <rdf:li rdf:parseType=\"Resource\">\n"
-              "        <pdfaProperty:name>Name</pdfaProperty:name>\n"
-              "        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
-              "        <pdfaProperty:category>external</pdfaProperty:category>\n"
-              "        <pdfaProperty:description>unknown</pdfaProperty:description>\n"
-              "       </rdf:li>\n"
-              "       <rdf:li rdf:parseType=\"Resource\">\n"
-              "        <pdfaProperty:name>Empty</pdfaProperty:name>\n"
-              "        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
-              "        <pdfaProperty:category>external</pdfaProperty:category>\n"
-              "        <pdfaProperty:description>unknown</pdfaProperty:description>\n"
-              "       </rdf:li>\n"
-              "      </rdf:Seq>\n"
-              "     </pdfaSchema:property>\n"
-              "     <pdfaSchema:valueType><rdf:Seq/></pdfaSchema:valueType>\n"
-              "    </rdf:li>\n"
-              "   </rdf:Bag>\n"
-              "  </pdfaExtension:schemas>\n"
-              " </rdf:Description>\n"
-              "\n"
-              " <rdf:Description rdf:about='' xmlns:kvDoc='http://www.brevantis.de/kvDoc/content/1.0/'>\n"
-              "  <kvDoc:Name>Smith &amp; Co</kvDoc:Name>\n"
-              "  <kvDoc:Empty></kvDoc:Empty>\n"
-              " </rdf:Description>\n");
-    EXPECT_TRUE(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList())
-                    .is_null());
+    EXPECT_EQ(
+        u8(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list)),
+        " <rdf:Description rdf:about=\"\" xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\" "
+        "xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" "
+        "xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\" >\n"
+        "  <pdfaExtension:schemas>\n"
+        "   <rdf:Bag>\n"
+        "    <rdf:li rdf:parseType=\"Resource\">\n"
+        "     <pdfaSchema:schema>single document description by Kestrovane</pdfaSchema:schema>\n"
+        "     <pdfaSchema:namespaceURI>http://www.brevantis.de/kvDoc/content/1.0/</pdfaSchema:namespaceURI>\n"
+        "     <pdfaSchema:prefix>kvDoc</pdfaSchema:prefix>\n"
+        "     <pdfaSchema:property>\n"
+        "      <rdf:Seq>\n"
+        "       <rdf:li rdf:parseType=\"Resource\">\n"
+        "        <pdfaProperty:name>Name</pdfaProperty:name>\n"
+        "        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
+        "        <pdfaProperty:category>external</pdfaProperty:category>\n"
+        "        <pdfaProperty:description>unknown</pdfaProperty:description>\n"
+        "       </rdf:li>\n"
+        "       <rdf:li rdf:parseType=\"Resource\">\n"
+        "        <pdfaProperty:name>Empty</pdfaProperty:name>\n"
+        "        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
+        "        <pdfaProperty:category>external</pdfaProperty:category>\n"
+        "        <pdfaProperty:description>unknown</pdfaProperty:description>\n"
+        "       </rdf:li>\n"
+        "      </rdf:Seq>\n"
+        "     </pdfaSchema:property>\n"
+        "     <pdfaSchema:valueType><rdf:Seq/></pdfaSchema:valueType>\n"
+        "    </rdf:li>\n"
+        "   </rdf:Bag>\n"
+        "  </pdfaExtension:schemas>\n"
+        " </rdf:Description>\n"
+        "\n"
+        " <rdf:Description rdf:about='' xmlns:kvDoc='http://www.brevantis.de/kvDoc/content/1.0/'>\n"
+        "  <kvDoc:Name>Smith &amp; Co</kvDoc:Name>\n"
+        "  <kvDoc:Empty></kvDoc:Empty>\n"
+        " </rdf:Description>\n");
+    EXPECT_TRUE(
+        element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList())
+            .is_null());
 }
 
 TEST(RDFElement, NamesThatAreNoXmlNamesStillGiveXml)
@@ -220,21 +242,21 @@ TEST(RDFElement, NamesThatAreNoXmlNamesStillGiveXml)
     list.Add(InfoVar(u"with_blank", u"6"));
     RDFElementC element;
     element.setKnownNameSpace(u"kvPage");
-    StringC const text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
+    StringC const text =
+        element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
     std::string const out = u8(text);
     EXPECT_NE(out.find("  <kvPage:with_blank>1</kvPage:with_blank>\n"), std::string::npos);
     EXPECT_NE(out.find("  <kvPage:abc>2</kvPage:abc>\n"), std::string::npos);
     EXPECT_NE(out.find("  <kvPage:_lives_x>3</kvPage:_lives_x>\n"), std::string::npos);
     EXPECT_NE(out.find("  <kvPage:RD_dept>4</kvPage:RD_dept>\n"), std::string::npos);
     EXPECT_NE(out.find("  <kvPage:_X>5</kvPage:_X>\n"), std::string::npos);
-    // Two names written alike are both written, in their order.
-    const std::size_t second = out.find("  <kvPage:with_blank>6</kvPage:with_blank>\n");
-    ASSERT_NE(second, std::string::npos) << out;
-    EXPECT_LT(out.find("<kvPage:with_blank>1"), second);
+    // A second name written alike gets a name of its own.
+    EXPECT_NE(out.find("  <kvPage:with_blank_2>6</kvPage:with_blank_2>\n"), std::string::npos) << out;
     // The schema declares each property under the name it is written with, once.
-    for (const char* name : {"with_blank", "abc", "_lives_x", "RD_dept", "_X"})
-        EXPECT_EQ(occurrences(out, std::string("<pdfaProperty:name>") + name + "</pdfaProperty:name>"), 1u) << name;
-    EXPECT_EQ(occurrences(out, "<pdfaProperty:name>"), 5u);
+    for (const char* name : {"with_blank", "abc", "_lives_x", "RD_dept", "_X", "with_blank_2"})
+        EXPECT_EQ(occurrences(out, std::string("<pdfaProperty:name>") + name + "</pdfaProperty:name>"), 1u)
+            << name;
+    EXPECT_EQ(occurrences(out, "<pdfaProperty:name>"), 6u);
     expectXml(text);
 }
 
@@ -250,7 +272,8 @@ TEST(RDFElement, FieldListTypesDescriptionsAndEmptyValues)
     ASSERT_EQ(list.Size(), 3);
     RDFElementC element;
     element.setKnownNameSpace(u"kvArc");
-    StringC const text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
+    StringC const text =
+        element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
     std::string const out = u8(text);
     EXPECT_NE(out.find("        <pdfaProperty:name>Count</pdfaProperty:name>\n"
                        "        <pdfaProperty:valueType>Integer</pdfaProperty:valueType>\n"
@@ -259,11 +282,12 @@ TEST(RDFElement, FieldListTypesDescriptionsAndEmptyValues)
               std::string::npos);
     EXPECT_EQ(occurrences(out, "<pdfaProperty:name>Empty</pdfaProperty:name>"), 1u);
     // The empty field neither writes a line nor takes the name.
-    EXPECT_NE(out.find(" <rdf:Description rdf:about='' xmlns:kvArc='http://www.brevantis.de/kvArc/content/1.0/'>\n"
-                       "  <kvArc:Empty>later</kvArc:Empty>\n"
-                       "  <kvArc:Count>7</kvArc:Count>\n"
-                       " </rdf:Description>\n"),
-              std::string::npos);
+    EXPECT_NE(
+        out.find(" <rdf:Description rdf:about='' xmlns:kvArc='http://www.brevantis.de/kvArc/content/1.0/'>\n"
+                 "  <kvArc:Empty>later</kvArc:Empty>\n"
+                 "  <kvArc:Count>7</kvArc:Count>\n"
+                 " </rdf:Description>\n"),
+        std::string::npos);
     expectXml(text);
     list.Flush();
     EXPECT_EQ(list.Size(), 0);
@@ -293,12 +317,163 @@ TEST(RDFElement, StatementsWithNestedPositions)
               "    </rdf:Description></rdf:li>\n"
               "  </rdf:Seq></kvDoc:Positions>\n");
 
-    StringC const text = element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(statements);
+    StringC const text =
+        element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(statements);
     std::string const out = u8(text);
     EXPECT_EQ(occurrences(out, "<pdfaProperty:name>"), 1u); // statements only, not positions
     EXPECT_NE(out.find("  <kvDoc:Customer>A&#x2F;B</kvDoc:Customer>\n"), std::string::npos);
     EXPECT_NE(out.find("      <kvDoc:Customer>inner</kvDoc:Customer>\n"), std::string::npos);
     expectXml(text);
+}
+
+// The values written under the prefix in the description's value lines, by property name; a name
+// written twice fails.
+std::map<std::string, std::string> writtenValues(std::string const& out, std::string const& prefix)
+{
+    std::map<std::string, std::string> values;
+    std::regex const line("\n +<" + prefix + ":([^>]+)>([^<]*)</" + prefix + ":");
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
+        EXPECT_TRUE(values.emplace((*it)[1], (*it)[2]).second) << (*it)[1] << " written twice";
+    return values;
+}
+
+std::multiset<std::string> declaredNames(std::string const& out)
+{
+    std::multiset<std::string> names;
+    std::regex const property("<pdfaProperty:name>([^<]*)</pdfaProperty:name>");
+    for (std::sregex_iterator it(out.begin(), out.end(), property), end; it != end; ++it)
+        names.insert((*it)[1]);
+    return names;
+}
+
+// Data names written alike, a name given twice, and a data name that reads like a suffixed one.
+std::vector<std::pair<std::u16string, std::u16string>> const kCollidingNames = {
+    {u"A:B", u"1"}, {u"A_B", u"2"}, {u"A=B", u"3"}, {u"AB", u"4"}, {u"A:B", u"5"}, {u"A_B_2", u"6"},
+};
+std::map<std::string, std::string> const kWrittenApart = {
+    {"A_B", "1"}, {"A_B_2", "2"}, {"AB", "3"}, {"AB_2", "4"}, {"A_B_2_2", "6"},
+};
+
+TEST(RDFElement, EachDescriptionWritesEachDataNameUnderAPropertyOfItsOwn)
+{
+    struct Kind
+    {
+        char16_t const* prefix;
+        std::function<StringC(RDFElementC&)> write;
+    };
+    Kind const kinds[] = {
+        {u"kvPage",
+         [](RDFElementC& element) {
+             RDFFieldList fields;
+             for (auto const& [name, value] : kCollidingNames)
+                 fields.AddAsPointer(new RDFField(StringC(name), StringC(value)));
+             return element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
+                 fields);
+         }},
+        {u"kvDocArc",
+         [](RDFElementC& element) {
+             InfoVarList list;
+             for (auto const& [name, value] : kCollidingNames)
+                 list.Add(InfoVar(StringC(name), StringC(value)));
+             return element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
+         }},
+        {u"kvJob",
+         [](RDFElementC& element) {
+             JFStatementList statements;
+             for (auto const& [name, value] : kCollidingNames)
+                 statements.AddVarAsGLOBAL(StringC(name), StringC(value));
+             return element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
+                 statements);
+         }},
+        {u"kvDoc",
+         [](RDFElementC& element) {
+             JFStatementList statements;
+             for (auto const& [name, value] : kCollidingNames)
+                 statements.AddVarAsFIELD(StringC(name), StringC(value));
+             // A position's description is one of its own: the same names again, apart again.
+             JFStatementList& position = statements.positions.AddNew(u"Item");
+             for (auto const& [name, value] : kCollidingNames)
+                 position.AddVarAsFIELD(StringC(name), StringC(value));
+             return element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
+                 statements);
+         }},
+    };
+    for (Kind const& kind : kinds) {
+        std::string const prefix = u8(StringC(kind.prefix));
+        SCOPED_TRACE(prefix);
+        RDFElementC element;
+        element.setKnownNameSpace(kind.prefix);
+        StringC const text = kind.write(element);
+        std::string out = u8(text);
+        if (prefix == "kvDoc") {
+            std::size_t const positions = out.find("<kvDoc:Positions>");
+            ASSERT_NE(positions, std::string::npos) << out;
+            EXPECT_EQ(writtenValues(out.substr(positions), prefix), kWrittenApart);
+            out.erase(positions);
+        }
+        std::map<std::string, std::string> const written = writtenValues(out, prefix);
+        EXPECT_EQ(written, kWrittenApart) << out;
+        std::multiset<std::string> expected;
+        for (auto const& [name, value] : written)
+            expected.insert(name);
+        EXPECT_EQ(declaredNames(out), expected) << out;
+        expectXml(text);
+    }
+}
+
+TEST(RDFElement, ASuffixedNameStaysWithinTheLongestName)
+{
+    InfoVarList list;
+    std::u16string const stem(1000, u'N');
+    list.Add(InfoVar(StringC(std::u16string_view(stem + u"1")), u"first"));
+    list.Add(InfoVar(StringC(std::u16string_view(stem + u"2")), u"second"));
+    RDFElementC element;
+    std::string const out =
+        u8(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list));
+    std::map<std::string, std::string> const expected = {{std::string(1000, 'N'), "first"},
+                                                         {std::string(998, 'N') + "_2", "second"}};
+    EXPECT_EQ(writtenValues(out, "kvDoc"), expected);
+}
+
+TEST(RDFElement, ValuesGivenWithTheDeclaredListAreWrittenUnderTheNamesItDeclares)
+{
+    // The schema was declared for an earlier page that had "A_B_2"; this page's "A_B" must not
+    // take that name.
+    RDFFieldList declared;
+    for (char16_t const* name : {u"A_B_2", u"A:B", u"A_B"})
+        declared.AddAsPointer(new RDFField(name, u""));
+    RDFFieldList page;
+    page.AddAsPointer(new RDFField(u"A:B", u"1"));
+    page.AddAsPointer(new RDFField(u"A_B", u"2"));
+    RDFElementC element;
+    element.setKnownNameSpace(u"kvPage");
+    std::map<std::string, std::string> const expected = {{"A_B", "1"}, {"A_B_3", "2"}};
+    EXPECT_EQ(writtenValues(u8(element.createValueDescription(page, declared)), "kvPage"), expected);
+    std::multiset<std::string> const names = {"A_B_2", "A_B", "A_B_3"};
+    EXPECT_EQ(declaredNames(u8(element.createSchemaEntry(declared))), names);
+}
+
+using RDFNamesLogTest = RunLogTest;
+
+TEST_F(RDFNamesLogTest, TheNamesLineNamesANameOnlyTheRemovalChanged)
+{
+    InfoVarList list;
+    list.Add(InfoVar(u"VALID", u"1"));
+    list.Add(InfoVar(u"A=B", u"2"));
+    RDFElementC element;
+    element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
+    EXPECT_NE(log().find("first 'A=B' as 'AB'"), std::string::npos) << log();
+
+    // Neither name is quoted beyond 200 characters.
+    startRun();
+    InfoVarList longName;
+    longName.Add(InfoVar(StringC(std::u16string_view(u"@" + std::u16string(300, u'L'))), u"3"));
+    element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(longName);
+    std::string const quoted = std::string(199, 'L') + "\u2026";
+    EXPECT_NE(log().find("first '@" + quoted + "' as '" + std::string(200, 'L') + "\u2026'"),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(log().find(std::string(201, 'L')), std::string::npos);
 }
 
 } // namespace
