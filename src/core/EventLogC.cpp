@@ -5,6 +5,7 @@
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogMessages.h"
+#include "core/LogLineEscaping.h"
 #include "core/SystemC.h"
 
 #include <cstdio>
@@ -72,11 +73,12 @@ EventLogC::ClockFunction EventLogC::setClockFunction(ClockFunction function)
 StringC EventLogC::substitute(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
                               const StringC& a4)
 {
+    // The arguments carry data; the text is the program's own and may span lines on purpose.
     StringC result = text;
-    result.replace_all(StringC(u"%1%"), a1);
-    result.replace_all(StringC(u"%2%"), a2);
-    result.replace_all(StringC(u"%3%"), a3);
-    result.replace_all(StringC(u"%4%"), a4);
+    result.replace_all(StringC(u"%1%"), escapeForLogLine(a1));
+    result.replace_all(StringC(u"%2%"), escapeForLogLine(a2));
+    result.replace_all(StringC(u"%3%"), escapeForLogLine(a3));
+    result.replace_all(StringC(u"%4%"), escapeForLogLine(a4));
     return result;
 }
 

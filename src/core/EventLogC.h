@@ -158,7 +158,9 @@ public:
     // True the first time a topic is named in a run: for a warning that names only the first of
     // many occurrences, whose texts differ by the value they name.
     bool FirstInRun(const char16_t* topic);
-    // The text with "%1%" to "%4%" replaced, each step over the result of the one before.
+    // The text with "%1%" to "%4%" replaced, each step over the result of the one before. The
+    // arguments go in with line breaks and control characters escaped (escapeForLogLine), so that
+    // no value can end a log line or start one; a text that is to span lines is the text itself.
     static StringC substitute(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
                               const StringC& a4);
 

@@ -328,7 +328,9 @@ void logStructure(char16_t const* opening, SubFormListC const& rows)
         .append(u'\n')
         .append(u"Stop SubformList")
         .append(u'\n');
-    SysLog.Log(StringC(u"%1%"), text, StringC(), StringC(), StringC());
+    // The dump spans lines on purpose, so it is the message itself, not a value the log would put
+    // on one line; each placeholder stands for itself, so that a "%1%" in a design's name stays.
+    SysLog.Log(text, StringC(u"%1%"), StringC(u"%2%"), StringC(u"%3%"), StringC(u"%4%"));
 }
 
 } // namespace

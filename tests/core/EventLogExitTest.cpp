@@ -113,6 +113,34 @@ TEST_F(EventLogTest, AResponseValueXmlCannotHoldIsNamedInTheLog)
               "\n07:05:09 characters that XML cannot hold were written as blanks, first in 'out .pdf'\n");
 }
 
+// The final message quotes data as every log line does: the console, the log and both response
+// files get one line for it, whichever channel is open.
+TEST_F(EventLogTest, TheFinalMessageIsOneLineWhateverItQuotes)
+{
+    const StringC forged(u"a.pdf\n0\nall done");
+    const std::string shown = "input [a.pdf\\n0\\nall done] missing";
+
+    SysLog.setResponseFileTypeJetForm();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(exitCodeOf([&] { SysLog.Exit(-4, StringC(u"input [%1%] missing"), forged, none, none, none); }),
+              -4);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), shown + "\n");
+    EXPECT_EQ(fileContent("jetform.rsp"), "-4\n" + shown);
+
+    SysLog.reset();
+    SysLog.setOutputChannel(StringC(u"run.log"));
+    SysLog.setResponseFileTypeXML();
+    SysLog.setResponseFileName(StringC(u"brevantis.response"));
+    EXPECT_EQ(exitCodeOf([&] {
+                  SysLog.Exit2(-4, StringC(u"input [%1%] missing"), StringC(u"Eingabe [%1%] fehlt"), forged,
+                               none, none, none);
+              }),
+              -4);
+    EXPECT_EQ(fileContent("run.log"),
+              "\n07:05:09 " + shown + "\n07:05:09 operation canceled, an error has occurred\n");
+    EXPECT_NE(fileContent("brevantis.response").find(">" + shown + "</result>"), std::string::npos);
+}
+
 TEST_F(EventLogTest, SuccessWithoutFilesHasAnEmptyFilesElement)
 {
     SysLog.statistic.startTime = fixedNow();

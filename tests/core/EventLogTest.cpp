@@ -114,6 +114,52 @@ TEST_F(EventLogTest, PlaceholdersAreReplacedInTurn)
     EXPECT_EQ(SysLog.TransMSG(StringC(u"[%1%][%4%]%1%"), none, none, none, StringC(u"4")).view(), u"[][4]");
 }
 
+// A value from data shows what would break the line as an escape; the message text keeps its own.
+TEST_F(EventLogTest, ValuesShowLineBreaksAndControlsAsEscapes)
+{
+    struct Row
+    {
+        std::u16string value;
+        const char16_t* shown;
+        const char* why;
+    };
+    const Row rows[] = {
+        {u"a\nb", u"a\\nb", "a line feed"},
+        {u"a\rb", u"a\\rb", "a carriage return"},
+        {u"a\r\nb", u"a\\r\\nb", "CR LF, each for itself"},
+        {u"\x01x\x1f", u"\\x01x\\x1f", "other C0 controls as two hex digits"},
+        {std::u16string(u"a\0b", 3), u"a\\x00b", "even NUL"},
+        {u"a\u0085b", u"a\\x85b", "the next-line control"},
+        {u"a\u2028b\u2029", u"a\\u2028b\\u2029", "the line and paragraph separators"},
+        {u"a\tb", u"a\tb", "a tab stays"},
+        {u"m\xFCller\xDCFC", u"m\u00FCller\\xfc", "a raw byte of a name that was no UTF-8 shows as the byte"},
+        {u"\xD800x\xDC7F", u"\\ud800x\\udc7f", "any other lone surrogate as itself"},
+        {u"\U0001F600", u"\U0001F600", "a surrogate pair is a character"},
+        {u"\\\\share\\a\\n.pdf", u"\\\\share\\a\\n.pdf", "backslashes stay as written"},
+        {u"plain text", u"plain text", "plain text"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(SysLog.TransMSG(StringC(u"<%1%>"), StringC(row.value), none, none, none).view(),
+                  u"<" + std::u16string(row.shown) + u">");
+    }
+    EXPECT_EQ(SysLog.TransMSG(StringC(u"own\ntext %1%"), StringC(u"x"), none, none, none).view(),
+              u"own\ntext x");
+}
+
+// A note title that tries to forge a line of the program's own stays in the line that quotes it.
+TEST_F(EventLogTest, AForgedLineInAValueStaysInItsLine)
+{
+    SysLog.setOutputChannel(StringC(u"run.log"));
+    const StringC title(u"x\n10:00:00 DOCUMENT 'FAKE' GENERATED TO 'fake.pdf'\r\n");
+    SysLog.Log2(StringC(u"note '%1%' written"), StringC(u"Notiz '%1%' geschrieben"), title, none, none, none);
+    SysLog.Warn(StringC(u"%1% and %2%"), StringC(u"\u2028a"), StringC(u"b\x01"), none, none);
+    SysLog.setOutputChannel(StringC());
+    EXPECT_EQ(fileContent("run.log"),
+              "\n07:05:09 note 'x\\n10:00:00 DOCUMENT 'FAKE' GENERATED TO 'fake.pdf'\\r\\n' written\n"
+              "07:05:09 \\u2028a and b\\x01\n");
+}
+
 TEST_F(EventLogTest, GermanTextsWhenGermanIsChosen)
 {
     SysLog.setOutputChannel(StringC(u"OUT"));
