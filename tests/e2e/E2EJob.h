@@ -64,11 +64,7 @@ class E2EJob
                                const std::string& output_file = "/dev/null") const
     {
         std::vector<std::string> entries = environment;
-        std::vector<char*> envp;
-        for (std::string& entry : entries)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        return spawn(arguments, envp.data(), output_file);
+        return spawn(arguments, envpOf(entries).data(), output_file);
     }
 
     // Waits for a started program: its exit code as the program gave it (negative codes included),
@@ -82,20 +78,14 @@ class E2EJob
     }
 
     // Runs the program in the job's folder.
-    ProgramEnd run(const std::vector<std::string>& arguments) const
+    ProgramEnd run(const std::vector<std::string>& arguments) const { return runWith(arguments, nullptr); }
+
+    // As run, with exactly the given environment, as startWithEnvironment.
+    ProgramEnd runWithEnvironment(const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& environment) const
     {
-        // Beside the job's folder, so that the job sees only its own files.
-        const std::string output_file = path().substr(0, path().size() - 1) + ".out";
-        const WrittenXmlCheck written = writtenXmlCheck();
-        rusage usage{};
-        const int code = finish(start(arguments, output_file), &usage);
-        constexpr long kMicrosecondsPerMillisecond = 1000;
-        const long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
-                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kMicrosecondsPerMillisecond;
-        ProgramEnd end{code, ScratchDirectory::read(output_file), cpu};
-        std::filesystem::remove(output_file);
-        written.expectWellFormed();
-        return end;
+        std::vector<std::string> entries = environment;
+        return runWith(arguments, envpOf(entries).data());
     }
 
     // The lines of a log file without the time in front; the program's path reads "brevantis", the
@@ -130,6 +120,33 @@ class E2EJob
     }
 
   private:
+    // The entries as execve takes them; they must outlive the result.
+    static std::vector<char*> envpOf(std::vector<std::string>& entries)
+    {
+        std::vector<char*> envp;
+        for (std::string& entry : entries)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        return envp;
+    }
+
+    // Without `envp` the program gets the test's own environment.
+    ProgramEnd runWith(const std::vector<std::string>& arguments, char* const* envp) const
+    {
+        // Beside the job's folder, so that the job sees only its own files.
+        const std::string output_file = path().substr(0, path().size() - 1) + ".out";
+        const WrittenXmlCheck written = writtenXmlCheck();
+        rusage usage{};
+        const int code = finish(spawn(arguments, envp, output_file), &usage);
+        constexpr long kMicrosecondsPerMillisecond = 1000;
+        const long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kMicrosecondsPerMillisecond;
+        ProgramEnd end{code, ScratchDirectory::read(output_file), cpu};
+        std::filesystem::remove(output_file);
+        written.expectWellFormed();
+        return end;
+    }
+
     // Without `envp` the program gets the test's own environment.
     pid_t spawn(const std::vector<std::string>& arguments, char* const* envp,
                 const std::string& output_file) const

@@ -1,7 +1,8 @@
 // Which files are XML is judged by their first bytes, not by their names: the program writes XML
 // under many endings (.xtf, .rsp, .xml, names the ticket gives), and a MIME container or a log is
-// no XML whatever it is called. libxml2 is the judge because it checks namespaces too: a prefix
-// no element declares is an error there, as it is for every reader of the files.
+// no XML whatever it is called. libxml2 and expat both judge, namespace-aware, since the readers
+// downstream are built on either: a prefix no element declares is an error for both, a name beyond
+// the older name tables for expat only (ExpatXmlCheck.h).
 #include "WrittenXmlCheck.h"
 
 // QPDF without its old smart pointer type.
@@ -21,6 +22,7 @@
 #include <optional>
 #include <utility>
 
+#include "ExpatXmlCheck.h"
 #include "core/BytestringC.h"
 #include "core/ScratchDirectory.h"
 #include "core/StringC.h"
@@ -66,43 +68,58 @@ Content contentOf(const std::string& head)
                                                                                : Content::kOther;
 }
 
-struct ParseError
-{
-    int line;
-    std::string message;
-};
-
 // libxml2 reports every error of a document; the first one is where the damage starts.
 void keepFirstError(void* context, xmlErrorPtr error)
 {
-    auto* first = static_cast<std::optional<ParseError>*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    auto* first = static_cast<std::optional<XmlProblem>*>(static_cast<xmlParserCtxtPtr>(context)->_private);
     if (error->level < XML_ERR_ERROR || first->has_value())
         return;
     std::string message = error->message != nullptr ? error->message : "";
     while (!message.empty() && message.back() == '\n')
         message.pop_back();
-    *first = ParseError{error->line, message};
+    *first = XmlProblem{error->line, message};
 }
 
-// Why `bytes` are no namespace-well-formed XML document; nothing when they are one. Nothing is
-// fetched from the network and no external entity is read: the document is judged as it stands.
-std::optional<ParseError> parseError(const std::string& bytes)
+// Why libxml2 takes `bytes` for no namespace-well-formed XML document; nothing when it takes them
+// for one. Nothing is fetched from the network and no external entity is read: the document is
+// judged as it stands.
+std::optional<XmlProblem> libxml2Problem(const std::string& bytes)
 {
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
                                                                                &xmlFreeParserCtxt);
-    std::optional<ParseError> first;
+    std::optional<XmlProblem> first;
     context->_private = &first;
     context->sax->serror = &keepFirstError;
     xmlFreeDoc(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
                                  nullptr, XML_PARSE_NONET));
     if (context->wellFormed != 0 && context->nsWellFormed != 0)
         return std::nullopt;
-    return first.value_or(ParseError{0, "not well-formed"});
+    return first.value_or(XmlProblem{0, "not well-formed"});
 }
 
-std::string describe(const std::string& where, const ParseError& error)
+// The problems of one document, each line saying where.
+std::vector<std::string> described(const std::string& where, const std::vector<XmlProblem>& problems)
 {
-    return where + ":" + std::to_string(error.line) + ": " + error.message;
+    std::vector<std::string> lines;
+    for (const XmlProblem& problem : problems)
+        lines.push_back(where + ":" + std::to_string(problem.line) + ": " + problem.message);
+    return lines;
+}
+
+// What both readers find in one document.
+std::vector<XmlProblem> readersProblems(const std::string& bytes, const ExpatXmlCheck& expat)
+{
+    std::vector<XmlProblem> found;
+    if (std::optional<XmlProblem> problem = libxml2Problem(bytes))
+        found.push_back(std::move(*problem));
+    found.insert(found.end(), expat.problems().begin(), expat.problems().end());
+    return found;
+}
+
+void append(std::vector<std::string>& problems, std::vector<std::string> more)
+{
+    problems.insert(problems.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
 }
 
 std::string bytesOf(const std::shared_ptr<Buffer>& buffer)
@@ -124,17 +141,24 @@ bool isXmpStream(QPDFObjectHandle object)
 // images, fonts. A stream never sits inside an object stream, so only the objects the
 // cross-reference table places in the file itself are read; the compressed ones stay unparsed,
 // which keeps the check cheap on print files of many thousand pages. A PDF QPDF cannot open
-// (damaged or locked by a password on purpose) is the business of the test that made it so.
+// (damaged or locked by a password on purpose) is the business of the test that made it so. The
+// catalog's packet may declare the schemas of the other packets, which are then held to it.
 std::vector<std::string> xmpProblems(const std::string& pdfBytes, const std::string& name)
 {
     std::vector<std::string> problems;
     QPDF pdf;
     pdf.setSuppressWarnings(true);
+    QPDFObjGen catalog_packet;
     try {
         pdf.processMemoryFile(name.c_str(), pdfBytes.data(), pdfBytes.size());
+        QPDFObjectHandle catalog_metadata = pdf.getRoot().getKey("/Metadata");
+        if (catalog_metadata.isStream())
+            catalog_packet = catalog_metadata.getObjGen();
     } catch (const std::exception&) {
         return problems;
     }
+    std::optional<ExpatXmlCheck> document;
+    std::vector<std::pair<std::string, ExpatXmlCheck>> others;
     for (const auto& [object_id, entry] : pdf.getXRefTable()) {
         if (entry.getType() != 1)
             continue;
@@ -149,9 +173,16 @@ std::vector<std::string> xmpProblems(const std::string& pdfBytes, const std::str
             problems.push_back(where + ": " + error.what());
             continue;
         }
-        if (const std::optional<ParseError> error = parseError(packet))
-            problems.push_back(describe(where, *error));
+        ExpatXmlCheck expat(packet);
+        append(problems, described(where, readersProblems(packet, expat)));
+        if (object_id == catalog_packet)
+            document.emplace(std::move(expat));
+        else
+            others.emplace_back(where, std::move(expat));
     }
+    if (document)
+        for (const auto& [where, expat] : others)
+            append(problems, described(where, expat.undeclaredBy(*document)));
     return problems;
 }
 
@@ -168,9 +199,8 @@ std::vector<std::string> embeddedPdfProblems(const std::string& xml, const std::
         BytestringC pdf;
         pdf.decodeBase64(StringC(xml.substr(at, end - at)));
         const std::string where = name + " embedded PDF " + std::to_string(++number);
-        for (std::string& problem :
-             xmpProblems(std::string(pdf.c_str(), static_cast<std::size_t>(pdf.length())), where))
-            problems.push_back(std::move(problem));
+        append(problems,
+               xmpProblems(std::string(pdf.c_str(), static_cast<std::size_t>(pdf.length())), where));
     }
     return problems;
 }
@@ -180,8 +210,9 @@ std::vector<std::string> problemsOf(const std::string& path, const std::string& 
     switch (contentOf(headOf(path))) {
     case Content::kXml: {
         const std::string xml = ScratchDirectory::read(path);
-        if (const std::optional<ParseError> error = parseError(xml))
-            return {describe(name, *error)};
+        std::vector<std::string> problems = described(name, readersProblems(xml, ExpatXmlCheck(xml)));
+        if (!problems.empty())
+            return problems;
         return embeddedPdfProblems(xml, name);
     }
     case Content::kPdf:
@@ -208,8 +239,7 @@ std::vector<std::string> WrittenXmlCheck::problems() const
             continue; // put there before the check began, and left alone since
         if (exempted(name))
             continue;
-        for (std::string& problem : problemsOf(folder_ + name, name))
-            problems.push_back(std::move(problem));
+        append(problems, problemsOf(folder_ + name, name));
     }
     return problems;
 }
@@ -217,7 +247,7 @@ std::vector<std::string> WrittenXmlCheck::problems() const
 void WrittenXmlCheck::expectWellFormed() const
 {
     for (const std::string& problem : problems())
-        ADD_FAILURE() << "the run wrote malformed XML: " << problem;
+        ADD_FAILURE() << "the run wrote XML a reader refuses or misreads: " << problem;
 }
 
 // The regular files under `folder`, by their names relative to it. Links are the test's own
