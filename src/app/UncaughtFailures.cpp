@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr LogMessage kUnexpectedFailure{u"unexpected internal failure: %1%", u"unerwarteter interner Fehler: %1%"};
+constexpr LogMessage kUnexpectedFailure{u"unexpected internal failure: %1%",
+                                        u"unerwarteter interner Fehler: %1%"};
 constexpr LogMessage kOutOfMemory{u"unexpected internal failure: out of memory",
                                   u"unerwarteter interner Fehler: Speicher erschoepft"};
 constexpr LogMessage kUnknownKind{u"unexpected internal failure: an exception of unknown kind",
@@ -43,8 +44,8 @@ StringC textOf(const char* message)
 
 [[noreturn]] void exitUnexpected(const LogMessage& message, const StringC& detail = StringC())
 {
-    SysLog.Exit2(kUnexpectedFailureExitCode, StringC(message.english), StringC(message.german), detail, StringC(),
-                 StringC(), StringC());
+    SysLog.Exit2(kUnexpectedFailureExitCode, StringC(message.english), StringC(message.german), detail,
+                 StringC(), StringC(), StringC());
 }
 
 [[noreturn]] void endOnTermination()

@@ -135,8 +135,8 @@ TEST(RunEnd, APrintFileThePdfKitCannotCreateEndsTheRunWithItsCode)
     input_jobs::InputJob job("passthrough");
     job.write("brevantis.ini", "JOBID {\n  FROM 1\n}\n"
                                "PDF {\n  PROFILES {\n    LINEAR {\n      LINEARIZE 1\n    }\n  }\n}\n");
-    job.write("job.tci",
-              SampleJob::replaced(job.read("job.tci"), "  CENTRAL 1\n", "  PDFPROFILE LINEAR\n  CENTRAL 1\n"));
+    job.write("job.tci", SampleJob::replaced(job.read("job.tci"), "  CENTRAL 1\n",
+                                             "  PDFPROFILE LINEAR\n  CENTRAL 1\n"));
     job.write("not-a-folder", "");
     const std::vector<std::string> before = ScratchDirectory::entriesOf(job.path());
 
@@ -146,10 +146,11 @@ TEST(RunEnd, APrintFileThePdfKitCannotCreateEndsTheRunWithItsCode)
     EXPECT_EQ(end.code, static_cast<signed char>(-9000 & 0xFF)) << end.output << job.read("run.log");
     const std::string response = job.read("brevantis.response");
     EXPECT_EQ(input_jobs::xmllintProblems(job.path("brevantis.response")), "");
-    EXPECT_NE(response.find("<result returnCode=\"-9000\" priority=\"fatal\" locale=\"en_US\">error creating PDF "
-                            "file &apos;" +
-                            job.path("in_C1_Q")),
-              std::string::npos)
+    EXPECT_NE(
+        response.find("<result returnCode=\"-9000\" priority=\"fatal\" locale=\"en_US\">error creating PDF "
+                      "file &apos;" +
+                      job.path("in_C1_Q")),
+        std::string::npos)
         << response;
     const std::vector<std::string> log = job.logLines("run.log");
     ASSERT_GE(log.size(), 2u) << job.read("run.log");
