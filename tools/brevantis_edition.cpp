@@ -8,6 +8,7 @@
 #include "app/BrevantisRun.h"
 #include "app/InputDispatch.h"
 #include "app/RunServiceRegistry.h"
+#include "app/UncaughtFailures.h"
 #include "core/StringC.h"
 #include "document/RunGlobals.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: brevantis_edition EDITION [Options] InputFile TCIFile\n");
         return 2;
     }
+    EndRunsOnTermination();
     registerRunServices();
     setInputEdition(StringC::fromUtf8String(argv[1]) + StringC(u" ") + ProductInfo.VersionOfProduct);
     std::vector<char*> arguments{argv[0]};

@@ -13,6 +13,7 @@
 #include "app/JFDataStream.h"
 #include "app/RDI_File.h"
 #include "app/RunServices.h"
+#include "app/UncaughtFailures.h"
 #include "config/ApplicationIni.h"
 #include "config/CommonSettings.h"
 #include "config/JobData.h"
@@ -334,7 +335,15 @@ void initApplication()
 void RunBrevantis(int argc, char** argv)
 {
     RegisterRunHooks();
-    BrevantisRun(argc, argv).run();
+    try {
+        BrevantisRun(argc, argv).run();
+    } catch (...) {
+        // Once the end is written, a throw is the process-exit function's own way out (a test's),
+        // or a fault of releasing the run: it is not a second end of the run.
+        if (SysLog.runHasEnded())
+            throw;
+        EndRunWithUncaughtFailure(std::current_exception());
+    }
 }
 
 std::int64_t SecondsSinceEpoch(const DateTimeC& time)

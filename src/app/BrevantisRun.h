@@ -20,7 +20,8 @@ void RegisterRunHooks();
 // instance of the run gone while the libraries beneath are still whole.
 void ReleaseRun();
 
-// Runs the whole sequence; never returns.
+// Runs the whole sequence; never returns. A failure that escapes every step as an exception ends
+// the run like any other failure (UncaughtFailures.h).
 [[noreturn]] void RunBrevantis(int argc, char** argv);
 
 // The seconds since 1970 of a local time, on the absolute time line (so that runs over midnight or a

@@ -1,8 +1,9 @@
 // Entry point of the brevantis program: `brevantis [Options] InputFile TCIFile`. The run ends
 // through the event log, which writes the response file and ends the process with the exit code;
-// SIGTERM and SIGINT end it the same way.
+// SIGTERM and SIGINT end it the same way, and so does a failure that no step of the run catches.
 #include "app/BrevantisRun.h"
 #include "app/RunServiceRegistry.h"
+#include "app/UncaughtFailures.h"
 #include "core/EventLogC.h"
 #include "core/RunStopSignals.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     mi_option_set(mi_option_decommit_delay, std::numeric_limits<long>::max() / 2);
 #endif
 #endif
+    EndRunsOnTermination();
     registerRunServices();
     SysLog.holdLines(true);
     WatchForStopSignals();

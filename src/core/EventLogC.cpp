@@ -458,6 +458,7 @@ void EventLogC::reset()
     closeLogFile();
     hold_lines_ = false;
     exit_number_ = 0;
+    ended_ = false;
     response_type_ = ResponseNone;
     priority_ = info;
 }

@@ -171,6 +171,10 @@ public:
     void setResponseFileName(const StringC& name) { response_file_name_ = name; }
     ResponseFileType getResponseFileType() const { return response_type_; }
     int getExitNo() const { return exit_number_; }
+    // True once Exit has written the run's end (final message, log, response file): what is thrown
+    // after that comes from ending the process (a test's exit function, the release of the run), not
+    // from the run, and must not end the run a second time.
+    bool runHasEnded() const { return ended_; }
 
     // End the run with one text (already in the run's language) or a text pair. Never return.
     [[noreturn]] void Exit(int code, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
@@ -231,6 +235,7 @@ private:
     std::string held_lines_;
     int held_second_ = -1;
     int exit_number_ = 0;
+    bool ended_ = false;
     ResponseFileType response_type_ = ResponseNone;
     Priority priority_ = info;
 };

@@ -140,6 +140,7 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
     noteResponseValuesXmlCannotHold(message);
     closeLogFile();
     writeResponseFile(message);
+    ended_ = true;
     std::fflush(stdout);
     if (processExitFunction)
         processExitFunction(code);

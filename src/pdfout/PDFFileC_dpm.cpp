@@ -1,6 +1,5 @@
 // Document-part metadata of PDF/VT output: an outer dictionary with one entry, the part's key,
 // whose value is a dictionary of the fields.
-#include "core/EventLogC.h"
 #include "kits/pdfkit/KitError.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
@@ -34,9 +33,7 @@ int PDFFileC::buildDPM(RDFFieldList& fields, const char16_t* key, int archive)
         }
         return outer;
     } catch (const pdfkit::KitError& error) {
-        SysLog.Exit2(-9001, StringC(u"internal PDFLib error [%1%] %2%: %3%"),
-                     StringC(u"Fehler innerhalb der PDFlib [%1%] %2%: %3%"), StringC(error.get_errnum(), 10),
-                     StringC(error.get_apiname().c_str()), StringC(error.get_errmsg().c_str()), StringC());
+        ExitWithKitError(error);
     }
 }
 

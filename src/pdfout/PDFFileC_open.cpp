@@ -39,13 +39,6 @@ StringC resolvedPassword(const StringC& configured, JFStatementList& statements)
     return password;
 }
 
-[[noreturn]] void exitKitError(const pdfkit::KitError& error)
-{
-    SysLog.Exit2(-9001, StringC(u"internal PDFLib error [%1%] %2%: %3%"),
-                 StringC(u"Fehler innerhalb der PDFlib [%1%] %2%: %3%"), StringC(error.get_errnum(), 10),
-                 StringC(error.get_apiname().c_str()), StringC(error.get_errmsg().c_str()), StringC());
-}
-
 [[noreturn]] void exitKitError(PDFlibAdapter& kit)
 {
     SysLog.Exit2(-9001, StringC(u"internal PDFLib error [%1%] %2%: %3%"),
@@ -59,7 +52,7 @@ template <class Step> void guarded(Step&& step)
     try {
         step();
     } catch (const pdfkit::KitError& error) {
-        exitKitError(error);
+        ExitWithKitError(error);
     } catch (const EventLogExceptionC& error) {
         SysLog.Exit(error.getErrnum(), error.getErrmsg(), StringC(), StringC(), StringC(), StringC());
     } catch (...) {

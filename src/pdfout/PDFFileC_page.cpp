@@ -120,9 +120,7 @@ void PDFFileC::PrintPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
         printPage(ticket_fields, page, page_name, design, back_page, files, archive_index, do_archive, duplex,
                   document_associated_files, insert_position);
     } catch (const pdfkit::KitError& error) {
-        SysLog.Exit2(-9001, StringC(u"internal PDFLib error [%1%] %2%: %3%"),
-                     StringC(u"Fehler innerhalb der PDFlib [%1%] %2%: %3%"), StringC(error.get_errnum(), 10),
-                     StringC(error.get_apiname().c_str()), StringC(error.get_errmsg().c_str()), StringC());
+        ExitWithKitError(error);
     } catch (const XFE_FontExceptionC& error) {
         SysLog.Exit(error.getCode(), error.getMessage(), StringC(), StringC(), StringC(), StringC());
     } catch (const EventLogExceptionC& error) {

@@ -1,6 +1,8 @@
 #include "pdfout/PDFlibAdapter.h"
 
+#include "core/EventLogC.h"
 #include "core/StringC.h"
+#include "kits/pdfkit/KitError.h"
 
 namespace {
 
@@ -196,4 +198,11 @@ void PDFlibAdapter::attach_file(double llx, double lly, double urx, double ury, 
     const std::u16string options = join({u"iconname {paperclip} attachment {", to_u16string(asset), u"} ",
                                          build_unquoted_option_value(u"contents", description)});
     create_annotation(llx, lly, urx, ury, u"FileAttachment", options);
+}
+
+void ExitWithKitError(const pdfkit::KitError& error)
+{
+    SysLog.Exit2(-9001, StringC(u"internal PDFLib error [%1%] %2%: %3%"),
+                 StringC(u"Fehler innerhalb der PDFlib [%1%] %2%: %3%"), StringC(error.get_errnum(), 10),
+                 StringC(error.get_apiname().c_str()), StringC(error.get_errmsg().c_str()), StringC());
 }

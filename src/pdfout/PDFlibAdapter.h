@@ -18,6 +18,10 @@
 
 class StringC;
 
+namespace pdfkit {
+class KitError;
+}
+
 class PDFlibAdapter : public PDFlibBinding
 {
   public:
@@ -93,3 +97,7 @@ class PDFlibAdapter : public PDFlibBinding
   private:
     PDFUADecorator decorator;
 };
+
+// Ends the run with an error the kit threw: code -9001 and "internal PDFLib error [%1%] %2%: %3%"
+// with the kit's error number, the failing operation and its message.
+[[noreturn]] void ExitWithKitError(const pdfkit::KitError& error);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "E2EJob.h"
+#include "InputJob.h"
 #include "kits/pdfkit/PdfCheck.h"
 
 namespace {
@@ -23,6 +25,17 @@ const std::string kExamples = std::string(BREVANTIS_SOURCE_DIR) + "/examples/";
 // with its lock and, for a document no DOCREC rule recognises, the dump kept for its analysis.
 const std::set<std::string> kRunRecords = {"brevantis.response", "run.log", "tNummer.ini", "tNummer.ini.lock",
                                            "document_dump.ext"};
+
+// Entries of a job's folder that were not there before and are none of the run's records.
+std::vector<std::string> leftOverIn(const E2EJob& job, const std::vector<std::string>& before)
+{
+    const std::set<std::string> had(before.begin(), before.end());
+    std::vector<std::string> left;
+    for (const std::string& entry : ScratchDirectory::entriesOf(job.path()))
+        if (!had.contains(entry) && !kRunRecords.contains(entry))
+            left.push_back(entry);
+    return left;
+}
 
 // The bundled sample job copied into a folder of its own, with TCI files that fail in their ways
 // once the first document is in the print file.
@@ -60,15 +73,9 @@ class SampleJob : public E2EJob
         return std::regex_search(response, match, code) ? std::stoi(match[1]) : 1;
     }
 
-    // Entries of the folder that were not there before and are none of the run's records.
     std::vector<std::string> leftOver(const std::vector<std::string>& before) const
     {
-        const std::set<std::string> had(before.begin(), before.end());
-        std::vector<std::string> left;
-        for (const std::string& entry : ScratchDirectory::entriesOf(path()))
-            if (!had.contains(entry) && !kRunRecords.contains(entry))
-                left.push_back(entry);
-        return left;
+        return leftOverIn(*this, before);
     }
 };
 
@@ -117,6 +124,41 @@ TEST(RunEnd, AFailedRunEndsWithItsOwnCodeAndLeavesNothingHalfMade)
             << job.read("run.log");
         EXPECT_EQ(job.leftOver(before), std::vector<std::string>{});
     }
+}
+
+// A print file that the PDF kit cannot create ends the run as every failure does: its code -9000 and
+// message in the log and the response file, the lines the log held written, and no name
+// reservation, raw ticket or spool file left. The kit writes the first pass of a linearised file
+// into the temporary folder, here a plain file, which stops root as well.
+TEST(RunEnd, APrintFileThePdfKitCannotCreateEndsTheRunWithItsCode)
+{
+    input_jobs::InputJob job("passthrough");
+    job.write("brevantis.ini", "JOBID {\n  FROM 1\n}\n"
+                               "PDF {\n  PROFILES {\n    LINEAR {\n      LINEARIZE 1\n    }\n  }\n}\n");
+    job.write("job.tci", SampleJob::replaced(job.read("job.tci"), "  CENTRAL 1\n",
+                                             "  PDFPROFILE LINEAR\n  CENTRAL 1\n"));
+    job.write("not-a-folder", "");
+    const std::vector<std::string> before = ScratchDirectory::entriesOf(job.path());
+
+    const ProgramEnd end = job.run(
+        {"-ALL", "run.log", "-RSP", "XML", "-XTF", "MJ", "-ATP", "not-a-folder", "in.pdf", "job.tci"});
+
+    EXPECT_EQ(end.code, static_cast<signed char>(-9000 & 0xFF)) << end.output << job.read("run.log");
+    const std::string response = job.read("brevantis.response");
+    EXPECT_EQ(input_jobs::xmllintProblems(job.path("brevantis.response")), "");
+    EXPECT_NE(
+        response.find("<result returnCode=\"-9000\" priority=\"fatal\" locale=\"en_US\">error creating PDF "
+                      "file &apos;" +
+                      job.path("in_C1_Q")),
+        std::string::npos)
+        << response;
+    const std::vector<std::string> log = job.logLines("run.log");
+    ASSERT_GE(log.size(), 2u) << job.read("run.log");
+    EXPECT_NE(std::find(log.begin(), log.end(), "processing input file 'in.pdf' as PDF"), log.end());
+    EXPECT_TRUE(log[log.size() - 2].starts_with("error creating PDF file '" + job.path("in_C1_Q")))
+        << log[log.size() - 2];
+    EXPECT_EQ(log.back(), "operation canceled, an error has occurred");
+    EXPECT_EQ(leftOverIn(job, before), std::vector<std::string>{});
 }
 
 // A folder, a device or a pipe given as the input file cannot be read as one: the run ends -4 as

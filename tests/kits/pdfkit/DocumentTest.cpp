@@ -230,6 +230,45 @@ TEST(Document, Linearized)
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"linear.pdf"});
 }
 
+// A final name that fits in a file name gets its temporary file whatever its length: the temporary
+// file takes as much of the final name as fits, cut between characters, and the finished
+// document still arrives under its final name with nothing left beside it.
+TEST(Document, LongFinalNamesGetTheirTemporaryFiles)
+{
+    std::string cjk;
+    for (int i = 0; i < 83; ++i) {
+        cjk += "\xE6\x96\x87"; // U+6587, three bytes
+    }
+    const std::string names[] = {std::string(251, 'L') + ".pdf", cjk + ".pdf", "short.pdf"};
+    for (const std::string& name : names) {
+        for (const char16_t* options : {u"", u" linearize", u" linearize tempdirname="}) {
+            SCOPED_TRACE(std::to_string(name.size()) + " bytes" + pdfkit::toUtf8(options));
+            pdfcheck::TempDir dir;
+            const std::string path = dir.file(name);
+            std::u16string begin_options = options;
+            if (begin_options.ends_with(u"=")) {
+                begin_options += u16(dir.path());
+            }
+            writeDocument(path, begin_options, 2, [&](Kit&) {
+                const std::vector<std::string> entries = dir.entries();
+                ASSERT_EQ(entries.size(), 1u);
+                const std::string& temporary = entries[0];
+                ASSERT_TRUE(temporary.ends_with(".tmp")) << temporary;
+                EXPECT_LE(temporary.size(), 255u);
+                const size_t kept = temporary.rfind(".~");
+                ASSERT_NE(kept, std::string::npos) << temporary;
+                EXPECT_EQ(temporary.substr(0, kept), name.substr(0, kept)) << "the final name, or its start";
+                if (kept < name.size()) {
+                    EXPECT_NE(static_cast<unsigned char>(name[kept]) & 0xC0, 0x80)
+                        << "cut inside a character";
+                }
+            });
+            EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
+            EXPECT_TRUE(pdfcheck::qpdfCheckClean(path));
+        }
+    }
+}
+
 TEST(Document, EncryptionAndPermissions)
 {
     pdfcheck::TempDir dir;

@@ -1,0 +1,92 @@
+// The end of a run whose failure no step caught.
+#include "app/UncaughtFailures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "core/BytestringC.h"
+#include "core/EventLogC.h"
+#include "core/EventLogExceptionC.h"
+#include "core/EventLogMessages.h"
+#include "core/StringC.h"
+#include "core/XFE_FontExceptionC.h"
+#include "kits/pdfkit/KitError.h"
+#include "pdfout/PDFlibAdapter.h"
+
+namespace {
+
+constexpr LogMessage kUnexpectedFailure{u"unexpected internal failure: %1%",
+                                        u"unerwarteter interner Fehler: %1%"};
+constexpr LogMessage kOutOfMemory{u"unexpected internal failure: out of memory",
+                                  u"unerwarteter interner Fehler: Speicher erschoepft"};
+constexpr LogMessage kUnknownKind{u"unexpected internal failure: an exception of unknown kind",
+                                  u"unerwarteter interner Fehler: eine Ausnahme unbekannter Art"};
+constexpr LogMessage kTerminated{u"unexpected internal failure: the program was told to terminate",
+                                 u"unerwarteter interner Fehler: das Programm sollte sich beenden"};
+
+// A library's message need not be UTF-8; what is not comes out as U+FFFD rather than not at all.
+StringC textOf(const char* message)
+{
+    const std::string bytes = message != nullptr ? message : "";
+    StringC text;
+    bool replaced = false;
+    text.from_UTF8(BytestringC(bytes.data(), static_cast<int>(bytes.size())), replaced);
+    return text;
+}
+
+// Through a placeholder: the message is a finished text, not one to substitute in.
+[[noreturn]] void exitWith(int code, const StringC& message)
+{
+    SysLog.Exit(code, StringC(u"%1%"), message, StringC(), StringC(), StringC());
+}
+
+[[noreturn]] void exitUnexpected(const LogMessage& message, const StringC& detail = StringC())
+{
+    SysLog.Exit2(kUnexpectedFailureExitCode, StringC(message.english), StringC(message.german), detail,
+                 StringC(), StringC(), StringC());
+}
+
+[[noreturn]] void endOnTermination()
+{
+    static bool entered = false;
+    if (!entered && !SysLog.runHasEnded()) {
+        entered = true;
+        try {
+            EndRunWithUncaughtFailure(std::current_exception());
+        } catch (...) {
+            // The end itself failed: the process still ends with a code and not in an abort.
+        }
+    }
+    std::fflush(stdout);
+    std::_Exit(SysLog.runHasEnded() ? SysLog.getExitNo() : kUnexpectedFailureExitCode);
+}
+
+} // namespace
+
+void EndRunWithUncaughtFailure(std::exception_ptr failure)
+{
+    if (!failure)
+        exitUnexpected(kTerminated);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EventLogExceptionC& error) {
+        exitWith(error.getErrnum(), error.getErrmsg());
+    } catch (const XFE_FontExceptionC& error) {
+        exitWith(error.getCode(), error.getMessage());
+    } catch (const pdfkit::KitError& error) {
+        ExitWithKitError(error);
+    } catch (const std::bad_alloc&) {
+        exitUnexpected(kOutOfMemory);
+    } catch (const std::exception& error) {
+        exitUnexpected(kUnexpectedFailure, textOf(error.what()));
+    } catch (...) {
+        exitUnexpected(kUnknownKind);
+    }
+}
+
+void EndRunsOnTermination()
+{
+    std::set_terminate(&endOnTermination);
+}
