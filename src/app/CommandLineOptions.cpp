@@ -30,7 +30,8 @@ constexpr int kWorkingPathExitCode = -4;
 enum class Value {
     None, // never takes a value, never consumes the next argument
     Text, // the value rule
-    Path, // the value rule, then a trailing '/'
+    Name, // the value rule, read as a file name
+    Path, // the value rule, read as a file name, then a trailing '/'
 };
 
 using OptionHandler = void (*)(CommandLineC& commandLine, StringC& value);
@@ -42,11 +43,39 @@ struct OptionRow
     OptionHandler act;
 };
 
+bool isOption(const char* argument)
+{
+    return argument[0] == '-';
+}
+
 StringC argumentText(const char* argument)
 {
     StringC text;
     text.from_local(BytestringC(argument));
     return text;
+}
+
+// A name names the bytes it was given, whether or not they are text of the locale: read as local
+// text, Latin-1 bytes on a UTF-8 system would turn into the UTF-8 name of another file.
+StringC argumentName(const char* argument)
+{
+    StringC name;
+    name.from_FileName(BytestringC(argument));
+    return name;
+}
+
+using ArgumentReader = StringC (*)(const char*);
+
+// The value of the option at `index`, read by `read` (see GetFontsIniFileNameFromCommandLine).
+StringC optionValue(int argc, char** argv, int& index, ArgumentReader read)
+{
+    StringC value = read(argv[index]);
+    value.remove(0, std::min(value.length(), kOptionNameLength));
+    if (value.is_null() && index + 1 < argc && !isOption(argv[index + 1])) {
+        ++index;
+        value = read(argv[index]);
+    }
+    return value;
 }
 
 StringC optionKey(const StringC& argument)
@@ -257,22 +286,22 @@ constexpr std::array kOptions = {
     OptionRow{u"-ARP", Value::Path, &fontPath},
     OptionRow{u"-AGP", Value::Path, &designPath},
     OptionRow{u"-ALP", Value::Path, &designPath},
-    OptionRow{u"-ALL", Value::Text, &logChannel},
+    OptionRow{u"-ALL", Value::Name, &logChannel},
     OptionRow{u"-ADV", Value::Text, &globalVariable},
-    OptionRow{u"-IAP", Value::Text, &runSetting<&RunSettingsC::BrevantisINIS>},
-    OptionRow{u"-IFO", Value::Text, &runSetting<&RunSettingsC::FontsINIS>},
-    OptionRow{u"-IRD", Value::Text, &runSetting<&RunSettingsC::RDIINIs>},
-    OptionRow{u"-IDP", Value::Text, &runSetting<&RunSettingsC::DPDVINIs>},
-    OptionRow{u"-IED", Value::Text, &runSetting<&RunSettingsC::EntgeltDBFileName>},
-    OptionRow{u"-IPS", Value::Text, &runSetting<&RunSettingsC::PSPINIs>},
+    OptionRow{u"-IAP", Value::Name, &runSetting<&RunSettingsC::BrevantisINIS>},
+    OptionRow{u"-IFO", Value::Name, &runSetting<&RunSettingsC::FontsINIS>},
+    OptionRow{u"-IRD", Value::Name, &runSetting<&RunSettingsC::RDIINIs>},
+    OptionRow{u"-IDP", Value::Name, &runSetting<&RunSettingsC::DPDVINIs>},
+    OptionRow{u"-IED", Value::Name, &runSetting<&RunSettingsC::EntgeltDBFileName>},
+    OptionRow{u"-IPS", Value::Name, &runSetting<&RunSettingsC::PSPINIs>},
     OptionRow{u"-SFT", Value::Text, &startPoint},
     OptionRow{u"-SSP", Value::Text, &startPoint},
     OptionRow{u"-RSP", Value::Text, &responseFileType},
     OptionRow{u"-FTR", Value::Text, &responseFileKinds},
     OptionRow{u"-XTF", Value::Text, &xtfTicket},
     OptionRow{u"-CSX", Value::Text, &seriesTicket},
-    OptionRow{u"-FDH", Value::Text, &runSetting<&RunSettingsC::FixDebugHRef>},
-    OptionRow{u"-ISF", Value::Text, &runSetting<&RunSettingsC::InsertionSetFileName>},
+    OptionRow{u"-FDH", Value::Name, &runSetting<&RunSettingsC::FixDebugHRef>},
+    OptionRow{u"-ISF", Value::Name, &runSetting<&RunSettingsC::InsertionSetFileName>},
     OptionRow{u"-SPT", Value::Text, &runSetting<&RunSettingsC::StandardProductionType>},
 };
 
@@ -283,11 +312,6 @@ const OptionRow* findOption(const StringC& argument)
         if (key.view() == row.name)
             return &row;
     return nullptr;
-}
-
-bool isOption(const char* argument)
-{
-    return argument[0] == '-';
 }
 
 // The names of "-ADV" variables whose values the log must not show.
@@ -318,13 +342,7 @@ std::string maskedValue(const std::string& value)
 
 StringC GetFontsIniFileNameFromCommandLine(int argc, char** argv, int& index)
 {
-    StringC value = argumentText(argv[index]);
-    value.remove(0, std::min(value.length(), kOptionNameLength));
-    if (value.is_null() && index + 1 < argc && !isOption(argv[index + 1])) {
-        ++index;
-        value = argumentText(argv[index]);
-    }
-    return value;
+    return optionValue(argc, argv, index, argumentText);
 }
 
 void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
@@ -332,7 +350,7 @@ void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
     for (int index = 1; index < argc; ++index) {
         const StringC typed = argumentText(argv[index]);
         if (!isOption(argv[index])) {
-            commandLine.positional.Add(typed);
+            commandLine.positional.Add(argumentName(argv[index]));
             continue;
         }
         const OptionRow* row = findOption(typed);
@@ -342,7 +360,7 @@ void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
                          StringC());
         StringC value;
         if (row->value != Value::None)
-            value = GetFontsIniFileNameFromCommandLine(argc, argv, index);
+            value = optionValue(argc, argv, index, row->value == Value::Text ? argumentText : argumentName);
         if (row->value == Value::Path && value.is_used() && !value.endsWith(StringC(Sep)))
             value.append(Sep);
         row->act(commandLine, value);

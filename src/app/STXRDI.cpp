@@ -6,6 +6,7 @@
 
 #include "app/RDI_InterfaceC.h"
 #include "config/CommonSettings.h"
+#include "core/CharClasses.h"
 #include "core/EventLogC.h"
 #include "statements/JFStatement.h"
 #include "statements/JFStatementList.h"
@@ -343,7 +344,7 @@ void CorrectXMLNames(StringC& name)
     }
     for (int i = 0; i < name.length(); ++i) {
         const char16_t c = name[i];
-        if (c != u'-' && c != u'_' && !std::iswalnum(static_cast<wint_t>(c))) {
+        if (c != u'-' && c != u'_' && !isAlnum(c)) {
             name[i] = u'_';
             changed = true;
         }

@@ -140,9 +140,17 @@ class BytestringC
     BytestringC& encodeUTF16le(const StringC& text, bool bom); // tag 13
     BytestringC& encodeUTF16be(const StringC& text, bool bom); // tag 12
     BytestringC& encodeUTF16(const StringC& text, bool bom);   // the platform's byte order
-    BytestringC& toLocalFromUCS(const StringC& text);          // tag 0
-    BytestringC& toOEMFromUCS(const StringC& text);            // tag 1
-    BytestringC& toLatin1FromUCS(const StringC& text);         // tag 999, '?' above U+00FF
+    // Tag 0 and 1: text in the local character set, '?' for what it cannot write. A lone surrogate
+    // U+DC80..U+DCFF is the escaped byte of a file name (see StringC::from_FileName) and is
+    // written as that byte.
+    BytestringC& toLocalFromUCS(const StringC& text);
+    BytestringC& toOEMFromUCS(const StringC& text);
+    // A file name as the system takes it: in the local character set, escaped bytes as themselves.
+    // A name that the local character set cannot write, one with a NUL or another lone surrogate,
+    // leaves the byte string empty and gives false: no file is opened under a name with '?' in its
+    // place. Tag 0.
+    bool toFileNameFromUCS(const StringC& name);
+    BytestringC& toLatin1FromUCS(const StringC& text); // tag 999, '?' above U+00FF
     // Encodes in this byte string's own tag: OEM, UTF-8, UTF-16 and Latin-1 as such, everything else
     // in the local code page (tag 0).
     BytestringC& fromUCS(const StringC& text);
@@ -167,6 +175,9 @@ class BytestringC
     StringC toUCSFromOEM() const;   // UTF-8, else Latin-1
     StringC toUCSFromLatin1() const;
     StringC toUCSFromCodePage() const;
+
+    // Whether local text is UTF-8: in a UTF-8 locale, and in the C or POSIX locale.
+    static bool localTextIsUtf8();
 
     // --- code page ---
     CodePageType getCodePage() const { return codePage_; }

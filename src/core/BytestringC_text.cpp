@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -37,18 +38,37 @@ bool isSurrogateCode(char32_t character)
     return character >= 0xD800 && character <= 0xDFFF;
 }
 
-// Whether local text is written as UTF-8: in a UTF-8 locale, and in the C locale. A program started
-// without LANG or LC_CTYPE (cron, job systems) has the C locale, whose own character set is ASCII;
-// its file names, arguments and messages are UTF-8 all the same, and a name such as "März.pdf"
-// could otherwise be neither opened nor written. The process locale takes C.UTF-8 in its place
-// (SystemC.cpp); this covers the machine that lacks C.UTF-8.
-bool localTextIsUtf8()
+constexpr size_t kUnwritable = static_cast<size_t>(-1);
+
+// Encodes the units character by character in the locale's own character set into out (room for
+// MB_CUR_MAX bytes a unit) and returns the number of bytes written. An escaped byte is written as
+// itself. What the character set cannot write becomes '?' when replaceUnwritable is set, and
+// otherwise ends the encoding with kUnwritable.
+size_t encodeInLocale(const char16_t* units, size_t n, char* out, bool replaceUnwritable)
 {
-    const char* codeset = nl_langinfo(CODESET);
-    if (codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0)
-        return true;
-    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
-    return ctype != nullptr && (std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0);
+    char* const start = out;
+    std::mbstate_t state{};
+    size_t width = 0;
+    for (size_t i = 0; i < n; i += width) {
+        const char32_t character = textcodec::characterAt(units, n, i, width);
+        if (width == 1 && textcodec::isEscapedByte(units[i])) {
+            state = std::mbstate_t{};
+            *out++ = static_cast<char>(units[i] - 0xDC00);
+            continue;
+        }
+        const size_t written = isSurrogateCode(character)
+                                   ? kUnwritable
+                                   : std::wcrtomb(out, static_cast<wchar_t>(character), &state);
+        if (written != kUnwritable) {
+            out += written;
+        } else if (replaceUnwritable) {
+            state = std::mbstate_t{};
+            *out++ = kReplacement;
+        } else {
+            return kUnwritable;
+        }
+    }
+    return static_cast<size_t>(out - start);
 }
 
 int base64Value(char16_t unit)
@@ -120,6 +140,20 @@ std::string latin1Bytes(const std::u16string& units)
 }
 
 } // namespace
+
+// Local text is written as UTF-8 in a UTF-8 locale, and in the C locale. A program started without
+// LANG or LC_CTYPE (cron, job systems) has the C locale, whose own character set is ASCII; its file
+// names, arguments and messages are UTF-8 all the same, and a name such as "März.pdf" could
+// otherwise be neither opened nor written. The process locale takes C.UTF-8 in its place
+// (SystemC.cpp); this covers the machine that lacks C.UTF-8.
+bool BytestringC::localTextIsUtf8()
+{
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0)
+        return true;
+    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+    return ctype != nullptr && (std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0);
+}
 
 BytestringC::BytestringC(const StringC& text) : BytestringC()
 {
@@ -202,40 +236,55 @@ BytestringC& BytestringC::encodeUTF16(const StringC& text, bool bom)
     return encodeUTF16(text, bom, /*bigEndian=*/!littleEndianPlatform());
 }
 
+// Local text that holds an escaped byte (a file name read from the system, see from_FileName) gets
+// that byte back: the name it came from is written as it was, in messages and commands as well.
 BytestringC& BytestringC::toMultibyte(const StringC& text, CodePageType tag)
 {
     const auto n = static_cast<size_t>(text.length());
     const char16_t* units = text.wc_str();
     codePage_ = tag;
     if (localTextIsUtf8()) {
-        // A surrogate pair is one character of four bytes; a lone surrogate is no character at all.
+        // A surrogate pair is one character of four bytes; any other lone surrogate is no character.
         auto* out = reinterpret_cast<unsigned char*>(
-            resetTo(static_cast<int>(textcodec::replacingUtf8Size(units, n, kReplacement))));
-        textcodec::encodeReplacingUtf8(units, n, out, kReplacement);
+            resetTo(static_cast<int>(textcodec::escapingUtf8Size(units, n, kReplacement))));
+        textcodec::encodeEscapingUtf8(units, n, out, kReplacement);
         return *this;
     }
     // Any other locale: one character at a time through the C library, '?' for what it cannot
     // encode. A surrogate pair takes two units and gives at most one character.
     char* out = resetTo(static_cast<int>(n * MB_CUR_MAX));
-    char* const start = out;
-    std::mbstate_t state{};
-    constexpr size_t kNotEncoded = static_cast<size_t>(-1);
-    size_t width = 0;
-    for (size_t i = 0; i < n; i += width) {
-        const char32_t character = textcodec::characterAt(units, n, i, width);
-        const size_t written = isSurrogateCode(character)
-                                   ? kNotEncoded
-                                   : std::wcrtomb(out, static_cast<wchar_t>(character), &state);
-        if (written == kNotEncoded) {
-            state = std::mbstate_t{};
-            *out++ = kReplacement;
-        } else {
-            out += written;
-        }
-    }
-    length_ = static_cast<int32_t>(out - start);
+    const size_t written = encodeInLocale(units, n, out, /*replaceUnwritable=*/true);
+    length_ = static_cast<int32_t>(written);
     buffer_[length_] = 0;
     return *this;
+}
+
+bool BytestringC::toFileNameFromUCS(const StringC& name)
+{
+    const auto n = static_cast<size_t>(name.length());
+    const char16_t* units = name.wc_str();
+    codePage_ = cpLocal;
+    // No file has a name with a NUL in it, and the system would read only the part before it.
+    const bool hasNul = std::find(units, units + n, u'\0') != units + n;
+    if (hasNul || textcodec::hasUnescapedLoneSurrogate(units, n)) {
+        resetTo(0);
+        return false;
+    }
+    if (localTextIsUtf8()) {
+        auto* out = reinterpret_cast<unsigned char*>(
+            resetTo(static_cast<int>(textcodec::escapingUtf8Size(units, n, kReplacement))));
+        textcodec::encodeEscapingUtf8(units, n, out, kReplacement);
+        return true;
+    }
+    char* out = resetTo(static_cast<int>(n * MB_CUR_MAX));
+    const size_t written = encodeInLocale(units, n, out, /*replaceUnwritable=*/false);
+    if (written == kUnwritable) {
+        resetTo(0);
+        return false;
+    }
+    length_ = static_cast<int32_t>(written);
+    buffer_[length_] = 0;
+    return true;
 }
 
 BytestringC& BytestringC::toLocalFromUCS(const StringC& text)
@@ -368,7 +417,7 @@ BytestringC::CodePageType BytestringC::setCodePage(const StringC& name)
 {
     std::u16string lowered(name.wc_str(), static_cast<size_t>(name.length()));
     for (char16_t& unit : lowered)
-        unit = static_cast<char16_t>(std::towlower(static_cast<wint_t>(unit)));
+        unit = static_cast<char16_t>(unit <= 0xFF ? lowerCaseOf(unit) : unit);
     std::u16string normalised;
     for (char16_t unit : lowered)
         if (unit != u' ' && unit != u'-' && unit != u'_')

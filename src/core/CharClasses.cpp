@@ -1,7 +1,11 @@
 #include "core/CharClasses.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <cstring>
 #include <cwctype>
+#include <initializer_list>
 
 bool isWhiteSpace(char16_t c)
 {
@@ -25,19 +29,57 @@ bool isWhiteSpace(char16_t c)
     }
 }
 
-bool isDigit(char16_t c)
+namespace {
+
+// The character types of C.UTF-8, loaded once. A system without that locale takes another UTF-8
+// one, whose character types are the same Unicode tables; one without any keeps the process's own,
+// which is all it has.
+locale_t unicodeCharacterTypes()
 {
-    return std::iswdigit(static_cast<wint_t>(c)) != 0;
+    static const locale_t types = [] {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+            if (const locale_t loaded = ::newlocale(LC_CTYPE_MASK, name, locale_t{}))
+                return loaded;
+        return locale_t{};
+    }();
+    return types;
 }
 
-bool isAlnum(char16_t c)
+wint_t wide(char32_t c)
 {
-    return std::iswalnum(static_cast<wint_t>(c)) != 0;
+    return static_cast<wint_t>(c);
 }
 
-bool isAlpha(char16_t c)
+} // namespace
+
+bool isDigit(char32_t c)
 {
-    return std::iswalpha(static_cast<wint_t>(c)) != 0;
+    const locale_t types = unicodeCharacterTypes();
+    return (types != locale_t{} ? ::iswdigit_l(wide(c), types) : std::iswdigit(wide(c))) != 0;
+}
+
+bool isAlnum(char32_t c)
+{
+    const locale_t types = unicodeCharacterTypes();
+    return (types != locale_t{} ? ::iswalnum_l(wide(c), types) : std::iswalnum(wide(c))) != 0;
+}
+
+bool isAlpha(char32_t c)
+{
+    const locale_t types = unicodeCharacterTypes();
+    return (types != locale_t{} ? ::iswalpha_l(wide(c), types) : std::iswalpha(wide(c))) != 0;
+}
+
+char32_t upperCaseOf(char32_t c)
+{
+    const locale_t types = unicodeCharacterTypes();
+    return static_cast<char32_t>(types != locale_t{} ? ::towupper_l(wide(c), types) : std::towupper(wide(c)));
+}
+
+char32_t lowerCaseOf(char32_t c)
+{
+    const locale_t types = unicodeCharacterTypes();
+    return static_cast<char32_t>(types != locale_t{} ? ::towlower_l(wide(c), types) : std::towlower(wide(c)));
 }
 
 int CstringLength(const char* text)

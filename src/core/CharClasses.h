@@ -7,10 +7,15 @@
 // mathematical space and the ideographic space. Zero-width space and the byte-order mark are not.
 bool isWhiteSpace(char16_t c);
 
-// The platform's wide-character classes under the character-type locale of the environment.
-bool isDigit(char16_t c);
-bool isAlnum(char16_t c);
-bool isAlpha(char16_t c);
+// Classes and case of characters (a UTF-16 unit of the basic plane is the character itself) are
+// Unicode's in every environment, taken from the C library's tables for C.UTF-8 whatever the process
+// locale is: one job gives the same names on every machine. A lone surrogate is no letter or digit
+// and has no other case.
+bool isDigit(char32_t c);
+bool isAlnum(char32_t c);
+bool isAlpha(char32_t c);
+char32_t upperCaseOf(char32_t c);
+char32_t lowerCaseOf(char32_t c);
 
 // Units (or bytes) before the first 0.
 int CstringLength(const char* text);

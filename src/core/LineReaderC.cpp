@@ -6,7 +6,6 @@
 #include "core/EventLogC.h"
 #include "core/LineReaderFileC.h"
 #include "core/SystemServices.h"
-#include "core/SystemServices_local.h"
 
 StringC LineReaderCodePage;
 const StringC LRINCLUDE(u"*include ");
@@ -131,7 +130,7 @@ bool LineReaderFileC::open(const StringC& name, const LineReaderC& reader)
     StringC ignored_base, ignored_extension;
     SplitFileName(full_name, directory, ignored_base, ignored_extension);
     if (IsRegularFile(full_name))
-        std::ifstream::open(systemservices::localPath(full_name), std::ios::in | std::ios::binary);
+        std::ifstream::open(LocalFileName(full_name), std::ios::in | std::ios::binary);
     else
         setstate(std::ios::failbit); // as a failed open leaves the stream
     return is_open();

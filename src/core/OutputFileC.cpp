@@ -63,6 +63,9 @@ bool linkThenUnlink(const std::string& from, const std::string& to)
 OutputFileC::OutputFileC(std::string target, unsigned mode)
     : target_(std::move(target)), destination_(pathBehindLinks(target_))
 {
+    // No file has the empty name; a temporary beside it would land in the working directory.
+    if (target_.empty())
+        return;
     if (isWrittenInPlace(destination_)) {
         direct_ = true;
         fd_ = ::open(destination_.c_str(), O_WRONLY | O_CLOEXEC);

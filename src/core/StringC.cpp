@@ -8,6 +8,9 @@
 #include <new>
 #include <vector>
 
+#include "core/CharClasses.h"
+#include "core/TextCodecs.h"
+
 // The buffer rule, applied by every edit that changes the length to n units (need = n + 1):
 //  1. the buffer stays when need fits and either the keep-capacity flag is set or no more than maxwaste
 //     units would be spare;
@@ -864,8 +867,7 @@ void StringC::wcscpy(char16_t* dst, char16_t const* src)
 
 char16_t StringC::to_upper(char16_t c)
 {
-    // Outside a-z no ASCII character has an upper case in any locale; a-z itself does not map to
-    // A-Z in every one (Turkish), so it goes to the locale with the rest.
+    // Outside a-z no ASCII character has an upper case.
     if (c < 0x80 && (c < u'a' || c > u'z'))
         return c;
     for (FixedFold const& fold : fixedFolds)
@@ -873,24 +875,59 @@ char16_t StringC::to_upper(char16_t c)
             return fold.to;
     if (isSurrogate(c))
         return c;
-    std::wint_t upper = std::towupper(c);
+    const char32_t upper = upperCaseOf(c);
     return upper <= 0xFFFF ? static_cast<char16_t>(upper) : c;
 }
 
+namespace {
+
+// Maps each character in place: a surrogate pair as the one character it stands for, kept when its
+// image would not take two units as well (no such mapping exists in Unicode's simple case pairs).
+template <typename Map> void mapCharacters(char16_t* units, int length, Map map)
+{
+    const auto n = static_cast<size_t>(length);
+    size_t width = 0;
+    for (size_t i = 0; i < n; i += width) {
+        const char32_t character = textcodec::characterAt(units, n, i, width);
+        if (width == 1) {
+            units[i] = map(units[i]);
+            continue;
+        }
+        const char32_t mapped = map(character);
+        if (mapped > 0xFFFF && mapped <= 0x10FFFF) {
+            units[i] = static_cast<char16_t>(0xD800 + ((mapped - 0x10000) >> 10));
+            units[i + 1] = static_cast<char16_t>(0xDC00 + ((mapped - 0x10000) & 0x3FF));
+        }
+    }
+}
+
+// Whether every character of the units is of a class; a surrogate pair counts as its character.
+template <typename Class> bool allCharacters(const char16_t* units, int length, Class isOfClass)
+{
+    const auto n = static_cast<size_t>(length);
+    size_t width = 0;
+    for (size_t i = 0; i < n; i += width)
+        if (!isOfClass(textcodec::characterAt(units, n, i, width)))
+            return false;
+    return true;
+}
+
+} // namespace
+
 StringC& StringC::to_upper()
 {
-    for (int i = 0; i < length_; ++i)
-        buffer_[i] = to_upper(buffer_[i]);
+    mapCharacters(buffer_, length_, [](char32_t c) -> char32_t {
+        return c <= 0xFFFF ? to_upper(static_cast<char16_t>(c)) : upperCaseOf(c);
+    });
     return *this;
 }
 
 StringC& StringC::to_lower()
 {
-    for (int i = 0; i < length_; ++i) {
-        std::wint_t lower = std::towlower(buffer_[i]);
-        if (lower <= 0xFFFF)
-            buffer_[i] = static_cast<char16_t>(lower);
-    }
+    mapCharacters(buffer_, length_, [](char32_t c) -> char32_t {
+        const char32_t lower = lowerCaseOf(c);
+        return c <= 0xFFFF && lower > 0xFFFF ? c : lower;
+    });
     return *this;
 }
 
@@ -907,14 +944,12 @@ bool StringC::is_digit() const
 
 bool StringC::is_alnum() const
 {
-    return length_ > 0 &&
-           std::all_of(buffer_, buffer_ + length_, [](char16_t c) { return std::iswalnum(c) != 0; });
+    return length_ > 0 && allCharacters(buffer_, length_, [](char32_t c) { return isAlnum(c); });
 }
 
 bool StringC::is_alpha() const
 {
-    return length_ > 0 &&
-           std::all_of(buffer_, buffer_ + length_, [](char16_t c) { return std::iswalpha(c) != 0; });
+    return length_ > 0 && allCharacters(buffer_, length_, [](char32_t c) { return isAlpha(c); });
 }
 
 // --- trimming and cleanup ------------------------------------------------------------------------

@@ -242,6 +242,9 @@ class StringC
     BytestringC to_UTF16(bool bom = false) const;  // the machine's byte order
     BytestringC to_OEM() const;
     BytestringC to_local() const;
+    // This text as a file name for the system; empty when the local character set cannot write it
+    // (see BytestringC::toFileNameFromUCS).
+    BytestringC to_FileName() const;
     BytestringC to_Latin1() const;
     // Decoders: this string becomes the text of the bytes; the token position becomes -1. from_UTF8 skips
     // a UTF-8 byte-order mark and throws std::runtime_error "malformed UTF-8 sequence" on bytes that are
@@ -258,6 +261,12 @@ class StringC
     StringC& from_OEM_or_local(BytestringC const& bytes);
     StringC& from_OEM(BytestringC const& bytes);
     StringC& from_local(BytestringC const& bytes);
+    // A file name from the system (an argument, a directory entry, the working directory): names the
+    // same bytes when it is written back with to_FileName or to_local. Bytes that are no character of
+    // the local character set (malformed UTF-8 in a UTF-8 locale) become the lone surrogates
+    // U+DC80..U+DCFF, one per byte ("escaped bytes"); every byte string reads and writes back
+    // exactly. Text that is no name reads with from_local instead.
+    StringC& from_FileName(BytestringC const& bytes);
     // By byte-order mark (which also sets the byte string's code page), else by its code page.
     StringC& from_Bytestring(BytestringC& bytes);
     // The same, UTF-8 read by the replacing decoder above; what the other code pages read never fails.

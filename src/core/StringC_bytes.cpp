@@ -1,9 +1,12 @@
 #include "core/StringC.h"
 
 #include <cstring>
+#include <cwchar>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "core/BytestringC.h"
 #include "core/CodePages.h"
@@ -43,6 +46,54 @@ bool beginsWithMark(const BytestringC& bytes, std::initializer_list<unsigned cha
 bool hasUtf8Mark(const BytestringC& bytes)
 {
     return beginsWithMark(bytes, {0xEF, 0xBB, 0xBF});
+}
+
+void appendCharacter(std::u16string& units, char32_t character)
+{
+    if (character <= 0xFFFF) {
+        units += static_cast<char16_t>(character);
+        return;
+    }
+    units += static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10));
+    units += static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF));
+}
+
+// A file name in a locale of another character set than UTF-8: character by character through the
+// C library; a byte that begins no character of it is escaped.
+std::u16string fileNameInLocale(const unsigned char* bytes, size_t n)
+{
+    std::u16string units;
+    units.reserve(n);
+    std::mbstate_t state{};
+    size_t i = 0;
+    while (i < n) {
+        wchar_t character = 0;
+        const size_t taken =
+            std::mbrtowc(&character, reinterpret_cast<const char*>(bytes + i), n - i, &state);
+        const auto code = static_cast<char32_t>(character);
+        const bool unread = taken == static_cast<size_t>(-1) || taken == static_cast<size_t>(-2);
+        const bool noCharacter = code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
+        if (unread || noCharacter) {
+            state = std::mbstate_t{};
+            units += bytes[i] >= 0x80 ? textcodec::escapedByte(bytes[i]) : static_cast<char16_t>(bytes[i]);
+            ++i;
+            continue;
+        }
+        appendCharacter(units, code);
+        i += taken == 0 ? 1 : taken;
+    }
+    return units;
+}
+
+// ASCII as it is and every other byte escaped: exact in every character set the C library runs a
+// locale with, since all of them keep ASCII.
+std::u16string escapedBeyondAscii(const unsigned char* bytes, size_t n)
+{
+    std::u16string units;
+    units.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        units += bytes[i] < 0x80 ? static_cast<char16_t>(bytes[i]) : textcodec::escapedByte(bytes[i]);
+    return units;
 }
 
 } // namespace
@@ -88,6 +139,13 @@ BytestringC StringC::to_local() const
 {
     BytestringC bytes;
     bytes.toLocalFromUCS(*this);
+    return bytes;
+}
+
+BytestringC StringC::to_FileName() const
+{
+    BytestringC bytes;
+    bytes.toFileNameFromUCS(*this);
     return bytes;
 }
 
@@ -159,6 +217,31 @@ StringC& StringC::from_OEM(BytestringC const& bytes)
 StringC& StringC::from_local(BytestringC const& bytes)
 {
     return from_OEM_or_local(bytes);
+}
+
+StringC& StringC::from_FileName(BytestringC const& bytes)
+{
+    const unsigned char* source = bytesOf(bytes);
+    const auto n = static_cast<size_t>(bytes.length());
+    if (BytestringC::localTextIsUtf8()) {
+        const size_t units = textcodec::escapingUtf8Units(source, n);
+        HeapArray previous(fitForAssign(static_cast<long>(units)));
+        textcodec::decodeEscapingUtf8(source, n, buffer_);
+        length_ = static_cast<int32_t>(units);
+        buffer_[length_] = 0;
+        tokenPosition_ = -1;
+        return *this;
+    }
+    std::u16string units = fileNameInLocale(source, n);
+    // A character set whose characters do not all encode back as they were read (some multibyte
+    // sets have two forms of one character) keeps the name exact by escaping every byte beyond
+    // ASCII.
+    const BytestringC written = StringC(units).to_FileName();
+    if (std::string_view(written.c_str(), static_cast<size_t>(written.length())) !=
+        std::string_view(bytes.c_str(), n))
+        units = escapedBeyondAscii(source, n);
+    assign(units.data(), static_cast<int>(units.size()));
+    return *this;
 }
 
 StringC& StringC::from_Latin1(BytestringC const& bytes)

@@ -13,9 +13,9 @@ class SystemLoacalC
     // The language and country reading alone, from the given values of LC_CTYPE and LANG (null for
     // an unset variable), so that tests can run it with any environment.
     void setFromEnvironmentValues(const char* lcCtype, const char* lang);
-    // Character classes and multibyte conversion follow the environment, where a C or POSIX locale
-    // (nothing set) is taken as C.UTF-8; every other category, number formatting above all, is
-    // POSIX (a decimal point).
+    // Multibyte conversion (local text and file names) follows the environment, where a C or POSIX
+    // locale (nothing set) is taken as C.UTF-8; every other category, number formatting above all, is
+    // POSIX (a decimal point). Classes and case of characters do not depend on it (CharClasses.h).
     static void setUpProcessLocale();
 
     // The event log upper-cases the language in place when it picks its message language.

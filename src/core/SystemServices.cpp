@@ -175,20 +175,20 @@ bool FileExists(const StringC& name)
 {
     if (name.is_null() || name.endsWith(StringC(u"/")))
         return false;
-    FdGuard file(::open(systemservices::localPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+    FdGuard file(::open(LocalFileName(name).c_str(), O_RDONLY | O_CLOEXEC));
     return file.get() >= 0;
 }
 
 bool IsRegularFile(const StringC& name)
 {
     struct stat info = {};
-    return ::stat(systemservices::localPath(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(LocalFileName(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::int64_t FileSize(const StringC& name)
 {
     struct stat info = {};
-    if (::stat(systemservices::localPath(name).c_str(), &info) != 0)
+    if (::stat(LocalFileName(name).c_str(), &info) != 0)
         return 0;
     return info.st_size;
 }
@@ -196,14 +196,14 @@ std::int64_t FileSize(const StringC& name)
 std::int64_t FileLastWriteTime(const StringC& name)
 {
     struct stat info = {};
-    if (::stat(systemservices::localPath(name).c_str(), &info) != 0)
+    if (::stat(LocalFileName(name).c_str(), &info) != 0)
         return 0;
     return info.st_mtime;
 }
 
 bool FileDelete(const StringC& name)
 {
-    const std::string path = systemservices::localPath(name);
+    const std::string path = LocalFileName(name);
     for (int attempt = 0;; ++attempt) {
         if (::unlink(path.c_str()) == 0 || !exists(path))
             return true;
@@ -215,13 +215,13 @@ bool FileDelete(const StringC& name)
 
 bool FileCopy(const StringC& source, const StringC& target)
 {
-    return systemservices::copyFile(systemservices::localPath(source), systemservices::localPath(target));
+    return systemservices::copyFile(LocalFileName(source), LocalFileName(target));
 }
 
 bool FileMove(const StringC& source, const StringC& target)
 {
-    const std::string from = systemservices::localPath(source);
-    const std::string to = systemservices::localPath(target);
+    const std::string from = LocalFileName(source);
+    const std::string to = LocalFileName(target);
     if (std::rename(from.c_str(), to.c_str()) == 0)
         return true;
     if (!systemservices::copyFile(from, to))
@@ -238,7 +238,7 @@ bool FileAppend(const StringC& source, const StringC& target)
         return FileMove(source, target);
     // The source is removed only when every byte reached the target: on a write error both
     // files stay, so nothing is lost.
-    if (!appendFile(systemservices::localPath(source), systemservices::localPath(target)))
+    if (!appendFile(LocalFileName(source), LocalFileName(target)))
         return false;
     return FileDelete(source);
 }
@@ -256,12 +256,12 @@ bool WaitForFileExists(const StringC& name)
 
 bool CreateDirctoryI(const StringC& name)
 {
-    return ::mkdir(systemservices::localPath(name).c_str(), 0777) == 0;
+    return ::mkdir(LocalFileName(name).c_str(), 0777) == 0;
 }
 
 bool RemoveDirectoryI(const StringC& name)
 {
-    return ::rmdir(systemservices::localPath(name).c_str()) == 0;
+    return ::rmdir(LocalFileName(name).c_str()) == 0;
 }
 
 StringC GetCurrentWorkingPath()
@@ -278,22 +278,22 @@ StringC GetCurrentWorkingPath()
 
 bool SetCurrentWorkingPath(const StringC& name)
 {
-    return ::chdir(systemservices::localPath(name).c_str()) == 0;
+    return ::chdir(LocalFileName(name).c_str()) == 0;
+}
+
+std::string LocalFileName(const StringC& name)
+{
+    const BytestringC bytes = name.to_FileName();
+    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
 }
 
 namespace systemservices {
-
-std::string localPath(const StringC& name)
-{
-    const BytestringC bytes(name);
-    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
-}
 
 StringC fromLocalPath(std::string_view bytes)
 {
     const BytestringC local(bytes.data(), static_cast<int>(bytes.size()));
     StringC name;
-    name.from_local(local);
+    name.from_FileName(local);
     return name;
 }
 

@@ -3,11 +3,13 @@
 // directory, programs, identifiers, sleeping, long double mathematics, directory listings and
 // the final move of output files into place.
 //
-// Every name is a StringC; it crosses into the operating system in the local code page, and names
-// the operating system hands back (working directory, directory entries, resolved paths) are read
-// in the local code page too (UTF-8, Latin-1 where the bytes are not UTF-8). File operations report
-// failure through their results only; they never write a message.
+// Every name is a StringC; it crosses into the operating system as the bytes of a file name
+// (StringC::to_FileName), and names the operating system hands back (working directory, directory
+// entries, resolved paths) are read as file names (StringC::from_FileName), so that bytes that are
+// no text of the local character set still name the file they came from and no other. File
+// operations report failure through their results only; they never write a message.
 #include <cstdint>
+#include <string>
 
 #include "core/ListT.h"
 #include "core/StringC.h"
@@ -16,6 +18,11 @@
 inline constexpr char16_t Sep = u'/';
 
 // --- files and directories (SystemServices.cpp) ---------------------------------------------------
+
+// A name as the operating system takes it (StringC::to_FileName). A name the local character set
+// cannot write gives the empty path, which opens nothing, and not a look-alike with '?' in it; the
+// caller reports the name as given.
+std::string LocalFileName(const StringC& name);
 
 // True when the name is not empty, does not end with "/" and can be opened for reading (a
 // directory can, so an existing directory named without its trailing "/" counts).

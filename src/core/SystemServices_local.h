@@ -1,6 +1,5 @@
 #pragma once
-// Shared by the system-services sources only: names between StringC and the byte paths of the
-// operating system, in the local code page both ways.
+// Shared by the system-services sources only: names the operating system hands back, and copies.
 #include <string>
 #include <string_view>
 
@@ -10,9 +9,7 @@ class StringC;
 
 namespace systemservices {
 
-// The name in the local code page, as the operating system takes it.
-std::string localPath(const StringC& name);
-// A name the operating system gave back, read in the local code page.
+// A name the operating system gave back, read as a file name.
 StringC fromLocalPath(std::string_view bytes);
 // Copies a file's bytes through a commit-or-discard writer (into target when it is a directory);
 // false when the source cannot be read, is a directory or is the target itself, or the target

@@ -27,7 +27,7 @@ struct DirCloser
 StringC resolvedDirectory(const StringC& directory)
 {
     char resolved[PATH_MAX];
-    if (::realpath(systemservices::localPath(directory).c_str(), resolved) == nullptr)
+    if (::realpath(LocalFileName(directory).c_str(), resolved) == nullptr)
         return directory;
     return systemservices::fromLocalPath(resolved);
 }
@@ -102,7 +102,7 @@ void FindNewDocs(const StringC& directory, const StringC& extension, ListT<Strin
     if (!prefix.endsWith(StringC(u"/")))
         prefix.append(Sep);
 
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(systemservices::localPath(prefix).c_str()));
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(LocalFileName(prefix).c_str()));
     if (!dir)
         return;
     // Entries come in the order the operating system lists them; callers sort where they must.

@@ -49,8 +49,8 @@ using NameForNumber = std::function<StringC(int number)>;
 
 bool moveKeepingExisting(const StringC& from, const StringC& to)
 {
-    const std::string source = systemservices::localPath(from);
-    const std::string target = systemservices::localPath(to);
+    const std::string source = LocalFileName(from);
+    const std::string target = LocalFileName(to);
     if (OutputFileC::renameKeepingExisting(source, target))
         return true;
     // Another file system: copy, then remove the source once the copy is in place.
@@ -62,7 +62,7 @@ bool moveKeepingExisting(const StringC& from, const StringC& to)
 
 bool copyKeepingExisting(const StringC& from, const StringC& to)
 {
-    return systemservices::copyFile(systemservices::localPath(from), systemservices::localPath(to),
+    return systemservices::copyFile(LocalFileName(from), LocalFileName(to),
                                     OutputFileC::CommitMode::KeepExisting);
 }
 

@@ -169,7 +169,7 @@ int StartProgram(const StringC& command, const StringC& directory, StringC& outp
     output = StringC();
     WorkingDirectorySwitch working_directory(directory);
     std::string output_bytes;
-    const int status = runShell(systemservices::localPath(command_line), output_bytes);
+    const int status = runShell(std::string(command_line.to_local()), output_bytes);
     working_directory.restore();
     BytestringC local(output_bytes.data(), static_cast<int>(output_bytes.size()));
     bool replaced = false; // a program's output is taken as it comes

@@ -135,9 +135,10 @@ unsigned char* encodeUnit(char16_t unit, unsigned char* out)
     return out;
 }
 
-} // namespace
-
-size_t replacingUtf8Units(const unsigned char* bytes, size_t n)
+// The number of units of a tolerant decoding: well-formed sequences as strictly, and one unit for
+// each ill-formed piece, whose length `pieceLength` gives.
+template <typename PieceLength>
+size_t tolerantUtf8Units(const unsigned char* bytes, size_t n, PieceLength pieceLength)
 {
     size_t units = 0;
     size_t i = 0;
@@ -150,7 +151,7 @@ size_t replacingUtf8Units(const unsigned char* bytes, size_t n)
         const int length = sequenceLength(bytes + i, n - i);
         if (length == 0) {
             units += 1;
-            i += illFormedLength(bytes + i, n - i);
+            i += pieceLength(bytes + i, n - i);
         } else {
             units += length == 4 ? 2 : 1;
             i += static_cast<size_t>(length);
@@ -159,11 +160,13 @@ size_t replacingUtf8Units(const unsigned char* bytes, size_t n)
     return units;
 }
 
-char16_t* decodeReplacingUtf8(const unsigned char* bytes, size_t n, char16_t* out)
+// A tolerant decoding: each well-formed run goes through the fast decoder in one piece; `piece`
+// writes the unit that stands for the ill-formed bytes at its start and returns how many it took.
+template <typename Piece>
+char16_t* decodeTolerantUtf8(const unsigned char* bytes, size_t n, char16_t* out, Piece piece)
 {
     size_t i = 0;
     while (i < n) {
-        // Each well-formed run goes through the fast decoder in one piece.
         size_t run = i;
         while (run < n) {
             if (bytes[run] < 0x80) {
@@ -177,12 +180,44 @@ char16_t* decodeReplacingUtf8(const unsigned char* bytes, size_t n, char16_t* ou
         }
         out = decodeValidUtf8(bytes + i, run - i, out);
         i = run;
-        if (i < n) {
-            *out++ = kReplacementCharacter;
-            i += illFormedLength(bytes + i, n - i);
-        }
+        if (i < n)
+            i += piece(bytes + i, n - i, *out++);
     }
     return out;
+}
+
+size_t oneByte(const unsigned char*, size_t)
+{
+    return 1;
+}
+
+} // namespace
+
+size_t replacingUtf8Units(const unsigned char* bytes, size_t n)
+{
+    return tolerantUtf8Units(bytes, n, illFormedLength);
+}
+
+char16_t* decodeReplacingUtf8(const unsigned char* bytes, size_t n, char16_t* out)
+{
+    return decodeTolerantUtf8(bytes, n, out,
+                              [](const unsigned char* piece, size_t available, char16_t& unit) {
+                                  unit = kReplacementCharacter;
+                                  return illFormedLength(piece, available);
+                              });
+}
+
+size_t escapingUtf8Units(const unsigned char* bytes, size_t n)
+{
+    return tolerantUtf8Units(bytes, n, oneByte);
+}
+
+char16_t* decodeEscapingUtf8(const unsigned char* bytes, size_t n, char16_t* out)
+{
+    return decodeTolerantUtf8(bytes, n, out, [](const unsigned char* piece, size_t, char16_t& unit) {
+        unit = escapedByte(piece[0]);
+        return size_t{1};
+    });
 }
 
 long strictUtf8Units(const unsigned char* bytes, size_t n)
@@ -301,7 +336,12 @@ unsigned char* encodeValidUtf8(const char16_t* units, size_t n, unsigned char* o
     return out;
 }
 
-size_t replacingUtf8Size(const char16_t* units, size_t n, char16_t replacement)
+namespace {
+
+// The size of an encoding that writes a lone surrogate in `loneSize` bytes and everything else as
+// strictly.
+template <typename LoneSize>
+size_t sizeAroundLoneSurrogates(const char16_t* units, size_t n, LoneSize loneSize)
 {
     size_t size = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -310,7 +350,7 @@ size_t replacingUtf8Size(const char16_t* units, size_t n, char16_t replacement)
             size += 4;
             ++i;
         } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
-            size += unitSize(replacement);
+            size += loneSize(unit);
         } else {
             size += unitSize(unit);
         }
@@ -318,11 +358,14 @@ size_t replacingUtf8Size(const char16_t* units, size_t n, char16_t replacement)
     return size;
 }
 
-unsigned char* encodeReplacingUtf8(const char16_t* units, size_t n, unsigned char* out, char16_t replacement)
+// Each run without a lone surrogate goes through the strict encoder in one piece; `writeLone`
+// writes a lone surrogate and returns the end of what it wrote.
+template <typename WriteLone>
+unsigned char* encodeAroundLoneSurrogates(const char16_t* units, size_t n, unsigned char* out,
+                                          WriteLone writeLone)
 {
     size_t i = 0;
     while (i < n) {
-        // Each run without a lone surrogate goes through the strict encoder in one piece.
         size_t run = i;
         while (run < n) {
             const char16_t unit = units[run];
@@ -335,12 +378,50 @@ unsigned char* encodeReplacingUtf8(const char16_t* units, size_t n, unsigned cha
         }
         out = encodeValidUtf8(units + i, run - i, out);
         i = run;
-        if (i < n) {
-            out = encodeUnit(replacement, out);
-            ++i;
-        }
+        if (i < n)
+            out = writeLone(units[i++], out);
     }
     return out;
+}
+
+} // namespace
+
+size_t replacingUtf8Size(const char16_t* units, size_t n, char16_t replacement)
+{
+    return sizeAroundLoneSurrogates(units, n, [replacement](char16_t) { return unitSize(replacement); });
+}
+
+unsigned char* encodeReplacingUtf8(const char16_t* units, size_t n, unsigned char* out, char16_t replacement)
+{
+    return encodeAroundLoneSurrogates(
+        units, n, out, [replacement](char16_t, unsigned char* at) { return encodeUnit(replacement, at); });
+}
+
+bool hasUnescapedLoneSurrogate(const char16_t* units, size_t n)
+{
+    size_t width = 0;
+    for (size_t i = 0; i < n; i += width) {
+        const char32_t character = characterAt(units, n, i, width);
+        if (character >= 0xD800 && character <= 0xDFFF && !isEscapedByte(static_cast<char16_t>(character)))
+            return true;
+    }
+    return false;
+}
+
+size_t escapingUtf8Size(const char16_t* units, size_t n, char16_t replacement)
+{
+    return sizeAroundLoneSurrogates(
+        units, n, [replacement](char16_t unit) { return isEscapedByte(unit) ? 1 : unitSize(replacement); });
+}
+
+unsigned char* encodeEscapingUtf8(const char16_t* units, size_t n, unsigned char* out, char16_t replacement)
+{
+    return encodeAroundLoneSurrogates(units, n, out, [replacement](char16_t unit, unsigned char* at) {
+        if (!isEscapedByte(unit))
+            return encodeUnit(replacement, at);
+        *at = static_cast<unsigned char>(unit - 0xDC00);
+        return at + 1;
+    });
 }
 
 size_t lenientUtf8Size(const char16_t* units, size_t n)

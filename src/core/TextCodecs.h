@@ -49,6 +49,33 @@ char16_t* decodeValidUtf8(const unsigned char* bytes, size_t n, char16_t* out);
 size_t replacingUtf8Units(const unsigned char* bytes, size_t n);
 char16_t* decodeReplacingUtf8(const unsigned char* bytes, size_t n, char16_t* out);
 
+// File names are bytes, not text. The escaping decoder reads well-formed UTF-8 as strictly and
+// every other byte b as the lone surrogate U+DC00 + b (U+DC80..U+DCFF, since bytes below 0x80 are
+// always well-formed), so that the escaping encoder gives back exactly the bytes read, whatever
+// they were. An encoded surrogate (ED A0 80 ...) is not well-formed and is escaped byte by byte.
+inline constexpr char16_t kFirstEscapedByte = 0xDC80;
+inline constexpr char16_t kLastEscapedByte = 0xDCFF;
+inline bool isEscapedByte(char16_t unit)
+{
+    return unit >= kFirstEscapedByte && unit <= kLastEscapedByte;
+}
+inline char16_t escapedByte(unsigned char byte)
+{
+    return static_cast<char16_t>(0xDC00 + byte);
+}
+size_t escapingUtf8Units(const unsigned char* bytes, size_t n);
+char16_t* decodeEscapingUtf8(const unsigned char* bytes, size_t n, char16_t* out);
+
+// Whether some surrogate stands unpaired without being an escaped byte: such text has no bytes
+// that the escaping decoder would read back as it.
+bool hasUnescapedLoneSurrogate(const char16_t* units, size_t n);
+
+// The escaping encoder writes an escaped byte as that byte, another unpaired surrogate as
+// `replacement` (a unit of the basic plane that is no surrogate itself) and everything else as
+// strictly.
+size_t escapingUtf8Size(const char16_t* units, size_t n, char16_t replacement);
+unsigned char* encodeEscapingUtf8(const char16_t* units, size_t n, unsigned char* out, char16_t replacement);
+
 // The number of bytes of the strict UTF-8 encoding of the units (a surrogate pair becomes one
 // four-byte sequence), or -1 when a surrogate stands unpaired.
 long strictUtf8Size(const char16_t* units, size_t n);

@@ -4,6 +4,7 @@
 #include "core/BytestringC.h"
 #include "core/OutputFileC.h"
 #include "core/StringC.h"
+#include "core/SystemServices.h"
 #include "core/XML_Escape.h"
 #include "core/XML_Parser.h"
 
@@ -23,12 +24,6 @@ StringC declaration(bool standalone)
         line.append(standaloneYes);
     line.append(declarationEnd);
     return line;
-}
-
-std::string localPath(const StringC& path)
-{
-    const BytestringC bytes(path);
-    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
 }
 
 } // namespace
@@ -64,7 +59,7 @@ StringC XML_File::to_String() const
 bool XML_File::openOutput(const StringC& path)
 {
     closeOutputFile();
-    auto output = std::make_unique<OutputFile>(localPath(path));
+    auto output = std::make_unique<OutputFile>(LocalFileName(path));
     if (!output->file.isOpen())
         return false;
     output_ = std::move(output);
@@ -175,7 +170,7 @@ int XML_File::readFile(const StringC& path, StringC& error)
 {
     error = StringC();
     cXML_ReadHandle* handle = nullptr;
-    const int opened = cXML_OpenEstablishment(localPath(path).c_str(), handle);
+    const int opened = cXML_OpenEstablishment(LocalFileName(path).c_str(), handle);
     return readItems(handle, opened, error);
 }
 

@@ -44,7 +44,7 @@ StringC newSortFileName()
 bool createSortFile()
 {
     SortFileName = newSortFileName();
-    std::string const path = SortFileName.toStdUtf8String();
+    std::string const path = LocalFileName(SortFileName);
     int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -132,7 +132,7 @@ void ProcessDocumentSortList()
         endSortFile(u"error reading sort file '%1%'", u"Datei-Fehler beim Lesen der SorierDatei-Datei '%1%'");
     SortFile.close();
     SortFile.clear();
-    SortFile.open(SortFileName.toStdUtf8String(), std::ios::in | std::ios::binary | std::ios::ate);
+    SortFile.open(LocalFileName(SortFileName), std::ios::in | std::ios::binary | std::ios::ate);
     if (!SortFile.is_open() || SortFile.fail())
         endSortFile(u"error opening sort file '%1%'",
                     u"Datei-Fehler beim Oeffnen der SorierDatei-Datei '%1%'");

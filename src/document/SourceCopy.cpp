@@ -42,12 +42,6 @@ constexpr std::size_t kFlushBytes = 256 * 1024;
 constexpr std::chrono::milliseconds kLockWait{100'000};
 constexpr std::chrono::milliseconds kLockPoll{5};
 
-std::string bytesOf(StringC const& name)
-{
-    BytestringC const bytes(name);
-    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
-}
-
 [[noreturn]] void endRun(char16_t const* english, char16_t const* german, StringC const& a1)
 {
     SysLog.Exit2(kSourceCopyExitCode, StringC(english), StringC(german), a1, StringC(), StringC(), StringC());
@@ -98,7 +92,7 @@ class CounterLock
   public:
     explicit CounterLock(StringC const& counterPath)
     {
-        fd_ = ::open(bytesOf(counterPath + kLockSuffix).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd_ = ::open(LocalFileName(counterPath + kLockSuffix).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd_ < 0)
             counterUnreadable(counterPath);
         auto const deadline = std::chrono::steady_clock::now() + kLockWait;
@@ -124,7 +118,7 @@ class CounterLock
 // final line end around the digits are allowed; anything else, or nothing, is no counter.
 int readCounter(StringC const& counterPath)
 {
-    int const fd = ::open(bytesOf(counterPath).c_str(), O_RDONLY | O_CLOEXEC);
+    int const fd = ::open(LocalFileName(counterPath).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return 0;
@@ -165,7 +159,7 @@ int readCounter(StringC const& counterPath)
 // Replaces the counter through a synced temporary file; false when it could not be written.
 bool writeCounter(StringC const& counterPath, int number)
 {
-    OutputFileC out(bytesOf(counterPath));
+    OutputFileC out(LocalFileName(counterPath));
     if (!out.isOpen())
         return false;
     std::string const text = std::to_string(number);
@@ -180,7 +174,7 @@ bool writeCounter(StringC const& counterPath, int number)
 bool isTaken(StringC const& name)
 {
     struct stat info = {};
-    return ::lstat(bytesOf(name).c_str(), &info) == 0;
+    return ::lstat(LocalFileName(name).c_str(), &info) == 0;
 }
 
 } // namespace
@@ -292,7 +286,8 @@ void SourceCopyFileC::open()
             tempName = stem + tempSuffix;
             if (isTaken(finalName))
                 continue;
-            writer->fd = ::open(bytesOf(tempName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            writer->fd =
+                ::open(LocalFileName(tempName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (writer->fd < 0 && errno != EEXIST)
                 notCreated(tempName);
         }
@@ -337,9 +332,9 @@ void SourceCopyFileC::close()
     if (directory.is_null())
         directory = GetCurrentWorkingPath();
     StringC target = directory + baseName + extension;
-    std::string const temporary = bytesOf(TempFileName);
+    std::string const temporary = LocalFileName(TempFileName);
     for (int count = 1;; ++count) {
-        if (OutputFileC::renameKeepingExisting(temporary, bytesOf(target)))
+        if (OutputFileC::renameKeepingExisting(temporary, LocalFileName(target)))
             break;
         int const error = errno;
         if (!isTaken(target)) {
@@ -365,7 +360,7 @@ void SourceCopyFileC::reset()
 {
     writer_.reset();
     if (TempFileName.is_used())
-        ::unlink(bytesOf(TempFileName).c_str());
+        ::unlink(LocalFileName(TempFileName).c_str());
     SourceCopyFileName = StringC();
     TempFileName = StringC();
 }

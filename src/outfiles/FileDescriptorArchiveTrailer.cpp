@@ -8,6 +8,7 @@
 
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
+#include "core/SystemServices.h"
 #include "outfiles/FileDescriptor.h"
 #include "outfiles/PlacedOutputStream.h"
 
@@ -49,8 +50,7 @@ void FileDescriptor::WriteArchiveFileTrailer()
     if (!OutStream)
         OutStream = std::make_unique<std::ofstream>();
     if (auto* file = dynamic_cast<std::ofstream*>(OutStream.get()); file != nullptr && !file->is_open()) {
-        file->open((Directory + FileName).toStdUtf8String(),
-                   std::ios::out | std::ios::app | std::ios::binary);
+        file->open(LocalFileName(Directory + FileName), std::ios::out | std::ios::app | std::ios::binary);
         if (!file->is_open())
             file->setstate(std::ios::failbit);
     }

@@ -132,17 +132,11 @@ StringC composeFileName(const FileDescriptor& file, const StringC& jobText)
     }
 }
 
-std::string bytesOf(const StringC& name)
-{
-    const BytestringC bytes(name);
-    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
-}
-
 // Any directory entry counts, a file that cannot be read and a dangling link included.
 bool nameExists(const StringC& name)
 {
     struct stat status = {};
-    return ::lstat(bytesOf(name).c_str(), &status) == 0;
+    return ::lstat(LocalFileName(name).c_str(), &status) == 0;
 }
 
 enum class Reservation { Made, Taken };
@@ -152,7 +146,7 @@ enum class Reservation { Made, Taken };
 Reservation reserve(const StringC& fullName, StringC& reservedName)
 {
     const StringC reservation = fullName + kReservationSuffix;
-    const int fd = ::open(bytesOf(reservation).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(LocalFileName(reservation).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST)
@@ -164,7 +158,7 @@ Reservation reserve(const StringC& fullName, StringC& reservedName)
     }
     ::close(fd);
     if (nameExists(fullName)) {
-        ::unlink(bytesOf(reservation).c_str());
+        ::unlink(LocalFileName(reservation).c_str());
         return Reservation::Taken;
     }
     reservedName = reservation;

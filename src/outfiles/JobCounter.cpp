@@ -17,6 +17,7 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/OutputFileC.h"
+#include "core/SystemServices.h"
 
 int LastJobID = 0;
 
@@ -123,19 +124,13 @@ std::string counterRecord(int number)
     return record;
 }
 
-std::string bytesOf(const StringC& name)
-{
-    const BytestringC bytes(name);
-    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
-}
-
 // The exclusive lock of the counter, held while the object lives.
 class CounterLock
 {
   public:
     CounterLock(const StringC& lockPath, std::chrono::milliseconds wait)
     {
-        fd_ = ::open(bytesOf(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd_ = ::open(LocalFileName(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd_ < 0)
             throw JobCounterError(JobCounterError::Step::Reading, kLockOpenFailed, systemError(errno));
         const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -188,7 +183,7 @@ std::string readContent(int fd)
 // The number stored in the counter; a missing counter reads as 0.
 int readCounter(const StringC& path)
 {
-    const int fd = ::open(bytesOf(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(LocalFileName(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return 0;
@@ -206,7 +201,7 @@ int readCounter(const StringC& path)
 
 void writeCounter(const StringC& path, int number)
 {
-    OutputFileC out(bytesOf(path));
+    OutputFileC out(LocalFileName(path));
     if (!out.isOpen())
         throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(errno));
     const std::string record = counterRecord(number);

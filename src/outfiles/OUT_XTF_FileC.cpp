@@ -24,7 +24,6 @@
 
 namespace {
 
-using outxtf::localName;
 using outxtf::utf8Of;
 
 constexpr int kTicketOpenExitCode = -4;
@@ -188,7 +187,7 @@ void OUT_XTF_FileC::createRawTicket()
     watchProcessEnd();
     rawName_ = GlOutputInterface.outputPath + fileName + u"." + decimal(::getpid()) + u"-" + startStamp() +
                u".xtfraw";
-    const int fd = ::open(localName(rawName_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(LocalFileName(rawName_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         raw_ = ::fdopen(fd, "w");
         if (raw_ == nullptr)

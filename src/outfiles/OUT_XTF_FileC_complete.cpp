@@ -26,7 +26,6 @@
 
 namespace {
 
-using outxtf::localName;
 using outxtf::logError;
 using outxtf::utf8Of;
 
@@ -54,7 +53,7 @@ class SpoolFile
 
     explicit SpoolFile(const StringC& name) : name_(name)
     {
-        const int fd = ::open(localName(name_).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(LocalFileName(name_).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
             return;
         created_ = true;
@@ -72,7 +71,7 @@ class SpoolFile
         if (file_ != nullptr)
             std::fclose(file_);
         if (created_)
-            ::unlink(localName(name_).c_str());
+            ::unlink(LocalFileName(name_).c_str());
     }
     SpoolFile(const SpoolFile&) = delete;
     SpoolFile& operator=(const SpoolFile&) = delete;
@@ -299,7 +298,7 @@ class TicketCompletion
         job.varSets = jobVariables;
         if (optimize_)
             optimizer_.hoistInto(job);
-        OutputFileC out(localName(finalName));
+        OutputFileC out(LocalFileName(finalName));
         BufferedOutput buffered(out);
         const auto write = [&](const StringC& text) {
             const BytestringC bytes = utf8Of(text);

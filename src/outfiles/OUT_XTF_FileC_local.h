@@ -7,6 +7,7 @@
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
 #include "core/StringC.h"
+#include "core/SystemServices.h"
 
 namespace outxtf {
 
@@ -21,13 +22,6 @@ inline BytestringC utf8Of(const StringC& text)
         bytes.encodeUTF8_LegacyMethodByVarnelThatDoesNotThrowEvenIfInputStringIsNotValid(text, false);
     }
     return bytes;
-}
-
-// The name in the local code page, as the operating system takes it.
-inline std::string localName(const StringC& name)
-{
-    const BytestringC bytes(name);
-    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
 }
 
 inline void logError(const LogMessage& message, const StringC& a1, const StringC& a2 = StringC())

@@ -343,7 +343,7 @@ void PDFFileC::closeDocument(BytestringC& result, JFStatementList& statements)
             result.encodeBase64(buffer, size, true);
             return;
         }
-        OutputFileC out(file_name.toStdUtf8String());
+        OutputFileC out(LocalFileName(file_name));
         if (!out.isOpen() || !out.write(buffer, static_cast<std::size_t>(size)) || !out.commit())
             SysLog.Exit2(-4, StringC(u"error creating PDF file '%1%'"),
                          StringC(u"Datei-Fehler beim Anlegen der PDF-Datei '%1%'"), file_name, StringC(), StringC(),

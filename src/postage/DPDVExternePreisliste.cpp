@@ -78,12 +78,8 @@ void DPDVExternePreisliste::readLine(const StringC& line, int& fileServiceID)
 bool DPDVExternePreisliste::ReadFile()
 {
     const StringC fullName = locatedFileName();
-    std::string path;
-    try {
-        path = fullName.toStdUtf8String();
-    } catch (const std::range_error&) {
-        // A name the file system cannot be given names no file.
-    }
+    // A name the file system cannot be given names no file.
+    const std::string path = LocalFileName(fullName);
     std::error_code ignored;
     if (path.empty() || !std::filesystem::exists(path, ignored))
         endRun(kExternalFileMissingExitCode,

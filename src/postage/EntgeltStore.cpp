@@ -17,6 +17,7 @@
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
 #include "core/LineReaderC.h"
+#include "core/SystemServices.h"
 #include "postage/Aufzahlung.h"
 #include "postage/Entgeltabrechnungen.h"
 #include "postage/Konsolidierung.h"
@@ -42,7 +43,7 @@ int lockDescriptor = -1;
 
 std::string bytesOf(const StringC& path)
 {
-    return path.toStdUtf8String();
+    return LocalFileName(path);
 }
 
 [[noreturn]] void endWithFileError(const char16_t* english, const char16_t* german, const StringC& path)
@@ -55,7 +56,7 @@ void lockStore(const StringC& path)
 {
     if (lockDescriptor >= 0)
         return;
-    const std::string lockName = bytesOf(path) + ".lock";
+    const std::string lockName = bytesOf(path + StringC(u".lock"));
     const int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         endWithFileError(u"error reading the postage accounting store '%1%'",
@@ -325,7 +326,7 @@ void Entgeltabrechnungen::WriteEntgeltabrechnungen(const StringC& path)
     };
     // Only a store file is replaced: a folder put at its path while the run worked is no store, and
     // renaming it aside would hide it from whoever made it.
-    if (occupiedByNonFile(store))
+    if (store.empty() || occupiedByNonFile(store))
         failOpening();
     std::string temporary = store + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());

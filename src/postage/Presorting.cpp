@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/EventLogC.h"
+#include "core/SystemServices.h"
 #include "postage/ProductFamilySettings.h"
 #include "postage/SendungenSortierung.h"
 #include "postage/dp_InfoPostVorsortierungErgebniseC.h"
@@ -744,6 +745,6 @@ void SendungenSortierung::printOut(std::ostream& out, int depth) const
 
 void SendungenSortierung::printOut(const StringC& path) const
 {
-    std::ofstream out(path.toStdUtf8String(), std::ios::binary | std::ios::trunc);
+    std::ofstream out(LocalFileName(path), std::ios::binary | std::ios::trunc);
     printOut(out, 0);
 }

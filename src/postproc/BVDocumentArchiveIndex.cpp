@@ -140,7 +140,7 @@ BytestringC takePageFile(const StringC& path)
 {
     if (!FileExists(path))
         archive_output::ExitNoPageFile();
-    std::ifstream in(path.toStdUtf8String(), std::ios::binary);
+    std::ifstream in(LocalFileName(path), std::ios::binary);
     if (!in.is_open())
         archive_output::ExitOpenFailed(path);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -15,6 +15,7 @@
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
+#include "core/SystemServices.h"
 #include "outdoc/BVDocument.h"
 
 BrevantisDocumentManager BVDocManager;
@@ -98,7 +99,7 @@ void BVSortFile::fail(char16_t const* english, char16_t const* german) const
 void BVSortFile::create()
 {
     fileName_ = newStoreFileName(number_);
-    std::string const path = fileName_.toStdUtf8String();
+    std::string const path = LocalFileName(fileName_);
     fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0)
         fail(u"error opening DocSort file '%1%'", u"Datei-Fehler beim Oeffnen der DocSort-Datei '%1%'");
@@ -192,7 +193,7 @@ void BVSortFile::removeFile()
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
-        ::unlink(fileName_.toStdUtf8String().c_str());
+        ::unlink(LocalFileName(fileName_).c_str());
     }
     readMode_ = false;
     writeBuffer_.clear();

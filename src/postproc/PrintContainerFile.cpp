@@ -15,7 +15,7 @@ namespace {
 
 std::string pathBytes(const StringC& name)
 {
-    return name.toStdUtf8String();
+    return LocalFileName(name);
 }
 
 } // namespace

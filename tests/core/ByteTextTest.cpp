@@ -265,6 +265,13 @@ TEST(ByteText, LocalWritingFollowsTheLocale)
         {"C", u"in\U0001F600.pdf", "in\xF0\x9F\x98\x80.pdf", "a pair"},
         {"C", high + u"b" + low, "?b?", "lone surrogates"},
         {"POSIX", u"\u00E4\u20AC", "\xC3\xA4\xE2\x82\xAC", "POSIX is the C locale"},
+        {"C.UTF-8",
+         u"Gr\xDCFC\xDCDF"
+         "e.pdf",
+         "Gr\xFC\xDF"
+         "e.pdf",
+         "the escaped bytes of a file name"},
+        {"C", u"\xDCC3\xDCA4", "\xC3\xA4", "escaped bytes are written back as they were"},
     };
     for (const LocalCase& c : cases)
         expectLocalBytes(c);
@@ -281,6 +288,7 @@ TEST(ByteText, LocalWritingKeepsAnotherCharacterSet)
         {Latin1Locale::kName, u"\u20AC1", "?1", "a character the set lacks"},
         {Latin1Locale::kName, u"in\U0001F600.pdf", "in?.pdf", "a pair the set lacks is one character"},
         {Latin1Locale::kName, u"a" + high + u"\u00FC", "a?\xFC", "a lone surrogate"},
+        {Latin1Locale::kName, u"\xDCC3\xDCA4.pdf", "\xC3\xA4.pdf", "escaped bytes of a file name"},
     };
     for (const LocalCase& c : cases)
         expectLocalBytes(c);
@@ -288,7 +296,7 @@ TEST(ByteText, LocalWritingKeepsAnotherCharacterSet)
 
 // In a UTF-8 locale the local encoder writes what the C library writes, character by character;
 // a lone surrogate (a 'x' after each keeps two from forming a pair) as the '?' of a character the
-// library cannot write.
+// library cannot write, except the escaped bytes of file names, which are their bytes.
 TEST(ByteText, LocalWritingAgreesWithTheCLibraryOnEveryCharacter)
 {
     CtypeLocale locale("C.UTF-8");
@@ -306,13 +314,124 @@ TEST(ByteText, LocalWritingAgreesWithTheCLibraryOnEveryCharacter)
         char out[MB_LEN_MAX];
         std::mbstate_t state{};
         const size_t n = std::wcrtomb(out, static_cast<wchar_t>(c), &state);
-        expected += n == static_cast<size_t>(-1) ? std::string("?") : std::string(out, n);
+        if (c >= 0xDC80 && c <= 0xDCFF)
+            expected += static_cast<char>(c - 0xDC00);
+        else
+            expected += n == static_cast<size_t>(-1) ? std::string("?") : std::string(out, n);
         if (surrogate) {
             all += u'x';
             expected += 'x';
         }
     }
     EXPECT_EQ(bytesOf(StringC(all).to_local()), expected);
+}
+
+// --- file names --------------------------------------------------------------------------------
+
+// A file name names its bytes: read from the system and written back it gives the same bytes,
+// whatever they are, where local text would read malformed UTF-8 as Latin-1 and write the UTF-8 of
+// another name.
+struct FileNameCase
+{
+    std::string bytes;
+    std::u16string text;
+    const char* why;
+};
+
+void expectFileNameRoundTrip(const FileNameCase& c)
+{
+    SCOPED_TRACE(c.why);
+    StringC name;
+    name.from_FileName(BytestringC(c.bytes.data(), static_cast<int>(c.bytes.size())));
+    EXPECT_EQ(unitsOf(name), c.text);
+    const BytestringC back = name.to_FileName();
+    EXPECT_EQ(bytesOf(back), c.bytes);
+    EXPECT_EQ(bytesOf(name.to_local()), c.bytes) << "local text writes escaped bytes back too";
+}
+
+TEST(ByteText, FileNamesReadAndWriteBackTheirBytes)
+{
+    CtypeLocale locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    const FileNameCase cases[] = {
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e.pdf",
+         u"Gr\u00FC\u00DFe.pdf", "valid UTF-8 is its text"},
+        {"in\xF0\x9F\x98\x80.pdf", u"in\U0001F600.pdf", "a four-byte character is a pair"},
+        {"Gr\xFC\xDF"
+         "e.pdf",
+         u"Gr\xDCFC\xDCDF"
+         "e.pdf",
+         "Latin-1 bytes are escaped one by one"},
+        {"a\xC3", u"a\xDCC3", "a sequence cut off at the end"},
+        {"\xE2\x82"
+         "b",
+         u"\xDCE2\xDC82"
+         "b",
+         "a sequence cut off before ASCII"},
+        {"\xC0\xAF", u"\xDCC0\xDCAF", "an overlong slash"},
+        {"\xE0\x80\x80", u"\xDCE0\xDC80\xDC80", "an overlong NUL"},
+        {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80", "an encoded high surrogate"},
+        {"\xED\xB2\x80", u"\xDCED\xDCB2\xDC80", "an encoded escape is no escape"},
+        {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80", "beyond U+10FFFF"},
+        {"\xC3\xA4\xFC\xC3\xA4", u"\u00E4\xDCFC\u00E4", "a stray byte between characters"},
+    };
+    for (const FileNameCase& c : cases)
+        expectFileNameRoundTrip(c);
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const std::string alone(1, static_cast<char>(byte));
+        expectFileNameRoundTrip(
+            {alone, std::u16string(1, static_cast<char16_t>(0xDC00 + byte)), "a byte alone"});
+    }
+    EXPECT_EQ(unitsOf(StringC().from_local(BytestringC("Gr\xFC\xDF"
+                                                       "e"))),
+              u"Gr\u00FC\u00DFe")
+        << "text that is no name keeps reading as Latin-1";
+}
+
+// A name the system cannot be given as it stands is refused whole: the empty result opens nothing,
+// where a '?' in its place could open another file.
+TEST(ByteText, FileNamesTheLocaleCannotWriteAreRefused)
+{
+    CtypeLocale locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    const std::u16string refused[] = {
+        std::u16string(u"a") + u'\xD83D' + u".pdf", // a lone high surrogate
+        std::u16string(u"a") + u'\xDC41' + u".pdf", // an escape of ASCII, which is never escaped
+        std::u16string(u"a\0b", 3),                 // the system would read "a" alone
+    };
+    for (const std::u16string& text : refused) {
+        BytestringC bytes("old");
+        EXPECT_FALSE(bytes.toFileNameFromUCS(StringC(text)));
+        EXPECT_TRUE(bytes.is_null());
+    }
+    BytestringC bytes;
+    EXPECT_TRUE(bytes.toFileNameFromUCS(StringC(u"M\u00E4rz.pdf")));
+    EXPECT_EQ(bytesOf(bytes), "M\xC3\xA4rz.pdf");
+}
+
+TEST(ByteText, FileNamesInAnotherCharacterSet)
+{
+    const Latin1Locale latin1;
+    if (!latin1.available())
+        GTEST_SKIP() << Latin1Locale::kName << " is neither installed nor can be compiled here";
+    CtypeLocale locale(Latin1Locale::kName);
+    ASSERT_TRUE(locale.ok());
+    const FileNameCase cases[] = {
+        {"Gr\xFC\xDF"
+         "e.pdf",
+         u"Gr\u00FC\u00DFe.pdf", "Latin-1 bytes are the locale's text"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e.pdf",
+         u"Gr\u00C3\u00BC\u00C3\u009F"
+         "e.pdf",
+         "UTF-8 bytes are Latin-1 text here, not the name of the Latin-1 file"},
+    };
+    for (const FileNameCase& c : cases)
+        expectFileNameRoundTrip(c);
+    BytestringC bytes;
+    EXPECT_FALSE(bytes.toFileNameFromUCS(StringC(u"\u20AC.pdf"))) << "no euro sign in Latin-1, and no '?'";
+    EXPECT_EQ(bytesOf(StringC(u"\u20AC.pdf").to_local()), "?.pdf") << "local text still writes '?'";
 }
 
 // Readers fit the buffer once to the exact text, and a work buffer with the keep flag is reused.

@@ -1,10 +1,12 @@
-// Case folding and case-insensitive matching of StringC, and the character classes. Folding follows the
-// character-type locale of the environment (the tests run under C.UTF-8), except for the German umlauts,
-// which fold in every locale.
+// Case folding and case-insensitive matching of StringC, and the character classes. Folding and classes
+// are Unicode's whatever the process locale is.
 #include <clocale>
 #include <string>
 
+#include "LocaleTesting.h"
+#include "core/CharClasses.h"
 #include "core/StringCTesting.h"
+#include "core/SystemC.h"
 
 namespace {
 
@@ -64,8 +66,67 @@ TEST(StringCCase, UpperCaseFold)
 TEST(StringCCase, UmlautsFoldInALocaleThatKnowsOnlyAscii)
 {
     CharacterLocale ascii("C");
-    EXPECT_EQ(units(StringC(u"a\u00E4\u00F6\u00FC\u00E9").to_upper()), u"A\u00C4\u00D6\u00DC\u00E9");
+    EXPECT_EQ(units(StringC(u"a\u00E4\u00F6\u00FC\u00E9").to_upper()), u"A\u00C4\u00D6\u00DC\u00C9");
     EXPECT_TRUE(StringC(u"\u00FC") |= StringC(u"\u00DC"));
+}
+
+// What case and classes give for a set of texts, to compare one locale with another.
+std::string caseAndClasses()
+{
+    const std::u16string texts[] = {u"\u00E9mile",         u"Gr\u00F6\u00DFe", u"GR\u00D6\u00DFE",
+                                    u"\u0399\u03C3\u03C9", u"istanbul",        u"\u0661\u0662",
+                                    u"\U00010428x",        u"\U00010400",      u"\u00C6\u0153\u0142"};
+    std::string result;
+    for (const std::u16string& text : texts) {
+        StringC upper(text), lower(text);
+        upper.to_upper();
+        lower.to_lower();
+        const StringC original(text);
+        result += StringC(upper).toStdUtf8String() + "|" + lower.toStdUtf8String() + "|" +
+                  (original.is_alpha() ? "alpha" : "-") + "|" + (original.is_alnum() ? "alnum" : "-") + "|" +
+                  (isDigit(text[0]) ? "digit" : "-") + "\n";
+    }
+    return result;
+}
+
+// One job must give the same names on every machine: the C and POSIX locales, a locale the machine
+// lacks (the process then falls back to POSIX) and a Latin-1 one case and classify as C.UTF-8 does.
+TEST(StringCCase, CaseAndClassesDoNotDependOnTheLocale)
+{
+    std::string reference;
+    {
+        CharacterLocale unicode("C.UTF-8");
+        reference = caseAndClasses();
+    }
+    EXPECT_NE(reference.find("\xC3\x89MILE|"), std::string::npos) << reference;
+    EXPECT_NE(reference.find("GR\xC3\x96\xC3\x9F"
+                             "E|gr\xC3\xB6\xC3\x9F"
+                             "e|alpha|alnum|-"),
+              std::string::npos)
+        << reference;
+    EXPECT_NE(reference.find("\xF0\x90\x90\x80X|\xF0\x90\x90\xA8x|alpha|alnum|-"), std::string::npos)
+        << "a letter beyond the basic plane maps and classifies as its character: " << reference;
+
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    for (const char* name : {"C", "POSIX"}) {
+        SCOPED_TRACE(name);
+        std::setlocale(LC_CTYPE, name);
+        EXPECT_EQ(caseAndClasses(), reference);
+    }
+    if (const locale_t present = ::newlocale(LC_CTYPE_MASK, "de_DE.UTF-8", nullptr)) {
+        ::freelocale(present); // not missing here: the other locales stand for it
+    } else {
+        SCOPED_TRACE("a missing locale named by the environment");
+        const ScopedEnv all("LC_ALL", nullptr), ctype("LC_CTYPE", nullptr), lang("LANG", "de_DE.UTF-8");
+        SystemLoacalC::setUpProcessLocale();
+        EXPECT_EQ(caseAndClasses(), reference);
+    }
+    const Latin1Locale latin1;
+    if (latin1.available() && std::setlocale(LC_CTYPE, Latin1Locale::kName) != nullptr) {
+        SCOPED_TRACE(Latin1Locale::kName);
+        EXPECT_EQ(caseAndClasses(), reference);
+    }
+    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(StringCCase, LowerCaseByTheLocale)

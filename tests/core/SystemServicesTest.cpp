@@ -247,14 +247,42 @@ TEST(Directories, AreCreatedEnteredAndRemovedUnderLocalNames)
     EXPECT_FALSE(SetCurrentWorkingPath(text(name)));
 }
 
-TEST(GetCurrentWorkingPath, ReadsNamesThatAreNotUtf8AsLatin1)
+// A folder named in Latin-1 beside its UTF-8 twin: the working directory names the Latin-1 one, and
+// a name built from it reaches its files, not the twin's.
+TEST(GetCurrentWorkingPath, NamesAFolderThatIsNoUtf8ByItsBytes)
 {
     ScratchDirectory dir;
     const std::string latin1 = dir.path("M\xFCller"); // ü in Latin-1: not valid UTF-8
     ASSERT_EQ(::mkdir(latin1.c_str(), 0777), 0);
-    InDirectory inside(latin1);
-    const StringC path = GetCurrentWorkingPath();
-    EXPECT_TRUE(path.endsWith(text("/Müller/"))) << utf8(path);
+    ASSERT_EQ(::mkdir(dir.path("Müller").c_str(), 0777), 0);
+    dir.write("M\xFCller/here", "");
+    StringC path;
+    {
+        InDirectory inside(latin1);
+        path = GetCurrentWorkingPath();
+    }
+    EXPECT_TRUE(path.endsWith(StringC(u"/M\xDCFCller/"))) << LocalFileName(path);
+    EXPECT_TRUE(FileExists(path + StringC(u"here")));
+    InDirectory elsewhere(dir.path());
+    EXPECT_TRUE(SetCurrentWorkingPath(path));
+    EXPECT_EQ(std::filesystem::current_path().string(), latin1);
+}
+
+// Each listed name opens its own file: the Latin-1 one is not taken for its UTF-8 twin.
+TEST(FindNewDocs, ListsNamesThatAreNoUtf8AsTheirBytes)
+{
+    ScratchDirectory dir;
+    dir.write("Gr\xFC\xDF"
+              "e.pdf",
+              "latin1");
+    dir.write("Grüße.pdf", "utf8");
+    ListT<StringC> found;
+    FindNewDocs(text(dir.path()), text("pdf"), found);
+    Strings contents;
+    for (int i = 0; i < found.count(); ++i)
+        contents.push_back(ScratchDirectory::read(LocalFileName(found[i])));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (Strings{"latin1", "utf8"}));
 }
 
 TEST(FindNewDocs, ListsNamesEndingWithTheExtensionInAnyCase)

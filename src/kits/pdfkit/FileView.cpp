@@ -87,7 +87,7 @@ FileView openFileView(const Pvf& pvf, const std::vector<std::string>& search_pat
         view.owner = std::move(memory);
         return view;
     }
-    const std::string path = toUtf8(name);
+    const std::string path = toFilePath(name);
     std::vector<std::string> candidates;
     if (!path.empty()) {
         candidates.push_back(path);

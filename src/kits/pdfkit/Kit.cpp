@@ -137,7 +137,7 @@ std::string Kit::Impl::readFile(std::u16string_view name) const
     if (const auto virtual_file = pvf.find(name)) {
         return *virtual_file;
     }
-    const std::string path = toUtf8(name);
+    const std::string path = toFilePath(name);
     std::string bytes;
     if (!path.empty() && readDiskFile(path, bytes)) {
         return bytes;
@@ -156,11 +156,11 @@ void Kit::Impl::addSearchPath(std::u16string_view value)
 {
     // A plain value is one directory, blanks included; braces make it a list of directories.
     if (value.find(u'{') == std::u16string_view::npos) {
-        search_paths.push_back(toUtf8(value));
+        search_paths.push_back(toFilePath(value));
         return;
     }
     for (const auto& dir : OptionList::splitWords(value)) {
-        search_paths.push_back(toUtf8(dir));
+        search_paths.push_back(toFilePath(dir));
     }
 }
 

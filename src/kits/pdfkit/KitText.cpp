@@ -1,11 +1,17 @@
 #include "kits/pdfkit/KitText.h"
 
 #include "core/FixedDecimalText.h"
+#include "core/SystemServices.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace pdfkit {
+
+std::string toFilePath(std::u16string_view name)
+{
+    return LocalFileName(StringC(name));
+}
 
 std::string toUtf8(std::u16string_view text)
 {

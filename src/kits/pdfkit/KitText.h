@@ -9,6 +9,9 @@ namespace pdfkit {
 
 std::string toUtf8(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);
+// A file name as the system takes it: the bytes the program's file names stand for, escaped bytes
+// of names read from the system included; empty when the local character set cannot write it.
+std::string toFilePath(std::u16string_view name);
 
 // ASCII-only case-insensitive comparison, as option keys and keywords are compared.
 bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b);

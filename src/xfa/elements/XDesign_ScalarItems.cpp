@@ -59,8 +59,7 @@ void XDesign_Boolean::set(XML_Bit& element, ProtoPointerList& stack)
 {
     readHead(*this, element, stack);
     StringC text = trimmedText(element);
-    for (int i = 0; i < text.length(); ++i)
-        text[i] = static_cast<char16_t>(std::towlower(static_cast<wint_t>(text[i])));
+    text.to_lower();
     if (text == u"1" || text == u"true")
         value = true;
     else if (text == u"0" || text == u"false")

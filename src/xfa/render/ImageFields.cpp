@@ -102,7 +102,7 @@ SourceKind kindByBytes(const std::string& head)
 
 SourceKind kindByContent(const StringC& path)
 {
-    std::ifstream in(path.toStdUtf8String(), std::ios::binary);
+    std::ifstream in(LocalFileName(path), std::ios::binary);
     char head[4] = {};
     in.read(head, 4);
     const std::string bytes(head, static_cast<size_t>(in.gcount()));

@@ -49,7 +49,7 @@ int pageOf(const StringC& text)
 // What the first bytes of a file say: a PDF document or, for anything else, a raster image.
 SourceKind kindByContent(const StringC& path)
 {
-    std::ifstream in(path.toStdUtf8String(), std::ios::binary);
+    std::ifstream in(LocalFileName(path), std::ios::binary);
     char head[4] = {};
     in.read(head, 4);
     return in.gcount() == 4 && std::string(head, 4) == "%PDF" ? kPDF : kRaster;

@@ -8,6 +8,7 @@
 #include "config/PDFProfileC.h"
 #include "config/PDFSettingsC.h"
 #include "core/EventLogC.h"
+#include "core/SystemServices.h"
 #include "kits/pdfkit/ImageDecoders/ImageDecoders.h"
 #include "kits/pdfkit/KitError.h"
 #include "pdfout/PDFlibAdapter.h"
@@ -113,7 +114,7 @@ const char16_t* pageBoxOption(int box)
 // before loading, since a kit may show page 1 again for any page number of a one-page format.
 int imagePageCount(const StringC& path)
 {
-    std::ifstream in(path.toStdUtf8String(), std::ios::binary);
+    std::ifstream in(LocalFileName(path), std::ios::binary);
     if (!in)
         return 1;
     std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

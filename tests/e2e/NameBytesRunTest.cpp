@@ -1,0 +1,148 @@
+// Names given as bytes that are no UTF-8, as on a share mounted without a character set: the
+// Latin-1 name "Gr\xFC\xDF" "e" beside its UTF-8 twin "Grüße", the two holding different content.
+// In a UTF-8 locale, or with none at all, the run reads, logs and writes under the bytes it was
+// given and never touches the twin.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "InputJob.h"
+
+namespace {
+
+using namespace input_jobs;
+
+// The job of tests/e2e/jobs/file-names: its inputs "Rechnungen_März.pdf" (page "Statement March")
+// and "in😀.pdf" (page "Statement emoji").
+constexpr const char* kJob = "file-names";
+
+const std::string kLatin1 = "Gr\xFC\xDF"
+                            "e";
+const std::string kUtf8Twin = "Grüße";
+const std::string kTwinLog = "twin's own log\n";
+
+struct Locale
+{
+    std::vector<std::string> environment;
+    const char* why;
+};
+
+void PrintTo(const Locale& locale, std::ostream* out)
+{
+    *out << locale.why;
+}
+
+class NameBytesRun : public ::testing::TestWithParam<Locale>
+{
+  protected:
+    // The Latin-1 input prints "Statement March", its twin "Statement emoji".
+    NameBytesRun() : job_(kJob)
+    {
+        std::filesystem::create_directory(job_.path("in"));
+        std::filesystem::copy_file(job_.path("Rechnungen_März.pdf"), job_.path(kLatin1 + ".pdf"));
+        std::filesystem::copy_file(job_.path("in😀.pdf"), job_.path(kUtf8Twin + ".pdf"));
+    }
+
+    ProgramEnd run(const std::vector<std::string>& arguments) const
+    {
+        const std::string console = job_.path().substr(0, job_.path().size() - 1) + ".console";
+        const WrittenXmlCheck written = job_.writtenXmlCheck();
+        const int code =
+            E2EJob::finish(job_.startWithEnvironment(arguments, GetParam().environment, console));
+        ProgramEnd end{code, ScratchDirectory::read(console), 0};
+        std::filesystem::remove(console);
+        written.expectWellFormed();
+        return end;
+    }
+
+    // The pages of the one print file in a folder.
+    std::vector<std::string> printedIn(const std::string& folder) const
+    {
+        std::vector<std::string> prints;
+        for (const std::string& name : ScratchDirectory::entriesOf(job_.path(folder)))
+            if (name.ends_with("_C1_Q1.pdf"))
+                prints.push_back(name);
+        if (prints.size() != 1)
+            return {"print files: " + testing::PrintToString(prints)};
+        return pageTexts(job_.path(folder + "/" + prints[0]));
+    }
+
+    InputJob job_;
+};
+
+TEST_P(NameBytesRun, TheLatin1NamesAreReadAndWrittenNotTheirTwins)
+{
+    job_.write(kUtf8Twin + ".log", kTwinLog);
+    std::filesystem::create_directory(job_.path("out"));
+    const std::string log = kLatin1 + ".log";
+    const ProgramEnd end = run({"-ALL", log, "-RSP", "XML", "-AOP", "out", kLatin1 + ".pdf", "job.tci"});
+    ASSERT_EQ(end.code, 0) << end.output << job_.read(log);
+
+    EXPECT_EQ(printedIn("out"), std::vector<std::string>{"Statement March"});
+    for (const std::string& name : ScratchDirectory::entriesOf(job_.path("out")))
+        EXPECT_EQ(name.find(kUtf8Twin), std::string::npos) << name;
+
+    EXPECT_EQ(job_.read(kUtf8Twin + ".log"), kTwinLog);
+    ASSERT_TRUE(job_.exists(log));
+    const std::vector<std::string> lines = job_.logLines(log);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("processing input file '") && line.ends_with("' as PDF");
+    })) << testing::PrintToString(lines);
+    EXPECT_EQ(job_.read(log).find(kUtf8Twin), std::string::npos) << "the log never shows the twin's name";
+}
+
+TEST_P(NameBytesRun, AWorkingFolderNamedInLatin1TakesTheLogAndTheResponse)
+{
+    const std::string latin1Folder = "w\xF6rk";
+    const std::string twinFolder = "wörk";
+    for (const std::string& folder : {latin1Folder, twinFolder}) {
+        job_.write(folder + "/job.tci", job_.read("job.tci"));
+        job_.write(folder + "/brevantis.ini", job_.read("brevantis.ini"));
+    }
+    std::filesystem::create_directory(job_.path("out"));
+    const ProgramEnd end = run({"-AWP", latin1Folder, "-AOP", job_.path("out"), "-ALL", "run.log", "-RSP",
+                                "XML", job_.path("Rechnungen_März.pdf"), "job.tci"});
+    ASSERT_EQ(end.code, 0) << end.output << job_.read(latin1Folder + "/run.log");
+
+    EXPECT_EQ(printedIn("out"), std::vector<std::string>{"Statement March"});
+    EXPECT_TRUE(job_.exists(latin1Folder + "/run.log"));
+    EXPECT_TRUE(job_.exists(latin1Folder + "/brevantis.response"));
+    EXPECT_EQ(ScratchDirectory::entriesOf(job_.path(twinFolder)),
+              (std::vector<std::string>{"brevantis.ini", "job.tci"}))
+        << "nothing lands in the twin folder";
+}
+
+// A folder listed by a wild card gives each name as its bytes: the Latin-1 file and its twin are
+// two inputs, each printed once.
+TEST_P(NameBytesRun, AWildCardListsTheLatin1NameBesideItsTwin)
+{
+    for (const std::string& name : {kLatin1, kUtf8Twin})
+        std::filesystem::rename(job_.path(name + ".pdf"), job_.path("in/" + name + ".pdf"));
+    std::filesystem::create_directory(job_.path("out"));
+    const ProgramEnd end = run({"-ALL", "run.log", "-RSP", "XML", "-AOP", "out", "in/*.pdf", "job.tci"});
+    ASSERT_EQ(end.code, 0) << end.output << job_.read("run.log");
+    std::vector<std::string> pages = printedIn("out");
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(pages, (std::vector<std::string>{"Statement March", "Statement emoji"}));
+}
+
+// A missing Latin-1 name is reported missing, though its twin exists.
+TEST_P(NameBytesRun, AMissingLatin1NameIsNotTakenForItsTwin)
+{
+    std::filesystem::remove(job_.path(kLatin1 + ".pdf"));
+    const ProgramEnd end = run({"-RSP", "XML", kLatin1 + ".pdf", "job.tci"});
+    EXPECT_EQ(end.code, -4) << end.output;
+    EXPECT_NE(end.output.find("error opening input file '"), std::string::npos) << end.output;
+    EXPECT_EQ(end.output.find(kUtf8Twin), std::string::npos) << end.output;
+    EXPECT_EQ(job_.read("brevantis.response").find(kUtf8Twin), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, NameBytesRun,
+                         ::testing::Values(Locale{{}, "NoLocale"}, Locale{{"LANG=C.UTF-8"}, "CUtf8"}),
+                         [](const auto& info) { return std::string(info.param.why); });
+
+} // namespace
