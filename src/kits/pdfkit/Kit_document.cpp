@@ -25,7 +25,8 @@ namespace pdfkit {
 
 namespace {
 
-struct VersionRow {
+struct VersionRow
+{
     std::u16string_view option;
     const char* header;
     int code;
@@ -36,29 +37,36 @@ constexpr VersionRow kVersions[] = {
 };
 constexpr int kDefaultVersion = 17;
 
-struct NameRow {
+struct NameRow
+{
     std::u16string_view option;
     const char* pdf;
 };
 constexpr NameRow kOpenModes[] = {
-    {u"none", "/UseNone"}, {u"bookmarks", "/UseOutlines"}, {u"thumbnails", "/UseThumbs"},
+    {u"none", "/UseNone"},
+    {u"bookmarks", "/UseOutlines"},
+    {u"thumbnails", "/UseThumbs"},
     {u"fullscreen", "/FullScreen"},
 };
 constexpr NameRow kDestinationTypes[] = {
-    {u"fitwindow", "/Fit"}, {u"fitvisible", "/FitB"}, {u"fitwidth", "/FitH null"}, {u"fitheight", "/FitV null"},
+    {u"fitwindow", "/Fit"},
+    {u"fitvisible", "/FitB"},
+    {u"fitwidth", "/FitH null"},
+    {u"fitheight", "/FitV null"},
 };
 constexpr NameRow kViewerFlags[] = {
-    {u"centerwindow", "/CenterWindow"}, {u"displaydoctitle", "/DisplayDocTitle"}, {u"fitwindow", "/FitWindow"},
-    {u"hidemenubar", "/HideMenubar"},   {u"hidetoolbar", "/HideToolbar"},         {u"hidewindowui", "/HideWindowUI"},
+    {u"centerwindow", "/CenterWindow"}, {u"displaydoctitle", "/DisplayDocTitle"},
+    {u"fitwindow", "/FitWindow"},       {u"hidemenubar", "/HideMenubar"},
+    {u"hidetoolbar", "/HideToolbar"},   {u"hidewindowui", "/HideWindowUI"},
 };
 
 // Info keys the kit writes itself.
 constexpr std::u16string_view kReservedInfoKeys[] = {u"Producer", u"CreationDate", u"ModDate"};
 
-template <class Row>
-const Row* findRow(const Row* begin, const Row* end, std::u16string_view key)
+template <class Row> const Row* findRow(const Row* begin, const Row* end, std::u16string_view key)
 {
-    const auto it = std::find_if(begin, end, [&](const Row& row) { return equalsIgnoreCase(row.option, key); });
+    const auto it =
+        std::find_if(begin, end, [&](const Row& row) { return equalsIgnoreCase(row.option, key); });
     return it == end ? nullptr : it;
 }
 
@@ -75,7 +83,8 @@ std::string pdfDate()
         std::snprintf(zone, sizeof zone, "Z");
     } else {
         const long minutes = std::labs(offset) / 60;
-        std::snprintf(zone, sizeof zone, "%c%02ld'%02ld'", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+        std::snprintf(zone, sizeof zone, "%c%02ld'%02ld'", offset < 0 ? '-' : '+', minutes / 60,
+                      minutes % 60);
     }
     return std::string("(") + text + zone + ")";
 }
@@ -148,8 +157,9 @@ std::string passwordBytes(std::u16string_view password, int version_code, const 
     std::string bytes;
     for (const char16_t c : password) {
         if (c > 0xFF) {
-            throw KitError(kErrOptionValue, std::string("Option '") + which +
-                                                "' holds characters that this PDF version cannot encrypt with");
+            throw KitError(kErrOptionValue,
+                           std::string("Option '") + which +
+                               "' holds characters that this PDF version cannot encrypt with");
         }
         bytes += static_cast<char>(c);
     }
@@ -158,7 +168,8 @@ std::string passwordBytes(std::u16string_view password, int version_code, const 
 
 void applyPermissions(Permissions& permissions, const std::vector<std::u16string>& words)
 {
-    struct Row {
+    struct Row
+    {
         std::u16string_view option;
         bool Permissions::*right;
     };
@@ -203,7 +214,8 @@ std::string viewerPreferences(const OptionList& prefs)
 }
 
 // Everything begin_document's options decide, read and checked before any file is opened.
-struct DocumentOptions {
+struct DocumentOptions
+{
     Standards standards;
     const VersionRow* version = nullptr;
     std::string master_password, user_password;
@@ -227,12 +239,14 @@ const VersionRow& versionOf(const OptionList& options, const Standards& standard
     const auto given = options.text(u"compatibility");
     if (!given) {
         const int code = std::min(kDefaultVersion, standards.version_limit);
-        return *std::find_if(std::begin(kVersions), std::end(kVersions), [&](const VersionRow& row) { return row.code == code; });
+        return *std::find_if(std::begin(kVersions), std::end(kVersions),
+                             [&](const VersionRow& row) { return row.code == code; });
     }
     const std::u16string version = *given;
     const auto* row = findRow(std::begin(kVersions), std::end(kVersions), version);
     if (!row) {
-        throw KitError(kErrOptionValue, "Option 'compatibility' has an unknown PDF version '" + toUtf8(version) + "'");
+        throw KitError(kErrOptionValue,
+                       "Option 'compatibility' has an unknown PDF version '" + toUtf8(version) + "'");
     }
     return *row;
 }
@@ -286,6 +300,23 @@ void readViewerOptions(const OptionList& options, DocumentOptions& out)
     }
 }
 
+// The bytes a file name stands for, as every other file of the run is opened: a name the local
+// character set cannot write exactly is refused, never written as a look-alike that names another
+// file (and never taken as no name, which would make the document one in memory).
+std::string filePathOf(std::u16string_view name)
+{
+    if (name.empty()) {
+        return std::string();
+    }
+    std::string path = toFilePath(name);
+    if (path.empty()) {
+        throw KitError(kErrFileOpen,
+                       "Couldn't open PDF file '" + toUtf8(name) +
+                           "' for writing (the name cannot be written in the local character set)");
+    }
+    return path;
+}
+
 DocumentOptions readDocumentOptions(const OptionList& options)
 {
     DocumentOptions out;
@@ -297,7 +328,7 @@ DocumentOptions readDocumentOptions(const OptionList& options)
     out.optimize = options.boolean(u"optimize").value_or(false);
     out.inmemory = options.boolean(u"inmemory").value_or(false);
     out.object_streams = options.boolean(u"objectstreams").value_or(false);
-    out.tempdir = toUtf8(options.text(u"tempdirname").value_or(u""));
+    out.tempdir = filePathOf(options.text(u"tempdirname").value_or(u""));
     checkStandardOptions(out.standards, out.encrypted(), out.permissions, out.version->code);
     return out;
 }
@@ -328,7 +359,7 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     }
     DocumentOptions settings = readDocumentOptions(options);
     const bool encrypt_while_writing = settings.encrypted() && !settings.secondPass();
-    const std::string final_path = toUtf8(filename);
+    const std::string final_path = filePathOf(filename);
 
     // The first pass goes to memory for an in-memory document (or when asked to keep the
     // second pass's input in memory), else to a temporary file that takes the final name only
@@ -420,8 +451,9 @@ void Kit::Impl::runSecondPass()
                              .permissions = state.permissions,
                              .linearize = state.linearize,
                              .object_streams = state.optimize || state.out.packsObjects()};
-    const std::string out_path =
-        state.final_path.empty() ? std::string() : tempPathBeside(state.final_path, uniqueTag(this, name_counter));
+    const std::string out_path = state.final_path.empty()
+                                     ? std::string()
+                                     : tempPathBeside(state.final_path, uniqueTag(this, name_counter));
     try {
         rewriteWithQpdf(state.temp_path, state.out.memory(), out_path, buffer, settings);
     } catch (...) {
@@ -458,7 +490,8 @@ void Kit::Impl::endDocument(const OptionList& options)
         }
         if (!state.final_path.empty()) {
             if (std::rename(state.temp_path.c_str(), state.final_path.c_str()) != 0) {
-                throw KitError(kErrWrite, "Couldn't move the finished document to '" + state.final_path + "'");
+                throw KitError(kErrWrite,
+                               "Couldn't move the finished document to '" + state.final_path + "'");
             }
             state.temp_path.clear();
         }
@@ -529,7 +562,8 @@ void Kit::set_info(std::u16string_view key, std::u16string_view value)
                 throw KitError(kErrBadParameter, "Info key 'Trapped' needs True, False or Unknown");
             }
             if (value == u"Unknown" && !state.standards.pdfx.empty()) {
-                throw KitError(kErrStandard, state.standards.pdfx + " needs the trapping state True or False");
+                throw KitError(kErrStandard,
+                               state.standards.pdfx + " needs the trapping state True or False");
             }
             pdf_value = pdfName(toUtf8(value));
         }

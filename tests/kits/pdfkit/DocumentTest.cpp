@@ -52,7 +52,8 @@ std::string headerOf(const std::string& path)
 TEST(Document, VersionsAndCompression)
 {
     pdfcheck::TempDir dir;
-    const struct {
+    const struct
+    {
         const char16_t* options;
         const char* header;
     } cases[] = {
@@ -121,7 +122,8 @@ TEST(Document, InformationOpenActionAndViewerPreferences)
     EXPECT_EQ(root.getKey("/PageMode").getName(), "/UseNone");
     QPDFObjectHandle action = root.getKey("/OpenAction");
     ASSERT_TRUE(action.isArray());
-    EXPECT_EQ(action.getArrayItem(0).getObjGen(), QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getObjGen());
+    EXPECT_EQ(action.getArrayItem(0).getObjGen(),
+              QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getObjGen());
     EXPECT_EQ(action.getArrayItem(1).getName(), "/Fit");
     QPDFObjectHandle prefs = root.getKey("/ViewerPreferences");
     for (const char* key : {"/CenterWindow", "/DisplayDocTitle", "/FitWindow", "/HideMenubar", "/HideToolbar",
@@ -206,7 +208,7 @@ TEST(Document, ScopeErrors)
     EXPECT_THROW(kit.begin_page_ext(100, 20000, u""), KitError);
     kit.begin_page_ext(100, 100, u"");
     EXPECT_THROW(kit.begin_page_ext(100, 100, u""), KitError); // pages do not nest
-    EXPECT_THROW(kit.end_document(u""), KitError);               // page still open
+    EXPECT_THROW(kit.end_document(u""), KitError);             // page still open
     kit.moveto(1, 1);
     EXPECT_THROW(kit.end_page_ext(u""), KitError); // path not painted
     kit.stroke();
@@ -269,10 +271,38 @@ TEST(Document, LongFinalNamesGetTheirTemporaryFiles)
     }
 }
 
+// A name read from bytes that are no UTF-8 keeps each such byte as a lone surrogate of its own: the
+// document is written under those bytes, so it never lands on the UTF-8 twin of its name. A name
+// that stands for no bytes at all is refused instead of written as a look-alike.
+TEST(Document, NamesInBytesNameThoseBytes)
+{
+    pdfcheck::TempDir dir;
+    const std::string latin1 = "Gr\xFC\xDF"
+                               "e.pdf";
+    std::u16string name = u16(dir.path() + "/") + u"Gr\xDCFC\xDCDF"
+                                                  u"e.pdf";
+    for (const char16_t* options : {u"", u"linearize"}) {
+        SCOPED_TRACE(pdfkit::toUtf8(options));
+        Kit kit;
+        ASSERT_EQ(kit.begin_document(name, options), 1) << pdfkit::toUtf8(kit.get_errmsg());
+        kit.begin_page_ext(100, 100, u"");
+        kit.end_page_ext(u"");
+        kit.end_document(u"");
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{latin1});
+        EXPECT_TRUE(pdfcheck::qpdfCheckClean(dir.file(latin1)));
+    }
+
+    Kit refused;
+    EXPECT_EQ(refused.begin_document(u16(dir.path() + "/") + u"x\xD800.pdf", u""), -1);
+    EXPECT_NE(pdfkit::toUtf8(refused.get_errmsg()).find("local character set"), std::string::npos);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{latin1});
+}
+
 TEST(Document, EncryptionAndPermissions)
 {
     pdfcheck::TempDir dir;
-    const struct {
+    const struct
+    {
         const char16_t* options;
         int revision;
         const char* why;
@@ -285,14 +315,15 @@ TEST(Document, EncryptionAndPermissions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const std::string path = dir.file("secret.pdf");
-        writeDocument(path,
-                      std::u16string(c.options) +
-                          u" masterpassword=Owner-Pw7 userpassword=user-pw3 permissions {noprint nocopy nomodify}",
-                      1, [](Kit& kit) {
-                          kit.set_info(u"Title", u"Gehaltsabrechnung 2026");
-                          kit.set_info(u"Author", u"Müller");
-                          kit.set_info(u"Keywords", u"(a) b\\c ((d)");
-                      });
+        writeDocument(
+            path,
+            std::u16string(c.options) +
+                u" masterpassword=Owner-Pw7 userpassword=user-pw3 permissions {noprint nocopy nomodify}",
+            1, [](Kit& kit) {
+                kit.set_info(u"Title", u"Gehaltsabrechnung 2026");
+                kit.set_info(u"Author", u"Müller");
+                kit.set_info(u"Keywords", u"(a) b\\c ((d)");
+            });
         const std::string bytes = pdfcheck::readFile(path);
         for (const char* clear : {"Owner-Pw7", "user-pw3", "Gehaltsabrechnung"}) {
             EXPECT_EQ(bytes.find(clear), std::string::npos) << clear;
@@ -318,7 +349,8 @@ TEST(Document, EncryptionAndPermissions)
         const auto check = pdfcheck::run({"qpdf", "--password=Owner-Pw7", "--check", path});
         EXPECT_EQ(check.exit_code, 0) << check.output;
         // Rendered with the user password: the red square is there.
-        EXPECT_TRUE(pdfcheck::near(pdfcheck::render(path, 1, 72, "user-pw3").at(30, 30), pdfcheck::Rgb{255, 0, 0}));
+        EXPECT_TRUE(
+            pdfcheck::near(pdfcheck::render(path, 1, 72, "user-pw3").at(30, 30), pdfcheck::Rgb{255, 0, 0}));
     }
 
     // Linearised and encrypted: both come from the second pass.
