@@ -134,6 +134,9 @@ class BytestringC
     BytestringC& encodeUTF8(const StringC& text, bool bom);
     // UTF-8 of text from outside, tag 10: an unpaired surrogate is written as U+FFFD.
     BytestringC& encodeUTF8Replacing(const StringC& text, bool bom);
+    // UTF-8 of text the program reads back itself, tag 10: a lone surrogate (an escaped byte of a
+    // file name) is kept in three bytes, as StringC::from_WobblyUTF8 reads it (textcodec).
+    BytestringC& encodeWobblyUTF8(const StringC& text);
     // Every unit by itself in one to three bytes, surrogates included; never fails. Tag 10.
     BytestringC&
     encodeUTF8_LegacyMethodByVarnelThatDoesNotThrowEvenIfInputStringIsNotValid(const StringC& text, bool bom);

@@ -177,6 +177,16 @@ BytestringC& BytestringC::encodeUTF8(const StringC& text, bool bom)
     return *this;
 }
 
+BytestringC& BytestringC::encodeWobblyUTF8(const StringC& text)
+{
+    const auto n = static_cast<size_t>(text.length());
+    codePage_ = cpUTF8;
+    auto* out = reinterpret_cast<unsigned char*>(
+        resetTo(static_cast<int>(textcodec::wobblyUtf8Size(text.wc_str(), n))));
+    textcodec::encodeWobblyUtf8(text.wc_str(), n, out);
+    return *this;
+}
+
 BytestringC& BytestringC::encodeUTF8Replacing(const StringC& text, bool bom)
 {
     const auto n = static_cast<size_t>(text.length());

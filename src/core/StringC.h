@@ -23,8 +23,7 @@
 // --- used by the number, unit, entity and token conversions (StringC_conversions.cpp) ---
 #include <iosfwd>
 #include <vector>
-template <class T>
-class ListT;
+template <class T> class ListT;
 class BytestringC;
 // ---
 
@@ -239,7 +238,7 @@ class StringC
     class BytestringC to_UTF8(bool bom = false) const;
     BytestringC to_UTF16le(bool bom = false) const;
     BytestringC to_UTF16be(bool bom = false) const;
-    BytestringC to_UTF16(bool bom = false) const;  // the machine's byte order
+    BytestringC to_UTF16(bool bom = false) const; // the machine's byte order
     BytestringC to_OEM() const;
     BytestringC to_local() const;
     // This text as a file name for the system; empty when the local character set cannot write it
@@ -253,11 +252,14 @@ class StringC
     // The reader of outside bytes: malformed UTF-8 becomes U+FFFD (one per ill-formed subpart) and
     // `replaced` tells whether any was; it never throws.
     StringC& from_UTF8(BytestringC const& bytes, bool& replaced);
+    // Bytes that BytestringC::encodeWobblyUTF8 wrote: false, and this string unchanged, when they
+    // are neither UTF-8 nor a lone surrogate so written.
+    bool from_WobblyUTF8(BytestringC const& bytes);
     StringC& from_UTF16le(BytestringC const& bytes);
     StringC& from_UTF16be(BytestringC const& bytes);
-    StringC& from_UTF16(BytestringC const& bytes);  // by byte-order mark, else the machine's order
+    StringC& from_UTF16(BytestringC const& bytes); // by byte-order mark, else the machine's order
     StringC& from_Latin1(BytestringC const& bytes);
-    StringC& from_CodePage(BytestringC const& bytes);  // the byte string's numbered code page
+    StringC& from_CodePage(BytestringC const& bytes); // the byte string's numbered code page
     StringC& from_OEM_or_local(BytestringC const& bytes);
     StringC& from_OEM(BytestringC const& bytes);
     StringC& from_local(BytestringC const& bytes);
@@ -272,7 +274,6 @@ class StringC
     // The same, UTF-8 read by the replacing decoder above; what the other code pages read never fails.
     StringC& from_Bytestring(BytestringC& bytes, bool& replaced);
 
-
     // --- Numbers, units, booleans, entities and tokens (defined in StringC_conversions.cpp) ---
     explicit StringC(int value, int base);
     explicit StringC(long value, int base);
@@ -283,8 +284,21 @@ class StringC
 
     // Units of length and weight: the default unit of the conversions below, which a unit written
     // in the text overrides.
-    enum MeasureLengthType { MeasureInch = 0, MeasureCentimetre, MeasureMillimetre, MeasurePoint, MeasureTwip };
-    enum MeasureWeightType { WeightGram = 0, WeightKilogram, WeightTonne, WeightOunce, WeightPound, WeightStone };
+    enum MeasureLengthType {
+        MeasureInch = 0,
+        MeasureCentimetre,
+        MeasureMillimetre,
+        MeasurePoint,
+        MeasureTwip
+    };
+    enum MeasureWeightType {
+        WeightGram = 0,
+        WeightKilogram,
+        WeightTonne,
+        WeightOunce,
+        WeightPound,
+        WeightStone
+    };
 
     // The stateful tokenizer: one token per call, separator runs skipped, an empty view when the
     // tokens are exhausted (the next call starts again at the beginning). The position is the

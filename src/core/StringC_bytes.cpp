@@ -181,8 +181,7 @@ StringC& StringC::from_UTF8(BytestringC const& bytes, bool& replaced)
     const auto n = static_cast<size_t>(bytes.length() - skip);
     const long strict_units = textcodec::strictUtf8Units(source, n);
     replaced = strict_units < 0;
-    const long units =
-        replaced ? static_cast<long>(textcodec::replacingUtf8Units(source, n)) : strict_units;
+    const long units = replaced ? static_cast<long>(textcodec::replacingUtf8Units(source, n)) : strict_units;
     HeapArray previous(fitForAssign(units));
     if (replaced)
         textcodec::decodeReplacingUtf8(source, n, buffer_);
@@ -192,6 +191,21 @@ StringC& StringC::from_UTF8(BytestringC const& bytes, bool& replaced)
     buffer_[length_] = 0;
     tokenPosition_ = -1;
     return *this;
+}
+
+bool StringC::from_WobblyUTF8(BytestringC const& bytes)
+{
+    const unsigned char* source = bytesOf(bytes);
+    const auto n = static_cast<size_t>(bytes.length());
+    const long units = textcodec::wobblyUtf8Units(source, n);
+    if (units < 0)
+        return false;
+    HeapArray previous(fitForAssign(units));
+    textcodec::decodeWobblyUtf8(source, n, buffer_);
+    length_ = static_cast<int32_t>(units);
+    buffer_[length_] = 0;
+    tokenPosition_ = -1;
+    return true;
 }
 
 StringC& StringC::from_OEM_or_local(BytestringC const& bytes)

@@ -450,4 +450,68 @@ unsigned char* encodeLenientUtf8(const char16_t* units, size_t n, unsigned char*
     return out;
 }
 
+namespace {
+
+// Whether the bytes begin with the three bytes of a surrogate code point (ED A0..BF 80..BF).
+bool isEncodedSurrogate(const unsigned char* bytes, size_t available)
+{
+    return available >= 3 && bytes[0] == 0xED && bytes[1] >= 0xA0 && bytes[1] <= 0xBF &&
+           isContinuation(bytes[2]);
+}
+
+} // namespace
+
+size_t wobblyUtf8Size(const char16_t* units, size_t n)
+{
+    size_t size = 0;
+    size_t width = 1;
+    for (size_t i = 0; i < n; i += width) {
+        const char32_t c = characterAt(units, n, i, width);
+        size += width == 2 ? 4 : unitSize(static_cast<char16_t>(c));
+    }
+    return size;
+}
+
+unsigned char* encodeWobblyUtf8(const char16_t* units, size_t n, unsigned char* out)
+{
+    size_t width = 1;
+    for (size_t i = 0; i < n; i += width) {
+        characterAt(units, n, i, width);
+        out = width == 2 ? encodeValidUtf8(units + i, 2, out) : encodeUnit(units[i], out);
+    }
+    return out;
+}
+
+long wobblyUtf8Units(const unsigned char* bytes, size_t n)
+{
+    long units = 0;
+    size_t i = 0;
+    while (i < n) {
+        const size_t ascii = asciiPrefix(bytes + i, n - i);
+        units += static_cast<long>(ascii);
+        i += ascii;
+        if (i == n)
+            break;
+        const int length = sequenceLength(bytes + i, n - i);
+        if (length != 0) {
+            units += length == 4 ? 2 : 1;
+            i += static_cast<size_t>(length);
+        } else if (isEncodedSurrogate(bytes + i, n - i)) {
+            units += 1;
+            i += 3;
+        } else {
+            return -1;
+        }
+    }
+    return units;
+}
+
+char16_t* decodeWobblyUtf8(const unsigned char* bytes, size_t n, char16_t* out)
+{
+    return decodeTolerantUtf8(bytes, n, out, [](const unsigned char* piece, size_t, char16_t& unit) {
+        unit = static_cast<char16_t>(0xD000 | (piece[1] & 0x3F) << 6 | (piece[2] & 0x3F));
+        return size_t{3};
+    });
+}
+
 } // namespace textcodec

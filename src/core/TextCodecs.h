@@ -94,4 +94,14 @@ unsigned char* encodeReplacingUtf8(const char16_t* units, size_t n, unsigned cha
 size_t lenientUtf8Size(const char16_t* units, size_t n);
 unsigned char* encodeLenientUtf8(const char16_t* units, size_t n, unsigned char* out);
 
+// Text the program writes for itself and reads back (parked documents) may hold a lone surrogate,
+// the escaped byte of a file name above all. The wobbly encoding (known as WTF-8) writes such a unit
+// in the three bytes its code point would take and everything else as strictly; its decoder reads
+// those three bytes back as the unit and is strict otherwise, so a round trip keeps every unit.
+// wobblyUtf8Units is -1 for bytes that are neither well-formed nor a surrogate so written.
+size_t wobblyUtf8Size(const char16_t* units, size_t n);
+unsigned char* encodeWobblyUtf8(const char16_t* units, size_t n, unsigned char* out);
+long wobblyUtf8Units(const unsigned char* bytes, size_t n);
+char16_t* decodeWobblyUtf8(const unsigned char* bytes, size_t n, char16_t* out);
+
 } // namespace textcodec

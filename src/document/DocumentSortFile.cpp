@@ -120,7 +120,7 @@ void ParkDocument(Document& document)
     link.position = SortFile.tellp();
 
     BytestringC bytes;
-    bytes.encodeUTF8(document.ToSerialized(), false);
+    bytes.encodeWobblyUTF8(document.ToSerialized());
     SortFile.write(bytes.c_str(), bytes.length());
 }
 

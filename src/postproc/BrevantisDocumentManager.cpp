@@ -216,7 +216,7 @@ DocSoreID BrevantisDocumentManager::putDocument(std::unique_ptr<BVDocument> docu
 {
     DocSoreID id;
     BytestringC bytes;
-    bytes.encodeUTF8(document->ToSerialized(), false);
+    bytes.encodeWobblyUTF8(document->ToSerialized());
     int const container = files_.getSortFile(bytes.length());
     id.SetContainer(container);
     id.SetPos(files_[container].write(bytes));

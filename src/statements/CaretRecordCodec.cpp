@@ -59,15 +59,15 @@ LineEnd takeLine(std::streambuf& source, std::u16string& units, std::size_t& len
 }
 
 // A line beyond plain ASCII, as the byte string's line reader takes it: a NUL byte ends the line,
-// carriage returns are dropped, and the rest is UTF-8. False when it is not: damage, not text.
+// carriage returns are dropped, and the rest is UTF-8, with the lone surrogates of escaped file-name
+// bytes as the records are written (BytestringC::encodeWobblyUTF8). False when it is not: damage,
+// not text.
 bool decodeLine(std::string& bytes, BytestringC& buffer, StringC& line)
 {
     bytes.resize(std::strlen(bytes.c_str()));
     bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
     buffer.set(bytes.data(), static_cast<int>(bytes.size()));
-    bool damaged = false;
-    line.from_UTF8(buffer, damaged);
-    return !damaged;
+    return line.from_WobblyUTF8(buffer);
 }
 
 // The next line's units, valid until the next line is read; false at the end of the stream or

@@ -147,7 +147,8 @@ TEST(TextCodecs, ReplacingUtf8EncodingWritesLoneSurrogatesAsReplacement)
     };
     for (const auto& c : cases) {
         Bytes out(textcodec::replacingUtf8Size(c.in.data(), c.in.size()));
-        EXPECT_EQ(textcodec::encodeReplacingUtf8(c.in.data(), c.in.size(), out.data()), out.data() + out.size());
+        EXPECT_EQ(textcodec::encodeReplacingUtf8(c.in.data(), c.in.size(), out.data()),
+                  out.data() + out.size());
         EXPECT_EQ(out, c.expected);
     }
 }
@@ -161,6 +162,42 @@ TEST(TextCodecs, LenientUtf8EncodesEveryUnitAlone)
 }
 
 // Every code point round-trips and agrees with glibc's converter in both directions.
+// Parked documents are written wobbly and read back: every text, lone surrogates included, comes
+// back unit for unit, and the bytes are strict UTF-8 whenever the text has no lone surrogate.
+TEST(TextCodecs, WobblyUtf8KeepsLoneSurrogatesAndRefusesOtherDamage)
+{
+    struct Case
+    {
+        std::u16string text;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {u"Gr\u00FC\u00DFe", {'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F, 'e'}},
+        {u"\xD83D\xDE00", {0xF0, 0x9F, 0x98, 0x80}},
+        {u"Gr\xDCFC", {'G', 'r', 0xED, 0xB3, 0xBC}},
+        {u"\xD800x", {0xED, 0xA0, 0x80, 'x'}},
+        {u"\xDBFF\xDBFF\xDFFF", {0xED, 0xAF, 0xBF, 0xF4, 0x8F, 0xBF, 0xBF}},
+        {u"\xDC80\xD83D\xDE00\xDFFF", {0xED, 0xB2, 0x80, 0xF0, 0x9F, 0x98, 0x80, 0xED, 0xBF, 0xBF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        Bytes bytes(textcodec::wobblyUtf8Size(c.text.data(), c.text.size()));
+        EXPECT_EQ(textcodec::encodeWobblyUtf8(c.text.data(), c.text.size(), bytes.data()),
+                  bytes.data() + bytes.size());
+        EXPECT_EQ(bytes, c.bytes);
+        const long n = textcodec::wobblyUtf8Units(bytes.data(), bytes.size());
+        ASSERT_EQ(n, static_cast<long>(c.text.size()));
+        std::u16string back(static_cast<size_t>(n), u'#');
+        EXPECT_EQ(textcodec::decodeWobblyUtf8(bytes.data(), bytes.size(), back.data()), back.data() + n);
+        EXPECT_EQ(back, c.text);
+    }
+    for (const Bytes& damaged : {Bytes{'G', 0xFC}, Bytes{0xED, 0xB3}, Bytes{0xED, 0xB3, 'x'},
+                                 Bytes{0xC0, 0x80}, Bytes{0xF4, 0x90, 0x80, 0x80}}) {
+        EXPECT_EQ(textcodec::wobblyUtf8Units(damaged.data(), damaged.size()), -1)
+            << testing::PrintToString(damaged);
+    }
+}
+
 TEST(TextCodecs, AgreesWithIconvOnEveryCodePoint)
 {
     std::u16string all;

@@ -116,6 +116,21 @@ TEST_P(NameBytesRun, AWorkingFolderNamedInLatin1TakesTheLogAndTheResponse)
         << "nothing lands in the twin folder";
 }
 
+// Documents that wait in the sort file take the name's bytes with them: the print file made from
+// them after sorting is named after the Latin-1 input, byte for byte.
+TEST_P(NameBytesRun, SortedDocumentsKeepTheLatin1Name)
+{
+    job_.write("sorted.tci", job_.read("job.tci") + "DOCUMENTSORTER {\n  ENABLED 1\n  SORTVARS {\n"
+                                                    "    SORTKEY STRING 1\n  }\n}\n");
+    std::filesystem::create_directory(job_.path("out"));
+    const ProgramEnd end =
+        run({"-ALL", "run.log", "-RSP", "XML", "-AOP", "out", kLatin1 + ".pdf", "sorted.tci"});
+    ASSERT_EQ(end.code, 0) << end.output << job_.read("run.log");
+    EXPECT_EQ(ScratchDirectory::entriesOf(job_.path("out")),
+              std::vector<std::string>{kLatin1 + "_C1_Q1.pdf"});
+    EXPECT_EQ(printedIn("out"), std::vector<std::string>{"Statement March"});
+}
+
 // A folder listed by a wild card gives each name as its bytes: the Latin-1 file and its twin are
 // two inputs, each printed once.
 TEST_P(NameBytesRun, AWildCardListsTheLatin1NameBesideItsTwin)
