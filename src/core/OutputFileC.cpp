@@ -1,6 +1,8 @@
 #include "core/OutputFileC.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +16,12 @@ constexpr int maxTemporaryNameAttempts = 1000;
 
 std::string temporaryNameFor(const std::string& target, int attempt)
 {
-    return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    return NameBesideThatFits(target, ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+}
+
+bool isUtf8Continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 // Links in a chain beyond this many are taken as a loop, as the kernel does.
@@ -120,7 +127,8 @@ bool OutputFileC::commit(CommitMode mode)
         return false;
     }
     // A link at the target is an existing name; the file it names is what a replace renews.
-    const bool renamed = mode == CommitMode::Replace ? std::rename(temporary_.c_str(), destination_.c_str()) == 0
+    const bool renamed = mode == CommitMode::Replace
+                             ? std::rename(temporary_.c_str(), destination_.c_str()) == 0
                          : destination_ == target_ ? renameKeepingExisting(temporary_, target_)
                                                    : false;
     if (!renamed) {
@@ -159,4 +167,16 @@ void OutputFileC::discard()
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+}
+
+std::string NameBesideThatFits(const std::string& path, const std::string& ending)
+{
+    const size_t slash = path.rfind('/');
+    const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t name_length = path.size() - name_start;
+    const size_t room = ending.size() < NAME_MAX ? NAME_MAX - ending.size() : 0;
+    size_t kept = std::min(name_length, room);
+    while (kept > 0 && kept < name_length && isUtf8Continuation(path[name_start + kept]))
+        --kept;
+    return path.substr(0, name_start + kept) + ending;
 }

@@ -67,3 +67,8 @@ class OutputFileC
     bool failed_ = false;
     bool direct_ = false; // the target is written in place (a device, a FIFO, ...)
 };
+
+// A name beside `path`: its last component with `ending` added, the component cut at its end (never
+// inside a UTF-8 character) as far as it must for the whole to fit in a file name. Temporary names
+// are made so, and every file whose own name fits therefore gets its temporary beside it.
+std::string NameBesideThatFits(const std::string& path, const std::string& ending);

@@ -2,6 +2,7 @@
 // subtree of one output document. Completion is in OUT_XTF_FileC_complete.cpp.
 #include "outfiles/OUT_XTF_FileC.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -15,6 +16,8 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "core/SystemServices.h"
+#include "core/TextCodecs.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "outfiles/OUT_XTF_FileC_local.h"
@@ -60,6 +63,25 @@ StringC startStamp()
     const DateTimeC& start = SysLog.statistic.startTime;
     return decimal(start.year) + twoDigits(start.month) + twoDigits(start.day) + twoDigits(start.hour) +
            twoDigits(start.minute) + twoDigits(start.second);
+}
+
+// The longest suffix that the spool files of a raw ticket add to its name.
+constexpr const char16_t* kLongestSpoolSuffix = u".bodies";
+
+// The raw ticket's name: the ticket's own name, the run's process and start, and ".xtfraw". Its
+// spool files add their suffix to it, and all of them must fit in a file name wherever the ticket's
+// own name fits, so the ticket's name gives up its end for them, a character at a time.
+StringC rawTicketName(const StringC& folder, const StringC& ticketName)
+{
+    const StringC tail = StringC(u".") + decimal(::getpid()) + u"-" + startStamp() + u".xtfraw";
+    StringC stem = ticketName;
+    while (stem.is_used() && LocalFileName(stem + tail + kLongestSpoolSuffix).size() > NAME_MAX) {
+        int cut = stem.length() - 1;
+        if (cut > 0 && textcodec::isLowSurrogate(stem[cut]) && textcodec::isHighSurrogate(stem[cut - 1]))
+            --cut;
+        stem.remove(cut, stem.length() - cut);
+    }
+    return folder + stem + tail;
 }
 
 bool takes(const BVOutSelection& selection, int selectionMode)
@@ -131,8 +153,8 @@ XTF_ContainerC* addSheet(XTF_ContainerC& parent, const BVDocPage& page)
 // the document's hits. Job systems match these names, the spelling of the second word included.
 StringC transPromoVariableName(const TP_ResourceHitC& hit, int position)
 {
-    static constexpr const char16_t* kPrefixes[] = {u"WHITESPACE", u"WHITESPACEFISTPAGE", u"POSITION",
-                                                    u"POSITIONFIRSTPAGE", u"PAGE", u"FIRSTPAGE"};
+    static constexpr const char16_t* kPrefixes[] = {
+        u"WHITESPACE", u"WHITESPACEFISTPAGE", u"POSITION", u"POSITIONFIRSTPAGE", u"PAGE", u"FIRSTPAGE"};
     const StringC number(position, 10);
     if (hit.type < TP_ResourceHitC::WhiteSpace || hit.type > TP_ResourceHitC::FirstPage)
         return number;
@@ -185,8 +207,7 @@ void OUT_XTF_FileC::init()
 void OUT_XTF_FileC::createRawTicket()
 {
     watchProcessEnd();
-    rawName_ = GlOutputInterface.outputPath + fileName + u"." + decimal(::getpid()) + u"-" + startStamp() +
-               u".xtfraw";
+    rawName_ = rawTicketName(GlOutputInterface.outputPath, fileName);
     const int fd = ::open(LocalFileName(rawName_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         raw_ = ::fdopen(fd, "w");
@@ -196,8 +217,8 @@ void OUT_XTF_FileC::createRawTicket()
             bufferRawTicket();
     }
     if (raw_ == nullptr)
-        SysLog.Exit2(kTicketOpenExitCode, kOpenFailed.english, kOpenFailed.german, rawName_, StringC(), StringC(),
-                     StringC());
+        SysLog.Exit2(kTicketOpenExitCode, kOpenFailed.english, kOpenFailed.german, rawName_, StringC(),
+                     StringC(), StringC());
     writeRaw(XTF_StreamedStartString());
 }
 
@@ -234,7 +255,8 @@ bool OUT_XTF_FileC::closeRawTicket()
 // ---- documents
 
 bool OUT_XTF_FileC::getXTFDocument(BVDocument& document, XTF_ContainerC& container,
-                                   const TicketingVarsConfigC& switches, int selectionMode, bool useSecondCounter)
+                                   const TicketingVarsConfigC& switches, int selectionMode,
+                                   bool useSecondCounter)
 {
     container.init();
     container.type = XTF_ContainerC::doc;
@@ -305,8 +327,8 @@ void OUT_XTF_FileC::addSelection(BVDocument& document, BVOutSelection& selection
     static const StringC pageLabel(u"PAGE_LABEL");
     static const StringC doArchive(u"DOARCHIVE");
     static const StringC one(u"1");
-    XTF_ContainerC* sheet = parent->containers.count() > 0 ? &parent->containers[parent->containers.count() - 1]
-                                                           : nullptr;
+    XTF_ContainerC* sheet =
+        parent->containers.count() > 0 ? &parent->containers[parent->containers.count() - 1] : nullptr;
     for (int p = 0; p < selection.count(); ++p) {
         const BVDocPage& page = selection[p];
         // A page that is no front page joins the current sheet; without one it opens a sheet.
@@ -336,7 +358,8 @@ void OUT_XTF_FileC::writeDocument(const XTF_ContainerC& container)
     writeRaw(text);
 }
 
-void OUT_XTF_FileC::writeDocument(BVDocument& document, const TicketingVarsConfigC& switches, bool useSecondCounter)
+void OUT_XTF_FileC::writeDocument(BVDocument& document, const TicketingVarsConfigC& switches,
+                                  bool useSecondCounter)
 {
     if (document.EnvelopeInfo.Channel1Sel < 0 && document.EnvelopeInfo.Channel2Sel < 0)
         return;

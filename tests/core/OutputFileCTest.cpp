@@ -32,6 +32,30 @@ TEST(OutputFileC, CommitGivesTheFinalNameAndLeavesNothingElse)
     EXPECT_FALSE(out.commit()) << "a file is committed once";
 }
 
+// A name that fits gets its temporary whatever its length: the temporary gives up the end of the
+// name, between characters, for its own ending.
+TEST(OutputFileC, EveryNameThatFitsGetsItsTemporary)
+{
+    std::string cjk;
+    for (int i = 0; i < 85; ++i)
+        cjk += "\xE6\x96\x87"; // three bytes a character
+    for (const std::string& name : {std::string(255, 'L'), cjk, std::string("short")}) {
+        SCOPED_TRACE(name.size());
+        ScratchDirectory dir;
+        OutputFileC out(dir.path(name));
+        ASSERT_TRUE(out.isOpen());
+        const std::string temporary = out.temporaryName().substr(dir.path().size());
+        EXPECT_LE(temporary.size(), 255u);
+        const std::size_t ending = temporary.find(".tmp");
+        ASSERT_NE(ending, std::string::npos) << temporary;
+        EXPECT_EQ(temporary.substr(0, ending), name.substr(0, ending));
+        EXPECT_EQ(ending % (name == cjk ? 3 : 1), 0u) << "cut inside a character";
+        ASSERT_TRUE(out.write("x", 1));
+        EXPECT_TRUE(out.commit());
+        EXPECT_EQ(dir.entries(), Strings{name});
+    }
+}
+
 TEST(OutputFileC, DestroyedWithoutCommitRemovesItsFile)
 {
     ScratchDirectory dir;
@@ -105,8 +129,8 @@ TEST(OutputFileC, ALinkAtTheTargetStaysAndTheFileItNamesIsReplaced)
     namespace fs = std::filesystem;
     struct Case
     {
-        const char* link_to;  // what out.pdf links to
-        const char* named;    // the file at the end of the chain
+        const char* link_to; // what out.pdf links to
+        const char* named;   // the file at the end of the chain
         bool named_exists;
         const char* why;
     };

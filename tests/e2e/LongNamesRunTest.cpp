@@ -1,6 +1,7 @@
 // Input names near the limit of a file name: every input whose print file name fits in a file name,
-// together with the name's reservation beside it, is printed; one whose print file name does not
-// fit ends the run as a name that cannot be reserved, with nothing left behind.
+// together with the name's reservation beside it, is printed, with its ticket when one is asked for; one
+// whose print file name does not fit ends the run as a name that cannot be reserved, with nothing left
+// behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,6 +65,29 @@ TEST(LongNamesRun, APrintFileWhoseNameFitsIsWrittenAndOneThatDoesNotEndsTheRun)
         }
         for (const std::string& entry : ScratchDirectory::entriesOf(job.path()))
             for (const char* ending : {".tmp", ".reserved"})
+                EXPECT_FALSE(entry.ends_with(ending)) << entry;
+    }
+}
+
+// The ticket's raw file and its spool files take the ticket's name with the run's own tag and their
+// suffixes: wherever the ticket's name fits, they fit too.
+TEST(LongNamesRun, ATicketWhoseNameFitsIsWrittenWithItsPrintFile)
+{
+    for (const LongName& name : kNames) {
+        if (name.code != 0)
+            continue;
+        SCOPED_TRACE(name.why);
+        InputJob job("passthrough");
+        const std::string input = name.base + ".pdf";
+        std::filesystem::copy_file(job.path("in.pdf"), job.path(input));
+
+        const ProgramEnd end = job.run({"-ALL", "run.log", "-RSP", "XML", "-XTF", "M", input, "job.tci"});
+
+        ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+        EXPECT_TRUE(job.exists(name.base + "_C1_Q1.pdf"));
+        EXPECT_NE(job.read(name.base + "_C1_Q1.xtf").find("</"), std::string::npos);
+        for (const std::string& entry : ScratchDirectory::entriesOf(job.path()))
+            for (const char* ending : {".tmp", ".reserved", ".xtfraw", ".heads", ".bodies"})
                 EXPECT_FALSE(entry.ends_with(ending)) << entry;
     }
 }

@@ -5,6 +5,8 @@
 // no file and no half-begun state behind.
 #include "kits/pdfkit/Kit.h"
 
+#include "core/OutputFileC.h"
+
 #include "kits/pdfkit/Encryption.h"
 #include "kits/pdfkit/KitImpl.h"
 #include "kits/pdfkit/KitText.h"
@@ -119,26 +121,11 @@ std::string bytesOfHex(const std::string& hex)
     return bytes;
 }
 
-bool isUtf8Continuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // The name of a document's temporary file: its final name with the tag, so that a leftover tells
-// whose it is. Where the two together would not fit in a file name, the final name is cut (between
-// characters), so that every document whose final name fits gets its temporary file too.
+// whose it is, cut where the two together would not fit in a file name.
 std::string tempPathBeside(const std::string& path, const std::string& tag)
 {
-    const std::string ending = ".~" + tag + ".tmp";
-    const size_t slash = path.rfind('/');
-    const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-    const size_t name_length = path.size() - name_start;
-    const size_t room = ending.size() < NAME_MAX ? NAME_MAX - ending.size() : 0;
-    size_t kept = std::min(name_length, room);
-    while (kept > 0 && kept < name_length && isUtf8Continuation(path[name_start + kept])) {
-        --kept;
-    }
-    return path.substr(0, name_start + kept) + ending;
+    return NameBesideThatFits(path, ".~" + tag + ".tmp");
 }
 
 std::string baseNameOf(const std::string& path)
