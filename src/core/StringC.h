@@ -252,8 +252,9 @@ class StringC
     // The reader of outside bytes: malformed UTF-8 becomes U+FFFD (one per ill-formed subpart) and
     // `replaced` tells whether any was; it never throws.
     StringC& from_UTF8(BytestringC const& bytes, bool& replaced);
-    // Bytes that BytestringC::encodeWobblyUTF8 wrote: false, and this string unchanged, when they
-    // are neither UTF-8 nor a lone surrogate so written.
+    // Bytes that BytestringC::encodeWobblyUTF8 wrote, a leading byte-order mark skipped as by
+    // from_UTF8: false, and this string unchanged, when they are neither UTF-8 nor a lone
+    // surrogate so written.
     bool from_WobblyUTF8(BytestringC const& bytes);
     StringC& from_UTF16le(BytestringC const& bytes);
     StringC& from_UTF16be(BytestringC const& bytes);

@@ -195,8 +195,9 @@ StringC& StringC::from_UTF8(BytestringC const& bytes, bool& replaced)
 
 bool StringC::from_WobblyUTF8(BytestringC const& bytes)
 {
-    const unsigned char* source = bytesOf(bytes);
-    const auto n = static_cast<size_t>(bytes.length());
+    const int skip = bytes.length() > 2 && hasUtf8Mark(bytes) ? 3 : 0;
+    const unsigned char* source = bytesOf(bytes) + skip;
+    const auto n = static_cast<size_t>(bytes.length() - skip);
     const long units = textcodec::wobblyUtf8Units(source, n);
     if (units < 0)
         return false;
