@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "InputJob.h"
+#include "core/LocaleTesting.h"
 
 namespace {
 
@@ -154,6 +155,27 @@ TEST_P(NameBytesRun, AMissingLatin1NameIsNotTakenForItsTwin)
     EXPECT_NE(end.output.find("error opening input file '"), std::string::npos) << end.output;
     EXPECT_EQ(end.output.find(kUtf8Twin), std::string::npos) << end.output;
     EXPECT_EQ(job_.read("brevantis.response").find(kUtf8Twin), std::string::npos);
+}
+
+// In a locale of another character set every file is named in that set, the print file made by the
+// PDF writer as much as the reservation beside it: an output folder named in Latin-1 takes the
+// print file and the ticket.
+TEST(NameBytesInALatin1Locale, AnOutputFolderBeyondAsciiTakesThePrintFileAndTheTicket)
+{
+    const Latin1Locale locale;
+    if (!locale.available())
+        GTEST_SKIP() << "no ISO-8859-1 locale can be made here";
+    std::vector<std::string> environment{"PATH=/usr/bin:/bin", std::string("LANG=") + Latin1Locale::kName};
+    if (const char* locpath = std::getenv("LOCPATH"))
+        environment.push_back(std::string("LOCPATH=") + locpath);
+    InputJob job(kJob);
+    std::filesystem::create_directory(job.path(kLatin1));
+    const ProgramEnd end = job.runWithEnvironment(
+        {"-ALL", "run.log", "-RSP", "XML", "-XTF", "M", "-AOP", kLatin1, "Rechnungen_März.pdf", "job.tci"},
+        environment);
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    EXPECT_EQ(ScratchDirectory::entriesOf(job.path(kLatin1)),
+              (std::vector<std::string>{"Rechnungen_März_C1_Q1.pdf", "Rechnungen_März_C1_Q1.xtf"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, NameBytesRun,
