@@ -160,6 +160,34 @@ size_t tolerantUtf8Units(const unsigned char* bytes, size_t n, PieceLength piece
     return units;
 }
 
+// The number of units of a decoding that takes well-formed sequences as strictly and an ill-formed
+// piece as one unit of `pieceLength` bytes, or -1 when `pieceLength` refuses the piece (gives 0).
+template <typename PieceLength>
+long unitsOrRefused(const unsigned char* bytes, size_t n, PieceLength pieceLength)
+{
+    long units = 0;
+    size_t i = 0;
+    while (i < n) {
+        const size_t ascii = asciiPrefix(bytes + i, n - i);
+        units += static_cast<long>(ascii);
+        i += ascii;
+        if (i == n)
+            break;
+        const int length = sequenceLength(bytes + i, n - i);
+        if (length != 0) {
+            units += length == 4 ? 2 : 1;
+            i += static_cast<size_t>(length);
+            continue;
+        }
+        const size_t piece = pieceLength(bytes + i, n - i);
+        if (piece == 0)
+            return -1;
+        units += 1;
+        i += piece;
+    }
+    return units;
+}
+
 // A tolerant decoding: each well-formed run goes through the fast decoder in one piece; `piece`
 // writes the unit that stands for the ill-formed bytes at its start and returns how many it took.
 template <typename Piece>
@@ -222,21 +250,7 @@ char16_t* decodeEscapingUtf8(const unsigned char* bytes, size_t n, char16_t* out
 
 long strictUtf8Units(const unsigned char* bytes, size_t n)
 {
-    long units = 0;
-    size_t i = 0;
-    while (i < n) {
-        const size_t ascii = asciiPrefix(bytes + i, n - i);
-        units += static_cast<long>(ascii);
-        i += ascii;
-        if (i == n)
-            break;
-        const int length = sequenceLength(bytes + i, n - i);
-        if (length == 0)
-            return -1;
-        units += length == 4 ? 2 : 1;
-        i += static_cast<size_t>(length);
-    }
-    return units;
+    return unitsOrRefused(bytes, n, [](const unsigned char*, size_t) { return size_t{0}; });
 }
 
 char16_t* decodeValidUtf8(const unsigned char* bytes, size_t n, char16_t* out)
@@ -484,26 +498,9 @@ unsigned char* encodeWobblyUtf8(const char16_t* units, size_t n, unsigned char* 
 
 long wobblyUtf8Units(const unsigned char* bytes, size_t n)
 {
-    long units = 0;
-    size_t i = 0;
-    while (i < n) {
-        const size_t ascii = asciiPrefix(bytes + i, n - i);
-        units += static_cast<long>(ascii);
-        i += ascii;
-        if (i == n)
-            break;
-        const int length = sequenceLength(bytes + i, n - i);
-        if (length != 0) {
-            units += length == 4 ? 2 : 1;
-            i += static_cast<size_t>(length);
-        } else if (isEncodedSurrogate(bytes + i, n - i)) {
-            units += 1;
-            i += 3;
-        } else {
-            return -1;
-        }
-    }
-    return units;
+    return unitsOrRefused(bytes, n, [](const unsigned char* piece, size_t available) {
+        return isEncodedSurrogate(piece, available) ? size_t{3} : size_t{0};
+    });
 }
 
 char16_t* decodeWobblyUtf8(const unsigned char* bytes, size_t n, char16_t* out)
