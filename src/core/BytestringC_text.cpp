@@ -179,11 +179,17 @@ BytestringC& BytestringC::encodeUTF8(const StringC& text, bool bom)
 
 BytestringC& BytestringC::encodeWobblyUTF8(const StringC& text)
 {
+    // Nearly all text has no lone surrogate: it takes the strict encoder's faster road.
     const auto n = static_cast<size_t>(text.length());
+    const long strict = textcodec::strictUtf8Size(text.wc_str(), n);
     codePage_ = cpUTF8;
-    auto* out = reinterpret_cast<unsigned char*>(
-        resetTo(static_cast<int>(textcodec::wobblyUtf8Size(text.wc_str(), n))));
-    textcodec::encodeWobblyUtf8(text.wc_str(), n, out);
+    const size_t size =
+        strict >= 0 ? static_cast<size_t>(strict) : textcodec::wobblyUtf8Size(text.wc_str(), n);
+    auto* out = reinterpret_cast<unsigned char*>(resetTo(static_cast<int>(size)));
+    if (strict >= 0)
+        textcodec::encodeValidUtf8(text.wc_str(), n, out);
+    else
+        textcodec::encodeWobblyUtf8(text.wc_str(), n, out);
     return *this;
 }
 
