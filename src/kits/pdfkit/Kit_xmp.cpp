@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -20,7 +20,8 @@
 namespace pdfkit {
 namespace {
 
-constexpr std::string_view kPacketBegin = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n";
+constexpr std::string_view kPacketBegin =
+    "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n";
 constexpr std::string_view kPacketEnd = "<?xpacket end=\"w\"?>";
 // A page or template packet may be compressed or shared by many pages: nothing may edit it in
 // place, so it is marked read-only and needs no padding.
@@ -30,9 +31,10 @@ constexpr int kPaddingLines = 20;
 
 // How an Info entry and its XMP property correspond.
 enum class ValueKind { Text, Date, Name };
-struct InfoProperty {
+struct InfoProperty
+{
     std::string_view info_key;
-    std::string_view property; // prefixed name
+    std::string_view property;  // prefixed name
     std::string_view container; // "rdf:Alt", "rdf:Seq" or empty for a simple value
     ValueKind kind;
 };
@@ -48,7 +50,8 @@ constexpr InfoProperty kInfoProperties[] = {
     {"Trapped", "pdf:Trapped", "", ValueKind::Name},
 };
 
-struct Namespace {
+struct Namespace
+{
     std::string_view prefix, uri;
 };
 constexpr Namespace kNamespaces[] = {
@@ -74,10 +77,12 @@ constexpr std::string_view kEmptyPacket =
 
 // The identification schemas of the other standards are no part of XMP itself: a PDF/A file
 // that uses them declares them as extension schemas.
-struct SchemaProperty {
+struct SchemaProperty
+{
     std::string_view name, value_type, description;
 };
-struct ExtensionSchema {
+struct ExtensionSchema
+{
     std::string_view prefix, schema;
     SchemaProperty properties[2];
 };
@@ -87,7 +92,8 @@ constexpr ExtensionSchema kIdentificationSchemas[] = {
      "PDF/VT ID Schema",
      {{"GTS_PDFVTVersion", "Text", "ID of PDF/VT standard"},
       {"GTS_PDFVTModDate", "Date", "Date of the last change of the PDF/VT identification"}}},
-    {"pdfuaid", "PDF/UA Universal Accessibility Schema",
+    {"pdfuaid",
+     "PDF/UA Universal Accessibility Schema",
      {{"part", "Integer", "Indicates, which part of ISO 14289 standard is followed"}, {}}},
 };
 
@@ -96,11 +102,20 @@ std::string xmlEscape(std::string_view text)
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -265,7 +280,8 @@ std::string wrap(std::string_view body)
 void checkPacket(std::string_view xml, const std::u16string& filename, bool needs_rdf)
 {
     const bool xmpmeta = findElement(xml, "x:xmpmeta") != std::string_view::npos;
-    const bool rdf = findElement(xml, "rdf:RDF") != std::string_view::npos && xml.find("</rdf:RDF>") != std::string_view::npos;
+    const bool rdf = findElement(xml, "rdf:RDF") != std::string_view::npos &&
+                     xml.find("</rdf:RDF>") != std::string_view::npos;
     if (!xmpmeta || (needs_rdf && !rdf)) {
         throw KitError(kErrOptionValue, "XMP metadata '" + toUtf8(filename) + "' has no x:xmpmeta" +
                                             (needs_rdf ? " with rdf:RDF" : ""));
@@ -295,7 +311,8 @@ std::string pdfDateOfXmp(std::string_view iso)
     if (i < iso.size() && iso[i] == 'Z') {
         out += 'Z';
     } else if (i + 5 < iso.size() && (iso[i] == '+' || iso[i] == '-')) {
-        out += std::string(1, iso[i]) + std::string(iso.substr(i + 1, 2)) + "'" + std::string(iso.substr(i + 4, 2)) + "'";
+        out += std::string(1, iso[i]) + std::string(iso.substr(i + 1, 2)) + "'" +
+               std::string(iso.substr(i + 4, 2)) + "'";
     }
     return out;
 }
@@ -351,9 +368,12 @@ std::string textOfPdfValue(const std::string& value)
 std::string pdfValueOf(const InfoProperty& row, const std::string& text)
 {
     switch (row.kind) {
-    case ValueKind::Date: return "(" + pdfDateOfXmp(text) + ")";
-    case ValueKind::Name: return pdfName(text);
-    case ValueKind::Text: break;
+    case ValueKind::Date:
+        return "(" + pdfDateOfXmp(text) + ")";
+    case ValueKind::Name:
+        return pdfName(text);
+    case ValueKind::Text:
+        break;
     }
     return pdfTextString(fromUtf8(text));
 }
@@ -367,8 +387,8 @@ std::string propertyXml(const InfoProperty& row, const std::string& text)
     }
     const std::string container(row.container);
     const std::string lang = row.container == "rdf:Alt" ? " xml:lang=\"x-default\"" : "";
-    return "   <" + name + "><" + container + "><rdf:li" + lang + ">" + value + "</rdf:li></" + container + "></" +
-           name + ">\n";
+    return "   <" + name + "><" + container + "><rdf:li" + lang + ">" + value + "</rdf:li></" + container +
+           "></" + name + ">\n";
 }
 
 std::string descriptionBlock(const std::string& properties)
@@ -423,19 +443,31 @@ std::string extensionSchemaItems(std::string_view packet)
             continue;
         }
         items += "     <rdf:li rdf:parseType=\"Resource\">\n"
-                 "      <pdfaSchema:schema>" + std::string(schema.schema) + "</pdfaSchema:schema>\n"
-                 "      <pdfaSchema:namespaceURI>" + namespaceUri(prefix) + "</pdfaSchema:namespaceURI>\n"
-                 "      <pdfaSchema:prefix>" + prefix + "</pdfaSchema:prefix>\n"
+                 "      <pdfaSchema:schema>" +
+                 std::string(schema.schema) +
+                 "</pdfaSchema:schema>\n"
+                 "      <pdfaSchema:namespaceURI>" +
+                 namespaceUri(prefix) +
+                 "</pdfaSchema:namespaceURI>\n"
+                 "      <pdfaSchema:prefix>" +
+                 prefix +
+                 "</pdfaSchema:prefix>\n"
                  "      <pdfaSchema:property>\n       <rdf:Seq>\n";
         for (const auto& property : schema.properties) {
             if (property.name.empty()) {
                 continue;
             }
             items += "        <rdf:li rdf:parseType=\"Resource\">\n"
-                     "         <pdfaProperty:name>" + std::string(property.name) + "</pdfaProperty:name>\n"
-                     "         <pdfaProperty:valueType>" + std::string(property.value_type) + "</pdfaProperty:valueType>\n"
+                     "         <pdfaProperty:name>" +
+                     std::string(property.name) +
+                     "</pdfaProperty:name>\n"
+                     "         <pdfaProperty:valueType>" +
+                     std::string(property.value_type) +
+                     "</pdfaProperty:valueType>\n"
                      "         <pdfaProperty:category>internal</pdfaProperty:category>\n"
-                     "         <pdfaProperty:description>" + std::string(property.description) + "</pdfaProperty:description>\n"
+                     "         <pdfaProperty:description>" +
+                     std::string(property.description) +
+                     "</pdfaProperty:description>\n"
                      "        </rdf:li>\n";
         }
         items += "       </rdf:Seq>\n      </pdfaSchema:property>\n     </rdf:li>\n";
@@ -452,22 +484,24 @@ void declareExtensionSchemas(std::string& body)
         return;
     }
     const size_t schemas = findElement(body, "pdfaExtension:schemas");
-    const size_t bag = schemas == std::string::npos ? std::string::npos : findElement(body, "rdf:Bag", schemas);
+    const size_t bag =
+        schemas == std::string::npos ? std::string::npos : findElement(body, "rdf:Bag", schemas);
     const size_t bag_end = bag == std::string::npos ? std::string::npos : body.find('>', bag);
     if (bag_end != std::string::npos && body[bag_end - 1] != '/') {
         body.insert(bag_end + 1, "\n" + items);
         return;
     }
-    body.insert(body.rfind("</rdf:RDF>"), descriptionBlock("   <pdfaExtension:schemas>\n    <rdf:Bag>\n" + items +
-                                                           "    </rdf:Bag>\n   </pdfaExtension:schemas>\n"));
+    body.insert(body.rfind("</rdf:RDF>"),
+                descriptionBlock("   <pdfaExtension:schemas>\n    <rdf:Bag>\n" + items +
+                                 "    </rdf:Bag>\n   </pdfaExtension:schemas>\n"));
 }
 
 } // namespace
 
 // Properties the standards need besides their identification: a print file's document and
 // version identity, the date of a variable-data file's identification.
-std::vector<std::pair<std::string, std::string>> Kit::Impl::standardProperties(
-    const std::vector<std::pair<std::string, std::string>>& info) const
+std::vector<std::pair<std::string, std::string>>
+Kit::Impl::standardProperties(const std::vector<std::pair<std::string, std::string>>& info) const
 {
     std::vector<std::pair<std::string, std::string>> properties;
     const Standards& standards = doc->standards;
@@ -478,7 +512,8 @@ std::vector<std::pair<std::string, std::string>> Kit::Impl::standardProperties(
         properties.emplace_back("xmpMM:RenditionClass", "default");
     }
     if (!standards.pdfvt.empty()) {
-        const auto modified = std::find_if(info.begin(), info.end(), [](const auto& e) { return e.first == "ModDate"; });
+        const auto modified =
+            std::find_if(info.begin(), info.end(), [](const auto& e) { return e.first == "ModDate"; });
         if (modified != info.end()) {
             properties.emplace_back("pdfvtid:GTS_PDFVTModDate", xmpDateOfPdf(modified->second));
         }
@@ -502,7 +537,8 @@ std::string wrapXmpPacket(const std::string& xml, const std::u16string& filename
 // The document packet: its values win over the Info entries the kit and set_info made (the
 // program writes the producer and dates into the packet), Info entries the packet lacks are
 // added to it, and the standards' claims come in a description of their own.
-int Kit::Impl::documentMetadata(const OptionList& options, std::vector<std::pair<std::string, std::string>>& info)
+int Kit::Impl::documentMetadata(const OptionList& options,
+                                std::vector<std::pair<std::string, std::string>>& info)
 {
     DocumentState& state = document();
     const auto metadata = options.list(u"metadata");
@@ -523,7 +559,8 @@ int Kit::Impl::documentMetadata(const OptionList& options, std::vector<std::pair
 
     std::string added;
     for (const auto& row : kInfoProperties) {
-        const auto entry = std::find_if(info.begin(), info.end(), [&](const auto& e) { return e.first == row.info_key; });
+        const auto entry =
+            std::find_if(info.begin(), info.end(), [&](const auto& e) { return e.first == row.info_key; });
         if (const auto value = findProperty(body, row.property)) {
             const std::string pdf_value = pdfValueOf(row, *value);
             if (entry != info.end()) {
@@ -546,7 +583,8 @@ int Kit::Impl::documentMetadata(const OptionList& options, std::vector<std::pair
         }
     }
     if (!hasProperty(body, "xmp:MetadataDate")) {
-        const auto modified = std::find_if(info.begin(), info.end(), [](const auto& e) { return e.first == "ModDate"; });
+        const auto modified =
+            std::find_if(info.begin(), info.end(), [](const auto& e) { return e.first == "ModDate"; });
         if (modified != info.end()) {
             added += "   <xmp:MetadataDate>" + xmpDateOfPdf(modified->second) + "</xmp:MetadataDate>\n";
         }
@@ -560,9 +598,11 @@ int Kit::Impl::documentMetadata(const OptionList& options, std::vector<std::pair
         declareExtensionSchemas(body);
     }
     // Archive and print standards want the packet readable without decoding.
-    const bool compress_it = metadata && metadata->boolean(u"compress").value_or(false) && state.claims.empty();
+    const bool compress_it =
+        metadata && metadata->boolean(u"compress").value_or(false) && state.claims.empty();
     const int object = state.out.allocate();
-    state.out.writeStream(object, "/Type/Metadata/Subtype/XML", wrap(body), compress_it ? std::max(compress, 1) : 0);
+    state.out.writeStream(object, "/Type/Metadata/Subtype/XML", wrap(body),
+                          compress_it ? std::max(compress, 1) : 0);
     return object;
 }
 

@@ -11,7 +11,8 @@ namespace pdfkit::fonts {
 
 namespace {
 
-struct EncodingName {
+struct EncodingName
+{
     std::string_view kit_name; // as option lists name it, lower case
     const char* iconv_name;
 };
@@ -71,7 +72,8 @@ std::optional<Encoding8> buildEncoding(const std::string& name)
             continue;
         }
         const auto* bytes = reinterpret_cast<unsigned char*>(out);
-        const char32_t unicode = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<char32_t>(bytes[3]) << 24);
+        const char32_t unicode =
+            bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<char32_t>(bytes[3]) << 24);
         // Control characters of the upper half (ISO 8859) are no printable characters.
         if (unicode >= 0x80 && unicode < 0xA0) {
             continue;

@@ -45,12 +45,11 @@ std::string utf16Hex(char32_t unicode)
 
 std::string toUnicodeCmap(const FontUse& use, int code_bytes)
 {
-    std::string cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<" +
-        hexCode(0, code_bytes) + "> <" + (code_bytes == 1 ? std::string("FF") : std::string("FFFF")) +
-        ">\nendcodespacerange\n";
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<" +
+                       hexCode(0, code_bytes) + "> <" +
+                       (code_bytes == 1 ? std::string("FF") : std::string("FFFF")) + ">\nendcodespacerange\n";
     std::vector<std::pair<unsigned, char32_t>> entries;
     for (const auto& [code, unicode] : use.codes) {
         if (unicode != 0) {
@@ -84,18 +83,20 @@ int descriptorFlags(const LoadedFont& font)
 std::string fontDescriptor(const LoadedFont& font, const std::string& name, const std::string& file_entry)
 {
     const FontFace& face = font.face;
-    return "<</Type/FontDescriptor/FontName" + pdfName(name) + "/Flags " + std::to_string(descriptorFlags(font)) +
-           "/FontBBox[" + formatNumber(face.bbox[0], 0) + " " + formatNumber(face.bbox[1], 0) + " " +
-           formatNumber(face.bbox[2], 0) + " " + formatNumber(face.bbox[3], 0) + "]/ItalicAngle " +
-           formatNumber(face.italic_angle, 2) + "/Ascent " + formatNumber(face.ascender, 0) + "/Descent " +
-           formatNumber(face.descender, 0) + "/CapHeight " + formatNumber(face.cap_height, 0) + "/StemV " +
-           std::to_string(face.stem_v) + file_entry + ">>";
+    return "<</Type/FontDescriptor/FontName" + pdfName(name) + "/Flags " +
+           std::to_string(descriptorFlags(font)) + "/FontBBox[" + formatNumber(face.bbox[0], 0) + " " +
+           formatNumber(face.bbox[1], 0) + " " + formatNumber(face.bbox[2], 0) + " " +
+           formatNumber(face.bbox[3], 0) + "]/ItalicAngle " + formatNumber(face.italic_angle, 2) +
+           "/Ascent " + formatNumber(face.ascender, 0) + "/Descent " + formatNumber(face.descender, 0) +
+           "/CapHeight " + formatNumber(face.cap_height, 0) + "/StemV " + std::to_string(face.stem_v) +
+           file_entry + ">>";
 }
 
 // A Type 1 font program as FontFile wants it: clear text, binary encrypted part, trailer,
 // with their three lengths. PFB files hold these as segments; PFA files hold the encrypted
 // part in hexadecimal.
-struct Type1Program {
+struct Type1Program
+{
     std::string data;
     size_t length1 = 0, length2 = 0, length3 = 0;
 };
@@ -145,7 +146,8 @@ Type1Program type1Program(const std::string& file)
     if (end == std::string::npos || end < pos) {
         end = file.size();
     } else {
-        while (end > pos && (file[end - 1] == '0' || std::isspace(static_cast<unsigned char>(file[end - 1])))) {
+        while (end > pos &&
+               (file[end - 1] == '0' || std::isspace(static_cast<unsigned char>(file[end - 1])))) {
             --end;
         }
     }
@@ -164,8 +166,10 @@ Type1Program type1Program(const std::string& file)
     int high = -1;
     for (size_t i = pos; i < end; ++i) {
         const char c = file[i];
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                        : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
         if (digit < 0) {
             continue;
         }
@@ -234,8 +238,9 @@ void writeCidFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, in
     }
     widths += "]";
     const int cid_font = out.allocate();
-    out.writeObject(cid_font, std::string("<</Type/Font/Subtype") + (truetype ? "/CIDFontType2" : "/CIDFontType0") +
-                                  "/BaseFont" + pdfName(name) +
+    out.writeObject(cid_font, std::string("<</Type/Font/Subtype") +
+                                  (truetype ? "/CIDFontType2" : "/CIDFontType0") + "/BaseFont" +
+                                  pdfName(name) +
                                   "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>"
                                   "/FontDescriptor " +
                                   pdfRef(descriptor) + "/DW 0/W" + widths +
@@ -243,8 +248,8 @@ void writeCidFont(PdfOutput& out, const LoadedFont& font, const FontUse& use, in
     const int to_unicode = out.allocate();
     out.writeStream(to_unicode, "", toUnicodeCmap(use, 2), compress);
     out.writeObject(use.object, "<</Type/Font/Subtype/Type0/BaseFont" + pdfName(name) +
-                                    "/Encoding/Identity-H/DescendantFonts[" + pdfRef(cid_font) + "]/ToUnicode " +
-                                    pdfRef(to_unicode) + ">>");
+                                    "/Encoding/Identity-H/DescendantFonts[" + pdfRef(cid_font) +
+                                    "]/ToUnicode " + pdfRef(to_unicode) + ">>");
 }
 
 // The /Encoding entry of a simple font with an 8-bit encoding: WinAnsi, with the codes in
@@ -288,8 +293,9 @@ void writeSimpleFont(PdfOutput& out, const LoadedFont& font, const FontUse& use,
     const int to_unicode = out.allocate();
     out.writeStream(to_unicode, "", toUnicodeCmap(use, 1), compress);
     const bool truetype = font.face.format == FontFormat::TrueType;
-    std::string dict = std::string("<</Type/Font/Subtype") + (truetype ? "/TrueType" : "/Type1") + "/BaseFont" +
-                       pdfName(name) + simpleEncoding(font) + "/ToUnicode " + pdfRef(to_unicode);
+    std::string dict = std::string("<</Type/Font/Subtype") + (truetype ? "/TrueType" : "/Type1") +
+                       "/BaseFont" + pdfName(name) + simpleEncoding(font) + "/ToUnicode " +
+                       pdfRef(to_unicode);
     if (!font.standard) {
         // A standard font needs neither widths nor descriptor: every reader has its metrics.
         std::string file_entry;
@@ -298,7 +304,8 @@ void writeSimpleFont(PdfOutput& out, const LoadedFont& font, const FontUse& use,
             const int file = out.allocate();
             out.writeStream(file,
                             "/Length1 " + std::to_string(program.length1) + "/Length2 " +
-                                std::to_string(program.length2) + "/Length3 " + std::to_string(program.length3),
+                                std::to_string(program.length2) + "/Length3 " +
+                                std::to_string(program.length3),
                             program.data, compress);
             file_entry = "/FontFile " + pdfRef(file);
         }
@@ -306,7 +313,8 @@ void writeSimpleFont(PdfOutput& out, const LoadedFont& font, const FontUse& use,
         out.writeObject(descriptor, fontDescriptor(font, name, file_entry));
         std::string widths;
         for (unsigned code = 0; code < 256; ++code) {
-            widths += formatNumber(font.code_glyph[code] ? font.face.advance(font.code_glyph[code]) : 0, 3) + " ";
+            widths +=
+                formatNumber(font.code_glyph[code] ? font.face.advance(font.code_glyph[code]) : 0, 3) + " ";
         }
         dict += "/FirstChar 0/LastChar 255/Widths[" + widths + "]/FontDescriptor " + pdfRef(descriptor);
     }
@@ -355,7 +363,8 @@ std::u32string codePointsOf(std::u16string_view text)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[++i]) - 0xDC00);
         }
         out += c;

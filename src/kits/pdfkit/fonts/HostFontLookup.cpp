@@ -13,7 +13,8 @@ namespace pdfkit::fonts {
 
 namespace {
 
-struct Installed {
+struct Installed
+{
     std::vector<std::string> families, full_names;
     std::string postscript_name, file;
     int index = 0;
@@ -24,16 +25,17 @@ struct Installed {
 };
 
 // Style words after a family name, and the style they ask for.
-struct StyleWord {
+struct StyleWord
+{
     std::string_view words; // lower case, blanks removed
     bool bold, italic;
 };
 constexpr StyleWord kStyleWords[] = {
-    {"regular", false, false},   {"normal", false, false},     {"roman", false, false},
-    {"standard", false, false},  {"book", false, false},       {"medium", false, false},
-    {"bold", true, false},       {"fett", true, false},        {"italic", false, true},
-    {"oblique", false, true},    {"kursiv", false, true},      {"bolditalic", true, true},
-    {"boldoblique", true, true}, {"fettkursiv", true, true},   {"bold,italic", true, true},
+    {"regular", false, false},   {"normal", false, false},   {"roman", false, false},
+    {"standard", false, false},  {"book", false, false},     {"medium", false, false},
+    {"bold", true, false},       {"fett", true, false},      {"italic", false, true},
+    {"oblique", false, true},    {"kursiv", false, true},    {"bolditalic", true, true},
+    {"boldoblique", true, true}, {"fettkursiv", true, true}, {"bold,italic", true, true},
 };
 
 // Weight preferred for each style among faces of one family: the one nearest wins.
@@ -72,8 +74,9 @@ std::vector<Installed> readInstalled()
         return fonts;
     }
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, FC_WEIGHT,
-                                            FC_SLANT, FC_WIDTH, FC_OUTLINE, FC_FONTFORMAT, nullptr);
+    FcObjectSet* objects =
+        FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT,
+                         FC_WIDTH, FC_OUTLINE, FC_FONTFORMAT, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
     for (int i = 0; set && i < set->nfont; ++i) {
         FcPattern* font = set->fonts[i];
