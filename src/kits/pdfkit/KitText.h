@@ -13,6 +13,21 @@ std::u16string fromUtf8(std::string_view text);
 // of names read from the system included; empty when the local character set cannot write it.
 std::string toFilePath(std::u16string_view name);
 
+// Byte tests and case for PDF syntax, XMP and font names: ASCII only, whatever the process locale,
+// so that no byte of a UTF-8 sequence is ever taken for a blank, a digit or a capital.
+inline bool isAsciiSpace(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+inline bool isAsciiDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+inline char asciiLower(unsigned char c)
+{
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
 // ASCII-only case-insensitive comparison, as option keys and keywords are compared.
 bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b);
 

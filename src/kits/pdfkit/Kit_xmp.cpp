@@ -221,7 +221,7 @@ std::optional<std::string> findProperty(std::string_view xml, std::string_view n
     const std::string attribute = std::string(name) + "=";
     for (size_t at = xml.find(attribute); at != std::string_view::npos; at = xml.find(attribute, at + 1)) {
         const size_t quote = at + attribute.size();
-        if (at == 0 || !std::isspace(static_cast<unsigned char>(xml[at - 1])) || quote >= xml.size() ||
+        if (at == 0 || !isAsciiSpace(static_cast<unsigned char>(xml[at - 1])) || quote >= xml.size() ||
             (xml[quote] != '"' && xml[quote] != '\'')) {
             continue;
         }
@@ -253,10 +253,10 @@ std::string_view withoutWrapper(std::string_view xml)
     if (trailer != std::string_view::npos) {
         xml = xml.substr(0, trailer);
     }
-    while (!xml.empty() && std::isspace(static_cast<unsigned char>(xml.back()))) {
+    while (!xml.empty() && isAsciiSpace(static_cast<unsigned char>(xml.back()))) {
         xml.remove_suffix(1);
     }
-    while (!xml.empty() && std::isspace(static_cast<unsigned char>(xml.front()))) {
+    while (!xml.empty() && isAsciiSpace(static_cast<unsigned char>(xml.front()))) {
         xml.remove_prefix(1);
     }
     return xml;
@@ -296,7 +296,7 @@ std::string pdfDateOfXmp(std::string_view iso)
     size_t i = 0;
     for (; i < iso.size() && digits.size() < 14; ++i) {
         const char c = iso[i];
-        if (std::isdigit(static_cast<unsigned char>(c))) {
+        if (isAsciiDigit(static_cast<unsigned char>(c))) {
             digits += c;
         } else if (c == 'T') {
             time_part = true;
@@ -304,7 +304,7 @@ std::string pdfDateOfXmp(std::string_view iso)
             break;
         }
     }
-    while (i < iso.size() && (iso[i] == '.' || std::isdigit(static_cast<unsigned char>(iso[i])))) {
+    while (i < iso.size() && (iso[i] == '.' || isAsciiDigit(static_cast<unsigned char>(iso[i])))) {
         ++i; // fractions of a second have no place in a PDF date
     }
     std::string out = "D:" + digits;
@@ -424,7 +424,7 @@ std::string uuidOf(const std::string& hex)
 {
     std::string lower;
     for (const char c : hex) {
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        lower += asciiLower(static_cast<unsigned char>(c));
     }
     lower.resize(32, '0');
     return "uuid:" + lower.substr(0, 8) + "-" + lower.substr(8, 4) + "-" + lower.substr(12, 4) + "-" +

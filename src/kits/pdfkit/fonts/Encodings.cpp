@@ -1,6 +1,8 @@
 // 8-bit encodings built from iconv's converters, once per encoding and process.
 #include "kits/pdfkit/fonts/Encodings.h"
 
+#include "kits/pdfkit/KitText.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ constexpr EncodingName kNamedEncodings[] = {
 std::string lower(std::string_view text)
 {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return asciiLower(c); });
     return out;
 }
 

@@ -147,7 +147,7 @@ Type1Program type1Program(const std::string& file)
         end = file.size();
     } else {
         while (end > pos &&
-               (file[end - 1] == '0' || std::isspace(static_cast<unsigned char>(file[end - 1])))) {
+               (file[end - 1] == '0' || isAsciiSpace(static_cast<unsigned char>(file[end - 1])))) {
             --end;
         }
     }

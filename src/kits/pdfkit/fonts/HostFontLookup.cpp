@@ -2,6 +2,8 @@
 // kit instance) and searched by name without fontconfig's substitution rules.
 #include "kits/pdfkit/fonts/HostFontLookup.h"
 
+#include "kits/pdfkit/KitText.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -48,7 +50,7 @@ constexpr int kBoldFrom = FC_WEIGHT_DEMIBOLD;
 std::string lower(std::string_view text)
 {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return asciiLower(c); });
     return out;
 }
 
@@ -156,7 +158,7 @@ std::string withoutBlanks(std::string_view text)
     std::string out;
     for (const char c : text) {
         if (c != ' ') {
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            out += asciiLower(static_cast<unsigned char>(c));
         }
     }
     return out;
