@@ -47,7 +47,9 @@ char const* StringMemoryManager::storeUtf8(StringC const& text)
 {
     if (text.is_null())
         return nullptr;
-    BytestringC const bytes = text.to_UTF8();
+    // Keys are compared as bytes; one made from a file name may hold its escaped bytes.
+    BytestringC bytes;
+    bytes.encodeWobblyUTF8(text);
     int const length = bytes.length();
     char* piece = getLargeMemory(length + 1);
     std::memcpy(piece, bytes.c_str(), static_cast<size_t>(length));
