@@ -166,8 +166,10 @@ TEST(NameBytesInALatin1Locale, AnOutputFolderBeyondAsciiTakesThePrintFileAndTheT
     if (!locale.available())
         GTEST_SKIP() << "no ISO-8859-1 locale can be made here";
     std::vector<std::string> environment{"PATH=/usr/bin:/bin", std::string("LANG=") + Latin1Locale::kName};
-    if (const char* locpath = std::getenv("LOCPATH"))
-        environment.push_back(std::string("LOCPATH=") + locpath);
+    // The sanitizers' settings go along: their suppressions know what glibc keeps of LOCPATH.
+    for (const char* name : {"LOCPATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name))
+            environment.push_back(std::string(name) + "=" + value);
     InputJob job(kJob);
     std::filesystem::create_directory(job.path(kLatin1));
     const ProgramEnd end = job.runWithEnvironment(
