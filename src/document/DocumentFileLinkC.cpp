@@ -33,7 +33,9 @@ void addEntry(StringC entry, bool fromData, JFStatementListReferenceList& scopes
             files.RemoveEntry(files.count() - 1);
             return;
         }
-        link.Content.encodeUTF8(content, false);
+        // The attachment stays well-formed UTF-8 even where the field holds a lone surrogate (an
+        // escaped byte of a file name): such a unit is written as U+FFFD.
+        link.Content.encodeUTF8Replacing(content, false);
     }
     if (parts.size() > kCommentPart)
         link.Comment = parts[kCommentPart].trim();

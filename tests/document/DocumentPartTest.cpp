@@ -139,6 +139,17 @@ TEST_F(DocumentPartTest, EmbeddedFilesWithCommentsAndContent)
     EXPECT_EQ(log.find(message, at + 1), std::string::npos);
 }
 
+// A field that holds the escaped byte of a file name still gives a UTF-8 attachment.
+TEST_F(DocumentPartTest, EmbeddedFileContentStaysUtf8)
+{
+    field(u"NAME", u"Gr\xDCFC"
+                   u"e");
+    setStatus("EMBEDDEDFILES n.txt,,NAME\n");
+    ASSERT_EQ(part.EmbeddedFiles.count(), 1);
+    EXPECT_EQ(std::string(part.EmbeddedFiles[0].Content.c_str()), "Gr\xEF\xBF\xBD"
+                                                                  "e");
+}
+
 TEST_F(DocumentPartTest, TheArchiveIndexTakesItsValuesCleaned)
 {
     field(u"NETTO", u"n");
