@@ -15,9 +15,17 @@ bool isLoneSurrogate(char32_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
+// DEL and the C1 controls: a terminal takes some of them as commands (U+009B starts an escape
+// sequence as ESC [ does), U+0085 as a line end.
+bool isDeleteOrC1Control(char32_t c)
+{
+    return c >= 0x7F && c <= 0x9F;
+}
+
 bool breaksALine(char32_t c)
 {
-    return (c < 0x20 && c != u'\t') || c == 0x85 || c == 0x2028 || c == 0x2029 || isLoneSurrogate(c);
+    return (c < 0x20 && c != u'\t') || isDeleteOrC1Control(c) || c == 0x2028 || c == 0x2029 ||
+           isLoneSurrogate(c);
 }
 
 void appendHex(StringC& out, unsigned value, int digits)

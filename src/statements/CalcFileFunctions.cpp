@@ -11,6 +11,7 @@
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
+#include "core/LogLineEscaping.h"
 #include "core/SystemServices.h"
 #include "statements/CalcCall.h"
 #include "statements/CalcDocumentFunctions.h"
@@ -169,7 +170,9 @@ void evalTrace(CalcCall& call)
 
 void evalExit(CalcCall& call)
 {
-    StringC message = joinedTexts(call, 0);
+    // The texts come from data: escaped as every value in a message is, so that the end of the run
+    // stays one line in the log, on the console and in the response file.
+    const StringC message = escapeForLogLine(joinedTexts(call, 0));
     SysLog.Exit2(kCalcExitExitCode, message, message, StringC(), StringC(), StringC(), StringC());
 }
 
