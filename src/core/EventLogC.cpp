@@ -166,7 +166,7 @@ void EventLogC::writeCurrentMessage()
     writeToChannel(current_line_, (now.hour * 60 + now.minute) * 60 + now.second);
 }
 
-// Write errors are ignored: a full disk must not end the run through its log.
+// A write error does not end the run: a full disk must not end it through its log.
 void EventLogC::writeToChannel(const StringC& line, int secondOfDay)
 {
     static BytestringC bytes;
@@ -194,11 +194,32 @@ void EventLogC::writeToChannel(const StringC& line, int secondOfDay)
 // One write of whole lines: runs that share a log file interleave their lines, never parts of them.
 void EventLogC::writeHeldLines()
 {
-    if (log_file_ && !held_lines_.empty()) {
-        log_file_->write(held_lines_.data(), static_cast<std::streamsize>(held_lines_.size()));
-        log_file_->flush();
-    }
+    if (!held_lines_.empty())
+        writeToLogFile(held_lines_.data(), held_lines_.size());
     held_lines_.clear();
+}
+
+void EventLogC::writeToLogFile(const char* bytes, std::size_t length)
+{
+    if (!log_file_ || log_file_refused_)
+        return;
+    log_file_->write(bytes, static_cast<std::streamsize>(length));
+    log_file_->flush();
+    if (!*log_file_)
+        reportUnwritableLog();
+}
+
+// The run goes on: what it writes elsewhere stays valid, and its end tells how it went.
+void EventLogC::reportUnwritableLog()
+{
+    log_file_refused_ = true;
+    StringC line(u"fatal panic error: unable to write log file '");
+    line.append(escapeForLogLine(log_file_name_));
+    line.append(u"'\n");
+    BytestringC bytes;
+    bytes.toOEMFromUCS(line);
+    std::fwrite(bytes.c_str(), 1, static_cast<std::size_t>(bytes.length()), stdout);
+    std::fflush(stdout);
 }
 
 void EventLogC::holdLines(bool hold)
@@ -396,6 +417,7 @@ void EventLogC::closeLogFile()
     if (log_file_)
         log_file_->close();
     log_file_.reset();
+    log_file_refused_ = false;
 }
 
 void EventLogC::setOutputChannel(const StringC& name)
@@ -423,10 +445,9 @@ void EventLogC::setOutputChannel(const StringC& name)
         Exit2(-1, eventlog_messages::errorOpeningLogFile.english, eventlog_messages::errorOpeningLogFile.german,
               name, StringC(), StringC(), StringC());
     }
-    // Each run's lines start after an empty line.
-    file->put('\n');
-    file->flush();
     log_file_ = std::move(file);
+    // Each run's lines start after an empty line.
+    writeToLogFile("\n", 1);
 }
 
 void EventLogC::setPlatformLanguage()
@@ -452,6 +473,7 @@ void EventLogC::reset()
     current_line_ = StringC();
     log_file_name_ = StringC();
     response_file_name_ = StringC();
+    response_folder_ = StringC();
     language_ = LanguageENG;
     report_mask_ = kReportAll;
     output_channel_ = ChannelNone;

@@ -16,6 +16,7 @@
 #include "core/ListT.h"
 #include "core/StringC.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
@@ -122,7 +123,9 @@ public:
 
     // ---- configuration
     // "OUT" or "STDOUT": standard output; another name: that log file, appended to; empty: none.
-    // A log file that cannot be opened ends the run with code -1.
+    // A log file that cannot be opened ends the run with code -1. A log file that takes no more
+    // lines (a full disk, a device that refuses them) does not end the run: the first write that
+    // fails says so once on standard output, since the log itself can no longer.
     void setOutputChannel(const StringC& name);
     const StringC& getOutputLogFileName() const { return log_file_name_; }
     // A log file is written line by line unless the program asks to hold lines back: a run of many
@@ -169,6 +172,9 @@ public:
     void setResponseFileTypeJetForm() { response_type_ = ResponseJetForm; }
     void setResponseFileTypeNONE() { response_type_ = ResponseNone; }
     void setResponseFileName(const StringC& name) { response_file_name_ = name; }
+    // The folder, with its trailing '/', that the response file goes into; empty: the working folder.
+    // While the options are read, a run that ends must still answer in the folder they name.
+    void setResponseFolder(const StringC& folder) { response_folder_ = folder; }
     ResponseFileType getResponseFileType() const { return response_type_; }
     int getExitNo() const { return exit_number_; }
     // True once Exit has written the run's end (final message, log, response file): what is thrown
@@ -211,9 +217,13 @@ private:
     void writeCurrentMessage();
     void writeToChannel(const StringC& line, int secondOfDay);
     void writeHeldLines();
+    // Writes the bytes to the log file at once; a failure is reported the first time.
+    void writeToLogFile(const char* bytes, std::size_t length);
+    void reportUnwritableLog();
     void closeLogFile();
     // False when the file could not be written.
-    bool writeXmlResponse(const StringC& message);
+    bool writeXmlResponse(const StringC& fileName, const StringC& message);
+    bool writeJetFormResponse(const StringC& fileName, const StringC& message) const;
     void noteResponseValuesXmlCannotHold(const StringC& message);
 
     ListT<StringC> remembered_;
@@ -225,10 +235,14 @@ private:
     StringC current_line_;
     StringC log_file_name_;
     StringC response_file_name_;
+    StringC response_folder_;
     Language language_ = LanguageENG;
     unsigned report_mask_ = kReportAll;
     Channel output_channel_ = ChannelNone;
     std::unique_ptr<std::ofstream> log_file_;
+    // Set by the first write the log file refused: later lines are not tried, so that no part of a
+    // line follows a lost one.
+    bool log_file_refused_ = false;
     bool hold_lines_ = false;
     // Set by a warning or an error for the line it writes: that line is not held.
     bool line_is_urgent_ = false;

@@ -9,6 +9,7 @@
 #include "core/OutputFileC.h"
 #include "core/RunElapsed.h"
 #include "core/RunStopSignals.h"
+#include "core/SystemServices.h"
 #include "core/XML_File.h"
 #include "core/XmlCharacters.h"
 
@@ -59,12 +60,6 @@ void writeOem(const StringC& text)
     BytestringC bytes;
     bytes.toOEMFromUCS(text);
     std::fwrite(bytes.c_str(), 1, static_cast<std::size_t>(bytes.length()), stdout);
-}
-
-std::string localName(const StringC& name)
-{
-    const BytestringC bytes(name);
-    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
 }
 
 XML_Bit* element(const char16_t* name)
@@ -155,36 +150,31 @@ void EventLogC::writeResponseFile(const StringC& message)
 {
     if (response_type_ == ResponseNone)
         return;
-    StringC fileName(jetformFileName);
     if (response_file_name_.is_null())
         response_type_ = ResponseJetForm;
-    else if (response_type_ == ResponseXML)
-        fileName = response_file_name_;
+    StringC fileName = response_folder_;
+    fileName.append(response_type_ == ResponseXML ? response_file_name_ : StringC(jetformFileName));
 
-    const auto panic = [&] {
-        StringC report = decimal(exit_number_);
-        report.append(message);
-        report.append(u'\n');
-        writeOem(report);
-        std::fputs(responsePanic, stdout);
-    };
-    if (response_type_ == ResponseXML) {
-        // Opened once only: a FIFO or device at the name must see one writer, not a trial open.
-        if (!writeXmlResponse(message))
-            panic();
+    // Opened once only: a FIFO or device at the name must see one writer, not a trial open.
+    const bool written = response_type_ == ResponseXML ? writeXmlResponse(fileName, message)
+                                                       : writeJetFormResponse(fileName, message);
+    if (written)
         return;
-    }
-    OutputFileC file(localName(fileName));
-    if (!file.isOpen()) {
-        panic();
-        return;
-    }
+    StringC report = decimal(exit_number_);
+    report.append(message);
+    report.append(u'\n');
+    writeOem(report);
+    std::fputs(responsePanic, stdout);
+}
+
+bool EventLogC::writeJetFormResponse(const StringC& fileName, const StringC& message) const
+{
+    OutputFileC file(LocalFileName(fileName));
     BytestringC bytes;
     bytes.toLocalFromUCS(message);
     const std::string number = std::to_string(exit_number_) + "\n";
-    file.write(number.data(), number.size());
-    file.write(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
-    file.commit();
+    return file.isOpen() && file.write(number.data(), number.size()) &&
+           file.write(bytes.c_str(), static_cast<std::size_t>(bytes.length())) && file.commit();
 }
 
 // The response file is written once the log is closed: a value of it that will be written with
@@ -204,7 +194,7 @@ void EventLogC::noteResponseValuesXmlCannotHold(const StringC& message)
         }
 }
 
-bool EventLogC::writeXmlResponse(const StringC& message)
+bool EventLogC::writeXmlResponse(const StringC& fileName, const StringC& message)
 {
     if (fileReporterFunction)
         fileReporterFunction(statistic);
@@ -251,5 +241,5 @@ bool EventLogC::writeXmlResponse(const StringC& message)
     result->attributes.AddAsPointer(new XML_Attribut(u"priority", priorityName(priority_)));
     result->attributes.AddAsPointer(new XML_Attribut(StringC(u"returnCode"), decimal(exit_number_)));
 
-    return response.writeFile(response_file_name_);
+    return response.writeFile(fileName);
 }
