@@ -3,6 +3,9 @@
 // is read. The usage text is a table of its own (CommandLineUsage.cpp).
 #include "app/CommandLineOptions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -199,20 +202,28 @@ void startPoint(CommandLineC&, StringC& value)
     RunSettings.StartPoint.setISO(value);
 }
 
-void responseFileType(CommandLineC&, StringC& value)
+// False for an (upper-cased) type that names no response file; the type then stays.
+bool selectResponseFile(const StringC& type)
 {
-    value.to_upper();
-    if (value == u"JETFORM") {
+    if (type == u"JETFORM") {
         SysLog.setResponseFileTypeJetForm();
-    } else if (value == u"NONE") {
+    } else if (type == u"NONE") {
         SysLog.setResponseFileTypeNONE();
-    } else if (value == u"XML") {
+    } else if (type == u"XML") {
         SysLog.setResponseFileTypeXML();
         SysLog.setResponseFileName(StringC(u"brevantis.response"));
     } else {
+        return false;
+    }
+    return true;
+}
+
+void responseFileType(CommandLineC&, StringC& value)
+{
+    value.to_upper();
+    if (!selectResponseFile(value))
         SysLog.Error2(StringC(u"unknown response file type '%1%'"),
                       StringC(u"unbekannter ResponseFileType '%1%'"), value, StringC(), StringC(), StringC());
-    }
 }
 
 void responseFileKinds(CommandLineC&, StringC& value)
@@ -314,6 +325,76 @@ const OptionRow* findOption(const StringC& argument)
     return nullptr;
 }
 
+// The value of the option of `row` at `index` (see GetFontsIniFileNameFromCommandLine), a path with
+// its trailing '/'; empty for an option without value.
+StringC readValue(int argc, char** argv, int& index, const OptionRow& row)
+{
+    if (row.value == Value::None)
+        return StringC();
+    StringC value = optionValue(argc, argv, index, row.value == Value::Text ? argumentText : argumentName);
+    if (row.value == Value::Path && value.is_used() && !value.endsWith(StringC(Sep)))
+        value.append(Sep);
+    return value;
+}
+
+// Whether a run could make the folder its working folder: a directory it may search.
+bool canEnter(const StringC& folder)
+{
+    const std::string name = LocalFileName(folder);
+    struct stat status{};
+    return !name.empty() && ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           ::access(name.c_str(), X_OK) == 0;
+}
+
+// The folder that the "-AWP" options will have made the working folder, as far as each can be
+// entered: each one is taken from the folder the one before led to, as changing into it does.
+// Empty without "-AWP".
+class WorkingFolderTrail
+{
+  public:
+    void follow(const StringC& path)
+    {
+        if (stopped_)
+            return;
+        const StringC from = folder_.is_null() ? GetCurrentWorkingPath() : folder_;
+        const StringC next = path.startsWith(u"/") ? path : from + path;
+        // The run ends at a folder it cannot enter, in the folder it stands in; a folder named from
+        // one that is not known is not known either.
+        stopped_ = path.is_null() || !next.startsWith(u"/") || !canEnter(next);
+        if (!stopped_)
+            folder_ = next;
+    }
+    const StringC& folder() const { return folder_; }
+
+  private:
+    StringC folder_;
+    bool stopped_ = false;
+};
+
+// The response file that the whole command line asks for, and the working folder it goes into, are
+// set before any option acts: an option that ends the run (one unknown, a log file that cannot be
+// opened, "-V") answers with them whatever its place among the options.
+void chooseResponseFileFirst(int argc, char** argv)
+{
+    WorkingFolderTrail workingFolder;
+    for (int index = 1; index < argc; ++index) {
+        if (!isOption(argv[index]))
+            continue;
+        const OptionRow* row = findOption(argumentText(argv[index]));
+        if (row == nullptr)
+            continue;
+        StringC value = readValue(argc, argv, index, *row);
+        if (row->name == u"-RSP") {
+            // An unknown type is logged when the options act.
+            value.to_upper();
+            selectResponseFile(value);
+        } else if (row->name == u"-AWP") {
+            workingFolder.follow(value);
+        }
+    }
+    SysLog.setResponseFolder(workingFolder.folder());
+}
+
 // The names of "-ADV" variables whose values the log must not show.
 constexpr std::array<std::u16string_view, 5> kSecretNameParts = {u"PASS", u"PWD", u"KEY", u"TOKEN",
                                                                  u"SECRET"};
@@ -347,6 +428,7 @@ StringC GetFontsIniFileNameFromCommandLine(int argc, char** argv, int& index)
 
 void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
 {
+    chooseResponseFileFirst(argc, argv);
     for (int index = 1; index < argc; ++index) {
         const StringC typed = argumentText(argv[index]);
         if (!isOption(argv[index])) {
@@ -358,13 +440,11 @@ void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
             SysLog.Exit2(kUnknownOptionExitCode, StringC(u"unknown command line option '%1%'"),
                          StringC(u"unbekannte Kommandozeilenoption '%1%'"), typed, StringC(), StringC(),
                          StringC());
-        StringC value;
-        if (row->value != Value::None)
-            value = optionValue(argc, argv, index, row->value == Value::Text ? argumentText : argumentName);
-        if (row->value == Value::Path && value.is_used() && !value.endsWith(StringC(Sep)))
-            value.append(Sep);
+        StringC value = readValue(argc, argv, index, *row);
         row->act(commandLine, value);
     }
+    // The run now stands in its working folder, which the response file follows from here on.
+    SysLog.setResponseFolder(StringC());
 }
 
 void VersionInfoWithPdfLib(const std::u16string& text)

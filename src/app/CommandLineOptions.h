@@ -19,7 +19,9 @@ struct CommandLineC
     bool help = false;
 };
 
-// Reads the arguments from the second one on.
+// Reads the arguments from the second one on. The response file of the whole command line ("-RSP",
+// in the folder "-AWP" leads to) is chosen first, so that an option that ends the run answers with
+// it wherever it stands.
 void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine);
 
 // The value of the option at `index`: the argument without its first four characters, or, when that

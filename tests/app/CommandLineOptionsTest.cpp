@@ -2,6 +2,7 @@
 #include "app/CommandLineOptions.h"
 
 #include <string>
+#include <vector>
 
 #include "AppTesting.h"
 #include "config/JobData.h"
@@ -239,6 +240,59 @@ TEST_F(CommandLineOptionsTest, WorkingPathChangesTheDirectoryOrEndsTheRun)
         },
         -4, "error changing to working path 'missing/'");
     catcher.expectRunEnds([&] { read({"-AWP"}); }, -4, "error changing to working path ''");
+}
+
+// An option that ends the run answers with the response file of the whole command line, in the folder
+// its "-AWP" options lead to as far as they can be entered, wherever "-RSP" and "-AWP" stand.
+TEST_F(CommandLineOptionsTest, AnOptionThatEndsTheRunAnswersWithTheResponseFileOfTheWholeCommandLine)
+{
+    write("sub/deeper/.keep", "");
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int code;
+        std::string response; // where the response file is, in the test's folder
+    };
+    const Case cases[] = {
+        {{"-XYZ", "-RSP", "XML"}, -1, "brevantis.response"},
+        {{"-ALL", "nodir/run.log", "-RSP", "xml"}, -1, "brevantis.response"},
+        {{"-ALL", "nodir/run.log", "-AWP", "sub", "-RSP", "XML"}, -1, "sub/brevantis.response"},
+        {{"-AWP", "sub", "-AWP", "deeper", "-XYZ", "-RSPjetform"}, -1, "sub/deeper/jetform.rsp"},
+        {{"-AWP", "sub", "-AWP", "missing", "-RSP", "JETFORM"}, -4, "sub/jetform.rsp"},
+        {{"-V", "-AWP", directory.path("sub/deeper"), "-RSP", "JETFORM"}, 0, "sub/deeper/jetform.rsp"},
+        {{"-XYZ", "-AWP", "-RSP", "XML", "-AWP", "sub"}, -1, "brevantis.response"},
+        {{"-XYZ", "-RSP", "XML", "-RSP", "PDF"}, -1, "brevantis.response"},
+    };
+    for (const Case& c : cases) {
+        std::string call;
+        for (const std::string& argument : c.arguments)
+            call += " " + argument;
+        SCOPED_TRACE(call);
+        std::filesystem::current_path(directory.path());
+        SysLog.setResponseFileTypeNONE();
+        std::vector<std::string> texts = {"brevantis"};
+        texts.insert(texts.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        try {
+            CommandLineC commandLine;
+            ReadCommandLineOptions(static_cast<int>(texts.size()), argv.data(), commandLine);
+            ADD_FAILURE() << "the run did not end";
+        } catch (const RunEnded& ended) {
+            EXPECT_EQ(ended.code, c.code);
+        }
+        ASSERT_TRUE(std::filesystem::exists(directory.path(c.response)));
+        const std::string response = ScratchDirectory::read(directory.path(c.response));
+        const std::string code = std::to_string(c.code);
+        if (c.response.ends_with(".rsp"))
+            EXPECT_EQ(response.rfind(code + "\n", 0), 0u) << response;
+        else
+            EXPECT_NE(response.find("returnCode=\"" + code + "\""), std::string::npos) << response;
+        std::filesystem::remove(directory.path(c.response));
+    }
+    std::filesystem::current_path(directory.path());
 }
 
 TEST_F(CommandLineOptionsTest, SecretVariablesAreMaskedInTheLoggedCommandLine)
