@@ -1,6 +1,7 @@
 // The end of a run whose failure no step caught.
 #include "app/UncaughtFailures.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -26,6 +27,18 @@ constexpr LogMessage kUnknownKind{u"unexpected internal failure: an exception of
 constexpr LogMessage kTerminated{u"unexpected internal failure: the program was told to terminate",
                                  u"unerwarteter interner Fehler: das Programm sollte sich beenden"};
 
+// Enough for the end of a run that ran out of memory: its last log lines, the response file's
+// document with the run's file list, and the names of the files it removes.
+constexpr std::size_t kMemoryReserveBytes = 4 * 1024 * 1024;
+
+void* memoryReserve = nullptr;
+
+void releaseMemoryReserve() noexcept
+{
+    std::free(memoryReserve);
+    memoryReserve = nullptr;
+}
+
 // A library's message need not be UTF-8; what is not comes out as U+FFFD rather than not at all.
 StringC textOf(const char* message)
 {
@@ -48,6 +61,34 @@ StringC textOf(const char* message)
                  StringC(), StringC(), StringC());
 }
 
+// The last way out of an end that failed itself: the run's code once it has one.
+[[noreturn]] void leaveWithRunCode()
+{
+    std::fflush(stdout);
+    std::_Exit(SysLog.runHasEnded() ? SysLog.getExitNo() : kUnexpectedFailureExitCode);
+}
+
+// Called by operator new when it finds no memory. The run ends right here, with the reserve given
+// back for its end: a std::bad_alloc thrown instead would meet the catches on its way up (of the
+// program's steps and of the libraries) that take any exception for a failure of their own input,
+// and with the reserve gone the run would go on from there with a wrong result. An allocation of
+// the end itself that fails is the end's own failure, and once the end is under way nothing
+// remains but to leave with the code.
+void onAllocationFailure()
+{
+    static bool ending = false;
+    if (ending || SysLog.runHasEnded())
+        throw std::bad_alloc();
+    ending = true;
+    releaseMemoryReserve();
+    try {
+        exitUnexpected(kOutOfMemory);
+    } catch (...) {
+        // The end itself failed: the process still ends with a code and not in an abort.
+    }
+    leaveWithRunCode();
+}
+
 [[noreturn]] void endOnTermination()
 {
     static bool entered = false;
@@ -59,8 +100,7 @@ StringC textOf(const char* message)
             // The end itself failed: the process still ends with a code and not in an abort.
         }
     }
-    std::fflush(stdout);
-    std::_Exit(SysLog.runHasEnded() ? SysLog.getExitNo() : kUnexpectedFailureExitCode);
+    leaveWithRunCode();
 }
 
 } // namespace
@@ -78,12 +118,21 @@ void EndRunWithUncaughtFailure(std::exception_ptr failure)
     } catch (const pdfkit::KitError& error) {
         ExitWithKitError(error);
     } catch (const std::bad_alloc&) {
+        // Memory may have run out without operator new (a mapping the system refused): the end
+        // needs the reserve all the same.
+        releaseMemoryReserve();
         exitUnexpected(kOutOfMemory);
     } catch (const std::exception& error) {
         exitUnexpected(kUnexpectedFailure, textOf(error.what()));
     } catch (...) {
         exitUnexpected(kUnknownKind);
     }
+}
+
+void EndRunsOnOutOfMemory()
+{
+    memoryReserve = std::malloc(kMemoryReserveBytes);
+    std::set_new_handler(&onAllocationFailure);
 }
 
 void EndRunsOnTermination()

@@ -15,6 +15,12 @@ inline constexpr int kUnexpectedFailureExitCode = -9999;
 // tells of itself. A null failure stands for an end asked for without an exception. Never returns.
 [[noreturn]] void EndRunWithUncaughtFailure(std::exception_ptr failure);
 
+// Makes running out of memory end the run as any failure does, wherever it happens: a reserve of
+// memory is taken here, and a new-handler installed that gives the reserve back for the run's end
+// (its log, response file and cleanup) and ends the run with kUnexpectedFailureExitCode and "out of
+// memory". Call it once at the start, before the run allocates much.
+void EndRunsOnOutOfMemory();
+
 // Installs the last net under the catch at the top of a run: a throw from where no catch can reach
 // (a destructor, a function that promises not to throw) ends the run as EndRunWithUncaughtFailure
 // does; one that comes once the run's end is written ends the process with the run's code.

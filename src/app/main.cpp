@@ -1,6 +1,10 @@
 // Entry point of the brevantis program: `brevantis [Options] InputFile TCIFile`. The run ends
 // through the event log, which writes the response file and ends the process with the exit code;
-// SIGTERM and SIGINT end it the same way, and so does a failure that no step of the run catches.
+// SIGTERM and SIGINT end it the same way, and so does a failure that no step of the run catches,
+// running out of memory included. A file that grows past the process's file-size limit fails its
+// write as a full disk does, and the run ends through that failure.
+#include <csignal>
+
 #include "app/BrevantisRun.h"
 #include "app/RunServiceRegistry.h"
 #include "app/UncaughtFailures.h"
@@ -10,7 +14,89 @@
 #ifdef BREVANTIS_MIMALLOC
 #include <mimalloc.h>
 
+#include <cstddef>
 #include <limits>
+#include <new>
+
+// Debian's mimalloc is built as C: its operator new cannot see the new-handler, and aborts when
+// memory runs out, which would end the run without its log, response file and cleanup. The
+// program's own operator new takes the memory from mimalloc and fails as the language says: it
+// asks the new-handler for room, and throws std::bad_alloc when there is none. Memory from here is
+// given back by mimalloc's operator delete and free, which own all of the process's heap.
+namespace {
+
+template <class Allocate> void* allocateOrFail(Allocate allocate)
+{
+    for (;;) {
+        if (void* memory = allocate())
+            return memory;
+        const std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+
+void* allocateOrFail(std::size_t size)
+{
+    return allocateOrFail([size] { return mi_malloc(size); });
+}
+
+void* allocateOrFail(std::size_t size, std::align_val_t alignment)
+{
+    return allocateOrFail([=] { return mi_malloc_aligned(size, static_cast<std::size_t>(alignment)); });
+}
+
+template <class... Arguments> void* allocateOrNull(Arguments... arguments) noexcept
+{
+    try {
+        return allocateOrFail(arguments...);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return allocateOrFail(size);
+}
+
+void* operator new[](std::size_t size)
+{
+    return allocateOrFail(size);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return allocateOrFail(size, alignment);
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return allocateOrFail(size, alignment);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull(size);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull(size, alignment);
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull(size, alignment);
+}
 #endif
 
 int main(int argc, char** argv)
@@ -29,6 +115,10 @@ int main(int argc, char** argv)
 #endif
 #endif
     EndRunsOnTermination();
+    EndRunsOnOutOfMemory();
+    // Past the limit a write fails with EFBIG, and the run ends through its write failure with
+    // its response file and cleanup; the signal's default would kill it half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     registerRunServices();
     SysLog.holdLines(true);
     WatchForStopSignals();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +20,10 @@ class BlockFile
     static std::shared_ptr<BlockFile> open(const char* path)
     {
         const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        // A file the system cannot open for want of memory is there all the same: the run has run
+        // out of memory, which is not the missing file the caller would report.
+        if (fd < 0 && errno == ENOMEM)
+            throw std::bad_alloc();
         if (fd < 0)
             return nullptr;
         struct stat info

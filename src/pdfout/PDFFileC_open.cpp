@@ -18,6 +18,8 @@
 #include "statements/JFStatement.h"
 #include "statements/JFStatementList.h"
 
+#include <new>
+
 PDFOutputRunC PDFOutputRun;
 
 namespace
@@ -55,6 +57,9 @@ template <class Step> void guarded(Step&& step)
         ExitWithKitError(error);
     } catch (const EventLogExceptionC& error) {
         SysLog.Exit(error.getErrnum(), error.getErrmsg(), StringC(), StringC(), StringC(), StringC());
+    } catch (const std::bad_alloc&) {
+        // Out of memory is no failure of this step: it goes up to the run's end, which names it.
+        throw;
     } catch (...) {
         SysLog.Exit2(-1, StringC(u"unkonwn exception"), StringC(u"unbekannte Aussnahme"), StringC(), StringC(),
                      StringC(), StringC());

@@ -15,6 +15,7 @@
 #include "pdfout/RDFElementC.h"
 
 #include <memory>
+#include <new>
 
 namespace {
 constexpr char16_t kDuplexFill[] = u"$$$DUPLEXFILL$$$";
@@ -125,6 +126,9 @@ void PDFFileC::PrintPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
         SysLog.Exit(error.getCode(), error.getMessage(), StringC(), StringC(), StringC(), StringC());
     } catch (const EventLogExceptionC& error) {
         SysLog.Exit(error.getErrnum(), error.getErrmsg(), StringC(), StringC(), StringC(), StringC());
+    } catch (const std::bad_alloc&) {
+        // Out of memory is no failure of this step: it goes up to the run's end, which names it.
+        throw;
     } catch (...) {
         SysLog.Exit2(-1, StringC(u"unkonwn exception"), StringC(u"unbekannte Aussnahme"), StringC(),
                      StringC(), StringC(), StringC());

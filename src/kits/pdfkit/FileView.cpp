@@ -4,7 +4,9 @@
 #include "kits/pdfkit/KitText.h"
 #include "kits/pdfkit/Pvf.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -15,12 +17,24 @@ namespace pdfkit {
 
 namespace {
 
+// A file that the system cannot open or map for want of memory is there all the same: the failure
+// is the process's memory running out, not a missing file.
+void throwIfOutOfMemory(int error)
+{
+    if (error == ENOMEM)
+        throw std::bad_alloc();
+}
+
 bool isRegularFile(const std::string& path)
 {
     struct stat info
     {
     };
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (::stat(path.c_str(), &info) != 0) {
+        throwIfOutOfMemory(errno);
+        return false;
+    }
+    return S_ISREG(info.st_mode);
 }
 
 // The file mapped read-only; an empty file is an empty view. Null when it cannot be opened.
@@ -28,6 +42,7 @@ std::shared_ptr<const void> mapFile(const std::string& path, std::string_view& b
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        throwIfOutOfMemory(errno);
         return nullptr;
     }
     struct stat info
@@ -46,8 +61,10 @@ std::shared_ptr<const void> mapFile(const std::string& path, std::string_view& b
         return std::make_shared<const int>(0);
     }
     void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    const int failure = errno;
     ::close(fd);
     if (address == MAP_FAILED) {
+        throwIfOutOfMemory(failure);
         return nullptr;
     }
     bytes = std::string_view(static_cast<const char*>(address), size);

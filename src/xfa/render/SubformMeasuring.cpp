@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -50,6 +51,9 @@ void exitOnMeasuringFailure(std::exception_ptr error, bool wrapping)
         SysLog.Exit(failure.getCode(), failure.getMessage(), StringC(), StringC(), StringC(), StringC());
     } catch (const EventLogExceptionC& failure) {
         SysLog.Exit(failure.getErrnum(), failure.getErrmsg(), StringC(), StringC(), StringC(), StringC());
+    } catch (const std::bad_alloc&) {
+        // Out of memory is no failure of this step: it goes up to the run's end, which names it.
+        throw;
     } catch (...) {
         SysLog.Exit2(-1, StringC(u"unkonwn exception"), StringC(u"unbekannte Aussnahme"), StringC(), StringC(),
                      StringC(), StringC());

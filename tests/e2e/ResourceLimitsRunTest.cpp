@@ -1,0 +1,312 @@
+// Runs that meet a limit the system sets on the process: the address space (RLIMIT_AS) and the
+// size of a file (RLIMIT_FSIZE), set in the program's process before it starts. Either ends as a
+// failed run ends: its own exit code in the response file too, the log's last lines naming the
+// failure, and no temporary, reservation or half-written file left.
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "E2EJob.h"
+
+namespace {
+
+constexpr long kBytesPerKiB = 1024;
+
+// What a run may take beyond the address space a one-letter run of the same job needs: the
+// program's start and its first letter lie below that; a letter that grows past it ends the run.
+constexpr long kAddressSpaceMarginKiB = 48 * 1024;
+// What each of the two content streams of the letter that outgrows the margin decodes to.
+constexpr std::size_t kDecodedStreamBytes = 128 * 1024 * 1024;
+
+// The pass-through job of tests/e2e/jobs/passthrough: every letter printed unchanged.
+class LimitedJob : public E2EJob
+{
+  public:
+    LimitedJob()
+    {
+        const std::string source = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/passthrough/";
+        for (const char* file : {"brevantis.ini", "job.tci"})
+            write(file, ScratchDirectory::read(source + file));
+    }
+    ~LimitedJob() { std::filesystem::remove(outputFile()); }
+    LimitedJob(const LimitedJob&) = delete;
+    LimitedJob& operator=(const LimitedJob&) = delete;
+
+    static std::vector<std::string> arguments(const std::string& input, const std::string& responseType)
+    {
+        return {"-ALL", "run.log", "-RSP", responseType, "-XTF", "MJ", input, "job.tci"};
+    }
+
+    // Starts the program in the job's folder, after `prepare` has run in its process; standard
+    // output and standard error go to "run.out" beside the folder.
+    pid_t startPrepared(const std::vector<std::string>& arguments, const std::function<void()>& prepare) const
+    {
+        std::vector<std::string> texts = {BREVANTIS_BINARY};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        const std::string output = outputFile();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || ::chdir(path().c_str()) != 0)
+                ::_exit(126);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            prepare();
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return child;
+    }
+
+    // Runs the program with a limit of the system on its process.
+    int runLimited(const std::vector<std::string>& arguments, int resource, rlim_t limit) const
+    {
+        const WrittenXmlCheck written = writtenXmlCheck();
+        const pid_t child = startPrepared(arguments, [=] {
+            const rlimit bound{limit, limit};
+            if (::setrlimit(resource, &bound) != 0)
+                ::_exit(125);
+        });
+        const int code = finish(child);
+        written.expectWellFormed();
+        return code;
+    }
+
+    // The most address space a run takes, in KiB: the VmPeak of the program as it exits, where
+    // ptrace holds it with its memory still there. -1 when it cannot be read.
+    long peakAddressSpaceKiB(const std::vector<std::string>& arguments) const
+    {
+        const pid_t child = startPrepared(arguments, [] { ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); });
+        int status = 0;
+        ::waitpid(child, &status, 0); // stopped at its exec
+        if (!WIFSTOPPED(status))
+            return -1;
+        ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT);
+        long peak = -1;
+        int signal = 0;
+        for (;;) {
+            ::ptrace(PTRACE_CONT, child, nullptr, signal);
+            ::waitpid(child, &status, 0);
+            if (!WIFSTOPPED(status))
+                return peak;
+            signal = 0;
+            if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8)))
+                peak = vmPeakKiB(child);
+            else if (WSTOPSIG(status) != SIGTRAP)
+                signal = WSTOPSIG(status);
+        }
+    }
+
+    std::string output() const { return ScratchDirectory::read(outputFile()); }
+
+    // The names of the folder's files that end in one of the endings.
+    std::vector<std::string> filesEndingIn(const std::vector<std::string>& endings) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& file : ScratchDirectory::entriesOf(path()))
+            for (const std::string& ending : endings)
+                if (file.ends_with(ending))
+                    found.push_back(file);
+        return found;
+    }
+
+  private:
+    std::string outputFile() const { return path().substr(0, path().size() - 1) + ".out"; }
+
+    static long vmPeakKiB(pid_t process)
+    {
+        std::ifstream status("/proc/" + std::to_string(process) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmPeak:"))
+                return std::stol(line.substr(7));
+        return -1;
+    }
+};
+
+// A PDF of the objects (numbered from 1, the first the catalog) with its cross-reference table.
+void writePdf(const std::string& path, const std::vector<std::string>& objects)
+{
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        const std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << pdf;
+}
+
+// `size` bytes of one drawing operator repeated, deflated: a few hundred KB that decode to `size`.
+std::string deflatedRepetition(std::size_t size)
+{
+    const std::string piece = [] {
+        std::string text;
+        while (text.size() < 1024 * 1024)
+            text += "0 0 m\n";
+        return text;
+    }();
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string out;
+    char buffer[64 * 1024];
+    for (std::size_t fed = 0; fed < size; fed += piece.size()) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        stream.avail_in = static_cast<uInt>(piece.size());
+        const int flush = fed + piece.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string letterPage(int letter, const std::string& contents)
+{
+    return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + contents +
+           " /Resources << /Font << /F1 3 0 R >> >> /Annots [<< /Type /Annot /Subtype /Text "
+           "/Rect [0 0 10 10] /T (DOCSTART) /Contents (L-" +
+           std::to_string(letter) + ") >>] >>";
+}
+
+// One-page letters that share a content stream and a font; with `growing`, a last letter whose
+// page joins two content streams that decode to kDecodedStreamBytes each, which the program
+// reads whole to print the page.
+void writeLetters(const std::string& path, int letters, bool growing)
+{
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length 36 >>\nstream\nBT /F1 12 Tf 72 770 Td (Page) Tj ET\nendstream"};
+    std::string kids;
+    for (int letter = 0; letter < letters; ++letter) {
+        kids += std::to_string(objects.size() + 1) + " 0 R ";
+        objects.push_back(letterPage(letter, "4 0 R"));
+    }
+    if (growing) {
+        const std::string stream = deflatedRepetition(kDecodedStreamBytes);
+        const std::size_t first = objects.size() + 2;
+        kids += std::to_string(objects.size() + 1) + " 0 R ";
+        objects.push_back(
+            letterPage(letters, "[" + std::to_string(first) + " 0 R " + std::to_string(first + 1) + " 0 R]"));
+        for (int i = 0; i < 2; ++i)
+            objects.push_back("<< /Length " + std::to_string(stream.size()) +
+                              " /Filter /FlateDecode >>\nstream\n" + stream + "\nendstream");
+    }
+    objects[1] =
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(letters + (growing ? 1 : 0)) + " >>";
+    writePdf(path, objects);
+}
+
+// The code as a run's process ends with it: the low byte of the program's, taken as E2EJob::finish
+// takes it.
+int processCodeOf(int code)
+{
+    return static_cast<signed char>(code & 0xFF);
+}
+
+} // namespace
+
+TEST(ResourceLimitsRun, MemoryThatRunsOutEndsTheRunAsOutOfMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers reserve their shadow memory beyond any address-space limit";
+#endif
+    // The program's size on this machine, from a run of one letter in a folder of its own.
+    const LimitedJob measured;
+    writeLetters(measured.path("one.pdf"), 1, /*growing=*/false);
+    const long peak = measured.peakAddressSpaceKiB(LimitedJob::arguments("one.pdf", "XML"));
+    ASSERT_GT(peak, 0) << "the program's size cannot be read here: " << measured.output();
+    ASSERT_EQ(measured.read("run.log").find("canceled"), std::string::npos) << measured.read("run.log");
+
+    LimitedJob job;
+    writeLetters(job.path("growing.pdf"), 3, /*growing=*/true);
+    const rlim_t limit = static_cast<rlim_t>(peak + kAddressSpaceMarginKiB) * kBytesPerKiB;
+    const int code = job.runLimited(LimitedJob::arguments("growing.pdf", "XML"), RLIMIT_AS, limit);
+
+    EXPECT_EQ(code, processCodeOf(-9999)) << job.output() << job.read("run.log");
+    const std::string response = job.read("brevantis.response");
+    EXPECT_NE(
+        response.find("<result returnCode=\"-9999\" priority=\"fatal\" locale=\"en_US\">unexpected internal "
+                      "failure: out of memory</result>"),
+        std::string::npos)
+        << response;
+    const std::vector<std::string> log = job.logLines("run.log");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "unexpected internal failure: out of memory");
+    EXPECT_EQ(log.back(), "operation canceled, an error has occurred");
+    EXPECT_EQ(
+        job.filesEndingIn({".tmp", ".xtfraw", ".heads", ".bodies", ".reserved", ".part", ".sort", ".dsort"}),
+        std::vector<std::string>{});
+    EXPECT_EQ(job.filesEndingIn({".pdf", ".xtf"}), std::vector<std::string>{"growing.pdf"})
+        << "no output under a final name";
+}
+
+namespace {
+
+struct ResponseOfType
+{
+    const char* type; // -RSP
+    const char* file;
+    const char* result; // what it says of the failure
+};
+
+const ResponseOfType kResponses[] = {
+    {"XML", "brevantis.response",
+     "<result returnCode=\"-9001\" priority=\"fatal\" locale=\"en_US\">internal PDFLib error [1200] "
+     "end_document: "
+     "Couldn&apos;t write the PDF output (File too large)</result>"},
+    {"JETFORM", "jetform.rsp",
+     "-9001\ninternal PDFLib error [1200] end_document: Couldn't write the PDF output (File too large)"},
+};
+
+} // namespace
+
+TEST(ResourceLimitsRun, AFileThatOutgrowsTheFileSizeLimitEndsTheRunAsAFullDisk)
+{
+    // The print file passes the limit; the log and the ticket stay below it.
+    constexpr int kLetters = 1000;
+    constexpr rlim_t kFileSizeLimit = 384 * kBytesPerKiB;
+    for (const ResponseOfType& response : kResponses) {
+        SCOPED_TRACE(std::string("-RSP ") + response.type);
+        LimitedJob job;
+        writeLetters(job.path("in.pdf"), kLetters, /*growing=*/false);
+        const int code =
+            job.runLimited(LimitedJob::arguments("in.pdf", response.type), RLIMIT_FSIZE, kFileSizeLimit);
+
+        EXPECT_EQ(code, processCodeOf(-9001)) << "not killed by SIGXFSZ: " << job.output();
+        EXPECT_NE(job.read(response.file).find(response.result), std::string::npos)
+            << job.read(response.file);
+        const std::vector<std::string> log = job.logLines("run.log");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "operation canceled, an error has occurred");
+        EXPECT_EQ(job.filesEndingIn({".tmp", ".xtfraw", ".heads", ".bodies", ".reserved", ".part"}),
+                  std::vector<std::string>{});
+        EXPECT_EQ(job.filesEndingIn({".pdf", ".xtf"}), std::vector<std::string>{"in.pdf"})
+            << "no output under a final name";
+    }
+}
