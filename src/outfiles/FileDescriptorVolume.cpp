@@ -255,7 +255,8 @@ void FileDescriptor::WriteVOLFile(StringC& targetDirectory)
     document.name = StringC(u"vol");
     document.pretty = true;
     const StringC extension = Extension.is_used() ? Extension : StringC(u".pdf");
-    document.children.AddAsPointer(new XML_Bit(u"FileLink", FileNameReference(targetDirectory + FileName + extension)));
+    document.children.AddAsPointer(
+        new XML_Bit(u"FileLink", FileNameReference(targetDirectory + FileName + extension)));
     auto* variables = document.children.AddAsPointer(new XML_Bit(u"variables", u""));
     JobRows(*this, kVolumeStyle, [variables](const StringC& name, const StringC& value) {
         auto* variable = variables->children.AddAsPointer(

@@ -303,7 +303,8 @@ void BVDocument::AddDocToArchiveFileXML(FileDescriptor& file)
                                     std::string(text.c_str(), static_cast<std::size_t>(text.length()))) +
                                     u"\n"));
             } else {
-                document.children.AddAsPointer(fileElement(u"href", FileNameReference(absolute(path)), StringC()));
+                document.children.AddAsPointer(
+                    fileElement(u"href", FileNameReference(absolute(path)), StringC()));
             }
         }
         writeElement(out, document, 2);
@@ -314,7 +315,8 @@ void BVDocument::AddDocToArchiveFileXML(FileDescriptor& file)
             writeEmbeddedDocument(out, document, DocumentPDFBuffer());
         } else {
             const StringC path = temporary.Directory + temporary.FileName + u".pdf";
-            document.children.AddAsPointer(fileElement(u"href", FileNameReference(absolute(path)), StringC()));
+            document.children.AddAsPointer(
+                fileElement(u"href", FileNameReference(absolute(path)), StringC()));
             writeElement(out, document, 2);
         }
     }

@@ -28,7 +28,8 @@ std::string bytesOfName(const StringC& name)
 {
     const std::u16string_view units = name.view();
     std::string bytes(textcodec::escapingUtf8Size(units.data(), units.size(), u'?'), '#');
-    textcodec::encodeEscapingUtf8(units.data(), units.size(), reinterpret_cast<unsigned char*>(bytes.data()), u'?');
+    textcodec::encodeEscapingUtf8(units.data(), units.size(), reinterpret_cast<unsigned char*>(bytes.data()),
+                                  u'?');
     return bytes;
 }
 
@@ -41,7 +42,8 @@ bool holdsLoneSurrogate(const StringC& text)
 {
     const std::u16string_view units = text.view();
     return textcodec::hasUnescapedLoneSurrogate(units.data(), units.size()) ||
-           std::any_of(units.begin(), units.end(), [](char16_t unit) { return textcodec::isEscapedByte(unit); });
+           std::any_of(units.begin(), units.end(),
+                       [](char16_t unit) { return textcodec::isEscapedByte(unit); });
 }
 
 struct Case
@@ -112,9 +114,15 @@ TEST(FileNameReference, EveryByteFormIsWrittenAsItsBytesAndReadBack)
 TEST(FileNameReference, ReferencesTheWriterCannotHaveMadeReadAsTheyStand)
 {
     const char* const references[] = {
-        "in.pdf",  "/out/job_C1_Q1.pdf", "a%20b.pdf", "%C3%A4.pdf", "%E2%82%AC", "%F0%9F%98%80",
-        "100%",    "%",                 "%2",        "%25",        "%2541",     "%25%25",
-        "%G4",     "%8",                 "%%",         "%E4x",      "",
+        "in.pdf",    "/out/job_C1_Q1.pdf",
+        "a%20b.pdf", "%C3%A4.pdf",
+        "%E2%82%AC", "%F0%9F%98%80",
+        "100%",      "%",
+        "%2",        "%25",
+        "%2541",     "%25%25",
+        "%G4",       "%8",
+        "%%",        "%E4x",
+        "",
     };
     for (const char* reference : references) {
         SCOPED_TRACE(reference);
@@ -131,8 +139,8 @@ TEST(FileNameReference, ReferencesTheWriterCannotHaveMadeReadAsTheyStand)
 // bytes, and the written form holds nothing XML cannot hold.
 TEST(FileNameReference, EveryShortNameOfEscapeCharactersAndBytesComesBackExactly)
 {
-    const std::vector<std::string> pieces = {"%", "2", "5", "E", "4", "c", "3", "A", "x",
-                                             "\xC3", "\xA4", "\xE4", "\xFF", "\x80", "\xC3\xA4"};
+    const std::vector<std::string> pieces = {"%", "2",    "5",    "E",    "4",    "c",    "3",       "A",
+                                             "x", "\xC3", "\xA4", "\xE4", "\xFF", "\x80", "\xC3\xA4"};
     std::vector<std::string> names = {""};
     for (int length = 1; length <= 4; ++length) {
         std::vector<std::string> longer;
@@ -142,7 +150,8 @@ TEST(FileNameReference, EveryShortNameOfEscapeCharactersAndBytesComesBackExactly
         for (const std::string& name : longer) {
             const StringC written = FileNameReference(nameOfBytes(name));
             ASSERT_FALSE(holdsLoneSurrogate(written)) << name;
-            ASSERT_EQ(bytesOfName(FileNameOfReference(written)), name) << name << " written " << utf8(written);
+            ASSERT_EQ(bytesOfName(FileNameOfReference(written)), name)
+                << name << " written " << utf8(written);
         }
         names = std::move(longer);
     }

@@ -170,8 +170,8 @@ std::vector<std::string> fileReferencesIn(const std::string& folder)
         if (extension != ".xtf" && extension != ".vol" && extension != ".response")
             continue;
         const std::string text = ScratchDirectory::read(entry.path().string());
-        for (auto match = std::sregex_iterator(text.begin(), text.end(), reference); match != std::sregex_iterator();
-             ++match)
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), reference);
+             match != std::sregex_iterator(); ++match)
             references.push_back((*match)[1].matched ? (*match)[1].str() : (*match)[2].str());
     }
     return references;
@@ -182,7 +182,8 @@ std::string percentDecoded(const std::string& reference)
 {
     std::string bytes;
     for (std::size_t i = 0; i < reference.size(); ++i) {
-        if (reference[i] == '%' && i + 2 < reference.size() && std::isxdigit(static_cast<unsigned char>(reference[i + 1])) &&
+        if (reference[i] == '%' && i + 2 < reference.size() &&
+            std::isxdigit(static_cast<unsigned char>(reference[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(reference[i + 2]))) {
             bytes += static_cast<char>(std::stoi(reference.substr(i + 1, 2), nullptr, 16));
             i += 2;
@@ -195,9 +196,9 @@ std::string percentDecoded(const std::string& reference)
 
 struct NamedFile
 {
-    std::string base;          // the input's name without ".pdf"
-    std::string printFile;     // the print file's name without extension, as the ticket writes it
-    std::string logged;        // the print file's name as the log shows it
+    std::string base;      // the input's name without ".pdf"
+    std::string printFile; // the print file's name without extension, as the ticket writes it
+    std::string logged;    // the print file's name as the log shows it
     const char* why;
 };
 
@@ -220,8 +221,8 @@ TEST_P(NameBytesRun, TicketVolumeAndResponseNameEachFileByItsBytes)
         std::filesystem::create_directory(folder + "/out");
         const std::string input = folder + "/" + file.base + ".pdf";
         std::filesystem::rename(job_.path(file.base + ".pdf"), input);
-        const ProgramEnd end = this->run({"-AWP", folder, "-ALL", "run.log", "-RSP", "XML", "-XTF", "MJ", "-VOL",
-                                          "-AOP", folder + "/out", input, "job.tci"});
+        const ProgramEnd end = this->run({"-AWP", folder, "-ALL", "run.log", "-RSP", "XML", "-XTF", "MJ",
+                                          "-VOL", "-AOP", folder + "/out", input, "job.tci"});
         ASSERT_EQ(end.code, 0) << end.output << job_.read(run + "/run.log");
         EXPECT_EQ(printedIn(run + "/out"), std::vector<std::string>{"Statement March"});
 
@@ -238,8 +239,8 @@ TEST_P(NameBytesRun, TicketVolumeAndResponseNameEachFileByItsBytes)
             return std::count_if(references.begin(), references.end(),
                                  [&](const std::string& reference) { return reference.ends_with(tail); });
         };
-        EXPECT_EQ(written("/out/" + file.printFile + ".pdf"), 2) << "ticket and volume file: "
-                                                                 << testing::PrintToString(references);
+        EXPECT_EQ(written("/out/" + file.printFile + ".pdf"), 2)
+            << "ticket and volume file: " << testing::PrintToString(references);
         EXPECT_EQ(written(file.printFile + ".vol"), 1) << "response: " << testing::PrintToString(references);
         const std::string log = job_.read(run + "/run.log");
         EXPECT_NE(log.find(file.logged), std::string::npos) << log;
