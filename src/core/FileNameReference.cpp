@@ -5,6 +5,7 @@
 // UTF-8, so the reader decodes each of its runs.
 #include "core/FileNameReference.h"
 
+#include "core/CharClasses.h"
 #include "core/TextCodecs.h"
 
 #include <string>
@@ -17,24 +18,13 @@ constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
 // The length of "%" and two hex digits.
 constexpr std::size_t kTripleLength = 3;
 
-int hexValue(char16_t unit)
-{
-    if (unit >= u'0' && unit <= u'9')
-        return unit - u'0';
-    if (unit >= u'A' && unit <= u'F')
-        return unit - u'A' + 10;
-    if (unit >= u'a' && unit <= u'f')
-        return unit - u'a' + 10;
-    return -1;
-}
-
 // The byte 0x80..0xFF that the two hex digits at `at` give, or -1.
 int highByteAt(std::u16string_view text, std::size_t at)
 {
     if (at + 2 > text.size())
         return -1;
-    const int high = hexValue(text[at]);
-    const int low = hexValue(text[at + 1]);
+    const int high = hexDigitValue(text[at]);
+    const int low = hexDigitValue(text[at + 1]);
     if (high < 8 || low < 0)
         return -1;
     return high * 16 + low;
