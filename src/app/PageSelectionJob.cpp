@@ -9,6 +9,7 @@
 #include "app/xStream_File.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/FileNameReference.h"
 #include "core/SystemServices.h"
 #include "core/XML_Bit.h"
 #include "core/XML_Parser.h"
@@ -58,7 +59,7 @@ void applySelectionAttributes(const XML_Bit& element, PageSelectionC& selection)
     for (int i = 0; i < element.attributes.count(); ++i) {
         const XML_Attribut& attribute = element.attributes[i];
         if (attribute.name == "href")
-            selection.fileName = attribute.value;
+            selection.fileName = FileNameOfReference(attribute.value);
         else if (attribute.name == "from")
             selection.fromPage = attribute.value.to_int();
         else if (attribute.name == "to")
@@ -199,7 +200,7 @@ bool ConvertXML2Brevantis(const StringC& fileName, StringC& error)
         rootFound = true;
         for (int i = 0; i < item->attributeCount; ++i)
             if (StringC(item->attributes[i]->name) == "href")
-                defaultFile = StringC(item->attributes[i]->value);
+                defaultFile = FileNameOfReference(StringC(item->attributes[i]->value));
     }
     if (!rootFound)
         return !takeError(handle, error);

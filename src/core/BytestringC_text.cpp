@@ -86,17 +86,6 @@ int base64Value(char16_t unit)
     return 0; // '=' and every foreign unit count as 0
 }
 
-int hexValue(char16_t unit)
-{
-    if (unit >= u'0' && unit <= u'9')
-        return unit - u'0';
-    if (unit >= u'A' && unit <= u'F')
-        return unit - u'A' + 10;
-    if (unit >= u'a' && unit <= u'f')
-        return unit - u'a' + 10;
-    return -1;
-}
-
 // The escapes of the private-use characters that stand for barcode functions: code-set switch,
 // function character, extended channel interpretation with its begin and end, global label
 // identifier.
@@ -410,7 +399,7 @@ BytestringC& BytestringC::convertFromHex(const StringC& hex, unsigned digitsPerB
     for (int i = 0; i < n; ++i) {
         if (isWhiteSpace(units[i]))
             continue;
-        const int digit = hexValue(units[i]);
+        const int digit = hexDigitValue(units[i]);
         if (digit < 0)
             break;
         if (!twoDigits) {

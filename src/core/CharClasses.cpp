@@ -52,6 +52,17 @@ wint_t wide(char32_t c)
 
 } // namespace
 
+int hexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
 bool isDigit(char32_t c)
 {
     const locale_t types = unicodeCharacterTypes();

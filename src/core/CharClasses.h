@@ -17,6 +17,9 @@ bool isAlpha(char32_t c);
 char32_t upperCaseOf(char32_t c);
 char32_t lowerCaseOf(char32_t c);
 
+// The value of an ASCII hex digit of either case, or -1.
+int hexDigitValue(char16_t c);
+
 // Units (or bytes) before the first 0.
 int CstringLength(const char* text);
 int CstringLength(const char16_t* text);

@@ -6,6 +6,7 @@
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogMessages.h"
+#include "core/FileNameReference.h"
 #include "core/OutputFileC.h"
 #include "core/RunElapsed.h"
 #include "core/RunStopSignals.h"
@@ -70,7 +71,7 @@ XML_Bit* element(const char16_t* name)
 XML_Bit* fileElement(const StringC& type, const StringC& href)
 {
     XML_Bit* file = new XML_Bit(StringC(u"file"), StringC(), new XML_Attribut(StringC(u"type"), type));
-    file->attributes.AddAsPointer(new XML_Attribut(StringC(u"href"), href));
+    file->attributes.AddAsPointer(new XML_Attribut(StringC(u"href"), FileNameReference(href)));
     return file;
 }
 

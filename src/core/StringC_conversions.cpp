@@ -75,18 +75,6 @@ class WideText
     const wchar_t* data_;
 };
 
-// Value of a hexadecimal digit, or -1.
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
-}
-
 bool isSeparator(char16_t c, std::u16string_view separators)
 {
     return separators.find(c) != std::u16string_view::npos;
@@ -556,7 +544,7 @@ unsigned int StringC::convertFromHex() const
     for (char16_t unit : view()) {
         if (isWhiteSpace(unit))
             continue;
-        int digit = hexValue(unit);
+        int digit = hexDigitValue(unit);
         if (digit < 0)
             return 0;
         result = (result << 4) | static_cast<unsigned>(digit);
@@ -573,7 +561,7 @@ StringC& StringC::convertFromHex(StringC const& hex, unsigned int n)
     for (char16_t unit : hex.view()) {
         if (isWhiteSpace(unit))
             continue;
-        int digit = hexValue(unit);
+        int digit = hexDigitValue(unit);
         if (digit < 0)
             break;
         value = (value << 4) | static_cast<unsigned>(digit);

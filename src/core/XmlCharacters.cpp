@@ -2,6 +2,7 @@
 
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/TextCodecs.h"
 
 namespace {
 
@@ -16,6 +17,22 @@ bool cannotHold(const char16_t* units, int length, int i)
     if (isRefused(c) || isLowSurrogate(c))
         return true;
     return isHighSurrogate(c) && (i + 1 >= length || !isLowSurrogate(units[i + 1]));
+}
+
+// The value as the warning names it: blanks where it was written with blanks, but an escaped byte
+// of a file name kept, which the log shows as that byte ("\xfc").
+StringC blankedForTheLog(const StringC& text)
+{
+    std::u16string named(text.view());
+    const char16_t* units = text.wc_str();
+    const int length = text.length();
+    for (int i = 0; i < length; ++i) {
+        if (isHighSurrogate(units[i]) && i + 1 < length && isLowSurrogate(units[i + 1]))
+            ++i;
+        else if (cannotHold(units, length, i) && !textcodec::isEscapedByte(units[i]))
+            named[static_cast<std::size_t>(i)] = u' ';
+    }
+    return StringC(named);
 }
 
 StringC shortened(const StringC& text)
@@ -115,7 +132,7 @@ void noteBlanked(const StringC& text)
     SysLog.Warn2(StringC(u"characters that XML cannot hold were written as blanks, first in '%1%'"),
                  StringC(u"Zeichen, die XML nicht darstellen kann, wurden als Leerzeichen geschrieben, "
                          u"zuerst in '%1%'"),
-                 shortened(XmlCleaned(text)), StringC(), StringC(), StringC());
+                 shortened(blankedForTheLog(text)), StringC(), StringC(), StringC());
 }
 
 } // namespace xml_characters

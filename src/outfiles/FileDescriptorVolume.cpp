@@ -14,6 +14,7 @@
 #include "config/OutputInterfaceC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "core/FileNameReference.h"
 #include "core/XML_File.h"
 #include "inserter/MaterialC.h"
 #include "outdoc/PaperTypeList.h"
@@ -116,7 +117,7 @@ class JobRows
         optional(u"Qualifier", f.Qualifier);
         optional(u"RunName", f.RunName);
         optional(u"Channel2Printer", f.Channel2Printer);
-        optional(u"Channel2FileLink", f.Channel2FileName);
+        optional(u"Channel2FileLink", FileNameReference(f.Channel2FileName));
         flag(u"SimplexJob", f.SimplexJob);
         flag(u"ContainsArchiveDocuments", f.ContainsArchiveDocuments);
         consolidatorRows();
@@ -254,7 +255,8 @@ void FileDescriptor::WriteVOLFile(StringC& targetDirectory)
     document.name = StringC(u"vol");
     document.pretty = true;
     const StringC extension = Extension.is_used() ? Extension : StringC(u".pdf");
-    document.children.AddAsPointer(new XML_Bit(u"FileLink", targetDirectory + FileName + extension));
+    document.children.AddAsPointer(
+        new XML_Bit(u"FileLink", FileNameReference(targetDirectory + FileName + extension)));
     auto* variables = document.children.AddAsPointer(new XML_Bit(u"variables", u""));
     JobRows(*this, kVolumeStyle, [variables](const StringC& name, const StringC& value) {
         auto* variable = variables->children.AddAsPointer(

@@ -16,6 +16,7 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "core/FileNameReference.h"
 #include "core/OutputFileC.h"
 #include "core/SystemServices.h"
 #include "core/XML_File.h"
@@ -507,7 +508,7 @@ bool OUT_XTF_FileC::writeLinkFile(const StringC& finalName, const StringC& baseN
     link.kind = XML_KindElement;
     link.name = StringC(u"vol");
     link.pretty = true;
-    link.children.AddAsPointer(new XML_Bit(u"FileLink", GetFullFileName(finalName)));
+    link.children.AddAsPointer(new XML_Bit(u"FileLink", FileNameReference(GetFullFileName(finalName))));
     auto* variables = link.children.AddAsPointer(new XML_Bit(u"variables", u""));
     auto* variable = variables->children.AddAsPointer(
         new XML_Bit(u"variable", u"", new XML_Attribut(StringC(u"name"), StringC(u"JZ_FileType"))));

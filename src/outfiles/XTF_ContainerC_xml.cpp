@@ -4,6 +4,7 @@
 // the order the ticket format gives them and added in reverse.
 #include "outfiles/XTF_ContainerC.h"
 
+#include "core/FileNameReference.h"
 #include "core/XML_Bit.h"
 #include "outfiles/XTF_Format.h"
 
@@ -72,7 +73,7 @@ AttributeList attributesOf(const XTF_ContainerC& container, bool withNamespace)
         out.emplace_back(u"name", container.name.value);
     collectPageRange(container, out);
     if (container.href.is_used())
-        out.emplace_back(u"href", container.href);
+        out.emplace_back(u"href", FileNameReference(container.href));
     if (const char16_t* word = XTF_DuplexWord(container.attributes.duplex))
         out.emplace_back(u"duplex", StringC(word));
     for (const TextAttribute& attribute : textAttributes) {

@@ -6,6 +6,7 @@
 
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/FileNameReference.h"
 #include "core/OutputFileC.h"
 #include "core/XML_Bit.h"
 #include "core/XML_Parser.h"
@@ -197,7 +198,7 @@ void takeContainerAttribute(XTF_ContainerC& container, std::u16string_view name,
     } else if (name == u"to") {
         container.to = value.to_int();
     } else if (name == u"href") {
-        container.href = value;
+        container.href = FileNameOfReference(value);
     } else if (name == u"duplex") {
         int mode = 0;
         if (XTF_DuplexModeOf(value, mode))

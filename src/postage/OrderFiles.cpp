@@ -7,6 +7,7 @@
 
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/FileNameReference.h"
 #include "core/XML_File.h"
 
 OrderFilesC GlOrderFiles;
@@ -100,7 +101,7 @@ bool OrderFilesC::stageLinkFile(const StringC& path, const StringC& linkedPath, 
     document.kind = XML_KindElement;
     document.name = StringC(u"vol");
     document.pretty = true;
-    document.children.AddAsPointer(new XML_Bit(u"FileLink", linkedPath));
+    document.children.AddAsPointer(new XML_Bit(u"FileLink", FileNameReference(linkedPath)));
     XML_Bit* variables = document.children.AddAsPointer(new XML_Bit(u"variables", u""));
     XML_Bit* variable = variables->children.AddAsPointer(new XML_Bit(
         StringC(u"variable"), StringC(u""), new XML_Attribut(StringC(u"name"), StringC(u"JZ_FileType"))));

@@ -23,6 +23,7 @@
 #include "config/PDFProfileC.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/FileNameReference.h"
 #include "core/SystemServices.h"
 #include "core/XML_Bit.h"
 #include "outdoc/BVDocument.h"
@@ -302,7 +303,8 @@ void BVDocument::AddDocToArchiveFileXML(FileDescriptor& file)
                                     std::string(text.c_str(), static_cast<std::size_t>(text.length()))) +
                                     u"\n"));
             } else {
-                document.children.AddAsPointer(fileElement(u"href", absolute(path), StringC()));
+                document.children.AddAsPointer(
+                    fileElement(u"href", FileNameReference(absolute(path)), StringC()));
             }
         }
         writeElement(out, document, 2);
@@ -313,7 +315,8 @@ void BVDocument::AddDocToArchiveFileXML(FileDescriptor& file)
             writeEmbeddedDocument(out, document, DocumentPDFBuffer());
         } else {
             const StringC path = temporary.Directory + temporary.FileName + u".pdf";
-            document.children.AddAsPointer(fileElement(u"href", absolute(path), StringC()));
+            document.children.AddAsPointer(
+                fileElement(u"href", FileNameReference(absolute(path)), StringC()));
             writeElement(out, document, 2);
         }
     }

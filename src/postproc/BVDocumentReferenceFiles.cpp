@@ -14,6 +14,7 @@
 #include "config/OutputInterfaceC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "core/FileNameReference.h"
 #include "core/XML_AttributList.h"
 #include "core/XML_File.h"
 #include "outdoc/BVDocument.h"
@@ -146,7 +147,7 @@ bool BVDocument::WriteVolumeFile(const StringC& link, const StringC& fileType, c
     document.kind = XML_KindElement;
     document.name = StringC(u"vol");
     document.pretty = true;
-    document.children.AddAsPointer(new XML_Bit(u"FileLink", link));
+    document.children.AddAsPointer(new XML_Bit(u"FileLink", FileNameReference(link)));
     auto* list = document.children.AddAsPointer(new XML_Bit(u"variables", u""));
     auto addRow = [list](const StringC& name, const StringC& value) {
         auto* variable = list->children.AddAsPointer(

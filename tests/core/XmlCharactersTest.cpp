@@ -136,6 +136,16 @@ TEST_F(XmlCharactersTest, TheRunIsWarnedOnceNamingTheFirstValue)
     EXPECT_NE(ScratchDirectory::read(scratch_.path("next.log")).find("first in 'second value'"), std::string::npos);
 }
 
+// An escaped byte of a file name is named as the byte it stands for, a control as the blank it
+// became; a character of a pair stays.
+TEST_F(XmlCharactersTest, TheWarningNamesAnEscapedByteAsItsByte)
+{
+    XML_Bit node(u"n", StringC(u"M\xDCE4rz\x01\U0001F600"));
+    node.to_String(0);
+    const std::string logged = log();
+    EXPECT_NE(logged.find("first in 'M\\xe4rz \xF0\x9F\x98\x80'"), std::string::npos) << logged;
+}
+
 TEST_F(XmlCharactersTest, ALongValueIsNamedByItsBeginning)
 {
     std::u16string value(5000, u'x');

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,126 @@ TEST_P(NameBytesRun, AMissingLatin1NameIsNotTakenForItsTwin)
     EXPECT_NE(end.output.find("error opening input file '"), std::string::npos) << end.output;
     EXPECT_EQ(end.output.find(kUtf8Twin), std::string::npos) << end.output;
     EXPECT_EQ(job_.read("brevantis.response").find(kUtf8Twin), std::string::npos);
+}
+
+// What the written files say about a file: every href and FileLink of the run's tickets, volume files
+// and response, as written (XML markup left as it is: the names here hold none).
+std::vector<std::string> fileReferencesIn(const std::string& folder)
+{
+    static const std::regex reference("href=\"([^\"]*)\"|<FileLink>([^<]*)</FileLink>");
+    std::vector<std::string> references;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".xtf" && extension != ".vol" && extension != ".response")
+            continue;
+        const std::string text = ScratchDirectory::read(entry.path().string());
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), reference);
+             match != std::sregex_iterator(); ++match)
+            references.push_back((*match)[1].matched ? (*match)[1].str() : (*match)[2].str());
+    }
+    return references;
+}
+
+// A reference as any reader of URI references takes it: each "%" and two hex digits is that byte.
+std::string percentDecoded(const std::string& reference)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        if (reference[i] == '%' && i + 2 < reference.size() &&
+            std::isxdigit(static_cast<unsigned char>(reference[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(reference[i + 2]))) {
+            bytes += static_cast<char>(std::stoi(reference.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += reference[i];
+        }
+    }
+    return bytes;
+}
+
+struct NamedFile
+{
+    std::string base;      // the input's name without ".pdf"
+    std::string printFile; // the print file's name without extension, as the ticket writes it
+    std::string logged;    // the print file's name as the log shows it
+    const char* why;
+};
+
+// The ticket, the volume file and the response name each file by its bytes: every reference,
+// decoded, names a file that exists, and the print file's name is the input's own. Run as a job,
+// the ticket prints that file, not the twin, nor the file the undecoded text would name.
+TEST_P(NameBytesRun, TicketVolumeAndResponseNameEachFileByItsBytes)
+{
+    const NamedFile files[] = {
+        {kLatin1, "Gr%FC%DFe_C1_Q1", "Gr\\xfc\\xdfe_C1_Q1.pdf", "Latin-1 bytes"},
+        {"Rate%E4", "Rate%25E4_C1_Q1", "Rate%E4_C1_Q1.pdf", "UTF-8 whose text is an escaped byte"},
+    };
+    std::filesystem::copy_file(job_.path("Rechnungen_März.pdf"), job_.path("Rate%E4.pdf"));
+    for (const NamedFile& file : files) {
+        SCOPED_TRACE(file.why);
+        const std::string run = "run-" + std::to_string(&file - files);
+        const std::string folder = job_.path(run);
+        for (const char* copied : {"job.tci", "brevantis.ini"})
+            job_.write(run + "/" + copied, job_.read(copied));
+        std::filesystem::create_directory(folder + "/out");
+        const std::string input = folder + "/" + file.base + ".pdf";
+        std::filesystem::rename(job_.path(file.base + ".pdf"), input);
+        const ProgramEnd end = this->run({"-AWP", folder, "-ALL", "run.log", "-RSP", "XML", "-XTF", "MJ",
+                                          "-VOL", "-AOP", folder + "/out", input, "job.tci"});
+        ASSERT_EQ(end.code, 0) << end.output << job_.read(run + "/run.log");
+        EXPECT_EQ(printedIn(run + "/out"), std::vector<std::string>{"Statement March"});
+
+        // The response names the volume files by their names in the output folder.
+        const std::vector<std::string> references = fileReferencesIn(folder);
+        for (const std::string& reference : references) {
+            const std::string decoded = percentDecoded(reference);
+            EXPECT_TRUE(decoded.starts_with("/") ? std::filesystem::exists(decoded)
+                                                 : std::filesystem::exists(folder + "/" + decoded) ||
+                                                       std::filesystem::exists(folder + "/out/" + decoded))
+                << reference;
+        }
+        const auto written = [&](const std::string& tail) {
+            return std::count_if(references.begin(), references.end(),
+                                 [&](const std::string& reference) { return reference.ends_with(tail); });
+        };
+        EXPECT_EQ(written("/out/" + file.printFile + ".pdf"), 2)
+            << "ticket and volume file: " << testing::PrintToString(references);
+        EXPECT_EQ(written(file.printFile + ".vol"), 1) << "response: " << testing::PrintToString(references);
+        const std::string log = job_.read(run + "/run.log");
+        EXPECT_NE(log.find(file.logged), std::string::npos) << log;
+        EXPECT_EQ(log.find("Gr  e"), std::string::npos) << "no blank stands for a byte: " << log;
+
+        // The twin's print file, and a file under the name the undecoded text gives, beside it.
+        job_.write(run + "/out/" + kUtf8Twin + "_C1_Q1.pdf", job_.read("in😀.pdf"));
+        job_.write(run + "/out/Rate\xE4_C1_Q1.pdf", job_.read("in😀.pdf"));
+        std::filesystem::create_directory(folder + "/again");
+        std::vector<std::string> tickets;
+        for (const std::string& name : ScratchDirectory::entriesOf(folder + "/out"))
+            if (name.ends_with(".xtf"))
+                tickets.push_back(name);
+        ASSERT_EQ(tickets.size(), 1u) << testing::PrintToString(tickets);
+        const ProgramEnd again = this->run({"-AWP", folder, "-ALL", "again.log", "-RSP", "NONE", "-AOP",
+                                            folder + "/again", folder + "/out/" + tickets[0], "job.tci"});
+        ASSERT_EQ(again.code, 0) << again.output << job_.read(run + "/again.log");
+        const std::vector<std::string> printed = ScratchDirectory::entriesOf(folder + "/again");
+        ASSERT_EQ(printed.size(), 1u) << testing::PrintToString(printed);
+        EXPECT_EQ(pageTexts(folder + "/again/" + printed[0]), std::vector<std::string>{"Statement March"});
+    }
+}
+
+// A page-selection job names the Latin-1 input as a ticket does: its href, the job's own and a
+// selection's, reads each %XX as that byte.
+TEST_P(NameBytesRun, APageSelectionJobReadsItsHrefsByTheirBytes)
+{
+    job_.write("job.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<pageSelections href=\"Gr%FC%DFe.pdf\">\n"
+                          "  <pageSelection from=\"1\"/>\n"
+                          "  <pageSelection href=\"Gr%FC%DFe.pdf\" from=\"1\" to=\"1\"/>\n"
+                          "</pageSelections>\n");
+    std::filesystem::create_directory(job_.path("out"));
+    const ProgramEnd end = run({"-ALL", "run.log", "-RSP", "XML", "-AOP", "out", "job.xml", "job.tci"});
+    ASSERT_EQ(end.code, 0) << end.output << job_.read("run.log");
+    EXPECT_EQ(printedIn("out"), (std::vector<std::string>{"Statement March", "Statement March"}));
 }
 
 // In a locale of another character set every file is named in that set, the print file made by the

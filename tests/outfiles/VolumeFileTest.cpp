@@ -130,6 +130,22 @@ TEST_F(VolumeFileTest, AFileListsItsVariablesInOrderAndLinksItsFinalName)
                                  "JZ_Doc_X=a&lt;b&amp;c\n");
 }
 
+// Names in bytes that are no UTF-8 are linked by their bytes, each written as %XX: XML has no
+// character for such a byte.
+TEST_F(VolumeFileTest, NamesInBytesAreLinkedByTheirBytes)
+{
+    FileDescriptor& file = addFile("Job", FileDescriptor::kCentralPrintFile);
+    file.FileName = StringC(u"M\xDCE4rz_Q7");
+    file.Channel2FileName = StringC(u"/out/M\xDCE4rz_C2.pdf");
+    StringC target = text("/final/");
+    file.WriteVOLFile(target);
+    const std::string path = directory_.path("tmp/M\xE4rz_Q7");
+    EXPECT_EQ(xmllintComplaint(path), "");
+    EXPECT_EQ(fileLinkOf(path), "/final/M%E4rz_Q7.pdf");
+    const std::string variables = variablesOf(path);
+    EXPECT_NE(variables.find("JZ_Channel2FileLink=/out/M%E4rz_C2.pdf\n"), std::string::npos) << variables;
+}
+
 TEST_F(VolumeFileTest, TheJobDescriptionCarriesEveryCounterAndTypesOtherKindsCentral)
 {
     FileDescriptor& xml = addFile("XML", FileDescriptor::kXMLOutputFile, ".xml");

@@ -8,6 +8,7 @@
 
 #include "PostageTesting.h"
 #include "config/OutputInterfaceC.h"
+#include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "postage/CalcPostage.h"
 #include "postage/OrderFiles.h"
@@ -230,6 +231,23 @@ TEST_F(CalcPostageTest, AllOutputsWriteReportAndOrderFilesThatAppearOnlyOncePubl
     EXPECT_TRUE(SysLog.statistic.isRegistered(StringC(u"EAB_1.eab")));
     EXPECT_TRUE(SysLog.statistic.isRegistered(StringC(u"AM_1.xml")));
     EXPECT_EQ(filesInOutput(), 1);
+}
+
+// An output folder named in bytes that are no UTF-8: the link file names the order file by those
+// bytes, each written as %XX, which XML can hold.
+TEST_F(CalcPostageTest, ALinkFileNamesAFolderNamedInBytesByItsBytes)
+{
+    volumeSwitch = true;
+    const std::string folder = scratch_.path() + "out\xE4/";
+    std::filesystem::create_directories(folder);
+    GlOutputInterface.outputPath.from_FileName(BytestringC(folder.c_str(), static_cast<int>(folder.size())));
+    EXPECT_EQ(eval("DPDVFREI('1001-1', 'ABRECHNEN', 'FILE,XML')"), "1");
+    GlOrderFiles.publish();
+    const std::string link = ScratchDirectory::read(folder + "AM_1.vol");
+    EXPECT_NE(link.find("<FileLink>" + std::filesystem::canonical(scratch_.path()).string() +
+                        "/out%E4/AM_1.xml</FileLink>"),
+              std::string::npos)
+        << link;
 }
 
 TEST_F(CalcPostageTest, WithVolumeFilesTheLinkFilesAreRegisteredInsteadAndBothDoesNotWriteXml)

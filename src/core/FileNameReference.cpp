@@ -1,0 +1,195 @@
+// The written form of a file name and its reading. The writer works on the name with every run of
+// escaped bytes decoded again as a whole: bytes that a joined name brought together as UTF-8 (an
+// escaped lead byte at the end of one part, its continuation at the start of the next) are then the
+// character they name, which is the same bytes on disk. What stays escaped is never well-formed
+// UTF-8, so the reader decodes each of its runs.
+#include "core/FileNameReference.h"
+
+#include "core/CharClasses.h"
+#include "core/TextCodecs.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+// The length of "%" and two hex digits.
+constexpr std::size_t kTripleLength = 3;
+
+// The byte 0x80..0xFF that the two hex digits at `at` give, or -1.
+int highByteAt(std::u16string_view text, std::size_t at)
+{
+    if (at + 2 > text.size())
+        return -1;
+    const int high = hexDigitValue(text[at]);
+    const int low = hexDigitValue(text[at + 1]);
+    if (high < 8 || low < 0)
+        return -1;
+    return high * 16 + low;
+}
+
+// Whether "%" and two hex digits of a byte 0x80..0xFF stand at `at`.
+bool highTripleAt(std::u16string_view text, std::size_t at)
+{
+    return at < text.size() && text[at] == u'%' && highByteAt(text, at + 1) >= 0;
+}
+
+bool startsWith25(std::u16string_view text, std::size_t at)
+{
+    return at + 2 <= text.size() && text[at] == u'2' && text[at + 1] == u'5';
+}
+
+// Whether the text from `at` is any number of "25" and then a pair from "80" to "FF": a "%" in
+// front of it is an escape, a "%25" in front of it an escaped "%".
+bool escapeFollowsFrom(std::u16string_view text, std::size_t at)
+{
+    while (startsWith25(text, at))
+        at += 2;
+    return highByteAt(text, at) >= 0;
+}
+
+bool isWellFormedUtf8(const std::vector<unsigned char>& bytes)
+{
+    return textcodec::strictUtf8Units(bytes.data(), bytes.size()) >= 0;
+}
+
+std::vector<unsigned char> bytesOfTriples(std::u16string_view text, std::size_t at, std::size_t count)
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes.push_back(static_cast<unsigned char>(highByteAt(text, at + i * kTripleLength + 1)));
+    return bytes;
+}
+
+std::size_t highTriplesFrom(std::u16string_view text, std::size_t at)
+{
+    std::size_t count = 0;
+    while (highTripleAt(text, at + count * kTripleLength))
+        ++count;
+    return count;
+}
+
+void appendDecodedBytes(std::u16string& out, const std::vector<unsigned char>& bytes)
+{
+    const std::size_t start = out.size();
+    out.resize(start + textcodec::escapingUtf8Units(bytes.data(), bytes.size()));
+    textcodec::decodeEscapingUtf8(bytes.data(), bytes.size(), out.data() + start);
+}
+
+// The name with each run of escaped bytes decoded anew as UTF-8.
+std::u16string withEscapedRunsDecoded(std::u16string_view name)
+{
+    std::u16string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        if (!textcodec::isEscapedByte(name[i])) {
+            out += name[i++];
+            continue;
+        }
+        std::vector<unsigned char> bytes;
+        for (; i < name.size() && textcodec::isEscapedByte(name[i]); ++i)
+            bytes.push_back(static_cast<unsigned char>(name[i] - 0xDC00));
+        appendDecodedBytes(out, bytes);
+    }
+    return out;
+}
+
+void appendByteTriple(std::u16string& out, unsigned byte)
+{
+    out += u'%';
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0xF];
+}
+
+bool isEscapedByteAt(std::u16string_view name, std::size_t at)
+{
+    return at < name.size() && textcodec::isEscapedByte(name[at]);
+}
+
+// The literal "%XX" run of the name at `at` (XX from 80 to FF) is written as it stands unless the
+// reader would take it for bytes: when it is no UTF-8, or when it touches an escaped byte and would
+// be read as one run with it. Otherwise each of its "%" is written "%25". Returns the end of the run.
+std::size_t appendLiteralRun(std::u16string& out, std::u16string_view name, std::size_t at)
+{
+    const std::size_t count = highTriplesFrom(name, at);
+    const std::size_t end = at + count * kTripleLength;
+    const bool touchesEscapedByte = (at > 0 && isEscapedByteAt(name, at - 1)) || isEscapedByteAt(name, end);
+    const bool readsAsText = !touchesEscapedByte && isWellFormedUtf8(bytesOfTriples(name, at, count));
+    for (std::size_t i = at; i < end; i += kTripleLength) {
+        out += readsAsText ? u"%" : u"%25";
+        out += name.substr(i + 1, 2);
+    }
+    return end;
+}
+
+bool needsEscaping(std::u16string_view name)
+{
+    for (const char16_t unit : name)
+        if (unit == u'%' || textcodec::isEscapedByte(unit))
+            return true;
+    return false;
+}
+
+} // namespace
+
+StringC FileNameReference(const StringC& name)
+{
+    if (!needsEscaping(name.view()))
+        return name;
+    const std::u16string units = withEscapedRunsDecoded(name.view());
+    const std::u16string_view text(units);
+    std::u16string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t unit = text[i];
+        if (textcodec::isEscapedByte(unit)) {
+            appendByteTriple(out, unit - 0xDC00u);
+            ++i;
+        } else if (unit != u'%') {
+            out += unit;
+            ++i;
+        } else if (highTripleAt(text, i)) {
+            i = appendLiteralRun(out, text, i);
+        } else {
+            out += startsWith25(text, i + 1) && escapeFollowsFrom(text, i + 1) ? u"%25" : u"%";
+            ++i;
+        }
+    }
+    return StringC(out);
+}
+
+StringC FileNameOfReference(const StringC& reference)
+{
+    const std::u16string_view text = reference.view();
+    if (text.find(u'%') == std::u16string_view::npos)
+        return reference;
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != u'%') {
+            out += text[i++];
+            continue;
+        }
+        if (startsWith25(text, i + 1) && escapeFollowsFrom(text, i + kTripleLength)) {
+            out += u'%';
+            i += kTripleLength;
+            continue;
+        }
+        const std::size_t count = highTriplesFrom(text, i);
+        if (count == 0) {
+            out += text[i++];
+            continue;
+        }
+        const std::vector<unsigned char> bytes = bytesOfTriples(text, i, count);
+        const std::size_t end = i + count * kTripleLength;
+        if (isWellFormedUtf8(bytes))
+            out += text.substr(i, end - i);
+        else
+            appendDecodedBytes(out, bytes);
+        i = end;
+    }
+    return StringC(out);
+}

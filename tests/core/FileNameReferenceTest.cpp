@@ -1,0 +1,171 @@
+// The written form of a file name: each byte that is no UTF-8 as "%XX", read back as that byte; a
+// literal "%" escaped only where it would read as such a byte, so hrefs of UTF-8 names stay as they
+// were.
+#include "core/FileNameReference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/TextCodecs.h"
+
+namespace {
+
+// A name as the program reads it from the system: well-formed UTF-8 as text, every other byte
+// escaped.
+StringC nameOfBytes(const std::string& bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::u16string units(textcodec::escapingUtf8Units(data, bytes.size()), u'#');
+    textcodec::decodeEscapingUtf8(data, bytes.size(), units.data());
+    return StringC(units);
+}
+
+// The bytes a name gives the system.
+std::string bytesOfName(const StringC& name)
+{
+    const std::u16string_view units = name.view();
+    std::string bytes(textcodec::escapingUtf8Size(units.data(), units.size(), u'?'), '#');
+    textcodec::encodeEscapingUtf8(units.data(), units.size(), reinterpret_cast<unsigned char*>(bytes.data()),
+                                  u'?');
+    return bytes;
+}
+
+std::string utf8(const StringC& text)
+{
+    return text.toStdUtf8String();
+}
+
+bool holdsLoneSurrogate(const StringC& text)
+{
+    const std::u16string_view units = text.view();
+    return textcodec::hasUnescapedLoneSurrogate(units.data(), units.size()) ||
+           std::any_of(units.begin(), units.end(),
+                       [](char16_t unit) { return textcodec::isEscapedByte(unit); });
+}
+
+struct Case
+{
+    std::string nameBytes;
+    std::string written;
+    const char* why;
+};
+
+TEST(FileNameReference, EveryByteFormIsWrittenAsItsBytesAndReadBack)
+{
+    const Case cases[] = {
+        // bytes that are no UTF-8
+        {"M\xE4rz_C1_Q1.pdf", "M%E4rz_C1_Q1.pdf", "Latin-1"},
+        {"Gr\xFC\xDF"
+         "e.pdf",
+         "Gr%FC%DFe.pdf", "two Latin-1 letters side by side"},
+        {"a\x80"
+         "b",
+         "a%80b", "a lone continuation byte"},
+        {"\xC0\xAF.pdf", "%C0%AF.pdf", "an overlong slash"},
+        {"\xED\xA0\x80.pdf", "%ED%A0%80.pdf", "an encoded surrogate"},
+        {"\xED\xA0\xBD\xED\xB8\x80.pdf", "%ED%A0%BD%ED%B8%80.pdf", "a CESU pair"},
+        {"\xF4\x90\x80\x80.pdf", "%F4%90%80%80.pdf", "above U+10FFFF"},
+        {"\xE2\x82"
+         "x.pdf",
+         "%E2%82x.pdf", "a sequence that breaks off"},
+        {"x\xE2\x82", "x%E2%82", "a sequence cut by the end of the name"},
+        {"\xFF", "%FF", "FF"},
+        {"/out/\xFC\xC3\xA4\xFC/a.pdf", "/out/%FCä%FC/a.pdf", "UTF-8 between escaped bytes stays text"},
+        // UTF-8 names are written as they are
+        {"Rechnungen_März.pdf", "Rechnungen_März.pdf", "UTF-8"},
+        {"in\xF0\x9F\x98\x80.pdf", "in\xF0\x9F\x98\x80.pdf", "a character beyond the basic plane"},
+        {"a b&c<d>\"e'.pdf", "a b&c<d>\"e'.pdf", "markup is the XML writer's business"},
+        {"100%.pdf", "100%.pdf", "a percent sign"},
+        {"a%20b.pdf", "a%20b.pdf", "an ASCII escape is no byte of a name"},
+        {"%41%7F", "%41%7F", "nor are ASCII bytes"},
+        {"%C3%A4.pdf", "%C3%A4.pdf", "an escape run that is UTF-8 stays text"},
+        {"%c3%a4.pdf", "%c3%a4.pdf", "so in lower case"},
+        {"%25.pdf", "%25.pdf", "an escaped percent sign with nothing to protect"},
+        {"%%E4", "%%25E4", "the second percent sign begins an escape"},
+        // a literal "%" that would read as a byte is written "%25"
+        {"50%E4.pdf", "50%25E4.pdf", "the text of an escaped byte"},
+        {"%e4.pdf", "%25e4.pdf", "in lower case"},
+        {"%C3%A4%E4", "%25C3%25A4%25E4", "a run that is no UTF-8 as a whole"},
+        {"%F0%9F%98", "%25F0%259F%2598", "a four-byte form that breaks off"},
+        {"%25E4", "%2525E4", "the text of an escaped percent sign"},
+        {"%2525E4", "%252525E4", "and of that"},
+        {"%25C3%A4", "%2525C3%25A4", "an escaped percent sign, then a byte"},
+        // escaped bytes beside literal escapes: the reader would take them as one run
+        {"\xFF%C3%A4", "%FF%25C3%25A4", "UTF-8 text of escapes behind a byte"},
+        {"%C3%A4\xFF", "%25C3%25A4%FF", "and in front of it"},
+        {"%C3\xA4", "%25C3%A4", "an escape in front of a lone continuation byte"},
+        {"%\xE4", "%%E4", "a percent sign in front of a byte"},
+        {"\xE4%25E4", "%E4%2525E4", "an escaped percent behind a byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const StringC name = nameOfBytes(c.nameBytes);
+        const StringC written = FileNameReference(name);
+        EXPECT_EQ(utf8(written), c.written);
+        EXPECT_FALSE(holdsLoneSurrogate(written)) << "XML can hold every character of it";
+        EXPECT_EQ(bytesOfName(FileNameOfReference(written)), c.nameBytes);
+    }
+}
+
+// Hrefs written by hand or before: what the writer cannot have made stays as it is.
+TEST(FileNameReference, ReferencesTheWriterCannotHaveMadeReadAsTheyStand)
+{
+    const char* const references[] = {
+        "in.pdf",    "/out/job_C1_Q1.pdf",
+        "a%20b.pdf", "%C3%A4.pdf",
+        "%E2%82%AC", "%F0%9F%98%80",
+        "100%",      "%",
+        "%2",        "%25",
+        "%2541",     "%25%25",
+        "%G4",       "%8",
+        "%%",        "%E4x",
+        "",
+    };
+    for (const char* reference : references) {
+        SCOPED_TRACE(reference);
+        const StringC read = FileNameOfReference(StringC::fromUtf8String(reference));
+        if (std::string(reference) == "%E4x")
+            EXPECT_EQ(bytesOfName(read), "\xE4x") << "a byte that is no UTF-8 is read as that byte";
+        else
+            EXPECT_EQ(utf8(read), reference);
+    }
+}
+
+// Every name of a few units from the characters that meet in an escape (percent sign, "2", "5",
+// hex digits of either case) and bytes in and outside UTF-8: written and read back, it gives its
+// bytes, and the written form holds nothing XML cannot hold.
+TEST(FileNameReference, EveryShortNameOfEscapeCharactersAndBytesComesBackExactly)
+{
+    const std::vector<std::string> pieces = {"%", "2",    "5",    "E",    "4",    "c",    "3",       "A",
+                                             "x", "\xC3", "\xA4", "\xE4", "\xFF", "\x80", "\xC3\xA4"};
+    std::vector<std::string> names = {""};
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& name : names)
+            for (const std::string& piece : pieces)
+                longer.push_back(name + piece);
+        for (const std::string& name : longer) {
+            const StringC written = FileNameReference(nameOfBytes(name));
+            ASSERT_FALSE(holdsLoneSurrogate(written)) << name;
+            ASSERT_EQ(bytesOfName(FileNameOfReference(written)), name)
+                << name << " written " << utf8(written);
+        }
+        names = std::move(longer);
+    }
+}
+
+// Escaped bytes that a joined name brought together as UTF-8 name the character on disk, and are
+// written as it: "%C3%A4" would read as that text.
+TEST(FileNameReference, EscapedBytesThatJoinToUTF8AreWrittenAsTheCharacter)
+{
+    const StringC joined = nameOfBytes("M\xC3") + nameOfBytes("\xA4rz");
+    ASSERT_EQ(joined.length(), 5);
+    const StringC written = FileNameReference(joined);
+    EXPECT_EQ(utf8(written), "März");
+    EXPECT_EQ(bytesOfName(FileNameOfReference(written)), "M\xC3\xA4rz");
+}
+
+} // namespace
