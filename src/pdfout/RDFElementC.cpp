@@ -253,8 +253,15 @@ void RDFTextReplaceAll(StringC& text)
 
 StringC const& RDFPropertyNames::of(StringC const& dataName)
 {
-    if (Given const* given = given_.Find(dataName))
-        return given->written;
+    StringC const& written = given(dataName);
+    XmlNoteNameWritten(dataName, written);
+    return written;
+}
+
+StringC const& RDFPropertyNames::given(StringC const& dataName)
+{
+    if (Given const* known = given_.Find(dataName))
+        return known->written;
     return give(dataName, elementName(dataName));
 }
 
@@ -273,7 +280,6 @@ StringC const& RDFPropertyNames::give(StringC const& dataName, StringC const& ba
     for (int n = 2; taken_.Find(written) != nullptr; ++n)
         written = withSuffix(base, n);
     taken_.AddAsPointer(new RDFDoubleEntryTesterC(written));
-    XmlNoteNameWritten(dataName, written);
     return given_[given_.AddAsPointer(new Given{dataName, written})].written;
 }
 

@@ -71,16 +71,18 @@ class RDFDoubleEntryTesterC
 class RDFPropertyNames
 {
   public:
-    // The property name of the data name; the first call gives it.
+    // The property name the data name is written under; the first call gives it. A name written
+    // changed is noted for the run's log.
     StringC const& of(StringC const& dataName);
-    // Gives the names of a list not named yet, as one list. `nameAt(i)` is the i-th data name.
+    // Gives the names of a list not named yet, as one list, without writing them. `nameAt(i)` is
+    // the i-th data name.
     template <class NameAt>
     void giveAll(int count, NameAt const& nameAt)
     {
         for (int i = 0; i < count; ++i)
             giveIfKept(nameAt(i));
         for (int i = 0; i < count; ++i)
-            of(nameAt(i));
+            given(nameAt(i));
     }
     void clear();
 
@@ -92,6 +94,7 @@ class RDFPropertyNames
         StringC const& GetHashName() const { return dataName; }
     };
 
+    StringC const& given(StringC const& dataName);
     // Gives the data name its own name when writing leaves it as it is.
     void giveIfKept(StringC const& dataName);
     StringC const& give(StringC const& dataName, StringC const& base);

@@ -1,6 +1,7 @@
 // The property names of data names in one scope of writing: a name written as it reads keeps it, a
 // changed name never takes a name of its list, names given once stay, and a name that comes alone is
-// named when it comes.
+// named when it comes. The log names a changed name once it is written.
+#include "core/RunLogTesting.h"
 #include "pdfout/RDFElementC.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,19 @@ TEST(RDFPropertyNames, ClearedNamesAreGivenAfresh)
     names.giveAll(2, [&list](int i) -> const StringC& { return list[i]; });
     EXPECT_EQ(names.of(StringC(u"A_B")).toStdUtf8String(), "A_B");
     EXPECT_EQ(names.of(StringC(u"A:B")).toStdUtf8String(), "A_B_2");
+}
+
+using RDFPropertyNamesLogTest = RunLogTest;
+
+TEST_F(RDFPropertyNamesLogTest, AChangedNameIsLoggedWhenWrittenNotWhenGiven)
+{
+    RDFPropertyNames names;
+    const std::vector<StringC> list = {StringC(u"A:B"), StringC(u"A_B"), StringC(u"C D")};
+    names.giveAll(3, [&list](int i) -> const StringC& { return list[i]; });
+    names.of(StringC(u"A_B"));
+    EXPECT_EQ(log().find("first"), std::string::npos) << log();
+    names.of(StringC(u"C D"));
+    EXPECT_NE(log().find("first 'C D' as 'C_D'"), std::string::npos) << log();
 }
 
 } // namespace
