@@ -257,12 +257,13 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
     // --- page metadata ---
     // Where the standard allows it, the page packets' schemas are described once, in the document's
     // packet: on every page they made up most of the print file. Pages with the same packet share
-    // one stream in the file.
+    // one stream in the file. Every packet names its properties by the names of the file.
     const bool schemas_once = profile->metadata && PageSchemaDescriptions::allowedFor(profile->pdfa);
     const auto schemaAndValues = [&](RDFElementC& element, RDFFieldList const& fields) {
         if (schemas_once && page_schemas.take(element, fields))
             return page_schemas.valuesOf(element, fields);
-        return element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(fields);
+        return element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
+            fields, page_schemas.namesOf(element));
     };
     StringC archive_text;
     if (archive_index || do_archive) {

@@ -11,13 +11,13 @@ int findProperty(RDFFieldList const& properties, StringC const& name)
 }
 
 // The entry of one schema, with its properties taken so far.
-StringC schemaEntry(char16_t const* prefix, RDFFieldList const& properties)
+StringC schemaEntry(char16_t const* prefix, RDFFieldList const& properties, RDFPropertyNames& names)
 {
     if (properties.Size() == 0)
         return StringC();
     RDFElementC element;
     element.setKnownNameSpace(prefix);
-    return element.createSchemaEntry(properties);
+    return element.createSchemaEntry(properties, names);
 }
 
 } // namespace
@@ -32,6 +32,11 @@ bool PageSchemaDescriptions::allowedFor(int pdfa)
 RDFFieldList& PageSchemaDescriptions::propertiesOf(RDFElementC const& element)
 {
     return element.prefix() == u"kvArc" ? archive_ : page_;
+}
+
+RDFPropertyNames& PageSchemaDescriptions::namesOf(RDFElementC const& element)
+{
+    return element.prefix() == u"kvArc" ? archive_names_ : page_names_;
 }
 
 bool PageSchemaDescriptions::take(RDFElementC& element, RDFFieldList const& fields)
@@ -56,12 +61,13 @@ bool PageSchemaDescriptions::take(RDFElementC& element, RDFFieldList const& fiel
 
 StringC PageSchemaDescriptions::valuesOf(RDFElementC& element, RDFFieldList const& fields)
 {
-    return element.createValueDescription(fields, propertiesOf(element));
+    return element.createValueDescription(fields, namesOf(element));
 }
 
 StringC PageSchemaDescriptions::describedIn(StringC const& document_packet)
 {
-    const StringC entries = schemaEntry(u"kvPage", page_) + schemaEntry(u"kvArc", archive_);
+    const StringC entries =
+        schemaEntry(u"kvPage", page_, page_names_) + schemaEntry(u"kvArc", archive_, archive_names_);
     if (!entries.is_used())
         return document_packet;
     StringC packet(document_packet);
@@ -79,4 +85,6 @@ void PageSchemaDescriptions::clear()
 {
     page_.Flush();
     archive_.Flush();
+    page_names_.clear();
+    archive_names_.clear();
 }

@@ -3,7 +3,9 @@
 // document's packet, instead of in every page's packet. PDF/A-2 and PDF/A-3 look a property up
 // in the packet that holds it and in the document's packet, and a file of no archive standard
 // asks for no description at all; PDF/A-1 looks only in the packet that holds the property, so
-// there every page packet keeps its own description.
+// there every page packet keeps its own description. Either way a data name is written under one
+// property name in every packet of the file, so the property names of the page schemas are kept
+// here too, for the whole file.
 #include "core/StringC.h"
 #include "pdfout/RDFElementC.h"
 
@@ -24,6 +26,10 @@ class PageSchemaDescriptions
     // when it has one (a packet holds one such container), else in a container of their own.
     StringC describedIn(StringC const& document_packet);
     bool empty() const { return page_.Size() == 0 && archive_.Size() == 0; }
+    // The property names of the element's schema in this file.
+    RDFPropertyNames& namesOf(RDFElementC const& element);
+    RDFPropertyNames& pageNames() { return page_names_; }
+    // Forgets the descriptions and the names.
     void clear();
 
   private:
@@ -31,4 +37,6 @@ class PageSchemaDescriptions
 
     RDFFieldList page_;    // kvPage
     RDFFieldList archive_; // kvArc
+    RDFPropertyNames page_names_;
+    RDFPropertyNames archive_names_;
 };

@@ -89,50 +89,32 @@ StringC elementName(StringC name)
     return XmlNCName(name);
 }
 
-// The property names of one description. XMP allows a property once per description, and a reader
-// keeps one value of it, so each data name gets a property name of its own: its element name, or,
-// when another data name is written so already, the first free of that name with "_2", "_3" ….
-// Names are given in the order asked, so a list and any list that begins with it give its names
-// alike: the schema declared once for many pages names what each page writes.
-class PropertyNames
+// The suffix stays within the longest name the readers take; every character of an XML name is one
+// unit.
+StringC withSuffix(StringC base, int n)
 {
-  public:
-    // The property name of the data name; the first call gives it.
-    StringC const& of(StringC const& dataName)
-    {
-        if (Given const* given = given_.Find(dataName))
-            return given->written;
-        StringC const base = elementName(dataName);
-        StringC written = base;
-        for (int n = 2; taken_.Find(written) != nullptr; ++n)
-            written = withSuffix(base, n);
-        taken_.AddAsPointer(new RDFDoubleEntryTesterC(written));
-        XmlNoteNameWritten(dataName, written);
-        return given_[given_.AddAsPointer(new Given{dataName, written})].written;
-    }
+    StringC const suffix = StringC(u"_") + StringC(n, 10);
+    int const room = kXmlNameMaxCharacters - suffix.length();
+    if (base.length() > room)
+        base.remove(room, base.length() - room);
+    return base + suffix;
+}
 
-  private:
-    struct Given
-    {
-        StringC dataName;
-        StringC written;
-        StringC const& GetHashName() const { return dataName; }
-    };
+// The names of one list are given together.
+void giveNamesOf(RDFPropertyNames& names, RDFFieldList const& list)
+{
+    names.giveAll(list.Size(), [&list](int i) -> StringC const& { return list[i].Name; });
+}
 
-    // The suffix stays within the longest name the readers take; every character of an XML name
-    // is one unit.
-    static StringC withSuffix(StringC base, int n)
-    {
-        StringC const suffix = StringC(u"_") + StringC(n, 10);
-        int const room = kXmlNameMaxCharacters - suffix.length();
-        if (base.length() > room)
-            base.remove(room, base.length() - room);
-        return base + suffix;
-    }
+void giveNamesOf(RDFPropertyNames& names, InfoVarList const& list)
+{
+    names.giveAll(list.count(), [&list](int i) -> StringC const& { return list[i].Name; });
+}
 
-    HashListT<StringC, Given> given_;
-    NameSet taken_;
-};
+void giveNamesOf(RDFPropertyNames& names, JFStatementList const& list)
+{
+    names.giveAll(list.Size(), [&list](int i) -> StringC const& { return list[i].name; });
+}
 
 void openDescription(StringC& out, char16_t const* prefix, char16_t const* uri)
 {
@@ -267,6 +249,44 @@ void RDFTextReplaceAll(StringC& text)
         text = finished(out);
     }
     RDFTextRemoveRestrictedChar(text);
+}
+
+StringC const& RDFPropertyNames::of(StringC const& dataName)
+{
+    StringC const& written = given(dataName);
+    XmlNoteNameWritten(dataName, written);
+    return written;
+}
+
+StringC const& RDFPropertyNames::given(StringC const& dataName)
+{
+    if (Given const* known = given_.Find(dataName))
+        return known->written;
+    return give(dataName, elementName(dataName));
+}
+
+void RDFPropertyNames::giveIfKept(StringC const& dataName)
+{
+    if (given_.Find(dataName) != nullptr)
+        return;
+    StringC const base = elementName(dataName);
+    if (base == dataName)
+        give(dataName, base);
+}
+
+StringC const& RDFPropertyNames::give(StringC const& dataName, StringC const& base)
+{
+    StringC written = base;
+    for (int n = 2; taken_.Find(written) != nullptr; ++n)
+        written = withSuffix(base, n);
+    taken_.AddAsPointer(new RDFDoubleEntryTesterC(written));
+    return given_[given_.AddAsPointer(new Given{dataName, written})].written;
+}
+
+void RDFPropertyNames::clear()
+{
+    given_.Flush();
+    taken_.Flush();
 }
 
 void RDFSetZFVersionSource(RDFZFVersionSource source)
@@ -407,8 +427,14 @@ void RDFElementC::appendEscapedValueLine(StringC& out, int indent, StringC const
 
 StringC RDFElementC::varsToString(JFStatementList const& statements, int indent) const
 {
+    RDFPropertyNames names;
+    return varsToString(statements, indent, names);
+}
+
+StringC RDFElementC::varsToString(JFStatementList const& statements, int indent, RDFPropertyNames& names) const
+{
     StringC out = reserved(kSmallReserve);
-    PropertyNames names;
+    giveNamesOf(names, statements);
     NameSet written;
     for (int i = 0; i < statements.Size(); ++i) {
         JFStatement const& statement = statements[i];
@@ -425,7 +451,7 @@ StringC RDFElementC::varsToString(JFStatementList const& statements, int indent)
             out.append(u" <rdf:li><rdf:Description><rdf:value>");
             out.append(escapeMarkup(position.name));
             out.append(u"</rdf:value>\n");
-            out.append(varsToString(position, indent + 2));
+            out.append(varsToString(position, indent + 2, names));
             appendBlanks(out, indent);
             out.append(u"  </rdf:Description></rdf:li>\n");
         }
@@ -521,7 +547,8 @@ StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentD
     if (list.count() == 0)
         return StringC();
     StringC out = reserved(kContainerReserve);
-    PropertyNames names;
+    RDFPropertyNames names;
+    giveNamesOf(names, list);
     appendContainerStart(out);
     {
         NameSet declared;
@@ -542,23 +569,36 @@ StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentD
 StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
     RDFFieldList const& list)
 {
+    RDFPropertyNames names;
+    return createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list, names);
+}
+
+StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
+    RDFFieldList const& list, RDFPropertyNames& names)
+{
     ensureSchema();
     if (list.Size() == 0)
         return StringC();
     StringC out = reserved(kContainerReserve);
     appendContainerOpen(out);
-    out.append(createSchemaEntry(list));
+    out.append(createSchemaEntry(list, names));
     appendContainerClose(out);
-    out.append(createValueDescription(list));
+    out.append(createValueDescription(list, names));
     return finished(out);
 }
 
 StringC RDFElementC::createSchemaEntry(RDFFieldList const& list)
 {
+    RDFPropertyNames names;
+    return createSchemaEntry(list, names);
+}
+
+StringC RDFElementC::createSchemaEntry(RDFFieldList const& list, RDFPropertyNames& names)
+{
     ensureSchema();
     StringC out = reserved(kSmallReserve);
     appendSchemaStart(out);
-    PropertyNames names;
+    giveNamesOf(names, list);
     NameSet declared;
     for (int i = 0; i < list.Size(); ++i)
         if (firstOfName(declared, list[i].Name))
@@ -583,13 +623,18 @@ StringC RDFElementC::createValueDescription(RDFFieldList const& list)
 
 StringC RDFElementC::createValueDescription(RDFFieldList const& list, RDFFieldList const& declared)
 {
+    // The names are given as the schema entry of the declared list gives them.
+    RDFPropertyNames names;
+    giveNamesOf(names, declared);
+    return createValueDescription(list, names);
+}
+
+StringC RDFElementC::createValueDescription(RDFFieldList const& list, RDFPropertyNames& names)
+{
     ensureSchema();
     if (list.Size() == 0)
         return StringC();
-    // The names are given as the schema entry of the declared list gives them.
-    PropertyNames names;
-    for (int i = 0; i < declared.Size(); ++i)
-        names.of(declared[i].Name);
+    giveNamesOf(names, list);
     StringC out = reserved(kSmallReserve);
     appendValueBlockStart(out);
     NameSet written;
@@ -612,10 +657,11 @@ StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentD
     if (list.Size() == 0 && list.positions.Size() == 0)
         return StringC();
     StringC out = reserved(kContainerReserve);
+    // The values are written under the names the schema declares.
+    RDFPropertyNames names;
+    giveNamesOf(names, list);
     appendContainerStart(out);
     {
-        // Named as varsToString names them.
-        PropertyNames names;
         NameSet declared;
         for (int i = 0; i < list.Size(); ++i)
             if (firstOfName(declared, list[i].name))
@@ -623,7 +669,7 @@ StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentD
     }
     appendContainerEnd(out);
     appendValueBlockStart(out);
-    out.append(varsToString(list, 2));
+    out.append(varsToString(list, 2, names));
     closeDescription(out);
     return finished(out);
 }

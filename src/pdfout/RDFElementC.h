@@ -2,6 +2,7 @@
 // XMP/RDF metadata text: one schema's description blocks (RDFElementC), the packet envelope
 // (XMPDocC), the name/value lists handed to the writer and the text cleaning of names and values.
 // The writer makes text only; callers join the pieces into a packet.
+#include "core/HashListT.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "pdfout/InvoiceMetadata.h"
@@ -59,6 +60,49 @@ class RDFDoubleEntryTesterC
     StringC Name;
 };
 
+// The property names of data names in one scope of writing: one description, or one schema through
+// a whole file. XMP allows a property once per description, and a reader keeps one value of it, so
+// each data name gets a property name of its own and keeps it in every description of the scope: the
+// name as the packets write names (markup characters dropped, an XML name), or, when that name is
+// taken, the first free of it with "_2", "_3" …. A data name that this leaves as it is owns its
+// name: where the names of a list are known at once they are given together, such names first,
+// then the changed ones in list order, so no changed name takes a name of the list. A name that
+// comes alone is given when it first comes.
+class RDFPropertyNames
+{
+  public:
+    // The property name the data name is written under; the first call gives it. A name written
+    // changed is noted for the run's log.
+    StringC const& of(StringC const& dataName);
+    // Gives the names of a list not named yet, as one list, without writing them. `nameAt(i)` is
+    // the i-th data name.
+    template <class NameAt>
+    void giveAll(int count, NameAt const& nameAt)
+    {
+        for (int i = 0; i < count; ++i)
+            giveIfKept(nameAt(i));
+        for (int i = 0; i < count; ++i)
+            given(nameAt(i));
+    }
+    void clear();
+
+  private:
+    struct Given
+    {
+        StringC dataName;
+        StringC written;
+        StringC const& GetHashName() const { return dataName; }
+    };
+
+    StringC const& given(StringC const& dataName);
+    // Gives the data name its own name when writing leaves it as it is.
+    void giveIfKept(StringC const& dataName);
+    StringC const& give(StringC const& dataName, StringC const& base);
+
+    HashListT<StringC, Given> given_;
+    HashListT<StringC, RDFDoubleEntryTesterC> taken_;
+};
+
 // Where the e-invoice version of the run comes from; the e-invoice maker registers its source at
 // start-up. Without one the version is "1.0", the version the maker settles on when none was set.
 using RDFZFVersionSource = StringC (*)();
@@ -84,6 +128,7 @@ class RDFElementC
                      StringC producer) const;
     StringC DocIDtoString(StringC id) const;
     StringC varsToString(JFStatementList const& statements, int indent) const;
+    StringC varsToString(JFStatementList const& statements, int indent, RDFPropertyNames& names) const;
 
     StringC
     createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList const& list);
@@ -92,15 +137,22 @@ class RDFElementC
     StringC
     createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(JFStatementList const& list);
 
+    // Under the names `names` gives, which gives the list's names not given yet: the names of a
+    // schema through a file.
+    StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(RDFFieldList const& list,
+                                                                                      RDFPropertyNames& names);
+
     // The pieces of that container for a schema described once for many packets: the schema's
     // entry of the container (its properties: the fields' names, value types and descriptions),
     // a container around such entries, and the fields' values alone. Each data name is written
-    // under a property name of its own (names written alike get "_2", "_3" …); given the list a
-    // schema entry declares, the values are written under the names that entry declares.
+    // under a property name of its own (see RDFPropertyNames); given the list a schema entry
+    // declares, or the names of the schema, the values are written under the names it declares.
     StringC createSchemaEntry(RDFFieldList const& list);
+    StringC createSchemaEntry(RDFFieldList const& list, RDFPropertyNames& names);
     static StringC createExtensionSchemaContainer(StringC const& entries);
     StringC createValueDescription(RDFFieldList const& list);
     StringC createValueDescription(RDFFieldList const& list, RDFFieldList const& declared);
+    StringC createValueDescription(RDFFieldList const& list, RDFPropertyNames& names);
 
     // The e-invoice blocks of the XMP: the invoice's description in its standard's namespace and the
     // PDF/A extension schema that declares its four properties. The values are escaped.

@@ -5,10 +5,12 @@
 // holds all its printed pages.
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "config/CommonSettings.h"
 #include "config/PDFProfileC.h"
 #include "config/PDFSettingsC.h"
+#include "config/WorkItem.h"
 #include "core/ProfilerC.h"
 #include "inserter/MaterialC.h"
 #include "outdoc/BVDocument.h"
@@ -18,6 +20,7 @@
 #include "pdfout/PDFlibAdapter.h"
 #include "pdfout/RDFElementC.h"
 #include "postproc/PostageRecordFields.h"
+#include "statements/JFStatementLocation.h"
 
 namespace {
 
@@ -48,6 +51,31 @@ void addField(RDFFieldList& fields, const char16_t* name, const StringC& value)
 {
     if (value.is_used())
         fields.AddAsPointer(new RDFField(name, value));
+}
+
+// The name a work-item field is written under in a ticket: the last name of its path, in lower case.
+StringC ticketName(const StringC& fieldPath)
+{
+    StringC name = JFStatementLocationList(fieldPath).GetLastName();
+    name.to_lower();
+    return name;
+}
+
+// A ticket holds the work-item fields its document has values for. The work items are known before
+// any page, so the ticket names of all their fields are given their property names at once, as one
+// list: each keeps its own in every page packet of the file, whichever of them a page holds, and in
+// every print file of the run.
+void nameWorkItemFields(PDFFileC& pdf)
+{
+    std::vector<StringC> names;
+    for (int i = 0; i < GlWorkItemList.count(); ++i) {
+        const ListT<StringC>& fields = GlWorkItemList[i].workItemFields;
+        for (int f = 0; f < fields.count(); ++f)
+            if (StringC name = ticketName(fields[f]); !isReserved(name, false))
+                names.push_back(name);
+    }
+    pdf.page_schemas.pageNames().giveAll(static_cast<int>(names.size()),
+                                         [&names](int n) -> const StringC& { return names[n]; });
 }
 
 // The statements of `list` whose names pass the filter, under their lower-case names; the
@@ -316,7 +344,8 @@ void BVDocument::ToPDF(bool archive, bool withFiles, bool singleDocument, FileDe
     if (!file.PDFFile)
         file.PDFFile = makeOpaque(std::make_unique<PDFFileC>());
     PDFFileC& pdf = *file.PDFFile;
-    if (!pdf.isOpen()) {
+    const bool opening = !pdf.isOpen();
+    if (opening) {
         int index = file.PDFProfileIndex;
         if (index == -1)
             index = file.FindPDFProfile(archive);
@@ -327,6 +356,8 @@ void BVDocument::ToPDF(bool archive, bool withFiles, bool singleDocument, FileDe
     const bool tickets = profile.needTickets();
     const bool parts = profile.needDParts();
     PDFlibAdapter& kit = pdf.getAdapter();
+    if (opening && tickets)
+        nameWorkItemFields(pdf);
 
     MaterialTypsC& materials = EnvelopeInfo.materials;
     if (materials.insertions.count() > 1)

@@ -81,8 +81,8 @@ TEST(PageSchemaDescriptions, EveryPropertyOfEveryPageOnceInsideTheDocumentContai
 
 TEST(PageSchemaDescriptions, EveryPageWritesItsValuesUnderPropertiesTheDocumentDeclares)
 {
-    // Names written alike on one page, and a name on an earlier page that reads like the one the
-    // later page would otherwise give its second name.
+    // Names written alike on one page, the changed one first, and a name on an earlier page that
+    // reads like the one the later page would otherwise give its changed name.
     PageSchemaDescriptions descriptions;
     RDFElementC page = schema(u"kvPage");
     RDFFieldList first, second;
@@ -91,15 +91,17 @@ TEST(PageSchemaDescriptions, EveryPageWritesItsValuesUnderPropertiesTheDocumentD
     add(second, u"A_B", u"3");
     ASSERT_TRUE(descriptions.take(page, first));
     ASSERT_TRUE(descriptions.take(page, second));
-    const std::string values = u8(descriptions.valuesOf(page, first) + descriptions.valuesOf(page, second));
+    // Page by page: the names of the file are given as the pages come.
+    std::string values = u8(descriptions.valuesOf(page, first));
+    values += u8(descriptions.valuesOf(page, second));
     const std::string declared = u8(descriptions.describedIn(StringC()));
     for (const char* name : {"A_B_2", "A_B", "A_B_3"}) {
         EXPECT_EQ(occurrences(declared, std::string("<pdfaProperty:name>") + name + "<"), 1u) << declared;
         EXPECT_EQ(occurrences(values, std::string("<kvPage:") + name + ">"), 1u) << values;
     }
     EXPECT_NE(values.find("<kvPage:A_B_2>1<"), std::string::npos) << values;
-    EXPECT_NE(values.find("<kvPage:A_B>2<"), std::string::npos) << values;
-    EXPECT_NE(values.find("<kvPage:A_B_3>3<"), std::string::npos) << values;
+    EXPECT_NE(values.find("<kvPage:A_B_3>2<"), std::string::npos) << values;
+    EXPECT_NE(values.find("<kvPage:A_B>3<"), std::string::npos) << values;
 }
 
 TEST(PageSchemaDescriptions, AnotherDescriptionOfAKnownPropertyStaysWithItsPage)

@@ -245,13 +245,14 @@ TEST(RDFElement, NamesThatAreNoXmlNamesStillGiveXml)
     StringC const text =
         element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list);
     std::string const out = u8(text);
-    EXPECT_NE(out.find("  <kvPage:with_blank>1</kvPage:with_blank>\n"), std::string::npos);
+    EXPECT_NE(out.find("  <kvPage:with_blank_2>1</kvPage:with_blank_2>\n"), std::string::npos) << out;
     EXPECT_NE(out.find("  <kvPage:abc>2</kvPage:abc>\n"), std::string::npos);
     EXPECT_NE(out.find("  <kvPage:_lives_x>3</kvPage:_lives_x>\n"), std::string::npos);
     EXPECT_NE(out.find("  <kvPage:RD_dept>4</kvPage:RD_dept>\n"), std::string::npos);
     EXPECT_NE(out.find("  <kvPage:_X>5</kvPage:_X>\n"), std::string::npos);
-    // A second name written alike gets a name of its own.
-    EXPECT_NE(out.find("  <kvPage:with_blank_2>6</kvPage:with_blank_2>\n"), std::string::npos) << out;
+    // A name written alike with one that needs no change gets a name of its own, whichever comes
+    // first.
+    EXPECT_NE(out.find("  <kvPage:with_blank>6</kvPage:with_blank>\n"), std::string::npos) << out;
     // The schema declares each property under the name it is written with, once.
     for (const char* name : {"with_blank", "abc", "_lives_x", "RD_dept", "_X", "with_blank_2"})
         EXPECT_EQ(occurrences(out, std::string("<pdfaProperty:name>") + name + "</pdfaProperty:name>"), 1u)
@@ -346,12 +347,13 @@ std::multiset<std::string> declaredNames(std::string const& out)
     return names;
 }
 
-// Data names written alike, a name given twice, and a data name that reads like a suffixed one.
+// Data names written alike, a name given twice, and a data name that reads like a suffixed one. The
+// names written as they read keep them, whatever comes before them.
 std::vector<std::pair<std::u16string, std::u16string>> const kCollidingNames = {
     {u"A:B", u"1"}, {u"A_B", u"2"}, {u"A=B", u"3"}, {u"AB", u"4"}, {u"A:B", u"5"}, {u"A_B_2", u"6"},
 };
 std::map<std::string, std::string> const kWrittenApart = {
-    {"A_B", "1"}, {"A_B_2", "2"}, {"AB", "3"}, {"AB_2", "4"}, {"A_B_2_2", "6"},
+    {"A_B", "2"}, {"A_B_2", "6"}, {"AB", "4"}, {"A_B_3", "1"}, {"AB_2", "3"},
 };
 
 TEST(RDFElement, EachDescriptionWritesEachDataNameUnderAPropertyOfItsOwn)
@@ -437,8 +439,8 @@ TEST(RDFElement, ASuffixedNameStaysWithinTheLongestName)
 
 TEST(RDFElement, ValuesGivenWithTheDeclaredListAreWrittenUnderTheNamesItDeclares)
 {
-    // The schema was declared for an earlier page that had "A_B_2"; this page's "A_B" must not
-    // take that name.
+    // The schema was declared for an earlier page that had "A_B_2"; this page's "A:B" must not
+    // take that name, nor the name of "A_B".
     RDFFieldList declared;
     for (char16_t const* name : {u"A_B_2", u"A:B", u"A_B"})
         declared.AddAsPointer(new RDFField(name, u""));
@@ -447,7 +449,7 @@ TEST(RDFElement, ValuesGivenWithTheDeclaredListAreWrittenUnderTheNamesItDeclares
     page.AddAsPointer(new RDFField(u"A_B", u"2"));
     RDFElementC element;
     element.setKnownNameSpace(u"kvPage");
-    std::map<std::string, std::string> const expected = {{"A_B", "1"}, {"A_B_3", "2"}};
+    std::map<std::string, std::string> const expected = {{"A_B_3", "1"}, {"A_B", "2"}};
     EXPECT_EQ(writtenValues(u8(element.createValueDescription(page, declared)), "kvPage"), expected);
     std::multiset<std::string> const names = {"A_B_2", "A_B", "A_B_3"};
     EXPECT_EQ(declaredNames(u8(element.createSchemaEntry(declared))), names);
