@@ -119,15 +119,10 @@ class PropertyNames
         StringC const& GetHashName() const { return dataName; }
     };
 
-    // The suffix stays within the longest name the readers take; every character of an XML name
-    // is one unit.
-    static StringC withSuffix(StringC base, int n)
+    // The suffix stays within the longest name the readers take.
+    static StringC withSuffix(StringC const& base, int n)
     {
-        StringC const suffix = StringC(u"_") + StringC(n, 10);
-        int const room = kXmlNameMaxCharacters - suffix.length();
-        if (base.length() > room)
-            base.remove(room, base.length() - room);
-        return base + suffix;
+        return XmlNCNameWithSuffix(base, StringC(u"_") + StringC(n, 10));
     }
 
     HashListT<StringC, Given> given_;
