@@ -72,6 +72,12 @@ if(TARGET test_e2e)
   target_link_libraries(test_e2e PRIVATE LibXml2::LibXml2)
 endif()
 
+# The names the program writes are read back by libxml2 from files, as xmllint reads them.
+if(TARGET test_core)
+  find_package(LibXml2 REQUIRED)
+  target_link_libraries(test_core PRIVATE LibXml2::LibXml2)
+endif()
+
 # Names and written XML are held to expat as well as to libxml2: expat keeps the older name tables
 # that the JDK's parser and PDF/A validators share.
 find_package(EXPAT REQUIRED)

@@ -12,6 +12,8 @@ namespace {
 constexpr char16_t kReplacement = u'_';
 // The longest name the JDK's parser takes by default; the other readers take it too.
 constexpr std::size_t kMaxNameCharacters = kXmlNameMaxCharacters;
+// The longest name with a character beyond ASCII that libxml2 reads from a file at every position.
+constexpr std::size_t kMaxNameUtf8Bytes = kXmlNameMaxUtf8Bytes;
 // How much of a name the log line quotes: enough to find the name, never a line of kilobytes.
 constexpr std::size_t kLoggedNameCharacters = 200;
 
@@ -125,6 +127,39 @@ bool isNameChar(char32_t c)
     return isNameStartChar(c) || inRanges(kNameOnlyRanges, c);
 }
 
+// The length of a name as the bounds count it. Every name character is one unit of the BMP.
+class NameLength
+{
+  public:
+    // The length with one more name character.
+    NameLength with(char16_t character) const
+    {
+        NameLength longer = *this;
+        ++longer.characters_;
+        longer.utf8Bytes_ += character < 0x80 ? 1 : character < 0x800 ? 2 : 3;
+        longer.beyondAscii_ = beyondAscii_ || character >= 0x80;
+        return longer;
+    }
+
+    NameLength with(std::u16string_view characters) const
+    {
+        NameLength longer = *this;
+        for (const char16_t character : characters)
+            longer = longer.with(character);
+        return longer;
+    }
+
+    bool withinBounds() const
+    {
+        return characters_ <= kMaxNameCharacters && (!beyondAscii_ || utf8Bytes_ <= kMaxNameUtf8Bytes);
+    }
+
+  private:
+    std::size_t characters_ = 0;
+    std::size_t utf8Bytes_ = 0;
+    bool beyondAscii_ = false;
+};
+
 bool isNCName(std::u16string_view name)
 {
     // Every name character is one unit, so a name of more units is too long or holds a character
@@ -134,7 +169,20 @@ bool isNCName(std::u16string_view name)
     for (std::size_t i = 0; i < name.size(); ++i)
         if (!(i == 0 ? isNameStartChar(name[i]) : isNameChar(name[i])))
             return false;
-    return true;
+    return NameLength().with(name).withinBounds();
+}
+
+// `name`'s characters from the first on, as many as stay within the bounds after `taken`. A name
+// within them stays so when it loses characters at its end, so the first one too many ends it.
+std::u16string_view cutAfterLastFitting(std::u16string_view name, NameLength taken)
+{
+    std::size_t end = 0;
+    for (; end < name.size(); ++end) {
+        taken = taken.with(name[end]);
+        if (!taken.withinBounds())
+            break;
+    }
+    return name.substr(0, end);
 }
 
 // Every character that cannot stand where it stands as "_" (a surrogate pair is one character),
@@ -151,6 +199,7 @@ StringC mappedName(std::u16string_view units)
         const bool kept = i == 0 ? isNameStartChar(c) : isNameChar(c);
         mapped += kept ? static_cast<char16_t>(c) : kReplacement;
     }
+    mapped.resize(cutAfterLastFitting(mapped, NameLength()).size());
     return StringC(mapped);
 }
 
@@ -198,6 +247,12 @@ StringC XmlNCNameForWriting(const StringC& name)
     StringC written = mappedName(name.view());
     XmlNoteNameWritten(name, written);
     return written;
+}
+
+StringC XmlNCNameWithSuffix(const StringC& name, const StringC& suffix)
+{
+    const std::u16string_view kept = cutAfterLastFitting(name.view(), NameLength().with(suffix.view()));
+    return StringC(std::u16string(kept) + std::u16string(suffix.view()));
 }
 
 StringC XmlQNameForWriting(const StringC& name)

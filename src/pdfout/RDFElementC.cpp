@@ -89,15 +89,10 @@ StringC elementName(StringC name)
     return XmlNCName(name);
 }
 
-// The suffix stays within the longest name the readers take; every character of an XML name is one
-// unit.
-StringC withSuffix(StringC base, int n)
+// The suffix stays within the longest name the readers take.
+StringC withSuffix(StringC const& base, int n)
 {
-    StringC const suffix = StringC(u"_") + StringC(n, 10);
-    int const room = kXmlNameMaxCharacters - suffix.length();
-    if (base.length() > room)
-        base.remove(room, base.length() - room);
-    return base + suffix;
+    return XmlNCNameWithSuffix(base, StringC(u"_") + StringC(n, 10));
 }
 
 // The names of one list are given together.

@@ -59,6 +59,15 @@ const NameCase kChanged[] = {
     {"a long name is mapped, then cut", u"1" + std::u16string(1199, u'B'), u"_" + std::u16string(999, u'B')},
     {"1,000 characters in 1,999 units are not cut", u"A" + repeated(u"\U0001F600", 999),
      u"A" + std::u16string(999, u'_')},
+    // Beyond ASCII a name has at most 251 bytes in UTF-8, cut after a whole character.
+    {"84 characters of 3 bytes are cut to 83", repeated(u"\u4E2D", 84), repeated(u"\u4E2D", 83)},
+    {"126 characters of 2 bytes are cut to 125", repeated(u"\u00E4", 126), repeated(u"\u00E4", 125)},
+    {"a cut never splits a character", repeated(u"\u4E2D", 83) + u"A\u00E4", repeated(u"\u4E2D", 83) + u"A"},
+    {"ASCII counts one byte", std::u16string(249, u'A') + u"\u4E2D", std::u16string(249, u'A')},
+    {"a character after 300 ASCII ones is cut", std::u16string(300, u'A') + u"\u00E4", std::u16string(300, u'A')},
+    {"the bytes are counted as written: a character beyond the BMP is one byte",
+     repeated(u"\u4E2D", 83) + u"\U0001F600XY", repeated(u"\u4E2D", 83) + u"_X"},
+    {"a mapped name is cut after its mapping", u"1" + repeated(u"\u4E2D", 100), u"_" + repeated(u"\u4E2D", 83)},
     {"a lone high surrogate", {u'A', 0xD83D, u'B'}, u"A_B"},
     {"a lone low surrogate", {0xDE00, u'B'}, u"_B"},
     {"a control character", {u'A', 0x01}, u"A_"},
@@ -76,6 +85,12 @@ const std::u16string kKept[] = {
     u"\u6C0F\u540D\u9FA5\u4E00",
     u"x\u00B7\u0300\u0660",
     std::u16string(1000, u'A'),
+    // 251 bytes beyond ASCII.
+    repeated(u"\u4E2D", 83) + u"AA",
+    repeated(u"\u4E2D", 83) + u"\u00E4",
+    repeated(u"\u00E4", 125) + u"A",
+    std::u16string(249, u'A') + u"\u00E4",
+    std::u16string(248, u'A') + u"\u4E2D",
 };
 
 TEST(XmlNames, EachCharacterThatCannotStandWhereItStandsBecomesAnUnderscore)
@@ -112,6 +127,34 @@ TEST(XmlNames, AQNameHasOneColonBetweenTwoNCNames)
     const std::u16string prefix(500, u'p');
     EXPECT_TRUE(IsXmlQName(StringC(std::u16string_view(prefix + u":" + std::u16string(499, u'l')))));
     EXPECT_FALSE(IsXmlQName(StringC(std::u16string_view(prefix + u":" + std::u16string(500, u'l')))));
+
+    // The bytes are counted for prefix and local name each, as the readers take them.
+    const std::u16string longest = repeated(u"\u4E2D", 83) + u"AA";
+    EXPECT_TRUE(IsXmlQName(StringC(std::u16string_view(longest + u":" + longest))));
+    EXPECT_FALSE(IsXmlQName(StringC(std::u16string_view(u"kv:" + longest + u"A"))));
+    EXPECT_FALSE(IsXmlQName(StringC(std::u16string_view(longest + u"A:kv"))));
+}
+
+TEST(XmlNames, ASuffixFollowsTheNameCutSoThatBothStayWithinTheBounds)
+{
+    const std::u16string cjk83 = repeated(u"\u4E2D", 83);
+    const NameCase rows[] = {
+        {"a short name keeps all of it", u"NAME", u"NAME_2"},
+        {"ASCII keeps 1,000 characters", std::u16string(1000, u'N'), std::u16string(997, u'N') + u"_12"},
+        {"249 bytes and the suffix are 251", cjk83, cjk83 + u"_2"},
+        {"the name gives way to the suffix", cjk83 + u"AA", cjk83 + u"_2"},
+        {"a character is dropped whole", repeated(u"\u00E4", 125), repeated(u"\u00E4", 124) + u"_12"},
+        {"a name of ASCII keeps its bound beside an ASCII suffix", std::u16string(300, u'N'),
+         std::u16string(300, u'N') + u"_12"},
+    };
+    for (const NameCase& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::u16string suffix = row.written.substr(row.written.rfind(u'_'));
+        const StringC written = XmlNCNameWithSuffix(StringC(std::u16string_view(row.name)),
+                                                    StringC(std::u16string_view(suffix)));
+        EXPECT_EQ(written.view(), row.written);
+        EXPECT_TRUE(IsXmlNCName(written));
+    }
 }
 
 // Whether expat, the strictest of the readers the files go to, takes the document.
@@ -188,6 +231,15 @@ TEST_F(XmlNamesWritingTest, TheRunLogsOnceTheFirstNameChangedAndWhatItBecame)
     startRun();
     XmlNCNameForWriting(StringC(u"1X"));
     EXPECT_NE(log().find("first '1X' as '_X'"), std::string::npos) << "the next run is told again";
+}
+
+TEST_F(XmlNamesWritingTest, ANameCutToItsBoundIsAChangedName)
+{
+    const std::u16string cjk84 = repeated(u"\u4E2D", 84);
+    EXPECT_EQ(XmlNCNameForWriting(StringC(std::u16string_view(cjk84))).view(), cjk84.substr(0, 83));
+    const std::string line = "first '" + StringC(std::u16string_view(cjk84)).toStdUtf8String() + "' as '" +
+                             StringC(std::u16string_view(cjk84.substr(0, 83))).toStdUtf8String() + "'";
+    EXPECT_NE(log().find(line), std::string::npos) << log();
 }
 
 TEST_F(XmlNamesWritingTest, TheLogLineQuotesAtMost200CharactersOfEachName)

@@ -2,7 +2,9 @@
 // under many endings (.xtf, .rsp, .xml, names the ticket gives), and a MIME container or a log is
 // no XML whatever it is called. libxml2 and expat both judge, namespace-aware, since the readers
 // downstream are built on either: a prefix no element declares is an error for both, a name beyond
-// the older name tables for expat only (ExpatXmlCheck.h).
+// the older name tables for expat only (ExpatXmlCheck.h). libxml2 reads each document from memory
+// and from disk, in chunks as xmllint does, since the platform's libxml2 refuses from a file some
+// long names that it takes from memory.
 #include "WrittenXmlCheck.h"
 
 // QPDF without its old smart pointer type.
@@ -80,21 +82,48 @@ void keepFirstError(void* context, xmlErrorPtr error)
     *first = XmlProblem{error->line, message};
 }
 
-// Why libxml2 takes `bytes` for no namespace-well-formed XML document; nothing when it takes them
-// for one. Nothing is fetched from the network and no external entity is read: the document is
-// judged as it stands.
-std::optional<XmlProblem> libxml2Problem(const std::string& bytes)
+// Why libxml2 takes the document `read` gives it for no namespace-well-formed XML document;
+// nothing when it takes it for one. Nothing is fetched from the network and no external entity is
+// read: the document is judged as it stands.
+template <typename Read> std::optional<XmlProblem> libxml2Problem(Read read)
 {
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
                                                                                &xmlFreeParserCtxt);
     std::optional<XmlProblem> first;
     context->_private = &first;
     context->sax->serror = &keepFirstError;
-    xmlFreeDoc(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                 nullptr, XML_PARSE_NONET));
+    xmlFreeDoc(read(context.get()));
     if (context->wellFormed != 0 && context->nsWellFormed != 0)
         return std::nullopt;
     return first.value_or(XmlProblem{0, "not well-formed"});
+}
+
+std::optional<XmlProblem> libxml2MemoryProblem(const std::string& bytes)
+{
+    return libxml2Problem([&bytes](xmlParserCtxtPtr context) {
+        return xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                 XML_PARSE_NONET);
+    });
+}
+
+// A file is read as xmllint and xsltproc read it, in chunks: the platform's libxml2 can refuse a
+// long name a chunk ends in that it takes from memory.
+std::optional<XmlProblem> libxml2FileProblem(const std::string& path)
+{
+    std::optional<XmlProblem> problem = libxml2Problem([&path](xmlParserCtxtPtr context) {
+        return xmlCtxtReadFile(context, path.c_str(), nullptr, XML_PARSE_NONET);
+    });
+    if (problem)
+        problem->message = "read from the file: " + problem->message;
+    return problem;
+}
+
+// The same for bytes that are no file of their own (an XMP packet): they are read from a file
+// written for the purpose.
+std::optional<XmlProblem> libxml2FileProblemOfBytes(const std::string& bytes)
+{
+    const ScratchDirectory scratch;
+    return libxml2FileProblem(scratch.write("packet.xml", bytes));
 }
 
 // The problems of one document, each line saying where.
@@ -106,11 +135,16 @@ std::vector<std::string> described(const std::string& where, const std::vector<X
     return lines;
 }
 
-// What both readers find in one document.
-std::vector<XmlProblem> readersProblems(const std::string& bytes, const ExpatXmlCheck& expat)
+// What both readers find in one document: libxml2 from memory, or, where it takes the bytes so,
+// from the file `readFile` reads.
+template <typename ReadFile>
+std::vector<XmlProblem> readersProblems(const std::string& bytes, ReadFile readFile, const ExpatXmlCheck& expat)
 {
     std::vector<XmlProblem> found;
-    if (std::optional<XmlProblem> problem = libxml2Problem(bytes))
+    std::optional<XmlProblem> problem = libxml2MemoryProblem(bytes);
+    if (!problem)
+        problem = readFile();
+    if (problem)
         found.push_back(std::move(*problem));
     found.insert(found.end(), expat.problems().begin(), expat.problems().end());
     return found;
@@ -174,7 +208,8 @@ std::vector<std::string> xmpProblems(const std::string& pdfBytes, const std::str
             continue;
         }
         ExpatXmlCheck expat(packet);
-        append(problems, described(where, readersProblems(packet, expat)));
+        const auto readFile = [&packet] { return libxml2FileProblemOfBytes(packet); };
+        append(problems, described(where, readersProblems(packet, readFile, expat)));
         if (object_id == catalog_packet)
             document.emplace(std::move(expat));
         else
@@ -210,7 +245,8 @@ std::vector<std::string> problemsOf(const std::string& path, const std::string& 
     switch (contentOf(headOf(path))) {
     case Content::kXml: {
         const std::string xml = ScratchDirectory::read(path);
-        std::vector<std::string> problems = described(name, readersProblems(xml, ExpatXmlCheck(xml)));
+        const auto readFile = [&path] { return libxml2FileProblem(path); };
+        std::vector<std::string> problems = described(name, readersProblems(xml, readFile, ExpatXmlCheck(xml)));
         if (!problems.empty())
             return problems;
         return embeddedPdfProblems(xml, name);

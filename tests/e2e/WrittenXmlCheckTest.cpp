@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <libxml/xmlversion.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -114,6 +115,23 @@ const std::string kNestedAndForeign =
     "  <dc:x xmlns:dc='http://purl.org/dc/elements/1.1/'>5</dc:x><dc:x "
     "xmlns:dc='http://purl.org/dc/elements/1.1/'>6</dc:x>\n";
 
+// A name of 90 characters of 3 bytes that a chunk of 4,000 bytes ends in: the platform's libxml2
+// (2.9) refuses it from a file and takes it from memory.
+std::string chunkEndingInAName()
+{
+    std::string name;
+    for (int i = 0; i < 90; ++i)
+        name += "\xE4\xB8\xAD";
+    return "<r>" + std::string(3738, ' ') + "<" + name + "/></r>\n";
+}
+
+std::vector<const char*> onlyWhereReadingInChunksRefuses(const char* problem)
+{
+    if (LIBXML_VERSION / 100 != 209)
+        return {};
+    return {problem};
+}
+
 struct WrittenFile
 {
     const char* name;
@@ -155,6 +173,10 @@ TEST(WrittenXmlCheck, JudgesWhatStartsLikeXmlAndThePacketsOfPdfFiles)
         {"emoji.xml",
          "<a>\n<b\xF0\x9F\x98\x80/></a>",
          {"emoji.xml:2: expat: not well-formed \\(invalid token\\)"}},
+        // What libxml2 refuses only when it reads the file, in chunks.
+        {"chunked.xml",
+         chunkEndingInAName(),
+         onlyWhereReadingInChunksRefuses("chunked.xml:1: read from the file: Input is not proper UTF-8.*")},
         // No XML: a MIME container and a log, though tags follow.
         {"letters.mime", "MIME-Version: 1.0\n<a></b>", {}},
         {"run.log", "12:00:00 <a></b>", {}},
@@ -165,6 +187,10 @@ TEST(WrittenXmlCheck, JudgesWhatStartsLikeXmlAndThePacketsOfPdfFiles)
          {"broken.pdf object [0-9]+ 0 \\(XMP packet\\):3: Namespace prefix doc on Name is not defined.*",
           "broken.pdf object [0-9]+ 0 \\(XMP packet\\):3: expat: unbound prefix"}},
         {"damaged.pdf", "%PDF-1.7\nnothing more", {}},
+        {"chunked.pdf",
+         pdfWithPackets(kGoodPacket, chunkEndingInAName()),
+         onlyWhereReadingInChunksRefuses(
+             "chunked.pdf object [0-9]+ 0 \\(XMP packet\\):1: read from the file: Input is not proper UTF-8.*")},
         // The PDFs an XML print container carries in Base64.
         {"container.xml",
          containerOf(pdfWithPackets(kGoodPacket, kBrokenPacket)),

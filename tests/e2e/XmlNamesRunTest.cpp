@@ -199,4 +199,58 @@ TEST(XmlNamesRun, ADocumentRecognisedByNoRuleIsSavedUnderXmlNames)
         EXPECT_NE(dump.find(element), std::string::npos) << element << "\n" << dump;
 }
 
+const std::string kCjk = "\xE4\xB8\xAD"; // U+4E2D, three bytes in UTF-8
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// Enough names of 3,000 bytes that, written whole, some would end a reading chunk of the document
+// XML at an offset the platform's libxml2 refuses.
+constexpr int kLongTitles = 20;
+
+// Page variables and page packet properties named by note titles of a thousand characters beyond
+// ASCII. The platform's libxml2 reads a file in chunks and refuses such a name where a chunk ends in
+// it, though it takes the same bytes from memory; the check of every run reads the files from disk
+// so, and each name is written cut to the bound libxml2 reads at every offset.
+TEST(XmlNamesRun, NamesBeyondAsciiAreCutSoThatLibxml2ReadsTheFilesFromDisk)
+{
+    E2EJob job;
+    std::string script = "pdf in.pdf\npage\nnote DOCSTART N-1\n";
+    std::vector<std::string> titles;
+    for (int i = 0; i < kLongTitles; ++i) {
+        titles.push_back(std::string(1, static_cast<char>('A' + i)) + repeated(kCjk, 999));
+        script += "note " + titles.back() + " v" + std::to_string(i) + "\n";
+    }
+    script += "text 72 770 12 Statement page 1\n";
+    e2e::JobInput(job.path()).run(script);
+    job.write("brevantis.ini", "JOBID {\n  FROM 1\n}\n");
+    job.write("job.tci", "DOCREC {\n  STATEMENT\n}\nDOCDEF STATEMENT {\n  CALC {\n    X=WRITEDOCASXML('doc.xml')\n"
+                         "  }\n  WORKLIST UNCHANGED\n}\nWORKITEM UNCHANGED {\n  PAGESORDER *(SORTKEY)\n"
+                         "  ENVELOPESORTSYSTEM {\n    CHANNEL 1\n  }\n  CENTRAL 1\n  PRINT 1\n  WIFIELDS " +
+                             titles[0] + "," + titles[1] + "\n}\n");
+
+    const ProgramEnd end = job.run({"-ALL", "run.log", "-RSP", "XML", "in.pdf", "job.tci"});
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+
+    EXPECT_EQ(xmllintProblems(job.path("doc.xml")), "");
+    // One ASCII letter and 83 characters of three bytes: 250 bytes, within the 251.
+    const std::string document = job.read("doc.xml");
+    for (int i = 0; i < kLongTitles; ++i) {
+        const std::string name = titles[static_cast<std::size_t>(i)].substr(0, 1 + 83 * kCjk.size());
+        const std::string element = "<" + name + ">v" + std::to_string(i) + "</" + name + ">";
+        EXPECT_NE(document.find(element), std::string::npos) << i;
+    }
+    std::string packets;
+    for (const std::string& packet : metadataPackets(job.path("in_C1_Q1.pdf")))
+        packets += packet;
+    const std::string property = "kvPage:a" + repeated(kCjk, 83);
+    EXPECT_NE(packets.find("<" + property + ">v0</" + property + ">"), std::string::npos) << packets;
+    EXPECT_NE(job.read("run.log").find(kLogLine), std::string::npos) << "a cut name is a changed name";
+}
+
 } // namespace

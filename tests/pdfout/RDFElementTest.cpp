@@ -437,6 +437,25 @@ TEST(RDFElement, ASuffixedNameStaysWithinTheLongestName)
     EXPECT_EQ(writtenValues(out, "kvDoc"), expected);
 }
 
+TEST(RDFElement, ASuffixedNameBeyondAsciiStaysWithinTheLongestNameInBytes)
+{
+    InfoVarList list;
+    std::u16string stem;
+    for (int i = 0; i < 90; ++i)
+        stem += u"\u4E2D";
+    list.Add(InfoVar(StringC(std::u16string_view(stem + u"1")), u"first"));
+    list.Add(InfoVar(StringC(std::u16string_view(stem + u"2")), u"second"));
+    RDFElementC element;
+    std::string const out =
+        u8(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list));
+    // 83 characters of 3 bytes are 249 bytes, and the suffix takes the last two of 251.
+    std::string cut;
+    for (int i = 0; i < 83; ++i)
+        cut += "\xE4\xB8\xAD";
+    std::map<std::string, std::string> const expected = {{cut, "first"}, {cut + "_2", "second"}};
+    EXPECT_EQ(writtenValues(out, "kvDoc"), expected);
+}
+
 TEST(RDFElement, ValuesGivenWithTheDeclaredListAreWrittenUnderTheNamesItDeclares)
 {
     // The schema was declared for an earlier page that had "A_B_2"; this page's "A:B" must not
