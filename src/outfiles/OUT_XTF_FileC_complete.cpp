@@ -416,7 +416,10 @@ void OUT_XTF_FileC::complete()
     if (SysLog.getExitNo() != 0)
         return;
     if (!written) {
+        // A ticket cut short (a full disk, a file-size limit) names no complete job: it is not left
+        // beside the print files for a job system to pick up.
         logError(kRawNotWritten, rawName_);
+        FileDelete(rawName_);
         return;
     }
     completeClosed();

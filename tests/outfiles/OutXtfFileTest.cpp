@@ -6,6 +6,9 @@
 #include "transpromo/TP_LayoutAreaRefListC.h"
 #include "transpromo/TP_ResourceFileListC.h"
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -546,6 +549,36 @@ TEST_F(OutXtfFileTest, AFailedCompletionIsAnErrorKeepsTheRawTicketAndRegistersNo
         EXPECT_EQ(registered(), "");
         EXPECT_EQ(std::filesystem::exists(utf8(ticket.rawFileName())), row.rawKept);
     }
+}
+
+TEST_F(OutXtfFileTest, ARawTicketCutShortIsAnErrorAndIsNotLeftBehind)
+{
+    FileDescriptor& file = addFile("A");
+    OUT_XTF_FileC ticket(u"T");
+
+    // A file-size limit cuts the ticket short, as a full disk would; the log, already longer than
+    // the ticket's first kilobyte, keeps room for its lines.
+    rlimit previous_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous_limit;
+    small.rlim_cur = log().size() + 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int i = 0; i < 200; ++i) {
+        BVDocument document;
+        document.DocRef = StringC(std::to_string(i));
+        addSelection(document, &file, 1);
+        ticket.writeDocument(document, switches(""), false);
+    }
+    ticket.complete();
+    setrlimit(RLIMIT_FSIZE, &previous_limit);
+    std::signal(SIGXFSZ, previous_handler);
+
+    EXPECT_TRUE(SysLog.isPriorityError());
+    EXPECT_NE(log().find("could not be written completely and is not completed"), std::string::npos) << log();
+    EXPECT_FALSE(std::filesystem::exists(utf8(ticket.rawFileName())));
+    EXPECT_TRUE(outEntries().empty());
+    EXPECT_EQ(registered(), "");
 }
 
 TEST_F(OutXtfFileTest, ARunEndingWithAnExitNumberKeepsTheRawTicketClosed)
