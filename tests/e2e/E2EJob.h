@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -65,6 +66,14 @@ class E2EJob
     {
         std::vector<std::string> entries = environment;
         return spawn(arguments, envpOf(entries).data(), output_file);
+    }
+
+    // As start, after `prepare` has run in the program's process before it starts (a limit set on
+    // it, a tracer asked for).
+    pid_t startPrepared(const std::vector<std::string>& arguments, const std::string& output_file,
+                        const std::function<void()>& prepare) const
+    {
+        return spawn(arguments, nullptr, output_file, prepare);
     }
 
     // Waits for a started program: its exit code as the program gave it (negative codes included),
@@ -148,8 +157,8 @@ class E2EJob
     }
 
     // Without `envp` the program gets the test's own environment.
-    pid_t spawn(const std::vector<std::string>& arguments, char* const* envp,
-                const std::string& output_file) const
+    pid_t spawn(const std::vector<std::string>& arguments, char* const* envp, const std::string& output_file,
+                const std::function<void()>& prepare = {}) const
     {
         std::vector<std::string> texts = {BREVANTIS_BINARY};
         texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -164,6 +173,8 @@ class E2EJob
                 ::_exit(126);
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
+            if (prepare)
+                prepare();
             if (envp != nullptr)
                 ::execve(argv[0], argv.data(), envp);
             else

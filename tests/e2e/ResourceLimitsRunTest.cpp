@@ -9,8 +9,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <fcntl.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,36 +46,11 @@ class LimitedJob : public E2EJob
         return {"-ALL", "run.log", "-RSP", responseType, "-XTF", "MJ", input, "job.tci"};
     }
 
-    // Starts the program in the job's folder, after `prepare` has run in its process; standard
-    // output and standard error go to "run.out" beside the folder.
-    pid_t startPrepared(const std::vector<std::string>& arguments, const std::function<void()>& prepare) const
-    {
-        std::vector<std::string> texts = {BREVANTIS_BINARY};
-        texts.insert(texts.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& text : texts)
-            argv.push_back(text.data());
-        argv.push_back(nullptr);
-        const std::string output = outputFile();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || ::chdir(path().c_str()) != 0)
-                ::_exit(126);
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(out, STDERR_FILENO);
-            prepare();
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        return child;
-    }
-
     // Runs the program with a limit of the system on its process.
     int runLimited(const std::vector<std::string>& arguments, int resource, rlim_t limit) const
     {
         const WrittenXmlCheck written = writtenXmlCheck();
-        const pid_t child = startPrepared(arguments, [=] {
+        const pid_t child = startPrepared(arguments, outputFile(), [=] {
             const rlimit bound{limit, limit};
             if (::setrlimit(resource, &bound) != 0)
                 ::_exit(125);
@@ -91,7 +64,8 @@ class LimitedJob : public E2EJob
     // ptrace holds it with its memory still there. -1 when it cannot be read.
     long peakAddressSpaceKiB(const std::vector<std::string>& arguments) const
     {
-        const pid_t child = startPrepared(arguments, [] { ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); });
+        const pid_t child =
+            startPrepared(arguments, outputFile(), [] { ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); });
         int status = 0;
         ::waitpid(child, &status, 0); // stopped at its exec
         if (!WIFSTOPPED(status))
@@ -126,6 +100,7 @@ class LimitedJob : public E2EJob
     }
 
   private:
+    // Standard output and standard error of a run, beside the job's folder.
     std::string outputFile() const { return path().substr(0, path().size() - 1) + ".out"; }
 
     static long vmPeakKiB(pid_t process)
