@@ -80,7 +80,9 @@ TEST(RunAnswers, TheLastValidRspAnswersWhateverOptionEndsTheRun)
         std::vector<std::string> responses; // the response files the run leaves
     };
     const Case cases[] = {
-        {{"-RSP", "NONE", "-ALL", "nodir/run.log", "-RSP", "XML", "in.pdf", "job.tci"}, -1, {"brevantis.response"}},
+        {{"-RSP", "NONE", "-ALL", "nodir/run.log", "-RSP", "XML", "in.pdf", "job.tci"},
+         -1,
+         {"brevantis.response"}},
         {{"-RSP", "XML", "-QQQ", "-RSP", "JETFORM", "in.pdf", "job.tci"}, -1, {"jetform.rsp"}},
         {{"-RSP", "XML", "-ALL", "folder", "-RSP", "NONE", "in.pdf", "job.tci"}, -1, {}},
         {{"-RSP", "JETFORM", "-RSP", "XML", "-RSP", "BOGUS", "in.pdf", "job.tci"}, 0, {"brevantis.response"}},
@@ -204,14 +206,14 @@ struct ControlCase
 // Texts from data that try to end a line, start a forged one or steer the terminal, and how the log
 // shows them.
 const ControlCase kControlCases[] = {
-        {u"\n", "\\n"},
-        {u"\r", "\\r"},
-        {u"\x1b[31m", "\\x1b[31m"},
-        {std::u16string(1, u'\0'), "\\x00"},
-        {u"\u0085", "\\x85"},
-        {u"\u2028", "\\u2028"},
-        {u"\u007f", "\\x7f"},
-        {u"\u009b31m", "\\x9b31m"},
+    {u"\n", "\\n"},
+    {u"\r", "\\r"},
+    {u"\x1b[31m", "\\x1b[31m"},
+    {std::u16string(1, u'\0'), "\\x00"},
+    {u"\u0085", "\\x85"},
+    {u"\u2028", "\\u2028"},
+    {u"\u007f", "\\x7f"},
+    {u"\u009b31m", "\\x9b31m"},
 };
 
 TEST(RunAnswers, AnExitTextFromDataStaysOneLine)
@@ -256,8 +258,8 @@ TEST(RunAnswers, ATraceTextFromDataStaysOneLineInTheLogAndOnTheConsole)
                                      ")\n    T=TRACE('trace.txt', " + data + ")\n"));
         const std::string message = "before" + c.shown + "10:00:00 FORGED line %1%";
 
-        const ProgramEnd end =
-            job.runWithEnvironment({"-ALL", "run.log", "-RSP", "NONE", "in.pdf", "job.tci"}, kBareEnvironment);
+        const ProgramEnd end = job.runWithEnvironment(
+            {"-ALL", "run.log", "-RSP", "NONE", "in.pdf", "job.tci"}, kBareEnvironment);
         EXPECT_EQ(end.code, 0) << end.output;
         // One line per document of the job, each whole.
         const std::vector<std::string> logLines = linesHolding(job.read("run.log"), "FORGED");
