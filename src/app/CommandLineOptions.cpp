@@ -202,8 +202,13 @@ void startPoint(CommandLineC&, StringC& value)
     RunSettings.StartPoint.setISO(value);
 }
 
-// False for an (upper-cased) type that names no response file; the type then stays.
-bool selectResponseFile(const StringC& type)
+bool isResponseFileType(const StringC& type)
+{
+    return type == u"JETFORM" || type == u"NONE" || type == u"XML";
+}
+
+// An (upper-cased) type that names no response file leaves the type as it was.
+void selectResponseFile(const StringC& type)
 {
     if (type == u"JETFORM") {
         SysLog.setResponseFileTypeJetForm();
@@ -212,16 +217,15 @@ bool selectResponseFile(const StringC& type)
     } else if (type == u"XML") {
         SysLog.setResponseFileTypeXML();
         SysLog.setResponseFileName(StringC(u"brevantis.response"));
-    } else {
-        return false;
     }
-    return true;
 }
 
+// The type was chosen before any option acted, from the last valid "-RSP" of the whole command line:
+// choosing again here would let the options read so far decide for a run that ends among them.
 void responseFileType(CommandLineC&, StringC& value)
 {
     value.to_upper();
-    if (!selectResponseFile(value))
+    if (!isResponseFileType(value))
         SysLog.Error2(StringC(u"unknown response file type '%1%'"),
                       StringC(u"unbekannter ResponseFileType '%1%'"), value, StringC(), StringC(), StringC());
 }

@@ -111,10 +111,12 @@ void evalProgram(CalcCall& call)
 
 // --- TRACE ------------------------------------------------------------------------------------------
 
+// The log and the console take one line per trace, as they do for every message that quotes data; a
+// trace file is the job's own and keeps the text as it is.
 void traceToStdout(StringC const& message)
 {
     BytestringC bytes;
-    bytes.toOEMFromUCS(message);
+    bytes.toOEMFromUCS(escapeForLogLine(message));
     std::fwrite(bytes.c_str(), 1, static_cast<std::size_t>(bytes.length()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -159,7 +161,7 @@ void evalTrace(CalcCall& call)
     if (target.is_null())
         return;
     if (target == u"LOG" || target == u"LOGFILE")
-        SysLog.Log(kUserReportLevel, message, StringC(), StringC(), StringC(), StringC());
+        SysLog.Log(kUserReportLevel, StringC(u"%1%"), message, StringC(), StringC(), StringC());
     else if (target == u"OUT" || target == u"STDOUT")
         traceToStdout(message);
     else

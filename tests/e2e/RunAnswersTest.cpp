@@ -1,7 +1,7 @@
 // What a run tells the job system at its end, whatever stands in the way: the response file that
 // the whole command line asks for, whatever the order of its options; a word on standard output
-// when the response file or the log cannot be written; and a Calc EXIT whose text comes from data,
-// which stays one line in the log, on the console and in the response file.
+// when the response file or the log cannot be written; and a Calc EXIT or TRACE whose text comes
+// from data, which stays one line in the log, on the console and in the response file.
 #include <regex>
 #include <string>
 #include <vector>
@@ -69,6 +69,39 @@ TEST(RunAnswers, AnOptionThatEndsTheRunBeforeRspStillGetsTheResponseFile)
     }
 }
 
+// With several "-RSP", the last valid one answers, whichever option ends the run and wherever it
+// stands among them.
+TEST(RunAnswers, TheLastValidRspAnswersWhateverOptionEndsTheRun)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int code;
+        std::vector<std::string> responses; // the response files the run leaves
+    };
+    const Case cases[] = {
+        {{"-RSP", "NONE", "-ALL", "nodir/run.log", "-RSP", "XML", "in.pdf", "job.tci"},
+         -1,
+         {"brevantis.response"}},
+        {{"-RSP", "XML", "-QQQ", "-RSP", "JETFORM", "in.pdf", "job.tci"}, -1, {"jetform.rsp"}},
+        {{"-RSP", "XML", "-ALL", "folder", "-RSP", "NONE", "in.pdf", "job.tci"}, -1, {}},
+        {{"-RSP", "JETFORM", "-RSP", "XML", "-RSP", "BOGUS", "in.pdf", "job.tci"}, 0, {"brevantis.response"}},
+        {{"-RSP", "XML", "-RSP", "NONE", "in.pdf", "job.tci"}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        input_jobs::InputJob job("passthrough");
+        job.write("folder/.keep", "");
+        const ProgramEnd end = job.run(c.arguments);
+        EXPECT_EQ(end.code, c.code) << end.output;
+        std::vector<std::string> responses;
+        for (const char* name : {"brevantis.response", "jetform.rsp"})
+            if (job.exists(name))
+                responses.push_back(name);
+        EXPECT_EQ(responses, c.responses);
+    }
+}
+
 // A folder standing at the name of the text response file: the run says so on standard output, with
 // the exit number and the message first, as it does for the XML type.
 TEST(RunAnswers, AJetFormResponseThatCannotBeWrittenIsReportedOnStandardOutput)
@@ -128,15 +161,21 @@ std::string decodedFromData(const std::u16string& text)
     return "DECODEBASE64('" + base64.toStdUtf8String() + "', 'UTF-16LE')";
 }
 
+// The pass-through job whose one document runs the Calc `statements`.
+std::string calcJob(const std::string& statements)
+{
+    return "DOCREC {\n  STATEMENT\n}\n"
+           "DOCDEF STATEMENT {\n  CALC {\n" +
+           statements +
+           "  }\n  WORKLIST UNCHANGED\n}\n"
+           "WORKITEM UNCHANGED {\n  PAGESORDER *(SORTKEY)\n  ENVELOPESORTSYSTEM {\n    CHANNEL 1\n  }\n"
+           "  CENTRAL 1\n  PRINT 1\n}\n";
+}
+
 // The pass-through job whose one document ends the run with EXIT(`text`).
 std::string exitJob(const std::string& text)
 {
-    return "DOCREC {\n  STATEMENT\n}\n"
-           "DOCDEF STATEMENT {\n  CALC {\n    X=EXIT(" +
-           text +
-           ")\n  }\n  WORKLIST UNCHANGED\n}\n"
-           "WORKITEM UNCHANGED {\n  PAGESORDER *(SORTKEY)\n  ENVELOPESORTSYSTEM {\n    CHANNEL 1\n  }\n"
-           "  CENTRAL 1\n  PRINT 1\n}\n";
+    return calcJob("    X=EXIT(" + text + ")\n");
 }
 
 // Lines of `text` (split at LF only) that hold `part`.
@@ -158,24 +197,28 @@ std::vector<std::string> linesHolding(const std::string& text, const std::string
 // An EXIT text from data that tries to end its line, start a forged one or steer the terminal stays
 // one line, with what it holds shown as escapes: in the log, on the console (the log on standard
 // output, or the final message alone without a log) and in the text response file.
+struct ControlCase
+{
+    std::u16string control;
+    std::string shown;
+};
+
+// Texts from data that try to end a line, start a forged one or steer the terminal, and how the log
+// shows them.
+const ControlCase kControlCases[] = {
+    {u"\n", "\\n"},
+    {u"\r", "\\r"},
+    {u"\x1b[31m", "\\x1b[31m"},
+    {std::u16string(1, u'\0'), "\\x00"},
+    {u"\u0085", "\\x85"},
+    {u"\u2028", "\\u2028"},
+    {u"\u007f", "\\x7f"},
+    {u"\u009b31m", "\\x9b31m"},
+};
+
 TEST(RunAnswers, AnExitTextFromDataStaysOneLine)
 {
-    struct Case
-    {
-        std::u16string control;
-        std::string shown;
-    };
-    const Case cases[] = {
-        {u"\n", "\\n"},
-        {u"\r", "\\r"},
-        {u"\x1b[31m", "\\x1b[31m"},
-        {std::u16string(1, u'\0'), "\\x00"},
-        {u"\u0085", "\\x85"},
-        {u"\u2028", "\\u2028"},
-        {u"\u007f", "\\x7f"},
-        {u"\u009b31m", "\\x9b31m"},
-    };
-    for (const Case& c : cases) {
+    for (const ControlCase& c : kControlCases) {
         SCOPED_TRACE(c.shown);
         input_jobs::InputJob job("passthrough");
         const std::u16string text = u"before" + c.control + u"10:00:00 FORGED line";
@@ -199,6 +242,34 @@ TEST(RunAnswers, AnExitTextFromDataStaysOneLine)
         const ProgramEnd bare =
             job.runWithEnvironment({"-RSP", "NONE", "in.pdf", "job.tci"}, kBareEnvironment);
         EXPECT_EQ(bare.output, message + "\n");
+    }
+}
+
+// TRACE to the log or to standard output is EXIT's twin: the text from data stays one line there.
+// A trace file is the job's own and gets the text as it is.
+TEST(RunAnswers, ATraceTextFromDataStaysOneLineInTheLogAndOnTheConsole)
+{
+    for (const ControlCase& c : kControlCases) {
+        SCOPED_TRACE(c.shown);
+        input_jobs::InputJob job("passthrough");
+        const std::u16string text = u"before" + c.control + u"10:00:00 FORGED line %1%";
+        const std::string data = decodedFromData(text);
+        job.write("job.tci", calcJob("    T=TRACE('LOG', " + data + ")\n    T=TRACE('OUT', " + data +
+                                     ")\n    T=TRACE('trace.txt', " + data + ")\n"));
+        const std::string message = "before" + c.shown + "10:00:00 FORGED line %1%";
+
+        const ProgramEnd end = job.runWithEnvironment(
+            {"-ALL", "run.log", "-RSP", "NONE", "in.pdf", "job.tci"}, kBareEnvironment);
+        EXPECT_EQ(end.code, 0) << end.output;
+        // One line per document of the job, each whole.
+        const std::vector<std::string> logLines = linesHolding(job.read("run.log"), "FORGED");
+        ASSERT_EQ(logLines.size(), 3u) << job.read("run.log");
+        for (const std::string& line : logLines)
+            EXPECT_EQ(line.substr(9), message);
+        EXPECT_EQ(linesHolding(end.output, "FORGED"), std::vector<std::string>(3, message));
+        const std::string traced = job.read("trace.txt");
+        EXPECT_NE(traced.find("FORGED"), std::string::npos);
+        EXPECT_EQ(traced.find(c.shown), std::string::npos) << traced;
     }
 }
 
