@@ -15,9 +15,11 @@ void initApplication();
 // the start point of the Calc language, the files the response file lists, and the release of
 // what the run holds when the process ends.
 void RegisterRunHooks();
-// What the process ends with: every output file not sent out and every ticket still open
-// abandoned (nothing half-written, no name reservation, no raw ticket left behind), and every kit
-// instance of the run gone while the libraries beneath are still whole.
+// What the process ends with, whatever its code: every output file not sent out and every ticket
+// still open abandoned (nothing half-written, no name reservation, no raw ticket left behind), the
+// sort file, the document store and an unfinished source copy removed, the temporary file of every
+// writer the run left midway removed, and every kit instance of the run gone while the libraries
+// beneath are still whole.
 void ReleaseRun();
 
 // Runs the whole sequence; never returns. A failure that escapes every step as an exception ends

@@ -9,9 +9,10 @@
 #include "config/OutputInterfaceC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
-#include "core/RunStopSignals.h"
+#include "core/OutputFileC.h"
 #include "document/DocumentSortFile.h"
 #include "document/RunGlobals.h"
+#include "document/SourceCopy.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "postage/OrderFiles.h"
 #include "postproc/BrevantisDocumentManager.h"
@@ -67,11 +68,13 @@ void RegisterRunHooks()
 void ReleaseRun()
 {
     FileDescriptorList.AbandonOpenFiles();
-    // A failed run keeps its parked documents for analysis; a stopped one met no fault to analyse.
-    if (SysLog.getExitNo() == kStopSignalExitCode) {
-        RemoveDocumentSortFile();
-        BVDocManager.removeStoreFiles();
-    }
+    // Whatever the code, nothing the run was writing stays: a successful run has removed its
+    // parking files already, and a failed one, from whatever depth, leaves neither them nor a
+    // temporary file of a writer it left midway.
+    RemoveDocumentSortFile();
+    BVDocManager.removeStoreFiles();
+    SourceCopyFile.abandon();
+    OutputFileC::discardAllUncommitted();
     // Order files not yet published belong to a store that was never written.
     GlOrderFiles.discard();
     resetMeasuringFiles();

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The most recently made of the living objects; the rest follow through next_.
+OutputFileC* newestLiving = nullptr;
+
 // How many temporary names of this process are tried before creation gives up. Each name carries
 // the process id, so only leftovers of this very process can occupy one.
 constexpr int maxTemporaryNameAttempts = 1000;
@@ -68,8 +71,11 @@ bool linkThenUnlink(const std::string& from, const std::string& to)
 } // namespace
 
 OutputFileC::OutputFileC(std::string target, unsigned mode)
-    : target_(std::move(target)), destination_(pathBehindLinks(target_))
+    : target_(std::move(target)), destination_(pathBehindLinks(target_)), next_(newestLiving)
 {
+    if (next_ != nullptr)
+        next_->previous_ = this;
+    newestLiving = this;
     // No file has the empty name; a temporary beside it would land in the working directory.
     if (target_.empty())
         return;
@@ -93,6 +99,18 @@ OutputFileC::OutputFileC(std::string target, unsigned mode)
 OutputFileC::~OutputFileC()
 {
     discard();
+    if (previous_ != nullptr)
+        previous_->next_ = next_;
+    else
+        newestLiving = next_;
+    if (next_ != nullptr)
+        next_->previous_ = previous_;
+}
+
+void OutputFileC::discardAllUncommitted()
+{
+    for (OutputFileC* file = newestLiving; file != nullptr; file = file->next_)
+        file->discard();
 }
 
 bool OutputFileC::write(const void* data, std::size_t n)

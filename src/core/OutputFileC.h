@@ -57,6 +57,12 @@ class OutputFileC
     // system allows it. False when `to` exists or the rename fails for any other reason.
     static bool renameKeepingExisting(const std::string& from, const std::string& to);
 
+    // Closes every file of the process not committed yet and removes its temporary file, as if each
+    // were destroyed. A run that ends from inside a writer ends the process without unwinding the
+    // writer's stack, so its files' destructors never run; the run's end calls this instead. The
+    // objects stay usable: a later commit fails, and their destruction removes nothing more.
+    static void discardAllUncommitted();
+
   private:
     void discard();
 
@@ -66,6 +72,10 @@ class OutputFileC
     int fd_ = -1;
     bool failed_ = false;
     bool direct_ = false; // the target is written in place (a device, a FIFO, ...)
+    // Every living object is in one list, which needs no allocation of its own: the run's end may
+    // come from running out of memory.
+    OutputFileC* previous_ = nullptr;
+    OutputFileC* next_ = nullptr;
 };
 
 // A name beside `path`: its last component with `ending` added, the component cut at its end (never

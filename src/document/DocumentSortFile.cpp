@@ -128,6 +128,10 @@ void ProcessDocumentSortList()
 {
     if (DSL.count() == 0)
         return;
+    // The last records may still lie in the stream's buffer: a file that does not take them (a full
+    // disk, the file-size limit) would otherwise be read back cut short.
+    if (!SortFile.fail() && !SortFile.flush())
+        endSortFile(u"error writing sort file '%1%'", u"Datei-Fehler beim Befuellen der Sortier-Datei '%1%'");
     if (SortFile.fail())
         endSortFile(u"error reading sort file '%1%'", u"Datei-Fehler beim Lesen der SorierDatei-Datei '%1%'");
     SortFile.close();

@@ -7,7 +7,7 @@
 //
 // The file belongs to one run: its name holds the process id and the start time, it is created
 // exclusively with mode 0600 in the temporary path (-ATP), else in the working directory, and it is
-// removed at the end of a successful run. After a failure it stays for analysis.
+// removed at the end of the run, a failed one too.
 #include <cstdint>
 #include <fstream>
 #include <memory>

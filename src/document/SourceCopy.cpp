@@ -356,13 +356,18 @@ void SourceCopyFileC::close()
                 StringC(u"Es wurde die SourceCopy-Datei '%1%' erzeugt"), target, StringC(), StringC(), StringC());
 }
 
-void SourceCopyFileC::reset()
+void SourceCopyFileC::abandon()
 {
     writer_.reset();
     if (TempFileName.is_used())
         ::unlink(LocalFileName(TempFileName).c_str());
-    SourceCopyFileName = StringC();
     TempFileName = StringC();
+}
+
+void SourceCopyFileC::reset()
+{
+    abandon();
+    SourceCopyFileName = StringC();
 }
 
 void CloseSourceCopyFile()

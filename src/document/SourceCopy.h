@@ -41,7 +41,10 @@ class SourceCopyFileC
     // The name the file is written under during the run.
     StringC TempFileName;
 
-    // For tests: closes the file without moving it, removes the temporary file and forgets the names.
+    // The end of a run that failed: closes the file without moving it and removes the temporary
+    // file, so that no part of a source copy stays. Nothing when the copy was moved into place.
+    void abandon();
+    // For tests: abandons the file and forgets the names.
     void reset();
 
   private:

@@ -348,10 +348,12 @@ void PDFFileC::closeDocument(BytestringC& result, JFStatementList& statements)
             result.encodeBase64(buffer, size, true);
             return;
         }
+        // A PDF that cannot be written ends the run as a print file that cannot be: one code for
+        // every PDF the run writes.
         OutputFileC out(LocalFileName(file_name));
         if (!out.isOpen() || !out.write(buffer, static_cast<std::size_t>(size)) || !out.commit())
-            SysLog.Exit2(-4, StringC(u"error creating PDF file '%1%'"),
-                         StringC(u"Datei-Fehler beim Anlegen der PDF-Datei '%1%'"), file_name, StringC(), StringC(),
-                         StringC());
+            SysLog.Exit2(-9001, StringC(u"error creating PDF file '%1%'"),
+                         StringC(u"Datei-Fehler beim Anlegen der PDF-Datei '%1%'"), file_name, StringC(),
+                         StringC(), StringC());
     });
 }

@@ -10,7 +10,7 @@
 // A store file belongs to one run: its name holds the process id, the time it was created and its
 // number, it is created exclusively with mode 0600 in the temporary path (-ATP), else in the working
 // directory, and it keeps one read-write descriptor for the whole run. removeStoreFiles deletes the
-// files at the end of a successful run; after a failure they stay for analysis.
+// files at the end of the run, a failed one too.
 #include <cstdint>
 #include <ios>
 #include <memory>
@@ -49,7 +49,7 @@ class BVSortFile
   public:
     explicit BVSortFile(int number);
     // Writes what is still buffered and closes the descriptor; the file itself stays (see
-    // removeFile), so a run that ends in an error leaves it complete for analysis.
+    // removeFile).
     ~BVSortFile();
     BVSortFile(BVSortFile const&) = delete;
     BVSortFile& operator=(BVSortFile const&) = delete;
@@ -110,7 +110,7 @@ class BrevantisDocumentManager
 
     // Writes the records still buffered into the store files.
     void flush();
-    // Deletes every store file of the run; called at the end of a successful run.
+    // Deletes every store file of the run; called at the end of every run.
     void removeStoreFiles();
     // Back to an empty store, deleting its files. For tests.
     void reset()

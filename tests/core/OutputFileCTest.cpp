@@ -7,6 +7,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <sys/stat.h>
 
 #include "ScratchDirectory.h"
@@ -66,6 +67,35 @@ TEST(OutputFileC, DestroyedWithoutCommitRemovesItsFile)
     }
     EXPECT_EQ(dir.entries(), Strings{"out.pdf"});
     EXPECT_EQ(ScratchDirectory::read(dir.path("out.pdf")), "old");
+}
+
+// The end of a run that comes from inside writers: every file they had begun goes, whichever was
+// made first or is destroyed between, the committed file and the existing one stay, and the
+// writers neither commit nor remove anything afterwards.
+TEST(OutputFileC, DiscardingAllUncommittedRemovesEveryBegunFile)
+{
+    ScratchDirectory dir;
+    dir.write("old.pdf", "old");
+    OutputFileC committed(dir.path("done.pdf"));
+    ASSERT_TRUE(committed.write("done", 4));
+    ASSERT_TRUE(committed.commit());
+    auto first = std::make_unique<OutputFileC>(dir.path("first.pdf"));
+    auto between = std::make_unique<OutputFileC>(dir.path("between.pdf"));
+    OutputFileC replacing(dir.path("old.pdf"));
+    OutputFileC last(dir.path("last.pdf"));
+    for (OutputFileC* file : {first.get(), between.get(), &replacing, &last})
+        ASSERT_TRUE(file->write("half", 4));
+    between.reset();
+
+    OutputFileC::discardAllUncommitted();
+
+    EXPECT_EQ(dir.entries(), (Strings{"done.pdf", "old.pdf"}));
+    EXPECT_EQ(ScratchDirectory::read(dir.path("old.pdf")), "old");
+    EXPECT_FALSE(replacing.write("more", 4));
+    EXPECT_FALSE(replacing.commit());
+    EXPECT_FALSE(first->commit());
+    first.reset();
+    EXPECT_EQ(dir.entries(), (Strings{"done.pdf", "old.pdf"}));
 }
 
 TEST(OutputFileC, SpoiltContentIsNeverCommitted)
