@@ -21,8 +21,8 @@ StringC schemaEntry(char16_t const* prefix, RDFFieldList const& properties, RDFP
 }
 
 constexpr char16_t const* kPageTicketNames[] = {
-    u"duplex",  u"frontpage", u"trayin",     u"trayout",  u"finishing", u"papertype", u"pagename",
-    u"pagedescriptor", u"channel", u"docstart", u"docstop", u"page_label", u"material", u"envelope"};
+    u"duplex",         u"frontpage", u"trayin",   u"trayout", u"finishing",  u"papertype", u"pagename",
+    u"pagedescriptor", u"channel",   u"docstart", u"docstop", u"page_label", u"material",  u"envelope"};
 constexpr char16_t const* kPageArchiveNames[] = {u"DOARCHIVE", u"DOCREF", u"EMBEDDED_FILE"};
 
 } // namespace

@@ -157,8 +157,9 @@ class RDFElementC
     // schema through a file, or of a list known before.
     StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(RDFFieldList const& list,
                                                                                       RDFPropertyNames& names);
-    StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList const& list,
-                                                                                      RDFPropertyNames& names);
+    StringC
+    createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList const& list,
+                                                                                RDFPropertyNames& names);
 
     // The pieces of that container for a schema described once for many packets: the schema's
     // entry of the container (its properties: the fields' names, value types and descriptions),

@@ -28,13 +28,13 @@
 #include "core/FileNameReference.h"
 #include "core/SystemServices.h"
 #include "core/XML_Bit.h"
+#include "core/XmlNames.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/RDFElementC.h"
 #include "postproc/DocumentPDFBuffer.h"
 #include "postproc/PrintContainerFile.h"
-#include "core/XmlNames.h"
 
 namespace {
 
@@ -340,5 +340,6 @@ void archive_output::GiveArchiveIndexNames(RDFPropertyNames& names)
         for (int f = 0; f < listed.count(); ++f)
             entries.push_back(ArchiveIndexEntryName(listed[f]));
     }
-    names.giveAll(static_cast<int>(entries.size()), [&entries](int n) -> const StringC& { return entries[n]; });
+    names.giveAll(static_cast<int>(entries.size()),
+                  [&entries](int n) -> const StringC& { return entries[n]; });
 }

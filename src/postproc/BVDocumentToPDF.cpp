@@ -64,7 +64,8 @@ void nameWorkItemFields(PDFFileC& pdf)
     for (int i = 0; i < GlWorkItemList.count(); ++i) {
         const ListT<StringC>& fields = GlWorkItemList[i].workItemFields;
         for (int f = 0; f < fields.count(); ++f)
-            if (StringC name = JFStatementLocationList(fields[f]).GetLastName(); !isReserved(lowered(name), false))
+            if (StringC name = JFStatementLocationList(fields[f]).GetLastName();
+                !isReserved(lowered(name), false))
                 names.push_back(name);
     }
     pdf.page_schemas.pageNames().giveAll(static_cast<int>(names.size()),

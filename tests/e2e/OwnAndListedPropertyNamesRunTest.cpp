@@ -16,7 +16,9 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <filesystem>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -61,18 +63,6 @@ std::vector<Properties> pageTickets(const std::string& pdf)
         pages.push_back(metadata.isStream() ? propertiesIn(streamText(metadata), "kvPage") : Properties());
     }
     return pages;
-}
-
-// The properties of `prefix` in all metadata packets of a file together.
-Properties propertiesOf(const std::string& pdf, const std::string& prefix)
-{
-    QPDF file;
-    file.processFile(pdf.c_str());
-    Properties properties;
-    for (QPDFObjectHandle object : file.getAllObjects())
-        if (object.isStream() && object.getDict().getKey("/Type").isNameAndEquals("/Metadata"))
-            properties.merge(propertiesIn(streamText(object), prefix));
-    return properties;
 }
 
 // The property that holds `value`: its name, or "" when none does.
@@ -124,8 +114,8 @@ TEST(OwnAndListedPropertyNamesRun, FieldsWrittenAsTheTicketsOwnNamesLeaveThemToT
     EXPECT_EQ(pdfcheck::standardProblems(print_file), std::vector<std::string>{});
 
     // Read back as input with the same job, the print file gives its three statements again.
-    const ProgramEnd again =
-        job.runWithEnvironment({"-ALL", "readback.log", "-RSP", "XML", print_file, "job.tci"}, kJobSystemEnvironment);
+    const ProgramEnd again = job.runWithEnvironment(
+        {"-ALL", "readback.log", "-RSP", "XML", print_file, "job.tci"}, kJobSystemEnvironment);
     ASSERT_EQ(again.code, 0) << again.output << job.read("readback.log");
     EXPECT_EQ(generatedDocuments(job, "readback.log"), 3) << job.read("readback.log");
 }
@@ -151,41 +141,83 @@ TEST(OwnAndListedPropertyNamesRun, FieldsOnlyLowerCasingWritesAlikeKeepEachItsVa
     EXPECT_EQ(pdfcheck::standardProblems(print_file), std::vector<std::string>{});
 }
 
-TEST(OwnAndListedPropertyNamesRun, AnArchiveIndexEntryHasOneNameInEveryArchiveFile)
+// The archive forms that write archive index packets: XMLPDF, a PDF of each document described by
+// its document packet (kvDocArc), and ARCHIVEFILE, one PDF of all documents whose first pages'
+// packets hold it (kvArc).
+struct ArchiveForm
 {
+    const char* type;
+    const char* prefix;
+};
+
+void PrintTo(const ArchiveForm& form, std::ostream* out)
+{
+    *out << form.type;
+}
+
+class ArchivePropertyNamesRun : public ::testing::TestWithParam<ArchiveForm>
+{
+};
+
+// The packets of `prefix` in the archive PDFs of the folder, each as its properties.
+std::vector<Properties> archivePackets(const std::string& folder, const std::string& prefix)
+{
+    std::vector<Properties> packets;
+    for (const std::string& file : ScratchDirectory::entriesOf(folder)) {
+        if (!std::regex_match(file, std::regex("Arc_.*\\.pdf")))
+            continue;
+        QPDF pdf;
+        pdf.processFile((folder + "/" + file).c_str());
+        for (QPDFObjectHandle object : pdf.getAllObjects())
+            if (object.isStream() && object.getDict().getKey("/Type").isNameAndEquals("/Metadata"))
+                if (Properties properties = propertiesIn(streamText(object), prefix); !properties.empty())
+                    packets.push_back(properties);
+    }
+    return packets;
+}
+
+TEST_P(ArchivePropertyNamesRun, AnIndexEntryHasOneNameInEveryArchivePacket)
+{
+    const ArchiveForm& form = GetParam();
     InputJob job("names-archive-listed");
-    const ProgramEnd end = job.runWithEnvironment(job.arguments(), kJobSystemEnvironment);
+    std::string tci = job.read("job.tci");
+    const std::string shipped = "ARCHIVEFILETYPE XMLPDF";
+    tci.replace(tci.find(shipped), shipped.size(), std::string("ARCHIVEFILETYPE ") + form.type);
+    job.write("job.tci", tci);
+    for (const char* folder : {"archive", "out", "tmp"})
+        std::filesystem::create_directory(job.path(folder));
+    const ProgramEnd end = job.runWithEnvironment({"-ALL", "run.log", "-RSP", "XML", "-AOP", "out", "-AAP",
+                                                   "archive", "-ATP", "tmp", "in.pdf", "job.tci"},
+                                                  kJobSystemEnvironment);
     ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
 
-    // Each letter's values of A_B, A:B and A_B_2 ("" where it has none).
+    // Each letter's values of A_B, A:B and A_B_2 ("" where it has none), by its value of A:B.
     const std::map<std::string, std::vector<std::string>> letters = {{"x11", {"", "x11", ""}},
                                                                      {"x22", {"x21", "x22", ""}},
                                                                      {"x32", {"", "x32", "x31"}},
                                                                      {"x43", {"x42", "x43", "x41"}}};
-    for (const char* prefix : {"kvDocArc", "kvArc"}) {
-        SCOPED_TRACE(prefix);
-        std::set<std::string> colon_names;
-        int files = 0;
-        for (const std::string& file : ScratchDirectory::entriesOf(job.path())) {
-            if (!std::regex_match(file, std::regex("Arc_.*\\.pdf")))
-                continue;
-            SCOPED_TRACE(file);
-            ++files;
-            const Properties properties = propertiesOf(job.path(file), prefix);
-            std::string colon_value;
-            for (const auto& [value, values] : letters)
-                if (!holding(properties, value).empty())
-                    colon_value = value;
-            ASSERT_NE(colon_value, "") << "a letter's A:B";
-            const std::vector<std::string>& values = letters.at(colon_value);
-            // A valid listed name keeps its own, in every file whichever entries the letter holds.
-            EXPECT_EQ(properties.count("A_B") == 1 ? properties.at("A_B") : "", values[0]);
-            EXPECT_EQ(properties.count("A_B_2") == 1 ? properties.at("A_B_2") : "", values[2]);
-            colon_names.insert(holding(properties, colon_value));
-        }
-        EXPECT_EQ(files, 4);
-        EXPECT_EQ(colon_names, std::set<std::string>{"A_B_3"}) << "A:B under one name of its own in every file";
+    const std::vector<Properties> packets = archivePackets(job.path("archive"), form.prefix);
+    EXPECT_EQ(packets.size(), letters.size());
+    std::set<std::string> colon_names;
+    for (const Properties& properties : packets) {
+        std::string colon_value;
+        for (const auto& [value, values] : letters)
+            if (!holding(properties, value).empty())
+                colon_value = value;
+        ASSERT_NE(colon_value, "") << "a letter's A:B";
+        SCOPED_TRACE(colon_value);
+        const std::vector<std::string>& values = letters.at(colon_value);
+        // A valid listed name keeps its own in every packet, whichever entries the letter holds.
+        EXPECT_EQ(properties.count("A_B") == 1 ? properties.at("A_B") : "", values[0]);
+        EXPECT_EQ(properties.count("A_B_2") == 1 ? properties.at("A_B_2") : "", values[2]);
+        colon_names.insert(holding(properties, colon_value));
     }
+    EXPECT_EQ(colon_names, std::set<std::string>{"A_B_3"}) << "A:B under one name of its own everywhere";
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, ArchivePropertyNamesRun,
+                         ::testing::Values(ArchiveForm{"XMLPDF", "kvDocArc"},
+                                           ArchiveForm{"ARCHIVEFILE", "kvArc"}),
+                         [](const auto& info) { return std::string(info.param.type); });
 
 } // namespace

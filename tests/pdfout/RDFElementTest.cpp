@@ -526,18 +526,34 @@ TEST(RDFPropertyNames, PagePacketsKeepTheProgramsOwnNamesAndGiveNamesWrittenAlik
         {"a page variable written as an own name before the program writes it",
          false,
          {},
-         {{u"TRAY=IN", "trayin_2"}, {u"trayin", "trayin"}, {u"CHAN@NEL", "channel_2"}, {u"channel", "channel"}}},
-        {"an insertion's name", false, {u"INSERTION=2"}, {{u"INSERTION=2", "insertion2_2"}, {u"insertion2", "insertion2"}}},
+         {{u"TRAY=IN", "trayin_2"},
+          {u"trayin", "trayin"},
+          {u"CHAN@NEL", "channel_2"},
+          {u"channel", "channel"}}},
+        {"an insertion's name",
+         false,
+         {u"INSERTION=2"},
+         {{u"INSERTION=2", "insertion2_2"}, {u"insertion2", "insertion2"}}},
         {"the Kelvin sign after K", false, {u"KX", u"\u212AX"}, {{u"KX", "kx"}, {u"\u212AX", "kx_2"}}},
         {"the Kelvin sign before K", false, {u"\u212AX", u"KX"}, {{u"\u212AX", "kx_2"}, {u"KX", "kx"}}},
-        {"the Kelvin sign and K coming alone", false, {}, {{u"\u212AX", "kx"}, {u"KX", "kx_2"}, {u"\u212AX", "kx"}}},
+        {"the Kelvin sign and K coming alone",
+         false,
+         {},
+         {{u"\u212AX", "kx"}, {u"KX", "kx_2"}, {u"\u212AX", "kx"}}},
         {"I with a dot", false, {u"\u0130X", u"IX"}, {{u"\u0130X", "ix_2"}, {u"IX", "ix"}}},
-        {"the theta symbol", false, {u"\u03F4X", u"\u0398X"}, {{u"\u03F4X", "\u03B8x"}, {u"\u0398X", "\u03B8x_2"}}},
+        {"the theta symbol",
+         false,
+         {u"\u03F4X", u"\u0398X"},
+         {{u"\u03F4X", "\u03B8x"}, {u"\u0398X", "\u03B8x_2"}}},
         {"the Ohm sign", false, {u"\u2126", u"\u03A9"}, {{u"\u2126", "\u03C9"}, {u"\u03A9", "\u03C9_2"}}},
         {"archive names written as the archive packet's own",
          true,
          {u"DO=ARCHIVE", u"DOC=REF", u"A:B"},
-         {{u"DO=ARCHIVE", "DOARCHIVE_2"}, {u"DOARCHIVE", "DOARCHIVE"}, {u"DOCREF", "DOCREF"}, {u"DOC=REF", "DOCREF_2"}, {u"A:B", "A_B"}}},
+         {{u"DO=ARCHIVE", "DOARCHIVE_2"},
+          {u"DOARCHIVE", "DOARCHIVE"},
+          {u"DOCREF", "DOCREF"},
+          {u"DOC=REF", "DOCREF_2"},
+          {u"A:B", "A_B"}}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
@@ -546,7 +562,8 @@ TEST(RDFPropertyNames, PagePacketsKeepTheProgramsOwnNamesAndGiveNamesWrittenAlik
         names.giveAll(static_cast<int>(row.listed.size()),
                       [&row](int i) { return StringC(std::u16string_view(row.listed[i])); });
         for (auto const& [dataName, written] : row.written)
-            EXPECT_EQ(u8(names.of(StringC(std::u16string_view(dataName)))), written) << u8(StringC(std::u16string_view(dataName)));
+            EXPECT_EQ(u8(names.of(StringC(std::u16string_view(dataName)))), written)
+                << u8(StringC(std::u16string_view(dataName)));
         // The names are forgotten with the file, not the packet's own names and letter case.
         file.clear();
         EXPECT_EQ(u8(names.of(StringC(u"DOC=STOP"))), row.archive ? "DOCSTOP" : "docstop_2");
