@@ -1,5 +1,7 @@
 #include "config/WorkItem.h"
 
+#include "statements/JFStatementLocation.h"
+
 namespace {
 
 // Room for 5 work items (16 buckets) to start with, 5 more at each growth.
@@ -57,4 +59,14 @@ void WorkItem::SetPDFImportType(StringC const& value, StringC const& position)
 int WorkItem::GetPDFImportType(JFStatementListReferenceList& scopes)
 {
     return pdfImportType.GetInt(scopes);
+}
+
+StringC ArchiveIndexEntryName(StringC listed)
+{
+    listed.trim();
+    if (listed.startsWith(kArchiveNetFieldsPrefix))
+        listed.remove(0, StringC(kArchiveNetFieldsPrefix).length());
+    StringC entry = JFStatementLocationList(listed).GetLastName();
+    entry.to_upper();
+    return entry;
 }

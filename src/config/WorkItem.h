@@ -136,6 +136,13 @@ class WorkItem
     FieldOrValue pdfImportType;      // through SetPDFImportType
 };
 
+// ARCREFFIELDS names with this prefix take the document's whole net field text.
+inline constexpr char16_t const* kArchiveNetFieldsPrefix = u"ANF=";
+
+// The archive index entry an ARCREFFIELDS name gives the documents: the last name of its path,
+// without the net-fields prefix, in upper case.
+StringC ArchiveIndexEntryName(StringC listed);
+
 // Every work item of the TCI files read, in reading order; a look-up by name finds the first of that
 // name. Owns the work items.
 extern HashListT<StringC, WorkItem> GlWorkItemList;

@@ -12,15 +12,11 @@
 #include "document/Document.h"
 #include "document/DocumentLayout.h"
 #include "statements/JFStatementListReferenceList.h"
-#include "statements/JFStatementLocation.h"
 
 namespace {
 
 constexpr int kDesignNotLoadableExitCode = -3304;
 constexpr int kNotSupportedExitCode = -110;
-// ARCREFFIELDS names with this prefix take the document's whole net field text.
-constexpr char16_t const* kNetFieldsPrefix = u"ANF=";
-
 [[noreturn]] void endNotSupported(char16_t const* step, StringC const& workItemName)
 {
     SysLog.Exit2(kNotSupportedExitCode, StringC(u"%1% of work item '%2%' is not supported yet"),
@@ -214,15 +210,13 @@ void DocumentPart::setArchiveIndex(JFStatementListReferenceList& scopes)
             StringC name = (*ArcRefFields)[i];
             name.trim();
             StringC value;
-            if (name.startsWith(kNetFieldsPrefix)) {
-                name.remove(0, StringC(kNetFieldsPrefix).length());
+            if (name.startsWith(kArchiveNetFieldsPrefix)) {
                 value = Doc != nullptr ? Doc->GetAllNettoFields() : StringC();
             } else {
                 value = Doc != nullptr ? Doc->FindField(name, scopes) : scopes.FindField(name);
             }
             value = cleanedIndexValue(value);
-            StringC variable = JFStatementLocationList(name).GetLastName();
-            variable.to_upper();
+            const StringC variable = ArchiveIndexEntryName(name);
             if (variable.is_used() && value.is_used())
                 ArchiveIndex.SetField(variable, value, 1, false);
         }

@@ -311,7 +311,10 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
             const bool cut = field.Name == StringC(u"docstart") || field.Name == StringC(u"docstop");
             if (cut && text.length() > kAnnotationLimit)
                 text.remove(kAnnotationCut, text.length() - kAnnotationCut);
-            kit.add_text_annotation(subform->height(), text.view(), field.Name.view());
+            // The tickets name their fields in lower case; data names come as the data gives them.
+            StringC title(field.Name);
+            title.to_lower();
+            kit.add_text_annotation(subform->height(), text.view(), title.view());
         }
     }
 

@@ -20,7 +20,35 @@ StringC schemaEntry(char16_t const* prefix, RDFFieldList const& properties, RDFP
     return element.createSchemaEntry(properties, names);
 }
 
+constexpr char16_t const* kPageTicketNames[] = {
+    u"duplex",         u"frontpage", u"trayin",   u"trayout", u"finishing",  u"papertype", u"pagename",
+    u"pagedescriptor", u"channel",   u"docstart", u"docstop", u"page_label", u"material",  u"envelope"};
+constexpr char16_t const* kPageArchiveNames[] = {u"DOARCHIVE", u"DOCREF", u"EMBEDDED_FILE"};
+
 } // namespace
+
+bool IsPageTicketName(StringC const& name)
+{
+    for (char16_t const* own : kPageTicketNames)
+        if (name == own)
+            return true;
+    // The insertions of a document, numbered from 1.
+    constexpr int kInsertion = 9;
+    if (name.length() <= kInsertion || !name.startsWith(u"insertion"))
+        return false;
+    for (int i = kInsertion; i < name.length(); ++i)
+        if (name[i] < u'0' || name[i] > u'9')
+            return false;
+    return true;
+}
+
+bool IsPageArchiveName(StringC const& name)
+{
+    for (char16_t const* own : kPageArchiveNames)
+        if (name == own)
+            return true;
+    return false;
+}
 
 bool PageSchemaDescriptions::allowedFor(int pdfa)
 {

@@ -9,6 +9,13 @@
 #include "core/StringC.h"
 #include "pdfout/RDFElementC.h"
 
+// The page ticket's own property names (kvPage), those the program writes itself: "duplex",
+// "frontpage", "docstart", "docstop", "insertion" and a number …. A ticket holds back a data name
+// that is one of them; one that is written as one of them gets another name.
+bool IsPageTicketName(StringC const& name);
+// The page archive packet's own property names (kvArc): "DOARCHIVE", "DOCREF" and "EMBEDDED_FILE".
+bool IsPageArchiveName(StringC const& name);
+
 class PageSchemaDescriptions
 {
   public:
@@ -29,6 +36,7 @@ class PageSchemaDescriptions
     // The property names of the element's schema in this file.
     RDFPropertyNames& namesOf(RDFElementC const& element);
     RDFPropertyNames& pageNames() { return page_names_; }
+    RDFPropertyNames& archiveNames() { return archive_names_; }
     // Forgets the descriptions and the names.
     void clear();
 
@@ -37,6 +45,7 @@ class PageSchemaDescriptions
 
     RDFFieldList page_;    // kvPage
     RDFFieldList archive_; // kvArc
-    RDFPropertyNames page_names_;
-    RDFPropertyNames archive_names_;
+    // The tickets write their names in lower case.
+    RDFPropertyNames page_names_{IsPageTicketName, true};
+    RDFPropertyNames archive_names_{IsPageArchiveName, false};
 };

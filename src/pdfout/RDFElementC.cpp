@@ -249,30 +249,53 @@ void RDFTextReplaceAll(StringC& text)
 StringC const& RDFPropertyNames::of(StringC const& dataName)
 {
     StringC const& written = given(dataName);
-    XmlNoteNameWritten(dataName, written);
+    // Lower case is how the packet writes every name, no change to log.
+    if (!(written == cased(dataName)))
+        XmlNoteNameWritten(dataName, written);
     return written;
+}
+
+StringC RDFPropertyNames::cased(StringC const& dataName) const
+{
+    StringC name(dataName);
+    if (lowerCase_)
+        name.to_lower();
+    return name;
 }
 
 StringC const& RDFPropertyNames::given(StringC const& dataName)
 {
     if (Given const* known = given_.Find(dataName))
         return known->written;
-    return give(dataName, elementName(dataName));
+    return give(dataName, isOwn(dataName) ? dataName : elementName(cased(dataName)));
 }
 
 void RDFPropertyNames::giveIfKept(StringC const& dataName)
 {
     if (given_.Find(dataName) != nullptr)
         return;
-    StringC const base = elementName(dataName);
-    if (base == dataName)
-        give(dataName, base);
+    if (isOwn(dataName)) {
+        give(dataName, dataName);
+        return;
+    }
+    // A name that differs from its written name in the case of ASCII letters alone comes before one
+    // that only case mapping beyond ASCII makes alike (the Kelvin sign's "KX" and "KX"), whichever
+    // of them the list names first.
+    StringC kept(dataName);
+    if (lowerCase_)
+        for (int i = 0; i < kept.length(); ++i)
+            if (kept[i] >= u'A' && kept[i] <= u'Z')
+                kept[i] = static_cast<char16_t>(kept[i] - u'A' + u'a');
+    if (elementName(cased(dataName)) == kept)
+        give(dataName, kept);
 }
 
 StringC const& RDFPropertyNames::give(StringC const& dataName, StringC const& base)
 {
+    // The own names are the program's even before it writes them.
+    bool const own = isOwn(dataName);
     StringC written = base;
-    for (int n = 2; taken_.Find(written) != nullptr; ++n)
+    for (int n = 2; taken_.Find(written) != nullptr || (!own && isOwn(written)); ++n)
         written = withSuffix(base, n);
     taken_.AddAsPointer(new RDFDoubleEntryTesterC(written));
     return given_[given_.AddAsPointer(new Given{dataName, written})].written;
@@ -538,11 +561,17 @@ void RDFElementC::appendValueBlockStart(StringC& out) const
 StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
     InfoVarList const& list)
 {
+    RDFPropertyNames names;
+    return createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(list, names);
+}
+
+StringC RDFElementC::createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
+    InfoVarList const& list, RDFPropertyNames& names)
+{
     ensureSchema();
     if (list.count() == 0)
         return StringC();
     StringC out = reserved(kContainerReserve);
-    RDFPropertyNames names;
     giveNamesOf(names, list);
     appendContainerStart(out);
     {

@@ -63,14 +63,24 @@ class RDFDoubleEntryTesterC
 // The property names of data names in one scope of writing: one description, or one schema through
 // a whole file. XMP allows a property once per description, and a reader keeps one value of it, so
 // each data name gets a property name of its own and keeps it in every description of the scope: the
-// name as the packets write names (markup characters dropped, an XML name), or, when that name is
-// taken, the first free of it with "_2", "_3" …. A data name that this leaves as it is owns its
-// name: where the names of a list are known at once they are given together, such names first,
-// then the changed ones in list order, so no changed name takes a name of the list. A name that
-// comes alone is given when it first comes.
+// name as the packets write names (in lower case where the packet writes so, markup characters
+// dropped, an XML name), or, when that name is taken, the first free of it with "_2", "_3" ….
+// Whether a name is free is decided on the written name, so two data names written alike after
+// every mapping never share one. The packet's own names (the properties the program writes itself)
+// are the program's from the start: a data name that is one of them is the program's property, and
+// no other data name is ever given one. A data name that writing leaves as it is (but for the letter
+// case of ASCII where the packet writes lower case) owns its name: where the names of a list are
+// known at once they are given together, such names first, then the changed ones in list order, so
+// no changed name takes a name of the list. A name that comes alone is given when it first comes.
 class RDFPropertyNames
 {
   public:
+    // Whether a name is one of the packet's own.
+    using OwnNames = bool (*)(StringC const& name);
+
+    RDFPropertyNames() = default;
+    RDFPropertyNames(OwnNames own, bool lowerCase) : own_(own), lowerCase_(lowerCase) {}
+
     // The property name the data name is written under; the first call gives it. A name written
     // changed is noted for the run's log.
     StringC const& of(StringC const& dataName);
@@ -84,6 +94,7 @@ class RDFPropertyNames
         for (int i = 0; i < count; ++i)
             given(nameAt(i));
     }
+    // Forgets the names given; the packet's own names and its letter case stay.
     void clear();
 
   private:
@@ -98,9 +109,14 @@ class RDFPropertyNames
     // Gives the data name its own name when writing leaves it as it is.
     void giveIfKept(StringC const& dataName);
     StringC const& give(StringC const& dataName, StringC const& base);
+    bool isOwn(StringC const& name) const { return own_ != nullptr && own_(name); }
+    // The data name in the letter case the packet writes.
+    StringC cased(StringC const& dataName) const;
 
     HashListT<StringC, Given> given_;
     HashListT<StringC, RDFDoubleEntryTesterC> taken_;
+    OwnNames own_ = nullptr;
+    bool lowerCase_ = false;
 };
 
 // Where the e-invoice version of the run comes from; the e-invoice maker registers its source at
@@ -138,9 +154,12 @@ class RDFElementC
     createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(JFStatementList const& list);
 
     // Under the names `names` gives, which gives the list's names not given yet: the names of a
-    // schema through a file.
+    // schema through a file, or of a list known before.
     StringC createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(RDFFieldList const& list,
                                                                                       RDFPropertyNames& names);
+    StringC
+    createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(InfoVarList const& list,
+                                                                                RDFPropertyNames& names);
 
     // The pieces of that container for a schema described once for many packets: the schema's
     // entry of the container (its properties: the fields' names, value types and descriptions),

@@ -1,7 +1,9 @@
 #pragma once
-// What the three archive writers share: the log line of an archived document and the ends of a
-// run whose archive output cannot be made.
+// What the three archive writers share: the log line of an archived document, the ends of a
+// run whose archive output cannot be made, and the property names of the archive index.
 #include "core/StringC.h"
+
+class RDFPropertyNames;
 
 namespace archive_output {
 
@@ -11,5 +13,10 @@ void LogArchived(const StringC& documentName);
 [[noreturn]] void ExitNoPageFile();
 // Ends the run when an archive file cannot be opened (-4); `path` names it.
 [[noreturn]] void ExitOpenFailed(const StringC& path);
+
+// Gives the archive index entries of every work item's ARCREFFIELDS their property names, as one
+// list: given before a file's first archive packet, each entry is written under one name in every
+// archive packet of every file, whichever entries a document holds.
+void GiveArchiveIndexNames(RDFPropertyNames& names);
 
 } // namespace archive_output

@@ -17,22 +17,24 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "config/CommonSettings.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PDFProfileC.h"
+#include "config/WorkItem.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/FileNameReference.h"
 #include "core/SystemServices.h"
 #include "core/XML_Bit.h"
+#include "core/XmlNames.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/RDFElementC.h"
 #include "postproc/DocumentPDFBuffer.h"
 #include "postproc/PrintContainerFile.h"
-#include "core/XmlNames.h"
 
 namespace {
 
@@ -115,9 +117,11 @@ void renderDocumentPDF(BVDocument& document, const FileDescriptor& file, int num
         document.GenerateRDF(written.document_xmp);
         RDFElementC element;
         element.setKnownNameSpace(u"kvDocArc");
+        RDFPropertyNames names;
+        archive_output::GiveArchiveIndexNames(names);
         written.document_xmp +=
             element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
-                document.ArchivInfo);
+                document.ArchivInfo, names);
     }
     BytestringC& buffer = DocumentPDFBuffer();
     buffer.set("", 0);
@@ -326,4 +330,16 @@ void BVDocument::AddDocToArchiveFileXML(FileDescriptor& file)
     file.NoSheets += pages;
     archive_output::LogArchived(DocRef);
     file.WrittenSize = static_cast<std::int64_t>(out.tellp());
+}
+
+void archive_output::GiveArchiveIndexNames(RDFPropertyNames& names)
+{
+    std::vector<StringC> entries;
+    for (int i = 0; i < GlWorkItemList.count(); ++i) {
+        const ListT<StringC>& listed = GlWorkItemList[i].archiveReferenceFields;
+        for (int f = 0; f < listed.count(); ++f)
+            entries.push_back(ArchiveIndexEntryName(listed[f]));
+    }
+    names.giveAll(static_cast<int>(entries.size()),
+                  [&entries](int n) -> const StringC& { return entries[n]; });
 }

@@ -18,7 +18,9 @@
 #include "pdfout/PDFDesignPages.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/PDFlibAdapter.h"
+#include "pdfout/PageSchemaDescriptions.h"
 #include "pdfout/RDFElementC.h"
+#include "postproc/ArchiveOutput.h"
 #include "postproc/PostageRecordFields.h"
 #include "statements/JFStatementLocation.h"
 
@@ -27,24 +29,23 @@ namespace {
 // The attachments of every side but a document's first front side.
 BVFiles EmptyBVFiles;
 
-constexpr const char16_t* kTicketReserved[] = {u"duplex",    u"frontpage",      u"trayin",  u"trayout",
-                                               u"finishing", u"papertype",      u"pagename", u"pagedescriptor",
-                                               u"channel",   u"docstart",       u"docstop", u"page_label",
-                                               u"material",  u"envelope"};
 constexpr const char16_t* kPageReserved[] = {u"name", u"descriptor"};
 
 bool isReserved(const StringC& lowerName, bool pageSet)
 {
-    if (lowerName.startsWith(u"insertion"))
+    if (lowerName.startsWith(u"insertion") || IsPageTicketName(lowerName))
         return true;
-    for (const char16_t* name : kTicketReserved)
-        if (lowerName == name)
-            return true;
     if (pageSet)
         for (const char16_t* name : kPageReserved)
             if (lowerName == name)
                 return true;
     return false;
+}
+
+StringC lowered(StringC name)
+{
+    name.to_lower();
+    return name;
 }
 
 void addField(RDFFieldList& fields, const char16_t* name, const StringC& value)
@@ -53,40 +54,35 @@ void addField(RDFFieldList& fields, const char16_t* name, const StringC& value)
         fields.AddAsPointer(new RDFField(name, value));
 }
 
-// The name a work-item field is written under in a ticket: the last name of its path, in lower case.
-StringC ticketName(const StringC& fieldPath)
-{
-    StringC name = JFStatementLocationList(fieldPath).GetLastName();
-    name.to_lower();
-    return name;
-}
-
 // A ticket holds the work-item fields its document has values for. The work items are known before
-// any page, so the ticket names of all their fields are given their property names at once, as one
-// list: each keeps its own in every page packet of the file, whichever of them a page holds, and in
-// every print file of the run.
+// any page, so the names of all their fields (the last name of each path) are given their property
+// names at once, as one list: each keeps its own in every page packet of the file, whichever of them
+// a page holds, and in every print file of the run.
 void nameWorkItemFields(PDFFileC& pdf)
 {
     std::vector<StringC> names;
     for (int i = 0; i < GlWorkItemList.count(); ++i) {
         const ListT<StringC>& fields = GlWorkItemList[i].workItemFields;
         for (int f = 0; f < fields.count(); ++f)
-            if (StringC name = ticketName(fields[f]); !isReserved(name, false))
+            if (StringC name = JFStatementLocationList(fields[f]).GetLastName();
+                !isReserved(lowered(name), false))
                 names.push_back(name);
     }
     pdf.page_schemas.pageNames().giveAll(static_cast<int>(names.size()),
                                          [&names](int n) -> const StringC& { return names[n]; });
 }
 
-// The statements of `list` whose names pass the filter, under their lower-case names; the
-// statements keep the lower-case names.
-void addFiltered(RDFFieldList& fields, JFStatementList& list, bool pageSet)
+// The statements of `list` whose names pass the filter; the statements keep their names in lower
+// case. The fields take the lower-case names, or with `asGiven` the names as the data gives them:
+// the page packets write them in lower case themselves, and give names that only lower-casing makes
+// alike ("KX" and "KX" of the Kelvin sign) a property each.
+void addFiltered(RDFFieldList& fields, JFStatementList& list, bool pageSet, bool asGiven = false)
 {
     bool renamed = false;
     for (int i = 0; i < list.Size(); ++i) {
         JFStatement& statement = list[i];
-        StringC lower(statement.name);
-        lower.to_lower();
+        const StringC given = statement.name;
+        const StringC lower = lowered(given);
         if (!(lower == statement.name)) {
             statement.name = lower;
             renamed = true;
@@ -94,7 +90,7 @@ void addFiltered(RDFFieldList& fields, JFStatementList& list, bool pageSet)
         if (isReserved(statement.name, pageSet))
             continue;
         if (statement.value.is_used())
-            fields.AddAsPointer(new RDFField(statement.name, statement.value));
+            fields.AddAsPointer(new RDFField(asGiven ? given : statement.name, statement.value));
     }
     if (renamed)
         list.NamesChanged();
@@ -358,6 +354,8 @@ void BVDocument::ToPDF(bool archive, bool withFiles, bool singleDocument, FileDe
     PDFlibAdapter& kit = pdf.getAdapter();
     if (opening && tickets)
         nameWorkItemFields(pdf);
+    if (opening)
+        archive_output::GiveArchiveIndexNames(pdf.page_schemas.archiveNames());
 
     MaterialTypsC& materials = EnvelopeInfo.materials;
     if (materials.insertions.count() > 1)
@@ -382,6 +380,10 @@ void BVDocument::ToPDF(bool archive, bool withFiles, bool singleDocument, FileDe
     else if (profile.materialReport && !isJobDocument(DocRef))
         materialReportBookmarks(marks, *this, pdf);
 
+    // The ticket's work-item fields are taken before the document part's fields lower-case their names.
+    RDFFieldList workItemTicket;
+    if (tickets)
+        addFiltered(workItemTicket, selection.WorkItemData, false, true);
     const MaterialC& envelope = materials.envelope;
     if (parts) {
         RDFFieldList fields;
@@ -425,7 +427,7 @@ void BVDocument::ToPDF(bool archive, bool withFiles, bool singleDocument, FileDe
                 addField(ticket, u"page_label", page->Label);
                 addField(ticket, u"material", page->Material.toString());
                 addField(ticket, u"pagedescriptor", page->PageDescriptor);
-                addFiltered(ticket, page->PageVars, false);
+                addFiltered(ticket, page->PageVars, false, true);
                 if (selection.Channel != 0)
                     ticket.AddAsPointer(new RDFField(u"channel", StringC(selection.Channel, 10)));
                 if (i == 0) {
@@ -433,7 +435,8 @@ void BVDocument::ToPDF(bool archive, bool withFiles, bool singleDocument, FileDe
                     addInsertionFields(ticket, materials.insertions);
                     if (envelope.MaterialID.is_used() && envelope.No == 1)
                         addField(ticket, u"envelope", envelope.toString());
-                    addFiltered(ticket, selection.WorkItemData, false);
+                    for (int f = 0; f < workItemTicket.Size(); ++f)
+                        ticket.AddAsPointer(new RDFField(workItemTicket[f].Name, workItemTicket[f].Value));
                 }
             } else {
                 ticket.AddAsPointer(new RDFField(u"frontpage", u"0"));

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A work-item field named U+F0000 "X": every page packet.
         NamesJob{"names-page-packet-plane15",
                  {{".*_C1_Q1\\.pdf", "<kvPage:_x>v</kvPage:_x>"}},
-                 "\U000F0000x' as '_x"}),
+                 "\U000F0000X' as '_x"}),
     [](const auto& info) {
         std::string name = info.param.folder;
         name.erase(0, std::string("names-").size());

@@ -94,14 +94,15 @@ TEST(PageSchemaDescriptions, EveryPageWritesItsValuesUnderPropertiesTheDocumentD
     // Page by page: the names of the file are given as the pages come.
     std::string values = u8(descriptions.valuesOf(page, first));
     values += u8(descriptions.valuesOf(page, second));
+    // The page tickets write their names in lower case.
     const std::string declared = u8(descriptions.describedIn(StringC()));
-    for (const char* name : {"A_B_2", "A_B", "A_B_3"}) {
+    for (const char* name : {"a_b_2", "a_b", "a_b_3"}) {
         EXPECT_EQ(occurrences(declared, std::string("<pdfaProperty:name>") + name + "<"), 1u) << declared;
         EXPECT_EQ(occurrences(values, std::string("<kvPage:") + name + ">"), 1u) << values;
     }
-    EXPECT_NE(values.find("<kvPage:A_B_2>1<"), std::string::npos) << values;
-    EXPECT_NE(values.find("<kvPage:A_B_3>2<"), std::string::npos) << values;
-    EXPECT_NE(values.find("<kvPage:A_B>3<"), std::string::npos) << values;
+    EXPECT_NE(values.find("<kvPage:a_b_2>1<"), std::string::npos) << values;
+    EXPECT_NE(values.find("<kvPage:a_b_3>2<"), std::string::npos) << values;
+    EXPECT_NE(values.find("<kvPage:a_b>3<"), std::string::npos) << values;
 }
 
 TEST(PageSchemaDescriptions, AnotherDescriptionOfAKnownPropertyStaysWithItsPage)

@@ -4,11 +4,13 @@
 #include "core/RunLogTesting.h"
 #include "core/XML_File.h"
 #include "outdoc/InfoVarList.h"
+#include "pdfout/PageSchemaDescriptions.h"
 #include "pdfout/RDFElementC.h"
 #include "statements/JFStatementList.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <regex>
@@ -495,6 +497,87 @@ TEST_F(RDFNamesLogTest, TheNamesLineNamesANameOnlyTheRemovalChanged)
               std::string::npos)
         << log();
     EXPECT_EQ(log().find(std::string(201, 'L')), std::string::npos);
+}
+
+// The names of a print file's page packets. Each row gives a list of data names at once (as the
+// work items' fields are given before the first page), then asks the names in order, as pages write
+// them: the program's own names are its own whenever they come, and names written alike after
+// every mapping, lower-casing included, get a property each; of those, one that differs from its
+// written name in the case of ASCII letters alone keeps the name.
+TEST(RDFPropertyNames, PagePacketsKeepTheProgramsOwnNamesAndGiveNamesWrittenAlikeOneEach)
+{
+    struct Row
+    {
+        char const* what;
+        bool archive; // the page archive packet (kvArc), else the page ticket (kvPage)
+        std::vector<std::u16string> listed;
+        std::vector<std::pair<std::u16string, std::string>> written;
+    };
+    std::vector<Row> const rows = {
+        {"data names written as the ticket's own",
+         false,
+         {u"ID", u"DOC=STOP", u"DOC:STOP", u"FRONT=PAGE"},
+         {{u"docstop", "docstop"},
+          {u"DOC=STOP", "docstop_2"},
+          {u"DOC:STOP", "doc_stop"},
+          {u"FRONT=PAGE", "frontpage_2"},
+          {u"frontpage", "frontpage"},
+          {u"ID", "id"}}},
+        {"a page variable written as an own name before the program writes it",
+         false,
+         {},
+         {{u"TRAY=IN", "trayin_2"},
+          {u"trayin", "trayin"},
+          {u"CHAN@NEL", "channel_2"},
+          {u"channel", "channel"}}},
+        {"an insertion's name",
+         false,
+         {u"INSERTION=2"},
+         {{u"INSERTION=2", "insertion2_2"}, {u"insertion2", "insertion2"}}},
+        {"the Kelvin sign after K", false, {u"KX", u"\u212AX"}, {{u"KX", "kx"}, {u"\u212AX", "kx_2"}}},
+        {"the Kelvin sign before K", false, {u"\u212AX", u"KX"}, {{u"\u212AX", "kx_2"}, {u"KX", "kx"}}},
+        {"the Kelvin sign and K coming alone",
+         false,
+         {},
+         {{u"\u212AX", "kx"}, {u"KX", "kx_2"}, {u"\u212AX", "kx"}}},
+        {"I with a dot", false, {u"\u0130X", u"IX"}, {{u"\u0130X", "ix_2"}, {u"IX", "ix"}}},
+        {"the theta symbol",
+         false,
+         {u"\u03F4X", u"\u0398X"},
+         {{u"\u03F4X", "\u03B8x"}, {u"\u0398X", "\u03B8x_2"}}},
+        {"the Ohm sign", false, {u"\u2126", u"\u03A9"}, {{u"\u2126", "\u03C9"}, {u"\u03A9", "\u03C9_2"}}},
+        {"archive names written as the archive packet's own",
+         true,
+         {u"DO=ARCHIVE", u"DOC=REF", u"A:B"},
+         {{u"DO=ARCHIVE", "DOARCHIVE_2"},
+          {u"DOARCHIVE", "DOARCHIVE"},
+          {u"DOCREF", "DOCREF"},
+          {u"DOC=REF", "DOCREF_2"},
+          {u"A:B", "A_B"}}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        PageSchemaDescriptions file;
+        RDFPropertyNames& names = row.archive ? file.archiveNames() : file.pageNames();
+        names.giveAll(static_cast<int>(row.listed.size()),
+                      [&row](int i) { return StringC(std::u16string_view(row.listed[i])); });
+        for (auto const& [dataName, written] : row.written)
+            EXPECT_EQ(u8(names.of(StringC(std::u16string_view(dataName)))), written)
+                << u8(StringC(std::u16string_view(dataName)));
+        // The names are forgotten with the file, not the packet's own names and letter case.
+        file.clear();
+        EXPECT_EQ(u8(names.of(StringC(u"DOC=STOP"))), row.archive ? "DOCSTOP" : "docstop_2");
+    }
+}
+
+TEST_F(RDFNamesLogTest, APageNameIsLoggedWhenItIsWrittenOtherThanLowerCasingWritesIt)
+{
+    PageSchemaDescriptions file;
+    file.pageNames().giveAll(3, [](int i) { return StringC(std::array{u"ID", u"\u212AX", u"KX"}[i]); });
+    for (char16_t const* name : {u"ID", u"KX", u"\u212AX"})
+        file.pageNames().of(StringC(name));
+    EXPECT_NE(log().find("first '\u212AX' as 'kx_2'"), std::string::npos) << log();
+    EXPECT_EQ(log().find("'ID'"), std::string::npos) << log();
 }
 
 } // namespace
