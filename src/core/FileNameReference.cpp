@@ -179,7 +179,8 @@ std::size_t appendLiteralRun(std::u16string& out, std::u16string_view name, std:
 {
     const std::size_t count = highTriplesFrom(name, at);
     const std::size_t end = at + count * kTripleLength;
-    const bool touchesBytes = (at > 0 && isWrittenAsHighBytesAt(name, at - 1)) || isWrittenAsHighBytesAt(name, end);
+    const bool touchesBytes =
+        (at > 0 && isWrittenAsHighBytesAt(name, at - 1)) || isWrittenAsHighBytesAt(name, end);
     const bool standsAsText = !touchesBytes && readsAsText(bytesOfTriples(name, at, count));
     for (std::size_t i = at; i < end; i += kTripleLength) {
         out += standsAsText ? u"%" : u"%25";

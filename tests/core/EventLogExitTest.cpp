@@ -123,8 +123,9 @@ TEST_F(EventLogTest, AFileNameWithControlsIsWrittenByItsEscapesWithoutABlank)
     SysLog.setResponseFileName(StringC(u"brevantis.response"));
     SysLog.statistic.addFile(StringC(u"a\x01\tb.pdf"), StringC(u"application/pdf"), u'O', 1, 1);
     EXPECT_EQ(exitCodeOf([] { SysLog.Exit(0, StringC(u"ok"), none, none, none, none); }), 0);
-    EXPECT_NE(fileContent("brevantis.response").find("<file href=\"a%01&#x09;b.pdf\" type=\"application/pdf\"/>"),
-              std::string::npos)
+    EXPECT_NE(
+        fileContent("brevantis.response").find("<file href=\"a%01&#x09;b.pdf\" type=\"application/pdf\"/>"),
+        std::string::npos)
         << fileContent("brevantis.response");
     EXPECT_EQ(fileContent("run.log"), "\n");
 }

@@ -181,9 +181,12 @@ TEST(FileNameReference, ReferencesTheWriterCannotHaveMadeReadAsTheyStand)
 TEST(FileNameReference, EveryShortNameOfEscapeCharactersAndBytesComesBackExactly)
 {
     const std::vector<std::string> pieces = {
-        "%",    "2",    "5",    "E",    "4",    "c",    "3",    "A",        "x",        "0",
-        "1",    "\xC3", "\xA4", "\xE4", "\xFF", "\x80", "\xF0", "\xC3\xA4", "\x01",     "\t",
-        "\xEF\xBF\xBE",     "\xF0\x9F\x93\x84", "\xF0\xA0\x82\xB4"};
+        // the characters that meet in an escape
+        "%", "2", "5", "E", "4", "c", "3", "A", "x", "0", "1",
+        // bytes in and outside UTF-8
+        "\xC3", "\xA4", "\xE4", "\xFF", "\x80", "\xF0", "\xC3\xA4",
+        // characters XML cannot hold, and characters beyond the basic plane
+        "\x01", "\t", "\xEF\xBF\xBE", "\xF0\x9F\x93\x84", "\xF0\xA0\x82\xB4"};
     std::vector<std::string> names = {""};
     for (int length = 1; length <= 4; ++length) {
         std::vector<std::string> longer;
@@ -217,9 +220,13 @@ TEST(FileNameReference, EscapedBytesThatJoinToUTF8AreWrittenAsTheCharacter)
 // as it.
 TEST(FileNameReference, EveryPairWhoseSecondUnitLooksLikeAByteIsTheCharacter)
 {
-    const std::string contexts[][2] = {
-        {"", ".pdf"}, {"\xE4", ""}, {"", "\xE4"}, {"%E4", ""}, {"", "%E4"}, {"%C3%A4", "%25"}, {"\x01", "\xEF\xBF\xBF"},
-    };
+    const std::string contexts[][2] = {{"", ".pdf"},
+                                       {"\xE4", ""},
+                                       {"", "\xE4"},
+                                       {"%E4", ""},
+                                       {"", "%E4"},
+                                       {"%C3%A4", "%25"},
+                                       {"\x01", "\xEF\xBF\xBF"}};
     for (const char16_t high : {0xD800, 0xD83D, 0xD840, 0xDBFF}) {
         for (char16_t low = textcodec::kFirstEscapedByte; low <= textcodec::kLastEscapedByte; ++low) {
             const char16_t pair[] = {high, low};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -164,12 +165,15 @@ TEST_P(NameBytesRun, AMissingLatin1NameIsNotTakenForItsTwin)
 std::string xmlDecoded(std::string text, bool attribute)
 {
     static const std::regex reference("&(#x[0-9A-Fa-f]+|#[0-9]+|amp|lt|gt|quot|apos);");
+    static const std::map<std::string, char> kEntities = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
     if (attribute)
-        std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     std::string decoded;
     auto last = text.cbegin();
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), reference); match != std::sregex_iterator();
-         ++match) {
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), reference);
+         match != std::sregex_iterator(); ++match) {
         decoded.append(last, (*match)[0].first);
         last = (*match)[0].second;
         const std::string name = (*match)[1].str();
@@ -180,7 +184,7 @@ std::string xmlDecoded(std::string text, bool attribute)
             EXPECT_LT(code, 0x80) << (*match)[0].str();
             decoded += static_cast<char>(code);
         } else {
-            decoded += name == "amp" ? "&" : name == "lt" ? "<" : name == "gt" ? ">" : name == "quot" ? "\"" : "'";
+            decoded += kEntities.at(name);
         }
     }
     decoded.append(last, text.cend());
@@ -242,7 +246,8 @@ TEST_P(NameBytesRun, TicketVolumeAndResponseNameEachFileByItsBytes)
         {"Rate%E4", "Rate%25E4_C1_Q1", "Rate%E4_C1_Q1.pdf", "UTF-8 whose text is an escaped byte"},
         // The second unit of each lies among those of escaped bytes (U+DCC4, U+DCB4).
         {"\xF0\x9F\x93\x84", "\xF0\x9F\x93\x84_C1_Q1", "\xF0\x9F\x93\x84_C1_Q1.pdf", "U+1F4C4, an emoji"},
-        {"\xF0\xA0\x82\xB4", "\xF0\xA0\x82\xB4_C1_Q1", "\xF0\xA0\x82\xB4_C1_Q1.pdf", "U+200B4, CJK Extension B"},
+        {"\xF0\xA0\x82\xB4", "\xF0\xA0\x82\xB4_C1_Q1", "\xF0\xA0\x82\xB4_C1_Q1.pdf",
+         "U+200B4, CJK Extension B"},
         // Characters XML cannot hold, or holds in an attribute only as a reference.
         {"a\x01"
          "b",
@@ -250,13 +255,15 @@ TEST_P(NameBytesRun, TicketVolumeAndResponseNameEachFileByItsBytes)
         {"a\tb", "a\tb_C1_Q1", "a\tb_C1_Q1.pdf", "TAB"},
         {"a\xEF\xBF\xBE"
          "b",
-         "a%EF%BF%BEb_C1_Q1", "a\xEF\xBF\xBE"
-                              "b_C1_Q1.pdf",
+         "a%EF%BF%BEb_C1_Q1",
+         "a\xEF\xBF\xBE"
+         "b_C1_Q1.pdf",
          "U+FFFE"},
         {"a\xEF\xBF\xBF"
          "b",
-         "a%EF%BF%BFb_C1_Q1", "a\xEF\xBF\xBF"
-                              "b_C1_Q1.pdf",
+         "a%EF%BF%BFb_C1_Q1",
+         "a\xEF\xBF\xBF"
+         "b_C1_Q1.pdf",
          "U+FFFF"},
     };
     for (const NamedFile& file : files) {
