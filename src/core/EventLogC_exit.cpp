@@ -184,13 +184,14 @@ void EventLogC::noteResponseValuesXmlCannotHold(const StringC& message)
 {
     if (response_type_ != ResponseXML || !isOpen())
         return;
-    std::vector<const StringC*> values = {&message, &log_file_name_};
+    // File names go as their written form, which gives most of what XML cannot hold as escapes.
+    std::vector<StringC> values = {message, FileNameReference(log_file_name_)};
     for (int i = 0; exit_number_ == 0 && i < statistic.files.count(); ++i)
         if (statistic.listsKind(statistic.files[i].kind))
-            values.push_back(&statistic.files[i].name);
-    for (const StringC* value : values)
-        if (XmlNeedsCleaning(*value)) {
-            xml_characters::noteBlanked(*value);
+            values.push_back(FileNameReference(statistic.files[i].name));
+    for (const StringC& value : values)
+        if (XmlNeedsCleaning(value)) {
+            xml_characters::noteBlanked(value);
             return;
         }
 }

@@ -23,11 +23,12 @@ constexpr std::array textReplacements{
     Replacement{u'"', u"&quot;"}, Replacement{u'\'', u"&apos;"}, Replacement{u'@', u"&#x40;"},
 };
 
-// Character references keep line ends and quotes of a value through a round trip: an XML reader
-// normalises raw line ends in attribute values to blanks.
+// Character references keep tabs, line ends and quotes of a value through a round trip: an XML
+// reader normalises raw tabs and line ends in attribute values to blanks.
 constexpr std::array attributeValueReplacements{
     Replacement{u'&', u"&amp;"},   Replacement{u'"', u"&#x22;"},  Replacement{u'<', u"&#x3C;"},
     Replacement{u'>', u"&#x3E;"},  Replacement{u'\r', u"&#x0D;"}, Replacement{u'\n', u"&#x0A;"},
+    Replacement{u'\t', u"&#x09;"},
 };
 
 const char16_t* replacementOf(std::span<const Replacement> table, char16_t unit)

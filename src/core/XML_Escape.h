@@ -16,7 +16,7 @@ void appendText(std::u16string& out, const StringC& text);
 // Element and attribute names and processing-instruction targets: a QName as it is, anything else
 // as an XML name, each character a name cannot hold at its place as "_".
 void appendName(std::u16string& out, const StringC& name);
-// Attribute values keep every character XML can hold: & " < > CR and LF become references.
+// Attribute values keep every character XML can hold: & " < > CR, LF and TAB become references.
 void appendAttributeValue(std::u16string& out, const StringC& value);
 // Processing-instruction data: written as it is.
 void appendUnescaped(std::u16string& out, const StringC& text);

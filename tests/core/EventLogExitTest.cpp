@@ -105,12 +105,29 @@ TEST_F(EventLogTest, AResponseValueXmlCannotHoldIsNamedInTheLog)
     SysLog.setOutputChannel(StringC(u"run.log"));
     SysLog.setResponseFileTypeXML();
     SysLog.setResponseFileName(StringC(u"brevantis.response"));
-    SysLog.statistic.addFile(StringC(u"out\x01.pdf"), StringC(u"application/pdf"), u'O', 1, 1);
+    // A name from the system holds no lone surrogate beyond an escaped byte; one from data may.
+    SysLog.statistic.addFile(StringC(u"out\xD800.pdf"), StringC(u"application/pdf"), u'O', 1, 1);
     EXPECT_EQ(exitCodeOf([] { SysLog.Exit(0, StringC(u"ok"), none, none, none, none); }), 0);
     EXPECT_NE(fileContent("brevantis.response").find("<file href=\"out .pdf\" type=\"application/pdf\"/>"),
               std::string::npos);
     EXPECT_EQ(fileContent("run.log"),
               "\n07:05:09 characters that XML cannot hold were written as blanks, first in 'out .pdf'\n");
+}
+
+// A file name with a control goes into the response by its written form, which XML holds: nothing
+// is written as a blank, and the log says nothing of it.
+TEST_F(EventLogTest, AFileNameWithControlsIsWrittenByItsEscapesWithoutABlank)
+{
+    SysLog.setOutputChannel(StringC(u"run.log"));
+    SysLog.setResponseFileTypeXML();
+    SysLog.setResponseFileName(StringC(u"brevantis.response"));
+    SysLog.statistic.addFile(StringC(u"a\x01\tb.pdf"), StringC(u"application/pdf"), u'O', 1, 1);
+    EXPECT_EQ(exitCodeOf([] { SysLog.Exit(0, StringC(u"ok"), none, none, none, none); }), 0);
+    EXPECT_NE(
+        fileContent("brevantis.response").find("<file href=\"a%01&#x09;b.pdf\" type=\"application/pdf\"/>"),
+        std::string::npos)
+        << fileContent("brevantis.response");
+    EXPECT_EQ(fileContent("run.log"), "\n");
 }
 
 // The final message quotes data as every log line does: the console, the log and both response

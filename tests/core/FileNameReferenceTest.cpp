@@ -1,6 +1,6 @@
-// The written form of a file name: each byte that is no UTF-8 as "%XX", read back as that byte; a
-// literal "%" escaped only where it would read as such a byte, so hrefs of UTF-8 names stay as they
-// were.
+// The written form of a file name: each byte that is no UTF-8, and each byte of a character XML
+// cannot hold, as "%XX", read back as that byte; a literal "%" escaped only where it would read as
+// such a byte, so hrefs of UTF-8 names stay as they were.
 #include "core/FileNameReference.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/TextCodecs.h"
+#include "core/XmlCharacters.h"
 
 namespace {
 
@@ -38,12 +39,11 @@ std::string utf8(const StringC& text)
     return text.toStdUtf8String();
 }
 
-bool holdsLoneSurrogate(const StringC& text)
+// Whether XML can hold every character of a written name as it is: no escaped byte, no control
+// but TAB, LF and CR, no U+FFFE or U+FFFF.
+bool xmlHoldsAll(const StringC& written)
 {
-    const std::u16string_view units = text.view();
-    return textcodec::hasUnescapedLoneSurrogate(units.data(), units.size()) ||
-           std::any_of(units.begin(), units.end(),
-                       [](char16_t unit) { return textcodec::isEscapedByte(unit); });
+    return !XmlNeedsCleaning(written);
 }
 
 struct Case
@@ -99,18 +99,50 @@ TEST(FileNameReference, EveryByteFormIsWrittenAsItsBytesAndReadBack)
         {"%C3\xA4", "%25C3%A4", "an escape in front of a lone continuation byte"},
         {"%\xE4", "%%E4", "a percent sign in front of a byte"},
         {"\xE4%25E4", "%E4%2525E4", "an escaped percent behind a byte"},
+        // characters beyond the basic plane whose second unit lies among the escaped bytes
+        {"\xF0\x9F\x93\x84.pdf", "\xF0\x9F\x93\x84.pdf", "U+1F4C4, second unit U+DCC4"},
+        {"\xF0\xA0\x82\xB4", "\xF0\xA0\x82\xB4", "U+200B4, second unit U+DCB4"},
+        {"\xF0\x9F\x93\x84\xE4", "\xF0\x9F\x93\x84%E4", "a byte behind it"},
+        {"\xE4\xF0\x9F\x93\x84", "%E4\xF0\x9F\x93\x84", "a byte in front of it"},
+        {"\xF0\x9F\x93\x84%E4", "\xF0\x9F\x93\x84%25E4", "the text of an escaped byte behind it"},
+        {"\xF0\x9F\x93", "%F0%9F%93", "its bytes cut short"},
+        // characters XML cannot hold are written as their bytes
+        {"a\x01"
+         "b.pdf",
+         "a%01b.pdf", "U+0001"},
+        {"\x1F\x0B\x0C", "%1F%0B%0C", "other controls"},
+        {"a\xEF\xBF\xBE"
+         "b",
+         "a%EF%BF%BEb", "U+FFFE"},
+        {"a\xEF\xBF\xBF"
+         "b",
+         "a%EF%BF%BFb", "U+FFFF"},
+        {"\xFF\xEF\xBF\xBE\x80", "%FF%EF%BF%BE%80", "U+FFFE between bytes"},
+        {"\xE2\x82\xEF\xBF\xBF", "%E2%82%EF%BF%BF", "U+FFFF behind a sequence that breaks off"},
+        {"%C3%A4\x01", "%C3%A4%01", "a control is no byte of a run beside it"},
+        {"a\tb\nc\rd", "a\tb\nc\rd", "XML holds TAB, LF and CR: the XML writer gives them"},
+        // a literal "%" that would read as a control, or as U+FFFE or U+FFFF, is written "%25"
+        {"%01.pdf", "%2501.pdf", "the text of a control"},
+        {"%1f", "%251f", "in lower case"},
+        {"%2501", "%252501", "the text of an escaped percent sign before a control"},
+        {"%EF%BF%BE", "%25EF%25BF%25BE", "the text of U+FFFE"},
+        {"%C3%A4\xEF\xBF\xBE", "%25C3%25A4%EF%BF%BE", "UTF-8 text of escapes in front of U+FFFE"},
+        {"%09%0A%0D%00%7F", "%09%0A%0D%00%7F", "escapes of characters XML holds, and of NUL, stay text"},
+        {"%\x01", "%%01", "a percent sign in front of a control"},
+        {"%25\x01", "%25%01", "an escaped percent sign in front of a control"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const StringC name = nameOfBytes(c.nameBytes);
         const StringC written = FileNameReference(name);
         EXPECT_EQ(utf8(written), c.written);
-        EXPECT_FALSE(holdsLoneSurrogate(written)) << "XML can hold every character of it";
+        EXPECT_TRUE(xmlHoldsAll(written)) << "XML can hold every character of it";
         EXPECT_EQ(bytesOfName(FileNameOfReference(written)), c.nameBytes);
     }
 }
 
-// Hrefs written by hand or before: what the writer cannot have made stays as it is.
+// Hrefs written by hand or before: what the writer cannot have made stays as it is, and only an
+// escape reads as a byte or a character.
 TEST(FileNameReference, ReferencesTheWriterCannotHaveMadeReadAsTheyStand)
 {
     const char* const references[] = {
@@ -121,26 +153,40 @@ TEST(FileNameReference, ReferencesTheWriterCannotHaveMadeReadAsTheyStand)
         "%2",        "%25",
         "%2541",     "%25%25",
         "%G4",       "%8",
-        "%%",        "%E4x",
+        "%%",        "%09%0a%0D",
+        "%00",       "%EF%BF%BD",
         "",
     };
     for (const char* reference : references) {
         SCOPED_TRACE(reference);
-        const StringC read = FileNameOfReference(StringC::fromUtf8String(reference));
-        if (std::string(reference) == "%E4x")
-            EXPECT_EQ(bytesOfName(read), "\xE4x") << "a byte that is no UTF-8 is read as that byte";
-        else
-            EXPECT_EQ(utf8(read), reference);
+        EXPECT_EQ(utf8(FileNameOfReference(StringC::fromUtf8String(reference))), reference);
+    }
+    const Case escapes[] = {
+        {"\xE4x", "%E4x", "a byte that is no UTF-8"},
+        {"\xE4x", "%e4x", "in lower case"},
+        {"\x01\x1F", "%01%1f", "controls, either case"},
+        {"\xEF\xBF\xBE", "%ef%bf%be", "U+FFFE"},
+        {"\xF0\x9F\x93\x84\xC4", "\xF0\x9F\x93\x84%C4", "a byte behind a character beyond the basic plane"},
+    };
+    for (const Case& c : escapes) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(bytesOfName(FileNameOfReference(StringC::fromUtf8String(c.written))), c.nameBytes);
     }
 }
 
 // Every name of a few units from the characters that meet in an escape (percent sign, "2", "5",
-// hex digits of either case) and bytes in and outside UTF-8: written and read back, it gives its
-// bytes, and the written form holds nothing XML cannot hold.
+// hex digits of either case), bytes in and outside UTF-8, characters XML cannot hold and characters
+// beyond the basic plane: written and read back, it gives its bytes, and the written form holds
+// nothing XML cannot hold.
 TEST(FileNameReference, EveryShortNameOfEscapeCharactersAndBytesComesBackExactly)
 {
-    const std::vector<std::string> pieces = {"%", "2",    "5",    "E",    "4",    "c",    "3",       "A",
-                                             "x", "\xC3", "\xA4", "\xE4", "\xFF", "\x80", "\xC3\xA4"};
+    const std::vector<std::string> pieces = {
+        // the characters that meet in an escape
+        "%", "2", "5", "E", "4", "c", "3", "A", "x", "0", "1",
+        // bytes in and outside UTF-8
+        "\xC3", "\xA4", "\xE4", "\xFF", "\x80", "\xF0", "\xC3\xA4",
+        // characters XML cannot hold, and characters beyond the basic plane
+        "\x01", "\t", "\xEF\xBF\xBE", "\xF0\x9F\x93\x84", "\xF0\xA0\x82\xB4"};
     std::vector<std::string> names = {""};
     for (int length = 1; length <= 4; ++length) {
         std::vector<std::string> longer;
@@ -149,7 +195,7 @@ TEST(FileNameReference, EveryShortNameOfEscapeCharactersAndBytesComesBackExactly
                 longer.push_back(name + piece);
         for (const std::string& name : longer) {
             const StringC written = FileNameReference(nameOfBytes(name));
-            ASSERT_FALSE(holdsLoneSurrogate(written)) << name;
+            ASSERT_TRUE(xmlHoldsAll(written)) << name;
             ASSERT_EQ(bytesOfName(FileNameOfReference(written)), name)
                 << name << " written " << utf8(written);
         }
@@ -166,6 +212,44 @@ TEST(FileNameReference, EscapedBytesThatJoinToUTF8AreWrittenAsTheCharacter)
     const StringC written = FileNameReference(joined);
     EXPECT_EQ(utf8(written), "März");
     EXPECT_EQ(bytesOfName(FileNameOfReference(written)), "M\xC3\xA4rz");
+}
+
+// Every character beyond the basic plane whose second unit lies among the escaped bytes
+// (U+DC80..U+DCFF), after first units from both ends of their range and those of emoji and CJK
+// Extension B, is written as the character, beside bytes, escapes and controls alike, and read back
+// as it.
+TEST(FileNameReference, EveryPairWhoseSecondUnitLooksLikeAByteIsTheCharacter)
+{
+    const std::string contexts[][2] = {{"", ".pdf"},
+                                       {"\xE4", ""},
+                                       {"", "\xE4"},
+                                       {"%E4", ""},
+                                       {"", "%E4"},
+                                       {"%C3%A4", "%25"},
+                                       {"\x01", "\xEF\xBF\xBF"}};
+    for (const char16_t high : {0xD800, 0xD83D, 0xD840, 0xDBFF}) {
+        for (char16_t low = textcodec::kFirstEscapedByte; low <= textcodec::kLastEscapedByte; ++low) {
+            const char16_t pair[] = {high, low};
+            const std::string character = utf8(StringC(std::u16string_view(pair, 2)));
+            for (const auto& [before, after] : contexts) {
+                const std::string name = before + character + after;
+                const StringC written = FileNameReference(nameOfBytes(name));
+                ASSERT_TRUE(xmlHoldsAll(written)) << name;
+                ASSERT_NE(utf8(written).find(character), std::string::npos) << utf8(written);
+                ASSERT_EQ(bytesOfName(FileNameOfReference(written)), name) << utf8(written);
+            }
+        }
+    }
+}
+
+// A first unit from one part of a joined name and an escaped byte from the next make a pair: on
+// disk they are the character, and the written name says it.
+TEST(FileNameReference, AJoinedPairIsWrittenAsTheCharacterOnDisk)
+{
+    const char16_t high[] = {0xD83D};
+    const StringC joined = StringC(std::u16string_view(high, 1)) + nameOfBytes("\xC4.pdf");
+    EXPECT_EQ(bytesOfName(joined), "\xF0\x9F\x93\x84.pdf");
+    EXPECT_EQ(utf8(FileNameReference(joined)), "\xF0\x9F\x93\x84.pdf");
 }
 
 } // namespace

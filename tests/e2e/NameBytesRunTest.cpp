@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -159,8 +160,39 @@ TEST_P(NameBytesRun, AMissingLatin1NameIsNotTakenForItsTwin)
     EXPECT_EQ(job_.read("brevantis.response").find(kUtf8Twin), std::string::npos);
 }
 
+// An attribute value or element text as an XML reader gives it: in an attribute each raw TAB, LF
+// and CR a blank, then character references and the predefined entities replaced.
+std::string xmlDecoded(std::string text, bool attribute)
+{
+    static const std::regex reference("&(#x[0-9A-Fa-f]+|#[0-9]+|amp|lt|gt|quot|apos);");
+    static const std::map<std::string, char> kEntities = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    if (attribute)
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::string decoded;
+    auto last = text.cbegin();
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), reference);
+         match != std::sregex_iterator(); ++match) {
+        decoded.append(last, (*match)[0].first);
+        last = (*match)[0].second;
+        const std::string name = (*match)[1].str();
+        if (name[0] == '#') {
+            const bool hex = name[1] == 'x';
+            const long code = std::stol(name.substr(hex ? 2 : 1), nullptr, hex ? 16 : 10);
+            // The writers give references for markup and white space only.
+            EXPECT_LT(code, 0x80) << (*match)[0].str();
+            decoded += static_cast<char>(code);
+        } else {
+            decoded += kEntities.at(name);
+        }
+    }
+    decoded.append(last, text.cend());
+    return decoded;
+}
+
 // What the written files say about a file: every href and FileLink of the run's tickets, volume files
-// and response, as written (XML markup left as it is: the names here hold none).
+// and response, as an XML reader gives it.
 std::vector<std::string> fileReferencesIn(const std::string& folder)
 {
     static const std::regex reference("href=\"([^\"]*)\"|<FileLink>([^<]*)</FileLink>");
@@ -172,7 +204,8 @@ std::vector<std::string> fileReferencesIn(const std::string& folder)
         const std::string text = ScratchDirectory::read(entry.path().string());
         for (auto match = std::sregex_iterator(text.begin(), text.end(), reference);
              match != std::sregex_iterator(); ++match)
-            references.push_back((*match)[1].matched ? (*match)[1].str() : (*match)[2].str());
+            references.push_back((*match)[1].matched ? xmlDecoded((*match)[1].str(), /*attribute=*/true)
+                                                     : xmlDecoded((*match)[2].str(), /*attribute=*/false));
     }
     return references;
 }
@@ -204,14 +237,35 @@ struct NamedFile
 
 // The ticket, the volume file and the response name each file by its bytes: every reference,
 // decoded, names a file that exists, and the print file's name is the input's own. Run as a job,
-// the ticket prints that file, not the twin, nor the file the undecoded text would name.
+// the ticket prints that file, not the twin, nor the file the undecoded text would name, nor the
+// one a blank for a character would name.
 TEST_P(NameBytesRun, TicketVolumeAndResponseNameEachFileByItsBytes)
 {
     const NamedFile files[] = {
         {kLatin1, "Gr%FC%DFe_C1_Q1", "Gr\\xfc\\xdfe_C1_Q1.pdf", "Latin-1 bytes"},
         {"Rate%E4", "Rate%25E4_C1_Q1", "Rate%E4_C1_Q1.pdf", "UTF-8 whose text is an escaped byte"},
+        // The second unit of each lies among those of escaped bytes (U+DCC4, U+DCB4).
+        {"\xF0\x9F\x93\x84", "\xF0\x9F\x93\x84_C1_Q1", "\xF0\x9F\x93\x84_C1_Q1.pdf", "U+1F4C4, an emoji"},
+        {"\xF0\xA0\x82\xB4", "\xF0\xA0\x82\xB4_C1_Q1", "\xF0\xA0\x82\xB4_C1_Q1.pdf",
+         "U+200B4, CJK Extension B"},
+        // Characters XML cannot hold, or holds in an attribute only as a reference.
+        {"a\x01"
+         "b",
+         "a%01b_C1_Q1", "a\\x01b_C1_Q1.pdf", "U+0001"},
+        {"a\tb", "a\tb_C1_Q1", "a\tb_C1_Q1.pdf", "TAB"},
+        {"a\xEF\xBF\xBE"
+         "b",
+         "a%EF%BF%BEb_C1_Q1",
+         "a\xEF\xBF\xBE"
+         "b_C1_Q1.pdf",
+         "U+FFFE"},
+        {"a\xEF\xBF\xBF"
+         "b",
+         "a%EF%BF%BFb_C1_Q1",
+         "a\xEF\xBF\xBF"
+         "b_C1_Q1.pdf",
+         "U+FFFF"},
     };
-    std::filesystem::copy_file(job_.path("Rechnungen_März.pdf"), job_.path("Rate%E4.pdf"));
     for (const NamedFile& file : files) {
         SCOPED_TRACE(file.why);
         const std::string run = "run-" + std::to_string(&file - files);
@@ -220,7 +274,7 @@ TEST_P(NameBytesRun, TicketVolumeAndResponseNameEachFileByItsBytes)
             job_.write(run + "/" + copied, job_.read(copied));
         std::filesystem::create_directory(folder + "/out");
         const std::string input = folder + "/" + file.base + ".pdf";
-        std::filesystem::rename(job_.path(file.base + ".pdf"), input);
+        std::filesystem::copy_file(job_.path("Rechnungen_März.pdf"), input);
         const ProgramEnd end = this->run({"-AWP", folder, "-ALL", "run.log", "-RSP", "XML", "-XTF", "MJ",
                                           "-VOL", "-AOP", folder + "/out", input, "job.tci"});
         ASSERT_EQ(end.code, 0) << end.output << job_.read(run + "/run.log");
@@ -246,9 +300,10 @@ TEST_P(NameBytesRun, TicketVolumeAndResponseNameEachFileByItsBytes)
         EXPECT_NE(log.find(file.logged), std::string::npos) << log;
         EXPECT_EQ(log.find("Gr  e"), std::string::npos) << "no blank stands for a byte: " << log;
 
-        // The twin's print file, and a file under the name the undecoded text gives, beside it.
-        job_.write(run + "/out/" + kUtf8Twin + "_C1_Q1.pdf", job_.read("in😀.pdf"));
-        job_.write(run + "/out/Rate\xE4_C1_Q1.pdf", job_.read("in😀.pdf"));
+        // The twin's print file, a file under the name the undecoded text gives and one with a blank
+        // for the character, beside it.
+        for (const std::string& decoy : {kUtf8Twin, std::string("Rate\xE4"), std::string("a b")})
+            job_.write(run + "/out/" + decoy + "_C1_Q1.pdf", job_.read("in😀.pdf"));
         std::filesystem::create_directory(folder + "/again");
         std::vector<std::string> tickets;
         for (const std::string& name : ScratchDirectory::entriesOf(folder + "/out"))
