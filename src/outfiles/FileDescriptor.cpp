@@ -218,6 +218,19 @@ int FileDescriptor::FindPDFProfile(bool archive)
     return PDFProfileIndex;
 }
 
+StringC FileDescriptor::WrittenExtension()
+{
+    if (FileKind != kCentralPrintFile && FileKind != kDecentralPrintFile && FileKind != kIndicantFile)
+        return Extension;
+    if (PDFProfileIndex == -1)
+        FindPDFProfile(false);
+    if (ContainerType == kMIMEContainer)
+        return StringC(u".mime");
+    if (ContainerType == kXMLContainer)
+        return StringC(u".xml");
+    return Extension;
+}
+
 void FileDescriptor::LogSendOut(StringC& directory, const StringC& extension)
 {
     const StringC fullName = directory + FileName + extension;
