@@ -82,7 +82,8 @@ class SendOutRun
 {
   public:
     explicit SendOutRun(FileDescriptorListType& files)
-        : files_(files), outputPath_(GlOutputInterface.outputPath), archivePath_(GlOutputInterface.archivePath)
+        : files_(files), outputPath_(GlOutputInterface.outputPath),
+          archivePath_(GlOutputInterface.archivePath)
     {
     }
 

@@ -27,6 +27,7 @@
 #include "core/FileNameReference.h"
 #include "core/SystemServices.h"
 #include "core/XML_Bit.h"
+#include "core/XmlNames.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "outfiles/FileDescriptorListType.h"
@@ -34,7 +35,6 @@
 #include "pdfout/RDFElementC.h"
 #include "postproc/DocumentPDFBuffer.h"
 #include "postproc/PrintContainerFile.h"
-#include "core/XmlNames.h"
 
 namespace {
 

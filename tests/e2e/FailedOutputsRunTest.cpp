@@ -90,8 +90,8 @@ struct FailingOutput
     const char* tci;     // the job's control file; empty: the one of `job`
     const char* profile; // the settings of the print profile PRINTED
     const char* archiveFileType;
-    const char* job;        // the e2e job whose files and letters are taken
-    int repeats;            // how often the job's letters are repeated
+    const char* job; // the e2e job whose files and letters are taken
+    int repeats;     // how often the job's letters are repeated
     std::vector<std::string> arguments;
     const char* output; // the failing output: a pattern of its path in the job folder
     Failure failure;
@@ -120,8 +120,8 @@ const FailingOutput kOutputs[] = {
      withFolders({"-ALL", "run.log", "-RSP", "XML", "-XTF", "M", "in.pdf", "job.tci"}), "out/in_C1_Q1\\.xml",
      Failure::kFileSizeLimit, -32},
     {"MIMEPrintContainer", kPrintedTci, "OUTPUTTYPE MIME", "", "passthrough", 20,
-     withFolders({"-ALL", "run.log", "-RSP", "XML", "-XTF", "MJ", "in.pdf", "job.tci"}), "out/in_C1_Q1\\.mime",
-     Failure::kFileSizeLimit, -32},
+     withFolders({"-ALL", "run.log", "-RSP", "XML", "-XTF", "MJ", "in.pdf", "job.tci"}),
+     "out/in_C1_Q1\\.mime", Failure::kFileSizeLimit, -32},
     {"XMLArchiveIndexWithPDFs", kArchivedTci, kSuppressed, "XMLPDF", "passthrough", 40,
      withFolders({"-ALL", "run.log", "-LMT", "STA", "-RSP", "XML", "in.pdf", "job.tci"}), "archive/.*\\.xml",
      Failure::kFileSizeLimit, -32},
@@ -159,7 +159,8 @@ std::string repeatedLetters(const std::string& script, int repeats)
     const std::string letters = script.substr(firstPage);
     std::string repeated = head;
     for (int r = 0; r < repeats; ++r)
-        repeated += std::regex_replace(letters, std::regex("(note DOCSTART \\S+)"), "$1-" + std::to_string(r));
+        repeated +=
+            std::regex_replace(letters, std::regex("(note DOCSTART \\S+)"), "$1-" + std::to_string(r));
     return repeated;
 }
 
@@ -178,7 +179,8 @@ class OutputJob : public E2EJob
             write("job.tci", replaced(output.tci, "%ARCHIVEFILETYPE%", output.archiveFileType));
             write("brevantis.ini", replaced(kPrintedIni, "%PROFILE%", output.profile));
         }
-        e2e::JobInput(path()).run(repeatedLetters(ScratchDirectory::read(source + "input.txt"), output.repeats));
+        e2e::JobInput(path()).run(
+            repeatedLetters(ScratchDirectory::read(source + "input.txt"), output.repeats));
         for (const char* folder : {"out", "archive", "tmp"})
             std::filesystem::create_directory(path(folder));
     }
@@ -268,7 +270,8 @@ TEST_P(FailedOutputs, EndTheRunWithTheirCodeAndLeaveNothing)
 
     EXPECT_EQ(code, processCodeOf(output.code)) << job.read("run.log");
     const std::string response = job.read("brevantis.response");
-    EXPECT_NE(response.find("returnCode=\"" + std::to_string(output.code) + "\""), std::string::npos) << response;
+    EXPECT_NE(response.find("returnCode=\"" + std::to_string(output.code) + "\""), std::string::npos)
+        << response;
     EXPECT_EQ(response.find("<files>"), std::string::npos) << response;
     std::vector<std::string> written;
     for (const auto& [file, size] : job.files())
@@ -298,9 +301,10 @@ TEST(PrintContainerTickets, NameTheContainerForEveryDocument)
         ASSERT_FALSE(container.empty());
         const std::regex href("href=\"([^\"]*)\"");
         int documents = 0;
-        for (auto match = std::sregex_iterator(ticket.begin(), ticket.end(), href); match != std::sregex_iterator();
-             ++match, ++documents)
-            EXPECT_EQ(std::filesystem::path((*match)[1].str()).filename(), std::filesystem::path(container).filename());
+        for (auto match = std::sregex_iterator(ticket.begin(), ticket.end(), href);
+             match != std::sregex_iterator(); ++match, ++documents)
+            EXPECT_EQ(std::filesystem::path((*match)[1].str()).filename(),
+                      std::filesystem::path(container).filename());
         EXPECT_EQ(documents, 3 * output.repeats) << ticket;
     }
 }
