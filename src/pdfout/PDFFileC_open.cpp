@@ -351,7 +351,7 @@ void PDFFileC::closeDocument(BytestringC& result, JFStatementList& statements)
         OutputFileC out(LocalFileName(file_name));
         if (!out.isOpen() || !out.write(buffer, static_cast<std::size_t>(size)) || !out.commit())
             SysLog.Exit2(-4, StringC(u"error creating PDF file '%1%'"),
-                         StringC(u"Datei-Fehler beim Anlegen der PDF-Datei '%1%'"), file_name, StringC(),
-                         StringC(), StringC());
+                         StringC(u"Datei-Fehler beim Anlegen der PDF-Datei '%1%'"), file_name, StringC(), StringC(),
+                         StringC());
     });
 }
