@@ -218,6 +218,24 @@ int FileDescriptor::FindPDFProfile(bool archive)
     return PDFProfileIndex;
 }
 
+StringC FileDescriptor::WrittenExtension()
+{
+    if (FileKind != kCentralPrintFile && FileKind != kDecentralPrintFile && FileKind != kIndicantFile)
+        return Extension;
+    if (PDFProfileIndex == -1) {
+        // The look-up is the one the file's first document makes; the extension stays the file's own
+        // until that document is written.
+        const StringC extension = Extension;
+        FindPDFProfile(false);
+        Extension = extension;
+    }
+    if (ContainerType == kMIMEContainer)
+        return StringC(u".mime");
+    if (ContainerType == kXMLContainer)
+        return StringC(u".xml");
+    return Extension;
+}
+
 void FileDescriptor::LogSendOut(StringC& directory, const StringC& extension)
 {
     const StringC fullName = directory + FileName + extension;

@@ -60,6 +60,10 @@ class FileDescriptor
     // (archive true), looked up once and cached; an unknown name gives the profile DEFAULT. Also
     // sets the extension and, for print files, the container type.
     int FindPDFProfile(bool archive);
+    // The extension the file is written with. A print file learns from its profile whether it is a
+    // MIME or XML print container, written as ".mime" or ".xml"; its Extension says so only from its
+    // first document on, while a ticket names the file before that document is added.
+    StringC WrittenExtension();
     // The log line of a file sent out as directory + FileName + extension.
     void LogSendOut(StringC& directory, const StringC& extension);
 

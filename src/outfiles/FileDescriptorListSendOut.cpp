@@ -6,16 +6,16 @@
 // files') are completed. Registration order is part of the response file that job systems read:
 // indicant files, then central, then decentral print files, then archive files, then XML output.
 //
-// A file whose text stream failed at its last write or close is logged as an error and never
-// registered: the job system must not take up a file that is known to be incomplete. A moved file
-// is registered and logged under the name it finally got, which may carry a number when its first
-// choice was taken.
+// A file that cannot be written completely ends the run (EndRunForUnwrittenOutput) as soon as the
+// step that finds it is over, before any later step puts more files in place or completes a
+// ticket that would name it; the failed run then takes back what it had put in place. A moved
+// file is registered and logged under the name it finally got, which may carry a number when its
+// first choice was taken.
 #include "outfiles/FileDescriptorListType.h"
 
 #include <algorithm>
 #include <fstream>
 #include <ostream>
-#include <vector>
 
 #include "config/OutputInterfaceC.h"
 #include "config/PDFProfileC.h"
@@ -82,8 +82,8 @@ class SendOutRun
 {
   public:
     explicit SendOutRun(FileDescriptorListType& files)
-        : files_(files), outputPath_(GlOutputInterface.outputPath), archivePath_(GlOutputInterface.archivePath),
-          streamFailed_(static_cast<std::size_t>(files.count()), false)
+        : files_(files), outputPath_(GlOutputInterface.outputPath),
+          archivePath_(GlOutputInterface.archivePath)
     {
     }
 
@@ -92,6 +92,7 @@ class SendOutRun
         closePDFs();
         writeArchiveTrailers();
         closeStreams();
+        endRunIfAFileFailed();
         sendPrintFiles(FileDescriptor::kIndicantFile);
         sendPrintFiles(FileDescriptor::kCentralPrintFile);
         sendPrintFiles(FileDescriptor::kDecentralPrintFile);
@@ -111,9 +112,12 @@ class SendOutRun
             if (file.OutputSuppressed || !file.PDFFile)
                 continue;
             PDFFileC& pdf = *file.PDFFile;
-            if (pdf.isOpen() && pdf.profile != nullptr && pdf.profile->metadata)
+            const bool open = pdf.isOpen();
+            if (open && pdf.profile != nullptr && pdf.profile->metadata)
                 file.GenerateVOLasRDF(pdf.document_xmp);
             file.PDFFile->ClosePDFFile(scratch_, file.RDFJobData);
+            if (open)
+                files_.NotePlacedFile(fullName(file));
         }
     }
 
@@ -128,12 +132,8 @@ class SendOutRun
                 continue;
             file.WriteArchiveFileTrailer();
             // A placed stream that failed is reported when the streams are closed.
-            if (file.OutStream->fail() &&
-                dynamic_cast<PlacedOutputStream*>(file.OutStream.get()) == nullptr) {
-                streamFailed_[static_cast<std::size_t>(i)] = true;
-                SysLog.Error2(kStreamFailed.english, kStreamFailed.german, fullName(file), StringC(),
-                              StringC(), StringC());
-            }
+            if (file.OutStream->fail() && dynamic_cast<PlacedOutputStream*>(file.OutStream.get()) == nullptr)
+                noteFailed(i, kStreamFailed);
         }
     }
 
@@ -143,11 +143,8 @@ class SendOutRun
             FileDescriptor& file = files_[i];
             const bool listEnd =
                 file.FileKind == FileDescriptor::kXMLOutputFile || file.ContainerType == FileDescriptor::kXMLContainer;
-            if (!finishStream(file.OutStream, listEnd ? kListEndTag : nullptr)) {
-                streamFailed_[static_cast<std::size_t>(i)] = true;
-                SysLog.Error2(kStreamFailed.english, kStreamFailed.german, fullName(file), StringC(), StringC(),
-                              StringC());
-            }
+            if (!finishStream(file.OutStream, listEnd ? kListEndTag : nullptr))
+                noteFailed(i, kStreamFailed);
         }
         closeReferenceStreams(&FileDescriptor::DocRefStream);
         closeReferenceStreams(&FileDescriptor::SAPRefStream);
@@ -155,12 +152,26 @@ class SendOutRun
 
     void closeReferenceStreams(std::unique_ptr<std::ostream> FileDescriptor::*stream)
     {
-        for (int i = 0; i < files_.count(); ++i) {
-            FileDescriptor& file = files_[i];
-            if (!finishStream(file.*stream, nullptr))
-                SysLog.Error2(kReferenceStreamFailed.english, kReferenceStreamFailed.german, fullName(file),
-                              StringC(), StringC(), StringC());
-        }
+        for (int i = 0; i < files_.count(); ++i)
+            if (!finishStream(files_[i].*stream, nullptr))
+                noteFailed(i, kReferenceStreamFailed);
+    }
+
+    // The first file that failed ends the run; the streams of the step are closed first, so that
+    // each is placed or discarded.
+    void noteFailed(int index, const LogMessage& message)
+    {
+        if (failed_)
+            return;
+        failed_ = true;
+        failedName_ = fullName(files_[index]);
+        failedMessage_ = &message;
+    }
+
+    void endRunIfAFileFailed()
+    {
+        if (failed_)
+            EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, *failedMessage_, failedName_);
     }
 
     // Print and indicant files are made in the output path and stay there.
@@ -186,16 +197,14 @@ class SendOutRun
             FileDescriptor& file = files_[i];
             if (file.FileKind != kind)
                 continue;
-            // A file that failed to be written completely was reported when its stream closed; it
-            // is neither moved nor registered.
             const StringC source = file.Directory.is_null() ? GlOutputInterface.temporaryPath : file.Directory;
             // An archive file made for a document that brought no page has nothing to send.
-            const bool neverWritten = file.NoDocs == 0 && !FileExists(source + file.FileName);
-            if (streamFailed_[static_cast<std::size_t>(i)] || neverWritten) {
+            if (file.NoDocs == 0 && !FileExists(source + file.FileName)) {
                 file.ReleaseNameReservation();
                 continue;
             }
             const StringC moved = CopyForOutPut(file.FileName, file.Extension, archivePath_, source, StringC());
+            files_.NotePlacedFile(moved);
             StringC directory;
             StringC baseName;
             StringC extension;
@@ -229,6 +238,7 @@ class SendOutRun
         file.FileName = fileName;
         const StringC moved = CopyForOutPut(file.VolumeFileName, StringC(u".vol"), outputPath_,
                                             GlOutputInterface.temporaryPath, StringC());
+        files_.NotePlacedFile(moved);
         file.PendingVolumeFile = StringC();
         StringC directory;
         StringC baseName;
@@ -250,8 +260,6 @@ class SendOutRun
 
     void record(int index, const StringC& name, const StringC& type, char16_t kind)
     {
-        if (streamFailed_[static_cast<std::size_t>(index)])
-            return;
         const FileDescriptor& file = files_[index];
         SysLog.statistic.addFile(name, type, kind, static_cast<unsigned>(file.NoDocs),
                                  static_cast<unsigned>(file.NoPages));
@@ -262,7 +270,9 @@ class SendOutRun
     StringC archivePath_;
     // One buffer for every PDF close of the step.
     BytestringC scratch_;
-    std::vector<bool> streamFailed_;
+    bool failed_ = false;
+    StringC failedName_;
+    const LogMessage* failedMessage_ = nullptr;
 };
 
 } // namespace
@@ -270,6 +280,8 @@ class SendOutRun
 void FileDescriptorListType::SendOut()
 {
     SendOutRun(*this).run();
+    // Every file is in place and every ticket complete: the run's output stands from here on.
+    placedFiles_.Flush();
 }
 
 OUT_XTF_FilesC& FileDescriptorListType::GetXTFFiles()

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/EventLogC.h"
+#include "core/SystemServices.h"
 #include "inserter/MaterialC.h"
 #include "outfiles/FileSeriesCounter.h"
 #include "outfiles/OUT_XTF_FilesC.h"
@@ -122,6 +124,20 @@ void FileDescriptorListType::AbandonOpenFiles()
     if (XTFFiles)
         XTFFiles->abandonAll();
     OUT_XTF_FileC::removeInterruptedCompletion();
+    if (SysLog.getExitNo() != 0)
+        for (int i = 0; i < placedFiles_.count(); ++i)
+            FileDelete(placedFiles_[i]);
+    placedFiles_.Flush();
+}
+
+void FileDescriptorListType::NotePlacedFile(const StringC& name)
+{
+    placedFiles_.Add(name);
+}
+
+void EndRunForUnwrittenOutput(int code, const LogMessage& message, const StringC& name, const StringC& reason)
+{
+    SysLog.Exit2(code, message.english, message.german, name, reason, StringC(), StringC());
 }
 
 void FileDescriptorListType::reset()
@@ -129,5 +145,6 @@ void FileDescriptorListType::reset()
     XTFFiles.reset();
     InputFileName = StringC();
     VolumeFiles = false;
+    placedFiles_.Flush();
     Flush();
 }

@@ -5,6 +5,7 @@
 //
 // The list owns its file records and the run's ticket files. Destroying it destroys the ticket
 // files first (which completes them), then the input file name, then the records.
+#include "core/EventLogMessages.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "outfiles/FileDescriptor.h"
@@ -40,8 +41,13 @@ class FileDescriptorListType : public ListT<FileDescriptor>
     void CloseXTFFiles();
     // The run ends here with an exit number, or after its send-out: every file not sent out is
     // abandoned (FileDescriptor::Abandon) and every ticket still open with it, so that neither a
-    // file being written nor a kit is left for the end of the process.
+    // file being written nor a kit is left for the end of the process. A run that ends with an
+    // exit number before its send-out is over also removes the files it had put in place.
     void AbandonOpenFiles();
+    // A file this run has put under its final name (a print, archive or reference file, a ticket, a
+    // volume file): until the send-out is over, a failed run takes it back, so that a job system
+    // never finds part of a run's output beside a response that says the run failed.
+    void NotePlacedFile(const StringC& name);
     // Finishes every output file once the job is complete: closes PDFs and streams, moves archive
     // and XML output files to the archive path, registers and logs every file and completes the
     // tickets (FileDescriptorListSendOut.cpp). Runs once per run.
@@ -61,6 +67,21 @@ class FileDescriptorListType : public ListT<FileDescriptor>
     StringC InputFileName;
     // The ticket files opened during the run; nothing until the first is opened.
     OpaquePtr<OUT_XTF_FilesC> XTFFiles;
+
+  private:
+    // The files put in place so far (NotePlacedFile); emptied once the send-out is over.
+    ListT<StringC> placedFiles_;
 };
+
+// Ends the run for an output file that cannot be written completely or put in place: its code and
+// message, the name as %1% and a reason, where the message has one, as %2%. The failed run's
+// cleanup then takes back what it had put in place.
+[[noreturn]] void EndRunForUnwrittenOutput(int code, const LogMessage& message, const StringC& name,
+                                           const StringC& reason = StringC());
+
+// An output file that cannot be written completely or put in place.
+constexpr int kUnwrittenOutputExitCode = -32;
+// A volume file or the link file of a ticket or reference file (-VOL) that cannot be written.
+constexpr int kUnwrittenVolumeFileExitCode = -8001;
 
 extern FileDescriptorListType FileDescriptorList;

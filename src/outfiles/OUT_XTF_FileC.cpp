@@ -105,7 +105,8 @@ StringC fileReferenceOf(const BVOutSelection& selection)
 {
     if (selection.OutputFile == nullptr)
         return StringC();
-    return GlOutputInterface.outputPath + selection.OutputFile->FileName + selection.OutputFile->Extension;
+    return GlOutputInterface.outputPath + selection.OutputFile->FileName +
+           selection.OutputFile->WrittenExtension();
 }
 
 void setStatements(XTF_VarsListC& sets, const JFStatementList& statements)

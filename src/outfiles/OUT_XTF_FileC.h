@@ -8,10 +8,11 @@
 // exclusively with mode 0600 in the output path, so that runs side by side never share or truncate
 // one. Completion reads the raw ticket back as a whole tree, abstracts materials and optimises as
 // switched, writes the final ticket through a commit-or-discard writer that never replaces an
-// existing file, and only then deletes the raw ticket and registers the final one. A completion
-// that fails logs an error and keeps the raw ticket. A run that ends with an exit number abandons
-// its open tickets on its way out, raw tickets and all, and so the files of a completion that the
-// end of the run interrupted.
+// existing file, and only then deletes the raw ticket and registers the final one. A ticket that
+// cannot be written completely ends the run (-32, its link file -8001). A run that ends with an
+// exit number abandons its open tickets on its way out, raw tickets and all, the files of a
+// completion that the end of the run interrupted, and the tickets it completed before the end of
+// its send-out.
 //
 // The send-out completes every ticket itself. The destructor completes only a ticket still open,
 // and never while the run ends with an exit number or while the process itself is ending (the
@@ -86,10 +87,11 @@ class OUT_XTF_FileC : public XTF_FileC
     // Closes the raw ticket with the end tag; false when any write or the close failed.
     bool closeRawTicket();
     void completeClosed();
-    // The final name to write: this ticket's own, or a job-numbered one not taken yet. Empty, with
-    // the error logged, when the own name is taken.
+    // The final name to write: this ticket's own, or a job-numbered one not taken yet. The run ends
+    // when the own name is taken.
     StringC finalNameToTake();
-    bool writeLinkFile(const StringC& finalName, const StringC& baseName);
+    // The run ends when the link file cannot be written.
+    void writeLinkFile(const StringC& finalName, const StringC& baseName);
     void addSelection(BVDocument& document, BVOutSelection& selection, XTF_ContainerC& doc, bool sameFile,
                       const TicketingVarsConfigC& switches, bool useSecondCounter);
 

@@ -27,7 +27,6 @@
 
 namespace {
 
-using outxtf::logError;
 using outxtf::utf8Of;
 
 // Job-numbered final names tried before completion gives up, when the name drawn is taken.
@@ -39,9 +38,8 @@ constexpr LogMessage kRawNotWritten{
     u"Das XTF-Ticket '%1%' konnte nicht vollstaendig geschrieben werden und wird nicht abgeschlossen"};
 constexpr LogMessage kRawNotRead{u"the XTF ticket '%1%' cannot be read for completion: %2%",
                                  u"Das XTF-Ticket '%1%' kann zum Abschliessen nicht gelesen werden: %2%"};
-constexpr LogMessage kFinalNotWritten{
-    u"the XTF ticket '%1%' cannot be written; its raw form is kept as '%2%'",
-    u"Das XTF-Ticket '%1%' kann nicht geschrieben werden; die Rohform bleibt als '%2%' erhalten"};
+constexpr LogMessage kFinalNotWritten{u"the XTF ticket '%1%' cannot be written",
+                                      u"Das XTF-Ticket '%1%' kann nicht geschrieben werden"};
 constexpr LogMessage kLinkNotWritten{u"the XTF link file '%1%' cannot be written",
                                      u"Die XTF-Verweisdatei '%1%' kann nicht geschrieben werden"};
 
@@ -271,24 +269,21 @@ class TicketCompletion
     {
     }
 
-    // The first pass; false with the error logged when the raw ticket or a spool file fails.
-    bool readRawTicket()
+    // The first pass; the run ends when the raw ticket or a spool file fails.
+    void readRawTicket()
     {
         StringC error;
-        if (!reader_.openFile(rawName_, error, /*forReading=*/true)) {
-            logError(kRawNotRead, rawName_, error);
-            return false;
-        }
+        if (!reader_.openFile(rawName_, error, /*forReading=*/true))
+            EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kRawNotRead, rawName_, error);
         reader_.readContainer(/*recursive=*/false, nullptr);
         while (XTF_ContainerC* document = nextChild(reader_)) {
             spool(*document);
             reader_.root.containers.Flush();
         }
         reader_.closeFile();
-        if (heads_.rewind() && bodies_.rewind())
-            return true;
-        logError(kRawNotRead, rawName_, StringC(u"the spool files of completion cannot be written"));
-        return false;
+        if (!heads_.rewind() || !bodies_.rewind())
+            EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kRawNotRead, rawName_,
+                                     StringC(u"the spool files of completion cannot be written"));
     }
 
     // The second pass into `finalName`, which is never replaced when it exists; false when it
@@ -418,9 +413,8 @@ void OUT_XTF_FileC::complete()
     if (!written) {
         // A ticket cut short (a full disk, a file-size limit) names no complete job: it is not left
         // beside the print files for a job system to pick up.
-        logError(kRawNotWritten, rawName_);
         FileDelete(rawName_);
-        return;
+        EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kRawNotWritten, rawName_);
     }
     completeClosed();
 }
@@ -463,17 +457,15 @@ void OUT_XTF_FileC::removeInterruptedCompletion()
 
 void OUT_XTF_FileC::completeClosed()
 {
+    // A completion that fails ends the run from here, which removes the raw ticket and the spool
+    // files with it.
     const CompletionUnderWay underWay(rawName_);
     TicketCompletion completion(rawName_, abstractMaterials, optimizeTicket);
-    if (!completion.readRawTicket())
-        return;
+    completion.readRawTicket();
     const StringC finalName = finalNameToTake();
-    if (finalName.is_null())
-        return;
-    if (!completion.writeFinalTicket(finalName, root.varSets)) {
-        logError(kFinalNotWritten, finalName, rawName_);
-        return;
-    }
+    if (!completion.writeFinalTicket(finalName, root.varSets))
+        EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kFinalNotWritten, finalName);
+    FileDescriptorList.NotePlacedFile(finalName);
     FileDelete(rawName_);
 
     StringC directory;
@@ -481,8 +473,7 @@ void OUT_XTF_FileC::completeClosed()
     StringC extension;
     SplitFileName(finalName, directory, baseName, extension);
     if (FileDescriptorList.VolumeFiles) {
-        if (!writeLinkFile(finalName, baseName))
-            return;
+        writeLinkFile(finalName, baseName);
         SysLog.statistic.addFile(baseName + u"_xtf.vol", StringC(u"application/vol"), u'X', 0, 0);
         return;
     }
@@ -501,11 +492,10 @@ StringC OUT_XTF_FileC::finalNameToTake()
         if (!useNewFileName)
             break;
     }
-    logError(kFinalNotWritten, finalName, rawName_);
-    return StringC();
+    EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kFinalNotWritten, finalName);
 }
 
-bool OUT_XTF_FileC::writeLinkFile(const StringC& finalName, const StringC& baseName)
+void OUT_XTF_FileC::writeLinkFile(const StringC& finalName, const StringC& baseName)
 {
     XML_File link;
     link.kind = XML_KindElement;
@@ -517,8 +507,7 @@ bool OUT_XTF_FileC::writeLinkFile(const StringC& finalName, const StringC& baseN
         new XML_Bit(u"variable", u"", new XML_Attribut(StringC(u"name"), StringC(u"JZ_FileType"))));
     variable->children.AddAsPointer(new XML_Bit(u"value", fileType));
     const StringC linkName = GlOutputInterface.outputPath + baseName + u"_xtf.vol";
-    if (link.writeFile(linkName))
-        return true;
-    logError(kLinkNotWritten, linkName);
-    return false;
+    if (!link.writeFile(linkName))
+        EndRunForUnwrittenOutput(kUnwrittenVolumeFileExitCode, kLinkNotWritten, linkName);
+    FileDescriptorList.NotePlacedFile(linkName);
 }

@@ -24,9 +24,4 @@ inline BytestringC utf8Of(const StringC& text)
     return bytes;
 }
 
-inline void logError(const LogMessage& message, const StringC& a1, const StringC& a2 = StringC())
-{
-    SysLog.Error2(message.english, message.german, a1, a2, StringC(), StringC());
-}
-
 } // namespace outxtf

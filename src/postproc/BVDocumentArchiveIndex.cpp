@@ -9,7 +9,8 @@
 // name that is no XML name gets "_" for each character that cannot stand there.
 //
 // Both files are this run's own from the start: created exclusively under a temporary name, they
-// take their name at send-out, complete or not at all.
+// take their name at send-out, complete or not at all. The archive PDFs they name are this run's
+// too: a run that fails before its send-out is over takes them back with the index.
 #include "postproc/ArchiveOutput.h"
 
 #include <fstream>
@@ -31,6 +32,7 @@
 #include "core/XmlNames.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
+#include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/RDFElementC.h"
 #include "postproc/DocumentPDFBuffer.h"
@@ -266,18 +268,22 @@ void BVDocument::AddDocToArchiveFileMeta(FileDescriptor& file)
         const ListT<StringC> names = singlePageFiles(*this, file);
         for (int i = 0; i < names.count(); ++i) {
             const StringC path = names[i] + u".pdf";
-            if (base64)
+            if (base64) {
                 writeCommentBlock(out, takePageFile(path));
-            else
+            } else {
+                FileDescriptorList.NotePlacedFile(path);
                 out << "FILE=" << fileNameOf(path) << '\n';
+            }
         }
     } else {
         FileDescriptor temporary;
         renderDocumentPDF(*this, file, file.NoDocs, temporary);
-        if (base64)
+        if (base64) {
             writeCommentBlock(out, DocumentPDFBuffer());
-        else
+        } else {
+            FileDescriptorList.NotePlacedFile(temporary.Directory + temporary.FileName + u".pdf");
             out << "FILE=" << temporary.FileName << ".pdf\n";
+        }
     }
     archive_output::LogArchived(DocRef);
     file.WrittenSize = static_cast<std::int64_t>(out.tellp());
@@ -307,6 +313,7 @@ void BVDocument::AddDocToArchiveFileXML(FileDescriptor& file)
                                     std::string(text.c_str(), static_cast<std::size_t>(text.length()))) +
                                     u"\n"));
             } else {
+                FileDescriptorList.NotePlacedFile(path);
                 document.children.AddAsPointer(
                     fileElement(u"href", FileNameReference(absolute(path)), StringC()));
             }
@@ -319,6 +326,7 @@ void BVDocument::AddDocToArchiveFileXML(FileDescriptor& file)
             writeEmbeddedDocument(out, document, DocumentPDFBuffer());
         } else {
             const StringC path = temporary.Directory + temporary.FileName + u".pdf";
+            FileDescriptorList.NotePlacedFile(path);
             document.children.AddAsPointer(
                 fileElement(u"href", FileNameReference(absolute(path)), StringC()));
             writeElement(out, document, 2);

@@ -94,11 +94,10 @@ void announceReferenceFile(const StringC& placedName, const ReferenceKind& kind,
                      kind.mimeType);
         return;
     }
-    if (BVDocument::WriteVolumeFile(placedName, StringC(kind.fileType), variables, directory + linkName))
-        registerFile(linkName, u"application/vol");
-    else
-        SysLog.Error2(kLinkNotWritten.english, kLinkNotWritten.german, directory + linkName, StringC(),
-                      StringC(), StringC());
+    if (!BVDocument::WriteVolumeFile(placedName, StringC(kind.fileType), variables, directory + linkName))
+        EndRunForUnwrittenOutput(kUnwrittenVolumeFileExitCode, kLinkNotWritten, directory + linkName);
+    FileDescriptorList.NotePlacedFile(directory + linkName);
+    registerFile(linkName, u"application/vol");
 }
 
 // Creates the reference stream of `file`. Send-out places it beside the print files without

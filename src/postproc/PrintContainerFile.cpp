@@ -10,6 +10,7 @@
 
 #include "core/SystemServices.h"
 #include "outfiles/FileDescriptor.h"
+#include "outfiles/FileDescriptorListType.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ bool PrintContainerStream::place()
     if (written && closed && onPlaced_) {
         finalName_ = PlaceKeepingExisting(temporaryName_, targetBase_, extension_);
         placed_ = true;
+        FileDescriptorList.NotePlacedFile(finalName_);
         onPlaced_(finalName_);
         return true;
     }
@@ -80,6 +82,7 @@ bool PrintContainerStream::place()
         return false;
     }
     placed_ = true;
+    FileDescriptorList.NotePlacedFile(finalName_);
     return true;
 }
 

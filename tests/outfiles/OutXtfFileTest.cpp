@@ -512,46 +512,7 @@ TEST_F(OutXtfFileTest, WithVolumeFilesATicketIsRegisteredThroughItsLinkFile)
     EXPECT_EQ(registered(), "T_xtf.vol application/vol X\n");
 }
 
-TEST_F(OutXtfFileTest, AFailedCompletionIsAnErrorKeepsTheRawTicketAndRegistersNothing)
-{
-    struct Row
-    {
-        const char* why;
-        void (*before)(const std::string& out, OUT_XTF_FileC& ticket);
-        const char* logged;
-        bool rawKept;
-    } const rows[] = {
-        {"the final name exists",
-         [](const std::string& out, OUT_XTF_FileC&) { ScratchDirectoryWrite(out + "T.xtf", "kept"); },
-         "the XTF ticket '", true},
-        {"the raw ticket is gone",
-         [](const std::string&, OUT_XTF_FileC& ticket) { std::filesystem::remove(utf8(ticket.rawFileName())); },
-         "cannot be read for completion", false},
-        {"the link file cannot be written",
-         [](const std::string& out, OUT_XTF_FileC&) {
-             FileDescriptorList.VolumeFiles = true;
-             std::filesystem::create_directory(out + "T_xtf.vol");
-         },
-         "the XTF link file '", false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.why);
-        SysLog.statistic.reset();
-        SysLog.SetPriority(EventLogC::info);
-        FileDescriptorList.VolumeFiles = false;
-        std::filesystem::remove_all(outPath());
-        std::filesystem::create_directory(outPath());
-        OUT_XTF_FileC ticket(u"T");
-        row.before(outPath(), ticket);
-        ticket.complete();
-        EXPECT_TRUE(SysLog.isPriorityError());
-        EXPECT_NE(log().find(row.logged), std::string::npos) << log();
-        EXPECT_EQ(registered(), "");
-        EXPECT_EQ(std::filesystem::exists(utf8(ticket.rawFileName())), row.rawKept);
-    }
-}
-
-TEST_F(OutXtfFileTest, ARawTicketCutShortIsAnErrorAndIsNotLeftBehind)
+TEST_F(OutXtfFileTest, ARawTicketCutShortEndsTheRunAndIsNotLeftBehind)
 {
     FileDescriptor& file = addFile("A");
     OUT_XTF_FileC ticket(u"T");
@@ -570,12 +531,12 @@ TEST_F(OutXtfFileTest, ARawTicketCutShortIsAnErrorAndIsNotLeftBehind)
         addSelection(document, &file, 1);
         ticket.writeDocument(document, switches(""), false);
     }
-    ticket.complete();
+    expectRunEnds([&] { ticket.complete(); }, -32,
+                  "the XTF ticket '" + utf8(ticket.rawFileName()) +
+                      "' could not be written completely and is not completed");
     setrlimit(RLIMIT_FSIZE, &previous_limit);
     std::signal(SIGXFSZ, previous_handler);
 
-    EXPECT_TRUE(SysLog.isPriorityError());
-    EXPECT_NE(log().find("could not be written completely and is not completed"), std::string::npos) << log();
     EXPECT_FALSE(std::filesystem::exists(utf8(ticket.rawFileName())));
     EXPECT_TRUE(outEntries().empty());
     EXPECT_EQ(registered(), "");
@@ -616,7 +577,7 @@ TEST_F(OutXtfFileTest, ARunEndingHereAbandonsItsOpenTicketsAndNameReservations)
     endRunWithError();
     FileDescriptorList.AbandonOpenFiles();
     completed->abandon();
-    EXPECT_EQ(outEntries(), std::vector<std::string>{"Done.xtf"}) << "a completed ticket stays";
+    EXPECT_EQ(outEntries(), std::vector<std::string>{}) << "a ticket completed before send-out is taken back";
     EXPECT_TRUE(file.ReservedName.is_null());
     EXPECT_EQ(FileDescriptorList.XTFFiles->count(), 0);
 }
@@ -650,6 +611,69 @@ TEST_F(OutXtfFileTest, ACompletionEndedByADamagedRawTicketLeavesNoTicketFiles)
     EventLogC::setProcessExitFunction(previous);
     EXPECT_EQ(entriesLeftAtRunEnd, std::vector<std::string>{}) << "raw ticket, heads and bodies are removed";
     EXPECT_EQ(registered(), "");
+}
+
+// A ticket that cannot be completed ends the run; the run's end (FileDescriptorList's
+// AbandonOpenFiles) then leaves none of its files, and a file that was there before stays.
+TEST_F(OutXtfFileTest, AFailedCompletionEndsTheRunAndLeavesNoTicketFiles)
+{
+    struct Row
+    {
+        const char* why;
+        void (*before)(const std::string& out, OUT_XTF_FileC& ticket);
+        int code;
+        const char* message; // the start of the final message
+        std::vector<std::string> left;
+    } const rows[] = {
+        {"the final name exists",
+         [](const std::string& out, OUT_XTF_FileC&) { ScratchDirectoryWrite(out + "T.xtf", "kept"); },
+         -32,
+         "the XTF ticket '",
+         {"T.xtf"}},
+        {"the raw ticket is gone",
+         [](const std::string&, OUT_XTF_FileC& ticket) {
+             std::filesystem::remove(utf8(ticket.rawFileName()));
+         },
+         -32,
+         "the XTF ticket '",
+         {}},
+        {"the link file cannot be written",
+         [](const std::string& out, OUT_XTF_FileC&) {
+             FileDescriptorList.VolumeFiles = true;
+             std::filesystem::create_directory(out + "T_xtf.vol");
+         },
+         -8001,
+         "the XTF link file '",
+         {"T_xtf.vol"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        SysLog.statistic.reset();
+        FileDescriptorList.VolumeFiles = false;
+        std::filesystem::remove_all(outPath());
+        std::filesystem::create_directory(outPath());
+        OUT_XTF_FileC ticket(u"T");
+        row.before(outPath(), ticket);
+        outPathAtRunEnd = outPath();
+        entriesLeftAtRunEnd = {"the run did not end"};
+        const auto previous = EventLogC::setProcessExitFunction([](int code) {
+            FileDescriptorList.AbandonOpenFiles();
+            entriesLeftAtRunEnd = ScratchDirectory::entriesOf(outPathAtRunEnd);
+            throw RunEnded{code};
+        });
+        try {
+            ticket.complete();
+            ADD_FAILURE() << "the run did not end";
+        } catch (const RunEnded& ended) {
+            EXPECT_EQ(ended.code, row.code);
+            EXPECT_TRUE(catcher_.finalMessage().starts_with(row.message)) << catcher_.finalMessage();
+        }
+        EventLogC::setProcessExitFunction(previous);
+        EXPECT_EQ(registered(), "");
+        EXPECT_EQ(entriesLeftAtRunEnd, row.left);
+        SysLog.reset();
+        SysLog.setResponseFileTypeJetForm();
+    }
 }
 
 TEST_F(OutXtfFileTest, DestroyingAnOpenTicketCompletesIt)

@@ -167,29 +167,59 @@ TEST_F(SendOutTest, AContainerWrittenUnderATemporaryNameIsPlacedWithItsEndTag)
     auto stream = std::make_unique<TemporaryContainer>(outPath("Box.xml"), true);
     *stream << "<JZ_LIST_TAG>\n<doc/>";
     placed.OutStream = std::move(stream);
-    FileDescriptor& failed = addFile("Lost", FileDescriptor::kCentralPrintFile, ".xml");
-    failed.ContainerType = FileDescriptor::kXMLContainer;
-    failed.OutStream = std::make_unique<TemporaryContainer>(outPath("Lost.xml"), false);
     FileDescriptorList.SendOut();
     EXPECT_EQ(ScratchDirectory::read(outPath("Box.xml")), "<JZ_LIST_TAG>\n<doc/></JZ_LIST_TAG>");
-    EXPECT_FALSE(std::filesystem::exists(outPath("Lost.xml")));
-    EXPECT_EQ(registered().find("Lost"), std::string::npos) << registered();
-    EXPECT_NE(log().find("the output file 'Lost.xml' could not be written completely"), std::string::npos) << log();
+    EXPECT_EQ(registered(), "Box.xml application/xml O\n");
 }
 
-TEST_F(SendOutTest, AFileWhoseStreamFailedIsAnErrorAndNotRegistered)
+// A file whose stream cannot be written completely ends the run once every stream is closed, before
+// any file is moved, registered or named in a ticket.
+TEST_F(SendOutTest, AFileWhoseStreamFailedEndsTheRunBeforeAnyFileIsMovedOrRegistered)
 {
-    FileDescriptor& broken = addWrittenFile("Broken", FileDescriptor::kCentralPrintFile);
-    auto stream = std::make_unique<std::ostringstream>();
-    stream->setstate(std::ios::badbit);
-    broken.OutStream = std::move(stream);
-    addWrittenFile("Good", FileDescriptor::kCentralPrintFile);
-    FileDescriptorList.SendOut();
-    EXPECT_EQ(registered(), "Good.pdf application/pdf O\n");
-    EXPECT_TRUE(SysLog.isPriorityError());
-    EXPECT_NE(log().find("the output file 'Broken.pdf' could not be written completely and is not registered"),
-              std::string::npos)
-        << log();
+    struct Row
+    {
+        const char* file;
+        std::function<void()> add;
+    } const rows[] = {
+        {"Lost.xml",
+         [this] {
+             FileDescriptor& failed = addFile("Lost", FileDescriptor::kCentralPrintFile, ".xml");
+             failed.ContainerType = FileDescriptor::kXMLContainer;
+             failed.OutStream = std::make_unique<TemporaryContainer>(outPath("Lost.xml"), false);
+         }},
+        {"Broken.pdf",
+         [this] {
+             FileDescriptor& broken = addWrittenFile("Broken", FileDescriptor::kCentralPrintFile);
+             auto stream = std::make_unique<std::ostringstream>();
+             stream->setstate(std::ios::badbit);
+             broken.OutStream = std::move(stream);
+         }},
+        {"Meta.dat",
+         [this] {
+             FileDescriptor& meta = addFile("Meta", FileDescriptor::kArchiveFile, ".dat");
+             meta.ContainerType = FileDescriptor::kArchiveMetaFile;
+             meta.OutStream = std::make_unique<TemporaryContainer>(directory_.path("tmp/Meta"), false);
+         }},
+        {"XML.xml",
+         [this] {
+             FileDescriptor& xml = addFile("XML", FileDescriptor::kXMLOutputFile, ".xml");
+             xml.OutStream = std::make_unique<TemporaryContainer>(directory_.path("tmp/XML"), false);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        FileDescriptorList.reset();
+        SysLog.statistic.reset();
+        row.add();
+        addWrittenFile("Good", FileDescriptor::kXMLOutputFile, ".xml");
+        expectRunEnds([] { FileDescriptorList.SendOut(); }, -32,
+                      std::string("the output file '") + row.file +
+                          "' could not be written completely and is not registered");
+        EXPECT_EQ(registered(), "");
+        EXPECT_EQ(ScratchDirectory::entriesOf(archivePath()), std::vector<std::string>{});
+        SysLog.reset();
+        SysLog.setResponseFileTypeJetForm();
+    }
 }
 
 TEST_F(SendOutTest, AMovedFileIsRecordedAndLoggedUnderTheNameItGot)
@@ -256,22 +286,6 @@ TEST_F(SendOutTest, AMetaFileEndsWithItsTrailerBeforeItIsPlaced)
     EXPECT_EQ(ScratchDirectory::read(archivePath("Pdf.pdf")), "data of Pdf");
     EXPECT_EQ(registered(),
               "Meta.dat application/dat I\nArc.dat application/dat I\nPdf.pdf application/pdf I\n");
-}
-
-TEST_F(SendOutTest, AnArchiveOrXMLOutputFileThatFailedIsNeitherMovedNorRegistered)
-{
-    FileDescriptor& meta = addFile("Meta", FileDescriptor::kArchiveFile, ".dat");
-    meta.ContainerType = FileDescriptor::kArchiveMetaFile;
-    meta.OutStream = std::make_unique<TemporaryContainer>(directory_.path("tmp/Meta"), false);
-    FileDescriptor& xml = addFile("XML", FileDescriptor::kXMLOutputFile, ".xml");
-    xml.OutStream = std::make_unique<TemporaryContainer>(directory_.path("tmp/XML"), false);
-    addWrittenFile("Good", FileDescriptor::kXMLOutputFile, ".xml");
-    FileDescriptorList.SendOut();
-    EXPECT_EQ(registered(), "Good.xml application/xml I\n");
-    EXPECT_EQ(ScratchDirectory::entriesOf(archivePath()), std::vector<std::string>{"Good.xml"});
-    EXPECT_NE(log().find("the output file 'Meta.dat' could not be written completely"), std::string::npos)
-        << log();
-    EXPECT_NE(log().find("the output file 'XML.xml' could not be written completely"), std::string::npos);
 }
 
 TEST_F(SendOutTest, TheNameReservationGoesOnceTheFileIsInPlace)

@@ -1,0 +1,312 @@
+// Output files that cannot be written, through the built program: each case makes one kind of
+// output fail (a file-size limit set on the program's process just below that file's size, or a
+// folder standing where the file is to be written) and expects the run to end with the code of that
+// kind, its response to list no file and the folders to hold nothing the run wrote but its log, its
+// response and the job counter. A first run of the same job without a limit measures the files.
+// Without a limit, the ticket of a print container names the container for every document.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "E2EJob.h"
+#include "JobInput.h"
+
+namespace {
+
+const std::string kJobs = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/";
+
+// The application settings with the print profile PRINTED, its settings given by the case.
+constexpr const char* kPrintedIni = R"(JOBID {
+  FROM 1
+}
+PDF {
+  PROFILES {
+    PRINTED {
+      %PROFILE%
+    }
+  }
+}
+)";
+
+// Every letter printed unchanged into the central print file, written in the form of PRINTED.
+constexpr const char* kPrintedTci = R"(DOCREC {
+  LETTER
+}
+DOCDEF LETTER {
+  WORKLIST UNCHANGED
+}
+WORKITEM UNCHANGED {
+  PAGESORDER *(SORTKEY)
+  ENVELOPESORTSYSTEM {
+    CHANNEL 1
+  }
+  PDFPROFILE PRINTED
+  CENTRAL 1
+  PRINT 1
+}
+)";
+
+// Every letter archived, in the form ARCHIVEFILETYPE names.
+constexpr const char* kArchivedTci = R"(COMMONSETTINGS {
+  ARCHIVEFILETYPE %ARCHIVEFILETYPE%
+  ARCHIVESINGLEPAGES 0
+}
+DOCREC {
+  LETTER
+}
+DOCDEF LETTER {
+  WORKLIST UNCHANGED
+  ARCHIVE 1
+}
+WORKITEM UNCHANGED {
+  PAGESORDER *(SORTKEY)
+  ENVELOPESORTSYSTEM {
+    CHANNEL 1
+  }
+  PDFPROFILE PRINTED
+  CENTRAL 1
+  PRINT 1
+  ARCHIVE 1
+  ARCREFFIELDS SORTKEY,INPUT_FROMPAGE,INPUT_TOPAGE,INPUT_FILENAME,DOCREF
+}
+)";
+
+// How the output is made to fail.
+enum class Failure {
+    kFileSizeLimit, // RLIMIT_FSIZE between the largest other file and the output's size
+    kFolderInPlace, // a folder of the output's name, made before the run
+};
+
+struct FailingOutput
+{
+    const char* name;
+    const char* tci;     // the job's control file; empty: the one of `job`
+    const char* profile; // the settings of the print profile PRINTED
+    const char* archiveFileType;
+    const char* job; // the e2e job whose files and letters are taken
+    int repeats;     // how often the job's letters are repeated
+    std::vector<std::string> arguments;
+    const char* output; // the failing output: a pattern of its path in the job folder
+    Failure failure;
+    int code;
+};
+
+void PrintTo(const FailingOutput& output, std::ostream* out)
+{
+    *out << output.name;
+}
+
+const std::vector<std::string> kToFolders = {"-AOP", "out", "-AAP", "archive", "-ATP", "tmp"};
+
+std::vector<std::string> withFolders(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.end() - 2, kToFolders.begin(), kToFolders.end());
+    return arguments;
+}
+
+// A suppressed print file leaves the archive file or the ticket the run's largest file; an archive
+// file that names its PDFs grows more slowly than the log, which then keeps only its statistics.
+constexpr const char* kSuppressed = "SUPPRESSOUTPUT 1";
+
+const FailingOutput kOutputs[] = {
+    {"XMLPrintContainer", kPrintedTci, "OUTPUTTYPE XML", "", "passthrough", 20,
+     withFolders({"-ALL", "run.log", "-RSP", "XML", "-XTF", "M", "in.pdf", "job.tci"}), "out/in_C1_Q1\\.xml",
+     Failure::kFileSizeLimit, -32},
+    {"MIMEPrintContainer", kPrintedTci, "OUTPUTTYPE MIME", "", "passthrough", 20,
+     withFolders({"-ALL", "run.log", "-RSP", "XML", "-XTF", "MJ", "in.pdf", "job.tci"}),
+     "out/in_C1_Q1\\.mime", Failure::kFileSizeLimit, -32},
+    {"XMLArchiveIndexWithPDFs", kArchivedTci, kSuppressed, "XMLPDF", "passthrough", 40,
+     withFolders({"-ALL", "run.log", "-LMT", "STA", "-RSP", "XML", "in.pdf", "job.tci"}), "archive/.*\\.xml",
+     Failure::kFileSizeLimit, -32},
+    {"XMLArchiveIndexInBase64", kArchivedTci, kSuppressed, "XMLBASE64", "passthrough", 20,
+     withFolders({"-ALL", "run.log", "-RSP", "XML", "in.pdf", "job.tci"}), "archive/.*\\.xml",
+     Failure::kFileSizeLimit, -32},
+    {"MetaArchiveFileWithPDFs", kArchivedTci, kSuppressed, "METAPDF", "passthrough", 120,
+     withFolders({"-ALL", "run.log", "-LMT", "STA", "-RSP", "XML", "in.pdf", "job.tci"}), "archive/.*\\.dat",
+     Failure::kFileSizeLimit, -32},
+    {"XTFTicket", kPrintedTci, kSuppressed, "", "passthrough", 40,
+     withFolders({"-ALL", "run.log", "-RSP", "XML", "-XTF", "MJ", "in.pdf", "job.tci"}), "out/.*\\.xtf",
+     Failure::kFileSizeLimit, -32},
+    {"XTFLinkFile", kPrintedTci, "OUTPUTTYPE PDF", "", "passthrough", 2,
+     withFolders({"-ALL", "run.log", "-RSP", "XML", "-XTF", "M", "-VOL", "in.pdf", "job.tci"}),
+     "out/.*_xtf\\.vol", Failure::kFolderInPlace, -8001},
+    // The series tickets of the indicant files are complete before the print files are: the print
+    // file that cannot be written takes them back.
+    {"SeriesTickets", "", "", "", "header-trailer-pages", 10,
+     withFolders({"-ALL", "run.log", "-RSP", "XML", "-XTF", "M", "-CSX", "M", "in.pdf", "job.tci"}),
+     "out/in_C1_Q[0-9a-z]+\\.pdf", Failure::kFileSizeLimit, -9001},
+};
+
+std::string replaced(std::string text, const std::string& what, const std::string& by)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size()))
+        text.replace(at, what.size(), by);
+    return text;
+}
+
+// The job's input script with its letters repeated, each repetition's DOCSTART values made its own.
+std::string repeatedLetters(const std::string& script, int repeats)
+{
+    const std::size_t firstPage = script.find("\npage") + 1;
+    const std::string head = script.substr(0, firstPage);
+    const std::string letters = script.substr(firstPage);
+    std::string repeated = head;
+    for (int r = 0; r < repeats; ++r)
+        repeated +=
+            std::regex_replace(letters, std::regex("(note DOCSTART \\S+)"), "$1-" + std::to_string(r));
+    return repeated;
+}
+
+class OutputJob : public E2EJob
+{
+  public:
+    explicit OutputJob(const FailingOutput& output) : output_(output)
+    {
+        const std::string source = kJobs + output.job + "/";
+        for (const auto& entry : std::filesystem::directory_iterator(source)) {
+            const std::string file = entry.path().filename().string();
+            if (file != "input.txt" && file != "arguments")
+                write(file, ScratchDirectory::read(entry.path().string()));
+        }
+        if (std::string(output.tci).size() > 0) {
+            write("job.tci", replaced(output.tci, "%ARCHIVEFILETYPE%", output.archiveFileType));
+            write("brevantis.ini", replaced(kPrintedIni, "%PROFILE%", output.profile));
+        }
+        e2e::JobInput(path()).run(
+            repeatedLetters(ScratchDirectory::read(source + "input.txt"), output.repeats));
+        for (const char* folder : {"out", "archive", "tmp"})
+            std::filesystem::create_directory(path(folder));
+    }
+
+    // Runs the program, with a file-size limit on its process when `limit` is above 0.
+    int runWithLimit(rlim_t limit) const
+    {
+        const WrittenXmlCheck written = writtenXmlCheck();
+        const pid_t child = startPrepared(output_.arguments, "/dev/null", [=] {
+            const rlimit bound{limit, limit};
+            if (limit > 0 && ::setrlimit(RLIMIT_FSIZE, &bound) != 0)
+                ::_exit(125);
+        });
+        const int code = finish(child);
+        written.expectWellFormed();
+        return code;
+    }
+
+    // Every file below the job's folder with its size, by its path in the folder.
+    std::map<std::string, std::uintmax_t> files() const
+    {
+        std::map<std::string, std::uintmax_t> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path()))
+            found[entry.path().string().substr(path().size())] =
+                entry.is_regular_file() ? entry.file_size() : 0;
+        return found;
+    }
+
+  private:
+    const FailingOutput& output_;
+};
+
+// The code as a run's process ends with it, as E2EJob::finish takes it.
+int processCodeOf(int code)
+{
+    return static_cast<signed char>(code & 0xFF);
+}
+
+// What a failed run may leave: its log, its response and the job counter, whose numbers stay drawn.
+bool leftByEveryRun(const std::string& file)
+{
+    return file == "run.log" || file == "brevantis.response" || file.starts_with("tNummer.ini");
+}
+
+class FailedOutputs : public ::testing::TestWithParam<FailingOutput>
+{
+};
+
+TEST_P(FailedOutputs, EndTheRunWithTheirCodeAndLeaveNothing)
+{
+    const FailingOutput& output = GetParam();
+    const std::regex failing(output.output);
+
+    // The run without a limit: the output's name and size, and the largest file beside it.
+    const OutputJob measured(output);
+    const std::map<std::string, std::uintmax_t> before = measured.files();
+    ASSERT_EQ(measured.runWithLimit(0), 0) << measured.read("run.log");
+    std::string outputName;
+    std::uintmax_t outputSize = 0;
+    std::uintmax_t largestOther = 0;
+    std::string largestOtherName;
+    for (const auto& [file, size] : measured.files()) {
+        if (before.contains(file))
+            continue;
+        if (std::regex_match(file, failing)) {
+            outputName = file;
+            outputSize = std::max(outputSize, size);
+        } else if (size > largestOther) {
+            largestOther = size;
+            largestOtherName = file;
+        }
+    }
+    ASSERT_FALSE(outputName.empty()) << "the run wrote no " << output.output;
+
+    OutputJob job(output);
+    rlim_t limit = 0;
+    if (output.failure == Failure::kFileSizeLimit) {
+        ASSERT_GT(outputSize, largestOther + largestOther / 4)
+            << outputName << " is not the run's largest file by a margin: " << largestOtherName;
+        limit = static_cast<rlim_t>((outputSize + largestOther) / 2);
+    } else {
+        std::filesystem::create_directory(job.path(outputName));
+    }
+    const std::map<std::string, std::uintmax_t> left = job.files();
+
+    const int code = job.runWithLimit(limit);
+
+    EXPECT_EQ(code, processCodeOf(output.code)) << job.read("run.log");
+    const std::string response = job.read("brevantis.response");
+    EXPECT_NE(response.find("returnCode=\"" + std::to_string(output.code) + "\""), std::string::npos)
+        << response;
+    EXPECT_EQ(response.find("<files>"), std::string::npos) << response;
+    std::vector<std::string> written;
+    for (const auto& [file, size] : job.files())
+        if (!left.contains(file) && !leftByEveryRun(file))
+            written.push_back(file);
+    EXPECT_EQ(written, std::vector<std::string>{}) << job.read("run.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FailedOutputs, ::testing::ValuesIn(kOutputs),
+                         [](const ::testing::TestParamInfo<FailingOutput>& info) { return info.param.name; });
+
+// Every document's href in the ticket of a print container names the container as it is written.
+TEST(PrintContainerTickets, NameTheContainerForEveryDocument)
+{
+    for (const FailingOutput& output : {kOutputs[0], kOutputs[1]}) {
+        SCOPED_TRACE(output.name);
+        const OutputJob job(output);
+        ASSERT_EQ(job.runWithLimit(0), 0) << job.read("run.log");
+        std::string container;
+        std::string ticket;
+        for (const auto& [file, size] : job.files()) {
+            if (std::regex_match(file, std::regex(output.output)))
+                container = file;
+            else if (file.ends_with(".xtf"))
+                ticket = job.read(file);
+        }
+        ASSERT_FALSE(container.empty());
+        const std::regex href("href=\"([^\"]*)\"");
+        int documents = 0;
+        for (auto match = std::sregex_iterator(ticket.begin(), ticket.end(), href);
+             match != std::sregex_iterator(); ++match, ++documents)
+            EXPECT_EQ(std::filesystem::path((*match)[1].str()).filename(),
+                      std::filesystem::path(container).filename());
+        EXPECT_EQ(documents, 3 * output.repeats) << ticket;
+    }
+}
+
+} // namespace
