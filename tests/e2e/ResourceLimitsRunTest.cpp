@@ -303,8 +303,8 @@ TEST(ResourceLimitsRun, AFileThatOutgrowsTheFileSizeLimitEndsTheRunAsAFullDisk)
 namespace {
 
 // What a run may leave behind only while it runs.
-const std::vector<std::string> kTemporaryEndings = {".tmp",  ".xtfraw", ".heads", ".bodies",
-                                                    ".reserved", ".part", ".sort", ".dsort"};
+const std::vector<std::string> kTemporaryEndings = {".tmp",      ".xtfraw", ".heads", ".bodies",
+                                                    ".reserved", ".part",   ".sort",  ".dsort"};
 
 // The address space of the program as it starts, in KiB: the VmPeak of a run that only names its
 // version.
@@ -330,7 +330,8 @@ LimitedEnd runUnderAddressLimit(LimitedJob& job, const std::vector<std::string>&
     std::filesystem::remove(job.path("run.log"));
     const int code = job.runLimited(arguments, RLIMIT_AS, static_cast<rlim_t>(limitKiB) * kBytesPerKiB);
     return {code, job.exists("brevantis.response") ? job.read("brevantis.response") : std::string(),
-            job.filesEndingIn(kTemporaryEndings), job.exists("run.log") ? job.read("run.log") : std::string()};
+            job.filesEndingIn(kTemporaryEndings),
+            job.exists("run.log") ? job.read("run.log") : std::string()};
 }
 
 // A run that ran out of memory ended as the README says: -9999 "out of memory" in the response too,
@@ -340,9 +341,10 @@ void expectEndedCleanly(const LimitedEnd& end, const std::string& output)
     ASSERT_TRUE(end.code == 0 || end.code == processCodeOf(-9999))
         << "exit code " << end.code << " (1000: ended by a signal)\n"
         << output << end.log.substr(end.log.size() > 2000 ? end.log.size() - 2000 : 0);
-    const std::string result = end.code == 0 ? "<result returnCode=\"0\" priority=\"info\" locale=\"en_US\">ok</result>"
-                                             : "<result returnCode=\"-9999\" priority=\"fatal\" locale=\"en_US\">"
-                                               "unexpected internal failure: out of memory</result>";
+    const std::string result = end.code == 0
+                                   ? "<result returnCode=\"0\" priority=\"info\" locale=\"en_US\">ok</result>"
+                                   : "<result returnCode=\"-9999\" priority=\"fatal\" locale=\"en_US\">"
+                                     "unexpected internal failure: out of memory</result>";
     EXPECT_NE(end.response.find(result), std::string::npos) << end.response;
     EXPECT_EQ(end.temporaries, std::vector<std::string>{});
 }
@@ -389,7 +391,8 @@ void writeSampleInput(const LimitedJob& job, int times, bool growing)
     const std::string deflated = deflatedRepetition(kDecodedStreamBytes);
     for (int i = 0; i < 2; ++i) {
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
-        stream.replaceStreamData(deflated, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+        stream.replaceStreamData(deflated, QPDFObjectHandle::newName("/FlateDecode"),
+                                 QPDFObjectHandle::newNull());
         growing.addPageContents(stream, /*first=*/false);
     }
     QPDFWriter writer(pdf, job.path("in.pdf").c_str());
@@ -431,8 +434,7 @@ TEST(ResourceLimitsRun, AComposedJobShortOfMemoryEndsAsOutOfMemoryAndNeverBySign
         expectEndedCleanly(end, job.output());
         if (end.code != 0) {
             ++outOfMemory;
-            EXPECT_EQ(sampleOutputs(job), std::vector<std::string>{})
-                << "no output under a final name";
+            EXPECT_EQ(sampleOutputs(job), std::vector<std::string>{}) << "no output under a final name";
         }
         for (const std::string& file : sampleOutputs(job))
             std::filesystem::remove(job.path(file));
@@ -481,12 +483,14 @@ TEST(ResourceLimitsRun, AnXmlReaderShortOfMemoryEndsAsOutOfMemory)
     writeLetters(job.path("in.pdf"), 1, /*growing=*/false);
     {
         std::ofstream xml(job.path("job.xml"), std::ios::binary);
-        xml << "<?xml version=\"1.0\"?>\n<pageSelections href=\"in.pdf\">\n<!--" << std::string(kCommentBytes, 'x')
+        xml << "<?xml version=\"1.0\"?>\n<pageSelections href=\"in.pdf\">\n<!--"
+            << std::string(kCommentBytes, 'x')
             << "-->\n<pageSelection from=\"1\" to=\"1\"/>\n</pageSelections>\n";
     }
     for (const long above : kLimitsAboveStartUpKiB) {
         SCOPED_TRACE("address space " + std::to_string(above) + " KiB above the start-up size");
-        const LimitedEnd end = runUnderAddressLimit(job, LimitedJob::arguments("job.xml", "XML"), startUp + above);
+        const LimitedEnd end =
+            runUnderAddressLimit(job, LimitedJob::arguments("job.xml", "XML"), startUp + above);
         EXPECT_EQ(end.code, processCodeOf(-9999)) << job.output() << end.log;
         expectEndedCleanly(end, job.output());
     }
