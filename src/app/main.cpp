@@ -1,8 +1,9 @@
 // Entry point of the brevantis program: `brevantis [Options] InputFile TCIFile`. The run ends
 // through the event log, which writes the response file and ends the process with the exit code;
 // SIGTERM and SIGINT end it the same way, and so does a failure that no step of the run catches,
-// running out of memory included, whichever allocation finds no memory. A file that grows past the process's
-// file-size limit fails its write as a full disk does, and the run ends through that failure.
+// running out of memory included, whichever allocation finds no memory. A file that grows past
+// the process's file-size limit fails its write as a full disk does, and the run ends through that
+// failure.
 #include <csignal>
 
 #include "app/BrevantisRun.h"
