@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
@@ -68,25 +69,55 @@ StringC textOf(const char* message)
     std::_Exit(SysLog.runHasEnded() ? SysLog.getExitNo() : kUnexpectedFailureExitCode);
 }
 
-// Called by operator new when it finds no memory. The run ends right here, with the reserve given
-// back for its end: a std::bad_alloc thrown instead would meet the catches on its way up (of the
-// program's steps and of the libraries) that take any exception for a failure of their own input,
-// and with the reserve gone the run would go on from there with a wrong result. An allocation of
-// the end itself that fails is the end's own failure, and once the end is under way nothing
-// remains but to leave with the code.
-void onAllocationFailure()
+// Set once a failed allocation has begun to end the run.
+bool endingOutOfMemory = false;
+
+// What releases the run at its end, before the process leaves.
+EventLogC::RunEndFunction releaseOfRun = nullptr;
+
+// The process leaves once the run is released, with what the C library buffers written, but
+// without destroying its static objects: a failed allocation may have left some half-changed, and
+// their destructors would crash over them after the response file says how the run ended.
+void releaseAndLeave()
 {
-    static bool ending = false;
-    if (ending || SysLog.runHasEnded())
-        throw std::bad_alloc();
-    ending = true;
-    releaseMemoryReserve();
+    if (releaseOfRun != nullptr)
+        releaseOfRun();
+    std::fflush(nullptr);
+    std::_Exit(SysLog.getExitNo());
+}
+
+// Ends the run as out of memory, with the reserve given back for its end: the log, the response
+// file and the cleanup.
+[[noreturn]] void exitOutOfMemory()
+{
+    if (!std::exchange(endingOutOfMemory, true)) {
+        releaseMemoryReserve();
+        releaseOfRun = EventLogC::setRunEndFunction(&releaseAndLeave);
+    }
+    exitUnexpected(kOutOfMemory);
+}
+
+// The same from within an allocation, which nothing may leave but the end of the process.
+[[noreturn]] void endOutOfMemory()
+{
     try {
-        exitUnexpected(kOutOfMemory);
+        exitOutOfMemory();
     } catch (...) {
         // The end itself failed: the process still ends with a code and not in an abort.
     }
     leaveWithRunCode();
+}
+
+// Called by operator new when it finds no memory. The run ends right here: a std::bad_alloc thrown
+// instead would meet the catches on its way up (of the program's steps and of the libraries) that
+// take any exception for a failure of their own input, and with the reserve gone the run would go
+// on from there with a wrong result. An allocation of the end itself that fails is the end's own
+// failure, and once the end is under way nothing remains but to leave with the code.
+void onAllocationFailure()
+{
+    if (endingOutOfMemory || SysLog.runHasEnded())
+        throw std::bad_alloc();
+    endOutOfMemory();
 }
 
 [[noreturn]] void endOnTermination()
@@ -120,13 +151,19 @@ void EndRunWithUncaughtFailure(std::exception_ptr failure)
     } catch (const std::bad_alloc&) {
         // Memory may have run out without operator new (a mapping the system refused): the end
         // needs the reserve all the same.
-        releaseMemoryReserve();
-        exitUnexpected(kOutOfMemory);
+        exitOutOfMemory();
     } catch (const std::exception& error) {
         exitUnexpected(kUnexpectedFailure, textOf(error.what()));
     } catch (...) {
         exitUnexpected(kUnknownKind);
     }
+}
+
+void EndRunOnFailedAllocation()
+{
+    if (endingOutOfMemory || SysLog.runHasEnded())
+        leaveWithRunCode();
+    endOutOfMemory();
 }
 
 void EndRunsOnOutOfMemory()

@@ -18,8 +18,15 @@ inline constexpr int kUnexpectedFailureExitCode = -9999;
 // Makes running out of memory end the run as any failure does, wherever it happens: a reserve of
 // memory is taken here, and a new-handler installed that gives the reserve back for the run's end
 // (its log, response file and cleanup) and ends the run with kUnexpectedFailureExitCode and "out of
-// memory". Call it once at the start, before the run allocates much.
+// memory". After such an end the process leaves without destroying its static objects. Call it
+// once at the start, before the run allocates much.
 void EndRunsOnOutOfMemory();
+
+// Ends the run as a failed operator new does, for an allocation of any other kind that found no
+// memory (the C library's malloc, calloc and realloc as the allocator reports them): the caller
+// never sees the null. Once the end is under way, or written, a failed allocation ends the process
+// with the run's code. Never returns.
+[[noreturn]] void EndRunOnFailedAllocation();
 
 // Installs the last net under the catch at the top of a run: a throw from where no catch can reach
 // (a destructor, a function that promises not to throw) ends the run as EndRunWithUncaughtFailure

@@ -1,8 +1,9 @@
 // Entry point of the brevantis program: `brevantis [Options] InputFile TCIFile`. The run ends
 // through the event log, which writes the response file and ends the process with the exit code;
 // SIGTERM and SIGINT end it the same way, and so does a failure that no step of the run catches,
-// running out of memory included. A file that grows past the process's file-size limit fails its
-// write as a full disk does, and the run ends through that failure.
+// running out of memory included, whichever allocation finds no memory. A file that grows past
+// the process's file-size limit fails its write as a full disk does, and the run ends through that
+// failure.
 #include <csignal>
 
 #include "app/BrevantisRun.h"
@@ -14,6 +15,7 @@
 #ifdef BREVANTIS_MIMALLOC
 #include <mimalloc.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -54,6 +56,18 @@ template <class... Arguments> void* allocateOrNull(Arguments... arguments) noexc
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+// mimalloc comes first in the link, so it serves every malloc, calloc and realloc of the process,
+// the libraries' among them (RXP, poppler, FreeType, fontconfig, the C library's own). Before an
+// allocation that found no memory returns its null, mimalloc calls here, and the run ends as a
+// failed operator new ends it: many of the libraries' callers check no null, or take it for a
+// failure of their input. A request larger than the address space (EOVERFLOW) is a failed
+// allocation all the same.
+void onAllocatorError(int error, void*)
+{
+    if (error == ENOMEM || error == EOVERFLOW)
+        EndRunOnFailedAllocation();
 }
 
 } // namespace
@@ -116,6 +130,9 @@ int main(int argc, char** argv)
 #endif
     EndRunsOnTermination();
     EndRunsOnOutOfMemory();
+#ifdef BREVANTIS_MIMALLOC
+    mi_register_error(&onAllocatorError, nullptr);
+#endif
     // Past the limit a write fails with EFBIG, and the run ends through its write failure with
     // its response file and cleanup; the signal's default would kill it half-way.
     std::signal(SIGXFSZ, SIG_IGN);

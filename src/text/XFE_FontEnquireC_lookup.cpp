@@ -16,6 +16,7 @@
 #include "text/XFE_FontAlternativesC.h"
 
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -112,6 +113,9 @@ int XFE_FontEnquireC::Impl::getFontImpl(const StringC& typeface, bool bold, bool
     int result = -1;
     try {
         result = findAsHostFont(name, bold, italic, message);
+    } catch (const std::bad_alloc&) {
+        // Out of memory is no failure of the search: it goes up to the run's end, which names it.
+        throw;
     } catch (const std::exception&) {
         throw unableToLoad();
     } catch (const EventLogExceptionC&) {

@@ -29,13 +29,20 @@ constexpr long kAddressSpaceMarginKiB = 48 * 1024;
 constexpr std::size_t kDecodedStreamBytes = 128 * 1024 * 1024;
 
 // The pass-through job of tests/e2e/jobs/passthrough: every letter printed unchanged.
+inline const std::string kPassThrough = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/passthrough/";
+// The sample job of examples/: documents recognised by their first page, whose pages are printed
+// with the overlays of an XFA design (the address from the document's fields, the page numbering)
+// and a PDF letterhead.
+inline const std::string kExamples = std::string(BREVANTIS_SOURCE_DIR) + "/examples/";
+
+// A job of the folder's files, by default the pass-through job.
 class LimitedJob : public E2EJob
 {
   public:
-    LimitedJob()
+    explicit LimitedJob(const std::string& source = kPassThrough,
+                        const std::vector<std::string>& files = {"brevantis.ini", "job.tci"})
     {
-        const std::string source = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/passthrough/";
-        for (const char* file : {"brevantis.ini", "job.tci"})
+        for (const std::string& file : files)
             write(file, ScratchDirectory::read(source + file));
     }
     ~LimitedJob() { std::filesystem::remove(outputFile()); }

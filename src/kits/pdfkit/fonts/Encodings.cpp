@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <map>
+#include <new>
 
 namespace pdfkit::fonts {
 
@@ -33,12 +35,20 @@ std::string lower(std::string_view text)
     return out;
 }
 
-std::string iconvName(const std::string& name)
+const EncodingName* namedEncoding(const std::string& name)
 {
     for (const auto& row : kNamedEncodings) {
         if (name == row.kit_name) {
-            return row.iconv_name;
+            return &row;
         }
+    }
+    return nullptr;
+}
+
+std::string iconvName(const std::string& name)
+{
+    if (const EncodingName* row = namedEncoding(name)) {
+        return row->iconv_name;
     }
     const bool iso = name.rfind("iso8859-", 0) == 0 && name.size() > 8;
     const bool cp = name.rfind("cp", 0) == 0 && name.size() > 2;
@@ -60,6 +70,12 @@ std::optional<Encoding8> buildEncoding(const std::string& name)
     }
     iconv_t cd = iconv_open("UTF-32LE", converter.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // Short of memory the C library cannot load a converter, and says so either way: ENOMEM,
+        // or EINVAL when the converter's module cannot be mapped. The converters of the kit's own
+        // names are part of every C library, so that one of them is missing is the process's memory.
+        if (errno == ENOMEM || namedEncoding(name) != nullptr) {
+            throw std::bad_alloc();
+        }
         return std::nullopt;
     }
     Encoding8 encoding{.name = name, .codes = {}};
@@ -90,19 +106,25 @@ std::optional<Encoding8> buildEncoding(const std::string& name)
 
 std::optional<Encoding8> findEncoding8(std::string_view name)
 {
-    // Built once per name and process: the tables depend only on the C library.
-    static std::map<std::string, std::optional<Encoding8>> cache;
+    // Built once per name and process: the tables depend only on the C library. A name the C
+    // library has no converter for is asked again: that the converter could not be opened may have
+    // been the memory of the moment.
+    static std::map<std::string, Encoding8> cache;
     const std::string key = lower(name);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        it = cache.emplace(key, buildEncoding(key)).first;
+    if (const auto it = cache.find(key); it != cache.end()) {
+        return it->second;
     }
-    return it->second;
+    std::optional<Encoding8> built = buildEncoding(key);
+    if (built) {
+        cache.emplace(key, *built);
+    }
+    return built;
 }
 
 const Encoding8& winAnsiEncoding()
 {
-    static const Encoding8 winansi = *findEncoding8("winansi");
+    // buildEncoding throws rather than answer nothing for it: the table is never made from nothing.
+    static const Encoding8 winansi = findEncoding8("winansi").value();
     return winansi;
 }
 

@@ -14,7 +14,8 @@ struct Encoding8 {
     std::array<char32_t, 256> codes; // Unicode value of each code; 0 = unused
 };
 
-// Nullopt for a name that is no 8-bit encoding the kit knows.
+// Nullopt for a name that is no 8-bit encoding the kit knows; std::bad_alloc when the C library
+// cannot open the converter for want of memory.
 std::optional<Encoding8> findEncoding8(std::string_view name);
 const Encoding8& winAnsiEncoding();
 
