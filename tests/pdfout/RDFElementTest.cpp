@@ -604,8 +604,9 @@ TEST(RDFPropertyNames, TheArchivePacketWritesItsOwnFieldAndAnEntryOfTheSameName)
     PageSchemaDescriptions file;
     RDFElementC element;
     element.setKnownNameSpace(u"kvArc");
-    std::string const itself = u8(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
-        fields, file.namesOf(element)));
+    std::string const itself =
+        u8(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
+            fields, file.namesOf(element)));
     EXPECT_EQ(writtenValues(itself, "kvArc"), expected);
     EXPECT_EQ(declaredNames(itself), declared);
 
