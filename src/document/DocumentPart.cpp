@@ -5,6 +5,9 @@
 // of every layout element.
 #include "document/DocumentPart.h"
 
+#include <utility>
+#include <vector>
+
 #include "config/FieldOrValue.h"
 #include "config/WorkItem.h"
 #include "core/EventLogC.h"
@@ -30,6 +33,32 @@ DocumentLayoutI& pageBuilding(char16_t const* step, StringC const& workItemName)
     if (layout == nullptr)
         endNotSupported(step, workItemName);
     return *layout;
+}
+
+// An archive index entry is named by the last name of its field's path, upper-cased as every field
+// name: the fields of two paths of one last name ("POS.X" and "X") are one entry, and the later
+// listed one's value is kept. Names that upper-casing alone makes alike ("ıX" and "IX") name one
+// field and lose nothing. A value replaced by another is warned of once per run.
+void noteEntryReplaced(std::vector<std::pair<StringC, StringC>>& listedOf, StringC const& entry,
+                       StringC const& listed, StringC const& held, StringC const& value)
+{
+    const auto upper = [](StringC name) {
+        name.to_upper();
+        return name;
+    };
+    for (auto& [known, from] : listedOf) {
+        if (!(known == entry))
+            continue;
+        if (!(upper(from) == upper(listed)) && !(held == value))
+            SysLog.Warn2NotRepeat(StringC(u"archive index fields '%1%' and '%2%' are both the entry '%3%', "
+                                          u"which keeps the value of '%2%'"),
+                                  StringC(u"Archivindexfelder '%1%' und '%2%' sind beide der Eintrag '%3%', "
+                                          u"der den Wert von '%2%' behaelt"),
+                                  from, listed, entry, StringC());
+        from = listed;
+        return;
+    }
+    listedOf.emplace_back(entry, listed);
 }
 
 bool isBlankOrLineFeed(char16_t c)
@@ -206,6 +235,8 @@ void DocumentPart::setArchiveIndex(JFStatementListReferenceList& scopes)
     ArchiveIndex.Flush();
     ArchiveText.flush();
     if (ArcRefFields != nullptr) {
+        // The listed name each entry was taken from.
+        std::vector<std::pair<StringC, StringC>> listedOf;
         for (int i = 0; i < ArcRefFields->count(); ++i) {
             StringC name = (*ArcRefFields)[i];
             name.trim();
@@ -217,8 +248,10 @@ void DocumentPart::setArchiveIndex(JFStatementListReferenceList& scopes)
             }
             value = cleanedIndexValue(value);
             const StringC variable = ArchiveIndexEntryName(name);
-            if (variable.is_used() && value.is_used())
+            if (variable.is_used() && value.is_used()) {
+                noteEntryReplaced(listedOf, variable, name, ArchiveIndex.FindField(variable), value);
                 ArchiveIndex.SetField(variable, value, 1, false);
+            }
         }
     }
     if (Item != nullptr)

@@ -25,6 +25,8 @@ class InfoVar
 
     StringC Name;
     StringC Value;
+    // One of the program's own entries (a page's DOCREF in an archive file), not data; not serialized.
+    bool Own = false;
 };
 
 class InfoVarList : public ListT<InfoVar>

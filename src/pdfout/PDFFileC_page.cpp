@@ -268,11 +268,15 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
     StringC archive_text;
     if (archive_index || do_archive) {
         RDFFieldList fields;
-        if (do_archive)
+        if (do_archive) {
             fields.AddAsPointer(new RDFField(u"DOARCHIVE", u"1"));
+            fields[fields.Size() - 1].Own = true;
+        }
         if (archive_index)
-            for (int i = 0; i < page.ArchivInfo.count(); ++i)
+            for (int i = 0; i < page.ArchivInfo.count(); ++i) {
                 fields.AddAsPointer(new RDFField(page.ArchivInfo[i].Name, page.ArchivInfo[i].Value));
+                fields[fields.Size() - 1].Own = page.ArchivInfo[i].Own;
+            }
         RDFElementC element;
         element.setKnownNameSpace(u"kvArc");
         archive_text = schemaAndValues(element, fields);

@@ -2,10 +2,11 @@
 
 namespace {
 
-int findProperty(RDFFieldList const& properties, StringC const& name)
+// A field of the program's own and a data name alike are two properties.
+int findProperty(RDFFieldList const& properties, RDFField const& field)
 {
     for (int i = 0; i < properties.Size(); ++i)
-        if (properties[i].Name == name)
+        if (properties[i].Name == field.Name && properties[i].Own == field.Own)
             return i;
     return -1;
 }
@@ -71,17 +72,18 @@ bool PageSchemaDescriptions::take(RDFElementC& element, RDFFieldList const& fiel
 {
     RDFFieldList& properties = propertiesOf(element);
     for (int i = 0; i < fields.Size(); ++i) {
-        const int known = findProperty(properties, fields[i].Name);
+        const int known = findProperty(properties, fields[i]);
         if (known >= 0 && !(properties[known].ValueType == fields[i].ValueType &&
                             properties[known].Description == fields[i].Description))
             return false;
     }
     for (int i = 0; i < fields.Size(); ++i) {
-        if (findProperty(properties, fields[i].Name) >= 0)
+        if (findProperty(properties, fields[i]) >= 0)
             continue;
         auto* property = new RDFField(fields[i].Name, StringC());
         property->ValueType = fields[i].ValueType;
         property->Description = fields[i].Description;
+        property->Own = fields[i].Own;
         properties.AddAsPointer(property);
     }
     return true;

@@ -14,6 +14,8 @@
 // that is one of them; one that is written as one of them gets another name.
 bool IsPageTicketName(StringC const& name);
 // The page archive packet's own property names (kvArc): "DOARCHIVE", "DOCREF" and "EMBEDDED_FILE".
+// The packet marks its own fields; an archive index entry of one of these names is written under
+// another.
 bool IsPageArchiveName(StringC const& name);
 
 class PageSchemaDescriptions
@@ -47,5 +49,6 @@ class PageSchemaDescriptions
     RDFFieldList archive_; // kvArc
     // The tickets write their names in lower case.
     RDFPropertyNames page_names_{IsPageTicketName, true};
-    RDFPropertyNames archive_names_{IsPageArchiveName, false};
+    // The archive packet takes the data's names as they come and marks its own fields.
+    RDFPropertyNames archive_names_{IsPageArchiveName, false, RDFPropertyNames::OwnFields::Marked};
 };

@@ -267,15 +267,17 @@ StringC const& RDFPropertyNames::given(StringC const& dataName)
 {
     if (Given const* known = given_.Find(dataName))
         return known->written;
-    return give(dataName, isOwn(dataName) ? dataName : elementName(cased(dataName)));
+    return give(dataName, isOwnData(dataName) ? dataName : elementName(cased(dataName)));
 }
 
 void RDFPropertyNames::giveIfKept(StringC const& dataName)
 {
     if (given_.Find(dataName) != nullptr)
         return;
+    // A data name that is an own name of a packet that marks its own fields is always changed.
     if (isOwn(dataName)) {
-        give(dataName, dataName);
+        if (!ownMarked_)
+            give(dataName, dataName);
         return;
     }
     // A name that differs from its written name in the case of ASCII letters alone comes before one
@@ -293,7 +295,7 @@ void RDFPropertyNames::giveIfKept(StringC const& dataName)
 StringC const& RDFPropertyNames::give(StringC const& dataName, StringC const& base)
 {
     // The own names are the program's even before it writes them.
-    bool const own = isOwn(dataName);
+    bool const own = isOwnData(dataName);
     StringC written = base;
     for (int n = 2; taken_.Find(written) != nullptr || (!own && isOwn(written)); ++n)
         written = withSuffix(base, n);
@@ -623,10 +625,11 @@ StringC RDFElementC::createSchemaEntry(RDFFieldList const& list, RDFPropertyName
     StringC out = reserved(kSmallReserve);
     appendSchemaStart(out);
     giveNamesOf(names, list);
+    // Once per property: a field of the program's own and a data name written alike are two.
     NameSet declared;
     for (int i = 0; i < list.Size(); ++i)
-        if (firstOfName(declared, list[i].Name))
-            appendProperty(out, names.of(list[i].Name), &list[i].ValueType, &list[i].Description);
+        if (StringC const& written = names.of(list[i]); firstOfName(declared, written))
+            appendProperty(out, written, &list[i].ValueType, &list[i].Description);
     appendSchemaEnd(out);
     return finished(out);
 }
@@ -667,8 +670,8 @@ StringC RDFElementC::createValueDescription(RDFFieldList const& list, RDFPropert
         RDFTextReplaceAll(value);
         if (value.is_null())
             continue;
-        if (firstOfName(written, list[i].Name))
-            appendEscapedValueLine(out, 2, names.of(list[i].Name), value);
+        if (StringC const& name = names.of(list[i]); firstOfName(written, name))
+            appendEscapedValueLine(out, 2, name, value);
     }
     closeDescription(out);
     return finished(out);

@@ -32,6 +32,8 @@ class RDFField
     StringC Value;
     StringC Description;
     StringC ValueType;
+    // One of the program's own properties of the packet, not a data name that may be written alike.
+    bool Own = false;
 };
 
 class RDFFieldList
@@ -72,18 +74,29 @@ class RDFDoubleEntryTesterC
 // case of ASCII where the packet writes lower case) owns its name: where the names of a list are
 // known at once they are given together, such names first, then the changed ones in list order, so
 // no changed name takes a name of the list. A name that comes alone is given when it first comes.
+// Where the packet marks its own fields (RDFField::Own), as the page archive packet does whose data
+// names are not held back, a data name that is exactly an own name is data like any other and gets
+// the next free name.
 class RDFPropertyNames
 {
   public:
     // Whether a name is one of the packet's own.
     using OwnNames = bool (*)(StringC const& name);
+    // How the packet's own properties are told from data: by their names alone (the packet holds
+    // back every data name that is one of them), or by the mark of their fields.
+    enum class OwnFields { ByName, Marked };
 
     RDFPropertyNames() = default;
-    RDFPropertyNames(OwnNames own, bool lowerCase) : own_(own), lowerCase_(lowerCase) {}
+    RDFPropertyNames(OwnNames own, bool lowerCase, OwnFields ownFields = OwnFields::ByName)
+        : own_(own), lowerCase_(lowerCase), ownMarked_(ownFields == OwnFields::Marked)
+    {
+    }
 
     // The property name the data name is written under; the first call gives it. A name written
     // changed is noted for the run's log.
     StringC const& of(StringC const& dataName);
+    // The property name of a field: a field marked as the program's own keeps its name.
+    StringC const& of(RDFField const& field) { return field.Own ? field.Name : of(field.Name); }
     // Gives the names of a list not named yet, as one list, without writing them. `nameAt(i)` is
     // the i-th data name.
     template <class NameAt>
@@ -110,6 +123,8 @@ class RDFPropertyNames
     void giveIfKept(StringC const& dataName);
     StringC const& give(StringC const& dataName, StringC const& base);
     bool isOwn(StringC const& name) const { return own_ != nullptr && own_(name); }
+    // Whether the data name is the program's own property: where own fields are not marked.
+    bool isOwnData(StringC const& dataName) const { return !ownMarked_ && isOwn(dataName); }
     // The data name in the letter case the packet writes.
     StringC cased(StringC const& dataName) const;
 
@@ -117,6 +132,7 @@ class RDFPropertyNames
     HashListT<StringC, RDFDoubleEntryTesterC> taken_;
     OwnNames own_ = nullptr;
     bool lowerCase_ = false;
+    bool ownMarked_ = false;
 };
 
 // Where the e-invoice version of the run comes from; the e-invoice maker registers its source at

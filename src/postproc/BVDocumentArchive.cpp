@@ -114,11 +114,15 @@ StringC embeddedFileText(BVFile& attached)
            StringC::fromUtf8String(std::string(content.c_str(), static_cast<std::size_t>(content.length())));
 }
 
+// The program's own entries, told from archive index entries of the same names.
 void addToArchivedPages(BVOutSelection& selection, const StringC& name, const StringC& value)
 {
     for (int p = 0; p < selection.count(); ++p)
-        if (selection[p].DoArchive)
-            selection[p].ArchivInfo.AddNew() = InfoVar(name, value);
+        if (selection[p].DoArchive) {
+            InfoVar& entry = selection[p].ArchivInfo.AddNew();
+            entry = InfoVar(name, value);
+            entry.Own = true;
+        }
 }
 
 } // namespace

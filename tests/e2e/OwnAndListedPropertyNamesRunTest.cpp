@@ -215,6 +215,45 @@ TEST_P(ArchivePropertyNamesRun, AnIndexEntryHasOneNameInEveryArchivePacket)
     EXPECT_EQ(colon_names, std::set<std::string>{"A_B_3"}) << "A:B under one name of its own everywhere";
 }
 
+// Archive index entries named as the archive packet's own properties (DOCREF, EMBEDDED_FILE) leave
+// them to the program: the page archive packet holds the program's DOCREF of each letter and the
+// entries under the next free names. The entries "ıX" and "IX" name one field (field names are
+// upper-cased), whose value each packet holds once, with nothing replaced; two fields that are one
+// entry are logged.
+TEST(OwnAndListedPropertyNamesRun, ArchiveEntriesNamedAsTheArchivePacketsOwnTakeTheNextFreeName)
+{
+    InputJob job("names-archive-own-and-case");
+    for (const char* folder : {"archive", "out", "tmp"})
+        std::filesystem::create_directory(job.path(folder));
+    const ProgramEnd end = job.runWithEnvironment(job.arguments(), kJobSystemEnvironment);
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+
+    const std::vector<Properties> packets = archivePackets(job.path("archive"), "kvArc");
+    const std::vector<Properties> expected = {
+        {{"DOARCHIVE", "1"}, {"DOCREF", "L-1"}, {"DOCREF_2", "d1"}, {"EMBEDDED_FILE_2", "e1"}, {"IX", "v2"}},
+        {{"DOARCHIVE", "1"}, {"DOCREF", "L-2"}, {"IX", "v3"}}};
+    EXPECT_EQ(packets, expected);
+    const std::string log = job.read("run.log");
+    EXPECT_NE(log.find("first 'DOCREF' as 'DOCREF_2'"), std::string::npos) << log;
+    EXPECT_EQ(log.find("archive index fields"), std::string::npos) << log;
+
+    // Two fields of one entry name (the net fields as IX, and IX) keep the later one's value, which
+    // the log tells.
+    std::string tci = job.read("job.tci");
+    const std::string listed = "ARCREFFIELDS DOCREF,EMBEDDED_FILE,\u0131X,IX";
+    tci.replace(tci.find(listed), listed.size(), listed + ",ANF=IX");
+    job.write("job.tci", tci);
+    const ProgramEnd net = job.runWithEnvironment({"-ALL", "net.log", "-RSP", "XML", "-AOP", "out", "-AAP",
+                                                   "archive", "-ATP", "tmp", "in.pdf", "job.tci"},
+                                                  kJobSystemEnvironment);
+    ASSERT_EQ(net.code, 0) << net.output << job.read("net.log");
+    EXPECT_NE(
+        job.read("net.log").find("archive index fields 'IX' and 'ANF=IX' are both the entry 'IX', which "
+                                 "keeps the value of 'ANF=IX'"),
+        std::string::npos)
+        << job.read("net.log");
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ArchivePropertyNamesRun,
                          ::testing::Values(ArchiveForm{"XMLPDF", "kvDocArc"},
                                            ArchiveForm{"ARCHIVEFILE", "kvArc"}),

@@ -501,11 +501,14 @@ TEST_F(RDFNamesLogTest, TheNamesLineNamesANameOnlyTheRemovalChanged)
 
 // The names of a print file's page packets. Each row gives a list of data names at once (as the
 // work items' fields are given before the first page), then asks the names in order, as pages write
-// them: the program's own names are its own whenever they come, and names written alike after
-// every mapping, lower-casing included, get a property each; of those, one that differs from its
-// written name in the case of ASCII letters alone keeps the name.
+// them: the program's own names are its own whenever they come (the archive packet's own fields
+// come marked, and an entry of the same name is data), and names written alike after every mapping,
+// lower-casing included, get a property each; of those, one that differs from its written name in
+// the case of ASCII letters alone keeps the name.
 TEST(RDFPropertyNames, PagePacketsKeepTheProgramsOwnNamesAndGiveNamesWrittenAlikeOneEach)
 {
+    // Marks a name asked as the archive packet's own field.
+    std::u16string const kOwn = u"\u0001";
     struct Row
     {
         char const* what;
@@ -550,10 +553,23 @@ TEST(RDFPropertyNames, PagePacketsKeepTheProgramsOwnNamesAndGiveNamesWrittenAlik
          true,
          {u"DO=ARCHIVE", u"DOC=REF", u"A:B"},
          {{u"DO=ARCHIVE", "DOARCHIVE_2"},
-          {u"DOARCHIVE", "DOARCHIVE"},
-          {u"DOCREF", "DOCREF"},
+          {kOwn + u"DOARCHIVE", "DOARCHIVE"},
+          {kOwn + u"DOCREF", "DOCREF"},
           {u"DOC=REF", "DOCREF_2"},
           {u"A:B", "A_B"}}},
+        {"archive index entries named exactly as the archive packet's own",
+         true,
+         {u"DOCREF", u"EMBEDDED_FILE", u"DOC=REF", u"DOCREF_2"},
+         {{kOwn + u"DOCREF", "DOCREF"},
+          {u"DOCREF", "DOCREF_3"},
+          {u"DOCREF_2", "DOCREF_2"},
+          {u"DOC=REF", "DOCREF_4"},
+          {kOwn + u"EMBEDDED_FILE", "EMBEDDED_FILE"},
+          {u"EMBEDDED_FILE", "EMBEDDED_FILE_2"}}},
+        {"an archive entry named as an own name coming alone before the program's",
+         true,
+         {},
+         {{u"DOARCHIVE", "DOARCHIVE_2"}, {kOwn + u"DOARCHIVE", "DOARCHIVE"}, {u"DOARCHIVE", "DOARCHIVE_2"}}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
@@ -561,13 +577,43 @@ TEST(RDFPropertyNames, PagePacketsKeepTheProgramsOwnNamesAndGiveNamesWrittenAlik
         RDFPropertyNames& names = row.archive ? file.archiveNames() : file.pageNames();
         names.giveAll(static_cast<int>(row.listed.size()),
                       [&row](int i) { return StringC(std::u16string_view(row.listed[i])); });
-        for (auto const& [dataName, written] : row.written)
-            EXPECT_EQ(u8(names.of(StringC(std::u16string_view(dataName)))), written)
-                << u8(StringC(std::u16string_view(dataName)));
+        for (auto const& [asked, written] : row.written) {
+            // A field of the program's own, or a data name.
+            RDFField field(StringC(std::u16string_view(asked).substr(asked.starts_with(kOwn) ? 1 : 0)), u"1");
+            field.Own = asked.starts_with(kOwn);
+            EXPECT_EQ(u8(names.of(field)), written) << u8(field.Name) << (field.Own ? " (own)" : "");
+        }
         // The names are forgotten with the file, not the packet's own names and letter case.
         file.clear();
         EXPECT_EQ(u8(names.of(StringC(u"DOC=STOP"))), row.archive ? "DOCSTOP" : "docstop_2");
     }
+}
+
+// A page archive packet holds the program's DOCREF and an archive index entry DOCREF, both
+// declared and both valued, whether the packet describes its schema itself or the file describes it
+// once.
+TEST(RDFPropertyNames, TheArchivePacketWritesItsOwnFieldAndAnEntryOfTheSameName)
+{
+    RDFFieldList fields;
+    fields.AddAsPointer(new RDFField(u"DOCREF", u"entry"));
+    fields.AddAsPointer(new RDFField(u"DOCREF", u"own"));
+    fields[1].Own = true;
+    std::map<std::string, std::string> const expected = {{"DOCREF", "own"}, {"DOCREF_2", "entry"}};
+    std::multiset<std::string> const declared = {"DOCREF", "DOCREF_2"};
+
+    PageSchemaDescriptions file;
+    RDFElementC element;
+    element.setKnownNameSpace(u"kvArc");
+    std::string const itself =
+        u8(element.createExtensionSchemaContainerWithKestrovaneSingleDocumentDescriptionSchema(
+            fields, file.namesOf(element)));
+    EXPECT_EQ(writtenValues(itself, "kvArc"), expected);
+    EXPECT_EQ(declaredNames(itself), declared);
+
+    PageSchemaDescriptions once;
+    ASSERT_TRUE(once.take(element, fields));
+    EXPECT_EQ(writtenValues(u8(once.valuesOf(element, fields)), "kvArc"), expected);
+    EXPECT_EQ(declaredNames(u8(once.describedIn(StringC()))), declared);
 }
 
 TEST_F(RDFNamesLogTest, APageNameIsLoggedWhenItIsWrittenOtherThanLowerCasingWritesIt)
