@@ -17,10 +17,10 @@
 #include "LimitedJob.h"
 #include "kits/pdfkit/PdfCheck.h"
 
+using limited::deflatedRepetition;
 using limited::kAddressSpaceMarginKiB;
 using limited::kBytesPerKiB;
 using limited::kDecodedStreamBytes;
-using limited::deflatedRepetition;
 using limited::kExamples;
 using limited::LimitedJob;
 using limited::processCodeOf;

@@ -125,11 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
         // JSON and Calc: the order number from JSON, the letter's name, its note and a trace file's
         // name from Calc. The response names the trace file by its written name, which gives the
         // control as an escape of its byte.
-        CharactersJob{"xml-characters",
-                      {"<doc name=\"A-1 \"", "<var name=\"NOTE\">Note   end</var>", "<var name=\"ORDER\">A -17 </var>"},
-                      {"<rdf:li xml:lang='x-default'>Note   end</rdf:li>", "<rdf:li xml:lang='x-default'>A -17</rdf:li>"},
-                      "<file href=\"trace%02.txt\" type=\"text/plain\"/>",
-                      "A -17 "}),
+        CharactersJob{
+            "xml-characters",
+            {"<doc name=\"A-1 \"", "<var name=\"NOTE\">Note   end</var>", "<var name=\"ORDER\">A -17 </var>"},
+            {"<rdf:li xml:lang='x-default'>Note   end</rdf:li>",
+             "<rdf:li xml:lang='x-default'>A -17</rdf:li>"},
+            "<file href=\"trace%02.txt\" type=\"text/plain\"/>",
+            "A -17 "}),
     [](const auto& info) { return info.index == 0 ? "PagesNamedByTheirNotes" : "JsonAndCalc"; });
 
 } // namespace
