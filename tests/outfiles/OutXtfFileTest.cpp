@@ -587,6 +587,28 @@ TEST_F(OutXtfFileTest, ARunEndingHereAbandonsItsOpenTicketsAndNameReservations)
 std::vector<std::string> entriesLeftAtRunEnd;
 std::string outPathAtRunEnd;
 
+// Completes the ticket, which must end the run; the run's end as the program has it, then the catch
+// of the test instead of exit(). The code the run ended with (0 when it did not end), and in
+// entriesLeftAtRunEnd what `out` holds then.
+int completeUntilTheRunEnds(OUT_XTF_FileC& ticket, const std::string& out)
+{
+    outPathAtRunEnd = out;
+    entriesLeftAtRunEnd = {"the run did not end"};
+    const auto previous = EventLogC::setProcessExitFunction([](int code) {
+        FileDescriptorList.AbandonOpenFiles();
+        entriesLeftAtRunEnd = ScratchDirectory::entriesOf(outPathAtRunEnd);
+        throw RunEnded{code};
+    });
+    int code = 0;
+    try {
+        ticket.complete();
+    } catch (const RunEnded& ended) {
+        code = ended.code;
+    }
+    EventLogC::setProcessExitFunction(previous);
+    return code;
+}
+
 TEST_F(OutXtfFileTest, ACompletionEndedByADamagedRawTicketLeavesNoTicketFiles)
 {
     OUT_XTF_FileC ticket(u"T");
@@ -594,21 +616,7 @@ TEST_F(OutXtfFileTest, ACompletionEndedByADamagedRawTicketLeavesNoTicketFiles)
     // The ticket keeps writing to the file it opened; completion reads what now bears its name.
     std::filesystem::remove(raw);
     ScratchDirectoryWrite(raw, "<?xml version=\"1.0\"?>\n<job>\n <doc name=\"D\">\n</job>\n");
-    outPathAtRunEnd = outPath();
-    entriesLeftAtRunEnd = {"the run did not end"};
-    // The run's end as the program has it, then the catch of the test instead of exit().
-    const auto previous = EventLogC::setProcessExitFunction([](int code) {
-        FileDescriptorList.AbandonOpenFiles();
-        entriesLeftAtRunEnd = ScratchDirectory::entriesOf(outPathAtRunEnd);
-        throw RunEnded{code};
-    });
-    try {
-        ticket.complete();
-        ADD_FAILURE() << "the damaged raw ticket did not end the run";
-    } catch (const RunEnded& ended) {
-        EXPECT_EQ(ended.code, -9103);
-    }
-    EventLogC::setProcessExitFunction(previous);
+    EXPECT_EQ(completeUntilTheRunEnds(ticket, outPath()), -9103) << "the damaged raw ticket ends the run";
     EXPECT_EQ(entriesLeftAtRunEnd, std::vector<std::string>{}) << "raw ticket, heads and bodies are removed";
     EXPECT_EQ(registered(), "");
 }
@@ -654,21 +662,8 @@ TEST_F(OutXtfFileTest, AFailedCompletionEndsTheRunAndLeavesNoTicketFiles)
         std::filesystem::create_directory(outPath());
         OUT_XTF_FileC ticket(u"T");
         row.before(outPath(), ticket);
-        outPathAtRunEnd = outPath();
-        entriesLeftAtRunEnd = {"the run did not end"};
-        const auto previous = EventLogC::setProcessExitFunction([](int code) {
-            FileDescriptorList.AbandonOpenFiles();
-            entriesLeftAtRunEnd = ScratchDirectory::entriesOf(outPathAtRunEnd);
-            throw RunEnded{code};
-        });
-        try {
-            ticket.complete();
-            ADD_FAILURE() << "the run did not end";
-        } catch (const RunEnded& ended) {
-            EXPECT_EQ(ended.code, row.code);
-            EXPECT_TRUE(catcher_.finalMessage().starts_with(row.message)) << catcher_.finalMessage();
-        }
-        EventLogC::setProcessExitFunction(previous);
+        EXPECT_EQ(completeUntilTheRunEnds(ticket, outPath()), row.code);
+        EXPECT_TRUE(catcher_.finalMessage().starts_with(row.message)) << catcher_.finalMessage();
         EXPECT_EQ(registered(), "");
         EXPECT_EQ(entriesLeftAtRunEnd, row.left);
         SysLog.reset();
