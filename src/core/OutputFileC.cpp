@@ -13,6 +13,19 @@ namespace {
 // The most recently made of the living objects; the rest follow through next_.
 OutputFileC* newestLiving = nullptr;
 
+// The files placed under a name that was free (placeNew). A function-local object, so that files
+// placed during static initialisation find it made.
+std::vector<std::string>& placed()
+{
+    static std::vector<std::string> files;
+    return files;
+}
+
+void notePlaced(const std::string& name)
+{
+    placed().push_back(name);
+}
+
 // How many temporary names of this process are tried before creation gives up. Each name carries
 // the process id, so only leftovers of this very process can occupy one.
 constexpr int maxTemporaryNameAttempts = 1000;
@@ -147,7 +160,7 @@ bool OutputFileC::commit(CommitMode mode)
     // A link at the target is an existing name; the file it names is what a replace renews.
     const bool renamed = mode == CommitMode::Replace
                              ? std::rename(temporary_.c_str(), destination_.c_str()) == 0
-                         : destination_ == target_ ? renameKeepingExisting(temporary_, target_)
+                         : destination_ == target_ ? placeNew(temporary_, target_)
                                                    : false;
     if (!renamed) {
         discard();
@@ -173,6 +186,38 @@ bool OutputFileC::renameKeepingExisting(const std::string& from, const std::stri
     if (::lstat(to.c_str(), &existing) == 0)
         return false;
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool OutputFileC::placeNew(const std::string& from, const std::string& to)
+{
+    if (!renameKeepingExisting(from, to))
+        return false;
+    forgetPlaced(from);
+    notePlaced(to);
+    return true;
+}
+
+void OutputFileC::forgetPlaced(const std::string& name)
+{
+    std::vector<std::string>& files = placed();
+    files.erase(std::remove(files.begin(), files.end(), name), files.end());
+}
+
+void OutputFileC::takeBackPlaced()
+{
+    for (const std::string& name : placed())
+        ::unlink(name.c_str());
+    keepPlaced();
+}
+
+void OutputFileC::keepPlaced()
+{
+    std::vector<std::string>().swap(placed());
+}
+
+const std::vector<std::string>& OutputFileC::placedFiles()
+{
+    return placed();
 }
 
 void OutputFileC::discard()

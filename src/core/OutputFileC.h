@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class OutputFileC
 {
@@ -50,12 +51,29 @@ class OutputFileC
     // the rename was refused (with KeepExisting: the final name exists, as a link too); the
     // temporary file is then removed. A target written directly is closed; with KeepExisting that
     // commit fails, since the target existed (callers that must not touch an existing file check
-    // before they write). A second commit returns false.
+    // before they write). A second commit returns false. A file committed with KeepExisting is
+    // one the process placed (see placeNew).
     bool commit(CommitMode mode = CommitMode::Replace);
 
     // Renames `from` to `to` without ever replacing an existing `to`, atomically where the file
     // system allows it. False when `to` exists or the rename fails for any other reason.
     static bool renameKeepingExisting(const std::string& from, const std::string& to);
+
+    // What the process has placed: the files it made under a name that was free, by a commit with
+    // KeepExisting or by placeNew, and that still bear that name. A file placed and then moved on
+    // by placeNew is known under its new name only. A store the process rewrites in place
+    // (CommitMode::Replace) is never among them, nor is a file that stood at a name before.
+    //
+    // renameKeepingExisting, and `to` becomes a placed file (and `from` no longer is one).
+    static bool placeNew(const std::string& from, const std::string& to);
+    // `name` is no placed file any more: it was moved elsewhere or given up by its maker.
+    static void forgetPlaced(const std::string& name);
+    // Removes every placed file and forgets it: what a run that fails takes back.
+    static void takeBackPlaced();
+    // Forgets every placed file, which stays: the run's output stands.
+    static void keepPlaced();
+    // The placed files, oldest first.
+    static const std::vector<std::string>& placedFiles();
 
     // Closes every file of the process not committed yet and removes its temporary file, as if each
     // were destroyed. A run that ends from inside a writer ends the process without unwinding the

@@ -4,7 +4,9 @@
 // systems, which copies, never shows a half-copied file under the final name), and from there to
 // the final name. Neither step ever overwrites a file: each takes the smallest free numbered name,
 // and the moves themselves refuse an existing name atomically, so a parallel run writing into the
-// same directory cannot lose a file between the test and the move.
+// same directory cannot lose a file between the test and the move. Both names are the process's
+// placed files while they hold the file (OutputFileC::placeNew), so a run that fails takes back an
+// intermediate file as well as a final one.
 #include "core/SystemServices.h"
 
 #include <cerrno>
@@ -51,12 +53,13 @@ bool moveKeepingExisting(const StringC& from, const StringC& to)
 {
     const std::string source = LocalFileName(from);
     const std::string target = LocalFileName(to);
-    if (OutputFileC::renameKeepingExisting(source, target))
+    if (OutputFileC::placeNew(source, target))
         return true;
     // Another file system: copy, then remove the source once the copy is in place.
     if (!systemservices::copyFile(source, target, OutputFileC::CommitMode::KeepExisting))
         return false;
     FileDelete(from);
+    OutputFileC::forgetPlaced(source);
     return true;
 }
 
@@ -90,11 +93,12 @@ StringC placeUnderFreeName(const StringC& from, const NameForNumber& nameFor, co
             nextName();
             continue;
         }
-        const StringC reason = FileExists(from) ? StringC(std::string(std::strerror(error != 0 ? error : EIO)))
-                                                : StringC(u"the file does not exist");
+        const StringC reason = FileExists(from)
+                                   ? StringC(std::string(std::strerror(error != 0 ? error : EIO)))
+                                   : StringC(u"the file does not exist");
         SysLog.Error2(StringC(u"the file '%1%' cannot be moved to '%2%': %3%"),
-                      StringC(u"Die Datei '%1%' kann nicht nach '%2%' verschoben werden: %3%"), from, candidate,
-                      reason, StringC());
+                      StringC(u"Die Datei '%1%' kann nicht nach '%2%' verschoben werden: %3%"), from,
+                      candidate, reason, StringC());
         endRunWithoutName();
     }
 }
@@ -102,7 +106,7 @@ StringC placeUnderFreeName(const StringC& from, const NameForNumber& nameFor, co
 } // namespace
 
 StringC CopyForOutPut(const StringC& name, const StringC& extension, const StringC& targetDirectory,
-                   const StringC& sourceDirectory, const StringC& copyMark)
+                      const StringC& sourceDirectory, const StringC& copyMark)
 {
     const StringC target_directory = withSeparator(targetDirectory);
     const StringC source = withSeparator(sourceDirectory) + name;

@@ -29,7 +29,8 @@ StringC declaration(bool standalone)
 } // namespace
 
 // The open output of a written file: a temporary file that gets the final name when it is closed.
-struct XML_File::OutputFile {
+struct XML_File::OutputFile
+{
     explicit OutputFile(std::string target) : file(std::move(target)) {}
     OutputFileC file;
 };
@@ -81,7 +82,8 @@ bool XML_File::finishOutput()
 {
     if (!output_)
         return false;
-    const bool committed = output_->file.commit();
+    const bool committed = output_->file.commit(keepExisting_ ? OutputFileC::CommitMode::KeepExisting
+                                                              : OutputFileC::CommitMode::Replace);
     output_.reset();
     return committed;
 }
@@ -102,6 +104,14 @@ bool XML_File::writeFile(const StringC& path)
         return true;
     const bool written = writeText(XML_Bit::to_String(currentDepth));
     return finishOutput() && written;
+}
+
+bool XML_File::writeNewFile(const StringC& path)
+{
+    keepExisting_ = true;
+    const bool written = writeFile(path);
+    keepExisting_ = false;
+    return written;
 }
 
 bool XML_File::writeStartFile(const StringC& path)

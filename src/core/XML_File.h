@@ -15,7 +15,7 @@ class StringC;
 
 class XML_File : public XML_Bit
 {
-public:
+  public:
     XML_File();
     ~XML_File();
     XML_File(const XML_File&) = delete;
@@ -32,6 +32,9 @@ public:
 
     // Writes the whole document; false when the file could not be opened or written.
     bool writeFile(const StringC& path);
+    // As writeFile, for a file of the run's output: never over a file at `path` (false then), and
+    // the file written is one the process placed (OutputFileC::placeNew).
+    bool writeNewFile(const StringC& path);
 
     // Streamed writing: opens the file and writes the declaration and the root's start tag.
     bool writeStartFile(const StringC& path);
@@ -48,7 +51,7 @@ public:
     // Whether to_String declares the document standalone (files always do).
     bool standalone = true;
 
-private:
+  private:
     struct OutputFile;
 
     bool isEmptyDocument() const;
@@ -58,4 +61,5 @@ private:
     int readItems(struct cXML_ReadHandle* handle, int opened, StringC& error);
 
     std::unique_ptr<OutputFile> output_;
+    bool keepExisting_ = false;
 };

@@ -85,9 +85,10 @@ class BVDocument
     void DetermineReferenceVars();
 
     // Writes a volume link file to `path`: `link` names the file it announces, `fileType` and the
-    // variables follow as "JZ_FileType" and "JZ_Doc_" rows; false when it could not be written.
-    static bool WriteVolumeFile(const StringC& link, const StringC& fileType, const JFStatementList& variables,
-                                const StringC& path);
+    // variables follow as "JZ_FileType" and "JZ_Doc_" rows; false when it could not be written or a file
+    // stands at `path` already (it is never replaced).
+    static bool WriteVolumeFile(const StringC& link, const StringC& fileType,
+                                const JFStatementList& variables, const StringC& path);
     // Appends the document's line to the doc-ref (SAP-ref) file of `file`, creating the file, and
     // with -VOL its link file, at the file's first document; see BVDocumentReferenceFiles.cpp.
     void AddDocRef(FileDescriptor& file);

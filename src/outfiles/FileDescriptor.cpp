@@ -214,25 +214,24 @@ int FileDescriptor::FindPDFProfile(bool archive)
         // A single-document output type keeps the container type set before.
         break;
     }
-    Extension = u".pdf";
+    // The one place a print file's extension is decided: its name is reserved, its ticket names it
+    // and its documents are logged with it. Other files written in a print profile (a container's
+    // document PDFs) stay PDFs.
+    Extension = isPrintFile() && ContainerType == kMIMEContainer  ? u".mime"
+                : isPrintFile() && ContainerType == kXMLContainer ? u".xml"
+                                                                  : u".pdf";
     return PDFProfileIndex;
+}
+
+bool FileDescriptor::isPrintFile() const
+{
+    return FileKind == kCentralPrintFile || FileKind == kDecentralPrintFile || FileKind == kIndicantFile;
 }
 
 StringC FileDescriptor::WrittenExtension()
 {
-    if (FileKind != kCentralPrintFile && FileKind != kDecentralPrintFile && FileKind != kIndicantFile)
-        return Extension;
-    if (PDFProfileIndex == -1) {
-        // The look-up is the one the file's first document makes; the extension stays the file's own
-        // until that document is written.
-        const StringC extension = Extension;
+    if (isPrintFile() && PDFProfileIndex == -1)
         FindPDFProfile(false);
-        Extension = extension;
-    }
-    if (ContainerType == kMIMEContainer)
-        return StringC(u".mime");
-    if (ContainerType == kXMLContainer)
-        return StringC(u".xml");
     return Extension;
 }
 

@@ -60,16 +60,20 @@ class FileDescriptor
     // (archive true), looked up once and cached; an unknown name gives the profile DEFAULT. Also
     // sets the extension and, for print files, the container type.
     int FindPDFProfile(bool archive);
-    // The extension the file is written with. A print file learns from its profile whether it is a
-    // MIME or XML print container, written as ".mime" or ".xml"; its Extension says so only from its
-    // first document on, while a ticket names the file before that document is added.
+    // The extension the file is written with: a print file's profile, looked up here when it has
+    // not been yet, makes it a MIME or XML print container, written as ".mime" or ".xml".
     StringC WrittenExtension();
+    // A central or decentral print file or an indicant file.
+    bool isPrintFile() const;
     // The log line of a file sent out as directory + FileName + extension.
     void LogSendOut(StringC& directory, const StringC& extension);
 
     // Draws a job number and sets JobID, FileName and, when it is empty, Directory. With
-    // checkExisting the name is taken only when neither the file nor a reservation of it exists,
-    // and the reservation (ReservedName) is made in the same step. Ends the run on failure.
+    // checkExisting the name is taken only when no file of its set exists (every file the run
+    // writes under that name: a print file with its ticket, link, volume and reference files, an
+    // archive file with its document and page PDFs, each under the name and in the folder it is
+    // written with) and no reservation of it; the reservation (ReservedName) is made in the same
+    // step. A print file's profile is looked up first, for its extension. Ends the run on failure.
     void BuildNewFileName(bool checkExisting);
     // Removes the reservation of the file's name, once the file itself is in place.
     void ReleaseNameReservation();

@@ -22,6 +22,7 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "core/OutputFileC.h"
 #include "core/SystemServices.h"
 #include "outfiles/OUT_XTF_FilesC.h"
 #include "outfiles/PlacedOutputStream.h"
@@ -32,11 +33,13 @@ namespace {
 // The root end tag of an XML print container and of the XML output; no line end follows it.
 constexpr const char* kListEndTag = "</JZ_LIST_TAG>";
 
-constexpr LogMessage kStreamFailed{u"the output file '%1%' could not be written completely and is not registered",
-                                   u"Die Ausgabedatei '%1%' konnte nicht vollstaendig geschrieben werden und wird "
-                                   u"nicht gemeldet"};
-constexpr LogMessage kReferenceStreamFailed{u"the reference file of '%1%' could not be written completely",
-                                            u"Die Referenzdatei zu '%1%' konnte nicht vollstaendig geschrieben werden"};
+constexpr LogMessage kStreamFailed{
+    u"the output file '%1%' could not be written completely and is not registered",
+    u"Die Ausgabedatei '%1%' konnte nicht vollstaendig geschrieben werden und wird "
+    u"nicht gemeldet"};
+constexpr LogMessage kReferenceStreamFailed{
+    u"the reference file of '%1%' could not be written completely",
+    u"Die Referenzdatei zu '%1%' konnte nicht vollstaendig geschrieben werden"};
 
 StringC fullName(const FileDescriptor& file)
 {
@@ -116,8 +119,6 @@ class SendOutRun
             if (open && pdf.profile != nullptr && pdf.profile->metadata)
                 file.GenerateVOLasRDF(pdf.document_xmp);
             file.PDFFile->ClosePDFFile(scratch_, file.RDFJobData);
-            if (open)
-                files_.NotePlacedFile(fullName(file));
         }
     }
 
@@ -141,8 +142,8 @@ class SendOutRun
     {
         for (int i = 0; i < files_.count(); ++i) {
             FileDescriptor& file = files_[i];
-            const bool listEnd =
-                file.FileKind == FileDescriptor::kXMLOutputFile || file.ContainerType == FileDescriptor::kXMLContainer;
+            const bool listEnd = file.FileKind == FileDescriptor::kXMLOutputFile ||
+                                 file.ContainerType == FileDescriptor::kXMLContainer;
             if (!finishStream(file.OutStream, listEnd ? kListEndTag : nullptr))
                 noteFailed(i, kStreamFailed);
         }
@@ -197,14 +198,15 @@ class SendOutRun
             FileDescriptor& file = files_[i];
             if (file.FileKind != kind)
                 continue;
-            const StringC source = file.Directory.is_null() ? GlOutputInterface.temporaryPath : file.Directory;
+            const StringC source =
+                file.Directory.is_null() ? GlOutputInterface.temporaryPath : file.Directory;
             // An archive file made for a document that brought no page has nothing to send.
             if (file.NoDocs == 0 && !FileExists(source + file.FileName)) {
                 file.ReleaseNameReservation();
                 continue;
             }
-            const StringC moved = CopyForOutPut(file.FileName, file.Extension, archivePath_, source, StringC());
-            files_.NotePlacedFile(moved);
+            const StringC moved =
+                CopyForOutPut(file.FileName, file.Extension, archivePath_, source, StringC());
             StringC directory;
             StringC baseName;
             StringC extension;
@@ -238,7 +240,6 @@ class SendOutRun
         file.FileName = fileName;
         const StringC moved = CopyForOutPut(file.VolumeFileName, StringC(u".vol"), outputPath_,
                                             GlOutputInterface.temporaryPath, StringC());
-        files_.NotePlacedFile(moved);
         file.PendingVolumeFile = StringC();
         StringC directory;
         StringC baseName;
@@ -281,7 +282,7 @@ void FileDescriptorListType::SendOut()
 {
     SendOutRun(*this).run();
     // Every file is in place and every ticket complete: the run's output stands from here on.
-    placedFiles_.Flush();
+    OutputFileC::keepPlaced();
 }
 
 OUT_XTF_FilesC& FileDescriptorListType::GetXTFFiles()

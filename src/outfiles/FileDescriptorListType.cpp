@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/EventLogC.h"
+#include "core/OutputFileC.h"
 #include "core/SystemServices.h"
 #include "inserter/MaterialC.h"
 #include "outfiles/FileSeriesCounter.h"
@@ -125,14 +126,8 @@ void FileDescriptorListType::AbandonOpenFiles()
         XTFFiles->abandonAll();
     OUT_XTF_FileC::removeInterruptedCompletion();
     if (SysLog.getExitNo() != 0)
-        for (int i = 0; i < placedFiles_.count(); ++i)
-            FileDelete(placedFiles_[i]);
-    placedFiles_.Flush();
-}
-
-void FileDescriptorListType::NotePlacedFile(const StringC& name)
-{
-    placedFiles_.Add(name);
+        OutputFileC::takeBackPlaced();
+    OutputFileC::keepPlaced();
 }
 
 void EndRunForUnwrittenOutput(int code, const LogMessage& message, const StringC& name, const StringC& reason)
@@ -145,6 +140,6 @@ void FileDescriptorListType::reset()
     XTFFiles.reset();
     InputFileName = StringC();
     VolumeFiles = false;
-    placedFiles_.Flush();
+    OutputFileC::keepPlaced();
     Flush();
 }

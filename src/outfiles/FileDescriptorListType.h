@@ -42,12 +42,11 @@ class FileDescriptorListType : public ListT<FileDescriptor>
     // The run ends here with an exit number, or after its send-out: every file not sent out is
     // abandoned (FileDescriptor::Abandon) and every ticket still open with it, so that neither a
     // file being written nor a kit is left for the end of the process. A run that ends with an
-    // exit number before its send-out is over also removes the files it had put in place.
+    // exit number before its send-out is over also removes the files it had put in place (a
+    // print, archive or reference file, an archive PDF, a ticket, a volume or link file, what
+    // OutputFileC knows as placed), so that a job system never finds part of a run's output
+    // beside a response that says the run failed; and only those, never a file it did not make.
     void AbandonOpenFiles();
-    // A file this run has put under its final name (a print, archive or reference file, a ticket, a
-    // volume file): until the send-out is over, a failed run takes it back, so that a job system
-    // never finds part of a run's output beside a response that says the run failed.
-    void NotePlacedFile(const StringC& name);
     // Finishes every output file once the job is complete: closes PDFs and streams, moves archive
     // and XML output files to the archive path, registers and logs every file and completes the
     // tickets (FileDescriptorListSendOut.cpp). Runs once per run.
@@ -67,10 +66,6 @@ class FileDescriptorListType : public ListT<FileDescriptor>
     StringC InputFileName;
     // The ticket files opened during the run; nothing until the first is opened.
     OpaquePtr<OUT_XTF_FilesC> XTFFiles;
-
-  private:
-    // The files put in place so far (NotePlacedFile); emptied once the send-out is over.
-    ListT<StringC> placedFiles_;
 };
 
 // Ends the run for an output file that cannot be written completely or put in place: its code and

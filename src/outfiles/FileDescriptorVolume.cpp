@@ -266,11 +266,12 @@ void FileDescriptor::WriteVOLFile(StringC& targetDirectory)
 
     // Written in the temporary path, never beside the data file: a print file without extension
     // would be overwritten there. Send-out moves it into place.
+    // Its name belongs to the file's reserved set; a file found there is another's and stays.
     const StringC path = GlOutputInterface.temporaryPath + FileName;
-    PendingVolumeFile = path;
-    if (!document.writeFile(path))
+    if (!document.writeNewFile(path))
         SysLog.Exit2(kVolumeCreateExitCode, kVolumeNotCreated.english, kVolumeNotCreated.german, path,
                      StringC(), StringC(), StringC());
+    PendingVolumeFile = path;
     VolumeFileName = FileName;
 }
 

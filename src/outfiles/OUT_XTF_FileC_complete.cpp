@@ -167,11 +167,15 @@ class HeadRecord
     }
 
   private:
-    static void putNumber(std::string& out, std::int32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); }
+    static void putNumber(std::string& out, std::int32_t value)
+    {
+        out.append(reinterpret_cast<const char*>(&value), 4);
+    }
     static void putText(std::string& out, const StringC& value)
     {
         putNumber(out, value.length());
-        out.append(reinterpret_cast<const char*>(value.view().data()), value.view().size() * sizeof(char16_t));
+        out.append(reinterpret_cast<const char*>(value.view().data()),
+                   value.view().size() * sizeof(char16_t));
     }
     static void putVariable(std::string& out, const XTF_VarC& variable)
     {
@@ -314,7 +318,8 @@ class TicketCompletion
             if (!heads_.read(head, sizeof headLength))
                 return false;
             std::memcpy(&headLength, head.data(), sizeof headLength);
-            if (!heads_.read(head, headLength) || !HeadRecord().read(head, document) || !bodies_.read(body, length))
+            if (!heads_.read(head, headLength) || !HeadRecord().read(head, document) ||
+                !bodies_.read(body, length))
                 return false;
             if (optimize_)
                 optimizer_.clearFrom(document);
@@ -359,8 +364,9 @@ class TicketCompletion
             return;
         XML_Bit set(u"materialSet", u"");
         for (int i = 0; i < materials.count(); ++i)
-            set.children.AddAsPointer(new XML_Bit(StringC(u"material"), StringC(),
-                                                  new XML_Attribut(StringC(u"value"), materials[i].toString())));
+            set.children.AddAsPointer(
+                new XML_Bit(StringC(u"material"), StringC(),
+                            new XML_Attribut(StringC(u"value"), materials[i].toString())));
         write(set.to_String(1));
     }
 
@@ -465,7 +471,6 @@ void OUT_XTF_FileC::completeClosed()
     const StringC finalName = finalNameToTake();
     if (!completion.writeFinalTicket(finalName, root.varSets))
         EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kFinalNotWritten, finalName);
-    FileDescriptorList.NotePlacedFile(finalName);
     FileDelete(rawName_);
 
     StringC directory;
@@ -486,7 +491,10 @@ StringC OUT_XTF_FileC::finalNameToTake()
     for (int attempt = 0; attempt < kMaxFinalNameAttempts; ++attempt) {
         const StringC name = useNewFileName ? BuildNewFileName(fileName) : fileName;
         finalName = GlOutputInterface.outputPath + name + u".xtf";
-        if (!FileExists(finalName))
+        // The ticket and its link file are one set: a name whose link file stands is taken too.
+        const bool linkTaken =
+            FileDescriptorList.VolumeFiles && FileExists(GlOutputInterface.outputPath + name + u"_xtf.vol");
+        if (!FileExists(finalName) && !linkTaken)
             return finalName;
         // Only a job-numbered name is drawn anew; a ticket named after its print file keeps its name.
         if (!useNewFileName)
@@ -507,7 +515,6 @@ void OUT_XTF_FileC::writeLinkFile(const StringC& finalName, const StringC& baseN
         new XML_Bit(u"variable", u"", new XML_Attribut(StringC(u"name"), StringC(u"JZ_FileType"))));
     variable->children.AddAsPointer(new XML_Bit(u"value", fileType));
     const StringC linkName = GlOutputInterface.outputPath + baseName + u"_xtf.vol";
-    if (!link.writeFile(linkName))
+    if (!link.writeNewFile(linkName))
         EndRunForUnwrittenOutput(kUnwrittenVolumeFileExitCode, kLinkNotWritten, linkName);
-    FileDescriptorList.NotePlacedFile(linkName);
 }

@@ -22,8 +22,7 @@
 
 PDFOutputRunC PDFOutputRun;
 
-namespace
-{
+namespace {
 constexpr char16_t kMetadataPvf[] = u"pvf/metadata/doc.xmp";
 constexpr unsigned kReportPDF = 8;
 
@@ -61,8 +60,8 @@ template <class Step> void guarded(Step&& step)
         // Out of memory is no failure of this step: it goes up to the run's end, which names it.
         throw;
     } catch (...) {
-        SysLog.Exit2(-1, StringC(u"unkonwn exception"), StringC(u"unbekannte Aussnahme"), StringC(), StringC(),
-                     StringC(), StringC());
+        SysLog.Exit2(-1, StringC(u"unkonwn exception"), StringC(u"unbekannte Aussnahme"), StringC(),
+                     StringC(), StringC(), StringC());
     }
 }
 
@@ -74,7 +73,8 @@ StringC fileTitle(const StringC& file_name)
 }
 } // namespace
 
-void PDFFileC::AddProfileInformationToOptionsListForBeginDocument(const PDFProfileC& profile, StringC& options)
+void PDFFileC::AddProfileInformationToOptionsListForBeginDocument(const PDFProfileC& profile,
+                                                                  StringC& options)
 {
     if (profile.needDParts())
         options += u" nodenamelist={Root Document Sheet Page}  recordlevel=1";
@@ -160,7 +160,8 @@ StringC PDFFileC::beginDocumentOptions(PDFProfileC& profile, JFStatementList& st
     return options;
 }
 
-void PDFFileC::OpenPDFFile(const StringC& name, PDFProfileC& used_profile, JFStatementList& statements, bool archive)
+void PDFFileC::OpenPDFFile(const StringC& name, PDFProfileC& used_profile, JFStatementList& statements,
+                           bool archive)
 {
     if (adapter != nullptr)
         return;
@@ -191,11 +192,11 @@ void PDFFileC::OpenPDFFile(const StringC& name, PDFProfileC& used_profile, JFSta
         adapter.reset();
         if (in_memory)
             throw EventLogExceptionC(-9000, StringC(u"error creating PDF file in memory"),
-                                     StringC(u"Fehler beim Anlegen des PDF-Files im Speicher"), StringC(), StringC(),
-                                     StringC(), StringC());
+                                     StringC(u"Fehler beim Anlegen des PDF-Files im Speicher"), StringC(),
+                                     StringC(), StringC(), StringC());
         throw EventLogExceptionC(-9000, StringC(u"error creating PDF file '%1%'"),
-                                 StringC(u"Fehler beim Anlegen des PDF-Files '%1%'"), file_name, StringC(), StringC(),
-                                 StringC());
+                                 StringC(u"Fehler beim Anlegen des PDF-Files '%1%'"), file_name, StringC(),
+                                 StringC(), StringC());
     }
 
     StringC intent = used_profile.outputIntent;
@@ -331,11 +332,12 @@ void PDFFileC::closeDocument(BytestringC& result, JFStatementList& statements)
         if (!in_memory && optimize_or_linearize) {
             if (packet)
                 SysLog.Log2(kReportPDF, StringC(u"Optimize or Linearisize '%1%'"),
-                            StringC(u"Optimiere oder Linearisiere '%1%'"), file_name, StringC(), StringC(), StringC());
+                            StringC(u"Optimiere oder Linearisiere '%1%'"), file_name, StringC(), StringC(),
+                            StringC());
             else
                 SysLog.Log2(kReportPDF, StringC(u"Optimize or Linearisize PDF file '%1%'"),
-                            StringC(u"Optimiere oder Linearisiere PDF-Datei '%1%'"), file_name, StringC(), StringC(),
-                            StringC());
+                            StringC(u"Optimiere oder Linearisiere PDF-Datei '%1%'"), file_name, StringC(),
+                            StringC(), StringC());
         }
         kit.end_document(options.view());
         if (packet)
@@ -351,7 +353,8 @@ void PDFFileC::closeDocument(BytestringC& result, JFStatementList& statements)
         // A PDF that cannot be written ends the run as a print file that cannot be: one code for
         // every PDF the run writes.
         OutputFileC out(LocalFileName(file_name));
-        if (!out.isOpen() || !out.write(buffer, static_cast<std::size_t>(size)) || !out.commit())
+        if (!out.isOpen() || !out.write(buffer, static_cast<std::size_t>(size)) ||
+            !out.commit(OutputFileC::CommitMode::KeepExisting))
             SysLog.Exit2(-9001, StringC(u"error creating PDF file '%1%'"),
                          StringC(u"Datei-Fehler beim Anlegen der PDF-Datei '%1%'"), file_name, StringC(),
                          StringC(), StringC());

@@ -10,13 +10,13 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/XML_Bit.h"
+#include "core/XmlNames.h"
 #include "outdoc/BVDocument.h"
 #include "outfiles/FileDescriptor.h"
 #include "pdfout/PDFFileC.h"
 #include "pdfout/RDFElementC.h"
 #include "postproc/DocumentPDFBuffer.h"
 #include "postproc/PrintContainerFile.h"
-#include "core/XmlNames.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ constexpr unsigned kLogOutput = 0x10;
 // Spare capacity the document PDF buffer keeps between documents.
 constexpr int32_t kDocumentBufferWaste = 15728640;
 
-constexpr char kMimeHead[] = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"MIME_END_TEXT\";\n";
+constexpr char kMimeHead[] =
+    "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"MIME_END_TEXT\";\n";
 constexpr char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<JZ_LIST_TAG>\n";
 
 void writeUtf8(std::ostream& out, const StringC& text)
@@ -109,8 +110,9 @@ std::ostream& containerStream(FileDescriptor& file)
         auto stream = std::make_unique<PrintContainerStream>();
         const StringC name = file.Directory + file.FileName + file.Extension;
         if (!stream->open(name))
-            SysLog.Exit2(-4, StringC(u"error opening file '%1%'"), StringC(u"Fehler beim Oeffnen der Datei '%1%'"),
-                         ContainerTemporaryName(name), StringC(), StringC(), StringC());
+            SysLog.Exit2(-4, StringC(u"error opening file '%1%'"),
+                         StringC(u"Fehler beim Oeffnen der Datei '%1%'"), ContainerTemporaryName(name),
+                         StringC(), StringC(), StringC());
         if (file.ContainerType == FileDescriptor::kMIMEContainer)
             *stream << kMimeHead;
         else
@@ -128,7 +130,8 @@ void writeContainerPart(BVDocument& document, FileDescriptor& file)
     temporary.FileName = file.FileName + u"_D" + StringC(file.NoDocs, 10);
     temporary.PDFProfile = file.PDFProfile;
     temporary.PDFProfileIndex = file.PDFProfileIndex;
-    temporary.ArcPDFProfile = selection.ArcPDFProfile.is_used() ? selection.ArcPDFProfile : file.ArcPDFProfile;
+    temporary.ArcPDFProfile =
+        selection.ArcPDFProfile.is_used() ? selection.ArcPDFProfile : file.ArcPDFProfile;
     temporary.DocumentPDFData = selection.DocPDFData;
     if (file.ContainerType == FileDescriptor::kXMLContainer && selection.PDFProfile.is_used()) {
         temporary.PDFProfile = selection.PDFProfile;
@@ -149,12 +152,12 @@ void writeContainerPart(BVDocument& document, FileDescriptor& file)
     written.ClosePDFFile(base64, temporary.DocumentPDFData);
 
     const bool mime = file.ContainerType == FileDescriptor::kMIMEContainer;
-    file.Extension = mime ? u".mime" : u".xml";
     std::ostream& out = containerStream(file);
     const bool failedBefore = out.fail();
     const JFStatementList& volume = selection.VolumeData.volVars;
     if (mime)
-        writeMimePart(out, document, volume, temporary.Directory + temporary.FileName + temporary.Extension, base64);
+        writeMimePart(out, document, volume, temporary.Directory + temporary.FileName + temporary.Extension,
+                      base64);
     else
         writeXmlPart(out, document, volume, base64);
     out.flush();
@@ -233,6 +236,7 @@ void BVDocument::AddDocToFile(FileDescriptor& file, bool insertAtFront)
     file.NoFillPages += fillPages;
 
     if (DocRef.is_used())
-        SysLog.Log2(kLogOutput, StringC(u"document '%1%' generated to '%2%.pdf'"),
-                    StringC(u"Dokument '%1%' erzeugt in '%2%.pdf'"), DocRef, file.FileName, StringC(), StringC());
+        SysLog.Log2(kLogOutput, StringC(u"document '%1%' generated to '%2%'"),
+                    StringC(u"Dokument '%1%' erzeugt in '%2%'"), DocRef, file.FileName + file.Extension,
+                    StringC(), StringC());
 }

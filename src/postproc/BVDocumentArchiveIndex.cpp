@@ -10,7 +10,9 @@
 //
 // Both files are this run's own from the start: created exclusively under a temporary name, they
 // take their name at send-out, complete or not at all. The archive PDFs they name are this run's
-// too: a run that fails before its send-out is over takes them back with the index.
+// too: each is placed under a name that was free (the archive file's name reserves every name of
+// its documents and pages), and a run that fails before its send-out is over takes them back with
+// the index.
 #include "postproc/ArchiveOutput.h"
 
 #include <fstream>
@@ -271,7 +273,6 @@ void BVDocument::AddDocToArchiveFileMeta(FileDescriptor& file)
             if (base64) {
                 writeCommentBlock(out, takePageFile(path));
             } else {
-                FileDescriptorList.NotePlacedFile(path);
                 out << "FILE=" << fileNameOf(path) << '\n';
             }
         }
@@ -281,7 +282,6 @@ void BVDocument::AddDocToArchiveFileMeta(FileDescriptor& file)
         if (base64) {
             writeCommentBlock(out, DocumentPDFBuffer());
         } else {
-            FileDescriptorList.NotePlacedFile(temporary.Directory + temporary.FileName + u".pdf");
             out << "FILE=" << temporary.FileName << ".pdf\n";
         }
     }
@@ -313,7 +313,6 @@ void BVDocument::AddDocToArchiveFileXML(FileDescriptor& file)
                                     std::string(text.c_str(), static_cast<std::size_t>(text.length()))) +
                                     u"\n"));
             } else {
-                FileDescriptorList.NotePlacedFile(path);
                 document.children.AddAsPointer(
                     fileElement(u"href", FileNameReference(absolute(path)), StringC()));
             }
@@ -326,7 +325,6 @@ void BVDocument::AddDocToArchiveFileXML(FileDescriptor& file)
             writeEmbeddedDocument(out, document, DocumentPDFBuffer());
         } else {
             const StringC path = temporary.Directory + temporary.FileName + u".pdf";
-            FileDescriptorList.NotePlacedFile(path);
             document.children.AddAsPointer(
                 fileElement(u"href", FileNameReference(absolute(path)), StringC()));
             writeElement(out, document, 2);

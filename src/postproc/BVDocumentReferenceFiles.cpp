@@ -27,8 +27,9 @@ namespace {
 constexpr int kReferenceOpenExitCode = -4;
 constexpr LogMessage kReferenceNotOpened{u"the reference file '%1%' cannot be created",
                                          u"Die Referenzdatei '%1%' kann nicht angelegt werden"};
-constexpr LogMessage kLinkNotWritten{u"the volume link file '%1%' could not be written and is not registered",
-                                     u"Die Volume-Datei '%1%' konnte nicht geschrieben werden und wird nicht gemeldet"};
+constexpr LogMessage kLinkNotWritten{
+    u"the volume link file '%1%' could not be written and is not registered",
+    u"Die Volume-Datei '%1%' konnte nicht geschrieben werden und wird nicht gemeldet"};
 
 // Kind letter of reference and link files in the response file.
 constexpr char16_t kReferenceKind = u'R';
@@ -96,7 +97,6 @@ void announceReferenceFile(const StringC& placedName, const ReferenceKind& kind,
     }
     if (!BVDocument::WriteVolumeFile(placedName, StringC(kind.fileType), variables, directory + linkName))
         EndRunForUnwrittenOutput(kUnwrittenVolumeFileExitCode, kLinkNotWritten, directory + linkName);
-    FileDescriptorList.NotePlacedFile(directory + linkName);
     registerFile(linkName, u"application/vol");
 }
 
@@ -113,9 +113,8 @@ void openReferenceFile(BVDocument& doc, FileDescriptor& file, const ReferenceKin
     if (kind.header.length() > 0)
         *stream << kind.header << '\n';
     static const JFStatementList kNoVariables;
-    const JFStatementList& variables = doc.OutSelections.count() > 0
-                                           ? doc.OutSelections[0].VolumeData.*kind.volumeVariables
-                                           : kNoVariables;
+    const JFStatementList& variables =
+        doc.OutSelections.count() > 0 ? doc.OutSelections[0].VolumeData.*kind.volumeVariables : kNoVariables;
     stream->keepExisting(
         directory + file.FileName, StringC(kind.extension),
         [kind, linkName = file.FileName + StringC(kind.linkSuffix), variables](const StringC& placedName) {
@@ -139,8 +138,8 @@ void addReference(BVDocument& doc, FileDescriptor& file, const ReferenceKind& ki
 
 } // namespace
 
-bool BVDocument::WriteVolumeFile(const StringC& link, const StringC& fileType, const JFStatementList& variables,
-                                 const StringC& path)
+bool BVDocument::WriteVolumeFile(const StringC& link, const StringC& fileType,
+                                 const JFStatementList& variables, const StringC& path)
 {
     XML_File document;
     document.kind = XML_KindElement;
@@ -156,7 +155,7 @@ bool BVDocument::WriteVolumeFile(const StringC& link, const StringC& fileType, c
     addRow(StringC(u"JZ_FileType"), fileType);
     for (int i = 0; i < variables.Size(); ++i)
         addRow(StringC(u"JZ_Doc_") + variables[i].name, variables[i].value);
-    return document.writeFile(path);
+    return document.writeNewFile(path);
 }
 
 void BVDocument::AddDocRef(FileDescriptor& file)

@@ -8,9 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/OutputFileC.h"
 #include "core/SystemServices.h"
 #include "outfiles/FileDescriptor.h"
-#include "outfiles/FileDescriptorListType.h"
 
 namespace {
 
@@ -71,18 +71,17 @@ bool PrintContainerStream::place()
     if (written && closed && onPlaced_) {
         finalName_ = PlaceKeepingExisting(temporaryName_, targetBase_, extension_);
         placed_ = true;
-        FileDescriptorList.NotePlacedFile(finalName_);
         onPlaced_(finalName_);
         return true;
     }
-    if (!written || !closed || std::rename(pathBytes(temporaryName_).c_str(), pathBytes(finalName_).c_str()) != 0) {
+    // The name was reserved with its set; a file found there now is another's and stays.
+    if (!written || !closed || !OutputFileC::placeNew(pathBytes(temporaryName_), pathBytes(finalName_))) {
         setstate(std::ios::failbit);
         std::remove(pathBytes(temporaryName_).c_str());
         temporaryName_ = StringC();
         return false;
     }
     placed_ = true;
-    FileDescriptorList.NotePlacedFile(finalName_);
     return true;
 }
 

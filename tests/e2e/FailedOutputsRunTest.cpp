@@ -134,9 +134,6 @@ const FailingOutput kOutputs[] = {
     {"XTFTicket", kPrintedTci, kSuppressed, "", "passthrough", 40,
      withFolders({"-ALL", "run.log", "-RSP", "XML", "-XTF", "MJ", "in.pdf", "job.tci"}), "out/.*\\.xtf",
      Failure::kFileSizeLimit, -32},
-    {"XTFLinkFile", kPrintedTci, "OUTPUTTYPE PDF", "", "passthrough", 2,
-     withFolders({"-ALL", "run.log", "-RSP", "XML", "-XTF", "M", "-VOL", "in.pdf", "job.tci"}),
-     "out/.*_xtf\\.vol", Failure::kFolderInPlace, -8001},
     // The series tickets of the indicant files are complete before the print files are: the print
     // file that cannot be written takes them back.
     {"SeriesTickets", "", "", "", "header-trailer-pages", 10,
@@ -307,6 +304,160 @@ TEST(PrintContainerTickets, NameTheContainerForEveryDocument)
                       std::filesystem::path(container).filename());
         EXPECT_EQ(documents, 3 * output.repeats) << ticket;
     }
+}
+
+// A file of someone else's at a name the run writes, put there before the run: the user's own, or
+// an earlier run's beside a job counter that has begun again. A run that ends 0 leaves it as it was
+// and writes its own set under a free number; a run that fails (its largest file, the print file,
+// over a file-size limit) leaves it too, and takes back only what it made.
+struct ForeignFile
+{
+    const char* name;
+    FailingOutput job;   // its tci, profile, archive form, letters and arguments; `output` unused
+    const char* foreign; // a pattern of a file the run writes, as a clean run names it
+    int failedCode;      // the code of the run whose print file cannot be written
+};
+
+void PrintTo(const ForeignFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+const std::vector<std::string> kQuietArchive =
+    withFolders({"-ALL", "run.log", "-LMT", "STA", "-RSP", "XML", "-XTF", "MJ", "in.pdf", "job.tci"});
+
+const ForeignFile kForeignFiles[] = {
+    {"ArchiveDocumentPDF",
+     {"", kArchivedTci, "", "XMLPDF", "passthrough", 20, kQuietArchive, "", Failure::kFileSizeLimit, 0},
+     "archive/Arc_.*_D0\\.pdf",
+     -9001},
+    {"ArchiveMetaDocumentPDF",
+     {"", kArchivedTci, "", "METAPDF", "passthrough", 20, kQuietArchive, "", Failure::kFileSizeLimit, 0},
+     "archive/Arc_.*_D1\\.pdf",
+     -9001},
+    {"ArchivePagePDF",
+     {"", "single pages", "", "XMLPDF", "passthrough", 20, kQuietArchive, "", Failure::kFileSizeLimit, 0},
+     "archive/Arc_.*_D0_P1\\.pdf",
+     -9001},
+    {"ArchiveFilePDF",
+     {"", kArchivedTci, "", "ARCHIVEFILE", "passthrough", 20, kQuietArchive, "", Failure::kFileSizeLimit, 0},
+     "archive/Arc_.*\\.pdf",
+     -9001},
+    {"XMLPrintContainer",
+     {"", kPrintedTci, "OUTPUTTYPE XML", "", "passthrough", 20,
+      withFolders({"-ALL", "run.log", "-LMT", "STA", "-RSP", "XML", "-XTF", "M", "in.pdf", "job.tci"}), "",
+      Failure::kFileSizeLimit, 0},
+     "out/in_C1_Q1\\.xml",
+     -32},
+    {"TicketOfAPrintFile",
+     {"", kPrintedTci, "", "", "passthrough", 20,
+      withFolders({"-ALL", "run.log", "-LMT", "STA", "-RSP", "XML", "-XTF", "M", "in.pdf", "job.tci"}), "",
+      Failure::kFileSizeLimit, 0},
+     "out/in_C1_Q1\\.xtf",
+     -9001},
+    {"TicketLinkFile",
+     {"", kPrintedTci, "", "", "passthrough", 20,
+      withFolders(
+          {"-ALL", "run.log", "-LMT", "STA", "-RSP", "XML", "-XTF", "M", "-VOL", "in.pdf", "job.tci"}),
+      "", Failure::kFileSizeLimit, 0},
+     "out/in_C1_Q1_xtf\\.vol",
+     -9001},
+    {"DocRefLinkFile",
+     {"", "", "", "", "reference-files", 20,
+      withFolders(
+          {"-ALL", "run.log", "-LMT", "STA", "-RSP", "XML", "-XTF", "M", "-VOL", "in.pdf", "job.tci"}),
+      "", Failure::kFileSizeLimit, 0},
+     "out/.*_docref\\.vol",
+     -9001},
+    {"VolumeFile",
+     {"", kPrintedTci, "", "", "passthrough", 20,
+      withFolders({"-ALL", "run.log", "-LMT", "STA", "-RSP", "XML", "-VOL", "in.pdf", "job.tci"}), "",
+      Failure::kFileSizeLimit, 0},
+     "out/in_C1_Q1\\.vol",
+     -9001},
+};
+
+constexpr const char* kForeignContent = "a file of someone else's\n";
+
+// The job of a case, with the single-page archive written out when the case asks for it.
+class ForeignFileJob : public OutputJob
+{
+  public:
+    explicit ForeignFileJob(const ForeignFile& file) : OutputJob(file.job)
+    {
+        if (std::string(file.job.tci) == "single pages")
+            write("job.tci", replaced(replaced(kArchivedTci, "%ARCHIVEFILETYPE%", file.job.archiveFileType),
+                                      "ARCHIVESINGLEPAGES 0", "ARCHIVESINGLEPAGES 1"));
+    }
+};
+
+class ForeignFiles : public ::testing::TestWithParam<ForeignFile>
+{
+};
+
+TEST_P(ForeignFiles, StayAsTheyWereWhetherTheRunEndsWellOrFails)
+{
+    const ForeignFile& file = GetParam();
+    // A clean run names the file and measures the print file, the run's largest.
+    const ForeignFileJob measured(file);
+    const std::map<std::string, std::uintmax_t> before = measured.files();
+    ASSERT_EQ(measured.runWithLimit(0), 0) << measured.read("run.log");
+    std::string foreign;
+    std::vector<std::uintmax_t> sizes;
+    for (const auto& [name, size] : measured.files()) {
+        if (before.contains(name) || leftByEveryRun(name))
+            continue;
+        if (foreign.empty() && std::regex_match(name, std::regex(file.foreign)))
+            foreign = name;
+        sizes.push_back(size);
+    }
+    ASSERT_FALSE(foreign.empty()) << "the run wrote no " << file.foreign;
+    std::sort(sizes.rbegin(), sizes.rend());
+    ASSERT_GT(sizes[0], sizes[1] + sizes[1] / 4)
+        << "the print file is not the run's largest file by a margin";
+    const rlim_t limit = static_cast<rlim_t>((sizes[0] + sizes[1]) / 2);
+
+    for (const rlim_t runLimit : {rlim_t{0}, limit}) {
+        SCOPED_TRACE(runLimit == 0 ? "a run that ends 0" : "a run that fails");
+        const ForeignFileJob job(file);
+        job.write(foreign, kForeignContent);
+        const int code = job.runWithLimit(runLimit);
+        EXPECT_EQ(code, runLimit == 0 ? 0 : processCodeOf(file.failedCode)) << job.read("run.log");
+        ASSERT_TRUE(job.exists(foreign)) << job.read("run.log");
+        EXPECT_EQ(job.read(foreign), kForeignContent);
+        if (runLimit == 0)
+            EXPECT_EQ(job.read("brevantis.response")
+                          .find(std::filesystem::path(foreign).filename().string() + "\""),
+                      std::string::npos)
+                << "the run announces the foreign file as its own";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ForeignFiles, ::testing::ValuesIn(kForeignFiles),
+                         [](const ::testing::TestParamInfo<ForeignFile>& info) { return info.param.name; });
+
+// An archive kept by a job folder whose job numbers begin again (JOBID FROM 1 TO 2), with the print
+// files taken away after each run as a job system does: the second run draws the numbers of the
+// first and must leave the first run's archive, which its index names, as it was.
+TEST(EarlierRunFiles, AnArchiveStaysWhenTheJobNumbersBeginAgain)
+{
+    const FailingOutput archived{
+        "", kArchivedTci, "", "XMLPDF", "passthrough", 3, kQuietArchive, "", Failure::kFileSizeLimit, 0};
+    OutputJob job(archived);
+    job.write("brevantis.ini", replaced(job.read("brevantis.ini"), "FROM 1\n", "FROM 1\n  TO 2\n"));
+    ASSERT_EQ(job.runWithLimit(0), 0) << job.read("run.log");
+    std::map<std::string, std::string> firstArchive;
+    for (const auto& entry : std::filesystem::directory_iterator(job.path("archive")))
+        firstArchive[entry.path().filename().string()] =
+            job.read("archive/" + entry.path().filename().string());
+    ASSERT_FALSE(firstArchive.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(job.path("out")))
+        std::filesystem::remove(entry.path());
+
+    ASSERT_EQ(job.runWithLimit(0), 0) << job.read("run.log");
+
+    for (const auto& [name, content] : firstArchive)
+        EXPECT_EQ(job.read("archive/" + name), content) << name;
 }
 
 } // namespace

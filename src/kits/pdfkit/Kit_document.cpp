@@ -476,7 +476,8 @@ void Kit::Impl::endDocument(const OptionList& options)
             buffer = std::move(state.out.memory());
         }
         if (!state.final_path.empty()) {
-            if (std::rename(state.temp_path.c_str(), state.final_path.c_str()) != 0) {
+            // Never over a file that stands at the name: a name found taken is a write failure.
+            if (!OutputFileC::placeNew(state.temp_path, state.final_path)) {
                 throw KitError(kErrWrite,
                                "Couldn't move the finished document to '" + state.final_path + "'");
             }
