@@ -146,6 +146,50 @@ TEST(OutputFileC, RenameKeepingExistingRefusesATakenName)
     EXPECT_EQ(dir.entries(), (Strings{"b", "c"}));
 }
 
+// What a failed run takes back: the files placed under a name that was free, under the name they
+// stand at last; never a store rewritten in place, a file refused at a taken name, or a name a
+// placed file has moved away from.
+TEST(OutputFileC, TakingBackRemovesOnlyWhatWasPlaced)
+{
+    ScratchDirectory dir;
+    OutputFileC::keepPlaced();
+    dir.write("theirs.pdf", "theirs");
+    dir.write("store.ini", "old");
+    {
+        OutputFileC refused(dir.path("theirs.pdf"));
+        ASSERT_TRUE(refused.write("mine", 4));
+        EXPECT_FALSE(refused.commit(OutputFileC::CommitMode::KeepExisting));
+        OutputFileC store(dir.path("store.ini"));
+        ASSERT_TRUE(store.write("new", 3));
+        EXPECT_TRUE(store.commit(OutputFileC::CommitMode::Replace));
+        OutputFileC placed(dir.path("mine.pdf"));
+        ASSERT_TRUE(placed.write("mine", 4));
+        EXPECT_TRUE(placed.commit(OutputFileC::CommitMode::KeepExisting));
+    }
+    dir.write("step.~", "intermediate");
+    ASSERT_TRUE(OutputFileC::placeNew(dir.path("step.~"), dir.path("moved.~")));
+    ASSERT_TRUE(OutputFileC::placeNew(dir.path("moved.~"), dir.path("moved.vol")));
+    dir.write("step.~", "theirs now");
+    EXPECT_EQ(OutputFileC::placedFiles(), (Strings{dir.path("mine.pdf"), dir.path("moved.vol")}));
+
+    OutputFileC::takeBackPlaced();
+
+    EXPECT_EQ(dir.entries(), (Strings{"step.~", "store.ini", "theirs.pdf"}));
+    EXPECT_EQ(ScratchDirectory::read(dir.path("theirs.pdf")), "theirs");
+    EXPECT_EQ(ScratchDirectory::read(dir.path("step.~")), "theirs now");
+    EXPECT_TRUE(OutputFileC::placedFiles().empty()) << "what was taken back is forgotten";
+}
+
+TEST(OutputFileC, KeptFilesStayAndAreForgotten)
+{
+    ScratchDirectory dir;
+    OutputFileC::keepPlaced();
+    ASSERT_TRUE(OutputFileC::placeNew(dir.write("a", "A"), dir.path("b")));
+    OutputFileC::keepPlaced();
+    OutputFileC::takeBackPlaced();
+    EXPECT_EQ(dir.entries(), Strings{"b"});
+}
+
 // Writes `content` through an OutputFileC to `target` and commits it.
 bool writeThrough(const std::string& target, const std::string& content,
                   OutputFileC::CommitMode mode = OutputFileC::CommitMode::Replace)

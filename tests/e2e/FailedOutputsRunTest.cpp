@@ -280,7 +280,8 @@ TEST_P(FailedOutputs, EndTheRunWithTheirCodeAndLeaveNothing)
 INSTANTIATE_TEST_SUITE_P(Outputs, FailedOutputs, ::testing::ValuesIn(kOutputs),
                          [](const ::testing::TestParamInfo<FailingOutput>& info) { return info.param.name; });
 
-// Every document's href in the ticket of a print container names the container as it is written.
+// Every document's href in the ticket of a print container, and every document's log line, names
+// the container as it is written.
 TEST(PrintContainerTickets, NameTheContainerForEveryDocument)
 {
     for (const FailingOutput& output : {kOutputs[0], kOutputs[1]}) {
@@ -303,6 +304,14 @@ TEST(PrintContainerTickets, NameTheContainerForEveryDocument)
             EXPECT_EQ(std::filesystem::path((*match)[1].str()).filename(),
                       std::filesystem::path(container).filename());
         EXPECT_EQ(documents, 3 * output.repeats) << ticket;
+        // The log names the container as the ticket does, document by document.
+        const std::string log = job.read("run.log");
+        const std::string generated =
+            "' generated to '" + std::filesystem::path(container).filename().string() + "'\n";
+        int logged = 0;
+        for (std::size_t at = log.find(generated); at != std::string::npos; at = log.find(generated, at + 1))
+            ++logged;
+        EXPECT_EQ(logged, 3 * output.repeats) << log;
     }
 }
 

@@ -185,6 +185,53 @@ TEST_F(FileNameTest, ATakenNameConsumesAFurtherNumberAndAFreeOneIsReserved)
     EXPECT_TRUE(unchecked.ReservedName.is_null());
 }
 
+// A name is checked as the set of every file written under it, each in its own folder and under
+// its own extension: any of them that stands takes the number for all of them.
+TEST_F(FileNameTest, AnyFileOfTheSetTakesTheNumberForTheWholeSet)
+{
+    std::filesystem::create_directories(directory_.path("out"));
+    std::filesystem::create_directories(directory_.path("archive"));
+    GlOutputInterface.outputPath = text(directory_.path("out/"));
+    GlOutputInterface.archivePath = text(directory_.path("archive/"));
+    GlPDFSettings.profile(StringC(u"CONTAINER")).outputType = 2;
+    GlCommonSettings.archiveFileType = CommonSettings::kXmlPdf;
+    const struct
+    {
+        int kind;
+        const char* profile;
+        const char* standing; // below the job folder
+        const char* reservation;
+    } cases[] = {
+        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1.xtf", "out/Monthly-run_Q2.pdf"},
+        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1_docref.vol", "out/Monthly-run_Q2.pdf"},
+        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1.vol", "out/Monthly-run_Q2.pdf"},
+        {FileDescriptor::kCentralPrintFile, "CONTAINER", "out/Monthly-run_Q1.xml", "out/Monthly-run_Q2.xml"},
+        {FileDescriptor::kCentralPrintFile, "CONTAINER", "out/Monthly-run_Q1.pdf", "out/Monthly-run_Q1.xml"},
+        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1_D17_P3.pdf",
+         "archive/Arc_Monthly-run_Q2.xml"},
+        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1.xml",
+         "archive/Arc_Monthly-run_Q2.xml"},
+        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q10_D0.pdf",
+         "archive/Arc_Monthly-run_Q1.xml"},
+        {FileDescriptor::kXMLOutputFile, "", "archive/Monthly-run_Q1.xml", "archive/Monthly-run_Q2.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.standing);
+        setCounter(record("0"));
+        directory_.write(c.standing, "someone else's");
+        FileDescriptor file;
+        file.FileKind = c.kind;
+        file.Directory = c.kind == FileDescriptor::kArchiveFile || c.kind == FileDescriptor::kXMLOutputFile
+                             ? StringC()
+                             : GlOutputInterface.outputPath;
+        file.SetPDFProfile(StringC(c.profile));
+        file.BuildNewFileName(true);
+        EXPECT_EQ(utf8(file.ReservedName), directory_.path(std::string(c.reservation) + ".reserved"));
+        file.ReleaseNameReservation();
+        std::filesystem::remove(directory_.path(c.standing));
+    }
+}
+
 TEST_F(FileNameTest, TheRunEndsWhenNoFreeNameOrNoReservationCanBeHad)
 {
     for (int number = 1; number <= 100; ++number)
