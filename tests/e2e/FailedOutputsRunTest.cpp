@@ -400,6 +400,24 @@ class ForeignFileJob : public OutputJob
     }
 };
 
+// The name with its job number one higher: the name of the same file in the set that takes the
+// next number.
+std::string withNextNumber(const std::string& name)
+{
+    const std::regex number("_Q([0-9]+)");
+    std::smatch found;
+    std::string::const_iterator from = name.begin();
+    std::size_t at = std::string::npos;
+    std::string digits;
+    for (; std::regex_search(from, name.end(), found, number); from = found[0].second) {
+        at = static_cast<std::size_t>(found[1].first - name.begin());
+        digits = found[1].str();
+    }
+    if (at == std::string::npos)
+        return name;
+    return name.substr(0, at) + std::to_string(std::stoi(digits) + 1) + name.substr(at + digits.size());
+}
+
 class ForeignFiles : public ::testing::TestWithParam<ForeignFile>
 {
 };
@@ -434,11 +452,14 @@ TEST_P(ForeignFiles, StayAsTheyWereWhetherTheRunEndsWellOrFails)
         EXPECT_EQ(code, runLimit == 0 ? 0 : processCodeOf(file.failedCode)) << job.read("run.log");
         ASSERT_TRUE(job.exists(foreign)) << job.read("run.log");
         EXPECT_EQ(job.read(foreign), kForeignContent);
-        if (runLimit == 0)
+        if (runLimit == 0) {
+            EXPECT_TRUE(job.exists(withNextNumber(foreign)))
+                << "the run's own set takes the next number: " << job.read("run.log");
             EXPECT_EQ(job.read("brevantis.response")
                           .find(std::filesystem::path(foreign).filename().string() + "\""),
                       std::string::npos)
                 << "the run announces the foreign file as its own";
+        }
     }
 }
 
