@@ -29,6 +29,7 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/FileNameReference.h"
+#include "core/OutputFileC.h"
 #include "core/SystemServices.h"
 #include "core/XML_Bit.h"
 #include "core/XmlNames.h"
@@ -157,6 +158,7 @@ BytestringC takePageFile(const StringC& path)
     BytestringC base64;
     base64.encodeBase64(bytes.data(), static_cast<long>(bytes.size()), true);
     FileDelete(path);
+    OutputFileC::forgetPlaced(LocalFileName(path));
     return base64;
 }
 
