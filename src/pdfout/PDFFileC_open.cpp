@@ -145,6 +145,10 @@ StringC PDFFileC::beginDocumentOptions(PDFProfileC& profile, JFStatementList& st
     options += u" objectstreams=true";
     AddProfileInformationToOptionsListForBeginDocument(profile, options);
     PDFVersion::AddToOptList(options, profile);
+    // An output file never replaces a file that stands at its name, someone else's or an earlier
+    // run's: the name was reserved with its set, and one found taken all the same fails the file.
+    if (!in_memory)
+        options += u" keepexisting=true";
     if (!in_memory && optimize_or_linearize) {
         if (GlOutputInterface.temporaryPath.is_used()) {
             options += u" tempdirname=";

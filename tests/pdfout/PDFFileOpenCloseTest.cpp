@@ -85,7 +85,8 @@ TEST_F(PDFFileOpenClose, DefaultProfileWritesAFileWithInformationAndMetadata)
     open("abc.pdf");
     ASSERT_TRUE(file.isOpen());
     EXPECT_EQ(beginOptions(),
-              " openmode=none destination {type fitwindow} objectstreams=true" + versionOptions());
+              " openmode=none destination {type fitwindow} objectstreams=true" + versionOptions() +
+                  " keepexisting=true");
     EXPECT_EQ(info("Creator"), "Brevantis 6.0.1000");
     EXPECT_EQ(info("Title"), "abc");
     EXPECT_EQ(info("Author"), "<unset>");

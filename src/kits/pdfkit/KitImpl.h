@@ -260,6 +260,7 @@ struct DocumentState {
     std::string master_password, user_password;
     Permissions permissions;
     bool linearize = false, optimize = false;
+    bool keep_existing = false; // the finished file never replaces one at its name
     std::string catalog_extra; // /PageMode, /ViewerPreferences
     std::optional<std::string> open_action_type; // "/Fit", ...
     int open_action_page = 1;

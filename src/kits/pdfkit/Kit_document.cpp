@@ -212,6 +212,7 @@ struct DocumentOptions
     int open_page = 1;
     bool linearize = false, optimize = false, inmemory = false;
     bool object_streams = false;
+    bool keep_existing = false;
     std::string tempdir;
 
     bool encrypted() const { return !master_password.empty() || !user_password.empty(); }
@@ -315,6 +316,7 @@ DocumentOptions readDocumentOptions(const OptionList& options)
     out.optimize = options.boolean(u"optimize").value_or(false);
     out.inmemory = options.boolean(u"inmemory").value_or(false);
     out.object_streams = options.boolean(u"objectstreams").value_or(false);
+    out.keep_existing = options.boolean(u"keepexisting").value_or(false);
     out.tempdir = filePathOf(options.text(u"tempdirname").value_or(u""));
     checkStandardOptions(out.standards, out.encrypted(), out.permissions, out.version->code);
     return out;
@@ -370,6 +372,7 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     state.permissions = settings.permissions;
     state.linearize = settings.linearize;
     state.optimize = settings.optimize;
+    state.keep_existing = settings.keep_existing;
     state.catalog_extra = settings.catalog_extra;
     state.open_action_type = settings.open_action;
     state.open_action_page = settings.open_page;
@@ -476,8 +479,12 @@ void Kit::Impl::endDocument(const OptionList& options)
             buffer = std::move(state.out.memory());
         }
         if (!state.final_path.empty()) {
-            // Never over a file that stands at the name: a name found taken is a write failure.
-            if (!OutputFileC::placeNew(state.temp_path, state.final_path)) {
+            // With keepexisting never over a file that stands at the name: a name found taken is
+            // a write failure, and the file placed is one the process made (OutputFileC).
+            const bool placed = state.keep_existing
+                                    ? OutputFileC::placeNew(state.temp_path, state.final_path)
+                                    : std::rename(state.temp_path.c_str(), state.final_path.c_str()) == 0;
+            if (!placed) {
                 throw KitError(kErrWrite,
                                "Couldn't move the finished document to '" + state.final_path + "'");
             }
