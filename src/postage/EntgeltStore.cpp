@@ -354,11 +354,15 @@ void Entgeltabrechnungen::BookEntgeltabrechnungen(const StringC& path)
         fail();
     // The run's first booking is what a failed run goes back to; a later one in the same run
     // replaces only what this run wrote.
-    if (!storeBeforeRun.isTaken() && !storeBeforeRun.take(store))
+    const bool firstBooking = !storeBeforeRun.isTaken();
+    if (firstBooking && !storeBeforeRun.take(store))
         fail();
     keepBackup(store);
-    if (::rename(temporary.c_str(), store.c_str()) != 0)
+    if (::rename(temporary.c_str(), store.c_str()) != 0) {
+        if (firstBooking)
+            storeBeforeRun.release(); // the store is as the run found it
         fail();
+    }
     syncDirectoryOf(store);
     Geaendert = false;
     GlKonsolidierungen.Geaendert = false;
