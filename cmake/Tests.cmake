@@ -56,6 +56,16 @@ foreach(test_dir IN LISTS brevantis_test_dirs)
   gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 60)
 endforeach()
 
+# End-to-end runs in which a finished file cannot take its name: the program is started with this
+# library preloaded, which fails every rename onto the name given in FAIL_RENAME_TO with EIO.
+if(TARGET test_e2e)
+  add_library(brevantis_failing_rename MODULE ${PROJECT_SOURCE_DIR}/tests/e2e/shims/FailingRename.c)
+  target_link_libraries(brevantis_failing_rename PRIVATE ${CMAKE_DL_LIBS})
+  add_dependencies(test_e2e brevantis_failing_rename)
+  target_compile_definitions(test_e2e PRIVATE
+    BREVANTIS_FAILING_RENAME_LIBRARY="$<TARGET_FILE:brevantis_failing_rename>")
+endif()
+
 # The e-invoice tests read the XML they write back with libxml2.
 if(TARGET test_einvoice)
   find_package(LibXml2 REQUIRED)

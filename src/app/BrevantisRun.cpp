@@ -32,6 +32,7 @@
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFFileC.h"
 #include "postage/OrderFiles.h"
+#include "postproc/InsertionSetFileLock.h"
 #include "statements/EstimatePCI.h"
 #include "statements/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
@@ -118,7 +119,8 @@ class BrevantisRun
         processInput();
         EndRunIfStopped();
         CompleteProcessing();
-        writePostageStore();
+        keepPostageBooking();
+        KeepInsertionSetFile();
         LogElapsedTime(SecondsSinceEpoch(EventLogC::currentTime()) - RunSettings.StartTimeReminder);
         SysLog.Exit2(0, StringC(u"ok"), StringC(u"ok"), StringC(), StringC(), StringC(), StringC());
     }
@@ -292,14 +294,14 @@ class BrevantisRun
         return files;
     }
 
-    void writePostageStore()
+    // The output files stand: the postage booked for them, and the order files announcing it, stay.
+    void keepPostageBooking()
     {
-        if (postageIsOn() && RunServices.writePostageStore != nullptr) {
-            RunServices.writePostageStore();
+        GlOrderFiles.keep();
+        if (postageIsOn() && RunServices.keepPostageStore != nullptr) {
+            RunServices.keepPostageStore();
             DoSleep(kPostagePauseSeconds);
         }
-        // Order files announce what the store now holds: they get their names only after it.
-        GlOrderFiles.publish();
     }
 
     int argc_;

@@ -4,6 +4,7 @@
 
 #include "app/RunServices.h"
 #include "app/xStream_File.h"
+#include "config/CommonSettings.h"
 #include "core/EventLogC.h"
 #include "core/ProfilerC.h"
 #include "core/RunStopSignals.h"
@@ -12,6 +13,7 @@
 #include "document/RunGlobals.h"
 #include "document/SourceCopy.h"
 #include "outfiles/FileDescriptorListType.h"
+#include "postage/OrderFiles.h"
 #include "postproc/BrevantisDocumentManager.h"
 
 namespace {
@@ -33,6 +35,17 @@ void logDocumentCount(std::int32_t count)
                     StringC(), StringC());
 }
 
+// Postage is booked, and the order files that announce it take their names, before any output file
+// takes its own: a run that fails from here on takes all of them back together, and a run killed
+// in between leaves numbers booked that no file shows, never a file whose numbers the next run
+// would hand out again.
+void bookPostage()
+{
+    if (GlCommonSettings.postalService != 0 && RunServices.writePostageStore != nullptr)
+        RunServices.writePostageStore();
+    GlOrderFiles.publish();
+}
+
 } // namespace
 
 void CompleteProcessing()
@@ -51,6 +64,7 @@ void CompleteProcessing()
     // Send-out gives the output files their final names: past it a stop would leave them in place
     // with a response file saying the run failed, so the run finishes instead.
     EndRunIfStopped();
+    bookPostage();
     if (RunServices.sendOutFiles)
         RunServices.sendOutFiles();
     RemoveDocumentSortFile();

@@ -16,6 +16,7 @@
 #include "outfiles/FileDescriptorListType.h"
 #include "postage/OrderFiles.h"
 #include "postproc/BrevantisDocumentManager.h"
+#include "postproc/InsertionSetFileLock.h"
 #include "statements/CalcRunSettings.h"
 #include "statements/CalcStartPoint.h"
 #include "text/XFE_FontEnquireC.h"
@@ -75,8 +76,13 @@ void ReleaseRun()
     BVDocManager.removeStoreFiles();
     SourceCopyFile.abandon();
     OutputFileC::discardAllUncommitted();
-    // Order files not yet published belong to a store that was never written.
+    // A failed run's order files go, and then the postage it booked: after its outputs, so that a
+    // run killed in between leaves a booking that no file shows rather than the other way round.
+    // A run that succeeded has kept both already.
     GlOrderFiles.discard();
+    if (RunServices.takeBackPostageStore)
+        RunServices.takeBackPostageStore();
+    TakeBackInsertionSetFile();
     resetMeasuringFiles();
     FontEnquire.reset();
 }

@@ -163,12 +163,14 @@ void registerRunServices()
     registerFrankingService();
     // The production split keeps the inserter tray sets in the insertion-set file.
     registerInsertionTrayStore();
-    // The postage accounting store: read after the control file, written at the end of the run; its
-    // statements age by the run's day ("-SSP").
+    // The postage accounting store: read after the control file, booked before the send-out, kept or
+    // taken back at the end of the run; its statements age by the run's day ("-SSP").
     RunServices.readPostageStore = [] {
         ReadEntgeltabrechnungen(RunSettings.EntgeltDBFileName, RunSettings.StartPoint);
     };
-    RunServices.writePostageStore = [] { WriteEntgeltabrechnungen(RunSettings.EntgeltDBFileName); };
+    RunServices.writePostageStore = [] { BookEntgeltabrechnungen(RunSettings.EntgeltDBFileName); };
+    RunServices.keepPostageStore = &KeepPostageBooking;
+    RunServices.takeBackPostageStore = &TakeBackPostageBooking;
     // Positions that name a design sub-form find it, and its height, in the loaded designs.
     RegisterDesignSubformResolver(&XDesignSubformResolver());
     // Document parts load the designs of their pages and find their subforms in the same registry.

@@ -31,11 +31,14 @@ struct RunServicesC
     void (*createInvoiceDocumentIfAbsent)() = nullptr;
     void (*setInvoicePaths)(ListT<StringC>& searchPaths) = nullptr;
 
-    // --- postage: the accounting store, read and written when COMMONSETTINGS POSTALSERVICE is on,
-    // and the readers of the postage configuration and the postal service providers, which get the
-    // search paths and the "-ADV" variables ---
+    // --- postage: the accounting store, read and written when COMMONSETTINGS POSTALSERVICE is on
+    // (written before the output files get their final names, then kept when the run succeeds or
+    // taken back when it fails), and the readers of the postage configuration and the postal service
+    // providers, which get the search paths and the "-ADV" variables ---
     void (*readPostageStore)() = nullptr;
     void (*writePostageStore)() = nullptr;
+    void (*keepPostageStore)() = nullptr;
+    void (*takeBackPostageStore)() = nullptr;
     LineReaderC* postageIniReader = nullptr;
     LineReaderC* postalServiceIniReader = nullptr;
 

@@ -52,6 +52,18 @@ constexpr std::chrono::milliseconds kLockPoll{5};
     endRun(u"counter file '%1%' cannot be read", u"Zaehlerdatei '%1%' kann nicht gelesen werden", counterPath);
 }
 
+// Logged as the job counter's is, with the reason, before the run ends; the temporary file goes
+// with the run's end.
+[[noreturn]] void counterUnwritten(StringC const& counterPath, int error)
+{
+    SysLog.Error2(StringC(u"the source-copy counter file '%1%' cannot be written: %2%"),
+                  StringC(u"Die Zaehlerdatei der SourceCopy '%1%' kann nicht geschrieben werden: %2%"),
+                  counterPath, StringC(std::string(std::strerror(error))), StringC(), StringC());
+    SysLog.Exit2(kSourceCopyCounterExitCode, StringC(u"error writing scNummer.ini"),
+                 StringC(u"Fehler beim Schreiben von scNummer.ini"), StringC(), StringC(), StringC(),
+                 StringC());
+}
+
 [[noreturn]] void notCreated(StringC const& name)
 {
     endRun(u"source copy file '%1%' cannot be created", u"Die SourceCopy-Datei '%1%' kann nicht angelegt werden",
@@ -293,12 +305,10 @@ void SourceCopyFileC::open()
         }
         if (writer->fd < 0)
             notCreated(tempName);
-        if (!writeCounter(counterPath, number))
-            SysLog.Warn2(StringC(u"counter file '%1%' cannot be written"),
-                         StringC(u"Zaehlerdatei '%1%' kann nicht geschrieben werden"), counterPath, StringC(),
-                         StringC(), StringC());
         SourceCopyFileName = finalName;
         TempFileName = tempName;
+        if (!writeCounter(counterPath, number))
+            counterUnwritten(counterPath, errno);
     }
 
     XML_File declaration;

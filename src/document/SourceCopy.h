@@ -10,7 +10,8 @@
 // 60000 the numbers start again at 0. Under the same lock the run creates its temporary file
 // "<base>_Q<n>.<pid>-<yyyymmddThhmmss>.tmp" exclusively with mode 0600; a number whose final or
 // temporary name is taken draws the next one. So two runs never share a number or a file, and a
-// counter that cannot be read ends the run instead of handing out a number that may have been used.
+// counter that cannot be read or written ends the run instead of handing out a number that may have
+// been used, or may be used again.
 #include <cstdint>
 #include <memory>
 
@@ -20,6 +21,9 @@ class XML_Bit;
 
 // The run ends with this code when the source copy cannot be numbered, written or moved into place.
 inline constexpr int kSourceCopyExitCode = -24;
+// A counter that cannot be written ends the run as the job counter does: a number it handed out
+// would be handed out again by the next run.
+inline constexpr int kSourceCopyCounterExitCode = -32;
 
 class SourceCopyFileC
 {

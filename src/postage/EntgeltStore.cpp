@@ -16,6 +16,7 @@
 #include "config/OutputInterfaceC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
+#include "core/FileRestorePoint.h"
 #include "core/LineReaderC.h"
 #include "core/SystemServices.h"
 #include "postage/Aufzahlung.h"
@@ -40,6 +41,9 @@ long writeToFile(int fd, const void* data, unsigned long size)
 StoreWriteFunction storeWrite = &writeToFile;
 int lockWaitMilliseconds = 60000;
 int lockDescriptor = -1;
+// The store as the run found it, from the run's first booking until the run keeps or takes back
+// what it booked.
+FileRestorePoint storeBeforeRun;
 
 std::string bytesOf(const StringC& path)
 {
@@ -311,12 +315,16 @@ void Entgeltabrechnungen::writeStoreText(std::ostream& out) const
 
 void Entgeltabrechnungen::WriteEntgeltabrechnungen(const StringC& path)
 {
+    BookEntgeltabrechnungen(path);
+    KeepBooking();
+}
+
+void Entgeltabrechnungen::BookEntgeltabrechnungen(const StringC& path)
+{
     // Top-ups still waiting belong in the plans before they are written, or the store loses them.
     AufzahlungenAnRechnungVermerken();
-    if (Simuliert || (!Geaendert && !GlKonsolidierungen.Geaendert)) {
-        unlockStore();
+    if (Simuliert || (!Geaendert && !GlKonsolidierungen.Geaendert))
         return;
-    }
     if (path.is_used())
         DateiName = path;
     const std::string store = bytesOf(DateiName);
@@ -344,12 +352,32 @@ void Entgeltabrechnungen::WriteEntgeltabrechnungen(const StringC& path)
     const bool written = !file.failed() && out.good() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written)
         fail();
-    keepBackup(store);
-    if (::rename(temporary.c_str(), store.c_str()) != 0)
+    // The run's first booking is what a failed run goes back to; a later one in the same run
+    // replaces only what this run wrote.
+    const bool firstBooking = !storeBeforeRun.isTaken();
+    if (firstBooking && !storeBeforeRun.take(store))
         fail();
+    keepBackup(store);
+    if (::rename(temporary.c_str(), store.c_str()) != 0) {
+        if (firstBooking)
+            storeBeforeRun.release(); // the store is as the run found it
+        fail();
+    }
     syncDirectoryOf(store);
     Geaendert = false;
     GlKonsolidierungen.Geaendert = false;
+}
+
+void Entgeltabrechnungen::KeepBooking()
+{
+    storeBeforeRun.release();
+    unlockStore();
+}
+
+void Entgeltabrechnungen::TakeBackBooking()
+{
+    // Under the lock still, so that no other run has read what this one wrote.
+    storeBeforeRun.restore();
     unlockStore();
 }
 
@@ -365,7 +393,17 @@ void ReadEntgeltabrechnungen(const StringC& name, const DateTimeC& today)
     GlEntgeltabrechnungen.ReadEntgeltabrechnungen(EntgeltStorePath(name), today);
 }
 
-void WriteEntgeltabrechnungen(const StringC& name)
+void BookEntgeltabrechnungen(const StringC& name)
 {
-    GlEntgeltabrechnungen.WriteEntgeltabrechnungen(EntgeltStorePath(name));
+    GlEntgeltabrechnungen.BookEntgeltabrechnungen(EntgeltStorePath(name));
+}
+
+void KeepPostageBooking()
+{
+    GlEntgeltabrechnungen.KeepBooking();
+}
+
+void TakeBackPostageBooking()
+{
+    GlEntgeltabrechnungen.TakeBackBooking();
 }

@@ -64,7 +64,14 @@ class Entgeltabrechnungen : public ListT<Entgeltabrechnung>
     void ReadEntgeltabrechnungen(const StringC& path, const DateTimeC& today);
     // Writes the set and the consolidations when they changed: to a new file beside the store, the
     // old store kept as "<path>.bak"; any failure ends the run (-4) and leaves the store as it was.
+    // Then lets go of the store's lock.
     void WriteEntgeltabrechnungen(const StringC& path);
+    // Writes as WriteEntgeltabrechnungen does, but holds the lock, and the store as the run found it,
+    // until the run either keeps what it booked (KeepBooking) or fails and takes it back
+    // (TakeBackBooking: the store gets its old bytes again, or goes when the run created it).
+    void BookEntgeltabrechnungen(const StringC& path);
+    void KeepBooking();
+    void TakeBackBooking();
 
     // Back to a new set: no statements, no counters, run number 1.
     void reset();
@@ -87,9 +94,13 @@ extern Entgeltabrechnungen GlSimulierteEntgeltabrechnungen;
 
 // The store's path: the name as given when it holds a "/", else in the run's ini folder.
 StringC EntgeltStorePath(const StringC& name);
-// The store of the real set, read after the control file and written at the end of a run.
+// The store of the real set, read after the control file. It is booked before the run's output
+// files get their final names, so that no number a file shows is ever handed out again; the run
+// keeps the booking once its outputs stand, and takes it back when it fails, after its outputs.
 void ReadEntgeltabrechnungen(const StringC& name, const DateTimeC& today);
-void WriteEntgeltabrechnungen(const StringC& name);
+void BookEntgeltabrechnungen(const StringC& name);
+void KeepPostageBooking();
+void TakeBackPostageBooking();
 
 // How the store's bytes reach the file; tests put a failing one in place.
 using StoreWriteFunction = long (*)(int fd, const void* data, unsigned long size);

@@ -1,13 +1,13 @@
 #include "postage/OrderFiles.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/FileNameReference.h"
+#include "core/OutputFileC.h"
 #include "core/XML_File.h"
 
 OrderFilesC GlOrderFiles;
@@ -85,7 +85,7 @@ bool OrderFilesC::stage(const StringC& path, const BytestringC& bytes, const Str
     // A file staged again under the same final name replaces the earlier one: only the last version
     // is published.
     for (Staged& earlier : staged_)
-        if (earlier.final == file.final) {
+        if (earlier.final == file.final && !earlier.temporary.empty()) {
             ::unlink(earlier.temporary.c_str());
             earlier = file;
             return true;
@@ -113,25 +113,33 @@ bool OrderFilesC::stageLinkFile(const StringC& path, const StringC& linkedPath, 
 
 void OrderFilesC::publish()
 {
-    std::vector<Staged> files;
-    files.swap(staged_);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (std::rename(files[i].temporary.c_str(), files[i].final.c_str()) != 0) {
-            for (std::size_t j = i; j < files.size(); ++j)
-                ::unlink(files[j].temporary.c_str());
-            SysLog.Exit2(
-                kFileExitCode, StringC(u"The postage order file '%1%' could not be put in place"),
-                StringC(u"Die Auftragsdatei der DP-DV-Freimachung '%1%' konnte nicht abgelegt werden"),
-                StringC::fromUtf8String(files[i].final), StringC(), StringC(), StringC());
+    for (Staged& file : staged_) {
+        if (file.temporary.empty())
+            continue; // in place already
+        if (OutputFileC::renameKeepingExisting(file.temporary, file.final)) {
+            file.temporary.clear();
+            continue;
         }
-        if (files[i].registeredName.is_used())
-            SysLog.statistic.addFile(files[i].registeredName, files[i].type, u'D', 0, 0);
+        // All or none: the files of this run that already took their names go again.
+        const std::string failed = file.final;
+        discard();
+        SysLog.Exit2(kFileExitCode, StringC(u"The postage order file '%1%' could not be put in place"),
+                     StringC(u"Die Auftragsdatei der DP-DV-Freimachung '%1%' konnte nicht abgelegt werden"),
+                     StringC::fromUtf8String(failed), StringC(), StringC(), StringC());
     }
+}
+
+void OrderFilesC::keep()
+{
+    for (const Staged& file : staged_)
+        if (file.registeredName.is_used())
+            SysLog.statistic.addFile(file.registeredName, file.type, u'D', 0, 0);
+    staged_.clear();
 }
 
 void OrderFilesC::discard()
 {
     for (const Staged& file : staged_)
-        ::unlink(file.temporary.c_str());
+        ::unlink((file.temporary.empty() ? file.final : file.temporary).c_str());
     staged_.clear();
 }

@@ -4,9 +4,11 @@
 //
 // An order file tells the postal operator that a statement is billed; the accounting store says the
 // same for the next run. The two must agree, so the files are written at once under a temporary
-// name of this run beside their final name, and get the final name (and their response-file entry)
-// only after the store has been written. A run that ends on a fatal error removes them: the store
-// still holds the statement open, and no order announces it billed.
+// name of this run beside their final name, and get their final names, all of them or none, right
+// after the store has been written and before the run's output files get theirs. A name that is
+// taken is never replaced: the run ends instead. A run that fails removes them, staged or in place,
+// and takes its booking back with them: the store holds the statement open again, and no order
+// announces it billed. Their response-file entries follow once the output files stand.
 #include <string>
 #include <vector>
 
@@ -29,10 +31,13 @@ class OrderFilesC
     bool stageLinkFile(const StringC& path, const StringC& linkedPath, const StringC& fileType,
                        const StringC& registeredName);
 
-    // Gives every staged file its final name and registers it; a file that cannot be renamed ends the
-    // run (-32). Called once the accounting store has been written.
+    // Gives every staged file its final name, without replacing a file that bears it. When one cannot
+    // have its name, every file of the run goes, in place or not, and the run ends (-32). Called once
+    // the accounting store has been written.
     void publish();
-    // Removes every staged file. Called when the run ends on a fatal error.
+    // The run keeps the files in place: they get their response-file entries and are forgotten.
+    void keep();
+    // Removes every file not kept, staged or in place. Called when the run ends on a fatal error.
     void discard();
 
     int stagedCount() const { return static_cast<int>(staged_.size()); }
@@ -40,7 +45,7 @@ class OrderFilesC
   private:
     struct Staged
     {
-        std::string temporary;
+        std::string temporary; // empty once the file has its final name
         std::string final;
         StringC registeredName;
         StringC type;

@@ -69,7 +69,7 @@ void BrevantisPostProcessor::splitFailed()
 void BrevantisPostProcessor::splitByInsertions(InsertionTrayStoreI& store)
 {
     const StringC& fileName = RunSettings.InsertionSetFileName;
-    const InsertionSetFileLock lock(fileName);
+    HoldInsertionSetFile(fileName);
     if (!isMissing(fileName))
         store.readFile(fileName);
     store.clienUp(kKeptProductionDays);

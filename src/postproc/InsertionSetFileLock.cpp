@@ -5,7 +5,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <memory>
+#include <string>
+
 #include "core/BytestringC.h"
+#include "core/FileRestorePoint.h"
 #include "postproc/InsertionTraySets.h"
 
 namespace {
@@ -19,6 +23,15 @@ constexpr mode_t kLockFileMode = 0660;
                           u"Fehler beim Sperren des XML Files '%1%'", fileName, StringC(), StringC(),
                           StringC());
 }
+
+struct HeldFile
+{
+    StringC name;
+    std::unique_ptr<InsertionSetFileLock> lock;
+    FileRestorePoint before;
+};
+
+HeldFile held;
 
 } // namespace
 
@@ -41,4 +54,33 @@ InsertionSetFileLock::InsertionSetFileLock(const StringC& fileName)
 InsertionSetFileLock::~InsertionSetFileLock()
 {
     ::close(fd_); // closing the last descriptor of the lock file releases the lock
+}
+
+void HoldInsertionSetFile(const StringC& fileName)
+{
+    if (held.lock && held.name == fileName)
+        return;
+    KeepInsertionSetFile();
+    auto lock = std::make_unique<InsertionSetFileLock>(fileName);
+    const BytestringC name(fileName);
+    if (!held.before.take(std::string(name.c_str(), static_cast<std::size_t>(name.length()))))
+        throw INSS_ExceptionC(-5771, u"Error while opening XML file '%1%'",
+                              u"Fehler beim Oeffenen des XML Files '%1%'", fileName, StringC(), StringC(),
+                              StringC());
+    held.lock = std::move(lock);
+    held.name = fileName;
+}
+
+void KeepInsertionSetFile()
+{
+    held.before.release();
+    held.lock.reset();
+    held.name = StringC();
+}
+
+void TakeBackInsertionSetFile()
+{
+    // Under the lock still, so that no other run has read what this one wrote.
+    held.before.restore();
+    KeepInsertionSetFile();
 }

@@ -22,3 +22,16 @@ class InsertionSetFileLock
   private:
     int fd_ = -1;
 };
+
+// The run's hold on the insertion-set file. The production split takes it before it reads the file;
+// from then until the run ends the file stays locked, and the file as the run found it is noted. The
+// split writes the file before the output files get their final names. A run whose outputs stand
+// keeps what it wrote (KeepInsertionSetFile); a run that fails takes it back after its outputs
+// (TakeBackInsertionSetFile): the file gets its old bytes again, or goes when the run created it,
+// so that it never counts the tray sets and job qualifier ids of letters the run did not leave. A
+// run killed in between leaves ids counted that no file shows, never files whose ids the next run
+// hands out again. Holding again the file already held changes nothing. Throws INSS_ExceptionC
+// -5771 when the file cannot be locked or opened.
+void HoldInsertionSetFile(const StringC& fileName);
+void KeepInsertionSetFile();
+void TakeBackInsertionSetFile();

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "E2EJob.h"
+#include "FailingRename.h"
 #include "app/PageStreamPdf.h"
 
 namespace {
@@ -99,6 +101,26 @@ TEST(CompletionRun, TheSourceCopyIsNumberedFromTheCounter)
     EXPECT_EQ(job.read("w3/jetform.rsp"), "-24\ncounter file '" + job.path("ini/scNummer.ini") + "' cannot be read");
     EXPECT_EQ(job.counter(), "no number");
     EXPECT_EQ(job.sourceCopies().size(), 2u);
+}
+
+// A counter that cannot take its new number would hand the number out again: the run ends as it does
+// for the job counter, with no source copy, temporary or final, and the counter as it was.
+TEST(CompletionRun, ACounterThatCannotBeWrittenEndsTheRun)
+{
+    CompletionJob job;
+    job.write("ini/scNummer.ini", "9");
+    const ProgramEnd end =
+        job.runWithEnvironment(job.arguments("w", "abc.pdf"), e2e::failingRenameOnto("scNummer.ini"));
+    EXPECT_EQ(end.code, -32) << end.output;
+    EXPECT_EQ(job.read("w/jetform.rsp"), "-32\nerror writing scNummer.ini");
+    const std::vector<std::string> log = job.logLines("w/run.log");
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "the source-copy counter file '" + job.path("ini/scNummer.ini") +
+                            "' cannot be written: Input/output error"),
+              log.end())
+        << job.read("w/run.log");
+    EXPECT_TRUE(job.sourceCopies().empty());
+    EXPECT_EQ(job.counter(), "9");
 }
 
 // Starts the program in the background; its output goes to `output`.

@@ -124,6 +124,43 @@ TEST(DpdvFreiRun, AnUnwritableOutputPathEndsTheRunAndLeavesTheStore)
     EXPECT_TRUE(orderFiles(job).empty());
 }
 
+// The order files of the two statements take their names all or none, and only with the store's
+// booking: something at the second statement's receipt name (a folder, or a file of the user's) ends
+// the run with neither, and stays as it was. Without it, a run bills both.
+TEST(DpdvFreiRun, AnOrderFileWhoseNameIsTakenEndsTheRunWithNoOrderAndNoBooking)
+{
+    const std::string taken = "M1_5012345678_01_Inland_Briefpost_NR3_20.05.2024.eab";
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "a file of the user's");
+        DpdvFreiJob job("dpdvfrei-billing");
+        if (folder)
+            std::filesystem::create_directory(job.path(taken));
+        else
+            job.write(taken, "the user's own\n");
+        EXPECT_EQ(job.runJob().code, -32) << job.read("run.log");
+        const pdfcheck::RunResult same =
+            pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});
+        EXPECT_EQ(same.exit_code, 0) << same.output;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(job.path("")))
+            if (const std::string name = entry.path().filename().string();
+                name != taken &&
+                (name.ends_with(".eab") || name.starts_with("AM_") || name.ends_with(".pdf")))
+                left.push_back(name);
+        EXPECT_EQ(left, std::vector<std::string>{"in.pdf"});
+        if (folder)
+            EXPECT_TRUE(std::filesystem::is_empty(job.path(taken)));
+        else
+            EXPECT_EQ(job.read(taken), "the user's own\n");
+
+        std::filesystem::remove(job.path(taken));
+        ASSERT_EQ(job.runJob().code, 0) << job.read("run.log");
+        EXPECT_EQ(orderFiles(job).size(), 2u);
+        EXPECT_TRUE(job.exists(taken));
+        EXPECT_EQ(job.read("entgelt.db").find("STATUS OFFEN"), std::string::npos);
+    }
+}
+
 // One value of the link file, read by xmllint.
 std::string linkValue(const std::string& link, const std::string& xpath)
 {

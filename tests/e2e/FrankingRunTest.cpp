@@ -7,12 +7,15 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "E2EJob.h"
+#include "FailingRename.h"
 #include "JobInput.h"
 #include "kits/pdfkit/PdfCheck.h"
 
@@ -54,15 +57,20 @@ class FrankingJob : public E2EJob
         e2e::JobInput(path()).run(input);
     }
 
-    // The exit code and the last message of the JETFORM response file.
-    std::pair<int, std::string> runJob() const
+    // The exit code and the last message of the JETFORM response file; `first` goes before the
+    // job's arguments, and `environment`, when given, is the program's whole environment.
+    std::pair<int, std::string> runJob(const std::vector<std::string>& first = {},
+                                       const std::optional<std::vector<std::string>>& environment = {}) const
     {
-        std::vector<std::string> words;
+        std::vector<std::string> words = first;
         std::istringstream lines(ScratchDirectory::read(kJob + "arguments"));
         for (std::string line; std::getline(lines, line);)
             if (!line.empty())
                 words.push_back(line);
-        run(words);
+        if (environment)
+            runWithEnvironment(words, *environment);
+        else
+            run(words);
         const std::string text = read("jetform.rsp");
         const std::size_t lineFeed = text.find('\n');
         return {std::stoi(text.substr(0, lineFeed)),
@@ -175,6 +183,48 @@ TEST(FrankingRun, EachLetterPrintsItsWindowTextAndTheNextRunNumbersOn)
           "001/0013/00006/15//20095-03.25/0,85EUR"})
         EXPECT_EQ(occurrences(second, window), 1) << window << "\n" << second;
     EXPECT_EQ(storeSummary(job), "LaufNr 39|ENTGELTABRECHNUNG 1 {|STATUS OFFEN|ANZAHLSENDUNGEN 6|");
+}
+
+// A run that fails before its franked print file stands leaves none, and no postage booked: either
+// the store could not take the booking, or the run booked and then took the booking back with its
+// outputs. The next run franks the numbers the failed one never showed, as the first run would.
+TEST(FrankingRun, ARunThatFailsLeavesNoFrankedLetterAndNoBooking)
+{
+    const struct
+    {
+        const char* failure;
+        std::vector<std::string> arguments;
+        std::optional<std::vector<std::string>> environment;
+        const char* folder; // in the way of a file the send-out writes
+        int code;
+    } cases[] = {
+        {"the store cannot take its new content", {}, e2e::failingRenameOnto("entgelt.db"), nullptr, -4},
+        {"the send-out fails after the booking", {"-XTF", "M", "-VOL"}, {}, "in_C1_PQ1_Q1_xtf.vol", -8001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        FrankingJob job;
+        const std::string before = job.read("entgelt.db");
+        if (c.folder != nullptr)
+            std::filesystem::create_directory(job.path(c.folder));
+        const auto [code, message] = job.runJob(c.arguments, c.environment);
+        EXPECT_EQ(code, c.code) << message << job.read("run.log");
+        EXPECT_TRUE(job.printFiles().empty()) << job.printFiles()[0];
+        EXPECT_EQ(job.read("entgelt.db"), before);
+
+        if (c.folder != nullptr)
+            std::filesystem::remove(job.path(c.folder));
+        const auto [again, againMessage] = job.runJob(c.arguments);
+        ASSERT_EQ(again, 0) << againMessage << job.read("run.log");
+        const std::vector<std::string> files = job.printFiles();
+        ASSERT_EQ(files.size(), 1u);
+        const std::string text = job.text(files[0]);
+        for (const char* window :
+             {"001/0012/00001/15//20095-03.25/0,85EUR", "001/0012/00002/15//20095-03.25/0,85EUR",
+              "001/0012/00003/15//20095-03.25/0,85EUR"})
+            EXPECT_EQ(occurrences(text, window), 1) << window << "\n" << text;
+        EXPECT_EQ(storeSummary(job), "LaufNr 38|ENTGELTABRECHNUNG 1 {|STATUS OFFEN|ANZAHLSENDUNGEN 3|");
+    }
 }
 
 TEST(FrankingRun, TheDataMatrixCarriesTheFrankingBytesInsteadOfTheWindowText)

@@ -270,3 +270,38 @@ TEST(InsertionSetsRun, TwoRunsAtOnceShareTheFileWithoutHandingOutAnythingTwice)
                                                            {"B1 B2 B3 B4 ", kLetters / 2},
                                                            {"B5 B6 B7 B8 ", kLetters / 2}}));
 }
+
+// A run whose send-out fails (a folder at its ticket's link file) takes its print files back, and
+// with them what it wrote into the insertion-set file: a file the run created goes, a file it found
+// gets its bytes back. The tray sets and job qualifier ids of letters no run left are not counted.
+TEST(InsertionSetsRun, ARunThatFailsLeavesTheFileAsItFoundIt)
+{
+    InputJob job("insertion-sets");
+    std::vector<std::string> arguments = job.arguments();
+    *std::find(arguments.begin(), arguments.end(), "MJ") = "M"; // a ticket with its link file
+    arguments.insert(arguments.end() - 2, "-VOL");
+    const auto failsAt = [&](const std::string& link) {
+        std::filesystem::create_directory(job.path(link));
+        const ProgramEnd end = job.run(arguments);
+        EXPECT_EQ(end.code, static_cast<signed char>(-8001 & 0xFF)) << job.read("run.log");
+        EXPECT_TRUE(job.read("jetform.rsp").starts_with("-8001\n")) << job.read("jetform.rsp");
+        std::filesystem::remove(job.path(link));
+        EXPECT_TRUE(jobQualifiersOf(job).empty()) << "no print file stays";
+    };
+
+    failsAt("in_C1_PZ1_Q1_xtf.vol");
+    EXPECT_FALSE(job.exists("insertionset.xml"));
+
+    const ProgramEnd end = job.run(arguments);
+    ASSERT_EQ(end.code, 0) << job.read("run.log");
+    EXPECT_EQ(jobQualifiersOf(job), std::vector<std::string>{"1"}) << "the failed run's id is handed out";
+    const std::string kept = job.read("insertionset.xml");
+    EXPECT_EQ(xpath(job.path("insertionset.xml"), "string(/MaterialTrayProductionDaySet/LastJobQualifierID)"),
+              "1");
+    for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
+        if (file.ends_with(".pdf") && file != "in.pdf")
+            std::filesystem::remove(job.path(file));
+
+    failsAt("in_C1_PZ2_Q3_xtf.vol");
+    EXPECT_EQ(job.read("insertionset.xml"), kept);
+}

@@ -265,6 +265,8 @@ TEST_F(StatementActionsTest, SettlingTwiceWritesOneValidOrderFileListedOnceInThe
     EXPECT_EQ(GlOrderFiles.stagedCount(), 1);
 
     GlOrderFiles.publish();
+
+    GlOrderFiles.keep();
     const std::vector<std::string> files = outputFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(files[0].starts_with("AM_5012345678_20240524_080910") && files[0].ends_with("_0007.xml"))
@@ -280,6 +282,7 @@ TEST_F(StatementActionsTest, WithLinkFilesOnlyTheVolFileIsListedAndItNamesTheOrd
     dp_ProtokollC receipt;
     GetEntgeltabrechnung(StringC(u"12"), false, true, receipt);
     GlOrderFiles.publish();
+    GlOrderFiles.keep();
     std::string order;
     std::string link;
     for (const std::string& name : outputFiles())
@@ -544,6 +547,7 @@ TEST_F(ConsolidationActionTest, ConsolidatingWritesOneOrderAndLaterCallsGetTheSt
     EXPECT_EQ(utf8(annex.Typ), "KONSOLIDIERUNGSPROTOKOLLANLAGE");
     ASSERT_EQ(GlOrderFiles.stagedCount(), 2); // the order and its link file
     GlOrderFiles.publish();
+    GlOrderFiles.keep();
     ASSERT_EQ(SysLog.statistic.files.count(), 1);
     const std::string link = utf8(SysLog.statistic.files[0].name);
     EXPECT_TRUE(link.starts_with("AM_5099999999_20240524_") && link.ends_with(".vol")) << link;

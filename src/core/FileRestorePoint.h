@@ -1,0 +1,40 @@
+#pragma once
+// A file as it stood before a run replaced it, so that a run that fails can put it back.
+//
+// A store that lives from run to run (counters, statements, tray sets) is rewritten before the run's
+// outputs get their final names, so that a number it hands out is booked before anything shows it.
+// A run that then fails takes its outputs back, and the store must follow: it gets back the bytes
+// it had. The old file is held open, not copied: a new file renamed over its name leaves the old
+// content readable through the descriptor, however large it is, and nothing is copied unless the
+// run fails.
+//
+// Names are byte paths in the local code page, as the operating system takes them.
+#include <string>
+
+class FileRestorePoint
+{
+  public:
+    FileRestorePoint() = default;
+    ~FileRestorePoint();
+    FileRestorePoint(const FileRestorePoint&) = delete;
+    FileRestorePoint& operator=(const FileRestorePoint&) = delete;
+
+    // Notes the file at `path` as it stands now, or that there is none. False when a file stands
+    // there that cannot be opened for reading (nothing is noted then).
+    bool take(const std::string& path);
+    bool isTaken() const { return taken_; }
+
+    // Puts the noted content back at the path, through a new file renamed over whatever stands there
+    // now; a file that was not there when the point was taken is removed. False when that failed.
+    // The point is given up either way.
+    bool restore();
+    // Gives the point up: what stands at the path now stays.
+    void release();
+
+  private:
+    bool copyBackTo(const std::string& path) const;
+
+    std::string path_;
+    int fd_ = -1; // the old file; -1 when there was none
+    bool taken_ = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The environment of a run in which every rename onto one file name fails with EIO, as on a disk
+// that gives an I/O error just when a finished file is to take its name: the program starts with
+// the library of tests/e2e/shims/FailingRename.c preloaded, and otherwise as the tests start it.
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+inline std::vector<std::string> failingRenameOnto(const std::string& name)
+{
+    return {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=" + name,
+            // A sanitizer build's runtime would refuse a library loaded before it.
+            "ASAN_OPTIONS=verify_asan_link_order=0", "LC_ALL=C.UTF-8", "TZ=Europe/Berlin",
+            "PATH=/usr/bin:/bin"};
+}
+
+} // namespace e2e

@@ -1,0 +1,49 @@
+// Preloaded into the program by end-to-end tests (LD_PRELOAD): every rename whose target's last
+// component is the value of FAIL_RENAME_TO fails with EIO, as on a disk that gives an I/O error
+// just when a finished file is to take its name. Every other rename goes through.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int refused(const char* target)
+{
+    const char* name = getenv("FAIL_RENAME_TO");
+    if (name == NULL || target == NULL)
+        return 0;
+    const char* slash = strrchr(target, '/');
+    return strcmp(slash != NULL ? slash + 1 : target, name) == 0;
+}
+
+int rename(const char* from, const char* to)
+{
+    if (refused(to)) {
+        errno = EIO;
+        return -1;
+    }
+    int (*next)(const char*, const char*) = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+    return next(from, to);
+}
+
+int renameat(int fromDirectory, const char* from, int toDirectory, const char* to)
+{
+    if (refused(to)) {
+        errno = EIO;
+        return -1;
+    }
+    int (*next)(int, const char*, int, const char*) =
+        (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
+    return next(fromDirectory, from, toDirectory, to);
+}
+
+int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned int flags)
+{
+    if (refused(to)) {
+        errno = EIO;
+        return -1;
+    }
+    int (*next)(int, const char*, int, const char*, unsigned int) =
+        (int (*)(int, const char*, int, const char*, unsigned int))dlsym(RTLD_NEXT, "renameat2");
+    return next(fromDirectory, from, toDirectory, to, flags);
+}
