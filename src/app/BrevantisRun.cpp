@@ -111,6 +111,9 @@ class BrevantisRun
         chooseServiceLanguage();
         checkArguments();
         logStart();
+        // A stop that came while the program started: the earlier run's response file is gone, and
+        // this run answers for itself before it reads any control file.
+        EndRunIfStopped();
         passVariablesToReaders();
         readApplicationIni();
         loadFonts();

@@ -72,18 +72,19 @@ StringC textOf(const char* message)
 // Set once a failed allocation has begun to end the run.
 bool endingOutOfMemory = false;
 
-// What releases the run at its end, before the process leaves.
-EventLogC::RunEndFunction releaseOfRun = nullptr;
+// How the process ended before the run ran out of memory.
+EventLogC::ProcessExitFunction exitOfProcess = nullptr;
 
-// The process leaves once the run is released, with what the C library buffers written, but
-// without destroying its static objects: a failed allocation may have left some half-changed, and
-// their destructors would crash over them after the response file says how the run ended.
-void releaseAndLeave()
+// The process leaves once the run is released and has answered, with what the C library buffers
+// written, but without destroying its static objects: a failed allocation may have left some
+// half-changed, and their destructors would crash over them after the response file says how the
+// run ended.
+void leaveWithoutDestruction(int code)
 {
-    if (releaseOfRun != nullptr)
-        releaseOfRun();
+    if (exitOfProcess != nullptr)
+        exitOfProcess(code);
     std::fflush(nullptr);
-    std::_Exit(SysLog.getExitNo());
+    std::_Exit(code);
 }
 
 // Ends the run as out of memory, with the reserve given back for its end: the log, the response
@@ -92,7 +93,7 @@ void releaseAndLeave()
 {
     if (!std::exchange(endingOutOfMemory, true)) {
         releaseMemoryReserve();
-        releaseOfRun = EventLogC::setRunEndFunction(&releaseAndLeave);
+        exitOfProcess = EventLogC::setProcessExitFunction(&leaveWithoutDestruction);
     }
     exitUnexpected(kOutOfMemory);
 }

@@ -113,6 +113,13 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
 }
 #endif
 
+// The handlers of SIGTERM and SIGINT go in before anything else of the program runs: before the
+// libraries' start-up code, the program's static objects and main. A stop from then on is noted
+// and answered by the run like a later one, never left to the signal's default, which ends the
+// process without log or response. Before it only the system loads the program and its libraries.
+[[gnu::used,
+  gnu::section(".preinit_array")]] constexpr void (*watchForStopSignalsFirst)() = &WatchForStopSignals;
+
 int main(int argc, char** argv)
 {
 #ifdef BREVANTIS_MIMALLOC
@@ -138,6 +145,5 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     registerRunServices();
     SysLog.holdLines(true);
-    WatchForStopSignals();
     RunBrevantis(argc, argv);
 }

@@ -81,6 +81,21 @@ void addVariable(XML_Bit& variables, const char16_t* name, const StringC& value)
         new XML_Bit(StringC(u"variable"), value, new XML_Attribut(StringC(u"name"), StringC(name))));
 }
 
+// Calls the run-end function once; whatever it throws stays here.
+void releaseRun()
+{
+    // Taken out before the call, so that a run end that fails and ends the run again releases
+    // nothing twice.
+    const EventLogC::RunEndFunction release = std::exchange(runEndFunction, nullptr);
+    if (release == nullptr)
+        return;
+    try {
+        release();
+    } catch (...) {
+        // What could not be released stays; the run still answers with its response file.
+    }
+}
+
 } // namespace
 
 EventLogC::ProcessExitFunction EventLogC::setProcessExitFunction(ProcessExitFunction function)
@@ -135,15 +150,13 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
     exit_number_ = code;
     noteResponseValuesXmlCannotHold(message);
     closeLogFile();
-    writeResponseFile(message);
     ended_ = true;
+    releaseRun();
+    // Only now: a job system that sees the response file sees a failed run's outputs gone.
+    writeResponseFile(message);
     std::fflush(stdout);
     if (processExitFunction)
         processExitFunction(code);
-    // Taken out before the call, so that a run end that fails and ends the run again releases
-    // nothing twice.
-    if (const RunEndFunction release = std::exchange(runEndFunction, nullptr))
-        release();
     std::exit(code);
 }
 

@@ -2,17 +2,22 @@
 // output fail (a file-size limit set on the program's process just below that file's size, or a
 // folder standing where the file is to be written) and expects the run to end with the code of that
 // kind, its response to list no file and the folders to hold nothing the run wrote but its log, its
-// response and the job counter. A first run of the same job without a limit measures the files.
+// response and the job counter, already when the response appears. A first run of the same job
+// without a limit measures the files.
 // Without a limit, the ticket of a print container names the container for every document.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "E2EJob.h"
@@ -186,14 +191,41 @@ class OutputJob : public E2EJob
     int runWithLimit(rlim_t limit) const
     {
         const WrittenXmlCheck written = writtenXmlCheck();
-        const pid_t child = startPrepared(output_.arguments, "/dev/null", [=] {
-            const rlimit bound{limit, limit};
-            if (limit > 0 && ::setrlimit(RLIMIT_FSIZE, &bound) != 0)
-                ::_exit(125);
-        });
-        const int code = finish(child);
+        const int code = finish(startWithLimit(limit));
         written.expectWellFormed();
         return code;
+    }
+
+    // How a run answered: its exit code, its response, and the folder's files at the moment the
+    // response file was opened to be written.
+    struct Answer
+    {
+        int code;
+        std::string response;
+        std::map<std::string, std::uintmax_t> filesWhenAnswering;
+    };
+
+    // As runWithLimit, with a pipe at the response file's name: the run waits there, when it opens
+    // its response file, until the test reads, and the folder shows what the job system finds the
+    // moment the response appears.
+    Answer runAnswering(rlim_t limit) const
+    {
+        const std::string response = path("brevantis.response");
+        std::filesystem::remove(response);
+        EXPECT_EQ(::mkfifo(response.c_str(), 0600), 0);
+        const WrittenXmlCheck written = writtenXmlCheck();
+        const pid_t child = startWithLimit(limit);
+        Answer answer{};
+        const bool waiting = waitsForReader(child);
+        EXPECT_TRUE(waiting) << "the run ended without opening its response file";
+        if (waiting) {
+            answer.filesWhenAnswering = files();
+            answer.response = ScratchDirectory::read(response);
+        }
+        answer.code = finish(child);
+        written.expectWellFormed();
+        std::filesystem::remove(response);
+        return answer;
     }
 
     // Every file below the job's folder with its size, by its path in the folder.
@@ -207,6 +239,35 @@ class OutputJob : public E2EJob
     }
 
   private:
+    pid_t startWithLimit(rlim_t limit) const
+    {
+        return startPrepared(output_.arguments, "/dev/null", [=] {
+            const rlimit bound{limit, limit};
+            if (limit > 0 && ::setrlimit(RLIMIT_FSIZE, &bound) != 0)
+                ::_exit(125);
+        });
+    }
+
+    // Waits until the process blocks opening a pipe for writing (the kernel's wait for the pipe's
+    // other end); false when it ended first.
+    static bool waitsForReader(pid_t child)
+    {
+        const std::string process = "/proc/" + std::to_string(child) + "/";
+        for (;;) {
+            std::ifstream stat(process + "stat");
+            std::string pid, name, state;
+            stat >> pid >> name >> state;
+            if (!stat || state == "Z")
+                return false;
+            std::ifstream wchan(process + "wchan");
+            std::string waitingIn;
+            wchan >> waitingIn;
+            if (waitingIn == "wait_for_partner")
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     const FailingOutput& output_;
 };
 
@@ -263,18 +324,22 @@ TEST_P(FailedOutputs, EndTheRunWithTheirCodeAndLeaveNothing)
     }
     const std::map<std::string, std::uintmax_t> left = job.files();
 
-    const int code = job.runWithLimit(limit);
+    const OutputJob::Answer answer = job.runAnswering(limit);
 
-    EXPECT_EQ(code, processCodeOf(output.code)) << job.read("run.log");
-    const std::string response = job.read("brevantis.response");
-    EXPECT_NE(response.find("returnCode=\"" + std::to_string(output.code) + "\""), std::string::npos)
-        << response;
-    EXPECT_EQ(response.find("<files>"), std::string::npos) << response;
-    std::vector<std::string> written;
-    for (const auto& [file, size] : job.files())
-        if (!left.contains(file) && !leftByEveryRun(file))
-            written.push_back(file);
-    EXPECT_EQ(written, std::vector<std::string>{}) << job.read("run.log");
+    EXPECT_EQ(answer.code, processCodeOf(output.code)) << job.read("run.log");
+    EXPECT_NE(answer.response.find("returnCode=\"" + std::to_string(output.code) + "\""), std::string::npos)
+        << answer.response;
+    EXPECT_EQ(answer.response.find("<files>"), std::string::npos) << answer.response;
+    // Nothing of the failed run is left once its response says it failed: not afterwards, and not
+    // in the moment the response appears.
+    for (const auto& [when, files] : {std::pair{"when the response appears", answer.filesWhenAnswering},
+                                      std::pair{"after the run", job.files()}}) {
+        std::vector<std::string> written;
+        for (const auto& [file, size] : files)
+            if (!left.contains(file) && !leftByEveryRun(file))
+                written.push_back(file);
+        EXPECT_EQ(written, std::vector<std::string>{}) << when << "\n" << job.read("run.log");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, FailedOutputs, ::testing::ValuesIn(kOutputs),

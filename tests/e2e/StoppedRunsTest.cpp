@@ -1,8 +1,9 @@
 // Runs stopped from outside while they write a long print file. SIGTERM and SIGINT end a run as a
 // failed run ends: its own exit code, in the response file too, the log's last line naming the
 // signal, no temporary or parking file left, and a job number that no later run takes again.
-// SIGKILL cannot be caught: a killed run leaves no response file, not even the one an earlier
-// run in the same folder wrote.
+// A stop that comes while the program starts is answered by the run as well, before it reads its
+// control files. SIGKILL cannot be caught: a killed run leaves no response file, not even the one
+// an earlier run in the same folder wrote.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,11 +46,13 @@ void writeLongPdf(const std::string& path, int pages)
         kids += std::to_string(number) + " 0 R ";
         std::string annotations;
         if (page % kPagesPerLetter == 0)
-            annotations = "/Annots [<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /T (DOCSTART) /Contents (L-" +
-                          std::to_string(page / kPagesPerLetter) + ") >>] ";
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R "
-                          ">> >> /Contents 4 0 R " +
-                          annotations + ">>");
+            annotations =
+                "/Annots [<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /T (DOCSTART) /Contents (L-" +
+                std::to_string(page / kPagesPerLetter) + ") >>] ";
+        objects.push_back(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R "
+            ">> >> /Contents 4 0 R " +
+            annotations + ">>");
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
     std::string pdf = "%PDF-1.4\n";
@@ -149,13 +153,16 @@ struct Stop
 
 const Stop kStops[] = {
     {SIGTERM, "SIGTERM", "job.tci", "XML", "brevantis.response",
-     "<result returnCode=\"-9900\" priority=\"fatal\" locale=\"en_US\">run cancelled by signal SIGTERM</result>"},
+     "<result returnCode=\"-9900\" priority=\"fatal\" locale=\"en_US\">run cancelled by signal "
+     "SIGTERM</result>"},
     {SIGINT, "SIGINT", "job.tci", "XML", "brevantis.response",
-     "<result returnCode=\"-9900\" priority=\"fatal\" locale=\"en_US\">run cancelled by signal SIGINT</result>"},
+     "<result returnCode=\"-9900\" priority=\"fatal\" locale=\"en_US\">run cancelled by signal "
+     "SIGINT</result>"},
     {SIGTERM, "SIGTERM", "job.tci", "JETFORM", "jetform.rsp", "-9900\nrun cancelled by signal SIGTERM"},
     // Stopped while the parked letters are written at the end of the input.
     {SIGINT, "SIGINT", "sorted.tci", "XML", "brevantis.response",
-     "<result returnCode=\"-9900\" priority=\"fatal\" locale=\"en_US\">run cancelled by signal SIGINT</result>"},
+     "<result returnCode=\"-9900\" priority=\"fatal\" locale=\"en_US\">run cancelled by signal "
+     "SIGINT</result>"},
 };
 
 } // namespace
@@ -182,7 +189,8 @@ TEST(StoppedRuns, EndAsAFailedRunWithTheirOwnCodeAndNothingLeftBehind)
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), std::string("run cancelled by signal ") + stop.name);
         const std::string printFile = temporary.substr(0, temporary.find(".pdf"));
-        EXPECT_NE(std::find(log.begin(), log.end(), "document 'L-0' generated to '" + printFile + ".pdf'"), log.end())
+        EXPECT_NE(std::find(log.begin(), log.end(), "document 'L-0' generated to '" + printFile + ".pdf'"),
+                  log.end())
             << "the first letter was written before the stop";
         EXPECT_EQ(job.filesEndingIn({".tmp", ".xtfraw", ".reserved", ".sort", ".dsort"}),
                   std::vector<std::string>{});
@@ -199,6 +207,75 @@ TEST(StoppedRuns, EndAsAFailedRunWithTheirOwnCodeAndNothingLeftBehind)
         for (const std::string& file : printFiles)
             EXPECT_NE(jobNumberIn(file), stopped) << file;
         EXPECT_EQ(job.filesEndingIn({".tmp", ".xtfraw", ".reserved", ".dsort"}), std::vector<std::string>{});
+    }
+}
+
+namespace {
+
+// True once the process has its own handler of `signal` (its caught-signals mask in /proc); false
+// when it ended first.
+bool catches(pid_t child, int signal)
+{
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < end) {
+        std::ifstream status("/proc/" + std::to_string(child) + "/status");
+        bool ended = true;
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("State:") && line.find("zombie") == std::string::npos)
+                ended = false;
+            if (line.starts_with("SigCgt:") &&
+                ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1))
+                return true;
+        }
+        if (ended)
+            return false;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+} // namespace
+
+// A stop that comes as soon as the program can notice one, and shortly after, while it starts:
+// the run removes the response file of the earlier run in its folder and answers with its own; one
+// that comes at once ends it before it reads its control files or its input.
+TEST(StoppedRuns, AStopWhileTheProgramStartsIsAnsweredByTheRun)
+{
+    struct EarlyStop
+    {
+        const Stop& stop;
+        int afterMilliseconds; // after the handler is in place
+    };
+    const EarlyStop stops[] = {
+        {kStops[0], 0}, {kStops[1], 0}, {kStops[2], 0}, {kStops[0], 5}, {kStops[2], 20}};
+    LongJob job;
+    for (const EarlyStop& early : stops) {
+        const Stop& stop = early.stop;
+        SCOPED_TRACE(std::string(stop.name) + " -RSP " + stop.responseType + ", " +
+                     std::to_string(early.afterMilliseconds) + " ms");
+        job.write(stop.responseFile,
+                  stop.responseFile == std::string("jetform.rsp")
+                      ? "0\nok, an earlier run"
+                      : "<?xml version=\"1.0\"?>\n<response><result returnCode=\"0\" "
+                        "priority=\"info\" locale=\"en_US\">ok, an earlier run</result></response>\n");
+        std::filesystem::remove(job.path("run.log"));
+        const pid_t child = job.start(LongJob::arguments("long.pdf", stop.responseType));
+        ASSERT_TRUE(catches(child, stop.signal)) << "the program never took the signal";
+        std::this_thread::sleep_for(std::chrono::milliseconds(early.afterMilliseconds));
+        ::kill(child, stop.signal);
+
+        EXPECT_EQ(exitCodeOf(child), kStopSignalExitCode & 0xFF);
+        const std::string response = job.read(stop.responseFile);
+        EXPECT_NE(response.find(stop.response), std::string::npos) << response;
+        EXPECT_EQ(response.find("earlier run"), std::string::npos) << response;
+        const std::vector<std::string> log = job.logLines("run.log");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), std::string("run cancelled by signal ") + stop.name);
+        if (early.afterMilliseconds == 0)
+            EXPECT_EQ(job.read("run.log").find("processing input file"), std::string::npos)
+                << "stopped before its input";
+        EXPECT_EQ(job.filesEndingIn({".tmp", ".xtfraw", ".reserved", ".sort", ".dsort", ".pdf"}),
+                  (std::vector<std::string>{"long.pdf", "short.pdf"}));
     }
 }
 

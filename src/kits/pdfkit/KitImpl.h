@@ -251,6 +251,7 @@ struct DocumentState {
     std::string final_path; // empty: in memory
     std::string id_hex;     // document ID; encryption keys depend on it
     std::string temp_path;
+    std::string rewrite_path; // the second pass's file while it is written
     std::string version = "1.7";
     int version_code = 17; // 13 .. 17, 20
     int catalog = 0;

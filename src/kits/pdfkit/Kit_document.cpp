@@ -22,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace pdfkit {
 
@@ -360,11 +361,20 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
         const std::string beside = elsewhere ? settings.tempdir + "/" + baseNameOf(final_path) : final_path;
         temp_path = tempPathBeside(beside, uniqueTag(this, name_counter));
     }
-    PdfOutput output = first_pass_in_memory ? PdfOutput::toMemory() : PdfOutput::toFile(temp_path);
-
-    DocumentState& state = doc.emplace(std::move(output));
+    DocumentState& state = doc.emplace(PdfOutput::toMemory());
     state.final_path = final_path;
-    state.temp_path = temp_path;
+    if (!first_pass_in_memory) {
+        // The document knows the name before the file exists: a process that ends from any later
+        // step (out of memory, which unwinds nothing) removes the file with the document.
+        state.temp_path = std::move(temp_path);
+        try {
+            state.out = PdfOutput::toFile(state.temp_path);
+        } catch (...) {
+            state.temp_path.clear(); // no file was made
+            doc.reset();
+            throw;
+        }
+    }
     state.version = settings.version->header;
     state.version_code = settings.version->code;
     state.master_password = std::move(settings.master_password);
@@ -441,15 +451,13 @@ void Kit::Impl::runSecondPass()
                              .permissions = state.permissions,
                              .linearize = state.linearize,
                              .object_streams = state.optimize || state.out.packsObjects()};
-    const std::string out_path = state.final_path.empty()
-                                     ? std::string()
-                                     : tempPathBeside(state.final_path, uniqueTag(this, name_counter));
+    // Named in the document before the rewrite makes the file, as the first pass's file is.
+    state.rewrite_path = state.final_path.empty()
+                             ? std::string()
+                             : tempPathBeside(state.final_path, uniqueTag(this, name_counter));
     try {
-        rewriteWithQpdf(state.temp_path, state.out.memory(), out_path, buffer, settings);
+        rewriteWithQpdf(state.temp_path, state.out.memory(), state.rewrite_path, buffer, settings);
     } catch (...) {
-        if (!out_path.empty()) {
-            std::remove(out_path.c_str());
-        }
         wipe(settings.user_password);
         wipe(settings.owner_password);
         throw;
@@ -459,7 +467,7 @@ void Kit::Impl::runSecondPass()
     if (!state.temp_path.empty()) {
         std::remove(state.temp_path.c_str());
     }
-    state.temp_path = out_path;
+    state.temp_path = std::exchange(state.rewrite_path, std::string());
 }
 
 void Kit::Impl::endDocument(const OptionList& options)
@@ -504,9 +512,12 @@ void Kit::Impl::abandonDocument()
         wipe(doc->master_password);
         wipe(doc->user_password);
         const std::string temp = doc->temp_path;
+        const std::string rewrite = doc->rewrite_path;
         doc.reset(); // closes the file before it is removed
-        if (!temp.empty()) {
-            std::remove(temp.c_str());
+        for (const std::string& path : {temp, rewrite}) {
+            if (!path.empty()) {
+                std::remove(path.c_str());
+            }
         }
     }
     contexts.clear();

@@ -56,13 +56,14 @@ void appendBigEndian(std::string& out, std::uint64_t value, int bytes)
 PdfOutput PdfOutput::toFile(const std::string& path)
 {
     PdfOutput output;
+    // The C library takes the size only with a buffer of ours: given none, it buffers a page. Taken
+    // before the file is made, so that no memory wanted after it leaves an empty file behind.
+    output.file_buffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferBytes);
     output.file_ = std::fopen(path.c_str(), "wb");
     if (!output.file_) {
         throw KitError(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (" +
                                          std::strerror(errno) + ")");
     }
-    // The C library takes the size only with a buffer of ours: given none, it buffers a page.
-    output.file_buffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferBytes);
     std::setvbuf(output.file_, output.file_buffer_.get(), _IOFBF, kFileBufferBytes);
     return output;
 }
