@@ -240,7 +240,8 @@ class BrevantisRun
                 RunServices.loadFontIniFile(name);
         } catch (const EventLogExceptionC& failure) {
             // A run without its fonts cannot lay out a single page: it ends here.
-            SysLog.Exit(failure.getErrnum(), failure.getErrmsg(), StringC(), StringC(), StringC(), StringC());
+            SysLog.Exit(failure.getErrnum(), StringC(u"%1%"), failure.getErrmsg(), StringC(), StringC(),
+                        StringC());
         }
         PDFOutputRun.debugPDF = RunSettings.DebugPDF != 0;
         PDFOutputRun.productAndVersion = ProductInfo.ProductAndVersion;

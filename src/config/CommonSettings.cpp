@@ -295,11 +295,9 @@ class LineHandler
 
     static void reportNoLongerSupported(std::u16string_view keyword)
     {
-        StringC english(u"key word ");
-        english.append(StringC(keyword)).append(u" is no longer supported");
-        StringC german(u"Das Schluesselwort ");
-        german.append(StringC(keyword)).append(u" wird nicht mehr unterstuetzt");
-        SysLog.Error2NotRepeat(kTciReportLevel, english, german, StringC(), StringC(), StringC(), StringC());
+        SysLog.Error2NotRepeat(kTciReportLevel, StringC(u"key word %1% is no longer supported"),
+                               StringC(u"Das Schluesselwort %1% wird nicht mehr unterstuetzt"),
+                               StringC(keyword), StringC(), StringC(), StringC());
     }
 
     LineReaderC& reader_;

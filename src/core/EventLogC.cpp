@@ -33,6 +33,15 @@ DateTimeC platformNow()
 
 constinit EventLogC::ClockFunction clockFunction = nullptr;
 
+// The number 1 to 4 of the placeholder "%1%" to "%4%" that starts at `at`, 0 for none.
+int placeholderAt(const StringC& text, int at)
+{
+    if (at + 2 >= text.length() || text[at + 2] != u'%')
+        return 0;
+    const char16_t digit = text[at + 1];
+    return digit >= u'1' && digit <= u'4' ? digit - u'0' : 0;
+}
+
 void appendTwoDigits(StringC& out, int value)
 {
     out.append(static_cast<char16_t>(u'0' + value / 10 % 10));
@@ -73,12 +82,27 @@ EventLogC::ClockFunction EventLogC::setClockFunction(ClockFunction function)
 StringC EventLogC::substitute(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
                               const StringC& a4)
 {
-    // The arguments carry data; the text is the program's own and may span lines on purpose.
-    StringC result = text;
-    result.replace_all(StringC(u"%1%"), escapeForLogLine(a1));
-    result.replace_all(StringC(u"%2%"), escapeForLogLine(a2));
-    result.replace_all(StringC(u"%3%"), escapeForLogLine(a3));
-    result.replace_all(StringC(u"%4%"), escapeForLogLine(a4));
+    // The arguments carry data; the text is the program's own and may span lines on purpose. One
+    // pass over the text: what an argument brings in is never read again, so a "%2%" in a note's
+    // value stays as it is.
+    int at = text.find(u'%');
+    if (at < 0)
+        return text;
+    const StringC* const arguments[] = {&a1, &a2, &a3, &a4};
+    StringC result;
+    int from = 0;
+    for (; at >= 0; at = text.find(u'%', from)) {
+        const int number = placeholderAt(text, at);
+        if (number == 0) {
+            result.append(text.wc_str() + from, at + 1 - from);
+            from = at + 1;
+            continue;
+        }
+        result.append(text.wc_str() + from, at - from);
+        result.append(escapeForLogLine(*arguments[number - 1]));
+        from = at + 3;
+    }
+    result.append(text.wc_str() + from, text.length() - from);
     return result;
 }
 

@@ -161,9 +161,11 @@ public:
     // True the first time a topic is named in a run: for a warning that names only the first of
     // many occurrences, whose texts differ by the value they name.
     bool FirstInRun(const char16_t* topic);
-    // The text with "%1%" to "%4%" replaced, each step over the result of the one before. The
-    // arguments go in with line breaks and control characters escaped (escapeForLogLine), so that
-    // no value can end a log line or start one; a text that is to span lines is the text itself.
+    // The text with "%1%" to "%4%" replaced in one pass over the text: an argument is inserted as
+    // it is and never searched for placeholders, so data never act as a pattern; a finished text
+    // that holds data goes in as the argument of "%1%". The arguments go in with line breaks and
+    // control characters escaped (escapeForLogLine), so that no value can end a log line or start
+    // one; a text that is to span lines is the text itself.
     static StringC substitute(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
                               const StringC& a4);
 

@@ -42,10 +42,16 @@ int highByteAt(std::u16string_view text, std::size_t at)
     return value >= 0x80 ? value : -1;
 }
 
-// A control that XML cannot hold: written as its byte, since no form of XML 1.0 gives it. NUL is
-// none of them, since no file name holds it.
-bool isControlWrittenAsByte(char16_t unit)
+// Where a written name stands: an XML file, which holds TAB, LF and CR, or a file of lines, where LF
+// and CR would end the entry.
+enum class Form { Xml, Lines };
+
+// A control that the form cannot hold: written as its byte, since no form of XML 1.0 gives it, and
+// in a file of lines LF and CR as well. NUL is none of them, since no file name holds it.
+bool isControlWrittenAsByte(char16_t unit, Form form)
 {
+    if (form == Form::Lines && (unit == u'\n' || unit == u'\r'))
+        return true;
     return unit != 0 && unit < 0x20 && xml_characters::isRefused(unit);
 }
 
@@ -56,10 +62,10 @@ bool isNoncharacterWrittenAsBytes(char16_t unit)
 }
 
 // The control that the two hex digits at `at` give, or -1.
-int controlAt(std::u16string_view text, std::size_t at)
+int controlAt(std::u16string_view text, std::size_t at, Form form)
 {
     const int value = pairAt(text, at);
-    return value >= 0 && isControlWrittenAsByte(static_cast<char16_t>(value)) ? value : -1;
+    return value >= 0 && isControlWrittenAsByte(static_cast<char16_t>(value), form) ? value : -1;
 }
 
 // Whether "%" and two hex digits of a byte 0x80..0xFF stand at `at`.
@@ -76,11 +82,11 @@ bool startsWith25(std::u16string_view text, std::size_t at)
 // Whether the text from `at` is any number of "25" and then the digits of an escape (a byte from
 // "80" to "FF", or a control): a "%" in front of it is an escape, a "%25" in front of it an escaped
 // "%".
-bool escapeFollowsFrom(std::u16string_view text, std::size_t at)
+bool escapeFollowsFrom(std::u16string_view text, std::size_t at, Form form)
 {
     while (startsWith25(text, at))
         at += 2;
-    return highByteAt(text, at) >= 0 || controlAt(text, at) >= 0;
+    return highByteAt(text, at) >= 0 || controlAt(text, at, form) >= 0;
 }
 
 // Whether a run of "%XX" escapes of these bytes is read as the text it is: it is UTF-8 of characters
@@ -189,20 +195,18 @@ std::size_t appendLiteralRun(std::u16string& out, std::u16string_view name, std:
     return end;
 }
 
-bool needsEscaping(std::u16string_view name)
+bool needsEscaping(std::u16string_view name, Form form)
 {
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (name[i] == u'%' || isEscapedByteAt(name, i) || isControlWrittenAsByte(name[i]) ||
+        if (name[i] == u'%' || isEscapedByteAt(name, i) || isControlWrittenAsByte(name[i], form) ||
             isNoncharacterWrittenAsBytes(name[i]))
             return true;
     return false;
 }
 
-} // namespace
-
-StringC FileNameReference(const StringC& name)
+StringC writtenName(const StringC& name, Form form)
 {
-    if (!needsEscaping(name.view()))
+    if (!needsEscaping(name.view(), form))
         return name;
     const std::u16string units = withEscapedRunsDecoded(name.view());
     const std::u16string_view text(units);
@@ -213,7 +217,7 @@ StringC FileNameReference(const StringC& name)
         if (isEscapedByteAt(text, i)) {
             appendByteTriple(out, unit - 0xDC00u);
             ++i;
-        } else if (isControlWrittenAsByte(unit) || isNoncharacterWrittenAsBytes(unit)) {
+        } else if (isControlWrittenAsByte(unit, form) || isNoncharacterWrittenAsBytes(unit)) {
             appendUtf8Triples(out, unit);
             ++i;
         } else if (unit != u'%') {
@@ -222,11 +226,23 @@ StringC FileNameReference(const StringC& name)
         } else if (highTripleAt(text, i)) {
             i = appendLiteralRun(out, text, i);
         } else {
-            out += escapeFollowsFrom(text, i + 1) ? u"%25" : u"%";
+            out += escapeFollowsFrom(text, i + 1, form) ? u"%25" : u"%";
             ++i;
         }
     }
     return StringC(out);
+}
+
+} // namespace
+
+StringC FileNameReference(const StringC& name)
+{
+    return writtenName(name, Form::Xml);
+}
+
+StringC FileNameLineReference(const StringC& name)
+{
+    return writtenName(name, Form::Lines);
 }
 
 StringC FileNameOfReference(const StringC& reference)
@@ -241,12 +257,12 @@ StringC FileNameOfReference(const StringC& reference)
             out += text[i++];
             continue;
         }
-        if (startsWith25(text, i + 1) && escapeFollowsFrom(text, i + kTripleLength)) {
+        if (startsWith25(text, i + 1) && escapeFollowsFrom(text, i + kTripleLength, Form::Xml)) {
             out += u'%';
             i += kTripleLength;
             continue;
         }
-        if (const int control = controlAt(text, i + 1); control >= 0) {
+        if (const int control = controlAt(text, i + 1, Form::Xml); control >= 0) {
             out += static_cast<char16_t>(control);
             i += kTripleLength;
             continue;

@@ -29,5 +29,10 @@
 // The name as it is written into a file.
 StringC FileNameReference(const StringC& name);
 
+// The name as it is written into a file of lines (the archive meta file), where a line feed or a
+// carriage return would end the entry: by the same rule, with LF and CR written as "%0A" and "%0D"
+// too, and a literal "%" written as "%25" also in front of those digits.
+StringC FileNameLineReference(const StringC& name);
+
 // The name that a written reference gives, escaped bytes as from StringC::from_FileName.
 StringC FileNameOfReference(const StringC& reference);

@@ -25,7 +25,10 @@ using ElementPages = std::vector<DocPage const*>;
 
 [[noreturn]] void endLayout(StringC const& english, StringC const& german)
 {
-    SysLog.Exit2(kLayoutExitCode, english, german, StringC(), StringC(), StringC(), StringC());
+    // The texts are finished and may name a layout of the design: arguments, never patterns.
+    StringC const whole(u"%1%");
+    SysLog.Exit2(kLayoutExitCode, whole, whole, SysLog.isLanguageGER() ? german : english, StringC(),
+                 StringC(), StringC());
 }
 
 // The pages of every selection of that element name, selection after selection.

@@ -55,7 +55,7 @@ template <class Step> void guarded(Step&& step)
     } catch (const pdfkit::KitError& error) {
         ExitWithKitError(error);
     } catch (const EventLogExceptionC& error) {
-        SysLog.Exit(error.getErrnum(), error.getErrmsg(), StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit(error.getErrnum(), StringC(u"%1%"), error.getErrmsg(), StringC(), StringC(), StringC());
     } catch (const std::bad_alloc&) {
         // Out of memory is no failure of this step: it goes up to the run's end, which names it.
         throw;

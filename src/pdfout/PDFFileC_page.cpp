@@ -123,9 +123,9 @@ void PDFFileC::PrintPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
     } catch (const pdfkit::KitError& error) {
         ExitWithKitError(error);
     } catch (const XFE_FontExceptionC& error) {
-        SysLog.Exit(error.getCode(), error.getMessage(), StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit(error.getCode(), StringC(u"%1%"), error.getMessage(), StringC(), StringC(), StringC());
     } catch (const EventLogExceptionC& error) {
-        SysLog.Exit(error.getErrnum(), error.getErrmsg(), StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit(error.getErrnum(), StringC(u"%1%"), error.getErrmsg(), StringC(), StringC(), StringC());
     } catch (const std::bad_alloc&) {
         // Out of memory is no failure of this step: it goes up to the run's end, which names it.
         throw;

@@ -76,9 +76,8 @@ StringC customerOfStatementId(const StringC& eaid)
 
 [[noreturn]] void endRunWithoutStatement(const StringC& eaid)
 {
-    const StringC text = StringC(u"DPDV-Fehler: cannot find ENTGELTABRECHNUNG for EAID [") + eaid + u"]";
-    SysLog.Exit2(postage::kConsolidationStatementExitCode, text, text, StringC(), StringC(), StringC(),
-                 StringC());
+    const StringC text(u"DPDV-Fehler: cannot find ENTGELTABRECHNUNG for EAID [%1%]");
+    SysLog.Exit2(postage::kConsolidationStatementExitCode, text, text, eaid, StringC(), StringC(), StringC());
 }
 
 } // namespace

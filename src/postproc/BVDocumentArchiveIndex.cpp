@@ -5,8 +5,9 @@
 //
 // Archive loaders split the meta file into lines and each line at its first "=": index names and
 // values are data and must never make a line of their own (DOK=, FILE=, INDEXENDE), so control
-// characters become "|" and a "=" in a name "_". The XML index holds names as element names: a
-// name that is no XML name gets "_" for each character that cannot stand there.
+// characters become "|" and a "=" in a name "_". A file name is written as the hrefs write it, with
+// LF and CR as "%0A" and "%0D" besides (FileNameLineReference). The XML index holds names as
+// element names: a name that is no XML name gets "_" for each character that cannot stand there.
 //
 // Both files are this run's own from the start: created exclusively under a temporary name, they
 // take their name at send-out, complete or not at all. The archive PDFs they name are this run's
@@ -275,7 +276,7 @@ void BVDocument::AddDocToArchiveFileMeta(FileDescriptor& file)
             if (base64) {
                 writeCommentBlock(out, takePageFile(path));
             } else {
-                out << "FILE=" << fileNameOf(path) << '\n';
+                out << "FILE=" << FileNameLineReference(fileNameOf(path)) << '\n';
             }
         }
     } else {
@@ -284,7 +285,7 @@ void BVDocument::AddDocToArchiveFileMeta(FileDescriptor& file)
         if (base64) {
             writeCommentBlock(out, DocumentPDFBuffer());
         } else {
-            out << "FILE=" << temporary.FileName << ".pdf\n";
+            out << "FILE=" << FileNameLineReference(temporary.FileName + u".pdf") << '\n';
         }
     }
     archive_output::LogArchived(DocRef);

@@ -50,8 +50,10 @@ void BrevantisPostProcessor::SplitDocumentsByInsertions()
             throw std::logic_error("no inserter tray store is installed");
         splitByInsertions(*pGlInsertionTrayStore);
     } catch (const INSS_ExceptionC& failure) {
-        SysLog.Exit2(failure.Code, failure.English, failure.German, StringC(), StringC(), StringC(),
-                     StringC());
+        // The texts are finished and name materials and trays: arguments, never patterns.
+        const StringC whole(u"%1%");
+        SysLog.Exit2(failure.Code, whole, whole, SysLog.isLanguageGER() ? failure.German : failure.English,
+                     StringC(), StringC(), StringC());
     } catch (const EventLogExceptionC&) {
         splitFailed();
     } catch (const std::exception&) {

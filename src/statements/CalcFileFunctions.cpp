@@ -104,7 +104,8 @@ void evalProgram(CalcCall& call)
     }
     if (status != 0) {
         SysLog.Error2(kProgramFailedEN, kProgramFailedDE, command, StringC(status, 10), StringC(), StringC());
-        SysLog.Error(output, StringC(), StringC(), StringC(), StringC());
+        // The output is the program's, not ours: an argument, so that a "%1%" in it stays.
+        SysLog.Error(StringC(u"%1%"), output, StringC(), StringC(), StringC());
     }
     call.result() = output;
 }
@@ -172,10 +173,11 @@ void evalTrace(CalcCall& call)
 
 void evalExit(CalcCall& call)
 {
-    // The texts come from data: escaped as every value in a message is, so that the end of the run
-    // stays one line in the log, on the console and in the response file.
-    const StringC message = escapeForLogLine(joinedTexts(call, 0));
-    SysLog.Exit2(kCalcExitExitCode, message, message, StringC(), StringC(), StringC(), StringC());
+    // The texts come from data: the argument of the whole message, escaped as every value in a
+    // message is, so that the end of the run stays one line in the log, on the console and in the
+    // response file, and a "%2%" in them stays as written.
+    const StringC whole(u"%1%");
+    SysLog.Exit2(kCalcExitExitCode, whole, whole, joinedTexts(call, 0), StringC(), StringC(), StringC());
 }
 
 constexpr int kAny = CalcFunctionRow::kAnyNumber;

@@ -49,7 +49,7 @@ const ContentFont& ContentInlineFont::linked()
         StringC message;
         link_.link.SetID(FontEnquire.getFont(typeface, bold, italic, message));
         if (message.length() > 0)
-            SysLog.ErrorNotRepeat(message, StringC(), StringC(), StringC(), StringC());
+            SysLog.ErrorNotRepeat(StringC(u"%1%"), message, StringC(), StringC(), StringC());
         linkedFace_ = typeface;
         linkedBold_ = bold;
         linkedItalic_ = italic;

@@ -203,6 +203,6 @@ void StartFontRegistry(const ListT<StringC>& searchPaths, const StringC& fontIni
         // A missing font ini file is no error: host fonts serve.
         (void)FontEnquire.loadFontIniFile(fontIniFile);
     } catch (const XFE_FontExceptionC& error) {
-        SysLog.Exit(error.getCode(), error.getMessage(), StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit(error.getCode(), StringC(u"%1%"), error.getMessage(), StringC(), StringC(), StringC());
     }
 }

@@ -98,7 +98,8 @@ void evalGetTpResource(CalcCall& call)
             getTranspromoResult(scopes.GetTransPromoResourceFileName(), variable, scopes, start, wrap);
     } catch (const EventLogExceptionC& failure) {
         // A reference cycle in the resource file makes every document of the design fail alike.
-        SysLog.Exit(failure.getErrnum(), failure.getErrmsg(), StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit(failure.getErrnum(), StringC(u"%1%"), failure.getErrmsg(), StringC(), StringC(),
+                    StringC());
     }
 }
 

@@ -166,9 +166,8 @@ const PNC& TP_VariablesC::compiledExpression(const StringC& text, const StringC&
     auto added = std::make_unique<TP_CompiledExpressionC>(text);
     const PNError error = added->compiled.BuildPNStructur(text, StringC());
     if (error.failed() || !added->compiled.isCompleteAssignment()) {
-        StringC message = error.message;
-        message += u": %1%";
-        SysLog.Exit2(kCalcSyntaxExit, message, message, expression, StringC(), StringC(), StringC());
+        const StringC pattern(u"%1%: %2%");
+        SysLog.Exit2(kCalcSyntaxExit, pattern, pattern, error.message, expression, StringC(), StringC());
     }
     return compiled_[compiled_.AddAsPointer(std::move(added))].compiled;
 }

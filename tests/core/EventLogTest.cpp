@@ -108,10 +108,36 @@ TEST_F(EventLogTest, RepeatedWarningDoesNotRaiseThePriority)
     EXPECT_TRUE(SysLog.isPriorityInfo());
 }
 
-TEST_F(EventLogTest, PlaceholdersAreReplacedInTurn)
+// The text is read once: what an argument brings in is data and never taken for a placeholder, and
+// what only looks like one stays as it is.
+TEST_F(EventLogTest, PlaceholdersAreReplacedInOnePassOverTheText)
 {
-    EXPECT_EQ(SysLog.TransMSG(StringC(u"%1%-%2%"), StringC(u"%2%"), StringC(u"x"), none, none).view(), u"x-x");
-    EXPECT_EQ(SysLog.TransMSG(StringC(u"[%1%][%4%]%1%"), none, none, none, StringC(u"4")).view(), u"[][4]");
+    struct Row
+    {
+        const char16_t* text;
+        const char16_t* a1;
+        const char16_t* a2;
+        const char16_t* shown;
+        const char* why;
+    };
+    const Row rows[] = {
+        {u"%1%-%2%", u"%2%", u"x", u"%2%-x", "a placeholder in an argument stays"},
+        {u"'%1%' to '%2%'", u"D%2%x", u"in_C1_Q1", u"'D%2%x' to 'in_C1_Q1'",
+         "a name quoted before a later one"},
+        {u"%1%", u"50%2% off, %3%, %1%, %4%, %0%, %10%, %%", u"", u"50%2% off, %3%, %1%, %4%, %0%, %10%, %%",
+         "the whole message as the one argument"},
+        {u"%2%%1%", u"a", u"b", u"ba", "placeholders side by side, in any order"},
+        {u"[%1%][%4%]%1%", u"", u"", u"[][]", "an empty argument removes its placeholder, each time"},
+        {u"%%1%% %0% %5% %1 1% %", u"x", u"", u"%x% %0% %5% %1 1% %", "what only looks like one stays"},
+        {u"50% of %1%%", u"x", u"", u"50% of x%", "a percent sign of the text"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(SysLog.TransMSG(StringC(row.text), StringC(row.a1), StringC(row.a2), none, none).view(),
+                  std::u16string_view(row.shown));
+    }
+    EXPECT_EQ(EventLogC::substitute(StringC(u"%3%/%4%"), none, none, StringC(u"%4%"), StringC(u"%3%")).view(),
+              u"%4%/%3%");
 }
 
 // A value from data shows what would break the line as an escape; the message text keeps its own.

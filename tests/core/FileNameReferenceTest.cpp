@@ -252,4 +252,26 @@ TEST(FileNameReference, AJoinedPairIsWrittenAsTheCharacterOnDisk)
     EXPECT_EQ(utf8(FileNameReference(joined)), "\xF0\x9F\x93\x84.pdf");
 }
 
+// In a file of lines (the archive meta file) a name is written by the same rule, and a line feed or
+// a carriage return, which would end its line, is an escape as well: so is the text of such an
+// escape given "%25". Every other name is written as in an XML file.
+TEST(FileNameReference, AFileOfLinesGetsLineFeedsAndCarriageReturnsAsEscapes)
+{
+    const Case cases[] = {
+        {"a\nb.pdf", "a%0Ab.pdf", "a line feed"},
+        {"a\r\nb", "a%0D%0Ab", "CR LF"},
+        {"a%0Ab", "a%250Ab", "the text of the escape of a line feed"},
+        {"a%0db%250A", "a%250db%25250A", "in lower case, and behind a %25"},
+        {"a\tb%09", "a\tb%09", "a TAB stays, and so does its text"},
+        {"a\x01\n", "a%01%0A", "beside another control"},
+        {"M\xFCller\n", "M%FCller%0A", "beside a byte that is no UTF-8"},
+        {"50%E4 %C3%A4", "50%25E4 %C3%A4", "as in an XML file otherwise"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(utf8(FileNameLineReference(nameOfBytes(c.nameBytes))), c.written);
+    }
+    EXPECT_EQ(utf8(FileNameReference(nameOfBytes("a%0Ab"))), "a%0Ab");
+}
+
 } // namespace

@@ -169,13 +169,16 @@ class ArchiveJob : public E2EJob
             std::filesystem::create_directories(path(folder));
     }
 
-    ProgramEnd runJob() const
+    // The job's arguments, with the input under `input` when given.
+    ProgramEnd runJob(const std::string& input = "in.pdf") const
     {
+        if (input != "in.pdf")
+            std::filesystem::rename(path("in.pdf"), path(input));
         std::vector<std::string> arguments;
         std::istringstream lines(ScratchDirectory::read(kJob + "arguments"));
         for (std::string line; std::getline(lines, line);)
             if (!line.empty())
-                arguments.push_back(line);
+                arguments.push_back(line == "in.pdf" ? input : line);
         return run(arguments);
     }
     std::vector<std::string> archived() const { return ScratchDirectory::entriesOf(path("archive")); }
@@ -268,6 +271,48 @@ TEST(ArchiveFilesRun, EveryFormLeavesItsArchiveFileWithPDFsThatCheckInTheArchive
             pages += pdfPages(file);
         }
         EXPECT_EQ(pages, 4);
+    }
+}
+
+// A file name in the meta file stays on its FILE= line whatever the input's name holds: it is written
+// as the hrefs write it, with LF and CR as "%0A" and "%0D" besides, and the text of such an escape
+// as "%250A". Each FILE= value, its escapes read, names a PDF beside the meta file.
+TEST(ArchiveFilesRun, AMetaFileNamesEachPdfOnItsOwnLineWhateverTheInputName)
+{
+    struct Case
+    {
+        std::string input; // the input's name without ".pdf"
+        int singlePages;
+        std::string written; // the input's name as a FILE= value gives it
+        std::string onDisk;  // the PDFs' names that `written` reads as, up to the input's name
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a\nb", 0, "a%0Ab", "a\nb", "a line feed"},
+        {"a\r\nb", 1, "a%0D%0Ab", "a\r\nb", "CR LF, one PDF a page"},
+        {"a%0Ab", 0, "a%250Ab", "a%0Ab", "the text of the escape of a line feed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ArchiveJob job(Form{"METAPDF", c.singlePages, ".dat"});
+        const ProgramEnd end = job.runJob(c.input + ".pdf");
+        ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+        std::vector<std::string> metaFiles;
+        for (const std::string& name : job.archived())
+            if (name.ends_with(".dat"))
+                metaFiles.push_back(name);
+        ASSERT_EQ(metaFiles.size(), 1u) << testing::PrintToString(job.archived());
+        const std::string text = ScratchDirectory::read(job.path("archive/" + metaFiles[0]));
+
+        const std::vector<std::string> files = metaLines(text, "FILE");
+        EXPECT_EQ(files.size(), c.singlePages != 0 ? 4u : 3u) << text.substr(0, 800);
+        const std::string prefix = "FILE=Arc_" + c.written + "_";
+        for (const std::string& line : files) {
+            ASSERT_TRUE(line.starts_with(prefix)) << line;
+            const std::string named = "Arc_" + c.onDisk + "_" + line.substr(prefix.size());
+            EXPECT_TRUE(std::filesystem::exists(job.path("archive/" + named))) << line;
+        }
+        EXPECT_EQ(metaLines(text, "DOK"), (std::vector<std::string>{"DOK=1", "DOK=2", "DOK=3"}));
     }
 }
 

@@ -2,6 +2,7 @@
 // the whole command line asks for, whatever the order of its options; a word on standard output
 // when the response file or the log cannot be written; and a Calc EXIT or TRACE whose text comes
 // from data, which stays one line in the log, on the console and in the response file.
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -271,6 +272,44 @@ TEST(RunAnswers, ATraceTextFromDataStaysOneLineInTheLogAndOnTheConsole)
         EXPECT_NE(traced.find("FORGED"), std::string::npos);
         EXPECT_EQ(traced.find(c.shown), std::string::npos) << traced;
     }
+}
+
+// A placeholder of the log in data is text like any other: EXIT and TRACE give it as written to the
+// log, to the XML response and to the text response, and a document whose name holds one is logged
+// by that name, though a later value of the line follows it.
+TEST(RunAnswers, PlaceholdersInDataStayTextInEveryMessage)
+{
+    const std::u16string text = u"50%2% off, %3%, %1%, %4%, %0%, %10%, %%";
+    const std::string shown = "50%2% off, %3%, %1%, %4%, %0%, %10%, %%";
+    input_jobs::InputJob job("passthrough");
+    const std::string data = decodedFromData(text);
+    job.write("job.tci",
+              calcJob("    T=TRACE('LOG', 'customer: ', " + data + ")\n    X=EXIT(" + data + ")\n"));
+
+    const ProgramEnd xml =
+        job.runWithEnvironment({"-ALL", "run.log", "-RSP", "XML", "in.pdf", "job.tci"}, kBareEnvironment);
+    EXPECT_EQ(xml.code, kExitStatus) << xml.output;
+    const std::vector<std::string> log = job.logLines("run.log");
+    EXPECT_NE(std::find(log.begin(), log.end(), "customer:" + shown), log.end()) << job.read("run.log");
+    EXPECT_NE(std::find(log.begin(), log.end(), shown), log.end()) << job.read("run.log");
+    EXPECT_EQ(responseResult(job.read("brevantis.response")), "-900 " + shown);
+
+    const ProgramEnd jetForm =
+        job.runWithEnvironment({"-RSP", "JETFORM", "in.pdf", "job.tci"}, kBareEnvironment);
+    EXPECT_EQ(jetForm.code, kExitStatus);
+    EXPECT_EQ(jetForm.output, shown + "\n");
+    EXPECT_EQ(job.read("jetform.rsp"), "-900\n" + shown);
+
+    input_jobs::InputJob named("passthrough");
+    std::string tci = calcJob("");
+    tci.insert(tci.find("  WORKLIST"), "  DOCREF D%2%x\n");
+    named.write("job.tci", tci);
+    const ProgramEnd end = named.run({"-ALL", "run.log", "-RSP", "NONE", "in.pdf", "job.tci"});
+    EXPECT_EQ(end.code, 0) << end.output;
+    const std::vector<std::string> generated = linesHolding(named.read("run.log"), "generated to");
+    ASSERT_FALSE(generated.empty()) << named.read("run.log");
+    for (const std::string& line : generated)
+        EXPECT_EQ(line.substr(9, line.find(" generated to") - 9), "document 'D%2%x'") << line;
 }
 
 } // namespace

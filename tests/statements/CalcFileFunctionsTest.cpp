@@ -161,9 +161,10 @@ TEST_F(CalcFileFunctionsTest, ExitEndsTheRunWithTheJoinedTexts)
     EXPECT_EQ(end.code, -900);
     EXPECT_EQ(end.message, "Stophere");
 
-    end = evalEnd(u"EXIT('100%1% done')");
+    // The text is data: a placeholder of the log in it is text like any other.
+    end = evalEnd(u"EXIT('100%1% done, %2%')");
     EXPECT_EQ(end.code, -900);
-    EXPECT_EQ(end.message, "100 done");
+    EXPECT_EQ(end.message, "100%1% done, %2%");
 }
 
 } // namespace

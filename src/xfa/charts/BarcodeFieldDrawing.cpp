@@ -145,6 +145,7 @@ void drawBarcodeField(PDFFileC& file, KVBarcodeDefinitionC* definition, const XF
                      StringC(failure.get_errnum(), 10), StringC(failure.get_apiname().c_str()),
                      StringC(failure.get_errmsg().c_str()), StringC());
     } catch (const XFE_FontExceptionC& failure) {
-        SysLog.Exit(failure.getCode(), failure.getMessage(), StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit(failure.getCode(), StringC(u"%1%"), failure.getMessage(), StringC(), StringC(),
+                    StringC());
     }
 }

@@ -316,7 +316,7 @@ void XDesign_Font::linkFont(XFE_FontLinkC& link)
     const int index = FontEnquire.getFont(typeface, weight != 0, posture != 0, message);
     link.SetID(index);
     if (message.length() > 0) {
-        SysLog.ErrorNotRepeat(message, StringC(), StringC(), StringC(), StringC());
+        SysLog.ErrorNotRepeat(StringC(u"%1%"), message, StringC(), StringC(), StringC());
         message.flush();
     }
     link.SetSize(size);

@@ -72,7 +72,7 @@ int findDesignPage(PDFFileC& file, const StringC& path, int number, int& documen
     int const handle = kit.open_pdi_page(doc.document_handle, number, pageOptions().view());
     if (handle < 0) {
         StringC const message = kitError(kit);
-        SysLog.Error(message, StringC(), StringC(), StringC(), StringC());
+        SysLog.Error(StringC(u"%1%"), message, StringC(), StringC(), StringC());
         throw EventLogExceptionC(-1201, StringC(u"error loading page '%1%' from PDF file '%2%' %3%"),
                                  StringC(u"Fehler beim Laden der Seite '%1%' des PDF-Files '%2%' %3%"),
                                  pageText(number), path, message, StringC());
@@ -98,9 +98,9 @@ int designTemplate(XDesign_PageSubform& page, PDFFileC& file, const StringC& pat
     bool opened_now = false;
     int const pdi_page = findDesignPage(file, path, number, document, opened_now);
     if (opened_now && file.getAdapter().get_annotation_count(document, number) != 0)
-        SysLog.Warn2(StringC(u"warning: ") + path + u" contains annotations that will not be imported",
-                     StringC(u"Warnung: ") + path + u" hat Annotationen, die nich importiert werden", StringC(),
-                     StringC(), StringC(), StringC());
+        SysLog.Warn2(StringC(u"warning: %1% contains annotations that will not be imported"),
+                     StringC(u"Warnung: %1% hat Annotationen, die nich importiert werden"), path, StringC(),
+                     StringC(), StringC());
     int const handle = file.begin_template(page.place.w, page.place.h);
     setOpaque(file, /*page=*/false);
     file.getAdapter().fit_pdi_page(pdi_page, 0, 0, u"");

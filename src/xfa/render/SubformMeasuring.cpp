@@ -48,9 +48,11 @@ void exitOnMeasuringFailure(std::exception_ptr error, bool wrapping)
         SysLog.Exit2(-9001, StringC(u"internal PDFLib error [%1%] %2%: %3%"),
                      StringC(u"Fehler innerhalb der PDFlib [%1%] %2%: %3%"), number, api, message, StringC());
     } catch (const XFE_FontExceptionC& failure) {
-        SysLog.Exit(failure.getCode(), failure.getMessage(), StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit(failure.getCode(), StringC(u"%1%"), failure.getMessage(), StringC(), StringC(),
+                    StringC());
     } catch (const EventLogExceptionC& failure) {
-        SysLog.Exit(failure.getErrnum(), failure.getErrmsg(), StringC(), StringC(), StringC(), StringC());
+        SysLog.Exit(failure.getErrnum(), StringC(u"%1%"), failure.getErrmsg(), StringC(), StringC(),
+                    StringC());
     } catch (const std::bad_alloc&) {
         // Out of memory is no failure of this step: it goes up to the run's end, which names it.
         throw;

@@ -154,11 +154,11 @@ XDesign_Point applyTransPromoField(PDFFileC& file, const float& frameHeight, XDe
                       StringC(failure.get_errnum(), 10), StringC(failure.get_apiname().c_str()),
                       StringC(failure.get_errmsg().c_str()), StringC());
     } catch (const XFE_FontExceptionC& failure) {
-        SysLog.Error(failure.getMessage(), StringC(), StringC(), StringC(), StringC());
+        SysLog.Error(StringC(u"%1%"), failure.getMessage(), StringC(), StringC(), StringC());
     } catch (const EventLogExceptionC& failure) {
         if (failure.getErrnum() == kNotSupportedExitCode)
             throw;
-        SysLog.Error(failure.getErrmsg(), StringC(), StringC(), StringC(), StringC());
+        SysLog.Error(StringC(u"%1%"), failure.getErrmsg(), StringC(), StringC(), StringC());
     } catch (...) {
         // Whatever else an area's drawing throws costs only that area.
     }

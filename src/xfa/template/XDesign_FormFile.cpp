@@ -135,7 +135,7 @@ void XDesign_FormFile::loadTransPromoContribution(const StringC& designName)
     transpromoFile = GlTP_ContributionFileList.findAndLoadFile(designName, errorText);
     if (transpromoFile < 0) {
         if (errorText.is_used())
-            SysLog.Error(errorText, StringC(), StringC(), StringC(), StringC());
+            SysLog.Error(StringC(u"%1%"), errorText, StringC(), StringC(), StringC());
         return;
     }
     transpromoRootName = linkTransPromo(xfaTemplate, GlTP_ContributionFileList[transpromoFile]);

@@ -98,7 +98,7 @@ int openDesignDocument(PDFlibAdapter& kit, const StringC& path)
         kit.open_pdi_document(path.view(), PDFlibAdapter::build_unquoted_option_value(u"password", SystemPasswordS.view()));
     if (document >= 0)
         return document;
-    SysLog.Error(first_error, StringC(), StringC(), StringC(), StringC());
+    SysLog.Error(StringC(u"%1%"), first_error, StringC(), StringC(), StringC());
     SysLog.Exit2(-1201, StringC(u"error opening PDF file '%1%'"), StringC(u"Fehler beim Oeffnen des PDF-Files '%1%'"),
                  path, StringC(), StringC(), StringC());
 }
@@ -143,7 +143,7 @@ bool XDesign_FormFile::Read_PDF(const StringC& designPath, bool allowMacro, Stri
             int const page = kit->open_pdi_page(document, n, options);
             if (page < 0) {
                 StringC const message(kit->get_errmsg().c_str());
-                SysLog.Error(message, StringC(), StringC(), StringC(), StringC());
+                SysLog.Error(StringC(u"%1%"), message, StringC(), StringC(), StringC());
                 SysLog.Exit2(-1201, StringC(u"error analysing PDF file '%1%': %2%"),
                              StringC(u"Fehler beim Untersuchen des PDF-Files '%1%': %2%"), designPath, message,
                              StringC(), StringC());
