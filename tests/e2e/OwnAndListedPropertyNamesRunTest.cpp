@@ -68,9 +68,10 @@ std::vector<Properties> pageTickets(const std::string& pdf)
     return pages;
 }
 
-// The text annotations of each page of a print file: title to contents. A title given twice is a
-// fault.
-std::vector<Properties> pageAnnotations(const std::string& pdf)
+// The ticket's text annotations of each page of a print file: title to contents. The program sets
+// them beside the page, left of it; the notes of the input page stand on it. A title given twice is
+// a fault.
+std::vector<Properties> ticketAnnotations(const std::string& pdf)
 {
     QPDF file;
     file.processFile(pdf.c_str());
@@ -79,6 +80,8 @@ std::vector<Properties> pageAnnotations(const std::string& pdf)
         Properties annotations;
         for (QPDFAnnotationObjectHelper& annotation : page.getAnnotations("/Text")) {
             QPDFObjectHandle object = annotation.getObjectHandle();
+            if (object.getKey("/Rect").getArrayItem(0).getNumericValue() >= 0)
+                continue;
             const std::string title = object.getKey("/T").getUTF8Value();
             EXPECT_TRUE(annotations.emplace(title, object.getKey("/Contents").getUTF8Value()).second)
                 << title << " twice";
@@ -211,7 +214,7 @@ TEST(OwnAndListedPropertyNamesRun, TheTicketsAnnotationsNameEachFieldAsItsPacket
     ASSERT_FALSE(print_file.empty());
 
     const std::vector<Properties> tickets = pageTickets(print_file);
-    const std::vector<Properties> annotations = pageAnnotations(print_file);
+    const std::vector<Properties> annotations = ticketAnnotations(print_file);
     ASSERT_EQ(tickets.size(), 2u);
     EXPECT_EQ(annotations, tickets);
     EXPECT_EQ(holding(annotations[0], "k2"), "kx_2");
