@@ -5,6 +5,7 @@
 
 #include "app/xStream_File.h"
 #include "config/IPDFC.h"
+#include "core/PageControlNames.h"
 #include "pdfin/PDFReaderAnnotationC.h"
 #include "pdfin/PDFReaderC.h"
 
@@ -22,8 +23,8 @@ StringC upper(StringC text)
 }
 
 // Names of the control variables that a page collection's selection gives to its first page only.
-constexpr char16_t const* kDuplexS = u"DUPLEX";
-constexpr char16_t const* kFrontPageS = u"FRONTPAGE";
+constexpr char16_t const* kDuplexS = page_controls::kDuplex;
+constexpr char16_t const* kFrontPageS = page_controls::kFrontPage;
 
 bool isDuplexOrFrontPage(StringC const& name)
 {
@@ -139,6 +140,7 @@ void xStream_Page::setDuplex(StringC const& value)
 
 void xStream_Page::setFromVars(JFStatementList& documentVars)
 {
+    using namespace page_controls;
     for (int i = 0; i < Variables.Size(); ++i) {
         JFStatement const& variable = Variables[i];
         if (!variable.isData())
@@ -146,48 +148,49 @@ void xStream_Page::setFromVars(JFStatementList& documentVars)
         StringC const& name = variable.name;
         StringC value = variable.value;
         value.trim();
-        if (name == u"DOCSTART") {
+        // The ticket writers keep data clear of the same names.
+        if (!IsPageControl(name)) {
+            documentVars.AddVarAsGLOBAL(name, value);
+        } else if (name == kDocStart) {
             DocStart = true;
             DocID = value;
-        } else if (name == u"DOCSTOP") {
+        } else if (name == kDocStop) {
             DocStop = true;
             DocID = value;
-        } else if (name == kFrontPageS) {
+        } else if (name == kFrontPage) {
             Side = value == u"0" ? 2 : 1;
-        } else if (name == u"PAGENAME") {
+        } else if (name == kPageName) {
             // Names the page for the operator only.
-        } else if (name == u"PAPERTYPE") {
+        } else if (name == kPaperType) {
             PaperType = value;
-        } else if (name == u"LABEL") {
+        } else if (name == kLabel) {
             Label = value;
-        } else if (name == u"FINISHING") {
+        } else if (name == kFinishing) {
             Finishing = value;
-        } else if (name == u"TRAYIN" || name == u"INTRAY") {
+        } else if (name == kTrayIn || name == kInTray) {
             Intray = value;
-        } else if (name == u"TRAYOUT" || name == u"OUTTRAY") {
+        } else if (name == kTrayOut || name == kOutTray) {
             Outtray = value;
-        } else if (name == u"CHANNEL") {
+        } else if (name == kChannel) {
             if (value.is_used()) {
                 Channel = value.to_int();
                 if (Channel > 2)
                     Channel = -1;
             }
-        } else if (name == u"TRASH") {
+        } else if (name == kTrash) {
             Trash = value != u"0";
-        } else if (name == kDuplexS) {
+        } else if (name == kDuplex) {
             if (value.is_used())
                 setDuplex(value);
-        } else if (name == u"MATERIAL") {
+        } else if (name == kMaterial) {
             if (value.is_used())
                 Material = value;
-        } else if (name.startsWith(u"INSERTION")) {
+        } else if (name.startsWith(kInsertion)) {
             if (value.is_used())
                 Insertions.push_back(value);
-        } else if (name.startsWith(u"ENVELOPE")) {
+        } else if (name.startsWith(kEnvelope)) {
             if (value.is_used())
                 Envelope = value;
-        } else {
-            documentVars.AddVarAsGLOBAL(name, value);
         }
     }
     const StringC width = StringC(StringC(W).convert2mm(StringC::MeasurePoint)) + StringC(u"mm");

@@ -307,6 +307,11 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
 
     // --- ticketing annotations ---
     if (profile->needAnnotation()) {
+        // Titled as the page packets name the fields, so both forms of the ticket name a field alike
+        // and no two fields one.
+        RDFPropertyNames& titles = page_schemas.pageNames();
+        titles.giveAll(ticket_fields.Size(),
+                       [&ticket_fields](int i) -> StringC const& { return ticket_fields[i].Name; });
         for (int i = 0; i < ticket_fields.Size(); ++i) {
             RDFField& field = ticket_fields[i];
             removeAll(field.Value, u'\r');
@@ -315,9 +320,7 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
             const bool cut = field.Name == StringC(u"docstart") || field.Name == StringC(u"docstop");
             if (cut && text.length() > kAnnotationLimit)
                 text.remove(kAnnotationCut, text.length() - kAnnotationCut);
-            // The tickets name their fields in lower case; data names come as the data gives them.
-            StringC title(field.Name);
-            title.to_lower();
+            const StringC title = titles.of(field);
             kit.add_text_annotation(subform->height(), text.view(), title.view());
         }
     }

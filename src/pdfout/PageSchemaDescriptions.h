@@ -6,6 +6,7 @@
 // there every page packet keeps its own description. Either way a data name is written under one
 // property name in every packet of the file, so the property names of the page schemas are kept
 // here too, for the whole file.
+#include "core/PageControlNames.h"
 #include "core/StringC.h"
 #include "pdfout/RDFElementC.h"
 
@@ -47,8 +48,9 @@ class PageSchemaDescriptions
 
     RDFFieldList page_;    // kvPage
     RDFFieldList archive_; // kvArc
-    // The tickets write their names in lower case.
-    RDFPropertyNames page_names_{IsPageTicketName, true};
+    // The tickets write their names in lower case; the page-stream input reads them back.
+    RDFPropertyNames page_names_{IsPageTicketName, true, RDFPropertyNames::OwnFields::ByName,
+                                 IsPageControlName};
     // The archive packet takes the data's names as they come and marks its own fields.
     RDFPropertyNames archive_names_{IsPageArchiveName, false, RDFPropertyNames::OwnFields::Marked};
 };

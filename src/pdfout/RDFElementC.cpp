@@ -288,17 +288,27 @@ void RDFPropertyNames::giveIfKept(StringC const& dataName)
         for (int i = 0; i < kept.length(); ++i)
             if (kept[i] >= u'A' && kept[i] <= u'Z')
                 kept[i] = static_cast<char16_t>(kept[i] - u'A' + u'a');
-    if (elementName(cased(dataName)) == kept)
+    // A name the readers take for their own is changed: it comes in list order with the others.
+    if (elementName(cased(dataName)) == kept && !isReadersOwn(kept))
         give(dataName, kept);
+}
+
+StringC RDFPropertyNames::outsideReadersFamilies(StringC const& base) const
+{
+    if (isReadersOwn(base) && isReadersOwn(withSuffix(base, 2)))
+        return XmlNCName(StringC(u"_") + base);
+    return base;
 }
 
 StringC const& RDFPropertyNames::give(StringC const& dataName, StringC const& base)
 {
     // The own names are the program's even before it writes them.
     bool const own = isOwnData(dataName);
-    StringC written = base;
-    for (int n = 2; taken_.Find(written) != nullptr || (!own && isOwn(written)); ++n)
-        written = withSuffix(base, n);
+    StringC const start = own ? base : outsideReadersFamilies(base);
+    StringC written = start;
+    for (int n = 2; taken_.Find(written) != nullptr || (!own && (isOwn(written) || isReadersOwn(written)));
+         ++n)
+        written = withSuffix(start, n);
     taken_.AddAsPointer(new RDFDoubleEntryTesterC(written));
     return given_[given_.AddAsPointer(new Given{dataName, written})].written;
 }

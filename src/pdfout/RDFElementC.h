@@ -77,18 +77,24 @@ class RDFDoubleEntryTesterC
 // Where the packet marks its own fields (RDFField::Own), as the page archive packet does whose data
 // names are not held back, a data name that is exactly an own name is data like any other and gets
 // the next free name.
+// Names that the program's readers of the packet take for their own (the page-stream input's page
+// controls, as it reads a written name) are given to no data name either. Where a reader takes a
+// whole family of names by their beginning, no suffix leads out of it: the name is written behind a
+// "_" ("_envelope"), or the first free of that.
 class RDFPropertyNames
 {
   public:
-    // Whether a name is one of the packet's own.
+    // Whether a name is one of the packet's own, or one its readers take for their own.
     using OwnNames = bool (*)(StringC const& name);
     // How the packet's own properties are told from data: by their names alone (the packet holds
     // back every data name that is one of them), or by the mark of their fields.
     enum class OwnFields { ByName, Marked };
 
     RDFPropertyNames() = default;
-    RDFPropertyNames(OwnNames own, bool lowerCase, OwnFields ownFields = OwnFields::ByName)
-        : own_(own), lowerCase_(lowerCase), ownMarked_(ownFields == OwnFields::Marked)
+    RDFPropertyNames(OwnNames own, bool lowerCase, OwnFields ownFields = OwnFields::ByName,
+                     OwnNames readersOwn = nullptr)
+        : own_(own), readersOwn_(readersOwn), lowerCase_(lowerCase),
+          ownMarked_(ownFields == OwnFields::Marked)
     {
     }
 
@@ -123,6 +129,9 @@ class RDFPropertyNames
     void giveIfKept(StringC const& dataName);
     StringC const& give(StringC const& dataName, StringC const& base);
     bool isOwn(StringC const& name) const { return own_ != nullptr && own_(name); }
+    bool isReadersOwn(StringC const& name) const { return readersOwn_ != nullptr && readersOwn_(name); }
+    // The name a data name is written under when it is free: out of the readers' families.
+    StringC outsideReadersFamilies(StringC const& base) const;
     // Whether the data name is the program's own property: where own fields are not marked.
     bool isOwnData(StringC const& dataName) const { return !ownMarked_ && isOwn(dataName); }
     // The data name in the letter case the packet writes.
@@ -131,6 +140,7 @@ class RDFPropertyNames
     HashListT<StringC, Given> given_;
     HashListT<StringC, RDFDoubleEntryTesterC> taken_;
     OwnNames own_ = nullptr;
+    OwnNames readersOwn_ = nullptr;
     bool lowerCase_ = false;
     bool ownMarked_ = false;
 };

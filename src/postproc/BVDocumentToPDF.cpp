@@ -48,6 +48,18 @@ StringC lowered(StringC name)
     return name;
 }
 
+// A data name that is reserved but for the case of ASCII letters is the program's, which the ticket
+// writes from the page itself. One that only case mapping beyond ASCII makes reserved ("TRAYİN" with
+// a capital I with dot lower-cases to "trayin") is data: the page packets write it under a free name.
+bool isTicketsOwn(const StringC& name)
+{
+    StringC lower(name);
+    for (int i = 0; i < lower.length(); ++i)
+        if (lower[i] >= u'A' && lower[i] <= u'Z')
+            lower[i] = static_cast<char16_t>(lower[i] - u'A' + u'a');
+    return isReserved(lower, false);
+}
+
 void addField(RDFFieldList& fields, const char16_t* name, const StringC& value)
 {
     if (value.is_used())
@@ -64,8 +76,7 @@ void nameWorkItemFields(PDFFileC& pdf)
     for (int i = 0; i < GlWorkItemList.count(); ++i) {
         const ListT<StringC>& fields = GlWorkItemList[i].workItemFields;
         for (int f = 0; f < fields.count(); ++f)
-            if (StringC name = JFStatementLocationList(fields[f]).GetLastName();
-                !isReserved(lowered(name), false))
+            if (StringC name = JFStatementLocationList(fields[f]).GetLastName(); !isTicketsOwn(name))
                 names.push_back(name);
     }
     pdf.page_schemas.pageNames().giveAll(static_cast<int>(names.size()),
@@ -75,7 +86,8 @@ void nameWorkItemFields(PDFFileC& pdf)
 // The statements of `list` whose names pass the filter; the statements keep their names in lower
 // case. The fields take the lower-case names, or with `asGiven` the names as the data gives them:
 // the page packets write them in lower case themselves, and give names that only lower-casing makes
-// alike ("KX" and "KX" of the Kelvin sign) a property each.
+// alike ("KX" and "KX" of the Kelvin sign) a property each, so only names reserved as they stand
+// are held back.
 void addFiltered(RDFFieldList& fields, JFStatementList& list, bool pageSet, bool asGiven = false)
 {
     bool renamed = false;
@@ -87,7 +99,7 @@ void addFiltered(RDFFieldList& fields, JFStatementList& list, bool pageSet, bool
             statement.name = lower;
             renamed = true;
         }
-        if (isReserved(statement.name, pageSet))
+        if (asGiven ? isTicketsOwn(given) : isReserved(statement.name, pageSet))
             continue;
         if (statement.value.is_used())
             fields.AddAsPointer(new RDFField(asGiven ? given : statement.name, statement.value));

@@ -3,8 +3,9 @@
 // names (DOC=STOP as docstop), fields that only lower-casing writes alike (KX and the Kelvin sign's
 // KX), and archive index entries written alike (A:B and A_B) of which each archive document holds
 // some. The program's own properties keep their names, and the print file read back as input gives
-// its documents again; every value stands under a property of its own; an archive index entry is
-// written under one name in every archive file.
+// its documents again; every value stands under a property of its own, never under a name the input
+// takes for a page control; the ticket's annotations name the fields as its packet does; an archive
+// index entry is written under one name in every archive file.
 
 // QPDF without its old smart pointer type.
 #define POINTERHOLDER_TRANSITION 4
@@ -13,8 +14,10 @@
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <filesystem>
 #include <map>
@@ -61,6 +64,29 @@ std::vector<Properties> pageTickets(const std::string& pdf)
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(file).getAllPages()) {
         QPDFObjectHandle metadata = page.getObjectHandle().getKey("/Metadata");
         pages.push_back(metadata.isStream() ? propertiesIn(streamText(metadata), "kvPage") : Properties());
+    }
+    return pages;
+}
+
+// The ticket's text annotations of each page of a print file: title to contents. The program sets
+// them beside the page, left of it; the notes of the input page stand on it. A title given twice is
+// a fault.
+std::vector<Properties> ticketAnnotations(const std::string& pdf)
+{
+    QPDF file;
+    file.processFile(pdf.c_str());
+    std::vector<Properties> pages;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(file).getAllPages()) {
+        Properties annotations;
+        for (QPDFAnnotationObjectHelper& annotation : page.getAnnotations("/Text")) {
+            QPDFObjectHandle object = annotation.getObjectHandle();
+            if (object.getKey("/Rect").getArrayItem(0).getNumericValue() >= 0)
+                continue;
+            const std::string title = object.getKey("/T").getUTF8Value();
+            EXPECT_TRUE(annotations.emplace(title, object.getKey("/Contents").getUTF8Value()).second)
+                << title << " twice";
+        }
+        pages.push_back(annotations);
     }
     return pages;
 }
@@ -139,6 +165,60 @@ TEST(OwnAndListedPropertyNamesRun, FieldsOnlyLowerCasingWritesAlikeKeepEachItsVa
     const std::string log = job.read("run.log");
     EXPECT_NE(log.find("first '\u212AX' as 'kx_2'"), std::string::npos) << log;
     EXPECT_EQ(pdfcheck::standardProblems(print_file), std::vector<std::string>{});
+}
+
+// Fields that only case mapping beyond ASCII writes as the ticket's own names (the capital I with
+// dot of TRAYİN lower-cases to i), or that the packet would write as names the page-stream input
+// reads as its page controls (EN=VELOPE as envelope, IN=SERTION1 as insertion1; the input takes
+// every name beginning with envelope or insertion for its own): each keeps its value under a name of
+// its own, the first is logged, and the print file read back as input with the same job gives its
+// statements again instead of taking the values for the envelope and the insertions.
+TEST(OwnAndListedPropertyNamesRun, FieldsWrittenAsOwnNamesOrPageControlsKeepTheirValuesAndReadBack)
+{
+    InputJob job("names-page-controls");
+    const ProgramEnd end = job.runWithEnvironment(job.arguments(), kJobSystemEnvironment);
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    const std::string print_file = job.numbered(".pdf");
+    ASSERT_FALSE(print_file.empty());
+
+    const std::vector<Properties> pages = pageTickets(print_file);
+    ASSERT_EQ(pages.size(), 2u);
+    const std::vector<std::pair<std::string, std::string>> written = {
+        {"val0", "trayin_2"}, {"val1", "material_2"}, {"val2", "finishing_2"},  {"val3", "_insertion1"},
+        {"val4", "fooin"},    {"val5", "_envelope"},  {"val6", "_insertion1_2"}};
+    for (const auto& [value, name] : written)
+        EXPECT_EQ(holding(pages[0], value), name) << value;
+    const std::string log = job.read("run.log");
+    EXPECT_NE(log.find("first 'TRAY\u0130N' as 'trayin_2'"), std::string::npos) << log;
+    EXPECT_EQ(pdfcheck::standardProblems(print_file), std::vector<std::string>{});
+
+    const ProgramEnd again = job.runWithEnvironment(
+        {"-ALL", "readback.log", "-RSP", "XML", print_file, "job.tci"}, kJobSystemEnvironment);
+    ASSERT_EQ(again.code, 0) << again.output << job.read("readback.log");
+    EXPECT_EQ(generatedDocuments(job, "readback.log"), 2) << job.read("readback.log");
+}
+
+// With TICKETING BOTH (no archive standard) each page holds its ticket twice, as a packet and as text
+// annotations; the annotations are titled as the packet names the fields, so KX and the Kelvin
+// sign's KX are two titles there as well.
+TEST(OwnAndListedPropertyNamesRun, TheTicketsAnnotationsNameEachFieldAsItsPacketDoes)
+{
+    InputJob job("names-case-mapped");
+    std::string ini = job.read("brevantis.ini");
+    const std::string shipped = "PDFVERSION PDF/A-2b";
+    ini.replace(ini.find(shipped), shipped.size(), "TICKETING BOTH");
+    job.write("brevantis.ini", ini);
+    const ProgramEnd end = job.runWithEnvironment(job.arguments(), kJobSystemEnvironment);
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    const std::string print_file = job.numbered(".pdf");
+    ASSERT_FALSE(print_file.empty());
+
+    const std::vector<Properties> tickets = pageTickets(print_file);
+    const std::vector<Properties> annotations = ticketAnnotations(print_file);
+    ASSERT_EQ(tickets.size(), 2u);
+    EXPECT_EQ(annotations, tickets);
+    EXPECT_EQ(holding(annotations[0], "k2"), "kx_2");
+    EXPECT_EQ(holding(annotations[0], "i2"), "ix_2");
 }
 
 // The archive forms that write archive index packets: XMLPDF, a PDF of each document described by
