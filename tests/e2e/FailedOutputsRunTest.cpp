@@ -348,8 +348,10 @@ const ForeignFile kForeignFiles[] = {
      {"", "single pages", "", "XMLPDF", "passthrough", 20, kQuietArchive, "", Failure::kFileSizeLimit, 0},
      "archive/Arc_.*_D0_P1\\.pdf",
      -9001},
+    // The print file suppressed, the PDF archive file is the run's largest.
     {"ArchiveFilePDF",
-     {"", kArchivedTci, "", "ARCHIVEFILE", "passthrough", 20, kQuietArchive, "", Failure::kFileSizeLimit, 0},
+     {"", kArchivedTci, kSuppressed, "ARCHIVEFILE", "passthrough", 20, kQuietArchive, "",
+      Failure::kFileSizeLimit, 0},
      "archive/Arc_.*\\.pdf",
      -9001},
     {"XMLPrintContainer",
