@@ -491,9 +491,10 @@ StringC OUT_XTF_FileC::finalNameToTake()
     for (int attempt = 0; attempt < kMaxFinalNameAttempts; ++attempt) {
         const StringC name = useNewFileName ? BuildNewFileName(fileName) : fileName;
         finalName = GlOutputInterface.outputPath + name + u".xtf";
-        // The ticket and its link file are one set: a name whose link file stands is taken too.
-        const bool linkTaken =
-            FileDescriptorList.VolumeFiles && FileExists(GlOutputInterface.outputPath + name + u"_xtf.vol");
+        // A drawn name is taken by its link file too; a ticket named after its print file had both
+        // names reserved with the print file's.
+        const bool linkTaken = useNewFileName && FileDescriptorList.VolumeFiles &&
+                               FileExists(GlOutputInterface.outputPath + name + u"_xtf.vol");
         if (!FileExists(finalName) && !linkTaken)
             return finalName;
         // Only a job-numbered name is drawn anew; a ticket named after its print file keeps its name.

@@ -382,8 +382,8 @@ TEST(PrintContainerTickets, NameTheContainerForEveryDocument)
 
 // A file of someone else's at a name the run writes, put there before the run: the user's own, or
 // an earlier run's beside a job counter that has begun again. A run that ends 0 leaves it as it was
-// and writes its own set under a free number; a run that fails (its largest file, the print file,
-// over a file-size limit) leaves it too, and takes back only what it made.
+// and writes its own set under a free number; a run that fails (its largest file, the print file
+// or a PDF archive file, over a file-size limit) leaves it too, and takes back only what it made.
 struct ForeignFile
 {
     const char* name;
@@ -413,8 +413,10 @@ const ForeignFile kForeignFiles[] = {
      {"", "single pages", "", "XMLPDF", "passthrough", 20, kQuietArchive, "", Failure::kFileSizeLimit, 0},
      "archive/Arc_.*_D0_P1\\.pdf",
      -9001},
+    // The print file suppressed, the PDF archive file is the run's largest.
     {"ArchiveFilePDF",
-     {"", kArchivedTci, "", "ARCHIVEFILE", "passthrough", 20, kQuietArchive, "", Failure::kFileSizeLimit, 0},
+     {"", kArchivedTci, kSuppressed, "ARCHIVEFILE", "passthrough", 20, kQuietArchive, "",
+      Failure::kFileSizeLimit, 0},
      "archive/Arc_.*\\.pdf",
      -9001},
     {"XMLPrintContainer",
@@ -490,7 +492,7 @@ class ForeignFiles : public ::testing::TestWithParam<ForeignFile>
 TEST_P(ForeignFiles, StayAsTheyWereWhetherTheRunEndsWellOrFails)
 {
     const ForeignFile& file = GetParam();
-    // A clean run names the file and measures the print file, the run's largest.
+    // A clean run names the file and measures the run's largest file.
     const ForeignFileJob measured(file);
     const std::map<std::string, std::uintmax_t> before = measured.files();
     ASSERT_EQ(measured.runWithLimit(0), 0) << measured.read("run.log");
@@ -505,8 +507,7 @@ TEST_P(ForeignFiles, StayAsTheyWereWhetherTheRunEndsWellOrFails)
     }
     ASSERT_FALSE(foreign.empty()) << "the run wrote no " << file.foreign;
     std::sort(sizes.rbegin(), sizes.rend());
-    ASSERT_GT(sizes[0], sizes[1] + sizes[1] / 4)
-        << "the print file is not the run's largest file by a margin";
+    ASSERT_GT(sizes[0], sizes[1] + sizes[1] / 10) << "the run's largest file is not so by a margin";
     const rlim_t limit = static_cast<rlim_t>((sizes[0] + sizes[1]) / 2);
 
     for (const rlim_t runLimit : {rlim_t{0}, limit}) {

@@ -91,7 +91,10 @@ TEST_F(OutXtfFileTest, SelectionsIntoTwoFilesGetAGroupEachWithTheirReferenceAndV
 TEST_F(OutXtfFileTest, SelectionsIntoOneFileShareTheDocWithTheFirstSelectionsVariables)
 {
     FileDescriptor& a = addFile("A");
-    FileDescriptor& copy = addFile("A", FileDescriptor::kDecentralPrintFile, ".dat");
+    FileDescriptor& copy = addFile("A", FileDescriptor::kDecentralPrintFile, ".pdf");
+    // Its profile makes the copy an XML container, which tells its reference from the first one.
+    GlPDFSettings.profile(StringC(u"CONTAINER")).outputType = 2;
+    copy.SetPDFProfile(StringC(u"CONTAINER"));
     BVDocument document;
     document.DocRef = u"D1";
     BVOutSelection& first = addSelection(document, &a, -1);
@@ -100,7 +103,7 @@ TEST_F(OutXtfFileTest, SelectionsIntoOneFileShareTheDocWithTheFirstSelectionsVar
     second.WorkItemData.AddVarAsFIELD(u"other", u"w2");
     OUT_XTF_FileC ticket(u"T");
     // The doc keeps the reference of the last selection; a second side joins the sheet before it.
-    EXPECT_EQ(docText(ticket, document, "M", kAll), "<doc name=\"D1\" href=\"OUT/A.dat\">\n"
+    EXPECT_EQ(docText(ticket, document, "M", kAll), "<doc name=\"D1\" href=\"OUT/A.xml\">\n"
                                                     " <varSet type=\"metaData\">\n"
                                                     "  <var name=\"WI\">w1</var>\n"
                                                     " </varSet>\n"

@@ -252,13 +252,14 @@ TEST_F(ArchiveOutput, SinglePagesGiveAFileLinePerPageFileAndRearSidesBesideTheir
         EXPECT_EQ(qpdfCheck(archivedFile(file)), "") << file;
 }
 
-TEST_F(ArchiveOutput, AnArchiveFileThatCannotBeCreatedEndsTheRun)
+TEST_F(ArchiveOutput, AFileAtTheArchiveFilesTemporaryNameTakesItsNumber)
 {
-    // What stands under the file's temporary name, left by whatever, is never written into.
+    // What stands under the file's temporary name, left by whatever, is never written into: the
+    // archive file draws the next number.
     GlCommonSettings.archiveFileType = CommonSettings::kMetaPdf;
     directory_.write("tmp/Arc_job_Q1.part", "left over");
-    catcher_.expectRunEnds([] { archive("A", 1); }, -4,
-                           "error opening archive file '" + directory_.path("tmp/Arc_job_Q1.part") + "'");
+    archive("A", 1);
+    EXPECT_EQ(nameOf(0), "Arc_job_Q2");
     EXPECT_EQ(ScratchDirectory::read(directory_.path("tmp/Arc_job_Q1.part")), "left over");
 }
 

@@ -188,6 +188,7 @@ class DocumentOutputTest : public ::testing::Test
         auto file = std::make_unique<FileDescriptor>();
         file->Directory = StringC::fromUtf8String(directory_.path());
         file->FileName = StringC::fromUtf8String(name);
+        file->FileKind = FileDescriptor::kCentralPrintFile;
         file->Extension = u".pdf";
         file->PDFProfile = u"TEST";
         auto pdf = std::make_unique<PDFFileC>();

@@ -150,8 +150,8 @@ TEST_F(PrintFileOutput, MIMEContainer)
     EXPECT_EQ(secondPart, body + length + 1);
     EXPECT_NE(content.find("DOC=Second\n--MIME_END_TEXT\n", secondPart), std::string::npos);
     EXPECT_NE(content.find("name=\"" + directory_.path("out_D1") + "\"", secondPart), std::string::npos);
-    // The log names the file with ".pdf" for every container type.
-    EXPECT_NE(log().find("document 'Second' generated to 'out.pdf'"), std::string::npos);
+    // The log names the file as it is written.
+    EXPECT_NE(log().find("document 'Second' generated to 'out.mime'"), std::string::npos);
 }
 
 TEST_F(PrintFileOutput, MIMEPartNameEscapesQuotes)

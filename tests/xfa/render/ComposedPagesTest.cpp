@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -61,6 +62,8 @@ class ComposedPages : public render_test::RenderTest
     std::string compose(const std::string& background, const std::string& customer)
     {
         const std::string path = dir_.path("composed.pdf");
+        // An output PDF never replaces a file: each page is composed anew.
+        std::filesystem::remove(path);
         {
             PDFFileC file;
             file.OpenPDFFile(StringC::fromUtf8String(path), profile_, statements_, false);
