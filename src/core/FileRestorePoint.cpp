@@ -59,11 +59,23 @@ bool FileRestorePoint::copyBackTo(const std::string& path) const
     return out.commit();
 }
 
+bool FileRestorePoint::isStillInPlace() const
+{
+    struct stat noted = {};
+    struct stat now = {};
+    return ::fstat(fd_, &noted) == 0 && ::stat(path_.c_str(), &now) == 0 && noted.st_dev == now.st_dev &&
+           noted.st_ino == now.st_ino;
+}
+
 bool FileRestorePoint::restore()
 {
     if (!taken_)
         return true;
-    const bool restored = fd_ >= 0 ? copyBackTo(path_) : ::unlink(path_.c_str()) == 0 || errno == ENOENT;
+    bool restored = true;
+    if (fd_ < 0)
+        restored = ::unlink(path_.c_str()) == 0 || errno == ENOENT;
+    else if (!isStillInPlace())
+        restored = copyBackTo(path_);
     release();
     return restored;
 }

@@ -25,13 +25,15 @@ class FileRestorePoint
     bool isTaken() const { return taken_; }
 
     // Puts the noted content back at the path, through a new file renamed over whatever stands there
-    // now; a file that was not there when the point was taken is removed. False when that failed.
-    // The point is given up either way.
+    // now; a file that was not there when the point was taken is removed. The noted file itself,
+    // still at the path (nothing replaced it), is left as it is. False when that failed. The point
+    // is given up either way.
     bool restore();
     // Gives the point up: what stands at the path now stays.
     void release();
 
   private:
+    bool isStillInPlace() const;
     bool copyBackTo(const std::string& path) const;
 
     std::string path_;
