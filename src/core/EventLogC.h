@@ -59,10 +59,11 @@ public:
     // Called before the response file is written, so that output units can register the files
     // they have written (with statistic.addFile); registered from the application at start.
     using FileReporterFunction = void (*)(EventLogStatisticC& statistic);
-    // Called once the process is about to end, after the response file: releases what the run
-    // still holds (output files being written, their kits), so that nothing of it is left to
-    // static destruction, whose order across libraries no one controls. Registered from the
-    // application at start.
+    // Called once the process is about to end, before the response file: releases what the run
+    // still holds (output files being written, their kits; the outputs a failed run takes back), so
+    // that the response file describes what stays and nothing of the run is left to static
+    // destruction, whose order across libraries no one controls. Registered from the application
+    // at start.
     using RunEndFunction = void (*)();
 
     EventLogC();
@@ -179,9 +180,9 @@ public:
     void setResponseFolder(const StringC& folder) { response_folder_ = folder; }
     ResponseFileType getResponseFileType() const { return response_type_; }
     int getExitNo() const { return exit_number_; }
-    // True once Exit has written the run's end (final message, log, response file): what is thrown
-    // after that comes from ending the process (a test's exit function, the release of the run), not
-    // from the run, and must not end the run a second time.
+    // True once Exit has written the run's end to the log and closed it: what is thrown after that
+    // comes from ending the process (the release of the run, a test's exit function), not from the
+    // run, and must not end the run a second time.
     bool runHasEnded() const { return ended_; }
 
     // End the run with one text (already in the run's language) or a text pair. Never return.

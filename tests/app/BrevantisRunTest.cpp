@@ -213,10 +213,17 @@ TEST_F(BrevantisRunTest, RegisteredServicesAreCalledAtTheirSteps)
 
 TEST_F(BrevantisRunTest, DebugPdfIgnoresMissingResources)
 {
+    // Seen while the run works: its end releases the fonts with the rest of the run.
+    static bool fontsIgnore = false;
+    static bool imagesIgnore = false;
+    RunServices.completeDocuments = [] {
+        fontsIgnore = FontEnquire.IgnoresNonExistingResources();
+        imagesIgnore = GlPDFSettings.ignoreNonExistingImages;
+    };
     write("e.pdf", "");
     run({"-DEB", "e.pdf"}, 0, "ok");
-    EXPECT_TRUE(FontEnquire.IgnoresNonExistingResources());
-    EXPECT_TRUE(GlPDFSettings.ignoreNonExistingImages);
+    EXPECT_TRUE(fontsIgnore);
+    EXPECT_TRUE(imagesIgnore);
 }
 
 TEST_F(BrevantisRunTest, TheHooksGiveLowerFoldersTheRunsSettings)
