@@ -532,7 +532,7 @@ TEST_P(ForeignFiles, StayAsTheyWereWhetherTheRunEndsWellOrFails)
 INSTANTIATE_TEST_SUITE_P(Outputs, ForeignFiles, ::testing::ValuesIn(kForeignFiles),
                          [](const ::testing::TestParamInfo<ForeignFile>& info) { return info.param.name; });
 
-// An archive kept by a job folder whose job numbers begin again (JOBID FROM 1 TO 2), with the print
+// An archive kept by a job folder whose job numbers begin again (JOBID FROM 1 TO 3), with the print
 // files taken away after each run as a job system does: the second run draws the numbers of the
 // first and must leave the first run's archive, which its index names, as it was.
 TEST(EarlierRunFiles, AnArchiveStaysWhenTheJobNumbersBeginAgain)
@@ -540,12 +540,16 @@ TEST(EarlierRunFiles, AnArchiveStaysWhenTheJobNumbersBeginAgain)
     const FailingOutput archived{
         "", kArchivedTci, "", "XMLPDF", "passthrough", 3, kQuietArchive, "", Failure::kFileSizeLimit, 0};
     OutputJob job(archived);
-    job.write("brevantis.ini", replaced(job.read("brevantis.ini"), "FROM 1\n", "FROM 1\n  TO 2\n"));
+    job.write("brevantis.ini", replaced(job.read("brevantis.ini"), "FROM 1\n", "FROM 1\n  TO 3\n"));
     ASSERT_EQ(job.runWithLimit(0), 0) << job.read("run.log");
     std::map<std::string, std::string> firstArchive;
-    for (const auto& entry : std::filesystem::directory_iterator(job.path("archive")))
-        firstArchive[entry.path().filename().string()] =
-            job.read("archive/" + entry.path().filename().string());
+    // What the first run left in the archive, each file marked as its own so that no rewrite of it
+    // can pass for it.
+    for (const auto& entry : std::filesystem::directory_iterator(job.path("archive"))) {
+        const std::string name = entry.path().filename().string();
+        firstArchive[name] = "run 1's " + name;
+        job.write("archive/" + name, firstArchive[name]);
+    }
     ASSERT_FALSE(firstArchive.empty());
     for (const auto& entry : std::filesystem::directory_iterator(job.path("out")))
         std::filesystem::remove(entry.path());
