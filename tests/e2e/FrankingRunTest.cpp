@@ -195,25 +195,23 @@ TEST(FrankingRun, ARunThatFailsLeavesNoFrankedLetterAndNoBooking)
         const char* failure;
         std::vector<std::string> arguments;
         std::optional<std::vector<std::string>> environment;
-        const char* folder; // in the way of a file the send-out writes
         int code;
     } cases[] = {
-        {"the store cannot take its new content", {}, e2e::failingRenameOnto("entgelt.db"), nullptr, -4},
-        {"the send-out fails after the booking", {"-XTF", "M", "-VOL"}, {}, "in_C1_PQ1_Q1_xtf.vol", -8001},
+        {"the store cannot take its new content", {}, e2e::failingRenameOnto("entgelt.db"), -4},
+        {"the send-out fails after the booking",
+         {"-XTF", "M", "-VOL"},
+         e2e::failingRenameOnto("in_C1_PQ1_Q1_xtf.vol"),
+         -8001},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure);
         FrankingJob job;
         const std::string before = job.read("entgelt.db");
-        if (c.folder != nullptr)
-            std::filesystem::create_directory(job.path(c.folder));
         const auto [code, message] = job.runJob(c.arguments, c.environment);
         EXPECT_EQ(code, c.code) << message << job.read("run.log");
         EXPECT_TRUE(job.printFiles().empty()) << job.printFiles()[0];
         EXPECT_EQ(job.read("entgelt.db"), before);
 
-        if (c.folder != nullptr)
-            std::filesystem::remove(job.path(c.folder));
         const auto [again, againMessage] = job.runJob(c.arguments);
         ASSERT_EQ(again, 0) << againMessage << job.read("run.log");
         const std::vector<std::string> files = job.printFiles();

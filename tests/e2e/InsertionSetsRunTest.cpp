@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FailingRename.h"
 #include "InputJob.h"
 
 namespace {
@@ -108,7 +109,8 @@ std::string lettersWithFlyers(const std::string& prefix, int letters)
         const int first = l % 2 == 0 ? 1 : 5;
         script += "page\nnote DOCSTART " + prefix + "-" + std::to_string(l + 1) + "\nnote ENVELOPE WINDOW1\n";
         for (int f = 0; f < 4; ++f)
-            script += "note INSERTION" + std::to_string(f + 1) + " " + prefix + std::to_string(first + f) + "\n";
+            script +=
+                "note INSERTION" + std::to_string(f + 1) + " " + prefix + std::to_string(first + f) + "\n";
         script += "note MATERIAL A4\ntext 72 770 12 Letter " + std::to_string(l + 1) + "\n";
     }
     return script;
@@ -129,8 +131,8 @@ std::string earlierFile(int sets)
     for (int s = 0; s < sets; ++s) {
         xml += "  <MaterialTraySet>\n   <Counter>1</Counter>\n";
         for (int t = 1; t <= 4; ++t)
-            xml += "   <MaterialTray>\n    <Material>M:X" + std::to_string(s) + "T" + std::to_string(t) + " T:" +
-                   std::to_string(t) + "</Material>\n    <Tray>" + std::to_string(t) +
+            xml += "   <MaterialTray>\n    <Material>M:X" + std::to_string(s) + "T" + std::to_string(t) +
+                   " T:" + std::to_string(t) + "</Material>\n    <Tray>" + std::to_string(t) +
                    "</Tray>\n    <Counter>1</Counter>\n   </MaterialTray>\n";
         xml += "  </MaterialTraySet>\n";
     }
@@ -271,7 +273,7 @@ TEST(InsertionSetsRun, TwoRunsAtOnceShareTheFileWithoutHandingOutAnythingTwice)
                                                            {"B5 B6 B7 B8 ", kLetters / 2}}));
 }
 
-// A run whose send-out fails (a folder at its ticket's link file) takes its print files back, and
+// A run whose send-out fails (its ticket's link file cannot take its name) takes its print files back, and
 // with them what it wrote into the insertion-set file: a file the run created goes, a file it found
 // gets its bytes back. The tray sets and job qualifier ids of letters no run left are not counted.
 TEST(InsertionSetsRun, ARunThatFailsLeavesTheFileAsItFoundIt)
@@ -281,11 +283,9 @@ TEST(InsertionSetsRun, ARunThatFailsLeavesTheFileAsItFoundIt)
     *std::find(arguments.begin(), arguments.end(), "MJ") = "M"; // a ticket with its link file
     arguments.insert(arguments.end() - 2, "-VOL");
     const auto failsAt = [&](const std::string& link) {
-        std::filesystem::create_directory(job.path(link));
-        const ProgramEnd end = job.run(arguments);
+        const ProgramEnd end = job.runWithEnvironment(arguments, e2e::failingRenameOnto(link));
         EXPECT_EQ(end.code, static_cast<signed char>(-8001 & 0xFF)) << job.read("run.log");
         EXPECT_TRUE(job.read("jetform.rsp").starts_with("-8001\n")) << job.read("jetform.rsp");
-        std::filesystem::remove(job.path(link));
         EXPECT_TRUE(jobQualifiersOf(job).empty()) << "no print file stays";
     };
 
