@@ -248,8 +248,7 @@ NameSet archiveFileSet(const FileDescriptor& file, const char16_t* extension, bo
     NameSet set;
     const StringC archived = GlOutputInterface.archivePath + file.FileName;
     const StringC working = GlOutputInterface.temporaryPath + file.FileName;
-    set.reserved = archived + extension;
-    set.names.push_back(set.reserved);
+    set.reserved = archived + extension; // one of the names below
     addNames(set, archived, {u".dat", u".xml", u".pdf", u"", u".~"});
     set.names.push_back(working);
     set.names.push_back(streamWorkingName(working));
@@ -320,8 +319,7 @@ void FileDescriptor::BuildNewFileName(bool checkExisting)
         FileName = composeFileName(*this, JobID);
         if (!checkExisting)
             return;
-        if (isPrintFile())
-            WrittenExtension();
+        WrittenExtension(); // a print file's profile decides the extension its set is reserved under
         if (reserve(nameSetOf(*this), ReservedName) == Reservation::Made)
             return;
     }
