@@ -31,8 +31,6 @@
 #include "document/RunGlobals.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFFileC.h"
-#include "postage/OrderFiles.h"
-#include "postproc/InsertionSetFileLock.h"
 #include "statements/EstimatePCI.h"
 #include "statements/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
@@ -43,9 +41,6 @@ namespace {
 constexpr unsigned kStatisticsKind = 0x80;
 constexpr int kNoArgumentsExitCode = -1;
 constexpr int kCallingConventionsExitCode = -2;
-// With postage on, the run waits this long after writing the accounting store, so that a run
-// started right after it sees the store complete.
-constexpr int kPostagePauseSeconds = 2;
 
 // The response files the run writes into its working folder, by type.
 constexpr const char16_t* kXmlResponseFile = u"brevantis.response";
@@ -107,6 +102,7 @@ class BrevantisRun
         initApplication();
         ReadCommandLineOptions(argc_, argv_, commandLine_);
         removeEarlierResponseFile();
+        SysLog.prepareAnswer();
         buildSearchPaths();
         chooseServiceLanguage();
         checkArguments();
@@ -122,8 +118,6 @@ class BrevantisRun
         processInput();
         EndRunIfStopped();
         CompleteProcessing();
-        keepPostageBooking();
-        KeepInsertionSetFile();
         LogElapsedTime(SecondsSinceEpoch(EventLogC::currentTime()) - RunSettings.StartTimeReminder);
         SysLog.Exit2(0, StringC(u"ok"), StringC(u"ok"), StringC(), StringC(), StringC(), StringC());
     }
@@ -296,16 +290,6 @@ class BrevantisRun
             files.push_back(file);
         }
         return files;
-    }
-
-    // The output files stand: the postage booked for them, and the order files announcing it, stay.
-    void keepPostageBooking()
-    {
-        GlOrderFiles.keep();
-        if (postageIsOn() && RunServices.keepPostageStore != nullptr) {
-            RunServices.keepPostageStore();
-            DoSleep(kPostagePauseSeconds);
-        }
     }
 
     int argc_;

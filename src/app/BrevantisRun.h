@@ -6,6 +6,8 @@
 // file and ends the process.
 #include <cstdint>
 
+#include "core/EventLogC.h"
+
 class DateTimeC;
 
 // The part of the start that does not depend on the options.
@@ -21,6 +23,15 @@ void RegisterRunHooks();
 // writer the run left midway removed, and every kit instance of the run gone while the libraries
 // beneath are still whole.
 void ReleaseRun();
+// The end of a run that failed, before it answers: its name reservations and temporary files
+// removed, the outputs it placed and its order files taken back, and the postage store and the
+// insertion-set file given their content from before the run. Allocates nothing. Returns what
+// could not be given back.
+EventLogC::GiveBackFailure TakeBackRun();
+// The end of a run that succeeded, its response written but not yet placed: its outputs, order
+// files, postage booking and insertion-set file kept in one step that cannot fail, then the
+// postage store's pause. Allocates nothing.
+void KeepRun();
 
 // Runs the whole sequence; never returns. A failure that escapes every step as an exception ends
 // the run like any other failure (UncaughtFailures.h).

@@ -36,9 +36,9 @@ void logDocumentCount(std::int32_t count)
 }
 
 // Postage is booked, and the order files that announce it take their names, before any output file
-// takes its own: a run that fails from here on takes all of them back together, and a run killed
-// in between leaves numbers booked that no file shows, never a file whose numbers the next run
-// would hand out again.
+// takes its own: a run that fails from here to its end takes all of them back together, and a run
+// killed in between leaves numbers booked that no file shows, never a file whose numbers the next
+// run would hand out again. The run keeps them all in one step as it ends.
 void bookPostage()
 {
     if (GlCommonSettings.postalService != 0 && RunServices.writePostageStore != nullptr)
@@ -67,6 +67,8 @@ void CompleteProcessing()
     bookPostage();
     if (RunServices.sendOutFiles)
         RunServices.sendOutFiles();
+    // After the output files, so that the response lists the order files behind them.
+    GlOrderFiles.registerInResponse();
     RemoveDocumentSortFile();
     BVDocManager.removeStoreFiles();
     Profiler.stop(timing);

@@ -10,6 +10,8 @@
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
 #include "core/OutputFileC.h"
+#include "core/RunScratchFiles.h"
+#include "core/SystemServices.h"
 #include "document/DocumentSortFile.h"
 #include "document/RunGlobals.h"
 #include "document/SourceCopy.h"
@@ -24,6 +26,10 @@
 #include "xfa/render/SubformMeasuring.h"
 
 namespace {
+
+// With postage on, the run waits this long after keeping the accounting store, so that a run
+// started right after it sees the store complete.
+constexpr int kPostagePauseSeconds = 2;
 
 CalcRunSettings runSettingsForCalc()
 {
@@ -59,8 +65,43 @@ void RegisterRunHooks()
     setCalcRunSettingsProvider(&runSettingsForCalc);
     setCalcStartPointSource(&runStartPoint);
     EventLogC::setFileReporterFunction(&reportRunFiles);
+    EventLogC::setRunTakeBackFunction(&TakeBackRun);
+    EventLogC::setRunCommitFunction(&KeepRun);
     EventLogC::setRunEndFunction(&ReleaseRun);
     setTransPromoDebugSwitch(&debugPdfOn);
+}
+
+// The outputs go first, then the order files, then the stores: a run killed in between leaves
+// numbers booked that no file shows, never a file whose numbers the next run would hand out
+// again.
+EventLogC::GiveBackFailure TakeBackRun()
+{
+    RemoveRunScratchFiles();
+    OutputFileC::discardAllUncommitted();
+    FileDescriptorList.ReleaseNameReservations();
+    OutputFileC::takeBackPlaced();
+    GlOrderFiles.discard();
+    EventLogC::GiveBackFailure failure;
+    if (RunServices.takeBackPostageStore)
+        failure = RunServices.takeBackPostageStore();
+    const EventLogC::GiveBackFailure insertionSets = TakeBackInsertionSetFile();
+    if (failure.message == nullptr)
+        failure = insertionSets;
+    return failure;
+}
+
+void KeepRun()
+{
+    RemoveRunScratchFiles();
+    FileDescriptorList.ReleaseNameReservations();
+    OutputFileC::keepPlaced();
+    GlOrderFiles.keep();
+    const bool postageBooked = RunServices.keepPostageStore != nullptr && RunServices.keepPostageStore();
+    KeepInsertionSetFile();
+    // A run started right after this one is to see the store complete; the pause is the run's
+    // own, and a stop that comes during it lets it finish.
+    if (postageBooked && GlCommonSettings.postalService != 0)
+        PauseWholly(kPostagePauseSeconds);
 }
 
 // A kit instance left to static destruction may outlive what its libraries keep in statics of
@@ -71,18 +112,12 @@ void ReleaseRun()
     FileDescriptorList.AbandonOpenFiles();
     // Whatever the code, nothing the run was writing stays: a successful run has removed its
     // parking files already, and a failed one, from whatever depth, leaves neither them nor a
-    // temporary file of a writer it left midway.
+    // temporary file of a writer it left midway. Its outputs and stores were kept or taken back
+    // before it answered.
     RemoveDocumentSortFile();
     BVDocManager.removeStoreFiles();
     SourceCopyFile.abandon();
     OutputFileC::discardAllUncommitted();
-    // A failed run's order files go, and then the postage it booked: after its outputs, so that a
-    // run killed in between leaves a booking that no file shows rather than the other way round.
-    // A run that succeeded has kept both already.
-    GlOrderFiles.discard();
-    if (RunServices.takeBackPostageStore)
-        RunServices.takeBackPostageStore();
-    TakeBackInsertionSetFile();
     resetMeasuringFiles();
     FontEnquire.reset();
 }

@@ -7,6 +7,7 @@
 // A slot left empty means that its subsystem is not part of this program yet. The run then skips
 // the steps that nothing built so far can observe (locales, e-invoices, fonts, completion), and
 // ends with "not supported yet" where the job asks for a service that is missing (postage).
+#include "core/EventLogC.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 
@@ -37,8 +38,9 @@ struct RunServicesC
     // providers, which get the search paths and the "-ADV" variables ---
     void (*readPostageStore)() = nullptr;
     void (*writePostageStore)() = nullptr;
-    void (*keepPostageStore)() = nullptr;
-    void (*takeBackPostageStore)() = nullptr;
+    // Keeping tells whether the run had booked; taking back tells what could not be given back.
+    bool (*keepPostageStore)() = nullptr;
+    EventLogC::GiveBackFailure (*takeBackPostageStore)() = nullptr;
     LineReaderC* postageIniReader = nullptr;
     LineReaderC* postalServiceIniReader = nullptr;
 

@@ -21,8 +21,6 @@ namespace {
 
 constexpr LogMessage kUnexpectedFailure{u"unexpected internal failure: %1%",
                                         u"unerwarteter interner Fehler: %1%"};
-constexpr LogMessage kOutOfMemory{u"unexpected internal failure: out of memory",
-                                  u"unerwarteter interner Fehler: Speicher erschoepft"};
 constexpr LogMessage kUnknownKind{u"unexpected internal failure: an exception of unknown kind",
                                   u"unerwarteter interner Fehler: eine Ausnahme unbekannter Art"};
 constexpr LogMessage kTerminated{u"unexpected internal failure: the program was told to terminate",
@@ -62,11 +60,11 @@ StringC textOf(const char* message)
                  StringC(), StringC(), StringC());
 }
 
-// The last way out of an end that failed itself: the run's code once it has one.
+// The last way out of an end that failed itself: what the end had begun is finished without
+// allocating, and the run answers with its code, or as out of memory when it had none yet.
 [[noreturn]] void leaveWithRunCode()
 {
-    std::fflush(stdout);
-    std::_Exit(SysLog.runHasEnded() ? SysLog.getExitNo() : kUnexpectedFailureExitCode);
+    SysLog.leaveAnswered();
 }
 
 // Set once a failed allocation has begun to end the run.
@@ -95,7 +93,7 @@ void leaveWithoutDestruction(int code)
         releaseMemoryReserve();
         exitOfProcess = EventLogC::setProcessExitFunction(&leaveWithoutDestruction);
     }
-    exitUnexpected(kOutOfMemory);
+    exitUnexpected(eventlog_messages::outOfMemory);
 }
 
 // The same from within an allocation, which nothing may leave but the end of the process.
@@ -107,18 +105,6 @@ void leaveWithoutDestruction(int code)
         // The end itself failed: the process still ends with a code and not in an abort.
     }
     leaveWithRunCode();
-}
-
-// Called by operator new when it finds no memory. The run ends right here: a std::bad_alloc thrown
-// instead would meet the catches on its way up (of the program's steps and of the libraries) that
-// take any exception for a failure of their own input, and with the reserve gone the run would go
-// on from there with a wrong result. An allocation of the end itself that fails is the end's own
-// failure, and once the end is under way nothing remains but to leave with the code.
-void onAllocationFailure()
-{
-    if (endingOutOfMemory || SysLog.runHasEnded())
-        throw std::bad_alloc();
-    endOutOfMemory();
 }
 
 [[noreturn]] void endOnTermination()
@@ -162,15 +148,20 @@ void EndRunWithUncaughtFailure(std::exception_ptr failure)
 
 void EndRunOnFailedAllocation()
 {
-    if (endingOutOfMemory || SysLog.runHasEnded())
+    if (endingOutOfMemory || SysLog.endIsUnderWay())
         leaveWithRunCode();
     endOutOfMemory();
 }
 
-void EndRunsOnOutOfMemory()
+void EndRunsOnOutOfMemory(bool allocatorReportsFailures)
 {
     memoryReserve = std::malloc(kMemoryReserveBytes);
-    std::set_new_handler(&onAllocationFailure);
+    // The run ends right where the allocation failed: a std::bad_alloc thrown instead would meet
+    // the catches on its way up (of the program's steps and of the libraries) that take any
+    // exception for a failure of their own input, and with the reserve gone the run would go on
+    // from there with a wrong result.
+    if (!allocatorReportsFailures)
+        std::set_new_handler(&EndRunOnFailedAllocation);
 }
 
 void EndRunsOnTermination()

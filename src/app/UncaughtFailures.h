@@ -16,16 +16,18 @@ inline constexpr int kUnexpectedFailureExitCode = -9999;
 [[noreturn]] void EndRunWithUncaughtFailure(std::exception_ptr failure);
 
 // Makes running out of memory end the run as any failure does, wherever it happens: a reserve of
-// memory is taken here, and a new-handler installed that gives the reserve back for the run's end
-// (its log, response file and cleanup) and ends the run with kUnexpectedFailureExitCode and "out of
-// memory". After such an end the process leaves without destroying its static objects. Call it
-// once at the start, before the run allocates much.
-void EndRunsOnOutOfMemory();
+// memory is taken here that EndRunOnFailedAllocation gives back for the run's end (its log,
+// response file and cleanup). An allocator that reports its failures itself (the program's
+// allocator calls EndRunOnFailedAllocation for every allocation it cannot serve, new and malloc
+// alike) needs nothing more; otherwise a new-handler is installed that does the same for operator
+// new. Call it once at the start, before the run allocates much.
+void EndRunsOnOutOfMemory(bool allocatorReportsFailures);
 
-// Ends the run as a failed operator new does, for an allocation of any other kind that found no
-// memory (the C library's malloc, calloc and realloc as the allocator reports them): the caller
-// never sees the null. Once the end is under way, or written, a failed allocation ends the process
-// with the run's code. Never returns.
+// The one end of an allocation that found no memory: the caller never sees a null or an
+// exception. The run ends with kUnexpectedFailureExitCode and "out of memory", and the process
+// leaves without destroying its static objects. Once the end is under way, a failed allocation
+// finishes it without allocating (SysLog.leaveAnswered): the run is taken back or kept as far as
+// the end had come, and answers with its code. Never returns.
 [[noreturn]] void EndRunOnFailedAllocation();
 
 // Installs the last net under the catch at the top of a run: a throw from where no catch can reach

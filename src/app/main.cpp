@@ -20,42 +20,33 @@
 #include <limits>
 #include <new>
 
-// Debian's mimalloc is built as C: its operator new cannot see the new-handler, and aborts when
-// memory runs out, which would end the run without its log, response file and cleanup. The
-// program's own operator new takes the memory from mimalloc and fails as the language says: it
-// asks the new-handler for room, and throws std::bad_alloc when there is none. Memory from here is
-// given back by mimalloc's operator delete and free, which own all of the process's heap.
+// Debian's mimalloc is built as C: its operator new cannot see a new-handler, and aborts when
+// memory runs out. The program's own operator new takes the memory from mimalloc, which reports a
+// request it cannot serve to onAllocatorError below before it returns: the run ends there, for
+// operator new as for malloc, and the null below is never seen. Memory from here is given back by
+// mimalloc's operator delete and free, which own all of the process's heap.
 namespace {
 
-template <class Allocate> void* allocateOrFail(Allocate allocate)
+void* allocateOrEnd(void* memory)
 {
-    for (;;) {
-        if (void* memory = allocate())
-            return memory;
-        const std::new_handler handler = std::get_new_handler();
-        if (handler == nullptr)
-            throw std::bad_alloc();
-        handler();
-    }
+    if (memory == nullptr)
+        EndRunOnFailedAllocation();
+    return memory;
 }
 
 void* allocateOrFail(std::size_t size)
 {
-    return allocateOrFail([size] { return mi_malloc(size); });
+    return allocateOrEnd(mi_malloc(size));
 }
 
 void* allocateOrFail(std::size_t size, std::align_val_t alignment)
 {
-    return allocateOrFail([=] { return mi_malloc_aligned(size, static_cast<std::size_t>(alignment)); });
+    return allocateOrEnd(mi_malloc_aligned(size, static_cast<std::size_t>(alignment)));
 }
 
 template <class... Arguments> void* allocateOrNull(Arguments... arguments) noexcept
 {
-    try {
-        return allocateOrFail(arguments...);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return allocateOrFail(arguments...);
 }
 
 // mimalloc comes first in the link, so it serves every malloc, calloc and realloc of the process,
@@ -136,9 +127,11 @@ int main(int argc, char** argv)
 #endif
 #endif
     EndRunsOnTermination();
-    EndRunsOnOutOfMemory();
 #ifdef BREVANTIS_MIMALLOC
     mi_register_error(&onAllocatorError, nullptr);
+    EndRunsOnOutOfMemory(/*allocatorReportsFailures=*/true);
+#else
+    EndRunsOnOutOfMemory(/*allocatorReportsFailures=*/false);
 #endif
     // Past the limit a write fails with EFBIG, and the run ends through its write failure with
     // its response file and cleanup; the signal's default would kill it half-way.

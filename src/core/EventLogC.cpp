@@ -505,6 +505,7 @@ void EventLogC::reset()
     hold_lines_ = false;
     exit_number_ = 0;
     ended_ = false;
+    forgetEnd();
     response_type_ = ResponseNone;
     priority_ = info;
 }

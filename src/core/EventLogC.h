@@ -23,6 +23,7 @@
 #include <string>
 
 class DateTimeC;
+struct LogMessage;
 
 // The program-wide lock of the log; recursive, since an ending run logs while it holds it.
 extern std::recursive_mutex log_mtx;
@@ -65,6 +66,22 @@ public:
     // destruction, whose order across libraries no one controls. Registered from the application
     // at start.
     using RunEndFunction = void (*)();
+    // What a failed run could not give back: a message naming it ("%1%": the file) and the file's
+    // local path. Both live as long as the process.
+    struct GiveBackFailure
+    {
+        const LogMessage* message = nullptr;
+        const char* path = nullptr;
+    };
+    // Called by a run that fails, right after its last message and before anything else that may
+    // fail: takes back the outputs the run placed and gives its stores the content they had before
+    // it. Runs also when memory has run out, so it allocates nothing; calling it again does no harm.
+    // Returns what could not be given back (a null message when everything was).
+    using RunTakeBackFunction = GiveBackFailure (*)();
+    // Called by a run that succeeded, once its response file is written under a temporary name:
+    // keeps its outputs, order files and stores in one step that can neither fail nor allocate.
+    // Calling it again does no harm.
+    using RunCommitFunction = void (*)();
 
     EventLogC();
     ~EventLogC();
@@ -197,6 +214,20 @@ public:
     static ClockFunction setClockFunction(ClockFunction function);
     static FileReporterFunction setFileReporterFunction(FileReporterFunction function);
     static RunEndFunction setRunEndFunction(RunEndFunction function);
+    static RunTakeBackFunction setRunTakeBackFunction(RunTakeBackFunction function);
+    static RunCommitFunction setRunCommitFunction(RunCommitFunction function);
+
+    // Makes, while memory is there, the response file that answers for a run whose end cannot go
+    // on (memory runs out while it ends): the out-of-memory failure, in the run's language. Called
+    // once the options have named the response file.
+    void prepareAnswer();
+    // True from the moment Exit begins to end the run.
+    bool endIsUnderWay() const;
+    // The way out of an end that cannot go on: an allocation failed, or a second end began. Without
+    // allocating it finishes what the end had begun: a run not yet kept takes back its outputs and
+    // stores and answers with its code (out of memory when it had none yet); a kept one places its
+    // response file. Then the process ends with that code. Never returns.
+    [[noreturn]] void leaveAnswered();
     static DateTimeC currentTime();
 
     // Back to the state of a fresh program: no channel, English, full mask, info, no response
@@ -224,9 +255,19 @@ private:
     void writeToLogFile(const char* bytes, std::size_t length);
     void reportUnwritableLog();
     void closeLogFile();
-    // False when the file could not be written.
-    bool writeXmlResponse(const StringC& fileName, const StringC& message);
-    bool writeJetFormResponse(const StringC& fileName, const StringC& message) const;
+    StringC responseFileName();
+    // The response file's bytes for the run's code and message.
+    std::string responseBytes(const StringC& message);
+    StringC xmlResponse(const StringC& message);
+    void reportUnwrittenResponse(const StringC& message);
+    void prepareRunAnswer(const StringC& message);
+    // A failed run's take-back; what it could not give back is logged and joins the message.
+    void takeBackFailedRun(StringC& message);
+    // A successful run's outputs and stores kept, and its response placed.
+    void answerAndKeep(const StringC& message);
+    void keepRun();
+    // The end's progress forgotten, for a fresh program.
+    static void forgetEnd();
     void noteResponseValuesXmlCannotHold(const StringC& message);
 
     ListT<StringC> remembered_;

@@ -11,16 +11,23 @@
 #include "core/RunElapsed.h"
 #include "core/RunStopSignals.h"
 #include "core/SystemServices.h"
+#include "core/XML_Escape.h"
 #include "core/XML_File.h"
 #include "core/XmlCharacters.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The code of an end whose own code is not known: out of memory before the end had begun.
+constexpr int kUnexpectedFailureCode = -9999;
 
 // The name of the text response file, whatever response file name is set.
 constexpr const char16_t* jetformFileName = u"jetform.rsp";
@@ -35,6 +42,73 @@ constexpr const char* responsePanic = "fatal panic error: unable to write respon
 constinit EventLogC::ProcessExitFunction processExitFunction = nullptr;
 constinit EventLogC::FileReporterFunction fileReporterFunction = nullptr;
 constinit EventLogC::RunEndFunction runEndFunction = nullptr;
+constinit EventLogC::RunTakeBackFunction runTakeBackFunction = nullptr;
+constinit EventLogC::RunCommitFunction runCommitFunction = nullptr;
+
+// How far the end of the run has come; read by the way out of an end that cannot go on.
+struct EndProgress
+{
+    bool underWay = false;  // Exit has begun
+    bool tookBack = false;  // a failed run's outputs and stores are taken back
+    bool committed = false; // a successful run's outputs and stores are kept: the run succeeded
+    bool answered = false;  // the response file is written (or tried), or there is none to write
+};
+constinit EndProgress progress;
+
+// A response file made while memory was there, to be written without any.
+struct PreparedAnswer
+{
+    int code = kUnexpectedFailureCode;
+    std::string bytes;
+    bool ready = false;
+};
+
+// Where the prepared answers go, and the temporary name they are written under first.
+std::string answerPath;
+std::string answerTemporary;
+// The answer for a run whose end found no memory before it had a code of its own.
+PreparedAnswer outOfMemoryAnswer;
+// The answer of the run's own end, made as the end begins.
+PreparedAnswer runAnswer;
+// The real response file of a successful run, written and waiting to be placed once the run is kept.
+OutputFileC* pendingResponse = nullptr;
+
+bool writeAllBytes(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Writes a prepared answer with no allocation: through its temporary name and a rename, or straight
+// into a pipe or device that stands at the name.
+bool writePrepared(const PreparedAnswer& answer)
+{
+    if (!answer.ready || answerPath.empty())
+        return false;
+    struct stat target = {};
+    if (::stat(answerPath.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+        const int fd = ::open(answerPath.c_str(), O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && writeAllBytes(fd, answer.bytes);
+        return fd >= 0 && ::close(fd) == 0 && written;
+    }
+    const int fd = ::open(answerTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool written = writeAllBytes(fd, answer.bytes);
+    if (::close(fd) != 0 || !written || ::rename(answerTemporary.c_str(), answerPath.c_str()) != 0) {
+        ::unlink(answerTemporary.c_str());
+        return false;
+    }
+    return true;
+}
 
 StringC decimal(long long value)
 {
@@ -119,6 +193,16 @@ EventLogC::RunEndFunction EventLogC::setRunEndFunction(RunEndFunction function)
     return previous;
 }
 
+EventLogC::RunTakeBackFunction EventLogC::setRunTakeBackFunction(RunTakeBackFunction function)
+{
+    return std::exchange(runTakeBackFunction, function);
+}
+
+EventLogC::RunCommitFunction EventLogC::setRunCommitFunction(RunCommitFunction function)
+{
+    return std::exchange(runCommitFunction, function);
+}
+
 void EventLogC::Exit2(int code, const StringC& english, const StringC& german, const StringC& a1,
                       const StringC& a2, const StringC& a3, const StringC& a4)
 {
@@ -127,11 +211,32 @@ void EventLogC::Exit2(int code, const StringC& english, const StringC& german, c
     Exit(code, chosen(english, german), a1, a2, a3, a4);
 }
 
+// The end of a run, in the order that keeps what belongs together together whatever ends the
+// process on the way. A run that fails takes back its outputs and gives its stores back before
+// anything else that may fail, and answers after that, so that a response saying it failed finds
+// nothing of it left. A run that succeeded writes its response under a temporary name, keeps its
+// outputs and stores in one step that cannot fail, and only then places the response. The kits
+// and the rest of what the run holds are released last. An end that cannot go on (memory runs out,
+// a second end begins) leaves through leaveAnswered, which finishes the same steps without
+// allocating.
 void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
                      const StringC& a4)
 {
-    const StringC message = substitute(text, a1, a2, a3, a4);
+    // An end that begins while another is under way (from the release of the run, or a failure of
+    // the end itself) changes nothing of the first one's result.
+    if (progress.underWay)
+        leaveAnswered();
+    progress = EndProgress{};
+    progress.underWay = true;
+    exit_number_ = code;
+    StringC message = substitute(text, a1, a2, a3, a4);
     current_message_ = message;
+    if (isOpen() && code != 0)
+        priority_ = fatal;
+    // A successful run's answer lists its files; a warning about their names comes first.
+    if (code == 0)
+        noteResponseValuesXmlCannotHold(message);
+    prepareRunAnswer(message);
     if (!isOpen()) {
         // Without a log the final message is all the caller sees: it goes to standard output.
         time_prefix_ = StringC();
@@ -139,41 +244,103 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
         line.append(u'\n');
         writeOem(line);
     } else if (code != 0) {
-        priority_ = fatal;
         writeCurrentMessage();
-        // A run stopped by a signal met no error: its own message, naming the signal, is the last
-        // line.
-        if (code != kStopSignalExitCode)
-            Log2(eventlog_messages::operationCanceled.english, eventlog_messages::operationCanceled.german,
-                 StringC(), StringC(), StringC(), StringC());
     }
-    exit_number_ = code;
-    noteResponseValuesXmlCannotHold(message);
+    if (code != 0)
+        takeBackFailedRun(message);
+    // A run stopped by a signal met no error: its own message, naming the signal, is the last line.
+    if (isOpen() && code != 0 && code != kStopSignalExitCode)
+        Log2(eventlog_messages::operationCanceled.english, eventlog_messages::operationCanceled.german,
+             StringC(), StringC(), StringC(), StringC());
+    if (code != 0) {
+        noteResponseValuesXmlCannotHold(message);
+        prepareRunAnswer(message);
+    }
     closeLogFile();
     ended_ = true;
+    if (code == 0)
+        answerAndKeep(message);
+    else
+        writeResponseFile(message);
+    progress.answered = true;
     releaseRun();
-    // Only now: a job system that sees the response file sees a failed run's outputs gone.
-    writeResponseFile(message);
     std::fflush(stdout);
+    // The end is complete: a test's exit function that throws may begin the next run.
+    progress.underWay = false;
     if (processExitFunction)
         processExitFunction(code);
     std::exit(code);
+}
+
+void EventLogC::takeBackFailedRun(StringC& message)
+{
+    const GiveBackFailure failure = runTakeBackFunction != nullptr ? runTakeBackFunction() : GiveBackFailure{};
+    progress.tookBack = true;
+    if (failure.message == nullptr)
+        return;
+    // The run's code stays; its answer says what it left as this run made it.
+    const StringC path = StringC::fromUtf8String(failure.path != nullptr ? failure.path : "");
+    const StringC reason = substitute(chosen(StringC(failure.message->english), StringC(failure.message->german)),
+                                      path, StringC(), StringC(), StringC());
+    if (isOpen()) {
+        priority_ = fatal;
+        current_message_ = reason;
+        writeCurrentMessage();
+    }
+    message.append(u"; ");
+    message.append(reason);
+    current_message_ = message;
+}
+
+void EventLogC::keepRun()
+{
+    progress.committed = true;
+    if (runCommitFunction != nullptr)
+        runCommitFunction();
+}
+
+void EventLogC::answerAndKeep(const StringC& message)
+{
+    if (response_type_ == ResponseNone) {
+        keepRun();
+        return;
+    }
+    const std::string& bytes = runAnswer.bytes;
+    OutputFileC response(LocalFileName(responseFileName()));
+    const bool written = runAnswer.ready && response.isOpen() && response.write(bytes.data(), bytes.size());
+    pendingResponse = written ? &response : nullptr;
+    keepRun();
+    const bool placed = written && response.commit();
+    pendingResponse = nullptr;
+    if (!placed)
+        reportUnwrittenResponse(message);
+}
+
+StringC EventLogC::responseFileName()
+{
+    if (response_file_name_.is_null())
+        response_type_ = ResponseJetForm;
+    StringC fileName = response_folder_;
+    fileName.append(response_type_ == ResponseXML ? response_file_name_ : StringC(jetformFileName));
+    return fileName;
 }
 
 void EventLogC::writeResponseFile(const StringC& message)
 {
     if (response_type_ == ResponseNone)
         return;
-    if (response_file_name_.is_null())
-        response_type_ = ResponseJetForm;
-    StringC fileName = response_folder_;
-    fileName.append(response_type_ == ResponseXML ? response_file_name_ : StringC(jetformFileName));
-
     // Opened once only: a FIFO or device at the name must see one writer, not a trial open.
-    const bool written = response_type_ == ResponseXML ? writeXmlResponse(fileName, message)
-                                                       : writeJetFormResponse(fileName, message);
-    if (written)
+    if (!runAnswer.ready)
+        prepareRunAnswer(message);
+    const std::string& bytes = runAnswer.bytes;
+    OutputFileC response(LocalFileName(responseFileName()));
+    if (response.isOpen() && response.write(bytes.data(), bytes.size()) && response.commit())
         return;
+    reportUnwrittenResponse(message);
+}
+
+void EventLogC::reportUnwrittenResponse(const StringC& message)
+{
     StringC report = decimal(exit_number_);
     report.append(message);
     report.append(u'\n');
@@ -181,14 +348,87 @@ void EventLogC::writeResponseFile(const StringC& message)
     std::fputs(responsePanic, stdout);
 }
 
-bool EventLogC::writeJetFormResponse(const StringC& fileName, const StringC& message) const
+std::string EventLogC::responseBytes(const StringC& message)
 {
-    OutputFileC file(LocalFileName(fileName));
     BytestringC bytes;
-    bytes.toLocalFromUCS(message);
-    const std::string number = std::to_string(exit_number_) + "\n";
-    return file.isOpen() && file.write(number.data(), number.size()) &&
-           file.write(bytes.c_str(), static_cast<std::size_t>(bytes.length())) && file.commit();
+    if (response_type_ == ResponseXML) {
+        xml_escape::encodeUtf8(bytes, xmlResponse(message));
+    } else {
+        bytes.toLocalFromUCS(message);
+        const std::string number = std::to_string(exit_number_) + "\n";
+        return number + std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+    }
+    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+}
+
+void EventLogC::prepareAnswer()
+{
+    if (response_type_ == ResponseNone)
+        return;
+    answerPath = LocalFileName(responseFileName());
+    answerTemporary = NameBesideThatFits(answerPath, ".tmp" + std::to_string(::getpid()) + "-answer");
+    const int code = exit_number_;
+    exit_number_ = kUnexpectedFailureCode;
+    const Priority priority = std::exchange(priority_, fatal);
+    outOfMemoryAnswer.bytes = responseBytes(chosen(StringC(eventlog_messages::outOfMemory.english),
+                                                   StringC(eventlog_messages::outOfMemory.german)));
+    outOfMemoryAnswer.code = kUnexpectedFailureCode;
+    outOfMemoryAnswer.ready = true;
+    exit_number_ = code;
+    priority_ = priority;
+}
+
+// The answer of the run's own end, in full: the response file written later has these bytes.
+void EventLogC::prepareRunAnswer(const StringC& message)
+{
+    if (response_type_ == ResponseNone)
+        return;
+    runAnswer.ready = false;
+    runAnswer.bytes = responseBytes(message);
+    runAnswer.code = exit_number_;
+    runAnswer.ready = true;
+}
+
+void EventLogC::forgetEnd()
+{
+    progress = EndProgress{};
+    runAnswer.ready = false;
+    pendingResponse = nullptr;
+}
+
+bool EventLogC::endIsUnderWay() const
+{
+    return progress.underWay;
+}
+
+void EventLogC::leaveAnswered()
+{
+    int code = exit_number_;
+    if (progress.committed) {
+        if (runCommitFunction != nullptr)
+            runCommitFunction(); // finishes a keeping the failure cut short
+        if (!progress.answered) {
+            progress.answered = true;
+            if (pendingResponse == nullptr || !pendingResponse->commit())
+                writePrepared(runAnswer);
+        }
+    } else {
+        if (runTakeBackFunction != nullptr)
+            runTakeBackFunction();
+        const PreparedAnswer& answer =
+            progress.underWay && runAnswer.ready && runAnswer.code != 0 ? runAnswer : outOfMemoryAnswer;
+        code = answer.code;
+        if (!progress.answered) {
+            progress.answered = true;
+            OutputFileC::discardAllUncommitted(); // a response half written among them
+            writePrepared(answer);
+        }
+    }
+    OutputFileC::discardAllUncommitted();
+    std::fflush(stdout);
+    if (processExitFunction)
+        processExitFunction(code);
+    std::_Exit(code);
 }
 
 // The response file is written once the log is closed: a value of it that will be written with
@@ -209,9 +449,9 @@ void EventLogC::noteResponseValuesXmlCannotHold(const StringC& message)
         }
 }
 
-bool EventLogC::writeXmlResponse(const StringC& fileName, const StringC& message)
+StringC EventLogC::xmlResponse(const StringC& message)
 {
-    if (fileReporterFunction)
+    if (fileReporterFunction && exit_number_ == 0)
         fileReporterFunction(statistic);
 
     XML_File response;
@@ -256,5 +496,7 @@ bool EventLogC::writeXmlResponse(const StringC& fileName, const StringC& message
     result->attributes.AddAsPointer(new XML_Attribut(u"priority", priorityName(priority_)));
     result->attributes.AddAsPointer(new XML_Attribut(StringC(u"returnCode"), decimal(exit_number_)));
 
-    return response.writeFile(fileName);
+    // As every written file: declared standalone.
+    response.standalone = true;
+    return response.to_String();
 }

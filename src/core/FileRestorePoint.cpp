@@ -10,7 +10,38 @@
 
 namespace {
 
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+// One piece of the copy back; static, since the copy back allocates nothing.
+char piece[std::size_t{1} << 20];
+
+bool writeAll(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool copyAll(int from, int to)
+{
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(from, piece, sizeof piece, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (!writeAll(to, piece, static_cast<std::size_t>(got)))
+            return false;
+        at += got;
+    }
+}
 
 } // namespace
 
@@ -25,38 +56,34 @@ bool FileRestorePoint::take(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno != ENOENT)
         return false;
+    // Every name the give-back needs is made now: it allocates nothing.
     path_ = path;
+    destination_ = PathBehindLinks(path);
+    temporary_ = NameBesideThatFits(destination_, ".tmp" + std::to_string(::getpid()) + "-restore");
     fd_ = fd;
     taken_ = true;
     return true;
 }
 
-bool FileRestorePoint::copyBackTo(const std::string& path) const
+// Through a new file renamed over whatever stands at the name, so that the store is whole at every
+// moment; a link at the name stays, and the file it names gets the content.
+bool FileRestorePoint::copyBack() const
 {
     struct stat status = {};
     if (::fstat(fd_, &status) != 0)
         return false;
-    OutputFileC out(path, status.st_mode & 07777);
-    if (!out.isOpen())
+    const int out = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                           status.st_mode & 07777);
+    if (out < 0)
         return false;
-    std::vector<char> piece(kPieceBytes);
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd_, piece.data(), piece.size(), at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            out.fail();
-            break;
-        }
-        if (got == 0)
-            break;
-        if (!out.write(piece.data(), static_cast<std::size_t>(got)))
-            break;
-        at += got;
+    bool copied = copyAll(fd_, out) && ::fchmod(out, status.st_mode & 07777) == 0 && ::fsync(out) == 0;
+    if (::close(out) != 0)
+        copied = false;
+    if (!copied || ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+        ::unlink(temporary_.c_str());
+        return false;
     }
-    if (::fsync(out.fd()) != 0)
-        out.fail();
-    return out.commit();
+    return true;
 }
 
 bool FileRestorePoint::isStillInPlace() const
@@ -75,7 +102,7 @@ bool FileRestorePoint::restore()
     if (fd_ < 0)
         restored = ::unlink(path_.c_str()) == 0 || errno == ENOENT;
     else if (!isStillInPlace())
-        restored = copyBackTo(path_);
+        restored = copyBack();
     release();
     return restored;
 }
@@ -87,4 +114,6 @@ void FileRestorePoint::release()
     fd_ = -1;
     taken_ = false;
     path_.clear();
+    destination_.clear();
+    temporary_.clear();
 }

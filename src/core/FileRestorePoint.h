@@ -27,16 +27,19 @@ class FileRestorePoint
     // Puts the noted content back at the path, through a new file renamed over whatever stands there
     // now; a file that was not there when the point was taken is removed. The noted file itself,
     // still at the path (nothing replaced it), is left as it is. False when that failed. The point
-    // is given up either way.
+    // is given up either way. Allocates nothing: a run that ran out of memory gives its stores back
+    // too.
     bool restore();
     // Gives the point up: what stands at the path now stays.
     void release();
 
   private:
     bool isStillInPlace() const;
-    bool copyBackTo(const std::string& path) const;
+    bool copyBack() const;
 
     std::string path_;
+    std::string destination_; // the file the path names, behind any links
+    std::string temporary_;   // the copy back's file, beside the destination
     int fd_ = -1; // the old file; -1 when there was none
     bool taken_ = false;
 };

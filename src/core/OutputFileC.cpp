@@ -5,25 +5,69 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <list>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
 // The most recently made of the living objects; the rest follow through next_.
 OutputFileC* newestLiving = nullptr;
 
-// The files placed under a name that was free (placeNew). A function-local object, so that files
-// placed during static initialisation find it made.
-std::vector<std::string>& placed()
+// A file the process placed, known by its name and by what it is: a name whose file was removed
+// and made anew by someone else since holds a file of theirs.
+struct PlacedFile
 {
-    static std::vector<std::string> files;
-    return files;
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// The files placed under a name that was free, oldest first, and an index by name, so that a run
+// placing a file for every page of a million pages adds and forgets each in constant time. Taking
+// back and keeping walk or clear them without allocating: the run's end may come from running out
+// of memory. A function-local object, so that files placed during static initialisation find it
+// made.
+struct PlacedRecord
+{
+    std::list<PlacedFile> files;
+    std::unordered_map<std::string, std::list<PlacedFile>::iterator> byName;
+
+    void add(const std::string& name, const struct stat& identity)
+    {
+        forget(name);
+        files.push_back({name, identity.st_dev, identity.st_ino});
+        byName.emplace(name, std::prev(files.end()));
+    }
+
+    void forget(const std::string& name)
+    {
+        const auto found = byName.find(name);
+        if (found == byName.end())
+            return;
+        files.erase(found->second);
+        byName.erase(found);
+    }
+
+    void clear() noexcept
+    {
+        byName.clear();
+        files.clear();
+    }
+};
+
+PlacedRecord& placed()
+{
+    static PlacedRecord record;
+    return record;
 }
 
-void notePlaced(const std::string& name)
+// Whether the name still holds the very file the process placed there.
+bool holdsPlacedFile(const PlacedFile& file)
 {
-    placed().push_back(name);
+    struct stat now = {};
+    return ::lstat(file.name.c_str(), &now) == 0 && now.st_dev == file.device && now.st_ino == file.inode;
 }
 
 // How many temporary names of this process are tried before creation gives up. Each name carries
@@ -84,11 +128,19 @@ bool linkThenUnlink(const std::string& from, const std::string& to)
 } // namespace
 
 OutputFileC::OutputFileC(std::string target, unsigned mode)
-    : target_(std::move(target)), destination_(pathBehindLinks(target_)), next_(newestLiving)
+    : target_(std::move(target)), destination_(pathBehindLinks(target_))
 {
+    open(mode);
+    // Linked only now, when nothing of the constructor can throw any more: an object whose
+    // construction failed is never destroyed, and would stay in the list.
+    next_ = newestLiving;
     if (next_ != nullptr)
         next_->previous_ = this;
     newestLiving = this;
+}
+
+void OutputFileC::open(unsigned mode)
+{
     // No file has the empty name; a temporary beside it would land in the working directory.
     if (target_.empty())
         return;
@@ -101,7 +153,7 @@ OutputFileC::OutputFileC(std::string target, unsigned mode)
         std::string candidate = temporaryNameFor(destination_, attempt);
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd_ >= 0) {
-            temporary_ = std::move(candidate);
+            temporary_ = std::move(candidate); // a move: nothing can fail between the file and its name
             return;
         }
         if (errno != EEXIST)
@@ -170,54 +222,70 @@ bool OutputFileC::commit(CommitMode mode)
     return true;
 }
 
+// Three ways, the first the file system offers. The no-replace rename is one atomic step. A hard
+// link onto the name fails when the name exists, so link and unlink are atomic as to the name too,
+// though the file bears both names for a moment. A file system with neither (FAT, exFAT, FUSE file
+// systems without links, some network shares) leaves only a test for the name and a rename, two
+// steps between which another process could take the name.
 bool OutputFileC::renameKeepingExisting(const std::string& from, const std::string& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    // File systems without the no-replace rename still refuse a hard link onto an existing name.
-    if (errno != EINVAL && errno != ENOSYS)
+    // The flag refused: EINVAL from most file systems, ENOSYS or EOPNOTSUPP from some.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
         return false;
     if (linkThenUnlink(from, to))
         return true;
-    if (errno != EPERM && errno != ENOTSUP)
+    // Only a taken name ends the attempt; whatever else refuses the link (EPERM on FAT, ENOSYS,
+    // EOPNOTSUPP, EINVAL, EXDEV ...) says that links are not the way here.
+    if (errno == EEXIST)
         return false;
-    // Neither is offered: the existence test and the rename are then two steps.
     struct stat existing = {};
     if (::lstat(to.c_str(), &existing) == 0)
         return false;
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// The name goes into the record before the file takes it, so that a run ending at any point after
+// the move (even within it) takes the file back; what identifies the file is known before it moves.
 bool OutputFileC::placeNew(const std::string& from, const std::string& to)
 {
-    if (!renameKeepingExisting(from, to))
+    struct stat identity = {};
+    if (::lstat(from.c_str(), &identity) != 0)
         return false;
+    placed().add(to, identity);
+    if (!renameKeepingExisting(from, to)) {
+        placed().forget(to);
+        return false;
+    }
     forgetPlaced(from);
-    notePlaced(to);
     return true;
 }
 
 void OutputFileC::forgetPlaced(const std::string& name)
 {
-    std::vector<std::string>& files = placed();
-    files.erase(std::remove(files.begin(), files.end(), name), files.end());
+    placed().forget(name);
 }
 
-void OutputFileC::takeBackPlaced()
+void OutputFileC::takeBackPlaced() noexcept
 {
-    for (const std::string& name : placed())
-        ::unlink(name.c_str());
+    for (const PlacedFile& file : placed().files)
+        if (holdsPlacedFile(file))
+            ::unlink(file.name.c_str());
     keepPlaced();
 }
 
-void OutputFileC::keepPlaced()
+void OutputFileC::keepPlaced() noexcept
 {
-    std::vector<std::string>().swap(placed());
+    placed().clear();
 }
 
-const std::vector<std::string>& OutputFileC::placedFiles()
+std::vector<std::string> OutputFileC::placedFiles()
 {
-    return placed();
+    std::vector<std::string> names;
+    for (const PlacedFile& file : placed().files)
+        names.push_back(file.name);
+    return names;
 }
 
 void OutputFileC::discard()
@@ -230,6 +298,11 @@ void OutputFileC::discard()
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+}
+
+std::string PathBehindLinks(const std::string& path)
+{
+    return pathBehindLinks(path);
 }
 
 std::string NameBesideThatFits(const std::string& path, const std::string& ending)

@@ -68,12 +68,13 @@ class OutputFileC
     static bool placeNew(const std::string& from, const std::string& to);
     // `name` is no placed file any more: it was moved elsewhere or given up by its maker.
     static void forgetPlaced(const std::string& name);
-    // Removes every placed file and forgets it: what a run that fails takes back.
-    static void takeBackPlaced();
-    // Forgets every placed file, which stays: the run's output stands.
-    static void keepPlaced();
+    // Removes every placed file that still stands at its name and forgets it: what a run that fails
+    // takes back. A name whose file someone else has put there since keeps it. Allocates nothing.
+    static void takeBackPlaced() noexcept;
+    // Forgets every placed file, which stays: the run's output stands. Allocates nothing.
+    static void keepPlaced() noexcept;
     // The placed files, oldest first.
-    static const std::vector<std::string>& placedFiles();
+    static std::vector<std::string> placedFiles();
 
     // Closes every file of the process not committed yet and removes its temporary file, as if each
     // were destroyed. A run that ends from inside a writer ends the process without unwinding the
@@ -82,6 +83,7 @@ class OutputFileC
     static void discardAllUncommitted();
 
   private:
+    void open(unsigned mode);
     void discard();
 
     std::string target_;
@@ -95,6 +97,10 @@ class OutputFileC
     OutputFileC* previous_ = nullptr;
     OutputFileC* next_ = nullptr;
 };
+
+// The path at the end of the chain of symbolic links that starts at `path`; the path itself when it
+// is no link (or does not exist).
+std::string PathBehindLinks(const std::string& path);
 
 // A name beside `path`: its last component with `ending` added, the component cut at its end (never
 // inside a UTF-8 character) as far as it must for the whole to fit in a file name. Temporary names

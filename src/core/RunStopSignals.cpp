@@ -33,6 +33,11 @@ void WatchForStopSignals()
         sigaction(signal, &action, nullptr);
 }
 
+bool RunStopRequested()
+{
+    return noted != 0;
+}
+
 void EndRunIfStopped()
 {
     if (noted == 0)

@@ -21,3 +21,7 @@ void WatchForStopSignals();
 
 // Ends the run when a stop signal has come; returns at once otherwise.
 void EndRunIfStopped();
+
+// Whether a stop signal has come: for a wait (a lock another run holds) that must close what it
+// holds before it ends the run with EndRunIfStopped.
+bool RunStopRequested();

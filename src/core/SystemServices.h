@@ -77,6 +77,8 @@ StringC p_GetCommandLine(int argc, char** argv);
 // identifiers from 1.
 StringC GetUUID();
 void DoSleep(int seconds);
+// Sleeps the whole time: a signal that interrupts the pause does not shorten it.
+void PauseWholly(int seconds);
 
 long double p_modfl(long double& whole, long double x);
 long double p_floorl(long double x);

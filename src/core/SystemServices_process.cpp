@@ -3,6 +3,7 @@
 // StartProgram runs a command line that a control file states on purpose (running it is the
 // job), so it goes to the shell, but through posix_spawn with an argument vector: the command is
 // the single argument of "sh -c" and nothing else is ever pasted into it.
+#include <ctime>
 #include "core/SystemServices.h"
 
 #include <array>
@@ -217,6 +218,17 @@ void DoSleep(int seconds)
 {
     if (seconds > 0)
         ::sleep(static_cast<unsigned>(seconds));
+}
+
+void PauseWholly(int seconds)
+{
+    struct timespec left = {seconds, 0};
+    while (left.tv_sec > 0 || left.tv_nsec > 0) {
+        struct timespec rest = {};
+        if (::nanosleep(&left, &rest) == 0 || errno != EINTR)
+            return;
+        left = rest;
+    }
 }
 
 long double p_modfl(long double& whole, long double x)

@@ -17,6 +17,7 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/OutputFileC.h"
+#include "core/RunStopSignals.h"
 #include "core/SystemServices.h"
 #include "core/XML_Bit.h"
 #include "core/XML_File.h"
@@ -111,6 +112,10 @@ class CounterLock
         while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR)
                 continue;
+            if (RunStopRequested()) {
+                ::close(fd_);
+                EndRunIfStopped();
+            }
             if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
                 ::close(fd_);
                 counterUnreadable(counterPath);
@@ -344,7 +349,9 @@ void SourceCopyFileC::close()
     StringC target = directory + baseName + extension;
     std::string const temporary = LocalFileName(TempFileName);
     for (int count = 1;; ++count) {
-        if (OutputFileC::renameKeepingExisting(temporary, LocalFileName(target)))
+        // Placed as the run's own: a run that fails later takes the copy back, and a re-run makes
+        // the only one.
+        if (OutputFileC::placeNew(temporary, LocalFileName(target)))
             break;
         int const error = errno;
         if (!isTaken(target)) {

@@ -280,9 +280,9 @@ class SendOutRun
 
 void FileDescriptorListType::SendOut()
 {
+    // Every file is in place and every ticket complete; the run keeps them at its end, together
+    // with its stores, or takes them back.
     SendOutRun(*this).run();
-    // Every file is in place and every ticket complete: the run's output stands from here on.
-    OutputFileC::keepPlaced();
 }
 
 OUT_XTF_FilesC& FileDescriptorListType::GetXTFFiles()

@@ -125,9 +125,12 @@ void FileDescriptorListType::AbandonOpenFiles()
     if (XTFFiles)
         XTFFiles->abandonAll();
     OUT_XTF_FileC::removeInterruptedCompletion();
-    if (SysLog.getExitNo() != 0)
-        OutputFileC::takeBackPlaced();
-    OutputFileC::keepPlaced();
+}
+
+void FileDescriptorListType::ReleaseNameReservations()
+{
+    for (int i = 0; i < count(); ++i)
+        (*this)[i].ReleaseNameReservation();
 }
 
 void EndRunForUnwrittenOutput(int code, const LogMessage& message, const StringC& name, const StringC& reason)

@@ -41,12 +41,13 @@ class FileDescriptorListType : public ListT<FileDescriptor>
     void CloseXTFFiles();
     // The run ends here with an exit number, or after its send-out: every file not sent out is
     // abandoned (FileDescriptor::Abandon) and every ticket still open with it, so that neither a
-    // file being written nor a kit is left for the end of the process. A run that ends with an
-    // exit number before its send-out is over also removes the files it had put in place (a
-    // print, archive or reference file, an archive PDF, a ticket, a volume or link file, what
-    // OutputFileC knows as placed), so that a job system never finds part of a run's output
-    // beside a response that says the run failed; and only those, never a file it did not make.
+    // file being written nor a kit is left for the end of the process. The files the run had put
+    // in place (what OutputFileC knows as placed) were kept or taken back before, together with
+    // the run's stores.
     void AbandonOpenFiles();
+    // Lets go of every name the run still holds for a file it has not placed. Allocates nothing:
+    // the run's end may come from running out of memory.
+    void ReleaseNameReservations();
     // Finishes every output file once the job is complete: closes PDFs and streams, moves archive
     // and XML output files to the archive path, registers and logs every file and completes the
     // tickets (FileDescriptorListSendOut.cpp). Runs once per run.

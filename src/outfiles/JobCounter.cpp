@@ -17,6 +17,7 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/OutputFileC.h"
+#include "core/RunStopSignals.h"
 #include "core/SystemServices.h"
 
 int LastJobID = 0;
@@ -141,6 +142,11 @@ class CounterLock
             if (error != EWOULDBLOCK) {
                 ::close(fd_);
                 throw JobCounterError(JobCounterError::Step::Reading, kLockFailed, systemError(error));
+            }
+            // A stop is answered while the run waits, not once the wait is over.
+            if (RunStopRequested()) {
+                ::close(fd_);
+                EndRunIfStopped();
             }
             if (std::chrono::steady_clock::now() >= deadline) {
                 ::close(fd_);

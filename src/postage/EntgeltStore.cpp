@@ -16,8 +16,10 @@
 #include "config/OutputInterfaceC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
+#include "core/EventLogMessages.h"
 #include "core/FileRestorePoint.h"
 #include "core/LineReaderC.h"
+#include "core/RunStopSignals.h"
 #include "core/SystemServices.h"
 #include "postage/Aufzahlung.h"
 #include "postage/Entgeltabrechnungen.h"
@@ -44,6 +46,14 @@ int lockDescriptor = -1;
 // The store as the run found it, from the run's first booking until the run keeps or takes back
 // what it booked.
 FileRestorePoint storeBeforeRun;
+// The store the run booked, as its give-back names it.
+std::string bookedStore;
+
+constexpr LogMessage kStoreNotGivenBack{
+    u"the postage accounting store '%1%' could not be given its content from before the run: it holds "
+    u"the run's booking, and its backup '%1%.bak' holds the content before it",
+    u"Die Entgelt-Abrechnungs-Datei '%1%' konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie "
+    u"enthaelt die Buchung des Laufs, ihre Sicherung '%1%.bak' den Stand davor"};
 
 std::string bytesOf(const StringC& path)
 {
@@ -66,6 +76,11 @@ void lockStore(const StringC& path)
         endWithFileError(u"error reading the postage accounting store '%1%'",
                          u"Fehler beim Lesen der Entgelt-Abrechnungs-Datei '%1%'", path);
     for (int waited = 0; ::flock(fd, LOCK_EX | LOCK_NB) != 0; waited += kLockPollMilliseconds) {
+        // A stop is answered while the run waits, not once the wait is over.
+        if (RunStopRequested()) {
+            ::close(fd);
+            EndRunIfStopped();
+        }
         if (waited >= lockWaitMilliseconds) {
             ::close(fd);
             endWithFileError(u"the postage accounting store '%1%' is in use by another run",
@@ -195,14 +210,29 @@ bool occupiedByNonFile(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
-// The previous store as "<path>.bak": a second name for the same file, so that the store itself is
-// never missing.
-void keepBackup(const std::string& store)
+// The previous store as "<path>.bak": a second name for the same file, or, where the file system
+// has no hard links, a copy of it. The store itself is never renamed aside: it stands at its name
+// until the new one replaces it in one rename, whatever fails on the way.
+void keepBackup(const StringC& path)
 {
+    const std::string store = bytesOf(path);
     const std::string backup = store + ".bak";
     ::unlink(backup.c_str());
-    if (::access(store.c_str(), F_OK) == 0 && ::link(store.c_str(), backup.c_str()) != 0)
-        ::rename(store.c_str(), backup.c_str());
+    if (::access(store.c_str(), F_OK) != 0 || ::link(store.c_str(), backup.c_str()) == 0)
+        return;
+    FileCopy(path, path + StringC(u".bak"));
+}
+
+// A store missing at its name while its backup stands was lost between the two renames of an
+// earlier version's rewrite: the backup is the store, and a run that started it empty would lose
+// its whole history.
+bool restoreFromBackup(const StringC& path)
+{
+    const StringC backup = path + StringC(u".bak");
+    struct stat status = {};
+    if (::stat(bytesOf(backup).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    return FileCopy(backup, path);
 }
 
 void syncDirectoryOf(const std::string& file)
@@ -284,6 +314,11 @@ void Entgeltabrechnungen::ReadEntgeltabrechnungen(const StringC& path, const Dat
     DateiName = path;
     lockStore(path);
     struct stat status = {};
+    if (::stat(bytesOf(path).c_str(), &status) != 0 && errno == ENOENT && restoreFromBackup(path)) {
+        SysLog.Warn2(StringC(u"the postage accounting store '%1%' was missing and is taken from its backup '%2%'"),
+                        StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' fehlte und wird aus ihrer Sicherung '%2%' genommen"),
+                        path, path + StringC(u".bak"), StringC(), StringC());
+    }
     if (::stat(bytesOf(path).c_str(), &status) != 0 && errno == ENOENT) {
         SysLog.Log2(StringC(u"the postage accounting store '%1%' does not exist yet and starts empty"),
                     StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' existiert noch nicht und beginnt leer"),
@@ -357,28 +392,31 @@ void Entgeltabrechnungen::BookEntgeltabrechnungen(const StringC& path)
     const bool firstBooking = !storeBeforeRun.isTaken();
     if (firstBooking && !storeBeforeRun.take(store))
         fail();
-    keepBackup(store);
-    if (::rename(temporary.c_str(), store.c_str()) != 0) {
-        if (firstBooking)
-            storeBeforeRun.release(); // the store is as the run found it
+    bookedStore = store;
+    keepBackup(DateiName);
+    // A rename that fails leaves the store as it stood; the restore point stays all the same, and
+    // the run's end makes sure of it.
+    if (::rename(temporary.c_str(), store.c_str()) != 0)
         fail();
-    }
     syncDirectoryOf(store);
     Geaendert = false;
     GlKonsolidierungen.Geaendert = false;
 }
 
-void Entgeltabrechnungen::KeepBooking()
+bool Entgeltabrechnungen::KeepBooking()
 {
+    const bool booked = storeBeforeRun.isTaken();
     storeBeforeRun.release();
     unlockStore();
+    return booked;
 }
 
-void Entgeltabrechnungen::TakeBackBooking()
+bool Entgeltabrechnungen::TakeBackBooking()
 {
     // Under the lock still, so that no other run has read what this one wrote.
-    storeBeforeRun.restore();
+    const bool restored = storeBeforeRun.restore();
     unlockStore();
+    return restored;
 }
 
 StringC EntgeltStorePath(const StringC& name)
@@ -398,12 +436,14 @@ void BookEntgeltabrechnungen(const StringC& name)
     GlEntgeltabrechnungen.BookEntgeltabrechnungen(EntgeltStorePath(name));
 }
 
-void KeepPostageBooking()
+bool KeepPostageBooking()
 {
-    GlEntgeltabrechnungen.KeepBooking();
+    return GlEntgeltabrechnungen.KeepBooking();
 }
 
-void TakeBackPostageBooking()
+EventLogC::GiveBackFailure TakeBackPostageBooking()
 {
-    GlEntgeltabrechnungen.TakeBackBooking();
+    if (GlEntgeltabrechnungen.TakeBackBooking())
+        return {};
+    return {&kStoreNotGivenBack, bookedStore.c_str()};
 }

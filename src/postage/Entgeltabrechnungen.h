@@ -5,6 +5,7 @@
 // stored.
 #include <string>
 
+#include "core/EventLogC.h"
 #include "core/ListT.h"
 #include "core/StringC.h"
 #include "postage/DatenaustauschreferenzProAbsenderIDList.h"
@@ -70,8 +71,10 @@ class Entgeltabrechnungen : public ListT<Entgeltabrechnung>
     // until the run either keeps what it booked (KeepBooking) or fails and takes it back
     // (TakeBackBooking: the store gets its old bytes again, or goes when the run created it).
     void BookEntgeltabrechnungen(const StringC& path);
-    void KeepBooking();
-    void TakeBackBooking();
+    // Whether the run had booked.
+    bool KeepBooking();
+    // False when the store could not be given its old content.
+    bool TakeBackBooking();
 
     // Back to a new set: no statements, no counters, run number 1.
     void reset();
@@ -99,8 +102,8 @@ StringC EntgeltStorePath(const StringC& name);
 // keeps the booking once its outputs stand, and takes it back when it fails, after its outputs.
 void ReadEntgeltabrechnungen(const StringC& name, const DateTimeC& today);
 void BookEntgeltabrechnungen(const StringC& name);
-void KeepPostageBooking();
-void TakeBackPostageBooking();
+bool KeepPostageBooking();
+EventLogC::GiveBackFailure TakeBackPostageBooking();
 
 // How the store's bytes reach the file; tests put a failing one in place.
 using StoreWriteFunction = long (*)(int fd, const void* data, unsigned long size);

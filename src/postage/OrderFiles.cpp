@@ -76,7 +76,9 @@ bool OrderFilesC::stage(const StringC& path, const BytestringC& bytes, const Str
     const int fd = ::open(file.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+    // On disk before the store is booked: a run killed after the booking leaves every order whole,
+    // under this name if not yet under its own.
+    const bool written = writeAll(fd, bytes.c_str(), static_cast<std::size_t>(bytes.length())) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         ::unlink(file.temporary.c_str());
@@ -129,11 +131,17 @@ void OrderFilesC::publish()
     }
 }
 
+void OrderFilesC::registerInResponse()
+{
+    for (Staged& file : staged_)
+        if (file.registeredName.is_used() && !file.registered) {
+            SysLog.statistic.addFile(file.registeredName, file.type, u'D', 0, 0);
+            file.registered = true;
+        }
+}
+
 void OrderFilesC::keep()
 {
-    for (const Staged& file : staged_)
-        if (file.registeredName.is_used())
-            SysLog.statistic.addFile(file.registeredName, file.type, u'D', 0, 0);
     staged_.clear();
 }
 

@@ -9,6 +9,10 @@
 // taken is never replaced: the run ends instead. A run that fails removes them, staged or in place,
 // and takes its booking back with them: the store holds the statement open again, and no order
 // announces it billed. Their response-file entries follow once the output files stand.
+//
+// A staged file is complete on disk before the store is booked. A run killed between the booking
+// and the end of the publishing therefore leaves each order whole, under its own name or under its
+// working name ".<name>.<process id>.<n>.tmp" beside it, which finishes it by a rename.
 #include <string>
 #include <vector>
 
@@ -35,9 +39,12 @@ class OrderFilesC
     // have its name, every file of the run goes, in place or not, and the run ends (-32). Called once
     // the accounting store has been written.
     void publish();
-    // The run keeps the files in place: they get their response-file entries and are forgotten.
+    // Gives the files in place their response-file entries, once the output files stand.
+    void registerInResponse();
+    // The run keeps the files in place: they are forgotten. Allocates nothing.
     void keep();
     // Removes every file not kept, staged or in place. Called when the run ends on a fatal error.
+    // Allocates nothing.
     void discard();
 
     int stagedCount() const { return static_cast<int>(staged_.size()); }
@@ -49,6 +56,7 @@ class OrderFilesC
         std::string final;
         StringC registeredName;
         StringC type;
+        bool registered = false;
     };
     std::vector<Staged> staged_;
 };

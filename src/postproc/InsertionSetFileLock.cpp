@@ -9,13 +9,22 @@
 #include <string>
 
 #include "core/BytestringC.h"
+#include "core/EventLogMessages.h"
 #include "core/FileRestorePoint.h"
+#include "core/RunStopSignals.h"
 #include "postproc/InsertionTraySets.h"
 
 namespace {
 
 // Read and write for the owner and the group of the installation's runs, as the insertion-set file.
 constexpr mode_t kLockFileMode = 0660;
+constexpr useconds_t kLockPollMicroseconds = 50000;
+
+constexpr LogMessage kFileNotGivenBack{
+    u"the insertion-set file '%1%' could not be given its content from before the run: it holds the run's "
+    u"tray sets",
+    u"Die Insertion-Set-Datei '%1%' konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie "
+    u"enthaelt die Tray-Sets des Laufs"};
 
 [[noreturn]] void lockFailed(const StringC& fileName)
 {
@@ -27,6 +36,7 @@ constexpr mode_t kLockFileMode = 0660;
 struct HeldFile
 {
     StringC name;
+    std::string path; // its local bytes, as a failed give-back names it
     std::unique_ptr<InsertionSetFileLock> lock;
     FileRestorePoint before;
 };
@@ -41,13 +51,17 @@ InsertionSetFileLock::InsertionSetFileLock(const StringC& fileName)
     fd_ = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
     if (fd_ < 0)
         lockFailed(fileName);
-    int result;
-    do {
-        result = ::flock(fd_, LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        ::close(fd_);
-        lockFailed(fileName);
+    // Polled rather than waited for, so that a stop is answered while another run holds the file.
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(fd_);
+            lockFailed(fileName);
+        }
+        if (RunStopRequested()) {
+            ::close(fd_);
+            EndRunIfStopped();
+        }
+        ::usleep(kLockPollMicroseconds);
     }
 }
 
@@ -63,7 +77,8 @@ void HoldInsertionSetFile(const StringC& fileName)
     KeepInsertionSetFile();
     auto lock = std::make_unique<InsertionSetFileLock>(fileName);
     const BytestringC name(fileName);
-    if (!held.before.take(std::string(name.c_str(), static_cast<std::size_t>(name.length()))))
+    held.path.assign(name.c_str(), static_cast<std::size_t>(name.length()));
+    if (!held.before.take(held.path))
         throw INSS_ExceptionC(-5771, u"Error while opening XML file '%1%'",
                               u"Fehler beim Oeffenen des XML Files '%1%'", fileName, StringC(), StringC(),
                               StringC());
@@ -78,9 +93,12 @@ void KeepInsertionSetFile()
     held.name = StringC();
 }
 
-void TakeBackInsertionSetFile()
+EventLogC::GiveBackFailure TakeBackInsertionSetFile()
 {
     // Under the lock still, so that no other run has read what this one wrote.
-    held.before.restore();
-    KeepInsertionSetFile();
+    const bool restored = held.before.restore();
+    held.lock.reset();
+    if (restored)
+        return {};
+    return {&kFileNotGivenBack, held.path.c_str()};
 }

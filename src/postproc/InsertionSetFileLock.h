@@ -6,6 +6,7 @@
 // run's tray sets and hand out the same job qualifier ids twice. The lock is taken on a lock file
 // beside the insertion-set file, not on the file itself: the file is replaced by renaming a new one
 // over it, and a lock on the replaced file would not hold off a run that opens the new one.
+#include "core/EventLogC.h"
 #include "core/StringC.h"
 
 class InsertionSetFileLock
@@ -31,7 +32,9 @@ class InsertionSetFileLock
 // so that it never counts the tray sets and job qualifier ids of letters the run did not leave. A
 // run killed in between leaves ids counted that no file shows, never files whose ids the next run
 // hands out again. Holding again the file already held changes nothing. Throws INSS_ExceptionC
-// -5771 when the file cannot be locked or opened.
+// -5771 when the file cannot be locked or opened. A stop that comes while another run holds the
+// lock ends the run as stopped. Keeping and taking back allocate nothing; taking back tells what
+// could not be given back.
 void HoldInsertionSetFile(const StringC& fileName);
 void KeepInsertionSetFile();
-void TakeBackInsertionSetFile();
+EventLogC::GiveBackFailure TakeBackInsertionSetFile();

@@ -6,6 +6,7 @@
 // empty without a document and otherwise holds the open page, template and pattern bodies
 // with the current one last (a pattern or template may open inside a page and is finished
 // before the page goes on). Handles index the slot vectors of the document and die with it.
+#include "core/RunScratchFiles.h"
 #include "kits/pdfkit/Fitting.h"
 #include "kits/pdfkit/Geometry.h"
 #include "kits/pdfkit/Kit.h"
@@ -252,6 +253,10 @@ struct DocumentState {
     std::string id_hex;     // document ID; encryption keys depend on it
     std::string temp_path;
     std::string rewrite_path; // the second pass's file while it is written
+    // Both removed by the run's end, however it ends, while the document is open. The document is
+    // made in place and never moved, so the watches keep naming its own strings.
+    RunScratchFile temp_watch{temp_path};
+    RunScratchFile rewrite_watch{rewrite_path};
     std::string version = "1.7";
     int version_code = 17; // 13 .. 17, 20
     int catalog = 0;
