@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "core/ListT.h"
 #include "core/StringC.h"
@@ -70,10 +71,11 @@ class FileDescriptor
 
     // Draws a job number and sets JobID, FileName and, when it is empty, Directory. With
     // checkExisting the name is taken only when no file of its set exists (every file the run
-    // writes under that name: a print file with its ticket, link, volume and reference files, an
-    // archive file with its document and page PDFs, each under the name and in the folder it is
-    // written with) and no reservation of it; the reservation (ReservedName) is made in the same
-    // step. A print file's profile is looked up first, for its extension. Ends the run on failure.
+    // writes under that name: a print file under each print extension with its ticket, link, volume
+    // and reference files, an archive file with its first document and page PDFs, each under the
+    // name and in the folder it is written with) and no reservation of it; the reservation
+    // (ReservedName, the name without extension + ".reserved") is made in the same step. Ends the
+    // run on failure.
     void BuildNewFileName(bool checkExisting);
     // Removes the reservation of the file's name, once the file itself is in place.
     void ReleaseNameReservation();
@@ -207,8 +209,9 @@ class FileDescriptor
     StringC PDFProfile;
     // A volume file written and not yet moved into place (full name); empty when none.
     StringC PendingVolumeFile;
-    // The empty file that keeps the name taken until the file itself is in place; empty when none.
-    StringC ReservedName;
+    // The empty file that keeps the name taken until the file itself is in place, as the byte path
+    // it was created under, so that removing it needs no memory; empty when none.
+    std::string ReservedName;
     // The postage protocols of the header and trailer data and the consolidation order id, once
     // billed for the file.
     bool ProtocolsBilled = false;

@@ -4,19 +4,21 @@
 // Parts that come from document data (qualifiers, the archive document type) cannot name another
 // directory or carry control characters into a file name: separators become "_" and control
 // characters are dropped. A name checked against existing files is checked as the set of every
-// file the run writes under it, and reserved in the same step by an empty file beside the file,
-// created exclusively, so that two runs can never both take it; send-out removes the reservation
-// once the file itself is in place. A taken name of the set draws the next number for all of it.
+// file the run writes under it, and reserved in the same step by an empty file "<name>.reserved"
+// beside the set's main file, created exclusively. The reservation carries no extension, so that
+// it stands for the set whatever the run writes (a PDF, an XML or MIME container, an archive of
+// any form) and two runs of different output types can never both take a number; send-out
+// removes it once the file itself is in place. A taken name of the set draws the next number for
+// all of it.
 #include "outfiles/FileDescriptor.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,8 +36,12 @@ namespace {
 
 // Names composed per call before the run gives up.
 constexpr int kMaxNameAttempts = 100;
-// Appended to the full name of a file for its reservation.
+// Appended to the name of a set, without extension, for its reservation.
 constexpr const char16_t* kReservationSuffix = u".reserved";
+// The extensions a print file is written with: a plain PDF, an XML and a MIME print container.
+constexpr std::array<const char16_t*, 3> kPrintFileExtensions = {u".pdf", u".xml", u".mime"};
+// The extensions of an archive file in the archive path: a meta file, an XML index, a PDF.
+constexpr std::array<const char16_t*, 3> kArchiveFileExtensions = {u".dat", u".xml", u".pdf"};
 
 constexpr LogMessage kNoNewFileName{u"error creating a new file name",
                                     u"Fehler beim Erstellen eines neuen Dateinamens"};
@@ -144,48 +150,19 @@ bool nameExists(const StringC& name)
     return ::lstat(LocalFileName(name).c_str(), &status) == 0;
 }
 
-// Names beginning with `prefix` in `directory`, for files whose number is not known when the name
-// is taken (an archive file's document and page PDFs).
-struct NamePattern
-{
-    StringC directory;
-    StringC prefix;
-};
-
-bool patternExists(const NamePattern& pattern)
-{
-    const std::string directory = LocalFileName(pattern.directory);
-    const std::string prefix = LocalFileName(pattern.prefix);
-    DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (listing == nullptr)
-        return false;
-    bool found = false;
-    while (const dirent* entry = ::readdir(listing)) {
-        if (std::string_view(entry->d_name).starts_with(prefix)) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(listing);
-    return found;
-}
-
 // Every name a file of this name is written under, in the folder it is written in: the file itself
 // first, then what belongs to it, its working names included, so that no file of the set can meet
-// another's. A name of the set that stands already makes the whole set taken.
+// another's. A name of the set that stands already makes the whole set taken. The reservation is
+// no name of the set: it is made before the names are checked.
 struct NameSet
 {
-    StringC reserved; // the name whose reservation stands for the set
+    StringC reservation; // the empty file that stands for the whole set
     std::vector<StringC> names;
-    std::vector<NamePattern> patterns;
 
     bool anyExists() const
     {
         for (const StringC& name : names)
             if (nameExists(name))
-                return true;
-        for (const NamePattern& pattern : patterns)
-            if (patternExists(pattern))
                 return true;
         return false;
     }
@@ -204,16 +181,34 @@ void addNames(NameSet& set, const StringC& base, std::initializer_list<const cha
         set.names.push_back(base + ending);
 }
 
-// A print or indicant file in its output folder: its ticket (and a series ticket) with their link
-// files, its volume file and its doc-ref and SAP-ref files with theirs, and the working names of
-// the container, the reference files and the volume file.
+// A set is reserved by its name without extension, beside its main file.
+StringC reservationOf(const StringC& base)
+{
+    return base + kReservationSuffix;
+}
+
+// Earlier versions reserved a set under its main file's full name, extension included. Such a
+// reservation, left by a run that was killed, still holds the number: it is a name of the set.
+StringC earlierReservationOf(const StringC& mainFile)
+{
+    return mainFile + kReservationSuffix;
+}
+
+// A print or indicant file in its output folder, under each extension a print file is written
+// with (which one a run writes is its own profile's choice, so another run's may differ), with its
+// working name: its ticket (and a series ticket) with their link files, its volume file and its
+// doc-ref and SAP-ref files with theirs, and the working names of the reference files.
 NameSet printFileSet(const FileDescriptor& file)
 {
     NameSet set;
     const StringC base = file.Directory + file.FileName;
-    set.reserved = base + file.Extension;
-    set.names.push_back(set.reserved);
-    set.names.push_back(streamWorkingName(set.reserved));
+    set.reservation = reservationOf(base);
+    for (const char16_t* extension : kPrintFileExtensions) {
+        const StringC printFile = base + extension;
+        set.names.push_back(printFile);
+        set.names.push_back(streamWorkingName(printFile));
+        set.names.push_back(earlierReservationOf(printFile));
+    }
     addNames(set, base,
              {u".xtf", u"_xtf.vol", u".cs.xtf", u".cs_xtf.vol", u".vol", u".docref", u"_docref.vol",
               u".sapref", u"_sapref.vol"});
@@ -223,40 +218,36 @@ NameSet printFileSet(const FileDescriptor& file)
     return set;
 }
 
-// The extension the archive form gives its archive file in the archive path.
-const char16_t* archiveExtension()
-{
-    switch (GlCommonSettings.archiveFileType) {
-    case CommonSettings::kMetaPdf:
-    case CommonSettings::kMetaBase64:
-        return u".dat";
-    case CommonSettings::kXmlPdf:
-    case CommonSettings::kXmlBase64:
-        return u".xml";
-    default:
-        return u".pdf";
-    }
-}
-
 // An archive file or the XML output file: written in the temporary path (a PDF archive file in
 // the archive path without extension), moved to the archive path through an intermediate name,
-// announced by a volume file in the output path; an archive file's document and page PDFs are
-// named after it with "_D" and stand in the archive path (the Base64 forms' page files in the
-// temporary path).
-NameSet archiveFileSet(const FileDescriptor& file, const char16_t* extension, bool archivePDFs)
+// announced by a volume file in the output path.
+//
+// An archive file's document and page PDFs are named after it with "_D<document>" and stand in the
+// archive path (the Base64 forms' page files in the temporary path, until they are read). Their
+// names are not known when the set is reserved, and finding them by prefix means reading the
+// whole archive folder, which holds millions of files, for every number tried. They need no such
+// search: every run writes them only while it holds the set's reservation, and a run removes it
+// only once its archive file stands beside them (a failed run takes them back first; a killed run
+// leaves its reservation), so another run's PDFs always come with a name checked here. Only PDFs
+// whose archive file someone else removed stand alone; for those the first document's names,
+// which every set of them begins with, are checked (document 0 in the XML forms, 1 in the meta
+// forms).
+NameSet archiveFileSet(const FileDescriptor& file, bool archivePDFs)
 {
     NameSet set;
     const StringC archived = GlOutputInterface.archivePath + file.FileName;
     const StringC working = GlOutputInterface.temporaryPath + file.FileName;
-    set.reserved = archived + extension; // one of the names below
-    addNames(set, archived, {u".dat", u".xml", u".pdf", u"", u".~"});
+    set.reservation = reservationOf(archived);
+    for (const char16_t* extension : kArchiveFileExtensions) {
+        set.names.push_back(archived + extension);
+        set.names.push_back(earlierReservationOf(archived + extension));
+    }
+    addNames(set, archived, {u"", u".~"});
     set.names.push_back(working);
     set.names.push_back(streamWorkingName(working));
     set.names.push_back(GlOutputInterface.outputPath + file.FileName + u".vol");
-    if (archivePDFs) {
-        set.patterns.push_back({GlOutputInterface.archivePath, file.FileName + u"_D"});
-        set.patterns.push_back({GlOutputInterface.temporaryPath, file.FileName + u"_D"});
-    }
+    if (archivePDFs)
+        addNames(set, archived, {u"_D0.pdf", u"_D1.pdf", u"_D0_P1.pdf", u"_D1_P1.pdf"});
     return set;
 }
 
@@ -268,13 +259,15 @@ NameSet nameSetOf(const FileDescriptor& file)
     case FileDescriptor::kIndicantFile:
         return printFileSet(file);
     case FileDescriptor::kArchiveFile:
-        return archiveFileSet(file, archiveExtension(), true);
+        return archiveFileSet(file, true);
     case FileDescriptor::kXMLOutputFile:
-        return archiveFileSet(file, u".xml", false);
+        return archiveFileSet(file, false);
     default: {
         NameSet set;
-        set.reserved = file.Directory + file.FileName + file.Extension;
-        set.names.push_back(set.reserved);
+        const StringC base = file.Directory + file.FileName;
+        set.reservation = reservationOf(base);
+        set.names.push_back(base + file.Extension);
+        set.names.push_back(earlierReservationOf(base + file.Extension));
         return set;
     }
     }
@@ -283,26 +276,27 @@ NameSet nameSetOf(const FileDescriptor& file)
 enum class Reservation { Made, Taken };
 
 // Reserves the set unless a name of it or its reservation exists. A reservation that cannot be
-// created for another reason (a missing directory, no access) ends the run.
-Reservation reserve(const NameSet& set, StringC& reservedName)
+// created for another reason (a missing directory, no access) ends the run. The reservation's
+// byte path is kept as made here, so that releasing it needs no memory.
+Reservation reserve(const NameSet& set, std::string& reservedPath)
 {
-    const StringC reservation = set.reserved + kReservationSuffix;
-    const int fd = ::open(LocalFileName(reservation).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::string reservation = LocalFileName(set.reservation);
+    const int fd = ::open(reservation.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST)
             return Reservation::Taken;
-        SysLog.Error2(kReservationFailed.english, kReservationFailed.german, reservation,
+        SysLog.Error2(kReservationFailed.english, kReservationFailed.german, set.reservation,
                       StringC(std::string(std::strerror(error))), StringC(), StringC());
         SysLog.Exit2(kJobCounterExitCode, kNoNewFileName.english, kNoNewFileName.german, StringC(), StringC(),
                      StringC(), StringC());
     }
     ::close(fd);
     if (set.anyExists()) {
-        ::unlink(LocalFileName(reservation).c_str());
+        ::unlink(reservation.c_str());
         return Reservation::Taken;
     }
-    reservedName = reservation;
+    reservedPath = std::move(reservation);
     return Reservation::Made;
 }
 
@@ -319,7 +313,6 @@ void FileDescriptor::BuildNewFileName(bool checkExisting)
         FileName = composeFileName(*this, JobID);
         if (!checkExisting)
             return;
-        WrittenExtension(); // a print file's profile decides the extension its set is reserved under
         if (reserve(nameSetOf(*this), ReservedName) == Reservation::Made)
             return;
     }
@@ -327,12 +320,14 @@ void FileDescriptor::BuildNewFileName(bool checkExisting)
                  StringC(), StringC());
 }
 
+// Also runs at the end of a run that ran out of memory: a bare unlink of the path made when
+// reserving, and clearing a string keeps its buffer.
 void FileDescriptor::ReleaseNameReservation()
 {
-    if (ReservedName.is_null())
+    if (ReservedName.empty())
         return;
-    FileDelete(ReservedName);
-    ReservedName = StringC();
+    ::unlink(ReservedName.c_str());
+    ReservedName.clear();
 }
 
 StringC BuildNewFileName(const StringC& path)

@@ -560,4 +560,72 @@ TEST(EarlierRunFiles, AnArchiveStaysWhenTheJobNumbersBeginAgain)
         EXPECT_EQ(job.read("archive/" + name), content) << name;
 }
 
+// Two job folders, each with a job counter of its own, one writing PDF print files and one print
+// containers, started at once on inputs of one name into one output folder: both counters give
+// number 1 first, the print files' extensions differ, and yet each run ends 0 with a number of its
+// own, since a set is reserved whatever its print file's extension.
+struct OtherOutputType
+{
+    const char* name;
+    const char* profile; // the settings of PRINTED in the second job folder
+    const char* extension;
+};
+
+const OtherOutputType kOtherOutputTypes[] = {
+    {"an XML print container", "OUTPUTTYPE XML", ".xml"},
+    {"a MIME print container", "OUTPUTTYPE MIME", ".mime"},
+};
+
+// The job number in an output file's name: what stands between the last "_Q" and the extension.
+std::string jobNumberOf(const std::string& name)
+{
+    const std::string stem = std::filesystem::path(name).stem().string();
+    const std::size_t at = stem.rfind("_Q");
+    return at == std::string::npos ? std::string() : stem.substr(at + 2);
+}
+
+TEST(SideBySideOutputTypes, TwoRunsWithCountersOfTheirOwnTakeANumberEach)
+{
+    for (const OtherOutputType& other : kOtherOutputTypes) {
+        SCOPED_TRACE(other.name);
+        const ScratchDirectory out;
+        const std::vector<std::string> arguments = {"-ALL", "run.log", "-RSP",     "XML",    "-XTF",
+                                                    "M",    "-AOP",    out.path(), "-AAP",   "archive",
+                                                    "-ATP", "tmp",     "in.pdf",   "job.tci"};
+        const FailingOutput pdf{
+            "PDF", kPrintedTci, "", "", "passthrough", 3, arguments, "", Failure::kFileSizeLimit, 0};
+        const FailingOutput container{other.name, kPrintedTci, other.profile,           "", "passthrough", 3,
+                                      arguments,  "",          Failure::kFileSizeLimit, 0};
+        const OutputJob pdfJob(pdf);
+        const OutputJob containerJob(container);
+
+        const pid_t first = pdfJob.start(arguments);
+        const pid_t second = containerJob.start(arguments);
+        EXPECT_EQ(OutputJob::finish(first), 0) << pdfJob.read("run.log");
+        EXPECT_EQ(OutputJob::finish(second), 0) << containerJob.read("run.log");
+
+        std::map<std::string, std::string> printFiles; // by extension: the file's name
+        std::vector<std::string> leftovers;
+        for (const std::string& name : ScratchDirectory::entriesOf(out.path())) {
+            const std::string extension = std::filesystem::path(name).extension().string();
+            if (extension == ".pdf" || extension == other.extension) {
+                EXPECT_TRUE(printFiles.emplace(extension, name).second) << name;
+            }
+            if (extension == ".reserved" || extension == ".part" || extension == ".tmp")
+                leftovers.push_back(name);
+        }
+        ASSERT_EQ(printFiles.size(), 2u);
+        const std::string pdfFile = printFiles[".pdf"];
+        const std::string containerFile = printFiles[other.extension];
+        EXPECT_NE(jobNumberOf(pdfFile), jobNumberOf(containerFile)) << pdfFile << " beside " << containerFile;
+        EXPECT_NE(pdfJob.read("brevantis.response").find(pdfFile + "\""), std::string::npos);
+        EXPECT_NE(containerJob.read("brevantis.response").find(containerFile + "\""), std::string::npos);
+        for (const std::string& file : {pdfFile, containerFile})
+            EXPECT_TRUE(
+                std::filesystem::exists(out.path(std::filesystem::path(file).stem().string() + ".xtf")))
+                << "the ticket of " << file;
+        EXPECT_EQ(leftovers, std::vector<std::string>{});
+    }
+}
+
 } // namespace

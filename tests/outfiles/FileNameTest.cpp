@@ -158,17 +158,18 @@ TEST_F(FileNameTest, AFileWithoutDirectoryIsBuiltInTheTemporaryPath)
 TEST_F(FileNameTest, ATakenNameConsumesAFurtherNumberAndAFreeOneIsReserved)
 {
     directory_.write("Monthly-run_Q1.pdf", "a file of an earlier run");
-    directory_.write("Monthly-run_Q2.pdf.reserved", ""); // a run side by side holds this one
+    directory_.write("Monthly-run_Q2.reserved", "");     // a run side by side holds this one
+    directory_.write("Monthly-run_Q3.pdf.reserved", ""); // a killed run reserved it by its full name
     FileDescriptor file;
     file.FileKind = FileDescriptor::kDecentralPrintFile;
     file.Directory = text(directory_.path());
     file.Extension = u".pdf";
     file.BuildNewFileName(true);
-    EXPECT_EQ(utf8(file.FileName), "Monthly-run_Q3");
-    EXPECT_EQ(counter(), record("3"));
+    EXPECT_EQ(utf8(file.FileName), "Monthly-run_Q4");
+    EXPECT_EQ(counter(), record("4"));
 
-    const std::string reservation = directory_.path("Monthly-run_Q3.pdf.reserved");
-    EXPECT_EQ(utf8(file.ReservedName), reservation);
+    const std::string reservation = directory_.path("Monthly-run_Q4.reserved");
+    EXPECT_EQ(file.ReservedName, reservation);
     struct stat status = {};
     ASSERT_EQ(::stat(reservation.c_str(), &status), 0);
     EXPECT_EQ(status.st_size, 0);
@@ -176,17 +177,19 @@ TEST_F(FileNameTest, ATakenNameConsumesAFurtherNumberAndAFreeOneIsReserved)
 
     file.ReleaseNameReservation();
     EXPECT_FALSE(std::filesystem::exists(reservation));
-    EXPECT_TRUE(file.ReservedName.is_null());
+    EXPECT_TRUE(file.ReservedName.empty());
     // Without the check the first name stands and nothing is reserved.
     setCounter(record("0"));
     FileDescriptor unchecked = file;
     unchecked.BuildNewFileName(false);
     EXPECT_EQ(utf8(unchecked.FileName), "Monthly-run_Q1");
-    EXPECT_TRUE(unchecked.ReservedName.is_null());
+    EXPECT_TRUE(unchecked.ReservedName.empty());
 }
 
 // A name is checked as the set of every file written under it, each in its own folder and under
-// its own extension: any of them that stands takes the number for all of them.
+// its own extension: any of them that stands takes the number for all of them. A print file
+// counts under every extension a print file is written with, whatever this run writes, and the
+// set is reserved by its name without extension.
 TEST_F(FileNameTest, AnyFileOfTheSetTakesTheNumberForTheWholeSet)
 {
     std::filesystem::create_directories(directory_.path("out"));
@@ -202,18 +205,27 @@ TEST_F(FileNameTest, AnyFileOfTheSetTakesTheNumberForTheWholeSet)
         const char* standing; // below the job folder
         const char* reservation;
     } cases[] = {
-        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1.xtf", "out/Monthly-run_Q2.pdf"},
-        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1_docref.vol", "out/Monthly-run_Q2.pdf"},
-        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1.vol", "out/Monthly-run_Q2.pdf"},
-        {FileDescriptor::kCentralPrintFile, "CONTAINER", "out/Monthly-run_Q1.xml", "out/Monthly-run_Q2.xml"},
-        {FileDescriptor::kCentralPrintFile, "CONTAINER", "out/Monthly-run_Q1.pdf", "out/Monthly-run_Q1.xml"},
-        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1_D17_P3.pdf",
-         "archive/Arc_Monthly-run_Q2.xml"},
-        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1.xml",
-         "archive/Arc_Monthly-run_Q2.xml"},
+        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1.xtf", "out/Monthly-run_Q2"},
+        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1_docref.vol", "out/Monthly-run_Q2"},
+        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1.vol", "out/Monthly-run_Q2"},
+        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1.xml", "out/Monthly-run_Q2"},
+        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1.mime", "out/Monthly-run_Q2"},
+        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1.mime.part", "out/Monthly-run_Q2"},
+        {FileDescriptor::kCentralPrintFile, "", "out/Monthly-run_Q1.reserved", "out/Monthly-run_Q2"},
+        {FileDescriptor::kCentralPrintFile, "CONTAINER", "out/Monthly-run_Q1.xml", "out/Monthly-run_Q2"},
+        {FileDescriptor::kCentralPrintFile, "CONTAINER", "out/Monthly-run_Q1.pdf", "out/Monthly-run_Q2"},
+        {FileDescriptor::kCentralPrintFile, "CONTAINER", "out/Monthly-run_Q1.pdf.reserved",
+         "out/Monthly-run_Q2"},
+        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1_D0.pdf", "archive/Arc_Monthly-run_Q2"},
+        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1_D1_P1.pdf",
+         "archive/Arc_Monthly-run_Q2"},
+        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1.xml", "archive/Arc_Monthly-run_Q2"},
+        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1.dat", "archive/Arc_Monthly-run_Q2"},
+        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1.dat.reserved",
+         "archive/Arc_Monthly-run_Q2"},
         {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q10_D0.pdf",
-         "archive/Arc_Monthly-run_Q1.xml"},
-        {FileDescriptor::kXMLOutputFile, "", "archive/Monthly-run_Q1.xml", "archive/Monthly-run_Q2.xml"},
+         "archive/Arc_Monthly-run_Q1"},
+        {FileDescriptor::kXMLOutputFile, "", "archive/Monthly-run_Q1.xml", "archive/Monthly-run_Q2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.standing);
@@ -226,7 +238,7 @@ TEST_F(FileNameTest, AnyFileOfTheSetTakesTheNumberForTheWholeSet)
                              : GlOutputInterface.outputPath;
         file.SetPDFProfile(StringC(c.profile));
         file.BuildNewFileName(true);
-        EXPECT_EQ(utf8(file.ReservedName), directory_.path(std::string(c.reservation) + ".reserved"));
+        EXPECT_EQ(file.ReservedName, directory_.path(std::string(c.reservation) + ".reserved"));
         file.ReleaseNameReservation();
         std::filesystem::remove(directory_.path(c.standing));
     }
@@ -248,7 +260,7 @@ TEST_F(FileNameTest, TheRunEndsWhenNoFreeNameOrNoReservationCanBeHad)
     file.Directory = text(directory_.path("missing/"));
     catcher_.expectRunEnds([&] { file.BuildNewFileName(true); }, kJobCounterExitCode,
                            "error creating a new file name");
-    EXPECT_NE(log().find("the output file name '" + directory_.path("missing/Monthly-run_Q101.pdf.reserved") +
+    EXPECT_NE(log().find("the output file name '" + directory_.path("missing/Monthly-run_Q101.reserved") +
                          "' cannot be reserved: No such file or directory"),
               std::string::npos)
         << log();
@@ -311,7 +323,7 @@ TEST_F(FileNameTest, TwoRunsSideBySideNeverShareANumberOrAName)
     EXPECT_EQ(counter(), record(std::to_string(2 * kDrawsPerRun)));
     int reservations = 0;
     for (const std::string& entry : directory_.entries())
-        reservations += entry.ends_with(".pdf.reserved") ? 1 : 0;
+        reservations += entry.ends_with(".reserved") ? 1 : 0;
     EXPECT_EQ(reservations, 2 * kDrawsPerRun);
 }
 

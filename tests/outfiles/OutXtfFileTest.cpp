@@ -566,8 +566,8 @@ TEST_F(OutXtfFileTest, ARunEndingWithAnExitNumberKeepsTheRawTicketClosed)
 TEST_F(OutXtfFileTest, ARunEndingHereAbandonsItsOpenTicketsAndNameReservations)
 {
     FileDescriptor& file = addFile("A");
-    file.ReservedName = text(outPath("A.pdf.reserved"));
-    ScratchDirectoryWrite(outPath("A.pdf.reserved"), "");
+    file.ReservedName = outPath("A.reserved");
+    ScratchDirectoryWrite(outPath("A.reserved"), "");
     BVDocument document;
     document.DocRef = u"D";
     addSelection(document, &file, 1);
@@ -581,7 +581,7 @@ TEST_F(OutXtfFileTest, ARunEndingHereAbandonsItsOpenTicketsAndNameReservations)
     FileDescriptorList.AbandonOpenFiles();
     completed->abandon();
     EXPECT_EQ(outEntries(), std::vector<std::string>{}) << "a ticket completed before send-out is taken back";
-    EXPECT_TRUE(file.ReservedName.is_null());
+    EXPECT_TRUE(file.ReservedName.empty());
     EXPECT_EQ(FileDescriptorList.XTFFiles->count(), 0);
 }
 

@@ -291,11 +291,11 @@ TEST_F(SendOutTest, AMetaFileEndsWithItsTrailerBeforeItIsPlaced)
 TEST_F(SendOutTest, TheNameReservationGoesOnceTheFileIsInPlace)
 {
     FileDescriptor& central = addWrittenFile("Cen", FileDescriptor::kCentralPrintFile);
-    central.ReservedName = text(outPath("Cen.pdf.reserved"));
-    directory_.write("out/Cen.pdf.reserved", "");
+    central.ReservedName = outPath("Cen.reserved");
+    directory_.write("out/Cen.reserved", "");
     FileDescriptor& archive = addWrittenFile("Arc", FileDescriptor::kArchiveFile);
-    archive.ReservedName = text(directory_.path("tmp/Arc.pdf.reserved"));
-    directory_.write("tmp/Arc.pdf.reserved", "");
+    archive.ReservedName = directory_.path("tmp/Arc.reserved");
+    directory_.write("tmp/Arc.reserved", "");
     FileDescriptorList.SendOut();
     EXPECT_EQ(outEntries(), std::vector<std::string>{"Cen.pdf"});
     EXPECT_EQ(ScratchDirectory::entriesOf(directory_.path("tmp")), std::vector<std::string>{});

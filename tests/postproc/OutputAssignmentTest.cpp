@@ -77,7 +77,7 @@ TEST_F(OutputAssignment, WithoutLimitsAllMatchingCentralDocumentsShareOneFile)
     EXPECT_EQ(file.Channel, 1);
     // Named with the job number and its name reserved until the file is in place.
     EXPECT_EQ(utf8(file.FileName), "job_C1_Q" + utf8(file.JobID));
-    EXPECT_TRUE(std::filesystem::exists(utf8(file.ReservedName)));
+    EXPECT_TRUE(std::filesystem::exists(file.ReservedName));
 }
 
 TEST_F(OutputAssignment, DocumentLimitMakesASeriesOfFiles)
