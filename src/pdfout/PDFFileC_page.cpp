@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <new>
+#include <string_view>
 
 namespace {
 constexpr char16_t kDuplexFill[] = u"$$$DUPLEXFILL$$$";
@@ -60,6 +61,20 @@ StringC mimeOption(const StringC& file_name)
 void removeAll(StringC& text, char16_t c)
 {
     text.remove_all(c);
+}
+
+// The contents of a ticket field's annotation. The page-stream input reads contents that hold an
+// equals sign as NAME=value lines, not as the value of the annotation's title: such a value goes
+// after its title and an equals sign, which the reader splits at the first one. Values without one
+// stay bare, as stored print files and their readers know them.
+StringC annotationContents(const StringC& title, const StringC& value)
+{
+    if (value.view().find(u'=') == std::u16string_view::npos)
+        return value;
+    StringC contents(title);
+    contents += u'=';
+    contents += value;
+    return contents;
 }
 
 StringC pvfName(const StringC& file_name)
@@ -321,7 +336,7 @@ void PDFFileC::printPage(RDFFieldList& ticket_fields, BVDocPage& page, StringC& 
             if (cut && text.length() > kAnnotationLimit)
                 text.remove(kAnnotationCut, text.length() - kAnnotationCut);
             const StringC title = titles.of(field);
-            kit.add_text_annotation(subform->height(), text.view(), title.view());
+            kit.add_text_annotation(subform->height(), annotationContents(title, text).view(), title.view());
         }
     }
 

@@ -139,9 +139,10 @@ StringC dayOfTimestamp(const StringC& timestamp)
 
 [[noreturn]] void unknownBaseObject(const StringC& key, const StringC& path)
 {
-    postage::endRun(postage::kStoreLineExitCode, StringC(u"Unbekanntes Base-Objekt '") + key +
-                                                     StringC(u"' in der Entgelt-Abrechnungs-Datei '") + path +
-                                                     StringC(u"' gefunden."));
+    postage::endRun(
+        postage::kStoreLineExitCode,
+        StringC(u"Unbekanntes Base-Objekt '%1%' in der Entgelt-Abrechnungs-Datei '%2%' gefunden."), key,
+        path);
 }
 
 bool writeAll(int fd, const char* bytes, std::size_t size)

@@ -116,8 +116,7 @@ void Entgeltabrechnung::ReadEntgeltabrechnung(LineReaderC& reader, const StringC
             Versandplaene.AddNew().ReadVersandplan(reader);
         else
             postage::endRun(postage::kStoreLineExitCode,
-                            StringC(u"Unerlaubte Zeile im Entgeltabrechnung-Objekt '") + number +
-                                StringC(u"' gefunden."));
+                            StringC(u"Unerlaubte Zeile im Entgeltabrechnung-Objekt '%1%' gefunden."), number);
     }
     // A posting receipt is only built when the statement is settled.
     if (Status == OFFEN && Protokoll.is_used())

@@ -48,14 +48,15 @@ const EinliefererVerfNrListC& procedureList(const dp_SendungsFreimachungsInfo& r
 }
 
 // The procedure number of the inducer for the shipment's family; a missing one ends the run with the
-// caller's message.
+// caller's message, in which %1% is the mandant and %2% the inducer.
 StringC procedureNumber(const dp_SendungsFreimachungsInfo& result, const MandantC& mandant,
-                        const StringC& message)
+                        const char16_t* message)
 {
     const EinliefererVerfNrListC& list = procedureList(result, mandant);
     const int at = list.findEinlieferer(result.Einlieferer);
     if (at < 0)
-        postage::endRun(postage::kProcedureMissingExitCode, message);
+        postage::endRun(postage::kProcedureMissingExitCode, StringC(message), mandant.MandantID,
+                        result.Einlieferer);
     return list[at].VerfahrensNr;
 }
 
@@ -135,11 +136,10 @@ int Entgeltabrechnungen::GetIndexOfEntgeltabrechnung(const dp_SendungsInfo& ship
                                                      const dp_SendungsFreimachungsInfo& result,
                                                      const MandantC& mandant) const
 {
-    const StringC procedure =
-        procedureNumber(result, mandant,
-                        StringC(u"DPDV-Fehler: Fuer den Mandanten ") + mandant.MandantID +
-                            StringC(u" fehlt die Verfahrensnummer des Einlieferers ") + result.Einlieferer +
-                            StringC(u" in der dpdv.ini."));
+    const StringC procedure = procedureNumber(
+        result, mandant,
+        u"DPDV-Fehler: Fuer den Mandanten %1% fehlt die Verfahrensnummer des Einlieferers %2% "
+        u"in der dpdv.ini.");
     const StringC region = routingRegion(shipment, result);
     const int infoPost = isFamilyPost(result) ? 1 : 0;
     const int inland = result.Inland ? 1 : 0;
@@ -198,8 +198,8 @@ int Entgeltabrechnungen::neueEntgeltabrechnung(const dp_SendungsInfo& shipment,
 {
     const StringC procedure = procedureNumber(
         result, mandant,
-        StringC(u"DPDV-Fehler: Fuer den Mandanten ") + mandant.MandantID +
-            StringC(u" sind nicht alle notwendigen Verfahrensnummern in der dpdv.ini gepflegt."));
+        u"DPDV-Fehler: Fuer den Mandanten %1% sind nicht alle notwendigen Verfahrensnummern in der dpdv.ini "
+        u"gepflegt.");
     const int inland = result.Inland ? 1 : 0;
     const int number = GetNeueEntgeltabrechnungen(mandant.KundenNrZahler, procedure, inland);
     if (mandant.InfrastrukturRabatt &&

@@ -353,8 +353,7 @@ void Konsolidierung::ReadEntgeltabrechnung(LineReaderC& reader)
             Produkte.AddNew().Read(reader);
         else
             postage::endRun(postage::kStoreLineExitCode,
-                            StringC(u"Unerlaubte Zeile im Konsolidierung-Objekt '") + Nummer +
-                                StringC(u"' gefunden."));
+                            StringC(u"Unerlaubte Zeile im Konsolidierung-Objekt '%1%' gefunden."), Nummer);
     }
 }
 

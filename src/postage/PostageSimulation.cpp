@@ -35,6 +35,14 @@ bool endsOnFailure()
                 postage::withoutControlCharacters(value), StringC(), StringC());
 }
 
+// A shipment's failure text holds the shipment's data (mandant, country, kind): it goes into the log
+// whole, as the argument of the message, so that a placeholder in the data stays as written.
+void logShipmentFailure(StringC const& text)
+{
+    SysLog.ErrorNotRepeat(StringC(u"%1%"), postage::withoutControlCharacters(text), StringC(), StringC(),
+                          StringC());
+}
+
 StringC numberText(long long value)
 {
     StringC text;
@@ -255,8 +263,7 @@ Produkt* PostageSimulation::prepareBooking(dp_SendungsInfo& info, MaterialTypsC&
     if (!info.is_ok(result.Fehlertext)) {
         if (endsOnFailure())
             endSimulation(postage::kShipmentInvalidExitCode, info.Dokument, u"%2%", result.Fehlertext);
-        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
-                              StringC(), StringC());
+        logShipmentFailure(result.Fehlertext);
         return nullptr;
     }
     result.Einlieferungstag = info.Einlieferungstag;
@@ -268,8 +275,7 @@ Produkt* PostageSimulation::prepareBooking(dp_SendungsInfo& info, MaterialTypsC&
                           u"Der Mandant '%2%'  aus der Sendung wurde nicht definiert", info.Mandant);
         result.Fehlertext = StringC(u"DPDV-Freimachung: Der Mandant '") + info.Mandant +
                             StringC(u"' aus der Sendung wurde nicht definiert");
-        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
-                              StringC(), StringC());
+        logShipmentFailure(result.Fehlertext);
         return nullptr;
     }
     mandant = &GlMandanten[mandantIndex];
@@ -289,8 +295,7 @@ Produkt* PostageSimulation::prepareBooking(dp_SendungsInfo& info, MaterialTypsC&
             // The document must not reach a statement: it says why it goes unfranked.
             result.Fehlertext =
                 StringC(u"DPDV-Freimachung: Es konnte kein passendes Produkt gefunden werden");
-            SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
-                                  StringC(), StringC());
+            logShipmentFailure(result.Fehlertext);
         }
         return nullptr;
     }
@@ -299,8 +304,7 @@ Produkt* PostageSimulation::prepareBooking(dp_SendungsInfo& info, MaterialTypsC&
             endSimulation(postage::kShipmentPostcodeExitCode, info.Dokument,
                           u"Das Feld PLZ ist nicht belegt");
         result.Fehlertext = StringC(u"DPDV-Freimachung: Das Feld PLZ ist nicht belegt");
-        SysLog.ErrorNotRepeat(postage::withoutControlCharacters(result.Fehlertext), StringC(), StringC(),
-                              StringC(), StringC());
+        logShipmentFailure(result.Fehlertext);
         result.Produkt = StringC();
         return nullptr;
     }

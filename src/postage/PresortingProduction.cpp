@@ -56,9 +56,10 @@ struct Plan
     int minPallet = 0;
 };
 
-[[noreturn]] void endRun(int code, const StringC& text, const StringC& a1 = StringC())
+[[noreturn]] void endRun(int code, const StringC& text, const StringC& a1 = StringC(),
+                         const StringC& a2 = StringC(), const StringC& a3 = StringC())
 {
-    SysLog.Exit(code, text, a1, StringC(), StringC(), StringC());
+    SysLog.Exit(code, text, a1, a2, a3, StringC());
 }
 
 [[noreturn]] void notPossible(const char16_t* setting, double value)
@@ -228,9 +229,11 @@ void writeTree(SendungenSortierung& tree, Writer& writer, Family const& family)
                 if (SendungenSortierung::istBehaelter(unit.Kinder[k].Typ))
                     writer.container(unit.Kinder[k], unit.Einteilung, k == first, k == last);
         } else {
-            endRun(kLeftOverExitCode,
-                   StringC(u"DPDV-Fehler: Bei der ") + family.optimisation +
-                       u" sind unerwartet Sendungen, Behaelter oder Paletten uebrig geblieben");
+            endRun(
+                kLeftOverExitCode,
+                StringC(u"DPDV-Fehler: Bei der %1% sind unerwartet Sendungen, Behaelter oder Paletten uebrig "
+                        u"geblieben"),
+                StringC(family.optimisation));
         }
     }
 }
@@ -267,9 +270,9 @@ void checkCodes(Versandplan const& plan, Plan const& levels, Family const& famil
     for (Check const& check : checks)
         if (check.inUse && check.code == 0)
             endRun(kPlanExitCode,
-                   StringC(u"DPDV-Fehler: Die ") + family.optimisation + u" benoetigt den " + check.name +
-                       u" in dem " + family.product + check.productWord + u"%1%",
-                   plan.Produkt);
+                   StringC(u"DPDV-Fehler: Die %1% benoetigt den ") + check.name + u" in dem %2%" +
+                       check.productWord + u"%3%",
+                   StringC(family.optimisation), StringC(family.product), plan.Produkt);
 }
 
 void fillPacking(Paketierung& node, SendungenSortierung const& unit)
@@ -389,8 +392,8 @@ void behaelterUndPalettenFertigung(dp_SendungsVersandListe& list, PresortingOutp
     Entgeltabrechnung* statement = nullptr;
     Versandplan* shipmentPlan = findPlan(writer.planId.to_int(), statement);
     if (shipmentPlan == nullptr)
-        endRun(kPlanExitCode, StringC(u"DPDV-Fehler: Die ") + family.optimisation +
-                                  u" konnte den aktuellen Versandplan nicht finden");
+        endRun(kPlanExitCode, StringC(u"DPDV-Fehler: Die %1% konnte den aktuellen Versandplan nicht finden"),
+               StringC(family.optimisation));
     shipmentPlan->Aufzahlung = std::max(0, list.Aufzahlung);
     checkCodes(*shipmentPlan, plan, family);
     if (statement->Preise.count() > 0) {

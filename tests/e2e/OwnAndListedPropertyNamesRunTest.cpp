@@ -4,8 +4,9 @@
 // KX), and archive index entries written alike (A:B and A_B) of which each archive document holds
 // some. The program's own properties keep their names, and the print file read back as input gives
 // its documents again; every value stands under a property of its own, never under a name the input
-// takes for a page control; the ticket's annotations name the fields as its packet does; an archive
-// index entry is written under one name in every archive file.
+// takes for a page control; the ticket's annotations name the fields as its packet does, and a ticket
+// of annotations alone reads back with values that hold equals signs; an archive index entry is
+// written under one name in every archive file.
 
 // QPDF without its old smart pointer type.
 #define POINTERHOLDER_TRANSITION 4
@@ -219,6 +220,31 @@ TEST(OwnAndListedPropertyNamesRun, TheTicketsAnnotationsNameEachFieldAsItsPacket
     EXPECT_EQ(annotations, tickets);
     EXPECT_EQ(holding(annotations[0], "k2"), "kx_2");
     EXPECT_EQ(holding(annotations[0], "i2"), "ix_2");
+}
+
+// With TICKETING ANNOTATION the annotations are the page's only ticket. The page-stream input reads
+// contents that hold an equals sign as NAME=value: a value such as ENVELOPE=M1 must come back as the
+// field's value, not as the page's envelope, and Base64 padding (YWJj==) must stay with its field.
+// A value without one stays the bare contents of its annotation.
+TEST(OwnAndListedPropertyNamesRun, AnnotationsAloneReadBackValuesHoldingEqualsSigns)
+{
+    InputJob job("names-annotation-equals");
+    const ProgramEnd end = job.runWithEnvironment(job.arguments(), kJobSystemEnvironment);
+    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
+    const std::string print_file = job.numbered(".pdf");
+    ASSERT_FALSE(print_file.empty());
+    const std::vector<Properties> annotations = ticketAnnotations(print_file);
+    ASSERT_EQ(annotations.size(), 1u);
+    EXPECT_EQ(holding(annotations[0], "D1"), "id");
+
+    const ProgramEnd again = job.runWithEnvironment(
+        {"-ALL", "readback.log", "-RSP", "XML", print_file, "readback.tci"}, kJobSystemEnvironment);
+    ASSERT_EQ(again.code, 0) << again.output << job.read("readback.log");
+    const std::string doc = job.path("doc.xml");
+    ASSERT_TRUE(job.exists("doc.xml")) << job.read("readback.log");
+    EXPECT_EQ(xpath(doc, "string(/JZ_DOC_TAG/CHANNEL1/NOTEX)"), "ENVELOPE=M1") << ScratchDirectory::read(doc);
+    EXPECT_EQ(xpath(doc, "string(/JZ_DOC_TAG/CHANNEL1/NOTEY)"), "YWJj==") << ScratchDirectory::read(doc);
+    EXPECT_EQ(xpath(doc, "string(/JZ_DOC_TAG/CHANNEL1/ID)"), "D1") << ScratchDirectory::read(doc);
 }
 
 // The archive forms that write archive index packets: XMLPDF, a PDF of each document described by

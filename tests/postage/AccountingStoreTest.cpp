@@ -197,7 +197,7 @@ class AccountingStoreTest : public PostageTest
 
     void read(const std::string& text)
     {
-        writeIni(text, "entgelt.db");
+        writeIni(text, std::filesystem::path(store_).filename().string());
         GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today);
     }
 
@@ -324,6 +324,31 @@ TEST_F(AccountingStoreTest, RefusedLinesEndTheRunNamingWhatTheyAreIn)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         run_.expectRunEnds([&] { read(row.text); }, -380, row.message);
+    }
+}
+
+// The store's keys and numbers and its own name (-IED) are data: a placeholder in them stays as
+// written, in the final message and in the log.
+TEST_F(AccountingStoreTest, RefusedLinesNameTheirDataAsWritten)
+{
+    store_ = scratch_.path("entgelt%1%.db");
+    struct Row
+    {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"FOO%1%BAR%2%\n", "Unbekanntes Base-Objekt 'FOO%1%BAR%2%' in der Entgelt-Abrechnungs-Datei '" +
+                               store_ + "' gefunden."},
+        {"ENTGELTABRECHNUNG 7%2% {\nFARBE ROT\n}\n",
+         "Unerlaubte Zeile im Entgeltabrechnung-Objekt '7%2%' gefunden."},
+        {"KONSOLIDIERUNG k%1% {\nFARBE ROT\n}\n",
+         "Unerlaubte Zeile im Konsolidierung-Objekt 'K%1%' gefunden."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        run_.expectRunEnds([&] { read(row.text); }, -380, row.message);
+        EXPECT_NE(run_.log().find(row.message), std::string::npos) << run_.log();
     }
 }
 

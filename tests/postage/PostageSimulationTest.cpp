@@ -184,6 +184,29 @@ TEST_F(PostageSimulationTest, WithTheSettingOffEachFailureIsLoggedOnceAndReturne
         << log;
 }
 
+// The shipment's mandant and country come from the document's notes: the failure's text names them
+// as written, in the log as in the text returned.
+TEST_F(PostageSimulationTest, WithTheSettingOffAFailureNamesTheShipmentsDataAsWritten)
+{
+    failuresGoOn();
+    const struct
+    {
+        const char* name;
+        dp_SendungsInfo info;
+        std::string error;
+    } cases[] = {
+        {"mandant", shipment(u"BRIEF", u"DE", u"53113", u"M%1%X%2%"),
+         "DPDV-Freimachung: Der Mandant 'M%1%X%2%' aus der Sendung wurde nicht definiert"},
+        {"country", shipment(u"BRIEF", u"*%1%"), "DPDV-Freimachung: Das LKZ *%1% ist nicht gueltig"},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        const dp_SendungsFreimachungsInfo result = simulate(c.info);
+        EXPECT_EQ(utf8(result.Fehlertext), c.error);
+        EXPECT_EQ(occurrences(run_.log(), c.error), 1) << run_.log();
+    }
+}
+
 TEST_F(PostageSimulationTest, TheFirstSimulationReadsTheConfigurationWhenThePriceListsAreEmpty)
 {
     GlPreise.reset();

@@ -272,6 +272,24 @@ TEST_F(StatementBookingTest, AMissingProcedureNumberOrInfrastructureRateEndsTheR
     EXPECT_FLOAT_EQ(GlEntgeltabrechnungen[0].InfrastrukturrabattSatz, 5);
 }
 
+// The mandant's and the inducer's ids come from the configuration: a placeholder in them stays as
+// written.
+TEST_F(StatementBookingTest, AMissingProcedureNumberNamesTheIdsAsWritten)
+{
+    dp_SendungsInfo shipment;
+    dp_SendungsFreimachungsInfo result;
+    result.Einlieferer = StringC(u"E%1%");
+    mandant_.MandantID = StringC(u"M%2%");
+    run_.expectRunEnds(
+        [&] { GlEntgeltabrechnungen.GetIndexOfEntgeltabrechnung(shipment, result, mandant_); }, -8009,
+        "DPDV-Fehler: Fuer den Mandanten M%2% fehlt die Verfahrensnummer des Einlieferers E%1% in der "
+        "dpdv.ini.");
+    run_.expectRunEnds(
+        [&] { GlEntgeltabrechnungen.neueEntgeltabrechnung(shipment, result, mandant_); }, -8009,
+        "DPDV-Fehler: Fuer den Mandanten M%2% sind nicht alle notwendigen Verfahrensnummern in der "
+        "dpdv.ini gepflegt.");
+}
+
 TEST_F(StatementBookingTest, InfoPostStatementsKeepTheirActionAndPlansTheirProcess)
 {
     PostageState.GlInfoPostConfig.InfoBriefMoeglich = 0;
