@@ -347,6 +347,7 @@ TEST_F(AccountingStoreTest, RefusedLinesNameTheirDataAsWritten)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
+        run_.logToFile(); // an ended run has closed its log
         run_.expectRunEnds([&] { read(row.text); }, -380, row.message);
         EXPECT_NE(run_.log().find(row.message), std::string::npos) << run_.log();
     }
