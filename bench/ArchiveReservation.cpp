@@ -3,8 +3,9 @@
 // an XMLPDF archive set and releases it again, in a job number range of five whose numbers 1 to 4
 // are taken by earlier archive indexes, so that every reservation tries five numbers; the archive
 // folder holds <files> document PDFs of other jobs (Arc_other_Q<n>_D<m>.pdf) beside them.
-// Goal: the time per reservation beside 300,000 foreign files at most 1.5 times the time beside
-// none; what a name costs must not grow with the folder.
+// Goal: the processor time per reservation beside 300,000 foreign files at most 1.5 times the
+// time beside none; what a name costs must not grow with the folder. The one reading of the
+// archive folder a run makes, for archive PDFs left alone, falls into the first reservation.
 #include <benchmark/benchmark.h>
 
 #include "GoalReporter.h"
@@ -125,8 +126,8 @@ int main(int argc, char** argv)
     return bench_goals::runWithGoals(
         argc, argv,
         {
-            {"BM_ArchiveReservation/300000", nullptr, 1.5, "",
+            {"BM_ArchiveReservation/300000/repeats:5", nullptr, 1.5, "",
              "time per reservation beside 300,000 foreign files against beside none",
-             "BM_ArchiveReservation/0", nullptr, Relation::ratioToPeer},
+             "BM_ArchiveReservation/0/repeats:5", nullptr, Relation::ratioToPeer},
         });
 }

@@ -72,7 +72,7 @@ class FileDescriptor
     // Draws a job number and sets JobID, FileName and, when it is empty, Directory. With
     // checkExisting the name is taken only when no file of its set exists (every file the run
     // writes under that name: a print file under each print extension with its ticket, link, volume
-    // and reference files, an archive file with its first document and page PDFs, each under the
+    // and reference files, an archive file with its document and page PDFs, each under the
     // name and in the folder it is written with) and no reservation of it; the reservation
     // (ReservedName, the name without extension + ".reserved") is made in the same step. Ends the
     // run on failure.

@@ -16,9 +16,13 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,14 +162,11 @@ struct NameSet
 {
     StringC reservation; // the empty file that stands for the whole set
     std::vector<StringC> names;
+    // An archive file's document and page PDFs, named fileName + "_D…" (see ArchivePDFNames).
+    bool withArchivePDFs = false;
+    StringC fileName;
 
-    bool anyExists() const
-    {
-        for (const StringC& name : names)
-            if (nameExists(name))
-                return true;
-        return false;
-    }
+    bool anyExists() const;
 };
 
 // The name a text stream of the output (a print container, an archive index, a reference file)
@@ -218,20 +219,66 @@ NameSet printFileSet(const FileDescriptor& file)
     return set;
 }
 
+// The names an archive file's document and page PDFs stand for in a folder: the archive file's
+// name, from "<name>_D<document>…" (a job number holds no "_D"). The folder is read once per run
+// and only the names of this run's input are kept: reading it for every name tried cost the run
+// the whole archive folder, which holds millions of files, per number. A snapshot is enough.
+// Every run writes such PDFs only while it holds their set's reservation, and gives that up only
+// once their archive file stands beside them (a failed run takes them back first): PDFs that come
+// after the snapshot come with a name the set checks. The snapshot is for the PDFs that stand
+// alone, of runs killed before reservations were made by set or of archive files taken away.
+class ArchivePDFNames
+{
+  public:
+    bool contains(const StringC& directory, const StringC& archiveName)
+    {
+        const std::string folder = LocalFileName(directory);
+        auto listed = folders_.find(folder);
+        if (listed == folders_.end())
+            listed = folders_.emplace(folder, read(folder, LocalFileName(runPrefix()))).first;
+        return listed->second.contains(LocalFileName(archiveName));
+    }
+
+  private:
+    // Every archive file of the run begins with this, whatever its document type and number.
+    static StringC runPrefix()
+    {
+        return StringC(u"Arc_") + inputBaseName(FileDescriptorList.InputFileName) + u"_";
+    }
+
+    static std::unordered_set<std::string> read(const std::string& folder, const std::string& prefix)
+    {
+        std::unordered_set<std::string> names;
+        DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+        if (listing == nullptr)
+            return names;
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name(entry->d_name);
+            if (!name.starts_with(prefix))
+                continue;
+            const std::size_t job = name.rfind("_Q");
+            const std::size_t document = job == std::string_view::npos ? job : name.find("_D", job);
+            if (document != std::string_view::npos)
+                names.emplace(name.substr(0, document));
+        }
+        ::closedir(listing);
+        return names;
+    }
+
+    std::map<std::string, std::unordered_set<std::string>> folders_;
+};
+
+ArchivePDFNames& archivePDFNames()
+{
+    static ArchivePDFNames names;
+    return names;
+}
+
 // An archive file or the XML output file: written in the temporary path (a PDF archive file in
 // the archive path without extension), moved to the archive path through an intermediate name,
-// announced by a volume file in the output path.
-//
-// An archive file's document and page PDFs are named after it with "_D<document>" and stand in the
-// archive path (the Base64 forms' page files in the temporary path, until they are read). Their
-// names are not known when the set is reserved, and finding them by prefix means reading the
-// whole archive folder, which holds millions of files, for every number tried. They need no such
-// search: every run writes them only while it holds the set's reservation, and a run removes it
-// only once its archive file stands beside them (a failed run takes them back first; a killed run
-// leaves its reservation), so another run's PDFs always come with a name checked here. Only PDFs
-// whose archive file someone else removed stand alone; for those the first document's names,
-// which every set of them begins with, are checked (document 0 in the XML forms, 1 in the meta
-// forms).
+// announced by a volume file in the output path; an archive file's document and page PDFs are
+// named after it with "_D" and stand in the archive path (the Base64 forms' page files in the
+// temporary path, until they are read).
 NameSet archiveFileSet(const FileDescriptor& file, bool archivePDFs)
 {
     NameSet set;
@@ -246,8 +293,8 @@ NameSet archiveFileSet(const FileDescriptor& file, bool archivePDFs)
     set.names.push_back(working);
     set.names.push_back(streamWorkingName(working));
     set.names.push_back(GlOutputInterface.outputPath + file.FileName + u".vol");
-    if (archivePDFs)
-        addNames(set, archived, {u"_D0.pdf", u"_D1.pdf", u"_D0_P1.pdf", u"_D1_P1.pdf"});
+    set.withArchivePDFs = archivePDFs;
+    set.fileName = file.FileName;
     return set;
 }
 
@@ -271,6 +318,17 @@ NameSet nameSetOf(const FileDescriptor& file)
         return set;
     }
     }
+}
+
+bool NameSet::anyExists() const
+{
+    for (const StringC& name : names)
+        if (nameExists(name))
+            return true;
+    if (!withArchivePDFs)
+        return false;
+    return archivePDFNames().contains(GlOutputInterface.archivePath, fileName) ||
+           archivePDFNames().contains(GlOutputInterface.temporaryPath, fileName);
 }
 
 enum class Reservation { Made, Taken };

@@ -29,13 +29,13 @@ std::string repeated(const std::string& text, int times)
     return result;
 }
 
-// The print file is named base + "_C1_Q1.pdf" and reserved under that name + ".reserved": a base
-// of 236 bytes makes 255.
+// The print file is named base + "_C1_Q1.pdf", and its set reserved under base + "_C1_Q1.reserved",
+// the longer name of the two: a base of 240 bytes makes 255.
 const LongName kNames[] = {
     {std::string(230, 'L'), 0, "230 bytes"},
     {repeated("\xE6\xBC\xA2", 73), 0, "73 CJK characters, 219 bytes"},
-    {std::string(236, 'L'), 0, "the longest print file name that can be reserved"},
-    {std::string(237, 'L'), -32, "one byte more"},
+    {std::string(240, 'L'), 0, "the longest print file name that can be reserved"},
+    {std::string(241, 'L'), -32, "one byte more"},
 };
 
 TEST(LongNamesRun, APrintFileWhoseNameFitsIsWrittenAndOneThatDoesNotEndsTheRun)
@@ -57,9 +57,9 @@ TEST(LongNamesRun, APrintFileWhoseNameFitsIsWrittenAndOneThatDoesNotEndsTheRun)
             EXPECT_NE(response.find("<file href=\"" + print_file + "\""), std::string::npos) << response;
         } else {
             EXPECT_FALSE(job.exists(print_file));
-            EXPECT_NE(
-                job.read("run.log").find(print_file + ".reserved' cannot be reserved: File name too long"),
-                std::string::npos)
+            EXPECT_NE(job.read("run.log").find(name.base +
+                                               "_C1_Q1.reserved' cannot be reserved: File name too long"),
+                      std::string::npos)
                 << job.read("run.log");
             EXPECT_NE(response.find("returnCode=\"-32\""), std::string::npos) << response;
         }

@@ -192,10 +192,6 @@ TEST_F(FileNameTest, ATakenNameConsumesAFurtherNumberAndAFreeOneIsReserved)
 // set is reserved by its name without extension.
 TEST_F(FileNameTest, AnyFileOfTheSetTakesTheNumberForTheWholeSet)
 {
-    std::filesystem::create_directories(directory_.path("out"));
-    std::filesystem::create_directories(directory_.path("archive"));
-    GlOutputInterface.outputPath = text(directory_.path("out/"));
-    GlOutputInterface.archivePath = text(directory_.path("archive/"));
     GlPDFSettings.profile(StringC(u"CONTAINER")).outputType = 2;
     GlCommonSettings.archiveFileType = CommonSettings::kXmlPdf;
     const struct
@@ -217,8 +213,9 @@ TEST_F(FileNameTest, AnyFileOfTheSetTakesTheNumberForTheWholeSet)
         {FileDescriptor::kCentralPrintFile, "CONTAINER", "out/Monthly-run_Q1.pdf.reserved",
          "out/Monthly-run_Q2"},
         {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1_D0.pdf", "archive/Arc_Monthly-run_Q2"},
-        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1_D1_P1.pdf",
+        {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1_D17_P3_B.pdf",
          "archive/Arc_Monthly-run_Q2"},
+        {FileDescriptor::kArchiveFile, "", "tmp/Arc_Monthly-run_Q1_D4_P1.pdf", "archive/Arc_Monthly-run_Q2"},
         {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1.xml", "archive/Arc_Monthly-run_Q2"},
         {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1.dat", "archive/Arc_Monthly-run_Q2"},
         {FileDescriptor::kArchiveFile, "", "archive/Arc_Monthly-run_Q1.dat.reserved",
@@ -227,10 +224,18 @@ TEST_F(FileNameTest, AnyFileOfTheSetTakesTheNumberForTheWholeSet)
          "archive/Arc_Monthly-run_Q1"},
         {FileDescriptor::kXMLOutputFile, "", "archive/Monthly-run_Q1.xml", "archive/Monthly-run_Q2"},
     };
+    // Each case a folder of its own: the archive folder is read once per run.
+    int folder = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.standing);
+        const std::string job = "job" + std::to_string(++folder) + "/";
+        for (const char* path : {"out", "archive", "tmp"})
+            std::filesystem::create_directories(directory_.path(job + path));
+        GlOutputInterface.outputPath = text(directory_.path(job + "out/"));
+        GlOutputInterface.archivePath = text(directory_.path(job + "archive/"));
+        GlOutputInterface.temporaryPath = text(directory_.path(job + "tmp/"));
         setCounter(record("0"));
-        directory_.write(c.standing, "someone else's");
+        directory_.write(job + c.standing, "someone else's");
         FileDescriptor file;
         file.FileKind = c.kind;
         file.Directory = c.kind == FileDescriptor::kArchiveFile || c.kind == FileDescriptor::kXMLOutputFile
@@ -238,9 +243,8 @@ TEST_F(FileNameTest, AnyFileOfTheSetTakesTheNumberForTheWholeSet)
                              : GlOutputInterface.outputPath;
         file.SetPDFProfile(StringC(c.profile));
         file.BuildNewFileName(true);
-        EXPECT_EQ(file.ReservedName, directory_.path(std::string(c.reservation) + ".reserved"));
+        EXPECT_EQ(file.ReservedName, directory_.path(job + c.reservation + ".reserved"));
         file.ReleaseNameReservation();
-        std::filesystem::remove(directory_.path(c.standing));
     }
 }
 
