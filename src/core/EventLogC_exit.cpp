@@ -350,6 +350,9 @@ void EventLogC::reportUnwrittenResponse(const StringC& message)
 
 std::string EventLogC::responseBytes(const StringC& message)
 {
+    // Without a name, the XML response is the text one.
+    if (response_file_name_.is_null())
+        response_type_ = ResponseJetForm;
     BytestringC bytes;
     if (response_type_ == ResponseXML) {
         xml_escape::encodeUtf8(bytes, xmlResponse(message));

@@ -303,9 +303,11 @@ void SourceCopyFileC::open()
             tempName = stem + tempSuffix;
             if (isTaken(finalName))
                 continue;
-            writer->fd =
-                ::open(LocalFileName(tempName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (writer->fd < 0 && errno != EEXIST)
+            std::string local = LocalFileName(tempName);
+            writer->fd = ::open(local.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (writer->fd >= 0)
+                temporaryPath_ = std::move(local); // a move: the file is watched as soon as it exists
+            else if (errno != EEXIST)
                 notCreated(tempName);
         }
         if (writer->fd < 0)
@@ -369,6 +371,7 @@ void SourceCopyFileC::close()
     }
     SourceCopyFileName = target;
     TempFileName = StringC();
+    temporaryPath_.clear();
     SysLog.Log2(kOutputKind, StringC(u"source copy file '%1%' created"),
                 StringC(u"Es wurde die SourceCopy-Datei '%1%' erzeugt"), target, StringC(), StringC(), StringC());
 }
@@ -376,8 +379,9 @@ void SourceCopyFileC::close()
 void SourceCopyFileC::abandon()
 {
     writer_.reset();
-    if (TempFileName.is_used())
-        ::unlink(LocalFileName(TempFileName).c_str());
+    if (!temporaryPath_.empty())
+        ::unlink(temporaryPath_.c_str());
+    temporaryPath_.clear();
     TempFileName = StringC();
 }
 

@@ -14,7 +14,9 @@
 // been used, or may be used again.
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "core/RunScratchFiles.h"
 #include "core/StringC.h"
 
 class XML_Bit;
@@ -55,6 +57,10 @@ class SourceCopyFileC
     struct Writer;
     void open();
     std::unique_ptr<Writer> writer_;
+    // The file being written, by its local name, from its creation until it is moved or removed:
+    // the run's end removes it however the run ends.
+    std::string temporaryPath_;
+    RunScratchFile temporaryWatch_{temporaryPath_};
 };
 
 extern SourceCopyFileC SourceCopyFile;

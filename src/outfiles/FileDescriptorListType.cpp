@@ -125,6 +125,11 @@ void FileDescriptorListType::AbandonOpenFiles()
     if (XTFFiles)
         XTFFiles->abandonAll();
     OUT_XTF_FileC::removeInterruptedCompletion();
+    // The run's end has kept or taken back what was placed already; a failed end that did not get
+    // that far is taken back here.
+    if (SysLog.getExitNo() != 0)
+        OutputFileC::takeBackPlaced();
+    OutputFileC::keepPlaced();
 }
 
 void FileDescriptorListType::ReleaseNameReservations()

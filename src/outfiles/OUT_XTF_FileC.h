@@ -20,7 +20,9 @@
 // closes the raw ticket then.
 #include <cstdio>
 #include <memory>
+#include <string>
 
+#include "core/RunScratchFiles.h"
 #include "core/StringC.h"
 #include "outfiles/XTF_FileC.h"
 
@@ -100,6 +102,9 @@ class OUT_XTF_FileC : public XTF_FileC
     std::FILE* raw_ = nullptr;
     std::unique_ptr<char[]> rawBuffer_; // raw_'s buffer: every path that drops the ticket closes raw_ first
     StringC rawName_;
+    // The raw ticket by its local name while it exists: the run's end removes it however it ends.
+    std::string rawPath_;
+    RunScratchFile rawWatch_{rawPath_};
     bool rawFailed_ = false;
     bool completed_ = false;
 };

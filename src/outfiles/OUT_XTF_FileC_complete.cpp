@@ -18,6 +18,7 @@
 #include "core/EventLogMessages.h"
 #include "core/FileNameReference.h"
 #include "core/OutputFileC.h"
+#include "core/RunScratchFiles.h"
 #include "core/SystemServices.h"
 #include "core/XML_File.h"
 #include "outfiles/FileDescriptorListType.h"
@@ -420,6 +421,7 @@ void OUT_XTF_FileC::complete()
         // A ticket cut short (a full disk, a file-size limit) names no complete job: it is not left
         // beside the print files for a job system to pick up.
         FileDelete(rawName_);
+        rawPath_.clear();
         EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kRawNotWritten, rawName_);
     }
     completeClosed();
@@ -433,18 +435,35 @@ void OUT_XTF_FileC::abandon()
     raw_ = nullptr;
     completed_ = true;
     FileDelete(rawName_);
+    rawPath_.clear();
 }
 
 namespace {
 
 // The raw ticket whose completion is under way; empty between completions.
 StringC rawTicketInCompletion;
+// The spool files of that completion by their local names: the run's end removes them however it
+// ends.
+std::string headsInCompletion;
+std::string bodiesInCompletion;
+const RunScratchFile headsWatch{headsInCompletion};
+const RunScratchFile bodiesWatch{bodiesInCompletion};
 
 class CompletionUnderWay
 {
   public:
-    explicit CompletionUnderWay(const StringC& rawName) { rawTicketInCompletion = rawName; }
-    ~CompletionUnderWay() { rawTicketInCompletion = StringC(); }
+    explicit CompletionUnderWay(const StringC& rawName)
+    {
+        rawTicketInCompletion = rawName;
+        headsInCompletion = LocalFileName(rawName + u".heads");
+        bodiesInCompletion = LocalFileName(rawName + u".bodies");
+    }
+    ~CompletionUnderWay()
+    {
+        rawTicketInCompletion = StringC();
+        headsInCompletion.clear();
+        bodiesInCompletion.clear();
+    }
     CompletionUnderWay(const CompletionUnderWay&) = delete;
     CompletionUnderWay& operator=(const CompletionUnderWay&) = delete;
 };
@@ -472,6 +491,7 @@ void OUT_XTF_FileC::completeClosed()
     if (!completion.writeFinalTicket(finalName, root.varSets))
         EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kFinalNotWritten, finalName);
     FileDelete(rawName_);
+    rawPath_.clear();
 
     StringC directory;
     StringC baseName;

@@ -1,6 +1,7 @@
 // The commit-or-discard writer: a final name only ever shows a complete file.
 #include "core/OutputFileC.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -178,6 +179,21 @@ TEST(OutputFileC, TakingBackRemovesOnlyWhatWasPlaced)
     EXPECT_EQ(ScratchDirectory::read(dir.path("theirs.pdf")), "theirs");
     EXPECT_EQ(ScratchDirectory::read(dir.path("step.~")), "theirs now");
     EXPECT_TRUE(OutputFileC::placedFiles().empty()) << "what was taken back is forgotten";
+}
+
+// A name whose file someone else has put there since the run placed its own keeps that file: the
+// record knows the placed file itself, not only its name.
+TEST(OutputFileC, TakingBackLeavesAFileThatTookThePlacedOnesName)
+{
+    ScratchDirectory dir;
+    OutputFileC::keepPlaced();
+    ASSERT_TRUE(OutputFileC::placeNew(dir.write("a", "mine"), dir.path("b")));
+    dir.write("c", "theirs");
+    ASSERT_EQ(std::rename(dir.path("c").c_str(), dir.path("b").c_str()), 0);
+
+    OutputFileC::takeBackPlaced();
+
+    EXPECT_EQ(ScratchDirectory::read(dir.path("b")), "theirs");
 }
 
 TEST(OutputFileC, KeptFilesStayAndAreForgotten)

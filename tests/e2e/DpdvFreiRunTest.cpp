@@ -10,6 +10,7 @@
 
 #include "E2EJob.h"
 #include "JobInput.h"
+#include "RunEndPoints.h"
 #include "kits/pdfkit/PdfCheck.h"
 
 namespace {
@@ -39,6 +40,16 @@ class DpdvFreiJob : public E2EJob
     }
 
     std::string source(const std::string& file) const { return source_ + file; }
+
+    std::vector<std::string> arguments() const
+    {
+        std::vector<std::string> words;
+        std::istringstream lines(ScratchDirectory::read(source_ + "arguments"));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                words.push_back(line);
+        return words;
+    }
 
   private:
     std::string source_;
@@ -158,6 +169,42 @@ TEST(DpdvFreiRun, AnOrderFileWhoseNameIsTakenEndsTheRunWithNoOrderAndNoBooking)
         EXPECT_EQ(orderFiles(job).size(), 2u);
         EXPECT_TRUE(job.exists(taken));
         EXPECT_EQ(job.read("entgelt.db").find("STATUS OFFEN"), std::string::npos);
+    }
+}
+
+// Wherever its end is cut short (here as by a failed allocation, or by an order file that cannot take
+// its name), a billing run leaves its order files and the store's billing together, all or none, and
+// it answers.
+TEST(DpdvFreiRun, EndedAtAnyStepOfItsEndTheOrdersAndTheBillingStayTogether)
+{
+    if (!e2e::canEndRunsAtPoints())
+        GTEST_SKIP() << "gdb is needed to end a run at a point";
+    const struct
+    {
+        const char* where;
+        e2e::EndPoint point;
+        bool kept;
+        int code;
+    } cases[] = {
+        {"right after the booking", {"Entgeltabrechnungen::BookEntgeltabrechnungen", false}, false, -9999},
+        {"right after the order files took their names", {"OrderFilesC::publish", false}, false, -9999},
+        {"as the run answers, before it keeps what it made", {"EventLogC::answerAndKeep", true}, false, -9999},
+        {"as the run keeps what it made", {"KeepRun", true}, true, 0},
+        {"once the run has kept it", {"KeepRun", false}, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        DpdvFreiJob job("dpdvfrei-billing");
+        const e2e::EndAtPoint end = e2e::runEndingAt(job, job.arguments(), c.point, e2e::runEnvironment());
+        ASSERT_TRUE(end.reached) << end.output;
+        EXPECT_EQ(end.code, e2e::exitByte(c.code)) << end.output << job.read("run.log");
+        EXPECT_NE(job.read("brevantis.response").find("returnCode=\"" + std::to_string(c.code) + "\""),
+                  std::string::npos)
+            << job.read("brevantis.response");
+        EXPECT_EQ(orderFiles(job).size(), c.kept ? 2u : 0u);
+        const pdfcheck::RunResult same =
+            pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});
+        EXPECT_EQ(same.exit_code != 0, c.kept) << "the billing goes with the orders";
     }
 }
 

@@ -15,4 +15,13 @@ inline std::vector<std::string> failingRenameOnto(const std::string& name)
             "PATH=/usr/bin:/bin"};
 }
 
+// The environment of a run on a file system without hard links (link fails with `linkError`) and
+// without a rename that refuses to replace; with `failRenameTo`, every rename onto that name fails too.
+inline std::vector<std::string> withoutHardLinks(int linkError, const std::string& failRenameTo = "")
+{
+    std::vector<std::string> environment = failingRenameOnto(failRenameTo);
+    environment.push_back("FAIL_LINK_ERRNO=" + std::to_string(linkError));
+    return environment;
+}
+
 } // namespace e2e

@@ -6,6 +6,7 @@
 // franking mark prescribes. The store is read back after the run.
 #include <ZXing/ReadBarcode.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "E2EJob.h"
 #include "FailingRename.h"
 #include "JobInput.h"
+#include "RunEndPoints.h"
 #include "kits/pdfkit/PdfCheck.h"
 
 namespace {
@@ -222,6 +224,83 @@ TEST(FrankingRun, ARunThatFailsLeavesNoFrankedLetterAndNoBooking)
               "001/0012/00003/15//20095-03.25/0,85EUR"})
             EXPECT_EQ(occurrences(text, window), 1) << window << "\n" << text;
         EXPECT_EQ(storeSummary(job), "LaufNr 38|ENTGELTABRECHNUNG 1 {|STATUS OFFEN|ANZAHLSENDUNGEN 3|");
+    }
+}
+
+// Wherever its end is cut short (here as by a failed allocation), a franked run leaves its print file
+// and the store's booking of its franking numbers together, or neither, and it answers.
+TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
+{
+    if (!e2e::canEndRunsAtPoints())
+        GTEST_SKIP() << "gdb is needed to end a run at a point";
+    const struct
+    {
+        const char* where;
+        e2e::EndPoint point;
+        std::vector<std::string> failing; // a failing rename's environment, or none
+        bool kept;
+        int code;
+    } cases[] = {
+        {"right after the booking", {"Entgeltabrechnungen::BookEntgeltabrechnungen", false}, {}, false, -9999},
+        {"right after the print file took its name", {"OutputFileC::placeNew", false}, {}, false, -9999},
+        {"as the run answers, before it keeps what it made", {"EventLogC::answerAndKeep", true}, {}, false, -9999},
+        {"as the run keeps what it made", {"KeepRun", true}, {}, true, 0},
+        {"once the run has kept it", {"KeepRun", false}, {}, true, 0},
+        {"as a failed run takes it back",
+         {"TakeBackRun", true},
+         {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf"},
+         false,
+         -9001},
+    };
+    std::vector<std::string> arguments;
+    std::istringstream lines(ScratchDirectory::read(kJob + "arguments"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            arguments.push_back(line);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        FrankingJob job;
+        const std::string before = job.read("entgelt.db");
+        const e2e::EndAtPoint end = e2e::runEndingAt(job, arguments, c.point, e2e::runEnvironment(c.failing));
+        ASSERT_TRUE(end.reached) << end.output;
+        EXPECT_EQ(end.code, e2e::exitByte(c.code)) << end.output << job.read("run.log");
+        EXPECT_TRUE(job.read("jetform.rsp").starts_with(std::to_string(c.code) + "\n")) << job.read("jetform.rsp");
+        EXPECT_EQ(job.printFiles().size(), c.kept ? 1u : 0u) << job.read("run.log");
+        EXPECT_EQ(job.read("entgelt.db") != before, c.kept) << "the booking goes with the print file";
+    }
+}
+
+// On a file system without hard links the store's old content is kept as a copy, and the store is
+// never renamed aside: a rewrite whose rename fails leaves the store with its history, and the next
+// run goes on from it. A store found missing beside its backup is taken from the backup.
+TEST(FrankingRun, AStoreWithoutHardLinksKeepsItsHistory)
+{
+    FrankingJob job;
+    const std::string before = job.read("entgelt.db");
+    const auto [code, message] = job.runJob({}, e2e::withoutHardLinks(EPERM, "entgelt.db"));
+    EXPECT_EQ(code, -4) << message << job.read("run.log");
+    EXPECT_EQ(job.read("entgelt.db"), before);
+    EXPECT_TRUE(job.printFiles().empty());
+
+    std::filesystem::rename(job.path("entgelt.db"), job.path("entgelt.db.bak"));
+    const auto [again, againMessage] = job.runJob();
+    ASSERT_EQ(again, 0) << againMessage << job.read("run.log");
+    EXPECT_EQ(job.read("run.log").find("starts empty"), std::string::npos) << job.read("run.log");
+    EXPECT_NE(job.read("run.log").find("is taken from its backup"), std::string::npos) << job.read("run.log");
+    EXPECT_EQ(storeSummary(job), "LaufNr 38|ENTGELTABRECHNUNG 1 {|STATUS OFFEN|ANZAHLSENDUNGEN 3|");
+}
+
+// Where the file system offers neither a rename that refuses to replace nor hard links, whatever
+// error it gives for them, the run places its set all the same.
+TEST(FrankingRun, TheSetIsPlacedOnAFileSystemWithoutHardLinks)
+{
+    for (const int error : {EPERM, ENOSYS, EOPNOTSUPP, EINVAL}) {
+        SCOPED_TRACE(error);
+        FrankingJob job;
+        const auto [code, message] = job.runJob({"-XTF", "M", "-VOL"}, e2e::withoutHardLinks(error));
+        ASSERT_EQ(code, 0) << message << job.read("run.log");
+        for (const char* file : {"in_C1_PQ1_Q1.pdf", "in_C1_PQ1_Q1.xtf", "in_C1_PQ1_Q1_xtf.vol"})
+            EXPECT_TRUE(job.exists(file)) << file;
     }
 }
 

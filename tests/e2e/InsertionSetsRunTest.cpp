@@ -15,6 +15,7 @@
 
 #include "FailingRename.h"
 #include "InputJob.h"
+#include "RunEndPoints.h"
 
 namespace {
 
@@ -276,6 +277,36 @@ TEST(InsertionSetsRun, TwoRunsAtOnceShareTheFileWithoutHandingOutAnythingTwice)
 // A run whose send-out fails (its ticket's link file cannot take its name) takes its print files back, and
 // with them what it wrote into the insertion-set file: a file the run created goes, a file it found
 // gets its bytes back. The tray sets and job qualifier ids of letters no run left are not counted.
+// Wherever its end is cut short (here as by a failed allocation), a run leaves its print files and the
+// insertion-set file's count of their job qualifiers together, or neither, and it answers.
+TEST(InsertionSetsRun, EndedAtAnyStepOfItsEndThePrintFilesAndTheCountStayTogether)
+{
+    if (!e2e::canEndRunsAtPoints())
+        GTEST_SKIP() << "gdb is needed to end a run at a point";
+    const struct
+    {
+        const char* where;
+        e2e::EndPoint point;
+        bool kept;
+        int code;
+    } cases[] = {
+        {"right after a print file took its name", {"OutputFileC::placeNew", false}, false, -9999},
+        {"as the run answers, before it keeps what it made", {"EventLogC::answerAndKeep", true}, false, -9999},
+        {"as the run keeps what it made", {"KeepRun", true}, true, 0},
+        {"once the run has kept it", {"KeepRun", false}, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        InputJob job("insertion-sets");
+        const e2e::EndAtPoint end = e2e::runEndingAt(job, job.arguments(), c.point, e2e::runEnvironment());
+        ASSERT_TRUE(end.reached) << end.output;
+        EXPECT_EQ(end.code, e2e::exitByte(c.code)) << end.output << job.read("run.log");
+        EXPECT_TRUE(job.read("jetform.rsp").starts_with(std::to_string(c.code) + "\n")) << job.read("jetform.rsp");
+        EXPECT_EQ(jobQualifiersOf(job).empty(), !c.kept);
+        EXPECT_EQ(job.exists("insertionset.xml"), c.kept) << "the count goes with the print files";
+    }
+}
+
 TEST(InsertionSetsRun, ARunThatFailsLeavesTheFileAsItFoundIt)
 {
     InputJob job("insertion-sets");

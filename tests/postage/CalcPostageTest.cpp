@@ -225,6 +225,7 @@ TEST_F(CalcPostageTest, AllOutputsWriteReportAndOrderFilesThatAppearOnlyOncePubl
     EXPECT_FALSE(exists("AM_1.xml"));
     EXPECT_FALSE(SysLog.statistic.isRegistered(StringC(u"AM_1.xml")));
     GlOrderFiles.publish();
+    GlOrderFiles.registerInResponse();
     GlOrderFiles.keep();
     EXPECT_EQ(ScratchDirectory::read(scratch_.path() + "EAB_1.eab"), "\nBeleg 5012345678-1001-1\n\f");
     EXPECT_EQ(ScratchDirectory::read(output_ + "AM_1.xml"),
@@ -244,6 +245,7 @@ TEST_F(CalcPostageTest, ALinkFileNamesAFolderNamedInBytesByItsBytes)
     GlOutputInterface.outputPath.from_FileName(BytestringC(folder.c_str(), static_cast<int>(folder.size())));
     EXPECT_EQ(eval("DPDVFREI('1001-1', 'ABRECHNEN', 'FILE,XML')"), "1");
     GlOrderFiles.publish();
+    GlOrderFiles.registerInResponse();
     GlOrderFiles.keep();
     const std::string link = ScratchDirectory::read(folder + "AM_1.vol");
     EXPECT_NE(link.find("<FileLink>" + std::filesystem::canonical(scratch_.path()).string() +
@@ -257,6 +259,7 @@ TEST_F(CalcPostageTest, WithVolumeFilesTheLinkFilesAreRegisteredInsteadAndBothDo
     volumeSwitch = true;
     EXPECT_EQ(eval("DPDVFREI('1001-1', 'ABRECHNEN', 'FILE,XML')"), "1");
     GlOrderFiles.publish();
+    GlOrderFiles.registerInResponse();
     GlOrderFiles.keep();
     const std::string link = ScratchDirectory::read(output_ + "AM_1.vol");
     EXPECT_NE(link.find("<FileLink>" + std::filesystem::canonical(output_).string() + "/AM_1.xml</FileLink>"),
@@ -276,6 +279,7 @@ TEST_F(CalcPostageTest, WithVolumeFilesTheLinkFilesAreRegisteredInsteadAndBothDo
 
     EXPECT_EQ(eval("DPDVFREI('1001-3', 'ABRECHNEN', 'BOTH')"), "1");
     GlOrderFiles.publish();
+    GlOrderFiles.registerInResponse();
     GlOrderFiles.keep();
     EXPECT_TRUE(std::filesystem::exists(scratch_.path() + "EAB_3.eab"));
     EXPECT_FALSE(exists("AM_3.xml"));
@@ -288,6 +292,7 @@ TEST_F(CalcPostageTest, AReportFileElsewhereIsNeitherRegisteredNorLinked)
     std::filesystem::create_directories(elsewhere);
     EXPECT_EQ(eval("DPDVFREI('1001-1', 'ABRECHNEN', 'FILE', 'path= " + elsewhere + " ')"), "1");
     GlOrderFiles.publish();
+    GlOrderFiles.registerInResponse();
     GlOrderFiles.keep();
     EXPECT_TRUE(std::filesystem::exists(elsewhere + "/EAB_1.eab"));
     EXPECT_FALSE(SysLog.statistic.isRegistered(StringC(u"EAB_1.eab")));
@@ -343,6 +348,7 @@ TEST_F(CalcPostageTest, TheConsolidationRoadCountsTheSuccessfulResults)
     ASSERT_EQ(doc_.positions.Size(), 1);
     EXPECT_EQ(doc_.positions[0].Size(), 2);
     GlOrderFiles.publish();
+    GlOrderFiles.registerInResponse();
     GlOrderFiles.keep();
     EXPECT_TRUE(std::filesystem::exists(scratch_.path() + "KON_1.kon"));
     EXPECT_FALSE(SysLog.statistic.isRegistered(StringC(u"KON_1.kon")));

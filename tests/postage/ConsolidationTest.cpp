@@ -476,6 +476,7 @@ TEST_F(ConsolidationTest, ReconsolidatingMovesAStatementToTheChosenInducerWithAC
         EXPECT_FLOAT_EQ(GlKonsolidierungen[0].Produkte[0].Rabattsatz, 0);
         ASSERT_EQ(GlOrderFiles.stagedCount(), volume ? 2 : 1);
         GlOrderFiles.publish();
+        GlOrderFiles.registerInResponse();
         GlOrderFiles.keep();
         int orders = 0;
         int links = 0;

@@ -266,6 +266,8 @@ TEST_F(StatementActionsTest, SettlingTwiceWritesOneValidOrderFileListedOnceInThe
 
     GlOrderFiles.publish();
 
+    GlOrderFiles.registerInResponse();
+
     GlOrderFiles.keep();
     const std::vector<std::string> files = outputFiles();
     ASSERT_EQ(files.size(), 1u);
@@ -282,6 +284,7 @@ TEST_F(StatementActionsTest, WithLinkFilesOnlyTheVolFileIsListedAndItNamesTheOrd
     dp_ProtokollC receipt;
     GetEntgeltabrechnung(StringC(u"12"), false, true, receipt);
     GlOrderFiles.publish();
+    GlOrderFiles.registerInResponse();
     GlOrderFiles.keep();
     std::string order;
     std::string link;
@@ -547,6 +550,7 @@ TEST_F(ConsolidationActionTest, ConsolidatingWritesOneOrderAndLaterCallsGetTheSt
     EXPECT_EQ(utf8(annex.Typ), "KONSOLIDIERUNGSPROTOKOLLANLAGE");
     ASSERT_EQ(GlOrderFiles.stagedCount(), 2); // the order and its link file
     GlOrderFiles.publish();
+    GlOrderFiles.registerInResponse();
     GlOrderFiles.keep();
     ASSERT_EQ(SysLog.statistic.files.count(), 1);
     const std::string link = utf8(SysLog.statistic.files[0].name);

@@ -1,6 +1,10 @@
 // Preloaded into the program by end-to-end tests (LD_PRELOAD): every rename whose target's last
 // component is the value of FAIL_RENAME_TO fails with EIO, as on a disk that gives an I/O error
 // just when a finished file is to take its name. Every other rename goes through.
+//
+// With FAIL_LINK_ERRNO set, the file system has no hard links: link and linkat fail with that errno
+// (EPERM as FAT and exFAT give, ENOSYS or EOPNOTSUPP as FUSE file systems give), and a renameat2
+// with flags fails with EINVAL, as where the file system has no rename with flags.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -37,8 +41,38 @@ int renameat(int fromDirectory, const char* from, int toDirectory, const char* t
     return next(fromDirectory, from, toDirectory, to);
 }
 
+static int linksRefused(void)
+{
+    const char* error = getenv("FAIL_LINK_ERRNO");
+    if (error == NULL)
+        return 0;
+    errno = atoi(error);
+    return 1;
+}
+
+int link(const char* from, const char* to)
+{
+    if (linksRefused())
+        return -1;
+    int (*next)(const char*, const char*) = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "link");
+    return next(from, to);
+}
+
+int linkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags)
+{
+    if (linksRefused())
+        return -1;
+    int (*next)(int, const char*, int, const char*, int) =
+        (int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat");
+    return next(fromDirectory, from, toDirectory, to, flags);
+}
+
 int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned int flags)
 {
+    if (flags != 0 && getenv("FAIL_LINK_ERRNO") != NULL) {
+        errno = EINVAL;
+        return -1;
+    }
     if (refused(to)) {
         errno = EIO;
         return -1;

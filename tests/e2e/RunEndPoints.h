@@ -1,0 +1,112 @@
+#pragma once
+// Ends a run of the built program at a point of its own code the way a failed allocation ends it:
+// gdb runs the program, stops where asked (as the function is entered, or as it returns) and calls
+// the program's own EndRunOnFailedAllocation() there, which is what the allocator calls when it finds
+// no memory. So a test can end a run between any two steps of its end without exhausting memory.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "E2EJob.h"
+
+namespace e2e {
+
+struct EndPoint
+{
+    const char* function; // as gdb names it: "KeepRun", "OutputFileC::placeNew"
+    bool onEntry;         // as it is entered; otherwise as it returns (the first time)
+};
+
+inline constexpr const char* kDebugger = "/usr/bin/gdb";
+
+// The environment the end-to-end runs give the program, with `more` added.
+inline std::vector<std::string> runEnvironment(const std::vector<std::string>& more = {})
+{
+    std::vector<std::string> entries = {"LC_ALL=C.UTF-8", "TZ=Europe/Berlin", "PATH=/usr/bin:/bin"};
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
+}
+
+inline bool canEndRunsAtPoints()
+{
+    return ::access(kDebugger, X_OK) == 0;
+}
+
+struct EndAtPoint
+{
+    bool reached = false; // the point was met; otherwise the run went its own way
+    int code = 0;         // the program's exit code as a byte, as the shell sees it (-9999 is -15)
+    std::string output;   // gdb's and the program's output
+};
+
+// The exit code the process ends with for a run's code: its low byte.
+inline int exitByte(int code)
+{
+    return static_cast<signed char>(code & 0xFF);
+}
+
+// Runs the program in the job's folder with exactly `environment`, ended at `point`.
+inline EndAtPoint runEndingAt(const E2EJob& job, const std::vector<std::string>& arguments, const EndPoint& point,
+                              const std::vector<std::string>& environment)
+{
+    const std::string script = job.path() + ".end-at-point.gdb";
+    {
+        std::ofstream commands(script);
+        commands << "set breakpoint pending off\nset startup-with-shell off\nunset environment\n";
+        for (const std::string& entry : environment) {
+            const std::size_t equals = entry.find('=');
+            commands << "set environment " << entry.substr(0, equals) << " " << entry.substr(equals + 1) << "\n";
+        }
+        commands << "break " << point.function << "\nrun\ndelete\n";
+        if (!point.onEntry)
+            commands << "finish\n";
+        commands << "call (void)EndRunOnFailedAllocation()\n";
+    }
+    std::vector<std::string> texts = {kDebugger, "-q", "-nx", "-batch", "-x", script, "--args", BREVANTIS_BINARY};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const std::string outputFile = job.path() + ".end-at-point.out";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || ::chdir(job.path().c_str()) != 0)
+            ::_exit(126);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(out, STDERR_FILENO);
+        char path[] = "PATH=/usr/bin:/bin";
+        char* const envp[] = {path, nullptr};
+        ::execve(argv[0], argv.data(), envp);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EndAtPoint end;
+    end.output = ScratchDirectory::read(outputFile);
+    ::unlink(outputFile.c_str());
+    ::unlink(script.c_str());
+    // "Breakpoint 1," or, at a point gdb found in more than one place, "Breakpoint 1.2,".
+    end.reached = std::regex_search(end.output, std::regex("Breakpoint 1[.,]"));
+    // gdb gives the code of a process that exited in octal: "exited with code 0377".
+    static const std::regex exited("exited with code 0*([0-7]+)\\]");
+    std::smatch match;
+    std::string::const_iterator from = end.output.begin();
+    int low = 0;
+    while (std::regex_search(from, end.output.cend(), match, exited)) {
+        low = std::stoi(match[1].str(), nullptr, 8);
+        from = match.suffix().first;
+    }
+    end.code = static_cast<signed char>(low);
+    return end;
+}
+
+} // namespace e2e
