@@ -68,7 +68,7 @@ void BM_Placement(benchmark::State& state)
     }
     state.counters["placed_before"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_Placement)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond)->Iterations(20000)->Repetitions(3);
+BENCHMARK(BM_Placement)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 } // namespace
 
@@ -78,8 +78,8 @@ int main(int argc, char** argv)
     return bench_goals::runWithGoals(
         argc, argv,
         {
-            {"BM_Placement/100000", nullptr, 1.5, "",
-             "time per placement beside 100,000 placed files against beside none", "BM_Placement/0", nullptr,
+            {"BM_Placement/100000/repeats:3", nullptr, 1.5, "",
+             "time per placement beside 100,000 placed files against beside none", "BM_Placement/0/repeats:3", nullptr,
              Relation::ratioToPeer},
         });
 }
