@@ -73,20 +73,6 @@ PreparedAnswer runAnswer;
 // The real response file of a successful run, written and waiting to be placed once the run is kept.
 OutputFileC* pendingResponse = nullptr;
 
-bool writeAllBytes(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Writes a prepared answer with no allocation: through its temporary name and a rename, or straight
 // into a pipe or device that stands at the name.
 bool writePrepared(const PreparedAnswer& answer)
@@ -96,13 +82,13 @@ bool writePrepared(const PreparedAnswer& answer)
     struct stat target = {};
     if (::stat(answerPath.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
         const int fd = ::open(answerPath.c_str(), O_WRONLY | O_CLOEXEC);
-        const bool written = fd >= 0 && writeAllBytes(fd, answer.bytes);
+        const bool written = fd >= 0 && WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size());
         return fd >= 0 && ::close(fd) == 0 && written;
     }
     const int fd = ::open(answerTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const bool written = writeAllBytes(fd, answer.bytes);
+    const bool written = WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size());
     if (::close(fd) != 0 || !written || ::rename(answerTemporary.c_str(), answerPath.c_str()) != 0) {
         ::unlink(answerTemporary.c_str());
         return false;

@@ -4,28 +4,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "core/OutputFileC.h"
+#include "core/SystemServices.h"
 
 namespace {
 
 // One piece of the copy back; static, since the copy back allocates nothing.
 char piece[std::size_t{1} << 20];
-
-bool writeAll(int fd, const char* bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 bool copyAll(int from, int to)
 {
@@ -37,7 +23,7 @@ bool copyAll(int from, int to)
             return false;
         if (got == 0)
             return true;
-        if (!writeAll(to, piece, static_cast<std::size_t>(got)))
+        if (!WriteAllBytes(to, piece, static_cast<std::size_t>(got)))
             return false;
         at += got;
     }

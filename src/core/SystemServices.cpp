@@ -53,20 +53,6 @@ class FdGuard
     int fd_;
 };
 
-bool writeAll(int fd, const char* bytes, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t written = ::write(fd, bytes, n);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        n -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Copies the rest of `from` to `to` block by block; false on any read or write error.
 bool copyByBlocks(int from, int to)
 {
@@ -79,7 +65,7 @@ bool copyByBlocks(int from, int to)
             return false;
         if (got == 0)
             return true;
-        if (!writeAll(to, block.data(), static_cast<std::size_t>(got)))
+        if (!WriteAllBytes(to, block.data(), static_cast<std::size_t>(got)))
             return false;
     }
 }
@@ -298,3 +284,17 @@ StringC fromLocalPath(std::string_view bytes)
 }
 
 } // namespace systemservices
+
+bool WriteAllBytes(int fd, const char* bytes, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t written = ::write(fd, bytes, n);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        n -= static_cast<std::size_t>(written);
+    }
+    return true;
+}

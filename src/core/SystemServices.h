@@ -38,6 +38,9 @@ bool FileDelete(const StringC& name);
 // Copies the file's bytes to target (into it, when target is a directory); the target appears
 // complete or not at all. Never runs a shell.
 bool FileCopy(const StringC& source, const StringC& target);
+// Writes all n bytes to the descriptor, again where a signal interrupts; false on any error.
+// Allocates nothing.
+bool WriteAllBytes(int fd, const char* bytes, std::size_t n);
 // Renames the file; where renaming fails (another file system) copies it and removes the source.
 bool FileMove(const StringC& source, const StringC& target);
 // Appends the source's bytes to the target and removes the source; moves it when the target does
