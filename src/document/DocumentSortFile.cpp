@@ -10,6 +10,7 @@
 #include "config/OutputInterfaceC.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/RunScratchFiles.h"
 #include "core/SystemServices.h"
 #include "document/Document.h"
 #include "document/DocumentRun.h"
@@ -21,6 +22,10 @@ StringC SortFileName;
 namespace {
 
 constexpr int kSortFileExitCode = -4;
+
+// The sort file by its local name while it exists: the run's end removes it however it ends.
+std::string sortFilePath;
+const RunScratchFile sortFileWatch{sortFilePath};
 constexpr unsigned kGeneralKind = 0x02; // "-LMT GEN"
 
 [[noreturn]] void endSortFile(char16_t const* english, char16_t const* german)
@@ -44,12 +49,13 @@ StringC newSortFileName()
 bool createSortFile()
 {
     SortFileName = newSortFileName();
-    std::string const path = LocalFileName(SortFileName);
+    std::string path = LocalFileName(SortFileName);
     int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
+    sortFilePath = std::move(path); // a move: the file is watched as soon as it exists
     ::close(fd);
-    SortFile.open(path, std::ios::out | std::ios::binary);
+    SortFile.open(sortFilePath, std::ios::out | std::ios::binary);
     return SortFile.is_open() && !SortFile.fail();
 }
 
@@ -174,8 +180,9 @@ void RemoveDocumentSortFile()
 {
     if (SortFile.is_open())
         SortFile.close();
-    if (SortFileName.is_used() && FileExists(SortFileName))
-        FileDelete(SortFileName);
+    if (!sortFilePath.empty())
+        ::unlink(sortFilePath.c_str());
+    sortFilePath.clear();
     SortFileName.flush();
 }
 

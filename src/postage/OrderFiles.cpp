@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/BytestringC.h"
@@ -79,7 +80,11 @@ bool OrderFilesC::stage(const StringC& path, const BytestringC& bytes, const Str
     // On disk before the store is booked: a run killed after the booking leaves every order whole,
     // under this name if not yet under its own.
     const bool written = writeAll(fd, bytes.c_str(), static_cast<std::size_t>(bytes.length())) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
+    struct stat identity = {};
+    const bool known = ::fstat(fd, &identity) == 0;
+    file.device = identity.st_dev;
+    file.inode = identity.st_ino;
+    const bool closed = ::close(fd) == 0 && known;
     if (!written || !closed) {
         ::unlink(file.temporary.c_str());
         return false;
@@ -147,7 +152,12 @@ void OrderFilesC::keep()
 
 void OrderFilesC::discard()
 {
-    for (const Staged& file : staged_)
-        ::unlink((file.temporary.empty() ? file.final : file.temporary).c_str());
+    for (const Staged& file : staged_) {
+        if (!file.temporary.empty())
+            ::unlink(file.temporary.c_str());
+        struct stat now = {};
+        if (::lstat(file.final.c_str(), &now) == 0 && now.st_dev == file.device && now.st_ino == file.inode)
+            ::unlink(file.final.c_str());
+    }
     staged_.clear();
 }

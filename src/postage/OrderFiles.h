@@ -57,6 +57,10 @@ class OrderFilesC
         StringC registeredName;
         StringC type;
         bool registered = false;
+        // The file itself: a run that ends while the file takes its name takes it back under
+        // either name, and never another's file that stands at the final name.
+        unsigned long device = 0;
+        unsigned long inode = 0;
     };
     std::vector<Staged> staged_;
 };

@@ -99,8 +99,10 @@ void BVSortFile::fail(char16_t const* english, char16_t const* german) const
 void BVSortFile::create()
 {
     fileName_ = newStoreFileName(number_);
-    std::string const path = LocalFileName(fileName_);
+    std::string path = LocalFileName(fileName_);
     fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ >= 0)
+        path_ = std::move(path); // a move: the file is watched as soon as it exists
     if (fd_ < 0)
         fail(u"error opening DocSort file '%1%'", u"Datei-Fehler beim Oeffnen der DocSort-Datei '%1%'");
 }
@@ -193,8 +195,10 @@ void BVSortFile::removeFile()
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
-        ::unlink(LocalFileName(fileName_).c_str());
     }
+    if (!path_.empty())
+        ::unlink(path_.c_str());
+    path_.clear();
     readMode_ = false;
     writeBuffer_.clear();
     writeBuffer_.shrink_to_fit();

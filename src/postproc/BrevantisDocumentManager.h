@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <ios>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/ListT.h"
+#include "core/RunScratchFiles.h"
 #include "core/StringC.h"
 
 class BVDocument;
@@ -81,6 +83,9 @@ class BVSortFile
 
     int number_;
     StringC fileName_;
+    // The file by its local name while it exists: the run's end removes it however it ends.
+    std::string path_;
+    RunScratchFile watch_{path_};
     int fd_ = -1;
     bool readMode_ = false;
     int64_t written_ = 0; // bytes in the file; the file is this run's alone, so its end
