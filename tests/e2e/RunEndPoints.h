@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "E2EJob.h"
+#include "kits/pdfkit/PdfCheck.h"
 
 namespace e2e {
 
@@ -34,9 +35,17 @@ inline std::vector<std::string> runEnvironment(const std::vector<std::string>& m
     return entries;
 }
 
+// gdb is there and may run a program here (a container may forbid tracing).
 inline bool canEndRunsAtPoints()
 {
-    return ::access(kDebugger, X_OK) == 0;
+    static const bool can = [] {
+        if (::access(kDebugger, X_OK) != 0)
+            return false;
+        const pdfcheck::RunResult trial =
+            pdfcheck::run({kDebugger, "-q", "-nx", "-batch", "-ex", "run", "--args", "/bin/true"});
+        return trial.output.find("exited normally") != std::string::npos;
+    }();
+    return can;
 }
 
 struct EndAtPoint
