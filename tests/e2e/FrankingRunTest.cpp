@@ -290,6 +290,23 @@ TEST(FrankingRun, AStoreWithoutHardLinksKeepsItsHistory)
     EXPECT_EQ(storeSummary(job), "LaufNr 38|ENTGELTABRECHNUNG 1 {|STATUS OFFEN|ANZAHLSENDUNGEN 3|");
 }
 
+// A failed run whose store cannot be given back its old content (the give-back's own rename fails)
+// says so in its log and its response, keeps its code, and the store's backup holds the old content.
+TEST(FrankingRun, AStoreThatCannotBeGivenBackIsNamedInTheAnswer)
+{
+    FrankingJob job;
+    const std::string before = job.read("entgelt.db");
+    std::vector<std::string> environment = e2e::failingRenameOnto("in_C1_PQ1_Q1.pdf");
+    environment.push_back("FAIL_RENAME_FROM_CONTAINING=-restore");
+    const auto [code, message] = job.runJob({}, environment);
+    EXPECT_EQ(code, -9001) << message;
+    EXPECT_NE(message.find("could not be given its content from before the run"), std::string::npos) << message;
+    EXPECT_NE(job.read("run.log").find("could not be given its content from before the run"), std::string::npos)
+        << job.read("run.log");
+    EXPECT_TRUE(job.printFiles().empty());
+    EXPECT_EQ(job.read("entgelt.db.bak"), before);
+}
+
 // Where the file system offers neither a rename that refuses to replace nor hard links, whatever
 // error it gives for them, the run places its set all the same.
 TEST(FrankingRun, TheSetIsPlacedOnAFileSystemWithoutHardLinks)

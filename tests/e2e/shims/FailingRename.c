@@ -11,7 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-static int refused(const char* target)
+static int refusedTarget(const char* target)
 {
     const char* name = getenv("FAIL_RENAME_TO");
     if (name == NULL || target == NULL)
@@ -20,9 +20,21 @@ static int refused(const char* target)
     return strcmp(slash != NULL ? slash + 1 : target, name) == 0;
 }
 
+// With FAIL_RENAME_FROM_CONTAINING, every rename of a file whose name holds that text fails too.
+static int refusedSource(const char* source)
+{
+    const char* part = getenv("FAIL_RENAME_FROM_CONTAINING");
+    return part != NULL && source != NULL && strstr(source, part) != NULL;
+}
+
+static int refused(const char* from, const char* to)
+{
+    return refusedTarget(to) || refusedSource(from);
+}
+
 int rename(const char* from, const char* to)
 {
-    if (refused(to)) {
+    if (refused(from, to)) {
         errno = EIO;
         return -1;
     }
@@ -32,7 +44,7 @@ int rename(const char* from, const char* to)
 
 int renameat(int fromDirectory, const char* from, int toDirectory, const char* to)
 {
-    if (refused(to)) {
+    if (refused(from, to)) {
         errno = EIO;
         return -1;
     }
@@ -73,7 +85,7 @@ int renameat2(int fromDirectory, const char* from, int toDirectory, const char* 
         errno = EINVAL;
         return -1;
     }
-    if (refused(to)) {
+    if (refused(from, to)) {
         errno = EIO;
         return -1;
     }
