@@ -49,7 +49,6 @@ constinit EventLogC::RunCommitFunction runCommitFunction = nullptr;
 struct EndProgress
 {
     bool underWay = false;  // Exit has begun
-    bool tookBack = false;  // a failed run's outputs and stores are taken back
     bool committed = false; // a successful run's outputs and stores are kept: the run succeeded
     bool answered = false;  // the response file is written (or tried), or there is none to write
 };
@@ -154,6 +153,12 @@ void releaseRun()
     } catch (...) {
         // What could not be released stays; the run still answers with its response file.
     }
+}
+
+// The run's answer into the response file, not yet committed.
+bool writeRunAnswer(OutputFileC& response)
+{
+    return runAnswer.ready && response.isOpen() && response.write(runAnswer.bytes.data(), runAnswer.bytes.size());
 }
 
 } // namespace
@@ -261,7 +266,6 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
 void EventLogC::takeBackFailedRun(StringC& message)
 {
     const GiveBackFailure failure = runTakeBackFunction != nullptr ? runTakeBackFunction() : GiveBackFailure{};
-    progress.tookBack = true;
     if (failure.message == nullptr)
         return;
     // The run's code stays; its answer says what it left as this run made it.
@@ -291,9 +295,8 @@ void EventLogC::answerAndKeep(const StringC& message)
         keepRun();
         return;
     }
-    const std::string& bytes = runAnswer.bytes;
     OutputFileC response(LocalFileName(responseFileName()));
-    const bool written = runAnswer.ready && response.isOpen() && response.write(bytes.data(), bytes.size());
+    const bool written = writeRunAnswer(response);
     pendingResponse = written ? &response : nullptr;
     keepRun();
     const bool placed = written && response.commit();
@@ -318,9 +321,8 @@ void EventLogC::writeResponseFile(const StringC& message)
     // Opened once only: a FIFO or device at the name must see one writer, not a trial open.
     if (!runAnswer.ready)
         prepareRunAnswer(message);
-    const std::string& bytes = runAnswer.bytes;
     OutputFileC response(LocalFileName(responseFileName()));
-    if (response.isOpen() && response.write(bytes.data(), bytes.size()) && response.commit())
+    if (writeRunAnswer(response) && response.commit())
         return;
     reportUnwrittenResponse(message);
 }
@@ -409,10 +411,10 @@ void EventLogC::leaveAnswered()
         code = answer.code;
         if (!progress.answered) {
             progress.answered = true;
-            OutputFileC::discardAllUncommitted(); // a response half written among them
             writePrepared(answer);
         }
     }
+    // A response half written, among other files a writer left midway.
     OutputFileC::discardAllUncommitted();
     std::fflush(stdout);
     if (processExitFunction)

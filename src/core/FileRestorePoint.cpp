@@ -8,29 +8,6 @@
 #include "core/OutputFileC.h"
 #include "core/SystemServices.h"
 
-namespace {
-
-// One piece of the copy back; static, since the copy back allocates nothing.
-char piece[std::size_t{1} << 20];
-
-bool copyAll(int from, int to)
-{
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(from, piece, sizeof piece, at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        if (!WriteAllBytes(to, piece, static_cast<std::size_t>(got)))
-            return false;
-        at += got;
-    }
-}
-
-} // namespace
-
 FileRestorePoint::~FileRestorePoint()
 {
     release();
@@ -62,7 +39,7 @@ bool FileRestorePoint::copyBack() const
                            status.st_mode & 07777);
     if (out < 0)
         return false;
-    bool copied = copyAll(fd_, out) && ::fchmod(out, status.st_mode & 07777) == 0 && ::fsync(out) == 0;
+    bool copied = CopyFileContent(fd_, out) && ::fchmod(out, status.st_mode & 07777) == 0 && ::fsync(out) == 0;
     if (::close(out) != 0)
         copied = false;
     if (!copied || ::rename(temporary_.c_str(), destination_.c_str()) != 0) {

@@ -70,8 +70,10 @@ bool copyByBlocks(int from, int to)
     }
 }
 
-// Copies a whole file; the kernel moves the bytes where it can (print files run to gigabytes).
-bool copyContent(int from, int to)
+} // namespace
+
+// The kernel moves the bytes where it can (print files run to gigabytes).
+bool CopyFileContent(int from, int to)
 {
     for (;;) {
         const ssize_t sent = ::sendfile(to, from, nullptr, 0x7ffff000);
@@ -86,6 +88,8 @@ bool copyContent(int from, int to)
         return false;
     }
 }
+
+namespace {
 
 bool sameFile(const struct stat& a, const struct stat& b)
 {
@@ -128,7 +132,7 @@ bool copyFile(const std::string& source, const std::string& target, OutputFileC:
     OutputFileC out(destination, source_info.st_mode & 0777);
     if (!out.isOpen())
         return false;
-    if (!copyContent(in.get(), out.fd()))
+    if (!CopyFileContent(in.get(), out.fd()))
         out.fail();
     return out.commit(mode);
 }

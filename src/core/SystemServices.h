@@ -41,6 +41,8 @@ bool FileCopy(const StringC& source, const StringC& target);
 // Writes all n bytes to the descriptor, again where a signal interrupts; false on any error.
 // Allocates nothing.
 bool WriteAllBytes(int fd, const char* bytes, std::size_t n);
+// Copies the rest of `from` to `to`; false on any read or write error. Allocates nothing.
+bool CopyFileContent(int from, int to);
 // Renames the file; where renaming fails (another file system) copies it and removes the source.
 bool FileMove(const StringC& source, const StringC& target);
 // Appends the source's bytes to the target and removes the source; moves it when the target does
