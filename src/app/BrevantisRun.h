@@ -27,7 +27,7 @@ void ReleaseRun();
 // removed, the outputs it placed and its order files taken back, and the postage store and the
 // insertion-set file given their content from before the run. Allocates nothing. Returns what
 // could not be given back.
-EventLogC::GiveBackFailure TakeBackRun();
+EventLogC::GiveBackFailures TakeBackRun();
 // The end of a run that succeeded, its response written but not yet placed: its outputs, order
 // files, postage booking and insertion-set file kept in one step that cannot fail, then the
 // postage store's pause. Allocates nothing.

@@ -74,20 +74,18 @@ void RegisterRunHooks()
 // The outputs go first, then the order files, then the stores: a run killed in between leaves
 // numbers booked that no file shows, never a file whose numbers the next run would hand out
 // again.
-EventLogC::GiveBackFailure TakeBackRun()
+EventLogC::GiveBackFailures TakeBackRun()
 {
     RemoveRunScratchFiles();
     OutputFileC::discardAllUncommitted();
     FileDescriptorList.ReleaseNameReservations();
     OutputFileC::takeBackPlaced();
     GlOrderFiles.discard();
-    EventLogC::GiveBackFailure failure;
+    EventLogC::GiveBackFailures failures;
     if (RunServices.takeBackPostageStore)
-        failure = RunServices.takeBackPostageStore();
-    const EventLogC::GiveBackFailure insertionSets = TakeBackInsertionSetFile();
-    if (failure.message == nullptr)
-        failure = insertionSets;
-    return failure;
+        failures.add(RunServices.takeBackPostageStore());
+    failures.add(TakeBackInsertionSetFile());
+    return failures;
 }
 
 void KeepRun()

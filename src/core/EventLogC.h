@@ -73,11 +73,30 @@ public:
         const LogMessage* message = nullptr;
         const char* path = nullptr;
     };
+    // Everything a take-back could not give back or remove, in the order met; held in place, since
+    // the take-back runs when memory has run out too. Failures beyond the room are counted only.
+    struct GiveBackFailures
+    {
+        static constexpr int kRoom = 8;
+        GiveBackFailure items[kRoom];
+        int count = 0;
+        int uncounted = 0;
+        void add(const GiveBackFailure& failure) noexcept
+        {
+            if (failure.message == nullptr)
+                return;
+            if (count < kRoom)
+                items[count++] = failure;
+            else
+                ++uncounted;
+        }
+        bool empty() const noexcept { return count == 0; }
+    };
     // Called by a run that fails, right after its last message and before anything else that may
     // fail: takes back the outputs the run placed and gives its stores the content they had before
     // it. Runs also when memory has run out, so it allocates nothing; calling it again does no harm.
-    // Returns what could not be given back (a null message when everything was).
-    using RunTakeBackFunction = GiveBackFailure (*)();
+    // Returns what could not be given back or removed (empty when everything was).
+    using RunTakeBackFunction = GiveBackFailures (*)();
     // Called by a run that succeeded, once its response file is written under a temporary name:
     // keeps its outputs, order files and stores in one step that can neither fail nor allocate.
     // Calling it again does no harm.

@@ -265,20 +265,22 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
 
 void EventLogC::takeBackFailedRun(StringC& message)
 {
-    const GiveBackFailure failure = runTakeBackFunction != nullptr ? runTakeBackFunction() : GiveBackFailure{};
-    if (failure.message == nullptr)
-        return;
+    const GiveBackFailures failures = runTakeBackFunction != nullptr ? runTakeBackFunction() : GiveBackFailures{};
     // The run's code stays; its answer says what it left as this run made it.
-    const StringC path = StringC::fromUtf8String(failure.path != nullptr ? failure.path : "");
-    const StringC reason = substitute(chosen(StringC(failure.message->english), StringC(failure.message->german)),
-                                      path, StringC(), StringC(), StringC());
-    if (isOpen()) {
-        priority_ = fatal;
-        current_message_ = reason;
-        writeCurrentMessage();
+    for (int i = 0; i < failures.count; ++i) {
+        const GiveBackFailure& failure = failures.items[i];
+        const StringC path = StringC::fromUtf8String(failure.path != nullptr ? failure.path : "");
+        const StringC reason =
+            substitute(chosen(StringC(failure.message->english), StringC(failure.message->german)), path,
+                       StringC(), StringC(), StringC());
+        if (isOpen()) {
+            priority_ = fatal;
+            current_message_ = reason;
+            writeCurrentMessage();
+        }
+        message.append(u"; ");
+        message.append(reason);
     }
-    message.append(u"; ");
-    message.append(reason);
     current_message_ = message;
 }
 
