@@ -52,6 +52,9 @@ constexpr const char16_t* kDefaultTciFile = u"brevantis.tci";
 // names and the scripts that read them know.
 constexpr const char16_t* kWildCardName = u"mulitble";
 
+// With postage on, how long a successful run waits before its end (pauseAfterPostage).
+constexpr int kPostagePauseSeconds = 2;
+
 bool postageIsOn()
 {
     return GlCommonSettings.postalService != 0;
@@ -118,11 +121,22 @@ class BrevantisRun
         processInput();
         EndRunIfStopped();
         CompleteProcessing();
+        pauseAfterPostage();
         LogElapsedTime(SecondsSinceEpoch(EventLogC::currentTime()) - RunSettings.StartTimeReminder);
         SysLog.Exit2(0, StringC(u"ok"), StringC(u"ok"), StringC(), StringC(), StringC(), StringC());
     }
 
   private:
+    // With postage on, a successful run waits a while before it ends, so that a run started right
+    // after it sees the accounting store complete. The pause is part of the run, counted in its
+    // elapsed time, and comes before its end begins: nothing of the end waits on it. A stop that
+    // comes during it lets the run finish.
+    void pauseAfterPostage()
+    {
+        if (postageIsOn() && RunServices.keepPostageStore != nullptr)
+            PauseWholly(kPostagePauseSeconds);
+    }
+
     // The response file an earlier run left in the working folder would answer for this run should
     // it end without one (killed): it goes before any work. A pipe or device at the name is the job
     // system's own and stays.

@@ -27,10 +27,6 @@
 
 namespace {
 
-// With postage on, the run waits this long after keeping the accounting store, so that a run
-// started right after it sees the store complete.
-constexpr int kPostagePauseSeconds = 2;
-
 CalcRunSettings runSettingsForCalc()
 {
     CalcRunSettings settings;
@@ -94,12 +90,9 @@ void KeepRun()
     FileDescriptorList.ReleaseNameReservations();
     OutputFileC::keepPlaced();
     GlOrderFiles.keep();
-    const bool postageBooked = RunServices.keepPostageStore != nullptr && RunServices.keepPostageStore();
+    if (RunServices.keepPostageStore != nullptr)
+        RunServices.keepPostageStore();
     KeepInsertionSetFile();
-    // A run started right after this one is to see the store complete; the pause is the run's
-    // own, and a stop that comes during it lets it finish.
-    if (postageBooked && GlCommonSettings.postalService != 0)
-        PauseWholly(kPostagePauseSeconds);
 }
 
 // A kit instance left to static destruction may outlive what its libraries keep in statics of

@@ -110,7 +110,7 @@ void leaveWithoutDestruction(int code)
 [[noreturn]] void endOnTermination()
 {
     static bool entered = false;
-    if (!entered && !SysLog.runHasEnded()) {
+    if (!entered && !SysLog.endHasBegun()) {
         entered = true;
         try {
             EndRunWithUncaughtFailure(std::current_exception());
@@ -148,7 +148,7 @@ void EndRunWithUncaughtFailure(std::exception_ptr failure)
 
 void EndRunOnFailedAllocation()
 {
-    if (endingOutOfMemory || SysLog.endIsUnderWay())
+    if (endingOutOfMemory || SysLog.endHasBegun())
         leaveWithRunCode();
     endOutOfMemory();
 }

@@ -7,9 +7,11 @@
 #include "core/EventLogMessages.h"
 #include "core/LogLineEscaping.h"
 #include "core/SystemC.h"
+#include "core/SystemServices.h"
 
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 std::recursive_mutex log_mtx;
@@ -202,7 +204,7 @@ void EventLogC::writeToChannel(const StringC& line, int secondOfDay)
         std::fwrite(bytes.c_str(), 1, static_cast<std::size_t>(bytes.length()), stdout);
         return;
     case ChannelLogFile:
-        if (!log_file_)
+        if (log_fd_ < 0)
             return;
         bytes.toLocalFromUCS(line);
         if (held_second_ != secondOfDay && !held_lines_.empty())
@@ -225,11 +227,9 @@ void EventLogC::writeHeldLines()
 
 void EventLogC::writeToLogFile(const char* bytes, std::size_t length)
 {
-    if (!log_file_ || log_file_refused_)
+    if (log_fd_ < 0 || log_file_refused_)
         return;
-    log_file_->write(bytes, static_cast<std::streamsize>(length));
-    log_file_->flush();
-    if (!*log_file_)
+    if (!WriteAllBytes(log_fd_, bytes, length))
         reportUnwritableLog();
 }
 
@@ -438,9 +438,9 @@ void EventLogC::closeLogFile()
 {
     writeHeldLines();
     line_is_urgent_ = false;
-    if (log_file_)
-        log_file_->close();
-    log_file_.reset();
+    if (log_fd_ >= 0)
+        ::close(log_fd_);
+    log_fd_ = -1;
     log_file_refused_ = false;
 }
 
@@ -462,14 +462,15 @@ void EventLogC::setOutputChannel(const StringC& name)
     log_file_name_ = name;
     closeLogFile();
     const BytestringC localName(name);
-    auto file = std::make_unique<std::ofstream>(std::string(localName.c_str(), localName.length()),
-                                                std::ios::binary | std::ios::app);
-    if (!file->is_open()) {
+    // A descriptor of its own rather than a stream: the end of a run that ran out of memory still
+    // writes the lines it held, and a write through it needs no memory.
+    const int fd = ::open(localName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
         output_channel_ = ChannelNone;
         Exit2(-1, eventlog_messages::errorOpeningLogFile.english, eventlog_messages::errorOpeningLogFile.german,
               name, StringC(), StringC(), StringC());
     }
-    log_file_ = std::move(file);
+    log_fd_ = fd;
     // Each run's lines start after an empty line.
     writeToLogFile("\n", 1);
 }

@@ -217,8 +217,8 @@ public:
     ResponseFileType getResponseFileType() const { return response_type_; }
     int getExitNo() const { return exit_number_; }
     // True once Exit has written the run's end to the log and closed it: what is thrown after that
-    // comes from ending the process (the release of the run, a test's exit function), not from the
-    // run, and must not end the run a second time.
+    // comes from ending the process (the release of the run, a test's exit function that throws), not
+    // from the run. Whether a failure may end the run is endHasBegun's question.
     bool runHasEnded() const { return ended_; }
 
     // End the run with one text (already in the run's language) or a text pair. Never return.
@@ -240,12 +240,14 @@ public:
     // on (memory runs out while it ends): the out-of-memory failure, in the run's language. Called
     // once the options have named the response file.
     void prepareAnswer();
-    // True from the moment Exit begins to end the run.
-    bool endIsUnderWay() const;
+    // True from the moment Exit begins to end the run, and after it has answered: the one question
+    // every way out asks before it ends the run (a failed allocation, std::terminate, Exit itself).
+    bool endHasBegun() const;
     // The way out of an end that cannot go on: an allocation failed, or a second end began. Without
-    // allocating it finishes what the end had begun: a run not yet kept takes back its outputs and
-    // stores and answers with its code (out of memory when it had none yet); a kept one places its
-    // response file. Then the process ends with that code. Never returns.
+    // allocating it finishes what the end had begun: the log gets the lines it held and a last line;
+    // a run not yet kept takes back its outputs and stores and answers with its code (out of memory
+    // when it had none yet); a kept one places its response file. A run that has answered leaves at
+    // once with the code it answered. Then the process ends with that code. Never returns.
     [[noreturn]] void leaveAnswered();
     static DateTimeC currentTime();
 
@@ -279,12 +281,22 @@ private:
     std::string responseBytes(const StringC& message);
     StringC xmlResponse(const StringC& message);
     void reportUnwrittenResponse(const StringC& message);
+    void setAnswerPaths();
+    static std::string logLineOf(const StringC& message);
     void prepareRunAnswer(const StringC& message);
+    // A successful run's answer made and written whole under its working name; false when it
+    // cannot be written, and the run then keeps nothing.
+    bool stageSuccessfulAnswer(const StringC& message);
+    // The final message: the log's last error line, or standard output without a log.
+    void writeFinalMessage(const StringC& message);
+    // A successful run's outputs and stores kept, then its response placed.
+    void endKept(const StringC& message);
+    // A failed run's error line, take-back and answer.
+    void endFailed(StringC& message);
     // A failed run's take-back; what it could not give back is logged and joins the message.
     void takeBackFailedRun(StringC& message);
-    // A successful run's outputs and stores kept, and its response placed.
-    void answerAndKeep(const StringC& message);
-    void keepRun();
+    static void noteAnswered(int code);
+    [[noreturn]] static void leaveWith(int code);
     // The end's progress forgotten, for a fresh program.
     static void forgetEnd();
     void noteResponseValuesXmlCannotHold(const StringC& message);
@@ -302,7 +314,7 @@ private:
     Language language_ = LanguageENG;
     unsigned report_mask_ = kReportAll;
     Channel output_channel_ = ChannelNone;
-    std::unique_ptr<std::ofstream> log_file_;
+    int log_fd_ = -1; // the log file's
     // Set by the first write the log file refused: later lines are not tried, so that no part of a
     // line follows a lost one.
     bool log_file_refused_ = false;

@@ -17,6 +17,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -45,12 +47,22 @@ constinit EventLogC::RunEndFunction runEndFunction = nullptr;
 constinit EventLogC::RunTakeBackFunction runTakeBackFunction = nullptr;
 constinit EventLogC::RunCommitFunction runCommitFunction = nullptr;
 
-// How far the end of the run has come; read by the way out of an end that cannot go on.
+// The code of a run whose response file cannot be written: it is an output file that cannot be
+// written completely.
+constexpr int kUnwrittenResponseCode = -32;
+
+constexpr LogMessage kResponseUnwritten{
+    u"the response file '%1%' cannot be written: the run keeps nothing",
+    u"Die Antwortdatei '%1%' kann nicht geschrieben werden: der Lauf behaelt nichts"};
+
+// How far the end of the run has come; read by every way out of an end that cannot go on.
 struct EndProgress
 {
-    bool underWay = false;  // Exit has begun
+    bool begun = false;     // Exit has begun; stays set once the run has answered
     bool committed = false; // a successful run's outputs and stores are kept: the run succeeded
     bool answered = false;  // the response file is written (or tried), or there is none to write
+    int answeredCode = 0;   // the code the run answered with
+    bool leaving = false;   // leaveAnswered has begun
 };
 constinit EndProgress progress;
 
@@ -59,40 +71,74 @@ struct PreparedAnswer
 {
     int code = kUnexpectedFailureCode;
     std::string bytes;
+    // The answer's message as the log's last line, without its time, in the log's encoding.
+    std::string logLine;
+    long utcOffset = 0; // the local time's, when the answer was made
     bool ready = false;
 };
 
-// Where the prepared answers go, and the temporary name they are written under first.
+// Where the prepared answers go (behind any link at the response file's name), and the working
+// name beside it that they are written under first.
 std::string answerPath;
 std::string answerTemporary;
 // The answer for a run whose end found no memory before it had a code of its own.
 PreparedAnswer outOfMemoryAnswer;
-// The answer of the run's own end, made as the end begins.
+// The answer of the run's own end. A new one replaces it only once complete: an end cut short while
+// it is made still answers with the one before.
 PreparedAnswer runAnswer;
-// The real response file of a successful run, written and waiting to be placed once the run is kept.
-OutputFileC* pendingResponse = nullptr;
 
-// Writes a prepared answer with no allocation: through its temporary name and a rename, or straight
-// into a pipe or device that stands at the name.
-bool writePrepared(const PreparedAnswer& answer)
+// How a written answer waits for its name.
+enum class Staged { No, UnderWorkingName, InPlace };
+Staged staged = Staged::No;
+
+bool isWrittenInPlace(const std::string& path)
 {
+    struct stat target = {};
+    return ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
+}
+
+// Writes the answer whole and closes it, under its working name, or straight into the pipe or
+// device that stands at the name (opened once: such a reader must see one writer). Allocates
+// nothing.
+bool stageAnswer(const PreparedAnswer& answer)
+{
+    staged = Staged::No;
     if (!answer.ready || answerPath.empty())
         return false;
-    struct stat target = {};
-    if (::stat(answerPath.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
-        const int fd = ::open(answerPath.c_str(), O_WRONLY | O_CLOEXEC);
-        const bool written = fd >= 0 && WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size());
-        return fd >= 0 && ::close(fd) == 0 && written;
-    }
-    const int fd = ::open(answerTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool inPlace = isWrittenInPlace(answerPath);
+    const std::string& name = inPlace ? answerPath : answerTemporary;
+    const int fd = ::open(name.c_str(), inPlace ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                          0666);
     if (fd < 0)
         return false;
     const bool written = WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size());
-    if (::close(fd) != 0 || !written || ::rename(answerTemporary.c_str(), answerPath.c_str()) != 0) {
-        ::unlink(answerTemporary.c_str());
+    if (::close(fd) != 0 || !written) {
+        if (!inPlace)
+            ::unlink(answerTemporary.c_str());
         return false;
     }
+    staged = inPlace ? Staged::InPlace : Staged::UnderWorkingName;
     return true;
+}
+
+// Gives the staged answer its name.
+bool placeStagedAnswer()
+{
+    const Staged was = std::exchange(staged, Staged::No);
+    if (was == Staged::InPlace)
+        return true;
+    if (was == Staged::No)
+        return false;
+    if (::rename(answerTemporary.c_str(), answerPath.c_str()) == 0)
+        return true;
+    ::unlink(answerTemporary.c_str());
+    return false;
+}
+
+// Writes a prepared answer with no allocation.
+bool writePrepared(const PreparedAnswer& answer)
+{
+    return stageAnswer(answer) && placeStagedAnswer();
 }
 
 StringC decimal(long long value)
@@ -155,10 +201,30 @@ void releaseRun()
     }
 }
 
-// The run's answer into the response file, not yet committed.
-bool writeRunAnswer(OutputFileC& response)
+// The log's last line for an end that could not go on, written without allocating: the time and
+// the message of the answer the run gives.
+void writeLastLogLine(int fd, const PreparedAnswer& answer)
 {
-    return runAnswer.ready && response.isOpen() && response.write(runAnswer.bytes.data(), runAnswer.bytes.size());
+    if (fd < 0 || !answer.ready)
+        return;
+    // The local time from the offset noted with the answer: the C library's look-up of the time
+    // zone may need memory.
+    constexpr long kSecondsPerDay = 24 * 60 * 60;
+    const long secondOfDay = ((static_cast<long>(std::time(nullptr)) + answer.utcOffset) % kSecondsPerDay +
+                              kSecondsPerDay) % kSecondsPerDay;
+    char stamp[16] = "";
+    std::snprintf(stamp, sizeof stamp, "%02ld:%02ld:%02ld ", secondOfDay / 3600, secondOfDay / 60 % 60,
+                  secondOfDay % 60);
+    WriteAllBytes(fd, stamp, std::strlen(stamp));
+    WriteAllBytes(fd, answer.logLine.data(), answer.logLine.size());
+}
+
+// The local time's offset from UTC now, in seconds.
+long localUtcOffset()
+{
+    const std::time_t now = std::time(nullptr);
+    struct tm local = {};
+    return ::localtime_r(&now, &local) != nullptr ? local.tm_gmtoff : 0;
 }
 
 } // namespace
@@ -205,62 +271,109 @@ void EventLogC::Exit2(int code, const StringC& english, const StringC& german, c
 // The end of a run, in the order that keeps what belongs together together whatever ends the
 // process on the way. A run that fails takes back its outputs and gives its stores back before
 // anything else that may fail, and answers after that, so that a response saying it failed finds
-// nothing of it left. A run that succeeded writes its response under a temporary name, keeps its
-// outputs and stores in one step that cannot fail, and only then places the response. The kits
-// and the rest of what the run holds are released last. An end that cannot go on (memory runs out,
-// a second end begins) leaves through leaveAnswered, which finishes the same steps without
-// allocating.
+// nothing of it left. A run that succeeded writes its response whole under a working name, keeps
+// its outputs and stores in one step that cannot fail, and only then places the response; a run
+// whose response cannot be written keeps nothing and fails. The kits and the rest of what the run
+// holds are released last. An end that cannot go on (memory runs out, a second end begins) leaves
+// through leaveAnswered, which finishes the same steps without allocating.
 void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
                      const StringC& a4)
 {
-    // An end that begins while another is under way (from the release of the run, or a failure of
-    // the end itself) changes nothing of the first one's result.
-    if (progress.underWay)
+    // An end that begins while another is under way or done (from the release of the run, a failure
+    // of the end itself, static destruction) changes nothing of the first one's result.
+    if (progress.begun)
         leaveAnswered();
     progress = EndProgress{};
-    progress.underWay = true;
+    progress.begun = true;
     exit_number_ = code;
     StringC message = substitute(text, a1, a2, a3, a4);
     current_message_ = message;
-    if (isOpen() && code != 0)
-        priority_ = fatal;
-    // A successful run's answer lists its files; a warning about their names comes first.
-    if (code == 0)
-        noteResponseValuesXmlCannotHold(message);
-    prepareRunAnswer(message);
-    if (!isOpen()) {
-        // Without a log the final message is all the caller sees: it goes to standard output.
-        time_prefix_ = StringC();
-        StringC line = message;
-        line.append(u'\n');
-        writeOem(line);
-    } else if (code != 0) {
-        writeCurrentMessage();
+    if (code == 0 && !stageSuccessfulAnswer(message)) {
+        message = substitute(chosen(StringC(kResponseUnwritten.english), StringC(kResponseUnwritten.german)),
+                             FileNameReference(responseFileName()), StringC(), StringC(), StringC());
+        exit_number_ = code = kUnwrittenResponseCode;
     }
-    if (code != 0)
-        takeBackFailedRun(message);
-    // A run stopped by a signal met no error: its own message, naming the signal, is the last line.
-    if (isOpen() && code != 0 && code != kStopSignalExitCode)
-        Log2(eventlog_messages::operationCanceled.english, eventlog_messages::operationCanceled.german,
-             StringC(), StringC(), StringC(), StringC());
-    if (code != 0) {
-        noteResponseValuesXmlCannotHold(message);
-        prepareRunAnswer(message);
-    }
-    closeLogFile();
-    ended_ = true;
     if (code == 0)
-        answerAndKeep(message);
+        endKept(message);
     else
-        writeResponseFile(message);
-    progress.answered = true;
+        endFailed(message);
     releaseRun();
     std::fflush(stdout);
-    // The end is complete: a test's exit function that throws may begin the next run.
-    progress.underWay = false;
-    if (processExitFunction)
+    if (processExitFunction) {
+        // A test's exit function that throws may begin the next run in this process.
+        progress = EndProgress{};
         processExitFunction(code);
+    }
     std::exit(code);
+}
+
+bool EventLogC::stageSuccessfulAnswer(const StringC& message)
+{
+    // A successful run's answer lists its files; a warning about their names comes first.
+    noteResponseValuesXmlCannotHold(message);
+    prepareRunAnswer(message);
+    if (response_type_ == ResponseNone)
+        return true;
+    // Where the answer goes as the options have it now: a run that ends while they are read has
+    // not prepared it yet.
+    setAnswerPaths();
+    return stageAnswer(runAnswer);
+}
+
+void EventLogC::writeFinalMessage(const StringC& message)
+{
+    if (isOpen()) {
+        current_message_ = message;
+        writeCurrentMessage();
+        return;
+    }
+    // Without a log the final message is all the caller sees: it goes to standard output.
+    time_prefix_ = StringC();
+    StringC line = message;
+    line.append(u'\n');
+    writeOem(line);
+}
+
+void EventLogC::endKept(const StringC& message)
+{
+    if (!isOpen())
+        writeFinalMessage(message);
+    closeLogFile();
+    ended_ = true;
+    progress.committed = true;
+    if (runCommitFunction != nullptr)
+        runCommitFunction();
+    const bool placed = response_type_ == ResponseNone || placeStagedAnswer();
+    noteAnswered(0);
+    if (!placed)
+        reportUnwrittenResponse(message);
+}
+
+void EventLogC::endFailed(StringC& message)
+{
+    if (isOpen())
+        priority_ = fatal;
+    // The run's code from here on, whatever cuts the end short; the answer's making may log a
+    // warning, which never takes the error line's place.
+    prepareRunAnswer(message);
+    writeFinalMessage(message);
+    takeBackFailedRun(message);
+    // A run stopped by a signal met no error: its own message, naming the signal, is the last line.
+    if (isOpen() && exit_number_ != kStopSignalExitCode)
+        Log2(eventlog_messages::operationCanceled.english, eventlog_messages::operationCanceled.german,
+             StringC(), StringC(), StringC(), StringC());
+    noteResponseValuesXmlCannotHold(message);
+    prepareRunAnswer(message);
+    closeLogFile();
+    ended_ = true;
+    writeResponseFile(message);
+    noteAnswered(exit_number_);
+}
+
+void EventLogC::noteAnswered(int code)
+{
+    progress.answeredCode = code;
+    progress.answered = true;
 }
 
 void EventLogC::takeBackFailedRun(StringC& message)
@@ -284,29 +397,6 @@ void EventLogC::takeBackFailedRun(StringC& message)
     current_message_ = message;
 }
 
-void EventLogC::keepRun()
-{
-    progress.committed = true;
-    if (runCommitFunction != nullptr)
-        runCommitFunction();
-}
-
-void EventLogC::answerAndKeep(const StringC& message)
-{
-    if (response_type_ == ResponseNone) {
-        keepRun();
-        return;
-    }
-    OutputFileC response(LocalFileName(responseFileName()));
-    const bool written = writeRunAnswer(response);
-    pendingResponse = written ? &response : nullptr;
-    keepRun();
-    const bool placed = written && response.commit();
-    pendingResponse = nullptr;
-    if (!placed)
-        reportUnwrittenResponse(message);
-}
-
 StringC EventLogC::responseFileName()
 {
     if (response_file_name_.is_null())
@@ -320,11 +410,10 @@ void EventLogC::writeResponseFile(const StringC& message)
 {
     if (response_type_ == ResponseNone)
         return;
-    // Opened once only: a FIFO or device at the name must see one writer, not a trial open.
-    if (!runAnswer.ready)
+    if (!runAnswer.ready || runAnswer.code != exit_number_)
         prepareRunAnswer(message);
-    OutputFileC response(LocalFileName(responseFileName()));
-    if (writeRunAnswer(response) && response.commit())
+    setAnswerPaths();
+    if (writePrepared(runAnswer))
         return;
     reportUnwrittenResponse(message);
 }
@@ -354,30 +443,51 @@ std::string EventLogC::responseBytes(const StringC& message)
     return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
 }
 
+void EventLogC::setAnswerPaths()
+{
+    // A link at the name stays; the file it names gets the answer, as every output file's link does.
+    answerPath = PathBehindLinks(LocalFileName(responseFileName()));
+    answerTemporary = NameBesideThatFits(answerPath, ".tmp" + std::to_string(::getpid()) + "-answer");
+}
+
 void EventLogC::prepareAnswer()
 {
     if (response_type_ == ResponseNone)
         return;
-    answerPath = LocalFileName(responseFileName());
-    answerTemporary = NameBesideThatFits(answerPath, ".tmp" + std::to_string(::getpid()) + "-answer");
+    setAnswerPaths();
     const int code = exit_number_;
     exit_number_ = kUnexpectedFailureCode;
     const Priority priority = std::exchange(priority_, fatal);
-    outOfMemoryAnswer.bytes = responseBytes(chosen(StringC(eventlog_messages::outOfMemory.english),
-                                                   StringC(eventlog_messages::outOfMemory.german)));
+    const StringC message =
+        chosen(StringC(eventlog_messages::outOfMemory.english), StringC(eventlog_messages::outOfMemory.german));
+    outOfMemoryAnswer.bytes = responseBytes(message);
+    outOfMemoryAnswer.logLine = logLineOf(message);
+    outOfMemoryAnswer.utcOffset = localUtcOffset();
     outOfMemoryAnswer.code = kUnexpectedFailureCode;
     outOfMemoryAnswer.ready = true;
     exit_number_ = code;
     priority_ = priority;
 }
 
-// The answer of the run's own end, in full: the response file written later has these bytes.
+std::string EventLogC::logLineOf(const StringC& message)
+{
+    BytestringC bytes;
+    bytes.toLocalFromUCS(message);
+    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length())) + "\n";
+}
+
+// The answer of the run's own end, in full: the response file written later has these bytes. Made
+// beside the answer before, which stays until this one is complete.
 void EventLogC::prepareRunAnswer(const StringC& message)
 {
     if (response_type_ == ResponseNone)
         return;
-    runAnswer.ready = false;
-    runAnswer.bytes = responseBytes(message);
+    std::string bytes = responseBytes(message);
+    std::string logLine = logLineOf(message);
+    // Swapping moves no byte and allocates nothing: the answer is either the old or the new one.
+    runAnswer.bytes.swap(bytes);
+    runAnswer.logLine.swap(logLine);
+    runAnswer.utcOffset = localUtcOffset();
     runAnswer.code = exit_number_;
     runAnswer.ready = true;
 }
@@ -386,38 +496,54 @@ void EventLogC::forgetEnd()
 {
     progress = EndProgress{};
     runAnswer.ready = false;
-    pendingResponse = nullptr;
+    staged = Staged::No;
+    answerPath.clear();
+    answerTemporary.clear();
 }
 
-bool EventLogC::endIsUnderWay() const
+bool EventLogC::endHasBegun() const
 {
-    return progress.underWay;
+    return progress.begun;
 }
 
 void EventLogC::leaveAnswered()
 {
-    int code = exit_number_;
+    if (progress.answered)
+        leaveWith(progress.answeredCode);
+    const PreparedAnswer& failedAnswer =
+        progress.begun && runAnswer.ready && runAnswer.code != 0 ? runAnswer : outOfMemoryAnswer;
+    // Met again from within (a library that still asked for memory): the code it answers, no more.
+    if (std::exchange(progress.leaving, true))
+        leaveWith(progress.committed ? 0 : failedAnswer.code);
+    // The lines the log held, the failure's reason among them, and a last line saying how the run
+    // answers.
+    const bool logStillOpen = log_fd_ >= 0;
+    if (logStillOpen && !held_lines_.empty())
+        WriteAllBytes(log_fd_, held_lines_.data(), held_lines_.size());
+    held_lines_.clear();
+    int code = 0;
     if (progress.committed) {
         if (runCommitFunction != nullptr)
             runCommitFunction(); // finishes a keeping the failure cut short
-        if (!progress.answered) {
-            progress.answered = true;
-            if (pendingResponse == nullptr || !pendingResponse->commit())
-                writePrepared(runAnswer);
-        }
+        if (!placeStagedAnswer())
+            writePrepared(runAnswer);
     } else {
         if (runTakeBackFunction != nullptr)
             runTakeBackFunction();
-        const PreparedAnswer& answer =
-            progress.underWay && runAnswer.ready && runAnswer.code != 0 ? runAnswer : outOfMemoryAnswer;
-        code = answer.code;
-        if (!progress.answered) {
-            progress.answered = true;
-            writePrepared(answer);
-        }
+        // Half-written files of writers the end cut short, before the answer says the run left none.
+        OutputFileC::discardAllUncommitted();
+        code = failedAnswer.code;
+        if (logStillOpen)
+            writeLastLogLine(log_fd_, failedAnswer);
+        if (response_type_ != ResponseNone)
+            writePrepared(failedAnswer);
     }
-    // A response half written, among other files a writer left midway.
-    OutputFileC::discardAllUncommitted();
+    noteAnswered(code);
+    leaveWith(code);
+}
+
+void EventLogC::leaveWith(int code)
+{
     std::fflush(stdout);
     if (processExitFunction)
         processExitFunction(code);

@@ -188,7 +188,7 @@ TEST(DpdvFreiRun, EndedAtAnyStepOfItsEndTheOrdersAndTheBillingStayTogether)
     } cases[] = {
         {"right after the booking", {"Entgeltabrechnungen::BookEntgeltabrechnungen", false}, false, -9999},
         {"right after the order files took their names", {"OrderFilesC::publish", false}, false, -9999},
-        {"as the run answers, before it keeps what it made", {"EventLogC::answerAndKeep", true}, false, -9999},
+        {"as the run answers, before it keeps what it made", {"EventLogC::endKept", true}, false, -9999},
         {"as the run keeps what it made", {"KeepRun", true}, true, 0},
         {"once the run has kept it", {"KeepRun", false}, true, 0},
     };

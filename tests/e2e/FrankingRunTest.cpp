@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -243,7 +244,7 @@ TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
     } cases[] = {
         {"right after the booking", {"Entgeltabrechnungen::BookEntgeltabrechnungen", false}, {}, false, -9999},
         {"right after the print file took its name", {"OutputFileC::placeNew", false}, {}, false, -9999},
-        {"as the run answers, before it keeps what it made", {"EventLogC::answerAndKeep", true}, {}, false, -9999},
+        {"as the run answers, before it keeps what it made", {"EventLogC::endKept", true}, {}, false, -9999},
         {"as the run keeps what it made", {"KeepRun", true}, {}, true, 0},
         {"once the run has kept it", {"KeepRun", false}, {}, true, 0},
         {"as a failed run takes it back",
@@ -268,6 +269,66 @@ TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
         EXPECT_EQ(job.printFiles().size(), c.kept ? 1u : 0u) << job.read("run.log");
         EXPECT_EQ(job.read("entgelt.db") != before, c.kept) << "the booking goes with the print file";
     }
+}
+
+// An end cut short inside the end answers as the run itself would: a failed run (-9001, its print
+// file cannot take its name) ended while it makes its answer again after its take-back answers
+// -9001, not out of memory, and its log keeps the failure's reason and ends with it; an end that
+// begins once a kept run has answered (its release) leaves the run kept and answered 0.
+TEST(FrankingRun, AnEndCutShortInsideTheEndAnswersWithTheRunsOwnCode)
+{
+    if (!e2e::canEndRunsAtPoints())
+        GTEST_SKIP() << "gdb is needed to end a run at a point";
+    const struct
+    {
+        const char* where;
+        e2e::EndPoint point;
+        std::vector<std::string> failing;
+        bool kept;
+        int code;
+    } cases[] = {
+        {"while a failed run makes its answer again",
+         {"EventLogC::responseBytes", true, 2},
+         {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf"},
+         false,
+         -9001},
+        {"as a kept run is released, after it answered", {"ReleaseRun", true}, {}, true, 0},
+    };
+    std::vector<std::string> arguments;
+    std::istringstream lines(ScratchDirectory::read(kJob + "arguments"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            arguments.push_back(line);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        FrankingJob job;
+        const std::string before = job.read("entgelt.db");
+        const e2e::EndAtPoint end = e2e::runEndingAt(job, arguments, c.point, e2e::runEnvironment(c.failing));
+        ASSERT_TRUE(end.reached) << end.output;
+        const std::string log = job.read("run.log");
+        EXPECT_EQ(end.code, e2e::exitByte(c.code)) << end.output << log;
+        EXPECT_TRUE(job.read("jetform.rsp").starts_with(std::to_string(c.code) + "\n")) << job.read("jetform.rsp");
+        EXPECT_EQ(job.printFiles().size(), c.kept ? 1u : 0u) << log;
+        EXPECT_EQ(job.read("entgelt.db") != before, c.kept) << "the booking goes with the print file";
+        if (c.code != 0) {
+            const std::string reason = job.read("jetform.rsp").substr(std::to_string(c.code).size() + 1);
+            EXPECT_NE(log.find(reason), std::string::npos) << "the log names the failure\n" << log;
+            EXPECT_NE(log.find("operation canceled"), std::string::npos) << log;
+            EXPECT_TRUE(log.ends_with(reason + "\n")) << "the log's last line is the answer\n" << log;
+        }
+    }
+}
+
+// The pause a franked run makes after its booking is part of the run: its elapsed time counts it.
+TEST(FrankingRun, TheElapsedTimeCountsThePauseAfterTheBooking)
+{
+    FrankingJob job;
+    const auto [code, message] = job.runJob();
+    ASSERT_EQ(code, 0) << message << job.read("run.log");
+    std::smatch seconds;
+    const std::string log = job.read("run.log");
+    ASSERT_TRUE(std::regex_search(log, seconds, std::regex("elapsed time: ([0-9]+) second"))) << log;
+    EXPECT_GE(std::stoi(seconds[1].str()), 2) << log;
 }
 
 // On a file system without hard links the store's old content is kept as a copy, and the store is

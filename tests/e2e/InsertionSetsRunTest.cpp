@@ -291,7 +291,7 @@ TEST(InsertionSetsRun, EndedAtAnyStepOfItsEndThePrintFilesAndTheCountStayTogethe
         int code;
     } cases[] = {
         {"right after a print file took its name", {"OutputFileC::placeNew", false}, false, -9999},
-        {"as the run answers, before it keeps what it made", {"EventLogC::answerAndKeep", true}, false, -9999},
+        {"as the run answers, before it keeps what it made", {"EventLogC::endKept", true}, false, -9999},
         {"as the run keeps what it made", {"KeepRun", true}, true, 0},
         {"once the run has kept it", {"KeepRun", false}, true, 0},
     };

@@ -313,3 +313,18 @@ TEST(RunAnswers, PlaceholdersInDataStayTextInEveryMessage)
 }
 
 } // namespace
+
+// A failed run whose message holds a character XML cannot hold (an input named with U+FFFE) logs its
+// error line with either response type: the warning that the XML response blanks the character
+// comes beside it, never in its place.
+TEST(RunAnswers, TheErrorLineIsLoggedWhateverTheAnswersMakingWarns)
+{
+    for (const char* type : {"XML", "JETFORM"}) {
+        SCOPED_TRACE(type);
+        input_jobs::InputJob job("passthrough");
+        const ProgramEnd end = job.run({"-ALL", "run.log", "-RSP", type, "missing\xEF\xBF\xBEname.pdf", "job.tci"});
+        EXPECT_EQ(end.code, -4);
+        const std::string log = job.read("run.log");
+        EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9:]+ error opening input file"))) << log;
+    }
+}

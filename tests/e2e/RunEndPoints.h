@@ -23,6 +23,7 @@ struct EndPoint
 {
     const char* function; // as gdb names it: "KeepRun", "OutputFileC::placeNew"
     bool onEntry;         // as it is entered; otherwise as it returns (the first time)
+    int passedOver = 0;   // how many times the point is passed before the run is ended there
 };
 
 inline constexpr const char* kDebugger = "/usr/bin/gdb";
@@ -75,7 +76,10 @@ inline EndAtPoint runEndingAt(const E2EJob& job, const std::vector<std::string>&
             const std::size_t equals = entry.find('=');
             commands << "set environment " << entry.substr(0, equals) << " " << entry.substr(equals + 1) << "\n";
         }
-        commands << "break " << point.function << "\nrun\ndelete\n";
+        commands << "break " << point.function << "\n";
+        if (point.passedOver > 0)
+            commands << "ignore 1 " << point.passedOver << "\n";
+        commands << "run\ndelete\n";
         if (!point.onEntry)
             commands << "finish\n";
         commands << "call (void)EndRunOnFailedAllocation()\n";
