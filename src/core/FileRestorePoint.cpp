@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/OutputFileC.h"
+#include "core/StoreFile.h"
 #include "core/SystemServices.h"
 
 FileRestorePoint::~FileRestorePoint()
@@ -21,15 +22,15 @@ bool FileRestorePoint::take(const std::string& path)
         return false;
     // Every name the give-back needs is made now: it allocates nothing.
     path_ = path;
-    destination_ = PathBehindLinks(path);
-    temporary_ = NameBesideThatFits(destination_, ".tmp" + std::to_string(::getpid()) + "-restore");
+    folder_ = FolderOf(path);
+    temporary_ = NameBesideThatFits(path, ".tmp" + std::to_string(::getpid()) + "-restore");
     fd_ = fd;
     taken_ = true;
     return true;
 }
 
 // Through a new file renamed over whatever stands at the name, so that the store is whole at every
-// moment; a link at the name stays, and the file it names gets the content.
+// moment.
 bool FileRestorePoint::copyBack() const
 {
     struct stat status = {};
@@ -39,10 +40,11 @@ bool FileRestorePoint::copyBack() const
                            status.st_mode & 07777);
     if (out < 0)
         return false;
-    bool copied = CopyFileContent(fd_, out) && ::fchmod(out, status.st_mode & 07777) == 0 && ::fsync(out) == 0;
+    bool copied =
+        CopyWholeFileContent(fd_, out) && ::fchmod(out, status.st_mode & 07777) == 0 && ::fsync(out) == 0;
     if (::close(out) != 0)
         copied = false;
-    if (!copied || ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+    if (!copied || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
         ::unlink(temporary_.c_str());
         return false;
     }
@@ -62,10 +64,14 @@ bool FileRestorePoint::restore()
     if (!taken_)
         return true;
     bool restored = true;
-    if (fd_ < 0)
+    if (fd_ < 0) {
         restored = ::unlink(path_.c_str()) == 0 || errno == ENOENT;
-    else if (!isStillInPlace())
+        SyncFolder(folder_);
+    } else if (!isStillInPlace()) {
         restored = copyBack();
+        if (restored)
+            SyncFolder(folder_);
+    }
     release();
     return restored;
 }
@@ -77,6 +83,6 @@ void FileRestorePoint::release()
     fd_ = -1;
     taken_ = false;
     path_.clear();
-    destination_.clear();
+    folder_.clear();
     temporary_.clear();
 }

@@ -8,6 +8,11 @@
 // content readable through the descriptor, however large it is, and nothing is copied unless the
 // run fails.
 //
+// A give-back may be cut short and begun again (an end that comes while the run ends): each one
+// copies the old file whole, from its first byte, so that the store ends the same however often it
+// was given back. A give-back lasts as the rewrite it undoes: the copy is synced before it takes
+// the name, and the folder after.
+//
 // Names are byte paths in the local code page, as the operating system takes them.
 #include <string>
 
@@ -19,8 +24,9 @@ class FileRestorePoint
     FileRestorePoint(const FileRestorePoint&) = delete;
     FileRestorePoint& operator=(const FileRestorePoint&) = delete;
 
-    // Notes the file at `path` as it stands now, or that there is none. False when a file stands
-    // there that cannot be opened for reading (nothing is noted then).
+    // Notes the file at `path` as it stands now, or that there is none. `path` names the file
+    // itself: a store behind links is noted where its links lead (see StoreFile). False when a file
+    // stands there that cannot be opened for reading (nothing is noted then).
     bool take(const std::string& path);
     bool isTaken() const { return taken_; }
 
@@ -38,8 +44,8 @@ class FileRestorePoint
     bool copyBack() const;
 
     std::string path_;
-    std::string destination_; // the file the path names, behind any links
-    std::string temporary_;   // the copy back's file, beside the destination
-    int fd_ = -1; // the old file; -1 when there was none
+    std::string folder_;    // the folder holding the path, synced after the give-back
+    std::string temporary_; // the copy back's file, beside the path
+    int fd_ = -1;           // the old file; -1 when there was none
     bool taken_ = false;
 };

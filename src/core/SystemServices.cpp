@@ -53,12 +53,14 @@ class FdGuard
     int fd_;
 };
 
-// Copies the rest of `from` to `to` block by block; false on any read or write error.
-bool copyByBlocks(int from, int to)
+// Copies the rest of `from` to `to` block by block: from its offset, or from `*offset` onwards,
+// leaving its own offset as it is, when one is given. False on any read or write error.
+bool copyByBlocks(int from, int to, off_t* offset = nullptr)
 {
     std::array<char, copyBlockBytes> block;
     for (;;) {
-        const ssize_t got = ::read(from, block.data(), block.size());
+        const ssize_t got = offset != nullptr ? ::pread(from, block.data(), block.size(), *offset)
+                                              : ::read(from, block.data(), block.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -67,16 +69,17 @@ bool copyByBlocks(int from, int to)
             return true;
         if (!WriteAllBytes(to, block.data(), static_cast<std::size_t>(got)))
             return false;
+        if (offset != nullptr)
+            *offset += got;
     }
 }
 
-} // namespace
-
-// The kernel moves the bytes where it can (print files run to gigabytes).
-bool CopyFileContent(int from, int to)
+// The kernel moves the bytes where it can (print files run to gigabytes), from the descriptor's
+// offset or from `*offset` onwards as copyByBlocks does.
+bool copyContent(int from, int to, off_t* offset)
 {
     for (;;) {
-        const ssize_t sent = ::sendfile(to, from, nullptr, 0x7ffff000);
+        const ssize_t sent = ::sendfile(to, from, offset, 0x7ffff000);
         if (sent > 0)
             continue;
         if (sent == 0)
@@ -84,9 +87,24 @@ bool CopyFileContent(int from, int to)
         if (errno == EINTR)
             continue;
         if (errno == EINVAL || errno == ENOSYS)
-            return copyByBlocks(from, to);
+            return copyByBlocks(from, to, offset);
         return false;
     }
+}
+
+} // namespace
+
+bool CopyFileContent(int from, int to)
+{
+    return copyContent(from, to, nullptr);
+}
+
+// By explicit offsets: the descriptor's own offset, which an earlier copy has moved to the end,
+// plays no part.
+bool CopyWholeFileContent(int from, int to)
+{
+    off_t offset = 0;
+    return copyContent(from, to, &offset);
 }
 
 namespace {

@@ -43,6 +43,10 @@ bool FileCopy(const StringC& source, const StringC& target);
 bool WriteAllBytes(int fd, const char* bytes, std::size_t n);
 // Copies the rest of `from` to `to`; false on any read or write error. Allocates nothing.
 bool CopyFileContent(int from, int to);
+// Copies all of `from`, from its first byte, to `to`, wherever `from`'s offset stands, and leaves
+// that offset as it is: the same copy however often it is made. False on any read or write error.
+// Allocates nothing.
+bool CopyWholeFileContent(int from, int to);
 // Renames the file; where renaming fails (another file system) copies it and removes the source.
 bool FileMove(const StringC& source, const StringC& target);
 // Appends the source's bytes to the target and removes the source; moves it when the target does

@@ -2,7 +2,6 @@
 #include "document/SourceCopy.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "config/OutputInterfaceC.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/OutputFileC.h"
-#include "core/RunStopSignals.h"
+#include "core/StoreFile.h"
 #include "core/SystemServices.h"
 #include "core/XML_Bit.h"
 #include "core/XML_File.h"
@@ -29,7 +27,6 @@ SourceCopyFileC SourceCopyFile;
 namespace {
 
 constexpr char16_t const* kCounterFileName = u"scNummer.ini";
-constexpr char16_t const* kLockSuffix = u".lock";
 constexpr char16_t const* kRootTag = u"JZ_LIST_TAG";
 constexpr unsigned kOutputKind = 0x10; // "-LMT OUT"
 // The last number handed out before the numbering starts again at 0.
@@ -41,7 +38,8 @@ constexpr std::size_t kMaxCounterBytes = 64;
 // Written out when the buffer holds this much.
 constexpr std::size_t kFlushBytes = 256 * 1024;
 constexpr std::chrono::milliseconds kLockWait{100'000};
-constexpr std::chrono::milliseconds kLockPoll{5};
+// Read and write for everyone: the runs of an installation may run under several users.
+constexpr unsigned kLockFileMode = 0666;
 
 [[noreturn]] void endRun(char16_t const* english, char16_t const* german, StringC const& a1)
 {
@@ -98,44 +96,27 @@ bool writeAll(int fd, char const* data, std::size_t size)
     return true;
 }
 
-// The exclusive lock of the counter, held while the object lives. The lock file is never renamed or
-// removed, so every run locks the same file.
+// The counter, held under its lock while the object lives, behind its links (StoreFile). The lock
+// file is never renamed or removed, so every run locks the same file.
 class CounterLock
 {
   public:
     explicit CounterLock(StringC const& counterPath)
     {
-        fd_ = ::open(LocalFileName(counterPath + kLockSuffix).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0)
+        if (counter_.hold(LocalFileName(counterPath), kLockWait) != StoreFile::Outcome::Held)
             counterUnreadable(counterPath);
-        auto const deadline = std::chrono::steady_clock::now() + kLockWait;
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR)
-                continue;
-            if (RunStopRequested()) {
-                ::close(fd_);
-                EndRunIfStopped();
-            }
-            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-                ::close(fd_);
-                counterUnreadable(counterPath);
-            }
-            std::this_thread::sleep_for(kLockPoll);
-        }
     }
-    ~CounterLock() { ::close(fd_); }
-    CounterLock(CounterLock const&) = delete;
-    CounterLock& operator=(CounterLock const&) = delete;
+    StoreFile& counter() { return counter_; }
 
   private:
-    int fd_ = -1;
+    StoreFile counter_{StoreFile::Keeping::ContentOnly, kLockFileMode};
 };
 
 // The last number used; 0 when the counter file does not exist yet (its first use). Blanks and a
 // final line end around the digits are allowed; anything else, or nothing, is no counter.
-int readCounter(StringC const& counterPath)
+int readCounter(CounterLock& lock, StringC const& counterPath)
 {
-    int const fd = ::open(LocalFileName(counterPath).c_str(), O_RDONLY | O_CLOEXEC);
+    int const fd = ::open(lock.counter().location().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return 0;
@@ -173,19 +154,14 @@ int readCounter(StringC const& counterPath)
     return static_cast<int>(value);
 }
 
-// Replaces the counter through a synced temporary file; false when it could not be written.
-bool writeCounter(StringC const& counterPath, int number)
+// Replaces the counter as every store is replaced; false (errno telling why) when it could not be
+// written.
+bool writeCounter(CounterLock& lock, int number)
 {
-    OutputFileC out(LocalFileName(counterPath));
-    if (!out.isOpen())
-        return false;
-    std::string const text = std::to_string(number);
-    if (!out.write(text.data(), text.size()) || ::fsync(out.fd()) != 0) {
-        out.fail();
-        out.commit();
-        return false;
-    }
-    return out.commit();
+    if (lock.counter().rewrite(std::to_string(number)))
+        return true;
+    errno = lock.counter().error();
+    return false;
 }
 
 bool isTaken(StringC const& name)
@@ -293,8 +269,8 @@ void SourceCopyFileC::open()
 
     auto writer = std::make_unique<Writer>();
     {
-        CounterLock const lock(counterPath);
-        int number = readCounter(counterPath);
+        CounterLock lock(counterPath);
+        int number = readCounter(lock, counterPath);
         StringC finalName, tempName;
         for (int attempt = 0; attempt < kMaxAttempts && writer->fd < 0; ++attempt) {
             number = number >= kLastNumber ? 0 : number + 1;
@@ -314,7 +290,7 @@ void SourceCopyFileC::open()
             notCreated(tempName);
         SourceCopyFileName = finalName;
         TempFileName = tempName;
-        if (!writeCounter(counterPath, number))
+        if (!writeCounter(lock, number))
             counterUnwritten(counterPath, errno);
     }
 

@@ -6,18 +6,15 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include "config/ApplicationIni.h"
 #include "config/OutputInterfaceC.h"
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
-#include "core/OutputFileC.h"
-#include "core/RunStopSignals.h"
+#include "core/StoreFile.h"
 #include "core/SystemServices.h"
 
 int LastJobID = 0;
@@ -31,8 +28,8 @@ constexpr const char16_t* kLockSuffix = u".lock";
 constexpr std::size_t kRecordBytes = 25;
 // A counter file longer than this is not a counter record, whatever it holds.
 constexpr std::size_t kMaxCounterBytes = 64;
-// How often a held lock is tried again.
-constexpr std::chrono::milliseconds kLockPoll{5};
+// Read and write for everyone: the runs of an installation may run under several users.
+constexpr unsigned kLockFileMode = 0666;
 
 // The run's final messages; log scanners match them exactly.
 constexpr LogMessage kErrorReading{u"error reading tNummer.ini", u"Fehler beim Lesen von tNummer.ini"};
@@ -125,45 +122,25 @@ std::string counterRecord(int number)
     return record;
 }
 
-// The exclusive lock of the counter, held while the object lives.
-class CounterLock
+// Holds the counter under its lock, behind its links; throws JobCounterError when the lock cannot be
+// had.
+void holdCounter(StoreFile& counter, const StringC& path, std::chrono::milliseconds wait)
 {
-  public:
-    CounterLock(const StringC& lockPath, std::chrono::milliseconds wait)
-    {
-        fd_ = ::open(LocalFileName(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0)
-            throw JobCounterError(JobCounterError::Step::Reading, kLockOpenFailed, systemError(errno));
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            if (error == EINTR)
-                continue;
-            if (error != EWOULDBLOCK) {
-                ::close(fd_);
-                throw JobCounterError(JobCounterError::Step::Reading, kLockFailed, systemError(error));
-            }
-            // A stop is answered while the run waits, not once the wait is over.
-            if (RunStopRequested()) {
-                ::close(fd_);
-                EndRunIfStopped();
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ::close(fd_);
-                const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
-                throw JobCounterError(JobCounterError::Step::Reading, kLockTimeout,
-                                      StringC(static_cast<int>(seconds), 10));
-            }
-            std::this_thread::sleep_for(kLockPoll);
-        }
+    switch (counter.hold(LocalFileName(path), wait)) {
+    case StoreFile::Outcome::Held:
+    case StoreFile::Outcome::MissingBesideBackup: // a counter keeps no backup
+        return;
+    case StoreFile::Outcome::LockNotOpened:
+        throw JobCounterError(JobCounterError::Step::Reading, kLockOpenFailed, systemError(counter.error()));
+    case StoreFile::Outcome::LockRefused:
+        throw JobCounterError(JobCounterError::Step::Reading, kLockFailed, systemError(counter.error()));
+    case StoreFile::Outcome::LockTimedOut:
+        break;
     }
-    ~CounterLock() { ::close(fd_); }
-    CounterLock(const CounterLock&) = delete;
-    CounterLock& operator=(const CounterLock&) = delete;
-
-  private:
-    int fd_ = -1;
-};
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
+    throw JobCounterError(JobCounterError::Step::Reading, kLockTimeout,
+                          StringC(static_cast<int>(seconds), 10));
+}
 
 // The counter's content, read through the descriptor alone: a draw reads the counter once from its
 // start, so the buffering, sizing and rewinding of a stdio stream would only add system calls to
@@ -186,10 +163,10 @@ std::string readContent(int fd)
     return content;
 }
 
-// The number stored in the counter; a missing counter reads as 0.
-int readCounter(const StringC& path)
+// The number stored in the counter file at `location`; a missing counter reads as 0.
+int readCounter(const std::string& location)
 {
-    const int fd = ::open(LocalFileName(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(location.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return 0;
@@ -205,16 +182,10 @@ int readCounter(const StringC& path)
     }
 }
 
-void writeCounter(const StringC& path, int number)
+void writeCounter(StoreFile& counter, int number)
 {
-    OutputFileC out(LocalFileName(path));
-    if (!out.isOpen())
-        throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(errno));
-    const std::string record = counterRecord(number);
-    if (!out.write(record.data(), record.size()))
-        throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(errno));
-    if (!out.commit())
-        throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(errno));
+    if (!counter.rewrite(counterRecord(number)))
+        throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(counter.error()));
 }
 
 } // namespace
@@ -239,10 +210,11 @@ JobCounterFile::JobCounterFile(const StringC& iniPath)
 
 int JobCounterFile::draw(std::chrono::milliseconds lockWait) const
 {
-    const CounterLock lock(lock_path_, lockWait);
-    const std::int64_t next = static_cast<std::int64_t>(readCounter(path_)) + 1;
+    StoreFile counter(StoreFile::Keeping::ContentOnly, kLockFileMode);
+    holdCounter(counter, path_, lockWait);
+    const std::int64_t next = static_cast<std::int64_t>(readCounter(counter.location())) + 1;
     const int number = next < JobIDBegin || next > JobIDEnd ? JobIDBegin : static_cast<int>(next);
-    writeCounter(path_, number);
+    writeCounter(counter, number);
     return number;
 }
 

@@ -3,14 +3,14 @@
 // run sharing that path draws its job number.
 //
 // The counter holds the last number handed out as decimal digits padded with blanks to 25 bytes.
-// Runs side by side draw under an exclusive flock on a lock file beside the counter ("tNummer.ini"
-// plus ".lock"), which is never renamed or removed, so every run locks the same file. Under the
-// lock the counter is read and the next number written to a temporary file beside it, which is
-// closed and renamed over the counter: a reader sees the old record or the new one, never a
-// truncated one. (The file is not synced before the rename: that would cost several milliseconds a
-// draw, and the file systems in use keep a replacing rename from exposing an empty file.) A counter that
-// cannot be read or parsed, or a lock not had in time, ends the run; numbering never restarts from a number
-// that may have been handed out already.
+// It goes the way of every store (StoreFile): runs side by side draw under an exclusive flock on a
+// lock file beside the counter ("tNummer.ini" plus ".lock", beside the file its links lead to),
+// which is never renamed or removed, so every run locks the same file. Under the lock the counter
+// is read and the next number written to a file beside it, synced, renamed over the counter, and
+// the folder synced: a reader sees the old record or the new one, never a truncated one, and a
+// power loss after the draw never brings back a number handed out. A counter that cannot be read
+// or parsed, or a lock not had in time, ends the run; numbering never restarts from a number that
+// may have been handed out already.
 #include <chrono>
 #include <cstdio>
 
@@ -59,6 +59,7 @@ class JobCounterFile
     explicit JobCounterFile(const StringC& iniPath);
 
     const StringC& path() const { return path_; }
+    // The lock file of a counter that is no link (one behind a link is locked beside its file).
     const StringC& lockPath() const { return lock_path_; }
 
     // Draws the next number of the range JobIDBegin..JobIDEnd under the lock and stores it before

@@ -162,7 +162,9 @@ int metadataVariables(const std::string& xmp, std::u16string_view prefix, PDFRea
 }
 
 // NAME=value lines of a "Text" annotation. Lines end at CR LF, CR or LF. A line without an equals
-// sign continues the value of the pair before it.
+// sign continues the value of the pair before it. Values are read as written, control characters
+// and all, as the value of an annotation without pairs is; only a name has its control characters
+// blanked.
 void textAnnotationVariables(const StringC& contents, PDFReaderAnnotationsC& list)
 {
     std::vector<std::u16string> lines(1);
@@ -178,13 +180,11 @@ void textAnnotationVariables(const StringC& contents, PDFReaderAnnotationsC& lis
     }
     PDFReaderAnnotationC* last = nullptr;
     for (const auto& piece : lines) {
-        StringC line(piece);
-        line.killControlCharWithoutTab();
-        const std::u16string_view text = line.view();
+        const std::u16string_view text = piece;
         const auto equals = text.find(u'=');
         if (equals == std::u16string_view::npos) {
             if (last)
-                last->value += StringC(u'\n') + line;
+                last->value += StringC(u'\n') + StringC(text);
             continue;
         }
         const auto name_start = text.find_first_not_of(u'=');
@@ -193,6 +193,7 @@ void textAnnotationVariables(const StringC& contents, PDFReaderAnnotationsC& lis
         const auto name_end = text.find(u'=', name_start);
         StringC name(text.substr(name_start, name_end == std::u16string_view::npos ? std::u16string_view::npos
                                                                                    : name_end - name_start));
+        name.killControlCharWithoutTab();
         name.to_upper();
         const StringC value(name_end == std::u16string_view::npos ? std::u16string_view()
                                                                   : text.substr(name_end + 1));

@@ -1,25 +1,25 @@
 // The postage accounting store as a whole: the run counters, the counter blocks, the statements and
 // the consolidations, read once at the start of a run and written once at its end. The store is the
-// only memory of the numbers given to the postal operator, so it is locked against a second run,
-// written beside the old one and put in place only when every byte is on disk.
-#include <fcntl.h>
-#include <sys/file.h>
+// only memory of the numbers given to the postal operator, so it goes the way of every booked store
+// (StoreFile): locked against a second run, read and written behind its links, written beside the
+// old one and put in place only when every byte is on disk, its old content kept as "<store>.bak".
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "config/OutputInterfaceC.h"
+#include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
-#include "core/FileRestorePoint.h"
 #include "core/LineReaderC.h"
-#include "core/RunStopSignals.h"
+#include "core/StoreFile.h"
 #include "core/SystemServices.h"
 #include "postage/Aufzahlung.h"
 #include "postage/Entgeltabrechnungen.h"
@@ -30,7 +30,8 @@
 namespace {
 
 constexpr int kFileExitCode = -4;
-constexpr int kLockPollMilliseconds = 100;
+// Read and write for the owner, read for the others, as the store itself was always made.
+constexpr unsigned kLockFileMode = 0644;
 // Statements stay this many months after their induction day.
 constexpr int kKeptMonths = 4;
 constexpr int kLatestKeptDay = 28;
@@ -42,12 +43,9 @@ long writeToFile(int fd, const void* data, unsigned long size)
 
 StoreWriteFunction storeWrite = &writeToFile;
 int lockWaitMilliseconds = 60000;
-int lockDescriptor = -1;
-// The store as the run found it, from the run's first booking until the run keeps or takes back
-// what it booked.
-FileRestorePoint storeBeforeRun;
-// The store the run booked, as its give-back names it.
-std::string bookedStore;
+// The store from the start of the run (or its first booking) until the run keeps or takes back what
+// it booked.
+StoreFile store(StoreFile::Keeping::Booked, kLockFileMode);
 
 constexpr LogMessage kStoreNotGivenBack{
     u"the postage accounting store '%1%' could not be given its content from before the run: it holds "
@@ -60,44 +58,68 @@ std::string bytesOf(const StringC& path)
     return LocalFileName(path);
 }
 
+// A name of the local file system as text, for the log and the reader.
+StringC textOf(const std::string& name)
+{
+    StringC text;
+    text.from_FileName(BytestringC(name.data(), static_cast<int>(name.size())));
+    return text;
+}
+
 [[noreturn]] void endWithFileError(const char16_t* english, const char16_t* german, const StringC& path)
 {
     SysLog.Exit2(kFileExitCode, StringC(english), StringC(german), path, StringC(), StringC(), StringC());
 }
 
-// Takes the store's lock file, waiting for another run to let go of it.
-void lockStore(const StringC& path)
+[[noreturn]] void failOpening(const StringC& path)
 {
-    if (lockDescriptor >= 0)
-        return;
-    const std::string lockName = bytesOf(path + StringC(u".lock"));
-    const int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        endWithFileError(u"error reading the postage accounting store '%1%'",
-                         u"Fehler beim Lesen der Entgelt-Abrechnungs-Datei '%1%'", path);
-    for (int waited = 0; ::flock(fd, LOCK_EX | LOCK_NB) != 0; waited += kLockPollMilliseconds) {
-        // A stop is answered while the run waits, not once the wait is over.
-        if (RunStopRequested()) {
-            ::close(fd);
-            EndRunIfStopped();
-        }
-        if (waited >= lockWaitMilliseconds) {
-            ::close(fd);
-            endWithFileError(u"the postage accounting store '%1%' is in use by another run",
-                             u"Die Entgelt-Abrechnungs-Datei '%1%' wird von einem anderen Lauf benutzt",
-                             path);
-        }
-        ::usleep(kLockPollMilliseconds * 1000);
-    }
-    lockDescriptor = fd;
+    postage::endRun(kFileExitCode, StringC(u"Datei-Fehler beim Oeffnen der Entgelt-Abrechnungs-Datei '%1%'."),
+                    path);
 }
 
-void unlockStore()
+[[noreturn]] void endWithReadError(const StringC& path)
 {
-    if (lockDescriptor < 0)
+    endWithFileError(u"error reading the postage accounting store '%1%'",
+                     u"Fehler beim Lesen der Entgelt-Abrechnungs-Datei '%1%'", path);
+}
+
+// The store as the run found it may be gone while its backup, the store before the last booking,
+// stands: a store moved or deleted by hand, or lost to an older version's rewrite. Neither the
+// backup nor an empty store is the store: the first would hand out the last run's numbers again,
+// the second every number from the start. The operator puts the backup back and accounts for the
+// last run's bookings.
+[[noreturn]] void endMissingBesideBackup(const StringC& path)
+{
+    SysLog.Exit2(
+        kFileExitCode,
+        StringC(u"the postage accounting store '%1%' is missing while its backup '%2%' stands: put the "
+                u"backup back as the store and account for the last run's bookings, then run again"),
+        StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' fehlt, ihre Sicherung '%2%' ist vorhanden: die "
+                u"Sicherung als Datei zurueckstellen und die Buchungen des letzten Laufs nachtragen, "
+                u"dann erneut starten"),
+        path, textOf(store.backupPath()), StringC(), StringC());
+}
+
+// Holds the store of `path` (still held from reading, or taken now) for the run. A lock file that
+// cannot be made or locked ends the run as `lockUnavailable` says.
+void holdStore(const StringC& path, void (*lockUnavailable)(const StringC& path))
+{
+    const std::string name = bytesOf(path);
+    if (store.isHeld() && store.path() == name)
         return;
-    ::close(lockDescriptor); // closing lets go of the lock
-    lockDescriptor = -1;
+    switch (store.hold(name, std::chrono::milliseconds(lockWaitMilliseconds))) {
+    case StoreFile::Outcome::Held:
+        return;
+    case StoreFile::Outcome::LockNotOpened:
+    case StoreFile::Outcome::LockRefused:
+        lockUnavailable(path);
+        return;
+    case StoreFile::Outcome::LockTimedOut:
+        endWithFileError(u"the postage accounting store '%1%' is in use by another run",
+                         u"Die Entgelt-Abrechnungs-Datei '%1%' wird von einem anderen Lauf benutzt", path);
+    case StoreFile::Outcome::MissingBesideBackup:
+        endMissingBesideBackup(path);
+    }
 }
 
 // Whether a statement of the induction day (DD.MM.YYYY) has passed its four months by today.
@@ -211,42 +233,6 @@ bool occupiedByNonFile(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
-// The previous store as "<path>.bak": a second name for the same file, or, where the file system
-// has no hard links, a copy of it. The store itself is never renamed aside: it stands at its name
-// until the new one replaces it in one rename, whatever fails on the way.
-void keepBackup(const StringC& path)
-{
-    const std::string store = bytesOf(path);
-    const std::string backup = store + ".bak";
-    ::unlink(backup.c_str());
-    if (::access(store.c_str(), F_OK) != 0 || ::link(store.c_str(), backup.c_str()) == 0)
-        return;
-    FileCopy(path, path + StringC(u".bak"));
-}
-
-// A store missing at its name while its backup stands was lost between the two renames of an
-// earlier version's rewrite: the backup is the store, and a run that started it empty would lose
-// its whole history.
-bool restoreFromBackup(const StringC& path)
-{
-    const StringC backup = path + StringC(u".bak");
-    struct stat status = {};
-    if (::stat(bytesOf(backup).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    return FileCopy(backup, path);
-}
-
-void syncDirectoryOf(const std::string& file)
-{
-    const std::size_t slash = file.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : file.substr(0, slash + 1);
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 StoreWriteFunction setStoreWriteFunction(StoreWriteFunction function)
@@ -292,8 +278,7 @@ void Entgeltabrechnungen::readTopLevel(LineReaderC& reader, const StringC& path)
             unknownBaseObject(key, path);
     }
     if (reader.fail())
-        endWithFileError(u"error reading the postage accounting store '%1%'",
-                         u"Fehler beim Lesen der Entgelt-Abrechnungs-Datei '%1%'", path);
+        endWithReadError(path);
 }
 
 void Entgeltabrechnungen::purge(const DateTimeC& today)
@@ -313,23 +298,20 @@ void Entgeltabrechnungen::purge(const DateTimeC& today)
 void Entgeltabrechnungen::ReadEntgeltabrechnungen(const StringC& path, const DateTimeC& today)
 {
     DateiName = path;
-    lockStore(path);
+    holdStore(path, &endWithReadError);
+    // Read where the name leads, as it is written: the name's links are resolved once, under the lock.
+    const std::string& location = store.location();
     struct stat status = {};
-    if (::stat(bytesOf(path).c_str(), &status) != 0 && errno == ENOENT && restoreFromBackup(path)) {
-        SysLog.Warn2(StringC(u"the postage accounting store '%1%' was missing and is taken from its backup '%2%'"),
-                        StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' fehlte und wird aus ihrer Sicherung '%2%' genommen"),
-                        path, path + StringC(u".bak"), StringC(), StringC());
-    }
-    if (::stat(bytesOf(path).c_str(), &status) != 0 && errno == ENOENT) {
+    if (::stat(location.c_str(), &status) != 0 && errno == ENOENT) {
         SysLog.Log2(StringC(u"the postage accounting store '%1%' does not exist yet and starts empty"),
                     StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' existiert noch nicht und beginnt leer"),
                     path, StringC(), StringC(), StringC());
         return;
     }
     LineReaderC reader;
-    if (!S_ISREG(status.st_mode) || ::access(bytesOf(path).c_str(), R_OK) != 0 || !reader.open(path, false))
-        endWithFileError(u"error reading the postage accounting store '%1%'",
-                         u"Fehler beim Lesen der Entgelt-Abrechnungs-Datei '%1%'", path);
+    if (!S_ISREG(status.st_mode) || ::access(location.c_str(), R_OK) != 0 ||
+        !reader.open(textOf(location), false))
+        endWithReadError(path);
     ++generation_;
     readTopLevel(reader, path);
     purge(today);
@@ -363,61 +345,35 @@ void Entgeltabrechnungen::BookEntgeltabrechnungen(const StringC& path)
         return;
     if (path.is_used())
         DateiName = path;
-    const std::string store = bytesOf(DateiName);
-    const auto failOpening = [&] {
-        postage::endRun(kFileExitCode, StringC(u"Datei-Fehler beim Oeffnen der Entgelt-Abrechnungs-Datei '%1%'."),
-                        DateiName);
-    };
     // Only a store file is replaced: a folder put at its path while the run worked is no store, and
     // renaming it aside would hide it from whoever made it.
-    if (store.empty() || occupiedByNonFile(store))
-        failOpening();
-    std::string temporary = store + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    const auto fail = [&] {
-        ::unlink(temporary.c_str());
+    if (bytesOf(DateiName).empty() || occupiedByNonFile(bytesOf(DateiName)))
+        failOpening(DateiName);
+    holdStore(DateiName, &failOpening);
+    // The run's first booking is what a failed run goes back to; a later one in the same run
+    // replaces only what this run wrote. A rewrite that fails leaves the store as it stood.
+    const bool written = store.rewrite([this](int fd) {
+        StoreFileBuffer file(fd);
+        std::ostream out(&file);
+        writeStoreText(out);
+        out.flush();
+        return !file.failed() && out.good();
+    });
+    if (!written)
         endWithFileError(u"error writing the postage accounting store '%1%'",
                          u"Fehler beim Schreiben der Entgelt-Abrechnungs-Datei '%1%'", DateiName);
-    };
-    if (fd < 0)
-        failOpening();
-    StoreFileBuffer file(fd);
-    std::ostream out(&file);
-    writeStoreText(out);
-    out.flush();
-    const bool written = !file.failed() && out.good() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written)
-        fail();
-    // The run's first booking is what a failed run goes back to; a later one in the same run
-    // replaces only what this run wrote.
-    const bool firstBooking = !storeBeforeRun.isTaken();
-    if (firstBooking && !storeBeforeRun.take(store))
-        fail();
-    bookedStore = store;
-    keepBackup(DateiName);
-    // A rename that fails leaves the store as it stood; the restore point stays all the same, and
-    // the run's end makes sure of it.
-    if (::rename(temporary.c_str(), store.c_str()) != 0)
-        fail();
-    syncDirectoryOf(store);
     Geaendert = false;
     GlKonsolidierungen.Geaendert = false;
 }
 
 bool Entgeltabrechnungen::KeepBooking()
 {
-    const bool booked = storeBeforeRun.isTaken();
-    storeBeforeRun.release();
-    unlockStore();
-    return booked;
+    return store.keep();
 }
 
 bool Entgeltabrechnungen::TakeBackBooking()
 {
-    // Under the lock still, so that no other run has read what this one wrote.
-    const bool restored = storeBeforeRun.restore();
-    unlockStore();
-    return restored;
+    return store.giveBack();
 }
 
 StringC EntgeltStorePath(const StringC& name)
@@ -446,5 +402,6 @@ EventLogC::GiveBackFailure TakeBackPostageBooking()
 {
     if (GlEntgeltabrechnungen.TakeBackBooking())
         return {};
-    return {&kStoreNotGivenBack, bookedStore.c_str()};
+    // The file behind the store's links: its backup stands beside it.
+    return {&kStoreNotGivenBack, store.location().c_str()};
 }

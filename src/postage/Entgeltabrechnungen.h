@@ -60,12 +60,14 @@ class Entgeltabrechnungen : public ListT<Entgeltabrechnung>
                         double& dicke, double& gewicht) const;
 
     // Reads the accounting store at the path once at the start of a run, holding the store's lock
-    // until it is written, and drops what is older than four months on `today`. A missing store
-    // starts empty; one that cannot be read ends the run (-4).
+    // until it is written, and drops what is older than four months on `today`. A store behind
+    // symbolic links is read, written, backed up and given back behind them, the links kept. A
+    // missing store starts empty; one that cannot be read, or one missing while its backup
+    // "<store>.bak" stands, ends the run (-4).
     void ReadEntgeltabrechnungen(const StringC& path, const DateTimeC& today);
-    // Writes the set and the consolidations when they changed: to a new file beside the store, the
-    // old store kept as "<path>.bak"; any failure ends the run (-4) and leaves the store as it was.
-    // Then lets go of the store's lock.
+    // Writes the set and the consolidations when they changed: to a new file beside the store,
+    // synced, renamed over the store, the folder synced, the old store kept as "<store>.bak"; any
+    // failure ends the run (-4) and leaves the store as it was. Then lets go of the store's lock.
     void WriteEntgeltabrechnungen(const StringC& path);
     // Writes as WriteEntgeltabrechnungen does, but holds the lock, and the store as the run found it,
     // until the run either keeps what it booked (KeepBooking) or fails and takes it back

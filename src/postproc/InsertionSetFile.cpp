@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/BytestringC.h"
-#include "core/OutputFileC.h"
 #include "core/XML_File.h"
+#include "postproc/InsertionSetFileLock.h"
 #include "postproc/InsertionTraySets.h"
 
 namespace {
@@ -193,7 +193,7 @@ int INSS_MaterialTrayProductionDaySetC::setFromXMLString(BytestringC const& xml)
 int INSS_MaterialTrayProductionDaySetC::readFile(StringC const& fileName)
 {
     FileName = fileName;
-    std::ifstream in(BytestringC(fileName).c_str(), std::ios::binary);
+    std::ifstream in(InsertionSetFileLocation(fileName), std::ios::binary);
     if (!in)
         throw INSS_ExceptionC(-5771, u"Error while opening XML file '%1%'",
                               u"Fehler beim Oeffenen des XML Files '%1%'", fileName, StringC(), StringC(),
@@ -206,14 +206,10 @@ int INSS_MaterialTrayProductionDaySetC::writeFile(StringC const& fileName)
 {
     FileName = fileName;
     std::string const text = "\xEF\xBB\xBF" + toXMLString().toStdUtf8String();
-    // Written beside the old file and renamed over it only when complete: a full disk must not
-    // leave a truncated store, from which the next run would reuse tray numbers and job ids.
-    BytestringC const target(fileName);
-    OutputFileC file(std::string(target.c_str(), static_cast<size_t>(target.length())));
-    bool const written = file.isOpen() && file.write(text.data(), text.size());
-    if (!written)
-        file.fail();
-    if (!file.isOpen() || !file.commit())
+    // Written beside the old file and renamed over it only when complete and synced: a full disk
+    // must not leave a truncated store, from which the next run would reuse tray numbers and job
+    // ids, nor a power loss an older one.
+    if (!RewriteInsertionSetFile(fileName, text))
         throw INSS_ExceptionC(-5771, u"Error while creating XML file '%1%'",
                               u"Fehler beim Anlegen des XML Files '%1%'", fileName, StringC(), StringC(),
                               StringC());

@@ -1,30 +1,26 @@
 #include "postproc/InsertionSetFileLock.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <memory>
-#include <string>
 
 #include "core/BytestringC.h"
 #include "core/EventLogMessages.h"
-#include "core/FileRestorePoint.h"
-#include "core/RunStopSignals.h"
 #include "postproc/InsertionTraySets.h"
 
 namespace {
 
 // Read and write for the owner and the group of the installation's runs, as the insertion-set file.
-constexpr mode_t kLockFileMode = 0660;
-constexpr useconds_t kLockPollMicroseconds = 50000;
+constexpr unsigned kLockFileMode = 0660;
+// How long a run waits for another run's lock, as for the postage store.
+constexpr std::chrono::milliseconds kLockWait{60'000};
+// The run ends with this code when the file is missing beside its backup, as for the postage store.
+constexpr int kMissingStoreExitCode = -4;
 
 constexpr LogMessage kFileNotGivenBack{
     u"the insertion-set file '%1%' could not be given its content from before the run: it holds the run's "
-    u"tray sets",
+    u"tray sets, and its backup '%1%.bak' holds the content before them",
     u"Die Insertion-Set-Datei '%1%' konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie "
-    u"enthaelt die Tray-Sets des Laufs"};
+    u"enthaelt die Tray-Sets des Laufs, ihre Sicherung '%1%.bak' den Stand davor"};
 
 [[noreturn]] void lockFailed(const StringC& fileName)
 {
@@ -33,72 +29,98 @@ constexpr LogMessage kFileNotGivenBack{
                           StringC());
 }
 
+// The file is gone while its backup, the file before the last run's tray sets, stands: neither the
+// backup nor an empty file is the file, since either hands out job qualifier ids again.
+[[noreturn]] void missingBesideBackup(const StringC& fileName, const std::string& backup)
+{
+    StringC backupName;
+    backupName.from_FileName(BytestringC(backup.data(), static_cast<int>(backup.size())));
+    throw INSS_ExceptionC(kMissingStoreExitCode,
+                          u"the insertion-set file '%1%' is missing while its backup '%2%' stands: put the "
+                          u"backup back as the file and account for the last run's job qualifier ids, then "
+                          u"run again",
+                          u"Die Insertion-Set-Datei '%1%' fehlt, ihre Sicherung '%2%' ist vorhanden: die "
+                          u"Sicherung als Datei zurueckstellen und die Job-Qualifier-IDs des letzten Laufs "
+                          u"nachtragen, dann erneut starten",
+                          fileName, backupName, StringC(), StringC());
+}
+
+std::string localName(const StringC& fileName)
+{
+    const BytestringC name(fileName);
+    return std::string(name.c_str(), static_cast<std::size_t>(name.length()));
+}
+
 struct HeldFile
 {
     StringC name;
-    std::string path; // its local bytes, as a failed give-back names it
+    std::string path; // the file behind its links, as a failed give-back names it
     std::unique_ptr<InsertionSetFileLock> lock;
-    FileRestorePoint before;
 };
 
 HeldFile held;
 
+bool holds(const StringC& fileName)
+{
+    return held.lock && held.name == fileName;
+}
+
 } // namespace
 
 InsertionSetFileLock::InsertionSetFileLock(const StringC& fileName)
+    : store_(StoreFile::Keeping::Booked, kLockFileMode)
 {
-    const BytestringC lockName(fileName + StringC(u".lock"));
-    fd_ = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
-    if (fd_ < 0)
+    switch (store_.hold(localName(fileName), kLockWait)) {
+    case StoreFile::Outcome::Held:
+        return;
+    case StoreFile::Outcome::LockNotOpened:
+    case StoreFile::Outcome::LockRefused:
+    case StoreFile::Outcome::LockTimedOut:
         lockFailed(fileName);
-    // Polled rather than waited for, so that a stop is answered while another run holds the file.
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            ::close(fd_);
-            lockFailed(fileName);
-        }
-        if (RunStopRequested()) {
-            ::close(fd_);
-            EndRunIfStopped();
-        }
-        ::usleep(kLockPollMicroseconds);
+    case StoreFile::Outcome::MissingBesideBackup:
+        missingBesideBackup(fileName, store_.backupPath());
     }
-}
-
-InsertionSetFileLock::~InsertionSetFileLock()
-{
-    ::close(fd_); // closing the last descriptor of the lock file releases the lock
 }
 
 void HoldInsertionSetFile(const StringC& fileName)
 {
-    if (held.lock && held.name == fileName)
+    if (holds(fileName))
         return;
     KeepInsertionSetFile();
     auto lock = std::make_unique<InsertionSetFileLock>(fileName);
-    const BytestringC name(fileName);
-    held.path.assign(name.c_str(), static_cast<std::size_t>(name.length()));
-    if (!held.before.take(held.path))
-        throw INSS_ExceptionC(-5771, u"Error while opening XML file '%1%'",
-                              u"Fehler beim Oeffenen des XML Files '%1%'", fileName, StringC(), StringC(),
-                              StringC());
+    held.path = lock->store().location();
     held.lock = std::move(lock);
     held.name = fileName;
 }
 
 void KeepInsertionSetFile()
 {
-    held.before.release();
-    held.lock.reset();
+    held.lock.reset(); // lets go of the file as it stands
     held.name = StringC();
 }
 
 EventLogC::GiveBackFailure TakeBackInsertionSetFile()
 {
+    if (!held.lock)
+        return {};
     // Under the lock still, so that no other run has read what this one wrote.
-    const bool restored = held.before.restore();
+    const bool restored = held.lock->store().giveBack();
     held.lock.reset();
+    held.name = StringC();
     if (restored)
         return {};
     return {&kFileNotGivenBack, held.path.c_str()};
+}
+
+std::string InsertionSetFileLocation(const StringC& fileName)
+{
+    return holds(fileName) ? held.lock->store().location() : localName(fileName);
+}
+
+bool RewriteInsertionSetFile(const StringC& fileName, const std::string& content)
+{
+    if (holds(fileName))
+        return held.lock->store().rewrite(content);
+    StoreFile store(StoreFile::Keeping::Booked, kLockFileMode);
+    return store.hold(localName(fileName), kLockWait) == StoreFile::Outcome::Held && store.rewrite(content);
 }

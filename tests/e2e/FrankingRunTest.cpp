@@ -252,6 +252,12 @@ TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
          {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf"},
          false,
          -9001},
+        // The give-back is begun again by the second end: it copies the old store whole once more.
+        {"as a failed run's give-back has copied the old store",
+         {"CopyWholeFileContent", false},
+         {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf"},
+         false,
+         -9001},
     };
     std::vector<std::string> arguments;
     std::istringstream lines(ScratchDirectory::read(kJob + "arguments"));
@@ -333,7 +339,7 @@ TEST(FrankingRun, TheElapsedTimeCountsThePauseAfterTheBooking)
 
 // On a file system without hard links the store's old content is kept as a copy, and the store is
 // never renamed aside: a rewrite whose rename fails leaves the store with its history, and the next
-// run goes on from it. A store found missing beside its backup is taken from the backup.
+// run goes on from it.
 TEST(FrankingRun, AStoreWithoutHardLinksKeepsItsHistory)
 {
     FrankingJob job;
@@ -343,12 +349,30 @@ TEST(FrankingRun, AStoreWithoutHardLinksKeepsItsHistory)
     EXPECT_EQ(job.read("entgelt.db"), before);
     EXPECT_TRUE(job.printFiles().empty());
 
-    std::filesystem::rename(job.path("entgelt.db"), job.path("entgelt.db.bak"));
-    const auto [again, againMessage] = job.runJob();
+    const auto [again, againMessage] = job.runJob({}, e2e::withoutHardLinks(EPERM));
     ASSERT_EQ(again, 0) << againMessage << job.read("run.log");
-    EXPECT_EQ(job.read("run.log").find("starts empty"), std::string::npos) << job.read("run.log");
-    EXPECT_NE(job.read("run.log").find("is taken from its backup"), std::string::npos) << job.read("run.log");
     EXPECT_EQ(storeSummary(job), "LaufNr 38|ENTGELTABRECHNUNG 1 {|STATUS OFFEN|ANZAHLSENDUNGEN 3|");
+    EXPECT_EQ(job.read("entgelt.db.bak"), before) << "the copy is the store before the booking";
+}
+
+// A store gone from its name while its backup stands (a clean-up that took "*.db", a store moved by
+// hand) is not taken from the backup, which holds the store before the last booking and would hand
+// out the last run's franking numbers again, nor started empty: the run ends naming both, and
+// leaves both as they are.
+TEST(FrankingRun, AStoreMissingBesideItsBackupEndsTheRunNamingBoth)
+{
+    FrankingJob job;
+    const std::string before = job.read("entgelt.db");
+    std::filesystem::rename(job.path("entgelt.db"), job.path("entgelt.db.bak"));
+    const auto [code, message] = job.runJob();
+    EXPECT_EQ(code, -4) << message;
+    EXPECT_TRUE(message.starts_with("the postage accounting store '") &&
+                message.find("entgelt.db' is missing while its backup '") != std::string::npos &&
+                message.find("entgelt.db.bak' stands") != std::string::npos)
+        << message;
+    EXPECT_FALSE(job.exists("entgelt.db"));
+    EXPECT_EQ(job.read("entgelt.db.bak"), before);
+    EXPECT_TRUE(job.printFiles().empty());
 }
 
 // A failed run whose store cannot be given back its old content (the give-back's own rename fails)

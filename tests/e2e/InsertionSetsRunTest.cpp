@@ -5,8 +5,12 @@
 // run; the damaged file is left as it was. Two runs started together on one insertion-set file
 // each keep their own tray sets and job qualifier ids: neither run's are lost or handed out again.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -335,4 +339,166 @@ TEST(InsertionSetsRun, ARunThatFailsLeavesTheFileAsItFoundIt)
 
     failsAt("in_C1_PZ2_Q3_xtf.vol");
     EXPECT_EQ(job.read("insertionset.xml"), kept);
+}
+
+namespace {
+
+// The arguments of the job with a ticket and its link file, whose name a failing rename can refuse.
+std::vector<std::string> argumentsWithLinkFile(const InputJob& job)
+{
+    std::vector<std::string> arguments = job.arguments();
+    *std::find(arguments.begin(), arguments.end(), "MJ") = "M";
+    arguments.insert(arguments.end() - 2, "-VOL");
+    return arguments;
+}
+
+} // namespace
+
+// One insertion-set file for several working folders: the file's name is a link to it. A failed run
+// gives the file back behind the link, a kept run writes its tray sets there and keeps the old
+// content beside it as ".bak"; the link stays a link.
+TEST(InsertionSetsRun, AFileBehindALinkIsWrittenAndGivenBackBehindIt)
+{
+    InputJob job("insertion-sets");
+    const std::vector<std::string> arguments = argumentsWithLinkFile(job);
+    ASSERT_EQ(job.run(arguments).code, 0) << job.read("run.log");
+    std::filesystem::create_directory(job.path("shared"));
+    std::filesystem::rename(job.path("insertionset.xml"), job.path("shared/insertionset.xml"));
+    std::filesystem::create_symlink("shared/insertionset.xml", job.path("insertionset.xml"));
+    const std::string before = job.read("shared/insertionset.xml");
+
+    const ProgramEnd failed =
+        job.runWithEnvironment(arguments, e2e::failingRenameOnto("in_C1_PZ2_Q2_xtf.vol"));
+    EXPECT_EQ(failed.code, static_cast<signed char>(-8001 & 0xFF)) << job.read("run.log");
+    EXPECT_TRUE(std::filesystem::is_symlink(job.path("insertionset.xml")));
+    EXPECT_EQ(job.read("shared/insertionset.xml"), before);
+
+    ASSERT_EQ(job.run(arguments).code, 0) << job.read("run.log");
+    EXPECT_TRUE(std::filesystem::is_symlink(job.path("insertionset.xml")));
+    EXPECT_EQ(xpath(job.path("shared/insertionset.xml"),
+                    "string(/MaterialTrayProductionDaySet/LastJobQualifierID)"),
+              "2");
+    EXPECT_EQ(job.read("shared/insertionset.xml.bak"), before);
+    EXPECT_FALSE(job.exists("insertionset.xml.bak"));
+}
+
+// A failed run whose give-back is cut short after it copied the old file, and begun again by the
+// run's second end (as by a failed allocation), gives the file back whole: the next run reads it.
+TEST(InsertionSetsRun, AGiveBackBegunAgainGivesTheFileBackWhole)
+{
+    if (!e2e::canEndRunsAtPoints())
+        GTEST_SKIP() << "gdb is needed to end a run at a point";
+    InputJob job("insertion-sets");
+    const std::vector<std::string> arguments = argumentsWithLinkFile(job);
+    ASSERT_EQ(job.run(arguments).code, 0) << job.read("run.log");
+    const std::string before = job.read("insertionset.xml");
+
+    const e2e::EndAtPoint end =
+        e2e::runEndingAt(job, arguments, {"CopyWholeFileContent", false},
+                         e2e::runEnvironment({"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY,
+                                              "FAIL_RENAME_TO=in_C1_PZ2_Q2_xtf.vol"}));
+    ASSERT_TRUE(end.reached) << end.output << job.read("run.log");
+    EXPECT_TRUE(jobQualifiersOf(job) == std::vector<std::string>{"1"}) << "the failed run's print files went";
+    EXPECT_EQ(job.read("insertionset.xml"), before);
+    EXPECT_EQ(job.run(arguments).code, 0) << job.read("run.log");
+}
+
+namespace {
+
+// The store names whose renames the program must make last.
+bool isStore(const std::filesystem::path& name)
+{
+    const std::string file = name.filename().string();
+    return file == "insertionset.xml" || file == "tNummer.ini" || file == "entgelt.db" ||
+           file == "scNummer.ini";
+}
+
+// The renames onto stores in a run traced by strace, and those not synced as a store must be: its
+// new file synced before it takes the name, the folder synced after.
+struct StoreRenames
+{
+    bool traced = false; // strace could trace here
+    std::vector<std::string> renamed;
+    std::vector<std::string> unsynced;
+};
+
+StoreRenames storeRenamesOf(const InputJob& job, const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment)
+{
+    const std::string folder = std::filesystem::canonical(job.path()).string();
+    const std::string trace = folder + ".strace";
+    const std::string calls = "trace=fsync,fdatasync,rename,renameat,renameat2";
+    std::vector<std::string> command = {"/usr/bin/strace", "-f", "-y", "-qq", "-o", trace, "-e", calls};
+    command.insert(command.end(), {"--", "/usr/bin/env", "-i", "-C", folder});
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.push_back(BREVANTIS_BINARY);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    pdfcheck::run(command);
+    std::ifstream lines(trace);
+    StoreRenames found;
+    found.traced = lines.good();
+    static const std::regex synced(R"re(^\d+\s+f(?:data)?sync\(\d+<(.*)>\) = 0$)re");
+    static const std::regex renamed(
+        R"re(^\d+\s+rename(?:at2?)?\((?:AT_FDCWD, )?"([^"]*)", (?:AT_FDCWD, )?"([^"]*)".*\) = 0$)re");
+    const auto absolute = [&](const std::string& name) {
+        return (std::filesystem::path(folder) / name).lexically_normal();
+    };
+    std::vector<std::string> syncs; // every synced file, in order
+    // A store's rename: the number of syncs before it, and the store's name.
+    std::vector<std::pair<std::size_t, std::filesystem::path>> stores;
+    std::vector<std::filesystem::path> sources;
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, match, synced))
+            syncs.push_back(std::filesystem::path(match[1].str()).lexically_normal().string());
+        else if (std::regex_search(line, match, renamed) && isStore(match[2].str())) {
+            stores.emplace_back(syncs.size(), absolute(match[2].str()));
+            sources.push_back(absolute(match[1].str()));
+        }
+    }
+    std::filesystem::remove(trace);
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+        const auto [at, store] = stores[i];
+        const std::string rename = sources[i].filename().string() + " -> " + store.filename().string();
+        found.renamed.push_back(rename);
+        const auto syncedBefore = syncs.begin() + static_cast<std::ptrdiff_t>(at);
+        const bool before = std::find(syncs.begin(), syncedBefore, sources[i].string()) != syncedBefore;
+        const bool after = std::find(syncedBefore, syncs.end(), store.parent_path().string()) != syncs.end();
+        if (!before || !after)
+            found.unsynced.push_back(rename + (before ? "" : " (its file not synced)") +
+                                     (after ? "" : " (its folder not synced)"));
+    }
+    return found;
+}
+
+} // namespace
+
+// Every store a run rewrites or gives back outlasts a power loss: its new file is on disk before it
+// takes the store's name, and the folder's entry after. Read from the program's own system calls,
+// in a run that keeps its tray sets and job number and in one that fails and gives the file back.
+TEST(InsertionSetsRun, EveryStoreIsOnDiskBeforeAndAfterItTakesItsName)
+{
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is needed";
+    InputJob job("insertion-sets");
+    const std::vector<std::string> arguments = argumentsWithLinkFile(job);
+    const std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "TZ=Europe/Berlin", "PATH=/usr/bin:/bin"};
+    const StoreRenames kept = storeRenamesOf(job, arguments, environment);
+    if (!kept.traced)
+        GTEST_SKIP() << "strace cannot trace here";
+    const auto renamedOnto = [](const StoreRenames& run, const std::string& ending) {
+        return std::any_of(run.renamed.begin(), run.renamed.end(),
+                           [&](const std::string& rename) { return rename.ends_with(ending); });
+    };
+    EXPECT_TRUE(renamedOnto(kept, "-> insertionset.xml") && renamedOnto(kept, "-> tNummer.ini"));
+    EXPECT_EQ(kept.unsynced, std::vector<std::string>{});
+
+    const std::string before = job.read("insertionset.xml");
+    std::vector<std::string> failing = environment;
+    failing.push_back("LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY);
+    failing.push_back("FAIL_RENAME_TO=in_C1_PZ2_Q2_xtf.vol");
+    const StoreRenames givenBack = storeRenamesOf(job, arguments, failing);
+    EXPECT_TRUE(renamedOnto(givenBack, "-restore -> insertionset.xml")) << "the give-back is seen";
+    EXPECT_EQ(givenBack.unsynced, std::vector<std::string>{});
+    EXPECT_EQ(job.read("insertionset.xml"), before) << "the failed run gave the file back";
 }

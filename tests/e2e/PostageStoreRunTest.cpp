@@ -74,6 +74,21 @@ TEST(PostageStoreRun, OldStatementsLeaveTheStoreAndTheOldStoreIsKept)
     job.compare("cmp", "entgelt.db.bak", job.source("entgelt.db"));
 }
 
+// One store for several working folders: the store's name is a link to it. The run books into the
+// file behind the link and keeps its old content beside that file as ".bak"; the link stays.
+TEST(PostageStoreRun, AStoreBehindALinkIsBookedBehindIt)
+{
+    StoreJob job("postage-store-purge");
+    std::filesystem::create_directory(job.path("shared"));
+    std::filesystem::rename(job.path("entgelt.db"), job.path("shared/entgelt.db"));
+    std::filesystem::create_symlink("shared/entgelt.db", job.path("entgelt.db"));
+    EXPECT_EQ(job.runJob().code, 0) << job.read("jetform.rsp");
+    EXPECT_TRUE(std::filesystem::is_symlink(job.path("entgelt.db")));
+    job.compare("diff", "shared/entgelt.db", job.source("expected.db"));
+    job.compare("cmp", "shared/entgelt.db.bak", job.source("entgelt.db"));
+    EXPECT_FALSE(job.exists("entgelt.db.bak"));
+}
+
 TEST(PostageStoreRun, ARunWithoutPostageLeavesTheStoreAlone)
 {
     StoreJob job("postage-store-purge");

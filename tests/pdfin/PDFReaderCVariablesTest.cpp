@@ -208,7 +208,11 @@ TEST_F(PDFReaderCVariablesTest, VariablesFromTextAnnotations)
         {"/Subtype /Text /Contents (a=b=c)", {{"A", "b=c"}}},
         {"/Subtype /Text /Contents (=a=b)", {{"A", "b"}}},
         {"/Subtype /Text /Contents (abc=\\r=xyz\\r===)", {{"ABC", ""}, {"XYZ", ""}}},
-        {"/Subtype /Text /Contents (lost\\ra=x\\ty\\001z\\r\\rmore)", {{"A", "x\ty z\n\nmore"}}},
+        {"/Subtype /Text /Contents (lost\\ra=x\\ty\\001z\\r\\rmore)", {{"A", "x\ty\001z\n\nmore"}}},
+        // values keep their control characters, as a value without an equals sign does; names do not
+        {"/Subtype /Text /Contents (a=b\\001c\\rd=e\\013f)", {{"A", "b\001c"}, {"D", "e\013f"}}},
+        {"/Subtype /Text /Contents <FEFF0078003D0079001B007A001F0077>", {{"X", "y\033z\037w"}}},
+        {"/Subtype /Text /Contents (n\\001m=v)", {{"N M", "v"}}},
         {"/Subtype /Text /Contents (a b=1)", {{"A B", "1"}}},
         {"/Subtype /Text /T (Hint) /Contents (no variables\\rhere)", {{"Hint", "no variables\rhere"}}},
         {"/Subtype /Text /Contents (no variables and no title)", {}},

@@ -1,0 +1,204 @@
+// The one way of the stores: a whole copy however often it is made, a booked store rewritten,
+// backed up and given back behind its links, a booked store missing beside its backup refused, and
+// the one wait for a store's lock with its deadline and its answer to a stop.
+#include "core/StoreFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ScratchDirectory.h"
+#include "core/RunStopSignals.h"
+#include "core/SystemServices.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+// A give-back that is cut short and begun again copies from the same open file a second time: each
+// copy is the whole file, whatever an earlier copy did to the descriptor's offset, and whichever way
+// the kernel lets it copy.
+TEST(CopyWholeFileContent, CopiesTheWholeFileEveryTimeWhereverItsOffsetStands)
+{
+    ScratchDirectory dir;
+    const std::string content = std::string(100000, 'x') + "end";
+    const int in = ::open(dir.write("store", content).c_str(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    ASSERT_EQ(::lseek(in, 40, SEEK_SET), 40);
+    const struct
+    {
+        int flags;
+        const char* why;
+    } cases[] = {
+        {0, "the kernel copies"},
+        {O_APPEND,
+         "a file the kernel cannot copy into (sendfile refuses O_APPEND) is written block by block"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (int copy = 1; copy <= 2; ++copy) {
+            const int out = ::open(dir.path("copy").c_str(), O_WRONLY | O_CREAT | O_TRUNC | c.flags, 0600);
+            ASSERT_GE(out, 0);
+            EXPECT_TRUE(CopyWholeFileContent(in, out));
+            ::close(out);
+            EXPECT_TRUE(ScratchDirectory::read(dir.path("copy")) == content) << "copy " << copy;
+        }
+    }
+    EXPECT_EQ(::lseek(in, 0, SEEK_CUR), 40) << "the descriptor's offset stays";
+    ::close(in);
+}
+
+// A booked store reached by its own name or through a link (one store for several working folders):
+// read, rewritten, backed up and given back where the link leads, the link kept; what the holder
+// found is what it gives back, however often it rewrote, and what it created goes.
+TEST(StoreFile, ABookedStoreIsRewrittenBackedUpAndGivenBackBehindItsLinks)
+{
+    const struct
+    {
+        bool linked;
+        bool existed;
+        const char* why;
+    } cases[] = {
+        {false, true, "a store at its name"},
+        {true, true, "a store behind a link"},
+        {false, false, "a store the holder creates"},
+        {true, false, "a store the holder creates behind a link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ScratchDirectory dir;
+        std::filesystem::create_directory(dir.path("shared"));
+        const std::string file = dir.path("shared/store");
+        if (c.existed)
+            dir.write("shared/store", "old");
+        std::string name = file;
+        if (c.linked) {
+            name = dir.path("store");
+            std::filesystem::create_symlink("shared/store", name);
+        }
+
+        StoreFile store(StoreFile::Keeping::Booked, 0644);
+        ASSERT_EQ(store.hold(name, 1s), StoreFile::Outcome::Held);
+        EXPECT_EQ(store.location(), file);
+        ASSERT_TRUE(store.rewrite("first"));
+        ASSERT_TRUE(store.rewrite("second"));
+        EXPECT_EQ(ScratchDirectory::read(file), "second");
+        EXPECT_EQ(std::filesystem::is_symlink(name), c.linked);
+        const Strings written =
+            c.existed ? Strings{"store", "store.bak", "store.lock"} : Strings{"store", "store.lock"};
+        EXPECT_EQ(ScratchDirectory::entriesOf(dir.path("shared")), written) << "no working file is left";
+        if (c.existed) {
+            EXPECT_EQ(ScratchDirectory::read(file + ".bak"), "old") << "the backup is the store as found";
+        }
+
+        EXPECT_TRUE(store.giveBack());
+        EXPECT_FALSE(store.isHeld());
+        EXPECT_EQ(std::filesystem::is_symlink(name), c.linked);
+        if (c.existed) {
+            EXPECT_EQ(ScratchDirectory::read(file), "old");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+        const Strings givenBack = c.existed ? written : Strings{"store.lock"};
+        EXPECT_EQ(ScratchDirectory::entriesOf(dir.path("shared")), givenBack);
+    }
+}
+
+// A booked store gone from its name while its backup stands is neither started anew nor taken from
+// the backup; both stay as they are. A counter keeps no backup and starts anew.
+TEST(StoreFile, AStoreMissingBesideItsBackupIsNotHeld)
+{
+    ScratchDirectory dir;
+    dir.write("store.bak", "a booking old");
+    StoreFile booked(StoreFile::Keeping::Booked, 0644);
+    EXPECT_EQ(booked.hold(dir.path("store"), 1s), StoreFile::Outcome::MissingBesideBackup);
+    EXPECT_FALSE(booked.isHeld());
+    EXPECT_EQ(booked.backupPath(), dir.path("store.bak"));
+    EXPECT_FALSE(booked.rewrite("new"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("store")));
+    EXPECT_EQ(ScratchDirectory::read(dir.path("store.bak")), "a booking old");
+
+    StoreFile counter(StoreFile::Keeping::ContentOnly, 0644);
+    ASSERT_EQ(counter.hold(dir.path("store"), 1s), StoreFile::Outcome::Held);
+    EXPECT_TRUE(counter.rewrite("1"));
+    EXPECT_EQ(ScratchDirectory::read(dir.path("store")), "1");
+}
+
+// What stands at a store's place and is no file is not replaced.
+TEST(StoreFile, NothingButAFileIsReplaced)
+{
+    ScratchDirectory dir;
+    std::filesystem::create_directory(dir.path("store"));
+    StoreFile store(StoreFile::Keeping::Booked, 0644);
+    ASSERT_EQ(store.hold(dir.path("store"), 1s), StoreFile::Outcome::Held);
+    EXPECT_FALSE(store.rewrite("new"));
+    EXPECT_EQ(store.error(), EISDIR);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path("store")));
+    EXPECT_EQ(dir.entries(), (Strings{"store", "store.lock"}));
+}
+
+// Another process holding the lock makes the wait give up at its deadline; once it lets go, the
+// lock is had; a lock file that cannot be made says why.
+TEST(StoreLock, WaitsForAnotherProcessUntilItsDeadline)
+{
+    ScratchDirectory dir;
+    const std::string lockFile = dir.path("store.lock");
+    // Another open file description of the lock file stands for another run.
+    const int other = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    StoreLock lock;
+    EXPECT_EQ(lock.take(lockFile, 0644, 30ms), StoreLock::Outcome::TimedOut);
+    EXPECT_FALSE(lock.isTaken());
+    ::close(other);
+    EXPECT_EQ(lock.take(lockFile, 0644, 30ms), StoreLock::Outcome::Taken);
+
+    StoreLock nowhere;
+    EXPECT_EQ(nowhere.take(dir.path("missing/store.lock"), 0644, 30ms), StoreLock::Outcome::NotOpened);
+    EXPECT_EQ(nowhere.error(), ENOENT);
+}
+
+// A stop that comes while another run holds the lock ends the run as stopped, long before the
+// deadline. In a child of its own: a stop, once noted, stays for the process.
+TEST(StoreLock, AStopWhileWaitingEndsTheRunAsStopped)
+{
+    ScratchDirectory dir;
+    const std::string lockFile = dir.path("store.lock");
+    const int other = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::chdir(dir.path().c_str()) != 0)
+            ::_exit(2);
+        WatchForStopSignals();
+        ::close(ready[0]);
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(2);
+        StoreLock lock;
+        lock.take(lockFile, 0644, std::chrono::minutes(10));
+        ::_exit(1); // the wait came back: the stop was not answered
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), kStopSignalExitCode & 0xFF);
+    ::close(ready[0]);
+    ::close(other);
+}
+
+} // namespace
