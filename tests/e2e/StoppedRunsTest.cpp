@@ -237,15 +237,23 @@ bool catches(pid_t child, int signal)
     return false;
 }
 
+// The exit code of a process that was to be traced where the system forbids tracing.
+constexpr int kUntraceable = 99;
+
 // Starts the run traced, holds it where the system call that puts its handler of `signal` in place
-// returns, sends the signal there and lets the run go: the stop comes at once, before anything
-// after the handler runs. -1 when the run ended before it took the signal.
+// returns, sends the signal there and lets the run go: the stop comes at once, before the program
+// goes on after that call. 0 where the system forbids tracing (a container may); -1 when the run
+// ended before it took the signal.
 pid_t startStoppedAtOnce(const LongJob& job, const std::vector<std::string>& arguments, int signal)
 {
-    const pid_t child =
-        job.startPrepared(arguments, "/dev/null", [] { ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); });
+    const pid_t child = job.startPrepared(arguments, "/dev/null", [] {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(kUntraceable);
+    });
     int status = 0;
     ::waitpid(child, &status, 0); // at its exec
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kUntraceable)
+        return 0;
     if (!WIFSTOPPED(status))
         return -1;
     ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
@@ -305,6 +313,7 @@ TEST(StoppedRuns, AStopWhileTheProgramStartsIsAnsweredByTheRun)
     const EarlyStop stops[] = {
         {kStops[0], 0}, {kStops[1], 0}, {kStops[2], 0}, {kStops[0], 5}, {kStops[2], 20}};
     LongJob job;
+    bool traced = true;
     for (const EarlyStop& early : stops) {
         const Stop& stop = early.stop;
         SCOPED_TRACE(std::string(stop.name) + " -RSP " + stop.responseType + ", " +
@@ -319,6 +328,10 @@ TEST(StoppedRuns, AStopWhileTheProgramStartsIsAnsweredByTheRun)
         pid_t child = -1;
         if (early.afterMilliseconds == 0) {
             child = startStoppedAtOnce(job, arguments, stop.signal);
+            if (child == 0) {
+                traced = false;
+                continue;
+            }
             ASSERT_GT(child, 0) << "the program never took the signal";
         } else {
             // Any moment before the run's last check point is answered alike; the run is seconds
@@ -343,6 +356,8 @@ TEST(StoppedRuns, AStopWhileTheProgramStartsIsAnsweredByTheRun)
         EXPECT_EQ(job.filesEndingIn({".tmp", ".xtfraw", ".reserved", ".sort", ".dsort", ".pdf"}),
                   (std::vector<std::string>{"long.pdf", "short.pdf"}));
     }
+    if (!traced)
+        GTEST_SKIP() << "the stops at once were left out: the system forbids tracing here";
 }
 
 // A program started with a stop signal ignored (a job that a shell script starts in the
