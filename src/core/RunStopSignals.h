@@ -16,7 +16,10 @@
 inline constexpr int kStopSignalExitCode = -9900;
 
 // Installs the handlers of SIGTERM and SIGINT. Calls that the signal interrupts go on as if it had
-// not come (SA_RESTART), so that a stop never turns into the failure of a read or write.
+// not come (SA_RESTART), so that a stop never turns into the failure of a read or write. A signal
+// the process was started ignoring stays ignored, as whoever started it asked: a shell script
+// starts a job in the background ("cmd &", "nohup cmd &") with SIGINT ignored, so that a Ctrl-C
+// at the terminal that started the job system does not reach the job.
 void WatchForStopSignals();
 
 // Ends the run when a stop signal has come; returns at once otherwise.

@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,52 +54,37 @@ UuidState& uuidState()
     return state;
 }
 
-// Remembers the working directory and enters another; the destructor goes back.
-class WorkingDirectorySwitch
+// The folder a command is to run in, in the form the system takes; empty for the program's own.
+// The command enters it itself, as it starts: the program never leaves its working folder, so
+// that an end of the run while the command runs (out of memory, a stop) answers where the job
+// system looks. Whether it can be entered is asked here, so that a folder that cannot be entered
+// is told apart from a command that cannot be started. Throws std::runtime_error for such a folder.
+std::string commandFolder(const StringC& directory)
 {
-  public:
-    explicit WorkingDirectorySwitch(const StringC& directory)
-    {
-        if (directory.is_null())
-            return;
-        previous_ = GetCurrentWorkingPath();
-        if (previous_.is_null())
-            throw std::runtime_error("cannot get current working directory");
-        if (!SetCurrentWorkingPath(directory))
-            throw std::runtime_error("cannot change current working directory");
-        switched_ = true;
-    }
-    // Goes back; throws when the former directory cannot be entered again.
-    void restore()
-    {
-        if (!switched_)
-            return;
-        switched_ = false;
-        if (!SetCurrentWorkingPath(previous_))
-            throw std::runtime_error("cannot change current working directory");
-    }
-    ~WorkingDirectorySwitch()
-    {
-        if (switched_)
-            SetCurrentWorkingPath(previous_); // unwinding already: a second failure has no one to tell
-    }
-    WorkingDirectorySwitch(const WorkingDirectorySwitch&) = delete;
-    WorkingDirectorySwitch& operator=(const WorkingDirectorySwitch&) = delete;
+    if (directory.is_null())
+        return std::string();
+    std::string folder = LocalFileName(directory);
+    struct stat status = {};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        ::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0)
+        throw std::runtime_error("cannot change current working directory");
+    return folder;
+}
 
-  private:
-    StringC previous_;
-    bool switched_ = false;
-};
-
-// Starts "sh -c command" with its standard output on the write end of a pipe; returns the
-// child's id, or -1.
-pid_t spawnShell(const std::string& command, int output_fd, int unused_fd)
+// Starts "sh -c command" in folder (the program's own when empty) with its standard output on
+// the write end of a pipe; returns the child's id, or -1.
+pid_t spawnShell(const std::string& command, const std::string& folder, int output_fd, int unused_fd)
 {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
         return -1;
     posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, unused_fd);
+    // Run elsewhere than asked, the command might act on the wrong files: not run at all then.
+    if (!folder.empty() && posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
     std::string arg0 = "sh", arg1 = "-c", arg2 = command;
     char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
     pid_t child = -1;
@@ -132,12 +118,12 @@ int statusOf(pid_t child)
 }
 
 // Runs the command and collects its output bytes; the status as StartProgram reports it.
-int runShell(const std::string& command, std::string& output)
+int runShell(const std::string& command, const std::string& folder, std::string& output)
 {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
         return notStartedStatus;
-    const pid_t child = spawnShell(command, pipe_fds[1], pipe_fds[0]);
+    const pid_t child = spawnShell(command, folder, pipe_fds[1], pipe_fds[0]);
     ::close(pipe_fds[1]);
     if (child < 0) {
         ::close(pipe_fds[0]);
@@ -168,10 +154,9 @@ int StartProgram(const StringC& command, const StringC& directory, StringC& outp
     StringC command_line = command;
     command_line.trim();
     output = StringC();
-    WorkingDirectorySwitch working_directory(directory);
+    const std::string folder = commandFolder(directory);
     std::string output_bytes;
-    const int status = runShell(std::string(command_line.to_local()), output_bytes);
-    working_directory.restore();
+    const int status = runShell(std::string(command_line.to_local()), folder, output_bytes);
     BytestringC local(output_bytes.data(), static_cast<int>(output_bytes.size()));
     bool replaced = false; // a program's output is taken as it comes
     output.from_Bytestring(local, replaced);

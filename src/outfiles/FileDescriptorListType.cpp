@@ -146,6 +146,7 @@ void EndRunForUnwrittenOutput(int code, const LogMessage& message, const StringC
 void FileDescriptorListType::reset()
 {
     XTFFiles.reset();
+    ArchivePDFs.reset();
     InputFileName = StringC();
     VolumeFiles = false;
     OutputFileC::keepPlaced();

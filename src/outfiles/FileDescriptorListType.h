@@ -11,6 +11,7 @@
 #include "outfiles/FileDescriptor.h"
 #include "outfiles/OpaquePtr.h"
 
+class ArchivePDFNames;
 class FileSeriesCounter;
 class OUT_XTF_FilesC;
 
@@ -67,6 +68,9 @@ class FileDescriptorListType : public ListT<FileDescriptor>
     StringC InputFileName;
     // The ticket files opened during the run; nothing until the first is opened.
     OpaquePtr<OUT_XTF_FilesC> XTFFiles;
+    // The run's one reading of its archive folders (FileDescriptor_names.cpp), made when the first
+    // archive file is named.
+    OpaquePtr<ArchivePDFNames> ArchivePDFs;
 };
 
 // Ends the run for an output file that cannot be written completely or put in place: its code and

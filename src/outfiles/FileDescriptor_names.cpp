@@ -17,6 +17,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -219,10 +220,14 @@ NameSet printFileSet(const FileDescriptor& file)
     return set;
 }
 
+} // namespace
+
 // The names an archive file's document and page PDFs stand for in a folder: the archive file's
 // name, from "<name>_D<document>…" (a job number holds no "_D"). The folder is read once per run
-// and only the names of this run's input are kept: reading it for every name tried cost the run
-// the whole archive folder, which holds millions of files, per number. A snapshot is enough.
+// (the run's file list holds the reading and drops it with the run: a later run in the same
+// process reads anew, for its own input) and only the names of this run's input are kept: reading
+// it for every name tried cost the run the whole archive folder, which holds millions of files,
+// per number. A snapshot is enough.
 // Every run writes such PDFs only while it holds their set's reservation, and gives that up only
 // once their archive file stands beside them (a failed run takes them back first): PDFs that come
 // after the snapshot come with a name the set checks. The snapshot is for the PDFs that stand
@@ -268,10 +273,13 @@ class ArchivePDFNames
     std::map<std::string, std::unordered_set<std::string>> folders_;
 };
 
+namespace {
+
 ArchivePDFNames& archivePDFNames()
 {
-    static ArchivePDFNames names;
-    return names;
+    if (!FileDescriptorList.ArchivePDFs)
+        FileDescriptorList.ArchivePDFs = makeOpaque(std::make_unique<ArchivePDFNames>());
+    return *FileDescriptorList.ArchivePDFs;
 }
 
 // An archive file or the XML output file: written in the temporary path (a PDF archive file in

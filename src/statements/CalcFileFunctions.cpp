@@ -96,8 +96,8 @@ void evalProgram(CalcCall& call)
     try {
         status = StartProgram(command, directory, output);
     } catch (std::runtime_error const& failure) {
-        // The working directory could not be entered (or left): the program did not run, and the
-        // run goes on as for any program that failed.
+        // The folder cannot be entered: the program did not run, and the run goes on as for any
+        // program that failed.
         SysLog.Error2(kProgramDirectoryEN, kProgramDirectoryDE, command, directory, StringC(failure.what()),
                       StringC());
         return;

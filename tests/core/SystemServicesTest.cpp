@@ -348,17 +348,43 @@ TEST(StartProgram, ReturnsTheExitCodeAndTheStandardOutput)
     }
 }
 
-TEST(StartProgram, RunsInsideTheGivenDirectoryAndComesBack)
+// The command enters its folder itself: the program stays in its own working folder even while
+// the command runs, which the command sees as its parent's folder.
+TEST(StartProgram, RunsInsideTheGivenDirectoryWhileTheProgramStaysInItsOwn)
 {
     ScratchDirectory dir;
-    const std::string before = std::filesystem::current_path().string();
-    StringC output;
-    EXPECT_EQ(StartProgram(text("pwd"), text(dir.path()), output), 0);
-    EXPECT_EQ(utf8(output), std::filesystem::canonical(dir.path()).string() + "\n");
-    EXPECT_EQ(std::filesystem::current_path().string(), before);
+    std::filesystem::create_directory(dir.path("sub"));
+    const InDirectory inJob(dir.path());
+    const std::string job = std::filesystem::canonical(dir.path()).string();
+    for (const std::string& folder : {std::string("sub"), dir.path("sub")}) {
+        SCOPED_TRACE(folder);
+        StringC output;
+        EXPECT_EQ(StartProgram(text("pwd; readlink /proc/$PPID/cwd"), text(folder), output), 0);
+        EXPECT_EQ(utf8(output), job + "/sub\n" + job + "\n");
+        EXPECT_EQ(std::filesystem::current_path().string(), job);
+    }
+}
 
-    EXPECT_THROW(StartProgram(text("pwd"), text(dir.path("missing")), output), std::runtime_error);
-    EXPECT_EQ(std::filesystem::current_path().string(), before);
+TEST(StartProgram, AFolderThatCannotBeEnteredRunsNothing)
+{
+    ScratchDirectory dir;
+    dir.write("file", "");
+    std::filesystem::create_directory(dir.path("closed"));
+    ::chmod(dir.path("closed").c_str(), 0600);
+    const InDirectory inJob(dir.path());
+    const struct
+    {
+        const char* folder;
+        bool asRoot; // root enters a folder without search permission
+    } rows[] = {{"missing", true}, {"file", true}, {"closed", false}};
+    for (const auto& row : rows) {
+        if (!row.asRoot && ::geteuid() == 0)
+            continue;
+        SCOPED_TRACE(row.folder);
+        StringC output;
+        EXPECT_THROW(StartProgram(text("touch ran"), text(row.folder), output), std::runtime_error);
+        EXPECT_FALSE(std::filesystem::exists(dir.path("ran")));
+    }
 }
 
 TEST(p_GetCommandLine, QuotesArgumentsHoldingBlanks)

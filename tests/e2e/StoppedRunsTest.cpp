@@ -3,8 +3,11 @@
 // signal, no temporary or parking file left, and a job number that no later run takes again.
 // A stop that comes while the program starts is answered by the run as well, before it reads its
 // control files. SIGKILL cannot be caught: a killed run leaves no response file, not even the one
-// an earlier run in the same folder wrote.
+// an earlier run in the same folder wrote. A signal the program was started ignoring stays
+// ignored.
 #include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,21 +237,83 @@ bool catches(pid_t child, int signal)
     return false;
 }
 
+// The exit code of a process that was to be traced where the system forbids tracing.
+constexpr int kUntraceable = 99;
+
+// Starts the run traced, holds it where the system call that puts its handler of `signal` in place
+// returns, sends the signal there and lets the run go: the stop comes at once, before the program
+// goes on after that call. 0 where the system forbids tracing (a container may); -1 when the run
+// ended before it took the signal.
+pid_t startStoppedAtOnce(const LongJob& job, const std::vector<std::string>& arguments, int signal)
+{
+    const pid_t child = job.startPrepared(arguments, "/dev/null", [] {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(kUntraceable);
+    });
+    int status = 0;
+    ::waitpid(child, &status, 0); // at its exec
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kUntraceable)
+        return 0;
+    if (!WIFSTOPPED(status))
+        return -1;
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    bool installing = false;
+    int passedOn = 0;
+    for (;;) {
+        ::ptrace(PTRACE_SYSCALL, child, nullptr, passedOn);
+        ::waitpid(child, &status, 0);
+        if (!WIFSTOPPED(status))
+            return -1;
+        passedOn = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            passedOn = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info call = {};
+        ::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof call, &call);
+        if (call.op == PTRACE_SYSCALL_INFO_ENTRY)
+            installing = call.entry.nr == SYS_rt_sigaction &&
+                         call.entry.args[0] == static_cast<__uint64_t>(signal) && call.entry.args[1] != 0;
+        else if (call.op == PTRACE_SYSCALL_INFO_EXIT && installing) {
+            ::kill(child, signal);
+            ::ptrace(PTRACE_DETACH, child, nullptr, 0);
+            return child;
+        }
+    }
+}
+
+// Whether the process has not ended; it stays to be waited for.
+bool running(pid_t child)
+{
+    siginfo_t ended = {};
+    return ::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           ended.si_pid == 0;
+}
+
+// The size of a file; 0 when it is not there.
+std::uintmax_t sizeOf(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
 } // namespace
 
-// A stop that comes as soon as the program can notice one, and shortly after, while it starts:
-// the run removes the response file of the earlier run in its folder and answers with its own; one
-// that comes at once ends it before it reads its control files or its input.
+// A stop that comes the moment the program can notice one, and shortly after, while it starts: the
+// run removes the response file of the earlier run in its folder and answers with its own; one that
+// comes at once ends it before it reads its control files or its input.
 TEST(StoppedRuns, AStopWhileTheProgramStartsIsAnsweredByTheRun)
 {
     struct EarlyStop
     {
         const Stop& stop;
-        int afterMilliseconds; // after the handler is in place
+        int afterMilliseconds; // after the handler is in place; 0: at once, the moment built by a tracer
     };
     const EarlyStop stops[] = {
         {kStops[0], 0}, {kStops[1], 0}, {kStops[2], 0}, {kStops[0], 5}, {kStops[2], 20}};
     LongJob job;
+    bool traced = true;
     for (const EarlyStop& early : stops) {
         const Stop& stop = early.stop;
         SCOPED_TRACE(std::string(stop.name) + " -RSP " + stop.responseType + ", " +
@@ -259,10 +324,23 @@ TEST(StoppedRuns, AStopWhileTheProgramStartsIsAnsweredByTheRun)
                       : "<?xml version=\"1.0\"?>\n<response><result returnCode=\"0\" "
                         "priority=\"info\" locale=\"en_US\">ok, an earlier run</result></response>\n");
         std::filesystem::remove(job.path("run.log"));
-        const pid_t child = job.start(LongJob::arguments("long.pdf", stop.responseType));
-        ASSERT_TRUE(catches(child, stop.signal)) << "the program never took the signal";
-        std::this_thread::sleep_for(std::chrono::milliseconds(early.afterMilliseconds));
-        ::kill(child, stop.signal);
+        const std::vector<std::string> arguments = LongJob::arguments("long.pdf", stop.responseType);
+        pid_t child = -1;
+        if (early.afterMilliseconds == 0) {
+            child = startStoppedAtOnce(job, arguments, stop.signal);
+            if (child == 0) {
+                traced = false;
+                continue;
+            }
+            ASSERT_GT(child, 0) << "the program never took the signal";
+        } else {
+            // Any moment before the run's last check point is answered alike; the run is seconds
+            // long, so a busy machine's delay cannot carry the stop past it.
+            child = job.start(arguments);
+            ASSERT_TRUE(catches(child, stop.signal)) << "the program never took the signal";
+            std::this_thread::sleep_for(std::chrono::milliseconds(early.afterMilliseconds));
+            ::kill(child, stop.signal);
+        }
 
         EXPECT_EQ(exitCodeOf(child), kStopSignalExitCode & 0xFF);
         const std::string response = job.read(stop.responseFile);
@@ -271,11 +349,54 @@ TEST(StoppedRuns, AStopWhileTheProgramStartsIsAnsweredByTheRun)
         const std::vector<std::string> log = job.logLines("run.log");
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), std::string("run cancelled by signal ") + stop.name);
-        if (early.afterMilliseconds == 0)
+        if (early.afterMilliseconds == 0) {
             EXPECT_EQ(job.read("run.log").find("processing input file"), std::string::npos)
                 << "stopped before its input";
+        }
         EXPECT_EQ(job.filesEndingIn({".tmp", ".xtfraw", ".reserved", ".sort", ".dsort", ".pdf"}),
                   (std::vector<std::string>{"long.pdf", "short.pdf"}));
+    }
+    if (!traced)
+        GTEST_SKIP() << "the stops at once were left out: the system forbids tracing here";
+}
+
+// A program started with a stop signal ignored (a job that a shell script starts in the
+// background) leaves it ignored: sent while the run is well into its print file, it does not stop
+// the run, and the other signal, sent once the run has gone on after it, is the one that does.
+TEST(StoppedRuns, ASignalIgnoredAtStartStaysIgnored)
+{
+    const struct
+    {
+        int ignored;
+        const Stop& other;
+    } rows[] = {{SIGINT, kStops[0]}, {SIGTERM, kStops[1]}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.other.name) + " after the ignored signal");
+        LongJob job;
+        const int ignored = row.ignored;
+        const pid_t child = job.startPrepared(LongJob::arguments("long.pdf", row.other.responseType),
+                                              "/dev/null", [ignored] { ::signal(ignored, SIG_IGN); });
+        const std::string temporary = job.waitUntilWriting(child);
+        ASSERT_FALSE(temporary.empty()) << "the run never wrote its print file: " << job.read("run.log");
+
+        // Held while the signal comes, so that the run has seen it once it writes again.
+        ::kill(child, SIGSTOP);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        const std::uintmax_t held = sizeOf(job.path(temporary));
+        ::kill(child, ignored);
+        ::kill(child, SIGCONT);
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (sizeOf(job.path(temporary)) <= held && running(child) &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ::kill(child, row.other.signal);
+
+        EXPECT_EQ(exitCodeOf(child), kStopSignalExitCode & 0xFF);
+        const std::vector<std::string> log = job.logLines("run.log");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), std::string("run cancelled by signal ") + row.other.name);
     }
 }
 

@@ -248,6 +248,36 @@ TEST_F(FileNameTest, AnyFileOfTheSetTakesTheNumberForTheWholeSet)
     }
 }
 
+// The archive folder's one reading belongs to the run: the next run in the same process reads it
+// anew for its own input and finds the document PDFs of that input left alone there.
+TEST_F(FileNameTest, EachRunReadsTheArchiveFolderForItsOwnInput)
+{
+    for (const char* path : {"archive", "tmp"})
+        std::filesystem::create_directories(directory_.path(path));
+    GlOutputInterface.archivePath = text(directory_.path("archive/"));
+    GlOutputInterface.temporaryPath = text(directory_.path("tmp/"));
+    directory_.write("archive/Arc_Weekly_Q1_D0.pdf", "left alone by a killed run");
+    const struct
+    {
+        const char* input;
+        const char* reservation;
+    } runs[] = {
+        {"/data/in/Monthly run.pdf", "archive/Arc_Monthly-run_Q1.reserved"},
+        {"/data/in/Weekly.pdf", "archive/Arc_Weekly_Q2.reserved"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.input);
+        FileDescriptorList.reset();
+        FileDescriptorList.InputFileName = text(run.input);
+        setCounter(record("0"));
+        FileDescriptor file;
+        file.FileKind = FileDescriptor::kArchiveFile;
+        file.BuildNewFileName(true);
+        EXPECT_EQ(file.ReservedName, directory_.path(run.reservation));
+        file.ReleaseNameReservation();
+    }
+}
+
 TEST_F(FileNameTest, TheRunEndsWhenNoFreeNameOrNoReservationCanBeHad)
 {
     for (int number = 1; number <= 100; ++number)
