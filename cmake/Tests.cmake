@@ -66,6 +66,16 @@ if(TARGET test_e2e)
     BREVANTIS_FAILING_RENAME_LIBRARY="$<TARGET_FILE:brevantis_failing_rename>")
 endif()
 
+# End-to-end runs ended at each of their file calls: tests/tools/end-at-call.c traces the program and
+# ends the run there as a failed allocation, a signal or a failing disk would.
+if(TARGET test_e2e)
+  add_executable(brevantis_end_at_call ${PROJECT_SOURCE_DIR}/tests/tools/end-at-call.c)
+  set_target_properties(brevantis_end_at_call PROPERTIES OUTPUT_NAME end-at-call)
+  target_compile_options(brevantis_end_at_call PRIVATE ${brevantis_warnings})
+  add_dependencies(test_e2e brevantis_end_at_call)
+  target_compile_definitions(test_e2e PRIVATE BREVANTIS_END_AT_CALL="$<TARGET_FILE:brevantis_end_at_call>")
+endif()
+
 # The e-invoice tests read the XML they write back with libxml2.
 if(TARGET test_einvoice)
   find_package(LibXml2 REQUIRED)
