@@ -1,8 +1,5 @@
 #include "core/OutputFileC.h"
 
-#include "core/EventLogMessages.h"
-#include "core/RunScratchFiles.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -12,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+
+#include "core/EventLogMessages.h"
+#include "core/RunScratchFiles.h"
 
 namespace {
 
@@ -192,7 +192,8 @@ void OutputFileC::open(unsigned mode)
     // Each name is the object's before the file is made, so that an end of the run at any moment
     // finds the file among the uncommitted ones.
     for (int attempt = 0; attempt < maxTemporaryNameAttempts; ++attempt) {
-        fd_ = CreateEnteredFile(temporary_, temporaryNameFor(destination_, attempt), O_WRONLY | O_CLOEXEC, mode);
+        fd_ = CreateEnteredFile(temporary_, temporaryNameFor(destination_, attempt), O_WRONLY | O_CLOEXEC,
+                                mode);
         if (fd_ >= 0 || errno != EEXIST)
             return;
     }

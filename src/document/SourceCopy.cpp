@@ -303,7 +303,8 @@ void SourceCopyFileC::open()
             tempName = stem + tempSuffix;
             if (isTaken(finalName))
                 continue;
-            writer->fd = CreateEnteredFile(temporaryPath_, LocalFileName(tempName), O_WRONLY | O_CLOEXEC, 0600);
+            writer->fd =
+                CreateEnteredFile(temporaryPath_, LocalFileName(tempName), O_WRONLY | O_CLOEXEC, 0600);
             if (writer->fd < 0 && errno != EEXIST)
                 notCreated(tempName);
         }

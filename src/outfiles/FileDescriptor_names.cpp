@@ -340,7 +340,8 @@ enum class Reservation { Made, Taken };
 // at any moment between releases it, and releasing it needs no memory.
 Reservation reserve(const NameSet& set, std::string& reservedPath)
 {
-    const int fd = CreateEnteredFile(reservedPath, LocalFileName(set.reservation), O_WRONLY | O_CLOEXEC, 0600);
+    const int fd =
+        CreateEnteredFile(reservedPath, LocalFileName(set.reservation), O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST)

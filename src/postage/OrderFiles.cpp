@@ -94,7 +94,8 @@ bool OrderFilesC::stage(const StringC& path, const BytestringC& bytes, const Str
     file.inode = identity.st_ino;
     // On disk before the store is booked: a run killed after the booking leaves every order whole,
     // under this name if not yet under its own.
-    const bool written = writeAll(fd, bytes.c_str(), static_cast<std::size_t>(bytes.length())) && ::fsync(fd) == 0;
+    const bool written =
+        writeAll(fd, bytes.c_str(), static_cast<std::size_t>(bytes.length())) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0 && known;
     if (!written || !closed) {
         ::unlink(file.working.c_str());
@@ -141,9 +142,10 @@ void OrderFilesC::publish()
             continue;
         // A rename reported failed that did its work counts as done (what stands decides).
         if (!OutputFileC::renameKeepingExisting(file.working, file.final))
-            SysLog.Exit2(kFileExitCode, StringC(u"The postage order file '%1%' could not be put in place"),
-                         StringC(u"Die Auftragsdatei der DP-DV-Freimachung '%1%' konnte nicht abgelegt werden"),
-                         StringC::fromUtf8String(file.final), StringC(), StringC(), StringC());
+            SysLog.Exit2(
+                kFileExitCode, StringC(u"The postage order file '%1%' could not be put in place"),
+                StringC(u"Die Auftragsdatei der DP-DV-Freimachung '%1%' konnte nicht abgelegt werden"),
+                StringC::fromUtf8String(file.final), StringC(), StringC(), StringC());
         file.placed = true;
     }
 }
@@ -166,7 +168,8 @@ void OrderFilesC::keep() noexcept
 void OrderFilesC::moveBack() noexcept
 {
     for (Staged& file : staged_)
-        if (NameHoldsFile(file.final, file.device, file.inode) && ::rename(file.final.c_str(), file.working.c_str()) == 0)
+        if (NameHoldsFile(file.final, file.device, file.inode) &&
+            ::rename(file.final.c_str(), file.working.c_str()) == 0)
             file.placed = false;
 }
 

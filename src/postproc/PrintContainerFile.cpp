@@ -1,7 +1,6 @@
 #include "postproc/PrintContainerFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <utility>
 

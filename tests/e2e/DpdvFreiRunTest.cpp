@@ -285,7 +285,8 @@ TEST(DpdvFreiRun, ATakeBackThatCannotRemoveAnOrderFileNamesIt)
         SCOPED_TRACE(file);
         const std::string named = "the postage order file '" + job.path(file) + "' could not be removed";
         EXPECT_NE(job.read("run.log").find(named), std::string::npos) << job.read("run.log");
-        EXPECT_NE(response.find(job.path(file) + "&apos; could not be removed"), std::string::npos) << response;
+        EXPECT_NE(response.find(job.path(file) + "&apos; could not be removed"), std::string::npos)
+            << response;
     }
 }
 

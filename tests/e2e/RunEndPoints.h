@@ -92,7 +92,8 @@ inline bool canEndRunsAtFileCalls()
 // Runs the program in the job's folder with exactly `environment` under gdb, which reads `commands`
 // after its own settings; what the run met and how it ended.
 inline EndAtPoint runScriptedByDebugger(const E2EJob& job, const std::vector<std::string>& arguments,
-                                        const std::string& commands, const std::vector<std::string>& environment)
+                                        const std::string& commands,
+                                        const std::vector<std::string>& environment)
 {
     const std::string script = job.path() + ".end-at-point.gdb";
     {
@@ -160,8 +161,8 @@ inline std::string endingCommands(Ending ending)
 }
 
 // Runs the program in the job's folder with exactly `environment`, ended at `point`.
-inline EndAtPoint runEndingAt(const E2EJob& job, const std::vector<std::string>& arguments, const EndPoint& point,
-                              const std::vector<std::string>& environment,
+inline EndAtPoint runEndingAt(const E2EJob& job, const std::vector<std::string>& arguments,
+                              const EndPoint& point, const std::vector<std::string>& environment,
                               Ending ending = Ending::failedAllocation)
 {
     std::string commands = std::string("break ") + point.function + "\nrun\ndelete\n";

@@ -28,7 +28,8 @@ class StoredJob : public E2EJob
     explicit StoredJob(const std::string& name) : source_(kJobs + name + "/")
     {
         for (const auto& entry : std::filesystem::directory_iterator(source_))
-            if (const std::string file = entry.path().filename().string(); file != "input.txt" && file != "arguments")
+            if (const std::string file = entry.path().filename().string();
+                file != "input.txt" && file != "arguments")
                 write(file, ScratchDirectory::read(entry.path().string()));
         e2e::JobInput(path()).run(ScratchDirectory::read(source_ + "input.txt"));
     }
@@ -71,20 +72,33 @@ TEST(WorkingFilesRun, AWorkingFileEndedAtItsCreationGoesWithTheRun)
         e2e::Ending ending;
         int code;
     } cases[] = {
-        {"a set's reservation, just created", "reference-files", {"\\.reserved$"}, e2e::Ending::failedAllocation,
+        {"a set's reservation, just created",
+         "reference-files",
+         {"\\.reserved$"},
+         e2e::Ending::failedAllocation,
          -9999},
-        {"a doc-ref file's working file, just created", "reference-files", {"\\.docref\\.part$"},
-         e2e::Ending::failedAllocation, -9999},
-        {"a doc-ref file's working file, whose stream cannot open it", "reference-files", {"\\.docref\\.part$", 2},
-         e2e::Ending::ioError, -4},
-        {"a staged order file, just created", "dpdvfrei-billing", {"/\\.(AM|M1)_[^/]*\\.tmp$"},
-         e2e::Ending::failedAllocation, -9999},
+        {"a doc-ref file's working file, just created",
+         "reference-files",
+         {"\\.docref\\.part$"},
+         e2e::Ending::failedAllocation,
+         -9999},
+        {"a doc-ref file's working file, whose stream cannot open it",
+         "reference-files",
+         {"\\.docref\\.part$", 2},
+         e2e::Ending::ioError,
+         -4},
+        {"a staged order file, just created",
+         "dpdvfrei-billing",
+         {"/\\.(AM|M1)_[^/]*\\.tmp$"},
+         e2e::Ending::failedAllocation,
+         -9999},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StoredJob job(c.job);
         const std::set<std::string> before = job.files();
-        const e2e::EndAtPoint end = e2e::runEndingAtFileCall(job, job.arguments(), c.call, e2e::runEnvironment(), c.ending);
+        const e2e::EndAtPoint end =
+            e2e::runEndingAtFileCall(job, job.arguments(), c.call, e2e::runEnvironment(), c.ending);
         ASSERT_TRUE(end.reached) << end.output;
         EXPECT_EQ(end.code, e2e::exitByte(c.code)) << end.output << job.read("run.log");
         EXPECT_NE(job.read("brevantis.response").find("returnCode=\"" + std::to_string(c.code) + "\""),

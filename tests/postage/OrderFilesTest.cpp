@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/BytestringC.h"
-#include "core/ScratchDirectory.h"
 #include "core/EventLogC.h"
+#include "core/ScratchDirectory.h"
 #include "core/StringC.h"
 #include "postage/OrderFiles.h"
 
