@@ -67,27 +67,29 @@ void RegisterRunHooks()
     setTransPromoDebugSwitch(&debugPdfOn);
 }
 
-// The outputs go first, then the order files, then the stores: a run killed in between leaves
-// numbers booked that no file shows, never a file whose numbers the next run would hand out
-// again.
+// Every file of the run goes here, before the run answers; nothing is left for the release. The
+// working files (the reservations of the outputs' names among them) and the outputs go first, then
+// the stores: a run killed in between leaves numbers booked that no file shows, never a file whose
+// numbers the next run would hand out again. The order files go back to their working names before the store
+// is given back and are removed only after it, so that a kill at any point leaves each order
+// either beside a store that shows it billed (the README's rule finishes it) or none.
 EventLogC::GiveBackFailures TakeBackRun()
 {
+    EventLogC::GiveBackFailures failures;
     RemoveRunScratchFiles();
     OutputFileC::discardAllUncommitted();
-    FileDescriptorList.ReleaseNameReservations();
-    OutputFileC::takeBackPlaced();
-    GlOrderFiles.discard();
-    EventLogC::GiveBackFailures failures;
+    OutputFileC::takeBackPlaced(failures);
+    GlOrderFiles.moveBack();
     if (RunServices.takeBackPostageStore)
         failures.add(RunServices.takeBackPostageStore());
     failures.add(TakeBackInsertionSetFile());
+    GlOrderFiles.discard(failures);
     return failures;
 }
 
 void KeepRun()
 {
     RemoveRunScratchFiles();
-    FileDescriptorList.ReleaseNameReservations();
     OutputFileC::keepPlaced();
     GlOrderFiles.keep();
     if (RunServices.keepPostageStore != nullptr)
@@ -98,13 +100,14 @@ void KeepRun()
 // A kit instance left to static destruction may outlive what its libraries keep in statics of
 // their own (QPDF tears down a document through one), so every instance goes here, while the
 // process is still whole.
+//
+// It removes no file: the run's working files went before it answered (the take-back of a failed
+// run, the keeping of a successful one), which also emptied their names, so what the writers
+// release here closes descriptors and frees memory. Only a writer of a successful run left
+// uncommitted (no run output) still loses its temporary file here.
 void ReleaseRun()
 {
     FileDescriptorList.AbandonOpenFiles();
-    // Whatever the code, nothing the run was writing stays: a successful run has removed its
-    // parking files already, and a failed one, from whatever depth, leaves neither them nor a
-    // temporary file of a writer it left midway. Its outputs and stores were kept or taken back
-    // before it answered.
     RemoveDocumentSortFile();
     BVDocManager.removeStoreFiles();
     SourceCopyFile.abandon();

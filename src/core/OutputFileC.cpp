@@ -10,6 +10,9 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "core/EventLogMessages.h"
+#include "core/RunScratchFiles.h"
+
 namespace {
 
 // The most recently made of the living objects; the rest follow through next_.
@@ -63,11 +66,24 @@ PlacedRecord& placed()
     return record;
 }
 
+// Said of a placed file that a failed run could not remove: it shows what the run gave back.
+constexpr LogMessage kPlacedNotRemoved{
+    u"the output file '%1%' could not be removed when the failed run was taken back: it is no output "
+    u"of any run; delete it before the next run",
+    u"Die Ausgabedatei '%1%' konnte bei der Ruecknahme des gescheiterten Laufs nicht entfernt werden: "
+    u"sie ist keine Ausgabe eines Laufs; loeschen Sie sie vor dem naechsten Lauf"};
+
+// Whether `name` holds the very file `device` and `inode` name.
+bool holdsFile(const char* name, dev_t device, ino_t inode)
+{
+    struct stat now = {};
+    return ::lstat(name, &now) == 0 && now.st_dev == device && now.st_ino == inode;
+}
+
 // Whether the name still holds the very file the process placed there.
 bool holdsPlacedFile(const PlacedFile& file)
 {
-    struct stat now = {};
-    return ::lstat(file.name.c_str(), &now) == 0 && now.st_dev == file.device && now.st_ino == file.inode;
+    return holdsFile(file.name.c_str(), file.device, file.inode);
 }
 
 // How many temporary names of this process are tried before creation gives up. Each name carries
@@ -125,6 +141,30 @@ bool linkThenUnlink(const std::string& from, const std::string& to)
     return true;
 }
 
+// Three ways, the first the file system offers. The no-replace rename is one atomic step. A hard
+// link onto the name fails when the name exists, so link and unlink are atomic as to the name too,
+// though the file bears both names for a moment. A file system with neither (FAT, exFAT, FUSE file
+// systems without links, some network shares) leaves only a test for the name and a rename, two
+// steps between which another process could take the name.
+bool renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // The flag refused: EINVAL from most file systems, ENOSYS or EOPNOTSUPP from some.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
+        return false;
+    if (linkThenUnlink(from, to))
+        return true;
+    // Only a taken name ends the attempt; whatever else refuses the link (EPERM on FAT, ENOSYS,
+    // EOPNOTSUPP, EINVAL, EXDEV ...) says that links are not the way here.
+    if (errno == EEXIST)
+        return false;
+    struct stat existing = {};
+    if (::lstat(to.c_str(), &existing) == 0)
+        return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 } // namespace
 
 OutputFileC::OutputFileC(std::string target, unsigned mode)
@@ -149,14 +189,12 @@ void OutputFileC::open(unsigned mode)
         fd_ = ::open(destination_.c_str(), O_WRONLY | O_CLOEXEC);
         return;
     }
+    // Each name is the object's before the file is made, so that an end of the run at any moment
+    // finds the file among the uncommitted ones.
     for (int attempt = 0; attempt < maxTemporaryNameAttempts; ++attempt) {
-        std::string candidate = temporaryNameFor(destination_, attempt);
-        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-        if (fd_ >= 0) {
-            temporary_ = std::move(candidate); // a move: nothing can fail between the file and its name
-            return;
-        }
-        if (errno != EEXIST)
+        fd_ = CreateEnteredFile(temporary_, temporaryNameFor(destination_, attempt), O_WRONLY | O_CLOEXEC,
+                                mode);
+        if (fd_ >= 0 || errno != EEXIST)
             return;
     }
 }
@@ -222,28 +260,24 @@ bool OutputFileC::commit(CommitMode mode)
     return true;
 }
 
-// Three ways, the first the file system offers. The no-replace rename is one atomic step. A hard
-// link onto the name fails when the name exists, so link and unlink are atomic as to the name too,
-// though the file bears both names for a moment. A file system with neither (FAT, exFAT, FUSE file
-// systems without links, some network shares) leaves only a test for the name and a rename, two
-// steps between which another process could take the name.
+// A call that did its work can still report a failure (a network file system that retried a call
+// which went through gives EIO or ENOENT): what stands at the final name decides, not the report.
+// When it holds the file that was at `from`, the file is in place; a link that was made leaves the
+// working name to go.
 bool OutputFileC::renameKeepingExisting(const std::string& from, const std::string& to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    struct stat source = {};
+    const bool known = ::lstat(from.c_str(), &source) == 0;
+    if (renameWithoutReplacing(from, to))
         return true;
-    // The flag refused: EINVAL from most file systems, ENOSYS or EOPNOTSUPP from some.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
-        return false;
-    if (linkThenUnlink(from, to))
+    const int error = errno;
+    if (known && holdsFile(to.c_str(), source.st_dev, source.st_ino)) {
+        if (holdsFile(from.c_str(), source.st_dev, source.st_ino))
+            ::unlink(from.c_str());
         return true;
-    // Only a taken name ends the attempt; whatever else refuses the link (EPERM on FAT, ENOSYS,
-    // EOPNOTSUPP, EINVAL, EXDEV ...) says that links are not the way here.
-    if (errno == EEXIST)
-        return false;
-    struct stat existing = {};
-    if (::lstat(to.c_str(), &existing) == 0)
-        return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    }
+    errno = error;
+    return false;
 }
 
 // The name goes into the record before the file takes it, so that a run ending at any point after
@@ -267,12 +301,20 @@ void OutputFileC::forgetPlaced(const std::string& name)
     placed().forget(name);
 }
 
-void OutputFileC::takeBackPlaced() noexcept
+// A file that cannot be removed stays in the record: its name is what the failure names, and a
+// take-back run again tries it once more.
+void OutputFileC::takeBackPlaced(EventLogC::GiveBackFailures& failures) noexcept
 {
-    for (const PlacedFile& file : placed().files)
-        if (holdsPlacedFile(file))
-            ::unlink(file.name.c_str());
-    keepPlaced();
+    PlacedRecord& record = placed();
+    for (auto file = record.files.begin(); file != record.files.end();) {
+        if (holdsPlacedFile(*file) && ::unlink(file->name.c_str()) != 0 && errno != ENOENT) {
+            failures.add({&kPlacedNotRemoved, file->name.c_str()});
+            ++file;
+            continue;
+        }
+        record.byName.erase(file->name);
+        file = record.files.erase(file);
+    }
 }
 
 void OutputFileC::keepPlaced() noexcept
@@ -298,6 +340,11 @@ void OutputFileC::discard()
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+}
+
+bool NameHoldsFile(const std::string& name, unsigned long device, unsigned long inode) noexcept
+{
+    return holdsFile(name.c_str(), static_cast<dev_t>(device), static_cast<ino_t>(inode));
 }
 
 std::string PathBehindLinks(const std::string& path)

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/EventLogC.h"
+
 class OutputFileC
 {
   public:
@@ -56,7 +58,9 @@ class OutputFileC
     bool commit(CommitMode mode = CommitMode::Replace);
 
     // Renames `from` to `to` without ever replacing an existing `to`, atomically where the file
-    // system allows it. False when `to` exists or the rename fails for any other reason.
+    // system allows it. False when `to` exists or the rename fails for any other reason; a call
+    // that reports a failure while `to` holds the very file `from` held (device and inode) did its
+    // work, and the move counts as done.
     static bool renameKeepingExisting(const std::string& from, const std::string& to);
 
     // What the process has placed: the files it made under a name that was free, by a commit with
@@ -69,8 +73,10 @@ class OutputFileC
     // `name` is no placed file any more: it was moved elsewhere or given up by its maker.
     static void forgetPlaced(const std::string& name);
     // Removes every placed file that still stands at its name and forgets it: what a run that fails
-    // takes back. A name whose file someone else has put there since keeps it. Allocates nothing.
-    static void takeBackPlaced() noexcept;
+    // takes back. A name whose file someone else has put there since keeps it. A file that cannot be
+    // removed is added to `failures` and stays known, so that its name lives on for the message.
+    // Allocates nothing.
+    static void takeBackPlaced(EventLogC::GiveBackFailures& failures) noexcept;
     // Forgets every placed file, which stays: the run's output stands. Allocates nothing.
     static void keepPlaced() noexcept;
     // The placed files, oldest first.
@@ -97,6 +103,10 @@ class OutputFileC
     OutputFileC* previous_ = nullptr;
     OutputFileC* next_ = nullptr;
 };
+
+// Whether `name` holds the very file of `device` and `inode` (not following a link at the name).
+// Allocates nothing.
+bool NameHoldsFile(const std::string& name, unsigned long device, unsigned long inode) noexcept;
 
 // The path at the end of the chain of symbolic links that starts at `path`; the path itself when it
 // is no link (or does not exist).

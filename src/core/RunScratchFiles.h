@@ -3,27 +3,36 @@
 // second pass), which it removes or moves on when it is done.
 //
 // A run can end from any depth, and from running out of memory without unwinding anything, so the
-// writer's own clean-up may never run. Each working name is therefore watched from the moment it
-// is chosen until the writer is done with it, and the run's end removes whatever file still bears
-// a watched name. Watching and removing allocate nothing.
+// writer's own clean-up may never run. Each working name is therefore watched from before the file
+// is made until the writer is done with it, and the run's end removes whatever file still bears a
+// watched name. Watching and removing allocate nothing.
 #include <string>
 
 class RunScratchFile
 {
   public:
     // Watches the name `path` holds, whatever the owner puts there; an empty one names no file.
-    // The string must outlive this object.
-    explicit RunScratchFile(const std::string& path);
+    // The string must outlive this object; the run's end empties it once the file is removed.
+    explicit RunScratchFile(std::string& path);
     ~RunScratchFile();
     RunScratchFile(const RunScratchFile&) = delete;
     RunScratchFile& operator=(const RunScratchFile&) = delete;
 
   private:
-    friend void RemoveRunScratchFiles();
-    const std::string& path_;
+    friend void RemoveRunScratchFiles() noexcept;
+    std::string& path_;
     RunScratchFile* previous_ = nullptr;
     RunScratchFile* next_ = nullptr;
 };
 
-// Removes the file of every watched name that holds one. The names stay watched.
-void RemoveRunScratchFiles();
+// Removes the file of every watched name that holds one, and empties the name (its memory stays),
+// so that the owner's own clean-up later finds nothing of it to remove. The run's end calls it
+// before it answers: a failed run's take-back and a successful run's keeping.
+void RemoveRunScratchFiles() noexcept;
+
+// Creates the file `path` exclusively (O_CREAT | O_EXCL are added to `flags`) as one the run's end
+// knows from its first moment: the name goes into `entered` (a watched name, or any name the end
+// removes) before the file exists, by a move that cannot fail, and is emptied again when the file
+// cannot be made, so that a name another has taken is never removed. Returns the descriptor, or -1
+// with errno as open() left it.
+int CreateEnteredFile(std::string& entered, std::string path, int flags, unsigned mode);

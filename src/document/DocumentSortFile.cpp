@@ -49,11 +49,9 @@ StringC newSortFileName()
 bool createSortFile()
 {
     SortFileName = newSortFileName();
-    std::string path = LocalFileName(SortFileName);
-    int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int const fd = CreateEnteredFile(sortFilePath, LocalFileName(SortFileName), O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    sortFilePath = std::move(path); // a move: the file is watched as soon as it exists
     ::close(fd);
     SortFile.open(sortFilePath, std::ios::out | std::ios::binary);
     return SortFile.is_open() && !SortFile.fail();

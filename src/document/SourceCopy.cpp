@@ -279,11 +279,9 @@ void SourceCopyFileC::open()
             tempName = stem + tempSuffix;
             if (isTaken(finalName))
                 continue;
-            std::string local = LocalFileName(tempName);
-            writer->fd = ::open(local.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (writer->fd >= 0)
-                temporaryPath_ = std::move(local); // a move: the file is watched as soon as it exists
-            else if (errno != EEXIST)
+            writer->fd =
+                CreateEnteredFile(temporaryPath_, LocalFileName(tempName), O_WRONLY | O_CLOEXEC, 0600);
+            if (writer->fd < 0 && errno != EEXIST)
                 notCreated(tempName);
         }
         if (writer->fd < 0)

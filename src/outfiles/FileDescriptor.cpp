@@ -88,8 +88,7 @@ void FileDescriptor::Abandon()
     if (XTFFile)
         XTFFile->abandon();
     XTFFile.reset();
-    if (PendingVolumeFile.is_used())
-        FileDelete(PendingVolumeFile);
+    // A placed file of the run: the run's end has kept it or taken it back.
     PendingVolumeFile = StringC();
     ReleaseNameReservation();
 }

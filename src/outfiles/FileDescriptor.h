@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/ListT.h"
+#include "core/RunScratchFiles.h"
 #include "core/StringC.h"
 #include "outfiles/NumberSetC.h"
 #include "outfiles/OpaquePtr.h"
@@ -79,10 +80,11 @@ class FileDescriptor
     void BuildNewFileName(bool checkExisting);
     // Removes the reservation of the file's name, once the file itself is in place.
     void ReleaseNameReservation();
-    // Drops what a run that ends here without sending the file out holds of it: the PDF writer
-    // (its unfinished file goes), the text streams (one not in place goes), the pending header and
-    // trailer documents, the ticket (its raw ticket goes) and the name reservation. A file already
-    // sent out keeps its final name.
+    // Drops what a run that ends here without sending the file out holds of it: the PDF writer, the
+    // text streams, the pending header and trailer documents, the ticket and the name reservation.
+    // The files among them are the run's end's: it removed its working files and took back or kept
+    // its placed ones before it answered, so what is dropped here leaves nothing to remove (a
+    // writer dropped while the run goes on removes its own unfinished file).
     void Abandon();
 
     // Appends the file's counters, its series figures (from counters[seriesIndex], or its own and
@@ -210,7 +212,9 @@ class FileDescriptor
     // A volume file written and not yet moved into place (full name); empty when none.
     StringC PendingVolumeFile;
     // The empty file that keeps the name taken until the file itself is in place, as the byte path
-    // it was created under, so that removing it needs no memory; empty when none.
+    // it was created under, so that removing it needs no memory; empty when none. It is the
+    // descriptor's from before the file exists, and watched: the run's end removes it wherever the
+    // descriptor is, in the list or still on its way there.
     std::string ReservedName;
     // The postage protocols of the header and trailer data and the consolidation order id, once
     // billed for the file.
@@ -220,6 +224,8 @@ class FileDescriptor
 
   private:
     void copyFrom(const FileDescriptor& other);
+
+    RunScratchFile reservationWatch_{ReservedName};
 };
 
 // The base name of `path` (without directory and extension, blanks as '-'), "_Q" and a newly drawn

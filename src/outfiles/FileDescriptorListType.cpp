@@ -124,18 +124,9 @@ void FileDescriptorListType::AbandonOpenFiles()
         (*this)[i].Abandon();
     if (XTFFiles)
         XTFFiles->abandonAll();
-    OUT_XTF_FileC::removeInterruptedCompletion();
-    // The run's end has kept or taken back what was placed already; a failed end that did not get
-    // that far is taken back here.
-    if (SysLog.getExitNo() != 0)
-        OutputFileC::takeBackPlaced();
+    OUT_XTF_FileC::forgetInterruptedCompletion();
+    // The run's end has kept or taken back what was placed already, before it answered.
     OutputFileC::keepPlaced();
-}
-
-void FileDescriptorListType::ReleaseNameReservations()
-{
-    for (int i = 0; i < count(); ++i)
-        (*this)[i].ReleaseNameReservation();
 }
 
 void EndRunForUnwrittenOutput(int code, const LogMessage& message, const StringC& name, const StringC& reason)

@@ -41,14 +41,11 @@ class FileDescriptorListType : public ListT<FileDescriptor>
     // Completes and discards every ticket file of the run.
     void CloseXTFFiles();
     // The run ends here with an exit number, or after its send-out: every file not sent out is
-    // abandoned (FileDescriptor::Abandon) and every ticket still open with it, so that neither a
-    // file being written nor a kit is left for the end of the process. The files the run had put
-    // in place (what OutputFileC knows as placed) were kept or taken back before, together with
-    // the run's stores.
+    // abandoned (FileDescriptor::Abandon) and every ticket still open with it, so that no kit is
+    // left for the end of the process. It removes no file: the working files went, and the files
+    // the run had put in place (what OutputFileC knows as placed) were kept or taken back together
+    // with the run's stores, before the run answered.
     void AbandonOpenFiles();
-    // Lets go of every name the run still holds for a file it has not placed. Allocates nothing:
-    // the run's end may come from running out of memory.
-    void ReleaseNameReservations();
     // Finishes every output file once the job is complete: closes PDFs and streams, moves archive
     // and XML output files to the archive path, registers and logs every file and completes the
     // tickets (FileDescriptorListSendOut.cpp). Runs once per run.

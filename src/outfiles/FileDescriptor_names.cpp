@@ -33,6 +33,7 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "core/RunScratchFiles.h"
 #include "core/SystemServices.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "outfiles/JobCounter.h"
@@ -343,11 +344,12 @@ enum class Reservation { Made, Taken };
 
 // Reserves the set unless a name of it or its reservation exists. A reservation that cannot be
 // created for another reason (a missing directory, no access) ends the run. The reservation's
-// byte path is kept as made here, so that releasing it needs no memory.
+// byte path is the file's from before the file exists until it is released, so that a run ending
+// at any moment between releases it, and releasing it needs no memory.
 Reservation reserve(const NameSet& set, std::string& reservedPath)
 {
-    std::string reservation = LocalFileName(set.reservation);
-    const int fd = ::open(reservation.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        CreateEnteredFile(reservedPath, LocalFileName(set.reservation), O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST)
@@ -359,10 +361,10 @@ Reservation reserve(const NameSet& set, std::string& reservedPath)
     }
     ::close(fd);
     if (set.anyExists()) {
-        ::unlink(reservation.c_str());
+        ::unlink(reservedPath.c_str());
+        reservedPath.clear();
         return Reservation::Taken;
     }
-    reservedPath = std::move(reservation);
     return Reservation::Made;
 }
 

@@ -209,10 +209,7 @@ void OUT_XTF_FileC::createRawTicket()
 {
     watchProcessEnd();
     rawName_ = rawTicketName(GlOutputInterface.outputPath, fileName);
-    std::string path = LocalFileName(rawName_);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        rawPath_ = std::move(path); // a move: the file is watched as soon as it exists
+    const int fd = CreateEnteredFile(rawPath_, LocalFileName(rawName_), O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
         raw_ = ::fdopen(fd, "w");
         if (raw_ == nullptr)

@@ -66,9 +66,10 @@ class OUT_XTF_FileC : public XTF_FileC
     // longer open is left as it is.
     void abandon();
 
-    // Deletes the raw ticket and the spool files of a completion under way: a damaged raw ticket
-    // ends the run from inside completion, and a failed run leaves no ticket files behind.
-    static void removeInterruptedCompletion();
+    // Forgets the completion under way that the run's end cut short (a damaged raw ticket ends the
+    // run from inside completion): its raw ticket and spool files are watched names, which the
+    // run's end removed before it answered.
+    static void forgetInterruptedCompletion();
 
     // Still open: the raw ticket takes documents and is not completed yet.
     bool isOpen() const { return raw_ != nullptr; }

@@ -434,7 +434,9 @@ void OUT_XTF_FileC::abandon()
     std::fclose(raw_);
     raw_ = nullptr;
     completed_ = true;
-    FileDelete(rawName_);
+    // The run's end may have removed the raw ticket already, and emptied its name with it.
+    if (!rawPath_.empty())
+        ::unlink(rawPath_.c_str());
     rawPath_.clear();
 }
 
@@ -470,14 +472,14 @@ class CompletionUnderWay
 
 } // namespace
 
-void OUT_XTF_FileC::removeInterruptedCompletion()
+void OUT_XTF_FileC::forgetInterruptedCompletion()
 {
-    if (rawTicketInCompletion.is_null())
-        return;
-    // The run ends through exit(), which leaves the spool files' owners on the stack undestroyed.
-    for (const char16_t* suffix : {u"", u".heads", u".bodies"})
-        FileDelete(rawTicketInCompletion + suffix);
+    // The run ends through exit(), which leaves the spool files' owners on the stack undestroyed;
+    // the raw ticket and both spool files are watched names, which the run's end removed before it
+    // answered. What stays to do is to forget them.
     rawTicketInCompletion = StringC();
+    headsInCompletion.clear();
+    bodiesInCompletion.clear();
 }
 
 void OUT_XTF_FileC::completeClosed()

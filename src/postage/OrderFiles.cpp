@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/EventLogMessages.h"
 #include "core/FileNameReference.h"
 #include "core/OutputFileC.h"
+#include "core/RunScratchFiles.h"
 #include "core/XML_File.h"
 
 OrderFilesC GlOrderFiles;
@@ -16,6 +19,13 @@ OrderFilesC GlOrderFiles;
 namespace {
 
 constexpr int kFileExitCode = -32;
+
+// Said of an order file that a failed run could not remove, once the run gave its booking back.
+constexpr LogMessage kOrderFileNotRemoved{
+    u"the postage order file '%1%' could not be removed when the failed run was taken back: it is no "
+    u"order; delete it before the next run",
+    u"Die Auftragsdatei der DP-DV-Freimachung '%1%' konnte bei der Ruecknahme des gescheiterten Laufs nicht "
+    u"entfernt werden: sie ist kein Auftrag; loeschen Sie sie vor dem naechsten Lauf"};
 
 long writeToFile(int fd, const void* data, unsigned long size)
 {
@@ -63,41 +73,48 @@ OrderFileWriteFunction setOrderFileWriteFunction(OrderFileWriteFunction function
     return previous;
 }
 
-OrderFilesC::~OrderFilesC()
-{
-    discard();
-}
-
 bool OrderFilesC::stage(const StringC& path, const BytestringC& bytes, const StringC& registeredName,
                         const StringC& type)
 {
-    Staged file{std::string(), localName(path), registeredName, type};
     static int sequence = 0;
-    file.temporary = temporaryNameFor(file.final, ++sequence);
-    const int fd = ::open(file.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    std::string final = localName(path);
+    std::string working = temporaryNameFor(final, ++sequence);
+    // The entry comes first and takes the name by a move: the file is the run's from its first
+    // moment, whatever ends the run while it is written.
+    staged_.push_back(Staged{std::string(), std::move(final), registeredName, type});
+    Staged& file = staged_.back();
+    const int fd = CreateEnteredFile(file.working, std::move(working), O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        staged_.pop_back();
         return false;
-    // On disk before the store is booked: a run killed after the booking leaves every order whole,
-    // under this name if not yet under its own.
-    const bool written = writeAll(fd, bytes.c_str(), static_cast<std::size_t>(bytes.length())) && ::fsync(fd) == 0;
+    }
     struct stat identity = {};
     const bool known = ::fstat(fd, &identity) == 0;
     file.device = identity.st_dev;
     file.inode = identity.st_ino;
+    // On disk before the store is booked: a run killed after the booking leaves every order whole,
+    // under this name if not yet under its own.
+    const bool written =
+        writeAll(fd, bytes.c_str(), static_cast<std::size_t>(bytes.length())) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0 && known;
     if (!written || !closed) {
-        ::unlink(file.temporary.c_str());
+        ::unlink(file.working.c_str());
+        staged_.pop_back();
         return false;
     }
-    // A file staged again under the same final name replaces the earlier one: only the last version
-    // is published.
+    // A file staged again under the same final name replaces the earlier one in its place: only the
+    // last version is published. Both stay known until the earlier one is gone.
     for (Staged& earlier : staged_)
-        if (earlier.final == file.final && !earlier.temporary.empty()) {
-            ::unlink(earlier.temporary.c_str());
-            earlier = file;
+        if (&earlier != &file && earlier.final == file.final && !earlier.placed) {
+            ::unlink(earlier.working.c_str());
+            earlier.working.swap(file.working);
+            std::swap(earlier.device, file.device);
+            std::swap(earlier.inode, file.inode);
+            earlier.registeredName = registeredName;
+            earlier.type = type;
+            staged_.pop_back();
             return true;
         }
-    staged_.push_back(file);
     return true;
 }
 
@@ -121,18 +138,15 @@ bool OrderFilesC::stageLinkFile(const StringC& path, const StringC& linkedPath, 
 void OrderFilesC::publish()
 {
     for (Staged& file : staged_) {
-        if (file.temporary.empty())
-            continue; // in place already
-        if (OutputFileC::renameKeepingExisting(file.temporary, file.final)) {
-            file.temporary.clear();
+        if (file.placed)
             continue;
-        }
-        // All or none: the files of this run that already took their names go again.
-        const std::string failed = file.final;
-        discard();
-        SysLog.Exit2(kFileExitCode, StringC(u"The postage order file '%1%' could not be put in place"),
-                     StringC(u"Die Auftragsdatei der DP-DV-Freimachung '%1%' konnte nicht abgelegt werden"),
-                     StringC::fromUtf8String(failed), StringC(), StringC(), StringC());
+        // A rename reported failed that did its work counts as done (what stands decides).
+        if (!OutputFileC::renameKeepingExisting(file.working, file.final))
+            SysLog.Exit2(
+                kFileExitCode, StringC(u"The postage order file '%1%' could not be put in place"),
+                StringC(u"Die Auftragsdatei der DP-DV-Freimachung '%1%' konnte nicht abgelegt werden"),
+                StringC::fromUtf8String(file.final), StringC(), StringC(), StringC());
+        file.placed = true;
     }
 }
 
@@ -145,19 +159,42 @@ void OrderFilesC::registerInResponse()
         }
 }
 
-void OrderFilesC::keep()
+void OrderFilesC::keep() noexcept
 {
     staged_.clear();
 }
 
-void OrderFilesC::discard()
+// Also a file whose placing the run's end cut short: the final name decides, not the note.
+void OrderFilesC::moveBack() noexcept
 {
+    for (Staged& file : staged_)
+        if (NameHoldsFile(file.final, file.device, file.inode) &&
+            ::rename(file.final.c_str(), file.working.c_str()) == 0)
+            file.placed = false;
+}
+
+void OrderFilesC::discard(EventLogC::GiveBackFailures& failures) noexcept
+{
+    bool allGone = true;
+    const auto remove = [&](const std::string& name) {
+        if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+            failures.add({&kOrderFileNotRemoved, name.c_str()});
+            allGone = false;
+        }
+    };
     for (const Staged& file : staged_) {
-        if (!file.temporary.empty())
-            ::unlink(file.temporary.c_str());
-        struct stat now = {};
-        if (::lstat(file.final.c_str(), &now) == 0 && now.st_dev == file.device && now.st_ino == file.inode)
-            ::unlink(file.final.c_str());
+        remove(file.working);
+        if (NameHoldsFile(file.final, file.device, file.inode))
+            remove(file.final);
     }
-    staged_.clear();
+    // The names of what stays are the failures' own: they live on with the entries.
+    if (allGone)
+        staged_.clear();
+}
+
+void OrderFilesC::discard() noexcept
+{
+    EventLogC::GiveBackFailures ignored;
+    moveBack();
+    discard(ignored);
 }

@@ -99,10 +99,8 @@ void BVSortFile::fail(char16_t const* english, char16_t const* german) const
 void BVSortFile::create()
 {
     fileName_ = newStoreFileName(number_);
-    std::string path = LocalFileName(fileName_);
-    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ >= 0)
-        path_ = std::move(path); // a move: the file is watched as soon as it exists
+    fd_ =
+        CreateEnteredFile(path_, LocalFileName(fileName_), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0)
         fail(u"error opening DocSort file '%1%'", u"Datei-Fehler beim Oeffnen der DocSort-Datei '%1%'");
 }

@@ -1,7 +1,6 @@
 #include "postproc/PrintContainerFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/OutputFileC.h"
+#include "core/RunScratchFiles.h"
 #include "core/SystemServices.h"
 #include "outfiles/FileDescriptor.h"
 
@@ -35,8 +35,14 @@ PrintContainerStream::~PrintContainerStream()
 {
     if (buffer_.is_open())
         buffer_.close();
-    if (!placed_ && temporaryName_.is_used())
-        std::remove(pathBytes(temporaryName_).c_str());
+    removeWorkingFile();
+}
+
+void PrintContainerStream::removeWorkingFile()
+{
+    if (!workingPath_.empty())
+        ::unlink(workingPath_.c_str());
+    workingPath_.clear();
 }
 
 bool PrintContainerStream::open(const StringC& finalName)
@@ -44,14 +50,14 @@ bool PrintContainerStream::open(const StringC& finalName)
     finalName_ = finalName;
     const StringC temporary = ContainerTemporaryName(finalName);
     // Exclusive creation is what makes the file this run's own; the stream then writes into it.
-    const int fd = ::open(pathBytes(temporary).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = CreateEnteredFile(workingPath_, pathBytes(temporary), O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) {
         setstate(std::ios::failbit);
         return false;
     }
     ::close(fd);
     temporaryName_ = temporary;
-    if (buffer_.open(pathBytes(temporary), std::ios::out | std::ios::binary | std::ios::trunc) == nullptr) {
+    if (buffer_.open(workingPath_, std::ios::out | std::ios::binary | std::ios::trunc) == nullptr) {
         setstate(std::ios::failbit);
         return false;
     }
@@ -71,17 +77,19 @@ bool PrintContainerStream::place()
     if (written && closed && onPlaced_) {
         finalName_ = PlaceKeepingExisting(temporaryName_, targetBase_, extension_);
         placed_ = true;
+        workingPath_.clear();
         onPlaced_(finalName_);
         return true;
     }
     // The name was reserved with its set; a file found there now is another's and stays.
-    if (!written || !closed || !OutputFileC::placeNew(pathBytes(temporaryName_), pathBytes(finalName_))) {
+    if (!written || !closed || !OutputFileC::placeNew(workingPath_, pathBytes(finalName_))) {
         setstate(std::ios::failbit);
-        std::remove(pathBytes(temporaryName_).c_str());
+        removeWorkingFile();
         temporaryName_ = StringC();
         return false;
     }
     placed_ = true;
+    workingPath_.clear();
     return true;
 }
 

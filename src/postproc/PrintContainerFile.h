@@ -1,12 +1,16 @@
 #pragma once
-// The text stream of a MIME or XML print container. The container is written under a temporary
-// name beside its final name, created exclusively by this run, and moved into place at send-out,
-// so that a run never appends to a file another run left behind and never leaves a half-written
-// container under the final name.
+// The text stream of a MIME or XML print container (and of the archive index, the XML output file
+// and the reference files). The file is written under a working name beside its final name,
+// created exclusively by this run, and moved into place at send-out, so that a run never appends
+// to a file another run left behind and never leaves a half-written file under the final name. The
+// working name is a watched name of the run from before the file exists until the file is placed:
+// the run's end removes the working file however the run ends, before it answers.
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <string>
 
+#include "core/RunScratchFiles.h"
 #include "core/StringC.h"
 #include "outfiles/PlacedOutputStream.h"
 
@@ -16,7 +20,8 @@ class PrintContainerStream : public PlacedOutputStream
 {
   public:
     PrintContainerStream();
-    // Removes the temporary file when the container was not placed.
+    // Removes the working file when the container was not placed and the run's end has not removed
+    // it already.
     ~PrintContainerStream() override;
     PrintContainerStream(const PrintContainerStream&) = delete;
     PrintContainerStream& operator=(const PrintContainerStream&) = delete;
@@ -37,9 +42,14 @@ class PrintContainerStream : public PlacedOutputStream
     const StringC& finalName() const { return finalName_; }
 
   private:
+    void removeWorkingFile();
+
     std::filebuf buffer_;
     StringC finalName_;
     StringC temporaryName_;
+    // The working file by its local name, from before it is made until it is placed or removed.
+    std::string workingPath_;
+    RunScratchFile workingWatch_{workingPath_};
     bool placed_ = false;
     StringC targetBase_;
     StringC extension_;

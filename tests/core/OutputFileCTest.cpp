@@ -173,8 +173,10 @@ TEST(OutputFileC, TakingBackRemovesOnlyWhatWasPlaced)
     dir.write("step.~", "theirs now");
     EXPECT_EQ(OutputFileC::placedFiles(), (Strings{dir.path("mine.pdf"), dir.path("moved.vol")}));
 
-    OutputFileC::takeBackPlaced();
+    EventLogC::GiveBackFailures failures;
+    OutputFileC::takeBackPlaced(failures);
 
+    EXPECT_TRUE(failures.empty());
     EXPECT_EQ(dir.entries(), (Strings{"step.~", "store.ini", "theirs.pdf"}));
     EXPECT_EQ(ScratchDirectory::read(dir.path("theirs.pdf")), "theirs");
     EXPECT_EQ(ScratchDirectory::read(dir.path("step.~")), "theirs now");
@@ -191,8 +193,10 @@ TEST(OutputFileC, TakingBackLeavesAFileThatTookThePlacedOnesName)
     dir.write("c", "theirs");
     ASSERT_EQ(std::rename(dir.path("c").c_str(), dir.path("b").c_str()), 0);
 
-    OutputFileC::takeBackPlaced();
+    EventLogC::GiveBackFailures failures;
+    OutputFileC::takeBackPlaced(failures);
 
+    EXPECT_TRUE(failures.empty());
     EXPECT_EQ(ScratchDirectory::read(dir.path("b")), "theirs");
 }
 
@@ -202,7 +206,8 @@ TEST(OutputFileC, KeptFilesStayAndAreForgotten)
     OutputFileC::keepPlaced();
     ASSERT_TRUE(OutputFileC::placeNew(dir.write("a", "A"), dir.path("b")));
     OutputFileC::keepPlaced();
-    OutputFileC::takeBackPlaced();
+    EventLogC::GiveBackFailures failures;
+    OutputFileC::takeBackPlaced(failures);
     EXPECT_EQ(dir.entries(), Strings{"b"});
 }
 

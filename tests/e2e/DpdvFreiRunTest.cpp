@@ -4,11 +4,13 @@
 // path, which leave the store as it was (cmp) and no order file in the output. Consolidating is the jobs
 // consolidation-* (ConsolidationRunTest); reporting and numbering over runs StatementActionsRunTest.
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "E2EJob.h"
+#include "FailingRename.h"
 #include "JobInput.h"
 #include "RunEndPoints.h"
 #include "kits/pdfkit/PdfCheck.h"
@@ -205,6 +207,86 @@ TEST(DpdvFreiRun, EndedAtAnyStepOfItsEndTheOrdersAndTheBillingStayTogether)
         const pdfcheck::RunResult same =
             pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});
         EXPECT_EQ(same.exit_code != 0, c.kept) << "the billing goes with the orders";
+    }
+}
+
+// A billing run that fails after its booking (a folder of the user's at its second receipt's name)
+// takes itself back: its order files go back to their working names, the store is given back, and
+// only then are the working files removed. Killed at any step of that, it leaves each order, once
+// the README's rule is applied (a working file beside a store that shows its statement billed is
+// renamed to its name, beside one that does not deleted), exactly where the store shows it billed;
+// the run started again then orders every statement once.
+TEST(DpdvFreiRun, AFailedBillingRunKilledWhileItTakesItselfBackLosesNoOrder)
+{
+    if (!e2e::canEndRunsAtPoints())
+        GTEST_SKIP() << "gdb is needed to end a run at a point";
+    const std::string taken = "M1_5012345678_01_Inland_Briefpost_NR3_20.05.2024.eab";
+    const struct
+    {
+        const char* where;
+        e2e::EndPoint point;
+        bool billed;
+    } cases[] = {
+        {"before anything is taken back", {"TakeBackRun", true}, true},
+        {"with the order files back under their working names", {"OrderFilesC::moveBack", false}, true},
+        {"with the store given back", {"OrderFilesC::discard", true}, false},
+    };
+    static const std::regex working("\\.(.+)\\.[0-9]+\\.[0-9]+\\.tmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        DpdvFreiJob job("dpdvfrei-billing");
+        std::filesystem::create_directory(job.path(taken));
+        const e2e::EndAtPoint end =
+            e2e::runEndingAt(job, job.arguments(), c.point, e2e::runEnvironment(), e2e::Ending::kill);
+        ASSERT_TRUE(end.reached) << end.output;
+        const bool billed = job.read("entgelt.db").find("STATUS OFFEN") == std::string::npos;
+        EXPECT_EQ(billed, c.billed) << job.read("entgelt.db");
+        std::filesystem::remove(job.path(taken));
+        for (const std::string& file : ScratchDirectory::entriesOf(job.path())) {
+            std::smatch match;
+            if (!std::regex_match(file, match, working))
+                continue;
+            if (billed)
+                std::filesystem::rename(job.path(file), job.path(match[1].str()));
+            else
+                std::filesystem::remove(job.path(file));
+        }
+        EXPECT_EQ(orderFiles(job).size(), billed ? 2u : 0u);
+
+        ASSERT_EQ(job.runJob().code, 0) << job.read("run.log");
+        EXPECT_EQ(orderFiles(job).size(), 2u) << "every statement ordered once";
+        EXPECT_EQ(job.read("entgelt.db").find("STATUS OFFEN"), std::string::npos);
+    }
+}
+
+// A failed billing run whose take-back cannot remove an order file (an I/O error on its removal)
+// names it in its log and its response, keeps its code and gives the store back all the same: the
+// file left is no order, as the response says.
+TEST(DpdvFreiRun, ATakeBackThatCannotRemoveAnOrderFileNamesIt)
+{
+    const std::string taken = "M1_5012345678_01_Inland_Briefpost_NR3_20.05.2024.eab";
+    DpdvFreiJob job("dpdvfrei-billing");
+    std::filesystem::create_directory(job.path(taken));
+    std::vector<std::string> environment = e2e::failingRenameOnto("");
+    environment.push_back("FAIL_UNLINK_CONTAINING=.AM_");
+    EXPECT_EQ(job.runWithEnvironment(job.arguments(), environment).code, -32) << job.read("run.log");
+
+    const pdfcheck::RunResult same = pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});
+    EXPECT_EQ(same.exit_code, 0) << same.output;
+    EXPECT_TRUE(orderFiles(job).empty());
+    const std::string response = job.read("brevantis.response");
+    EXPECT_NE(response.find("returnCode=\"-32\""), std::string::npos) << response;
+    std::vector<std::string> left;
+    for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
+        if (file.starts_with(".AM_"))
+            left.push_back(file);
+    EXPECT_EQ(left.size(), 2u) << "both statements' order files";
+    for (const std::string& file : left) {
+        SCOPED_TRACE(file);
+        const std::string named = "the postage order file '" + job.path(file) + "' could not be removed";
+        EXPECT_NE(job.read("run.log").find(named), std::string::npos) << job.read("run.log");
+        EXPECT_NE(response.find(job.path(file) + "&apos; could not be removed"), std::string::npos)
+            << response;
     }
 }
 

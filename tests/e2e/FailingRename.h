@@ -15,6 +15,15 @@ inline std::vector<std::string> failingRenameOnto(const std::string& name)
             "PATH=/usr/bin:/bin"};
 }
 
+// The environment of a run in which every rename onto `name` is done and then reports EIO, as a
+// network file system can when it retries a call that went through.
+inline std::vector<std::string> renameReportedFailedOnto(const std::string& name)
+{
+    std::vector<std::string> environment = failingRenameOnto("");
+    environment.push_back("FAIL_RENAME_DONE_TO=" + name);
+    return environment;
+}
+
 // The environment of a run on a file system without hard links (link fails with `linkError`) and
 // without a rename that refuses to replace; with `failRenameTo`, every rename onto that name fails too.
 inline std::vector<std::string> withoutHardLinks(int linkError, const std::string& failRenameTo = "")

@@ -228,6 +228,41 @@ TEST(FrankingRun, ARunThatFailsLeavesNoFrankedLetterAndNoBooking)
     }
 }
 
+// A placing rename that did its work and reports EIO (as a network file system can on a retried
+// call) has placed the print file: what stands at its name decides. The run keeps it with its
+// booking, or, failing later, takes it back with the booking, so the next run franks no number twice.
+TEST(FrankingRun, APlacementReportedFailedIsJudgedByWhatStands)
+{
+    const struct
+    {
+        const char* how;
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        int code;
+    } cases[] = {
+        {"the run goes on and keeps it", {}, e2e::renameReportedFailedOnto("in_C1_PQ1_Q1.pdf"), 0},
+        {"a later failure takes it back",
+         {"-XTF", "M", "-VOL"},
+         [] {
+             std::vector<std::string> environment = e2e::failingRenameOnto("in_C1_PQ1_Q1_xtf.vol");
+             environment.push_back("FAIL_RENAME_DONE_TO=in_C1_PQ1_Q1.pdf");
+             return environment;
+         }(),
+         -8001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        FrankingJob job;
+        const std::string before = job.read("entgelt.db");
+        const auto [code, message] = job.runJob(c.arguments, c.environment);
+        EXPECT_EQ(code, c.code) << message << job.read("run.log");
+        EXPECT_EQ(job.printFiles().size(), c.code == 0 ? 1u : 0u) << job.read("run.log");
+        EXPECT_EQ(job.read("entgelt.db") != before, c.code == 0) << "the booking goes with the print file";
+        for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
+            EXPECT_EQ(file.find(".tmp"), std::string::npos) << file;
+    }
+}
+
 // Wherever its end is cut short (here as by a failed allocation), a franked run leaves its print file
 // and the store's booking of its franking numbers together, or neither, and it answers.
 TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
@@ -390,6 +425,22 @@ TEST(FrankingRun, AStoreThatCannotBeGivenBackIsNamedInTheAnswer)
         << job.read("run.log");
     EXPECT_TRUE(job.printFiles().empty());
     EXPECT_EQ(job.read("entgelt.db.bak"), before);
+}
+
+// A failed run whose take-back cannot remove its print file (an I/O error on the removal) names it
+// in its log and its response and keeps its code: the file shows franking numbers the store no
+// longer holds, and the operator deletes it before the next run.
+TEST(FrankingRun, APrintFileATakeBackCannotRemoveIsNamedInTheAnswer)
+{
+    FrankingJob job;
+    std::vector<std::string> environment = e2e::failingRenameOnto("in_C1_PQ1_Q1_xtf.vol");
+    environment.push_back("FAIL_UNLINK_CONTAINING=in_C1_PQ1_Q1.pdf");
+    const auto [code, message] = job.runJob({"-XTF", "M", "-VOL"}, environment);
+    EXPECT_EQ(code, -8001) << message;
+    const std::string named = "the output file '" + job.path("in_C1_PQ1_Q1.pdf") + "' could not be removed";
+    EXPECT_NE(message.find(named), std::string::npos) << message;
+    EXPECT_NE(job.read("run.log").find(named), std::string::npos) << job.read("run.log");
+    EXPECT_EQ(job.printFiles(), std::vector<std::string>{job.path("in_C1_PQ1_Q1.pdf")});
 }
 
 // Where the file system offers neither a rename that refuses to replace nor hard links, whatever

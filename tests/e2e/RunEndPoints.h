@@ -1,8 +1,9 @@
 #pragma once
 // Ends a run of the built program at a point of its own code the way a failed allocation ends it:
-// gdb runs the program, stops where asked (as the function is entered, or as it returns) and calls
-// the program's own EndRunOnFailedAllocation() there, which is what the allocator calls when it finds
-// no memory. So a test can end a run between any two steps of its end without exhausting memory.
+// gdb runs the program, stops where asked (as the function is entered, or as it returns; or at a
+// file call, as it returns) and calls the program's own EndRunOnFailedAllocation() there, which is
+// what the allocator calls when it finds no memory. So a test can end a run between any two steps of
+// its end without exhausting memory. It may end it by SIGKILL there instead, or let a file call fail.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -64,25 +65,46 @@ inline int exitByte(int code)
     return static_cast<signed char>(code & 0xFF);
 }
 
-// Runs the program in the job's folder with exactly `environment`, ended at `point`.
-inline EndAtPoint runEndingAt(const E2EJob& job, const std::vector<std::string>& arguments, const EndPoint& point,
-                              const std::vector<std::string>& environment)
+// How a run is ended at its point.
+enum class Ending {
+    failedAllocation, // by the program's own EndRunOnFailedAllocation(), as the allocator calls it
+    kill,             // by SIGKILL: nothing of the program runs any more
+    ioError,          // at a file call only, as it returns: the call fails with EIO, and the run goes on
+};
+
+// A file call of the program: the `nth` openat whose path holds a match of `pattern` (a regular
+// expression as Python's re takes it), met as it returns, the file created or opened.
+struct FileCallPoint
+{
+    const char* pattern;
+    int nth = 1;
+};
+
+// Calls into the program at a file call need its registers as x86-64 has them.
+inline bool canEndRunsAtFileCalls()
+{
+#if defined(__x86_64__)
+    return canEndRunsAtPoints();
+#else
+    return false;
+#endif
+}
+
+// Runs the program in the job's folder with exactly `environment` under gdb, which reads `commands`
+// after its own settings; what the run met and how it ended.
+inline EndAtPoint runScriptedByDebugger(const E2EJob& job, const std::vector<std::string>& arguments,
+                                        const std::string& commands,
+                                        const std::vector<std::string>& environment)
 {
     const std::string script = job.path() + ".end-at-point.gdb";
     {
-        std::ofstream commands(script);
-        commands << "set breakpoint pending off\nset startup-with-shell off\nunset environment\n";
+        std::ofstream file(script);
+        file << "set breakpoint pending off\nset startup-with-shell off\nunset environment\n";
         for (const std::string& entry : environment) {
             const std::size_t equals = entry.find('=');
-            commands << "set environment " << entry.substr(0, equals) << " " << entry.substr(equals + 1) << "\n";
+            file << "set environment " << entry.substr(0, equals) << " " << entry.substr(equals + 1) << "\n";
         }
-        commands << "break " << point.function << "\n";
-        if (point.passedOver > 0)
-            commands << "ignore 1 " << point.passedOver << "\n";
-        commands << "run\ndelete\n";
-        if (!point.onEntry)
-            commands << "finish\n";
-        commands << "call (void)EndRunOnFailedAllocation()\n";
+        file << commands;
     }
     std::vector<std::string> texts = {kDebugger, "-q", "-nx", "-batch", "-x", script, "--args", BREVANTIS_BINARY};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -109,8 +131,9 @@ inline EndAtPoint runEndingAt(const E2EJob& job, const std::vector<std::string>&
     end.output = ScratchDirectory::read(outputFile);
     ::unlink(outputFile.c_str());
     ::unlink(script.c_str());
-    // "Breakpoint 1," or, at a point gdb found in more than one place, "Breakpoint 1.2,".
-    end.reached = std::regex_search(end.output, std::regex("Breakpoint 1[.,]"));
+    // "Breakpoint 1,", at a point gdb found in more than one place "Breakpoint 1.2,", and at a
+    // file call "Catchpoint 1 (returned from syscall".
+    end.reached = std::regex_search(end.output, std::regex("Breakpoint 1[.,]|Catchpoint 1 \\(returned"));
     // gdb gives the code of a process that exited in octal: "exited with code 0377".
     static const std::regex exited("exited with code 0*([0-7]+)\\]");
     std::smatch match;
@@ -122,6 +145,50 @@ inline EndAtPoint runEndingAt(const E2EJob& job, const std::vector<std::string>&
     }
     end.code = static_cast<signed char>(low);
     return end;
+}
+
+// The gdb commands that end the run where it stands.
+inline std::string endingCommands(Ending ending)
+{
+    switch (ending) {
+    case Ending::kill:
+        return "kill\n";
+    case Ending::ioError:
+        return "set $rax = -5\ncontinue\n";
+    case Ending::failedAllocation:
+        break;
+    }
+    return "call (void)EndRunOnFailedAllocation()\n";
+}
+
+// Runs the program in the job's folder with exactly `environment`, ended at `point`.
+inline EndAtPoint runEndingAt(const E2EJob& job, const std::vector<std::string>& arguments,
+                              const EndPoint& point, const std::vector<std::string>& environment,
+                              Ending ending = Ending::failedAllocation)
+{
+    std::string commands = std::string("break ") + point.function + "\n";
+    if (point.passedOver > 0)
+        commands += "ignore 1 " + std::to_string(point.passedOver) + "\n";
+    commands += "run\ndelete\n";
+    if (!point.onEntry)
+        commands += "finish\n";
+    return runScriptedByDebugger(job, arguments, commands + endingCommands(ending), environment);
+}
+
+// As runEndingAt, at a file call (see canEndRunsAtFileCalls).
+inline EndAtPoint runEndingAtFileCall(const E2EJob& job, const std::vector<std::string>& arguments,
+                                      const FileCallPoint& call, const std::vector<std::string>& environment,
+                                      Ending ending)
+{
+    // Each call is met twice, as it is entered and as it returns; the path is the call's second
+    // argument, which the kernel leaves in its register. The calls that match are counted by the
+    // condition itself (gdb checks no condition while it ignores crossings).
+    std::string commands = "set $met = 0\ncatch syscall openat\ncondition 1 $_regex((char*)$rsi, \".*";
+    for (const char* c = call.pattern; *c != '\0'; ++c)
+        commands += *c == '\\' || *c == '"' ? std::string("\\") + *c : std::string(1, *c);
+    commands += "\") && ($met = $met + 1) > " + std::to_string(2 * (call.nth - 1)) + "\n";
+    commands += "run\ncontinue\ndelete\n";
+    return runScriptedByDebugger(job, arguments, commands + endingCommands(ending), environment);
 }
 
 } // namespace e2e

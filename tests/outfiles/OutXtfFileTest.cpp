@@ -578,7 +578,7 @@ TEST_F(OutXtfFileTest, ARunEndingHereAbandonsItsOpenTicketsAndNameReservations)
     ASSERT_EQ(outEntries().size(), 4u) << "two raw tickets, a final ticket and the reservation";
 
     endRunWithError();
-    FileDescriptorList.AbandonOpenFiles();
+    endFailedRunsOutputFiles();
     completed->abandon();
     EXPECT_EQ(outEntries(), std::vector<std::string>{}) << "a ticket completed before send-out is taken back";
     EXPECT_TRUE(file.ReservedName.empty());
@@ -598,7 +598,7 @@ int completeUntilTheRunEnds(OUT_XTF_FileC& ticket, const std::string& out)
     outPathAtRunEnd = out;
     entriesLeftAtRunEnd = {"the run did not end"};
     const auto previous = EventLogC::setProcessExitFunction([](int code) {
-        FileDescriptorList.AbandonOpenFiles();
+        endFailedRunsOutputFiles();
         entriesLeftAtRunEnd = ScratchDirectory::entriesOf(outPathAtRunEnd);
         throw RunEnded{code};
     });
@@ -625,7 +625,7 @@ TEST_F(OutXtfFileTest, ACompletionEndedByADamagedRawTicketLeavesNoTicketFiles)
 }
 
 // A ticket that cannot be completed ends the run; the run's end (FileDescriptorList's
-// AbandonOpenFiles) then leaves none of its files, and a file that was there before stays.
+// take-back and release) then leaves none of its files, and a file that was there before stays.
 TEST_F(OutXtfFileTest, AFailedCompletionEndsTheRunAndLeavesNoTicketFiles)
 {
     struct Row

@@ -12,6 +12,9 @@
 #include "config/CommonSettings.h"
 #include "config/OutputInterfaceC.h"
 #include "config/PDFSettingsC.h"
+#include "core/EventLogC.h"
+#include "core/OutputFileC.h"
+#include "core/RunScratchFiles.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "outfiles/JobCounter.h"
 
@@ -29,6 +32,18 @@ inline StringC text(const std::string& utf8Text)
 inline std::string record(const std::string& digits)
 {
     return digits + std::string(25 - digits.size(), ' ');
+}
+
+// The end of a failed run as far as its output files go: the take-back removes its working files
+// and the files it placed before it answers, and the release then drops the writers.
+inline void endFailedRunsOutputFiles()
+{
+    EventLogC::GiveBackFailures failures;
+    RemoveRunScratchFiles();
+    OutputFileC::discardAllUncommitted();
+    OutputFileC::takeBackPlaced(failures);
+    EXPECT_TRUE(failures.empty());
+    FileDescriptorList.AbandonOpenFiles();
 }
 
 class OutfilesTest : public ::testing::Test

@@ -181,7 +181,7 @@ TEST_F(VolumeFileTest, AVolumeFileNotPlacedGoesWithTheRunAndOneNotWrittenEndsIt)
     StringC target = text(outPath());
     file.WriteVOLFile(target);
     ASSERT_TRUE(std::filesystem::exists(directory_.path("tmp/Job")));
-    file.Abandon();
+    endFailedRunsOutputFiles();
     EXPECT_FALSE(std::filesystem::exists(directory_.path("tmp/Job")))
         << "a run ending here leaves no volume file";
 

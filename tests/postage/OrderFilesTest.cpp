@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/BytestringC.h"
+#include "core/EventLogC.h"
 #include "core/ScratchDirectory.h"
 #include "core/StringC.h"
 #include "postage/OrderFiles.h"
@@ -39,6 +40,31 @@ TEST(OrderFiles, DiscardingTakesBackTheRunsFilesUnderEitherNameAndLeavesOthersAl
 
     EXPECT_EQ(dir.entries(), Strings{"taken.xml"});
     EXPECT_EQ(ScratchDirectory::read(dir.path("taken.xml")), "theirs");
+}
+
+// A failed run's take-back in its two steps: the files in place go back to their working names
+// first (so that a run killed before the store is given back leaves each order under the name the
+// README's rule finishes), and only the second step removes them.
+TEST(OrderFiles, TakingBackMovesTheFilesInPlaceBackBeforeItRemovesThem)
+{
+    ScratchDirectory dir;
+    OrderFilesC files;
+    for (const char* name : {"a.xml", "b.xml"})
+        ASSERT_TRUE(files.stage(StringC::fromUtf8String(dir.path(name)), BytestringC("order", 5)));
+    const std::string aWorking = workingNameOf(dir, "a.xml");
+    const std::string bWorking = workingNameOf(dir, "b.xml");
+    files.publish();
+    ASSERT_EQ(dir.entries(), (Strings{"a.xml", "b.xml"}));
+
+    files.moveBack();
+    EXPECT_EQ(ScratchDirectory::read(aWorking), "order");
+    EXPECT_EQ(ScratchDirectory::read(bWorking), "order");
+    EXPECT_EQ(dir.entries().size(), 2u) << "under their working names only";
+
+    EventLogC::GiveBackFailures failures;
+    files.discard(failures);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(dir.entries(), Strings{});
 }
 
 } // namespace

@@ -5,19 +5,28 @@
 // With FAIL_LINK_ERRNO set, the file system has no hard links: link and linkat fail with that errno
 // (EPERM as FAT and exFAT give, ENOSYS or EOPNOTSUPP as FUSE file systems give), and a renameat2
 // with flags fails with EINVAL, as where the file system has no rename with flags.
+//
+// With FAIL_RENAME_DONE_TO, a rename onto a file of that name is done and then reports EIO, as a
+// network file system can when it retries a call that went through. With FAIL_UNLINK_CONTAINING,
+// every removal (unlink, unlinkat) of a name holding that text fails with EIO.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
+static int lastNameIs(const char* path, const char* variable)
+{
+    const char* name = getenv(variable);
+    if (name == NULL || path == NULL)
+        return 0;
+    const char* slash = strrchr(path, '/');
+    return strcmp(slash != NULL ? slash + 1 : path, name) == 0;
+}
+
 static int refusedTarget(const char* target)
 {
-    const char* name = getenv("FAIL_RENAME_TO");
-    if (name == NULL || target == NULL)
-        return 0;
-    const char* slash = strrchr(target, '/');
-    return strcmp(slash != NULL ? slash + 1 : target, name) == 0;
+    return lastNameIs(target, "FAIL_RENAME_TO");
 }
 
 // With FAIL_RENAME_FROM_CONTAINING, every rename of a file whose name holds that text fails too.
@@ -32,6 +41,41 @@ static int refused(const char* from, const char* to)
     return refusedTarget(to) || refusedSource(from);
 }
 
+// The result of a rename that went through onto `to`: its failure reported all the same where asked.
+static int reported(int result, const char* to)
+{
+    if (result == 0 && lastNameIs(to, "FAIL_RENAME_DONE_TO")) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
+
+static int unlinkRefused(const char* path)
+{
+    const char* part = getenv("FAIL_UNLINK_CONTAINING");
+    if (part == NULL || path == NULL || strstr(path, part) == NULL)
+        return 0;
+    errno = EIO;
+    return 1;
+}
+
+int unlink(const char* path)
+{
+    if (unlinkRefused(path))
+        return -1;
+    int (*next)(const char*) = (int (*)(const char*))dlsym(RTLD_NEXT, "unlink");
+    return next(path);
+}
+
+int unlinkat(int directory, const char* path, int flags)
+{
+    if (unlinkRefused(path))
+        return -1;
+    int (*next)(int, const char*, int) = (int (*)(int, const char*, int))dlsym(RTLD_NEXT, "unlinkat");
+    return next(directory, path, flags);
+}
+
 int rename(const char* from, const char* to)
 {
     if (refused(from, to)) {
@@ -39,7 +83,7 @@ int rename(const char* from, const char* to)
         return -1;
     }
     int (*next)(const char*, const char*) = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
-    return next(from, to);
+    return reported(next(from, to), to);
 }
 
 int renameat(int fromDirectory, const char* from, int toDirectory, const char* to)
@@ -50,7 +94,7 @@ int renameat(int fromDirectory, const char* from, int toDirectory, const char* t
     }
     int (*next)(int, const char*, int, const char*) =
         (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
-    return next(fromDirectory, from, toDirectory, to);
+    return reported(next(fromDirectory, from, toDirectory, to), to);
 }
 
 static int linksRefused(void)
@@ -91,5 +135,5 @@ int renameat2(int fromDirectory, const char* from, int toDirectory, const char* 
     }
     int (*next)(int, const char*, int, const char*, unsigned int) =
         (int (*)(int, const char*, int, const char*, unsigned int))dlsym(RTLD_NEXT, "renameat2");
-    return next(fromDirectory, from, toDirectory, to, flags);
+    return reported(next(fromDirectory, from, toDirectory, to, flags), to);
 }
