@@ -70,9 +70,9 @@ void RegisterRunHooks()
 // Every file of the run goes here, before the run answers; nothing is left for the release. The
 // working files (the reservations of the outputs' names among them) and the outputs go first, then
 // the stores: a run killed in between leaves numbers booked that no file shows, never a file whose
-// numbers the next run would hand out again. The order files go back to their working names before the store
-// is given back and are removed only after it, so that a kill at any point leaves each order
-// either beside a store that shows it billed (the README's rule finishes it) or none.
+// numbers the next run would hand out again. The order files go back to their working names
+// before the store is given back and are removed only after it, so that a kill at any point leaves
+// each order either beside a store that shows it billed (the README's rule finishes it) or none.
 EventLogC::GiveBackFailures TakeBackRun()
 {
     EventLogC::GiveBackFailures failures;
@@ -80,16 +80,21 @@ EventLogC::GiveBackFailures TakeBackRun()
     OutputFileC::discardAllUncommitted();
     OutputFileC::takeBackPlaced(failures);
     GlOrderFiles.moveBack();
-    if (RunServices.takeBackPostageStore)
-        failures.add(RunServices.takeBackPostageStore());
+    const EventLogC::GiveBackFailure postageStore =
+        RunServices.takeBackPostageStore ? RunServices.takeBackPostageStore() : EventLogC::GiveBackFailure{};
+    failures.add(postageStore);
     failures.add(TakeBackInsertionSetFile());
-    GlOrderFiles.discard(failures);
+    // A store that still shows the statements billed keeps their orders, under their working names,
+    // which finish them.
+    if (postageStore.message == nullptr)
+        GlOrderFiles.discard(failures);
     return failures;
 }
 
 void KeepRun()
 {
     RemoveRunScratchFiles();
+    OutputFileC::discardAllUncommitted();
     OutputFileC::keepPlaced();
     GlOrderFiles.keep();
     if (RunServices.keepPostageStore != nullptr)
@@ -103,15 +108,13 @@ void KeepRun()
 //
 // It removes no file: the run's working files went before it answered (the take-back of a failed
 // run, the keeping of a successful one), which also emptied their names, so what the writers
-// release here closes descriptors and frees memory. Only a writer of a successful run left
-// uncommitted (no run output) still loses its temporary file here.
+// release here closes descriptors and frees memory.
 void ReleaseRun()
 {
     FileDescriptorList.AbandonOpenFiles();
     RemoveDocumentSortFile();
     BVDocManager.removeStoreFiles();
     SourceCopyFile.abandon();
-    OutputFileC::discardAllUncommitted();
     resetMeasuringFiles();
     FontEnquire.reset();
 }

@@ -7,8 +7,8 @@
 // to a log file; with no channel chosen nothing is written. The log keeps the run's priority,
 // which the response file reports.
 //
-// Exit and Exit2 end the run: they write the final message, close the log file, write the
-// response file and then call the process-exit function. That function is replaceable, so that
+// Exit and Exit2 end the run: they write the final message, take back or keep what the run made,
+// close the log file, write the response file and then call the process-exit function. That function is replaceable, so that
 // tests can install one that throws and check every way a run ends inside the test process. When
 // it returns, the run-end function releases what the run still holds and the process ends.
 
@@ -60,11 +60,10 @@ public:
     // Called before the response file is written, so that output units can register the files
     // they have written (with statistic.addFile); registered from the application at start.
     using FileReporterFunction = void (*)(EventLogStatisticC& statistic);
-    // Called once the process is about to end, before the response file: releases what the run
-    // still holds (output files being written, their kits; the outputs a failed run takes back), so
-    // that the response file describes what stays and nothing of the run is left to static
-    // destruction, whose order across libraries no one controls. Registered from the application
-    // at start.
+    // Called once the run has answered, before the process ends: frees what the run still holds
+    // (writers, their kits, fonts), so that nothing of the run is left to static destruction, whose
+    // order across libraries no one controls. It removes no file: the take-back or the keeping did
+    // that before the answer. Registered from the application at start.
     using RunEndFunction = void (*)();
     // What a failed run could not give back: a message naming it ("%1%": the file) and the file's
     // local path. Both live as long as the process.

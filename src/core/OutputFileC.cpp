@@ -170,13 +170,35 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to)
 OutputFileC::OutputFileC(std::string target, unsigned mode)
     : target_(std::move(target)), destination_(pathBehindLinks(target_))
 {
-    open(mode);
-    // Linked only now, when nothing of the constructor can throw any more: an object whose
-    // construction failed is never destroyed, and would stay in the list.
+    // Linked before its temporary file is made, so that a run ending while the file is created
+    // finds it among the uncommitted ones.
+    enterLiving();
+    try {
+        open(mode);
+    } catch (...) {
+        // An object whose construction failed is never destroyed: it leaves the list here.
+        discard();
+        leaveLiving();
+        throw;
+    }
+}
+
+void OutputFileC::enterLiving() noexcept
+{
     next_ = newestLiving;
     if (next_ != nullptr)
         next_->previous_ = this;
     newestLiving = this;
+}
+
+void OutputFileC::leaveLiving() noexcept
+{
+    if (previous_ != nullptr)
+        previous_->next_ = next_;
+    else
+        newestLiving = next_;
+    if (next_ != nullptr)
+        next_->previous_ = previous_;
 }
 
 void OutputFileC::open(unsigned mode)
@@ -202,12 +224,7 @@ void OutputFileC::open(unsigned mode)
 OutputFileC::~OutputFileC()
 {
     discard();
-    if (previous_ != nullptr)
-        previous_->next_ = next_;
-    else
-        newestLiving = next_;
-    if (next_ != nullptr)
-        next_->previous_ = previous_;
+    leaveLiving();
 }
 
 void OutputFileC::discardAllUncommitted()

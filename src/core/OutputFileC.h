@@ -91,6 +91,9 @@ class OutputFileC
   private:
     void open(unsigned mode);
     void discard();
+    // Into and out of the list of living objects.
+    void enterLiving() noexcept;
+    void leaveLiving() noexcept;
 
     std::string target_;
     std::string destination_; // the file the rename replaces: the target, or what its link names

@@ -494,9 +494,10 @@ TEST(RunEndsAtEveryCall, EachEndAnswersOnceAndKeepsAllOrNothing)
 }
 
 // A placing call that did its work and reports EIO, as a network file system may report a retried
-// call: the run fails, takes back the file that stands under the final name, and the next run hands
-// out neither the franking numbers nor the job qualifier of the failed one a second time.
-TEST(RunEndsAtEveryCall, APlacementReportedFailedAfterItWasDoneIsTakenBack)
+// call: what stands at the final name decides. The file is the run's placed output, kept with the
+// run's booking or taken back with it, and the next run hands out neither the franking numbers nor
+// the job qualifier of the first a second time.
+TEST(RunEndsAtEveryCall, APlacementReportedFailedAfterItWasDoneIsJudgedByWhatStands)
 {
     if (!canTrace())
         GTEST_SKIP() << "this machine does not let a process trace its child";
@@ -519,19 +520,23 @@ TEST(RunEndsAtEveryCall, APlacementReportedFailedAfterItWasDoneIsTakenBack)
         job.copyInto(folder);
         const TracedRun failed = runTraced(folder.path(), tracerOptions(point), job.arguments());
         ASSERT_EQ(identityOf(actedCall(failed.calls)), identityOf(placing->text)) << failed.calls;
-        EXPECT_NE(failed.status, 0);
         EXPECT_EQ(job.problemsAfter(folder.path(), failed.status, {}, standingAtAnswer(failed.calls)), "")
             << describe(point);
 
-        // The next run draws its franking numbers or job qualifier anew, from the stores as they were
-        // before the failed run: only its own print file may show them.
+        // The next run draws its franking numbers or job qualifier from the stores as the first run
+        // left them: a print file of the first stands only when the first was kept, and then the
+        // second's numbers follow on.
         const TracedRun next = runTraced(folder.path(), {}, job.arguments());
         EXPECT_EQ(next.status, 0) << ScratchDirectory::read(folder.path("run.log"));
         std::vector<std::string> printFiles;
         for (const std::string& file : filesIn(folder.path()))
             if (file.find("_Q") != std::string::npos && file.ends_with(".pdf"))
                 printFiles.push_back(file);
-        EXPECT_EQ(printFiles.size(), 1u) << joined(printFiles);
+        EXPECT_EQ(printFiles.size(), failed.status == 0 ? 2u : 1u) << joined(printFiles);
+        if (failed.status == 0)
+            EXPECT_NE(printFiles.front().substr(0, printFiles.front().find("_Q")),
+                      printFiles.back().substr(0, printFiles.back().find("_Q")))
+                << "the second run's job qualifier or franking set is its own: " << joined(printFiles);
     }
 }
 
@@ -552,8 +557,11 @@ TEST(RunEndsAtEveryCall, ARunWhoseResponseCannotBeWrittenKeepsNothing)
         job.copyInto(folder);
         const TracedRun run = runTraced(folder.path(), tracerOptions(point), job.arguments());
         ASSERT_EQ(identityOf(actedCall(run.calls)), identityOf(writing->text)) << run.calls;
-        EXPECT_NE(run.status, 0) << "a run without a response is no kept run";
-        EXPECT_NE(run.output.find("response file"), std::string::npos) << run.output;
+        EXPECT_EQ(run.status, -32 & 0xFF) << "a run without a response is no kept run (-32)";
+        // The failure's own answer is tried anew: the response file carries it, or standard output.
+        const std::string answered = ScratchDirectory::read(folder.path(row.response));
+        const std::string said = answered.empty() ? run.output : answered;
+        EXPECT_NE(said.find("the response file"), std::string::npos) << said;
         std::vector<std::string> problems;
         job.keepingProblems(folder.path(), /*kept=*/false, "ends " + std::to_string(run.status), problems);
         job.leftOverProblems(folder.path(), problems);
