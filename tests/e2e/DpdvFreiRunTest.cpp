@@ -290,6 +290,31 @@ TEST(DpdvFreiRun, ATakeBackThatCannotRemoveAnOrderFileNamesIt)
     }
 }
 
+// A failed billing run whose store cannot be given back (the give-back's own rename fails) leaves
+// the store showing the statements billed, and so keeps their orders under their working names,
+// which the README's rule finishes; no statement goes billed without its order.
+TEST(DpdvFreiRun, AStoreThatCannotBeGivenBackKeepsItsOrdersUnderTheirWorkingNames)
+{
+    const std::string taken = "M1_5012345678_01_Inland_Briefpost_NR3_20.05.2024.eab";
+    DpdvFreiJob job("dpdvfrei-billing");
+    std::filesystem::create_directory(job.path(taken));
+    std::vector<std::string> environment = e2e::failingRenameOnto("");
+    environment.push_back("FAIL_RENAME_FROM_CONTAINING=-restore");
+    EXPECT_EQ(job.runWithEnvironment(job.arguments(), environment).code, -32) << job.read("run.log");
+
+    const pdfcheck::RunResult same = pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});
+    EXPECT_NE(same.exit_code, 0) << "the store still holds the run's booking";
+    EXPECT_NE(job.read("brevantis.response").find("could not be given its content from before the run"),
+              std::string::npos)
+        << job.read("brevantis.response");
+    EXPECT_TRUE(orderFiles(job).empty());
+    std::vector<std::string> working;
+    for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
+        if (file.starts_with(".AM_") || file.starts_with(".M1_"))
+            working.push_back(file);
+    EXPECT_FALSE(working.empty()) << "the orders of the statements the store shows billed";
+}
+
 // One value of the link file, read by xmllint.
 std::string linkValue(const std::string& link, const std::string& xpath)
 {
