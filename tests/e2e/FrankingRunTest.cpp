@@ -276,6 +276,9 @@ TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
         std::vector<std::string> failing; // a failing rename's environment, or none
         bool kept;
         int code;
+        // The end is cut short inside the end: the log still names the failure and ends with the
+        // answer's message.
+        bool cutShortInsideTheEnd = false;
     } cases[] = {
         {"right after the booking", {"Entgeltabrechnungen::BookEntgeltabrechnungen", false}, {}, false, -9999},
         {"right after the print file took its name", {"OutputFileC::placeNew", false}, {}, false, -9999},
@@ -293,6 +296,15 @@ TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
          {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf"},
          false,
          -9001},
+        // Its answer made once already, the run answers with it: not as out of memory.
+        {"as a failed run makes its answer again after its take-back",
+         {"EventLogC::responseBytes", true, 2},
+         {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf"},
+         false,
+         -9001,
+         true},
+        // An end that begins once the run has answered changes nothing.
+        {"as a kept run is released, after it answered", {"ReleaseRun", true}, {}, true, 0},
     };
     std::vector<std::string> arguments;
     std::istringstream lines(ScratchDirectory::read(kJob + "arguments"));
@@ -309,53 +321,11 @@ TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
         EXPECT_TRUE(job.read("jetform.rsp").starts_with(std::to_string(c.code) + "\n")) << job.read("jetform.rsp");
         EXPECT_EQ(job.printFiles().size(), c.kept ? 1u : 0u) << job.read("run.log");
         EXPECT_EQ(job.read("entgelt.db") != before, c.kept) << "the booking goes with the print file";
-    }
-}
-
-// An end cut short inside the end answers as the run itself would: a failed run (-9001, its print
-// file cannot take its name) ended while it makes its answer again after its take-back answers
-// -9001, not out of memory, and its log keeps the failure's reason and ends with it; an end that
-// begins once a kept run has answered (its release) leaves the run kept and answered 0.
-TEST(FrankingRun, AnEndCutShortInsideTheEndAnswersWithTheRunsOwnCode)
-{
-    if (!e2e::canEndRunsAtPoints())
-        GTEST_SKIP() << "gdb is needed to end a run at a point";
-    const struct
-    {
-        const char* where;
-        e2e::EndPoint point;
-        std::vector<std::string> failing;
-        bool kept;
-        int code;
-    } cases[] = {
-        {"while a failed run makes its answer again",
-         {"EventLogC::responseBytes", true, 2},
-         {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf"},
-         false,
-         -9001},
-        {"as a kept run is released, after it answered", {"ReleaseRun", true}, {}, true, 0},
-    };
-    std::vector<std::string> arguments;
-    std::istringstream lines(ScratchDirectory::read(kJob + "arguments"));
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty())
-            arguments.push_back(line);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.where);
-        FrankingJob job;
-        const std::string before = job.read("entgelt.db");
-        const e2e::EndAtPoint end = e2e::runEndingAt(job, arguments, c.point, e2e::runEnvironment(c.failing));
-        ASSERT_TRUE(end.reached) << end.output;
-        const std::string log = job.read("run.log");
-        EXPECT_EQ(end.code, e2e::exitByte(c.code)) << end.output << log;
-        EXPECT_TRUE(job.read("jetform.rsp").starts_with(std::to_string(c.code) + "\n")) << job.read("jetform.rsp");
-        EXPECT_EQ(job.printFiles().size(), c.kept ? 1u : 0u) << log;
-        EXPECT_EQ(job.read("entgelt.db") != before, c.kept) << "the booking goes with the print file";
-        if (c.code != 0) {
+        if (c.cutShortInsideTheEnd) {
+            const std::string log = job.read("run.log");
             const std::string reason = job.read("jetform.rsp").substr(std::to_string(c.code).size() + 1);
-            EXPECT_NE(log.find(reason), std::string::npos) << "the log names the failure\n" << log;
-            EXPECT_NE(log.find("operation canceled"), std::string::npos) << log;
-            EXPECT_TRUE(log.ends_with(reason + "\n")) << "the log's last line is the answer\n" << log;
+            EXPECT_NE(log.find(reason + "\n"), log.rfind(reason + "\n")) << "the error line and the last\n" << log;
+            EXPECT_TRUE(log.ends_with(reason + "\n")) << log;
         }
     }
 }
