@@ -533,10 +533,11 @@ TEST(RunEndsAtEveryCall, APlacementReportedFailedAfterItWasDoneIsJudgedByWhatSta
             if (file.find("_Q") != std::string::npos && file.ends_with(".pdf"))
                 printFiles.push_back(file);
         EXPECT_EQ(printFiles.size(), failed.status == 0 ? 2u : 1u) << joined(printFiles);
-        if (failed.status == 0)
+        if (failed.status == 0) {
             EXPECT_NE(printFiles.front().substr(0, printFiles.front().find("_Q")),
                       printFiles.back().substr(0, printFiles.back().find("_Q")))
                 << "the second run's job qualifier or franking set is its own: " << joined(printFiles);
+        }
     }
 }
 
