@@ -482,7 +482,9 @@ TEST(InsertionSetsRun, EveryStoreIsOnDiskBeforeAndAfterItTakesItsName)
         GTEST_SKIP() << "strace is needed";
     InputJob job("insertion-sets");
     const std::vector<std::string> arguments = argumentsWithLinkFile(job);
-    const std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "TZ=Europe/Berlin", "PATH=/usr/bin:/bin"};
+    // A sanitizer build's runtime would refuse the library preloaded below before it.
+    const std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "TZ=Europe/Berlin", "PATH=/usr/bin:/bin",
+                                                  "ASAN_OPTIONS=verify_asan_link_order=0"};
     const StoreRenames kept = storeRenamesOf(job, arguments, environment);
     if (!kept.traced)
         GTEST_SKIP() << "strace cannot trace here";

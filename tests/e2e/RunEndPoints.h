@@ -32,9 +32,10 @@ inline constexpr const char* kDebugger = "/usr/bin/gdb";
 // The environment the end-to-end runs give the program, with `more` added.
 inline std::vector<std::string> runEnvironment(const std::vector<std::string>& more = {})
 {
-    // A sanitizer build's runtime would refuse a library preloaded before it.
+    // A sanitizer build's runtime would refuse a library preloaded before it, and its leak check
+    // cannot run in a traced process (a run gdb lets go on to its own end).
     std::vector<std::string> entries = {"LC_ALL=C.UTF-8", "TZ=Europe/Berlin", "PATH=/usr/bin:/bin",
-                                        "ASAN_OPTIONS=verify_asan_link_order=0"};
+                                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
     entries.insert(entries.end(), more.begin(), more.end());
     return entries;
 }
