@@ -21,7 +21,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -91,12 +90,6 @@ PreparedAnswer runAnswer;
 enum class Staged { No, UnderWorkingName, InPlace };
 Staged staged = Staged::No;
 
-bool isWrittenInPlace(const std::string& path)
-{
-    struct stat target = {};
-    return ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
-}
-
 // Writes the answer whole and closes it, under its working name, or straight into the pipe or
 // device that stands at the name (opened once: such a reader must see one writer). Allocates
 // nothing.
@@ -105,7 +98,7 @@ bool stageAnswer(const PreparedAnswer& answer)
     staged = Staged::No;
     if (!answer.ready || answerPath.empty())
         return false;
-    const bool inPlace = isWrittenInPlace(answerPath);
+    const bool inPlace = IsWrittenInPlace(answerPath);
     const std::string& name = inPlace ? answerPath : answerTemporary;
     const int fd = ::open(name.c_str(), inPlace ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                           0666);

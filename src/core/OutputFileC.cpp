@@ -127,12 +127,6 @@ std::string pathBehindLinks(std::string path)
     return path;
 }
 
-bool isWrittenInPlace(const std::string& path)
-{
-    struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
-}
-
 bool linkThenUnlink(const std::string& from, const std::string& to)
 {
     if (::link(from.c_str(), to.c_str()) != 0)
@@ -206,7 +200,7 @@ void OutputFileC::open(unsigned mode)
     // No file has the empty name; a temporary beside it would land in the working directory.
     if (target_.empty())
         return;
-    if (isWrittenInPlace(destination_)) {
+    if (IsWrittenInPlace(destination_)) {
         direct_ = true;
         fd_ = ::open(destination_.c_str(), O_WRONLY | O_CLOEXEC);
         return;
@@ -367,6 +361,12 @@ bool NameHoldsFile(const std::string& name, unsigned long device, unsigned long 
 std::string PathBehindLinks(const std::string& path)
 {
     return pathBehindLinks(path);
+}
+
+bool IsWrittenInPlace(const std::string& path)
+{
+    struct stat info = {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 std::string NameBesideThatFits(const std::string& path, const std::string& ending)

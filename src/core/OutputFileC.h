@@ -115,6 +115,10 @@ bool NameHoldsFile(const std::string& name, unsigned long device, unsigned long 
 // is no link (or does not exist).
 std::string PathBehindLinks(const std::string& path);
 
+// Whether what stands at `path` (behind its links) is written in place, neither a regular file nor a
+// folder: a device, a FIFO, a socket. Renaming over it would replace the node itself.
+bool IsWrittenInPlace(const std::string& path);
+
 // A name beside `path`: its last component with `ending` added, the component cut at its end (never
 // inside a UTF-8 character) as far as it must for the whole to fit in a file name. Temporary names
 // are made so, and every file whose own name fits therefore gets its temporary beside it.
