@@ -158,25 +158,44 @@ TEST(WorkingFilesRun, APrintFilesWorkingFileGoesWithARunEndedAsTheWriterRemovesI
     expectFailedLeavingNothing(job, before, end, -9999);
 }
 
-// A successful run whose reservation cannot be removed (an I/O error on every removal of it) keeps
-// its code, and its log names the file for the operator to delete: it keeps a job number taken.
-TEST(WorkingFilesRun, AReservationASuccessfulRunCannotRemoveIsNamedInItsLog)
+// A reservation that cannot be removed (an I/O error on every removal of it) keeps a job number
+// taken: the run keeps its code, and names the file for the operator to delete in its log and, when
+// it failed (its print file could not take its name), in its response.
+TEST(WorkingFilesRun, AReservationARunCannotRemoveIsNamedInItsAnswer)
 {
-    StoredJob job("reference-files");
-    std::vector<std::string> environment = e2e::failingRenameOnto("");
-    environment.push_back("FAIL_UNLINK_CONTAINING=.reserved");
-    const ProgramEnd end = job.runWithEnvironment(job.arguments(), environment);
-    ASSERT_EQ(end.code, 0) << end.output << job.read("run.log");
-    std::vector<std::string> reservations;
-    for (const std::string& file : job.files())
-        if (file.ends_with(".reserved"))
-            reservations.push_back(file);
-    ASSERT_FALSE(reservations.empty());
-    const std::string log = job.read("run.log");
-    for (const std::string& reservation : reservations) {
-        const std::size_t named = log.find(reservation + "' could not be removed");
-        ASSERT_NE(named, std::string::npos) << reservation << "\n" << log;
-        EXPECT_NE(log.find("delete it before the next run", named), std::string::npos) << log;
+    const struct
+    {
+        const char* what;
+        const char* failRenameTo;
+        int code;
+        const char* said;
+    } cases[] = {
+        {"a run that succeeds", "", 0, "' could not be removed: it is no output of any run"},
+        {"a failed run", "in_C1_Q1.pdf", -9001, "' could not be removed when the failed run was taken back"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredJob job("reference-files");
+        std::vector<std::string> environment = e2e::failingRenameOnto(c.failRenameTo);
+        environment.push_back("FAIL_UNLINK_CONTAINING=.reserved");
+        const ProgramEnd end = job.runWithEnvironment(job.arguments(), environment);
+        ASSERT_EQ(end.code, e2e::exitByte(c.code)) << end.output << job.read("run.log");
+        std::vector<std::string> reservations;
+        for (const std::string& file : job.files())
+            if (file.ends_with(".reserved"))
+                reservations.push_back(file);
+        ASSERT_FALSE(reservations.empty());
+        const std::string log = job.read("run.log");
+        const std::string response = job.read("brevantis.response");
+        for (const std::string& reservation : reservations) {
+            const std::size_t named = log.find(reservation + c.said);
+            ASSERT_NE(named, std::string::npos) << reservation << "\n" << log;
+            EXPECT_NE(log.find("delete it before the next run", named), std::string::npos) << log;
+            if (c.code != 0) {
+                EXPECT_NE(response.find(reservation + "&apos; could not be removed"), std::string::npos)
+                    << response;
+            }
+        }
     }
 }
 
