@@ -26,6 +26,7 @@
 #include "core/EventLogExceptionC.h"
 #include "core/LineReaderC.h"
 #include "core/RunElapsed.h"
+#include "core/RunScratchFiles.h"
 #include "core/RunStopSignals.h"
 #include "core/SystemServices.h"
 #include "document/RunGlobals.h"
@@ -123,10 +124,15 @@ class BrevantisRun
         CompleteProcessing();
         pauseAfterPostage();
         LogElapsedTime(SecondsSinceEpoch(EventLogC::currentTime()) - RunSettings.StartTimeReminder);
+        removeWorkingFiles();
         SysLog.Exit2(0, StringC(u"ok"), StringC(u"ok"), StringC(), StringC(), StringC(), StringC());
     }
 
   private:
+    // The run's working files go while its log is open, so that one that cannot be removed is named
+    // there; the keeping of the run, which removes what is left, comes after the log is closed.
+    void removeWorkingFiles() { RemoveRunScratchFilesNamingWhatStays(); }
+
     // With postage on, a successful run waits a while before it ends, so that a run started right
     // after it sees the accounting store complete. The pause is part of the run, counted in its
     // elapsed time, and comes before its end begins: nothing of the end waits on it. A stop that

@@ -76,7 +76,7 @@ void RegisterRunHooks()
 EventLogC::GiveBackFailures TakeBackRun()
 {
     EventLogC::GiveBackFailures failures;
-    RemoveRunScratchFiles();
+    RemoveRunScratchFiles(failures);
     OutputFileC::discardAllUncommitted();
     OutputFileC::takeBackPlaced(failures);
     GlOrderFiles.moveBack();

@@ -2,12 +2,35 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+#include "core/EventLogMessages.h"
 
 namespace {
 
 RunScratchFile* newestWatched = nullptr;
+
+// Said of a working file that a failed run could not remove.
+constexpr LogMessage kNotTakenBack{
+    u"the working file '%1%' could not be removed when the failed run was taken back: it is no output "
+    u"of any run; delete it before the next run",
+    u"Die Arbeitsdatei '%1%' konnte bei der Ruecknahme des gescheiterten Laufs nicht entfernt werden: "
+    u"sie ist keine Ausgabe eines Laufs; loeschen Sie sie vor dem naechsten Lauf"};
+
+// Said of a working file that a run going on could not remove.
+constexpr LogMessage kNotRemoved{
+    u"the working file '%1%' could not be removed: it is no output of any run; delete it before the next "
+    u"run",
+    u"Die Arbeitsdatei '%1%' konnte nicht entfernt werden: sie ist keine Ausgabe eines Laufs; loeschen Sie "
+    u"sie vor dem naechsten Lauf"};
+
+bool fileStandsAt(const std::string& path)
+{
+    struct stat standing = {};
+    return ::lstat(path.c_str(), &standing) == 0;
+}
 
 } // namespace
 
@@ -28,23 +51,66 @@ RunScratchFile::~RunScratchFile()
         next_->previous_ = previous_;
 }
 
+bool RemoveRunScratchFile(std::string& path) noexcept
+{
+    if (path.empty())
+        return true;
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+            path.clear(); // keeps its buffer
+            return true;
+        }
+    return false;
+}
+
 void RemoveRunScratchFiles() noexcept
 {
     for (RunScratchFile* file = newestWatched; file != nullptr; file = file->next_)
-        if (!file->path_.empty()) {
-            ::unlink(file->path_.c_str());
-            file->path_.clear(); // keeps its buffer
-        }
+        RemoveRunScratchFile(file->path_);
+}
+
+// A name that stays is the failure's own: it lives on in the watched string.
+void RemoveRunScratchFiles(EventLogC::GiveBackFailures& failures) noexcept
+{
+    for (RunScratchFile* file = newestWatched; file != nullptr; file = file->next_)
+        if (!RemoveRunScratchFile(file->path_))
+            failures.add({&kNotTakenBack, file->path_.c_str()});
+}
+
+void ReleaseRunScratchFile(std::string& path)
+{
+    if (RemoveRunScratchFile(path))
+        return;
+    SysLog.Warn2(StringC(kNotRemoved.english), StringC(kNotRemoved.german), StringC::fromUtf8String(path),
+                 StringC(), StringC(), StringC());
+    path.clear();
+}
+
+void RemoveRunScratchFilesNamingWhatStays()
+{
+    for (RunScratchFile* file = newestWatched; file != nullptr; file = file->next_)
+        ReleaseRunScratchFile(file->path_);
 }
 
 int CreateEnteredFile(std::string& entered, std::string path, int flags, unsigned mode)
 {
+    // An exclusive create would meet the standing file and fail; an end that came during that call
+    // must not find the name entered.
+    if (fileStandsAt(path)) {
+        errno = EEXIST;
+        return -1;
+    }
     entered = std::move(path);
     const int fd = ::open(entered.c_str(), flags | O_CREAT | O_EXCL, static_cast<mode_t>(mode));
-    if (fd < 0) {
-        const int error = errno;
+    if (fd >= 0)
+        return fd;
+    const int error = errno;
+    // Nothing stood at the name before the call: a file there now is one the call made although it
+    // reported the failure (as a network file system can).
+    if (error == EEXIST || !fileStandsAt(entered))
         entered.clear();
-        errno = error;
-    }
-    return fd;
+    else
+        RemoveRunScratchFile(entered);
+    errno = error;
+    return -1;
 }

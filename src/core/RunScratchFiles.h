@@ -4,9 +4,11 @@
 //
 // A run can end from any depth, and from running out of memory without unwinding anything, so the
 // writer's own clean-up may never run. Each working name is therefore watched from before the file
-// is made until the writer is done with it, and the run's end removes whatever file still bears a
-// watched name. Watching and removing allocate nothing.
+// is made until the file is gone, and the run's end removes whatever file still bears a watched
+// name. Watching and removing allocate nothing.
 #include <string>
+
+#include "core/EventLogC.h"
 
 class RunScratchFile
 {
@@ -20,19 +22,38 @@ class RunScratchFile
 
   private:
     friend void RemoveRunScratchFiles() noexcept;
+    friend void RemoveRunScratchFiles(EventLogC::GiveBackFailures& failures) noexcept;
+    friend void RemoveRunScratchFilesNamingWhatStays();
     std::string& path_;
     RunScratchFile* previous_ = nullptr;
     RunScratchFile* next_ = nullptr;
 };
+
+// Removes the file `path` names (an empty name names none) and empties the name once no file bears
+// it; a removal that fails is tried once more. A file that stays keeps its name, so that whoever
+// watches the name still knows it. Returns whether no file bears the name.
+bool RemoveRunScratchFile(std::string& path) noexcept;
+
+// As RemoveRunScratchFile, while the run goes on and its log is open: a file that stays is named in
+// a warning, and its name is let go, so that the owner may use it for another file.
+void ReleaseRunScratchFile(std::string& path);
 
 // Removes the file of every watched name that holds one, and empties the name (its memory stays),
 // so that the owner's own clean-up later finds nothing of it to remove. The run's end calls it
 // before it answers: a failed run's take-back and a successful run's keeping.
 void RemoveRunScratchFiles() noexcept;
 
+// As above for a failed run's take-back, which names each file that stays in `failures`.
+void RemoveRunScratchFiles(EventLogC::GiveBackFailures& failures) noexcept;
+
+// As above for a run that succeeded, while its log is still open: each file that stays is named in
+// a warning (ReleaseRunScratchFile), since the keeping comes after the log is closed.
+void RemoveRunScratchFilesNamingWhatStays();
+
 // Creates the file `path` exclusively (O_CREAT | O_EXCL are added to `flags`) as one the run's end
 // knows from its first moment: the name goes into `entered` (a watched name, or any name the end
-// removes) before the file exists, by a move that cannot fail, and is emptied again when the file
-// cannot be made, so that a name another has taken is never removed. Returns the descriptor, or -1
-// with errno as open() left it.
+// removes) before the file exists, by a move that cannot fail. A name where a file stands already
+// is never entered, so that a name another has taken is never removed. A create that reports a
+// failure is judged by what stands: a file it made all the same is removed again, and stays
+// entered while it cannot be. Returns the descriptor, or -1 with errno as open() left it.
 int CreateEnteredFile(std::string& entered, std::string path, int flags, unsigned mode);

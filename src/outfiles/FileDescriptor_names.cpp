@@ -361,8 +361,7 @@ Reservation reserve(const NameSet& set, std::string& reservedPath)
     }
     ::close(fd);
     if (set.anyExists()) {
-        ::unlink(reservedPath.c_str());
-        reservedPath.clear();
+        ReleaseRunScratchFile(reservedPath);
         return Reservation::Taken;
     }
     return Reservation::Made;
@@ -372,7 +371,8 @@ Reservation reserve(const NameSet& set, std::string& reservedPath)
 
 void FileDescriptor::BuildNewFileName(bool checkExisting)
 {
-    ReleaseNameReservation();
+    // The name is about to hold the next reservation's.
+    ReleaseRunScratchFile(ReservedName);
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         const int number = DrawJobNumber();
         if (Directory.is_null())
@@ -388,14 +388,12 @@ void FileDescriptor::BuildNewFileName(bool checkExisting)
                  StringC(), StringC());
 }
 
-// Also runs at the end of a run that ran out of memory: a bare unlink of the path made when
-// reserving, and clearing a string keeps its buffer.
+// Also runs at the end of a run that ran out of memory: removing the path made when reserving
+// allocates nothing. A reservation that cannot be removed keeps its name, which the run's end
+// tries again and names.
 void FileDescriptor::ReleaseNameReservation()
 {
-    if (ReservedName.empty())
-        return;
-    ::unlink(ReservedName.c_str());
-    ReservedName.clear();
+    RemoveRunScratchFile(ReservedName);
 }
 
 StringC BuildNewFileName(const StringC& path)

@@ -420,8 +420,8 @@ void OUT_XTF_FileC::complete()
     if (!written) {
         // A ticket cut short (a full disk, a file-size limit) names no complete job: it is not left
         // beside the print files for a job system to pick up.
-        FileDelete(rawName_);
-        rawPath_.clear();
+        if (FileDelete(rawName_))
+            rawPath_.clear();
         EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kRawNotWritten, rawName_);
     }
     completeClosed();
@@ -435,9 +435,7 @@ void OUT_XTF_FileC::abandon()
     raw_ = nullptr;
     completed_ = true;
     // The run's end may have removed the raw ticket already, and emptied its name with it.
-    if (!rawPath_.empty())
-        ::unlink(rawPath_.c_str());
-    rawPath_.clear();
+    RemoveRunScratchFile(rawPath_);
 }
 
 namespace {
@@ -492,8 +490,9 @@ void OUT_XTF_FileC::completeClosed()
     const StringC finalName = finalNameToTake();
     if (!completion.writeFinalTicket(finalName, root.varSets))
         EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kFinalNotWritten, finalName);
-    FileDelete(rawName_);
-    rawPath_.clear();
+    // A raw ticket that stays keeps its name, which the run's end tries again and names.
+    if (FileDelete(rawName_))
+        rawPath_.clear();
 
     StringC directory;
     StringC baseName;

@@ -194,9 +194,8 @@ void BVSortFile::removeFile()
         ::close(fd_);
         fd_ = -1;
     }
-    if (!path_.empty())
-        ::unlink(path_.c_str());
-    path_.clear();
+    // A store that stays keeps its name, which the run's end tries again and names.
+    RemoveRunScratchFile(path_);
     readMode_ = false;
     writeBuffer_.clear();
     writeBuffer_.shrink_to_fit();

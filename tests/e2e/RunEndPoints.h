@@ -73,12 +73,21 @@ enum class Ending {
     ioError,          // at a file call only, as it returns: the call fails with EIO, and the run goes on
 };
 
-// A file call of the program: the `nth` openat whose path holds a match of `pattern` (a regular
-// expression as Python's re takes it), met as it returns, the file created or opened.
+// The file calls a FileCallPoint is met at.
+enum class FileCall {
+    open,   // openat
+    remove, // unlink and unlinkat
+};
+
+// A file call of the program: the `nth` openat (or removal) whose path holds a match of `pattern` (a
+// regular expression as Python's re takes it), met as it returns, the file created or opened (or
+// removed); or, `onEntry`, as it is entered, before the kernel does anything of it.
 struct FileCallPoint
 {
     const char* pattern;
     int nth = 1;
+    FileCall call = FileCall::open;
+    bool onEntry = false;
 };
 
 // Calls into the program at a file call need its registers as x86-64 has them.
@@ -107,7 +116,8 @@ inline EndAtPoint runScriptedByDebugger(const E2EJob& job, const std::vector<std
         }
         file << commands;
     }
-    std::vector<std::string> texts = {kDebugger, "-q", "-nx", "-batch", "-x", script, "--args", BREVANTIS_BINARY};
+    std::vector<std::string> texts = {kDebugger, "-q",   "-nx",    "-batch",
+                                      "-x",      script, "--args", BREVANTIS_BINARY};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : texts)
@@ -133,8 +143,9 @@ inline EndAtPoint runScriptedByDebugger(const E2EJob& job, const std::vector<std
     ::unlink(outputFile.c_str());
     ::unlink(script.c_str());
     // "Breakpoint 1,", at a point gdb found in more than one place "Breakpoint 1.2,", and at a
-    // file call "Catchpoint 1 (returned from syscall".
-    end.reached = std::regex_search(end.output, std::regex("Breakpoint 1[.,]|Catchpoint 1 \\(returned"));
+    // file call "Catchpoint 1 (returned from syscall" or, as it is entered, "Catchpoint 1 (call to".
+    end.reached =
+        std::regex_search(end.output, std::regex("Breakpoint 1[.,]|Catchpoint 1 \\((returned|call to)"));
     // gdb gives the code of a process that exited in octal: "exited with code 0377".
     static const std::regex exited("exited with code 0*([0-7]+)\\]");
     std::smatch match;
@@ -181,14 +192,19 @@ inline EndAtPoint runEndingAtFileCall(const E2EJob& job, const std::vector<std::
                                       const FileCallPoint& call, const std::vector<std::string>& environment,
                                       Ending ending)
 {
-    // Each call is met twice, as it is entered and as it returns; the path is the call's second
-    // argument, which the kernel leaves in its register. The calls that match are counted by the
-    // condition itself (gdb checks no condition while it ignores crossings).
-    std::string commands = "set $met = 0\ncatch syscall openat\ncondition 1 $_regex((char*)$rsi, \".*";
+    // Each call is met twice, as it is entered and as it returns; the path is an argument the
+    // kernel leaves in its register (openat's and unlinkat's second, unlink's (87) first). The calls
+    // that match are counted by the condition itself (gdb checks no condition while it ignores
+    // crossings).
+    const bool removal = call.call == FileCall::remove;
+    std::string commands = removal
+                               ? "set $met = 0\ncatch syscall unlink unlinkat\n"
+                                 "condition 1 $_regex((char*)($orig_rax == 87 ? $rdi : $rsi), \".*"
+                               : "set $met = 0\ncatch syscall openat\ncondition 1 $_regex((char*)$rsi, \".*";
     for (const char* c = call.pattern; *c != '\0'; ++c)
         commands += *c == '\\' || *c == '"' ? std::string("\\") + *c : std::string(1, *c);
     commands += "\") && ($met = $met + 1) > " + std::to_string(2 * (call.nth - 1)) + "\n";
-    commands += "run\ncontinue\ndelete\n";
+    commands += call.onEntry ? "run\ndelete\n" : "run\ncontinue\ndelete\n";
     return runScriptedByDebugger(job, arguments, commands + endingCommands(ending), environment);
 }
 

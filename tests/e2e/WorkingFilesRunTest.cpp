@@ -1,7 +1,9 @@
 // The working files of a run (a set's reservation, a text output's ".part" file, a staged order
-// file) belong to the run's end from the moment they exist: a run ended right as such a file is
-// created, or whose second open of it fails, answers and leaves none of them, nor anything else of
-// its own. The points are file calls of the program, met under gdb (RunEndPoints.h).
+// file, the document store, a PDF being written) belong to the run's end from the moment they
+// exist until they are gone: a run ended right as such a file is created or removed, or whose
+// create or second open of it reports a failure, answers and leaves none of them, nor anything else
+// of its own. The points are file calls of the program, met under gdb (RunEndPoints.h). A
+// successful run names a working file it cannot remove in its log.
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "E2EJob.h"
+#include "FailingRename.h"
 #include "JobInput.h"
 #include "RunEndPoints.h"
 
@@ -18,8 +21,8 @@ const std::string kJobs = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/"
 
 // What a run may add to its folder whatever its end: its response, its log and the locks and
 // counters of its stores.
-const std::set<std::string> kRunRecords = {"brevantis.response", "run.log", "tNummer.ini", "tNummer.ini.lock",
-                                           "entgelt.db.lock"};
+const std::set<std::string> kRunRecords = {"brevantis.response", "jetform.rsp",      "run.log",
+                                           "tNummer.ini",        "tNummer.ini.lock", "entgelt.db.lock"};
 
 // A job of tests/e2e/jobs copied into a folder of its own, its input made.
 class StoredJob : public E2EJob
@@ -60,6 +63,29 @@ class StoredJob : public E2EJob
     std::string source_;
 };
 
+// Checks what a failed run answered and that it left nothing of its own beside its records.
+void expectFailedLeavingNothing(const StoredJob& job, const std::set<std::string>& before,
+                                const e2e::EndAtPoint& end, int code)
+{
+    EXPECT_EQ(end.code, e2e::exitByte(code)) << end.output << job.read("run.log");
+    if (job.exists("jetform.rsp")) {
+        EXPECT_TRUE(job.read("jetform.rsp").starts_with(std::to_string(code) + "\n"))
+            << job.read("jetform.rsp");
+    } else {
+        EXPECT_NE(job.read("brevantis.response").find("returnCode=\"" + std::to_string(code) + "\""),
+                  std::string::npos)
+            << job.read("brevantis.response");
+    }
+    std::vector<std::string> left;
+    for (const std::string& file : job.files())
+        if (!before.contains(file) && !kRunRecords.contains(file))
+            left.push_back(file);
+    EXPECT_EQ(left, std::vector<std::string>{}) << job.read("run.log");
+    if (job.exists("entgelt.db")) {
+        EXPECT_EQ(job.read("entgelt.db"), ScratchDirectory::read(job.source("entgelt.db")));
+    }
+}
+
 TEST(WorkingFilesRun, AWorkingFileEndedAtItsCreationGoesWithTheRun)
 {
     if (!e2e::canEndRunsAtFileCalls())
@@ -77,6 +103,11 @@ TEST(WorkingFilesRun, AWorkingFileEndedAtItsCreationGoesWithTheRun)
          {"\\.reserved$"},
          e2e::Ending::failedAllocation,
          -9999},
+        {"a set's reservation, whose create made it and reports a failure",
+         "reference-files",
+         {"\\.reserved$"},
+         e2e::Ending::ioError,
+         -32},
         {"a doc-ref file's working file, just created",
          "reference-files",
          {"\\.docref\\.part$"},
@@ -92,6 +123,11 @@ TEST(WorkingFilesRun, AWorkingFileEndedAtItsCreationGoesWithTheRun)
          {"/\\.(AM|M1)_[^/]*\\.tmp$"},
          e2e::Ending::failedAllocation,
          -9999},
+        {"the document store, whose create made it and reports a failure",
+         "franking",
+         {"docstore\\.[0-9]+\\.[^/]*\\.dsort$"},
+         e2e::Ending::ioError,
+         -4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,17 +136,65 @@ TEST(WorkingFilesRun, AWorkingFileEndedAtItsCreationGoesWithTheRun)
         const e2e::EndAtPoint end =
             e2e::runEndingAtFileCall(job, job.arguments(), c.call, e2e::runEnvironment(), c.ending);
         ASSERT_TRUE(end.reached) << end.output;
-        EXPECT_EQ(end.code, e2e::exitByte(c.code)) << end.output << job.read("run.log");
-        EXPECT_NE(job.read("brevantis.response").find("returnCode=\"" + std::to_string(c.code) + "\""),
-                  std::string::npos)
-            << job.read("brevantis.response");
-        std::vector<std::string> left;
+        expectFailedLeavingNothing(job, before, end, c.code);
+    }
+}
+
+// A print file whose placement fails (the rename onto its name gives an I/O error) fails the run;
+// a run ended just as the PDF writer removes the print file's working file leaves it no more than
+// one ended anywhere else.
+TEST(WorkingFilesRun, APrintFilesWorkingFileGoesWithARunEndedAsTheWriterRemovesIt)
+{
+    if (!e2e::canEndRunsAtFileCalls())
+        GTEST_SKIP() << "gdb is needed to end a run at a file call";
+    StoredJob job("reference-files");
+    const std::set<std::string> before = job.files();
+    std::vector<std::string> environment = e2e::failingRenameOnto("in_C1_Q1.pdf");
+    const e2e::EndAtPoint end = e2e::runEndingAtFileCall(
+        job, job.arguments(),
+        {"/in_[^/]*\\.~[0-9]+-[^/]*\\.tmp$", 1, e2e::FileCall::remove, /*onEntry=*/true}, environment,
+        e2e::Ending::failedAllocation);
+    ASSERT_TRUE(end.reached) << end.output;
+    expectFailedLeavingNothing(job, before, end, -9999);
+}
+
+// A reservation that cannot be removed (an I/O error on every removal of it) keeps a job number
+// taken: the run keeps its code, and names the file for the operator to delete in its log and, when
+// it failed (its print file could not take its name), in its response.
+TEST(WorkingFilesRun, AReservationARunCannotRemoveIsNamedInItsAnswer)
+{
+    const struct
+    {
+        const char* what;
+        const char* failRenameTo;
+        int code;
+        const char* said;
+    } cases[] = {
+        {"a run that succeeds", "", 0, "' could not be removed: it is no output of any run"},
+        {"a failed run", "in_C1_Q1.pdf", -9001, "' could not be removed when the failed run was taken back"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredJob job("reference-files");
+        std::vector<std::string> environment = e2e::failingRenameOnto(c.failRenameTo);
+        environment.push_back("FAIL_UNLINK_CONTAINING=.reserved");
+        const ProgramEnd end = job.runWithEnvironment(job.arguments(), environment);
+        ASSERT_EQ(end.code, e2e::exitByte(c.code)) << end.output << job.read("run.log");
+        std::vector<std::string> reservations;
         for (const std::string& file : job.files())
-            if (!before.contains(file) && !kRunRecords.contains(file))
-                left.push_back(file);
-        EXPECT_EQ(left, std::vector<std::string>{}) << job.read("run.log");
-        if (job.exists("entgelt.db")) {
-            EXPECT_EQ(job.read("entgelt.db"), ScratchDirectory::read(job.source("entgelt.db")));
+            if (file.ends_with(".reserved"))
+                reservations.push_back(file);
+        ASSERT_FALSE(reservations.empty());
+        const std::string log = job.read("run.log");
+        const std::string response = job.read("brevantis.response");
+        for (const std::string& reservation : reservations) {
+            const std::size_t named = log.find(reservation + c.said);
+            ASSERT_NE(named, std::string::npos) << reservation << "\n" << log;
+            EXPECT_NE(log.find("delete it before the next run", named), std::string::npos) << log;
+            if (c.code != 0) {
+                EXPECT_NE(response.find(reservation + "&apos; could not be removed"), std::string::npos)
+                    << response;
+            }
         }
     }
 }

@@ -464,9 +464,7 @@ void Kit::Impl::runSecondPass()
     }
     wipe(settings.user_password);
     wipe(settings.owner_password);
-    if (!state.temp_path.empty()) {
-        std::remove(state.temp_path.c_str());
-    }
+    RemoveRunScratchFile(state.temp_path);
     state.temp_path = std::exchange(state.rewrite_path, std::string());
 }
 
@@ -511,14 +509,12 @@ void Kit::Impl::abandonDocument()
     if (doc) {
         wipe(doc->master_password);
         wipe(doc->user_password);
-        const std::string temp = doc->temp_path;
-        const std::string rewrite = doc->rewrite_path;
-        doc.reset(); // closes the file before it is removed
-        for (const std::string& path : {temp, rewrite}) {
-            if (!path.empty()) {
-                std::remove(path.c_str());
-            }
-        }
+        doc->out = PdfOutput::toMemory(); // closes the file before it is removed
+        // Each name stays watched until its file is gone: an end of the run that comes meanwhile
+        // removes the file.
+        RemoveRunScratchFile(doc->temp_path);
+        RemoveRunScratchFile(doc->rewrite_path);
+        doc.reset();
     }
     contexts.clear();
 }
