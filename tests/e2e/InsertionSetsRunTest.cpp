@@ -382,6 +382,21 @@ TEST(InsertionSetsRun, AFileBehindALinkIsWrittenAndGivenBackBehindIt)
     EXPECT_FALSE(job.exists("insertionset.xml.bak"));
 }
 
+// The first run of working folders sharing one insertion-set file: the link leads to a file not made
+// yet. The run starts the file anew behind the link, as the postage store and the counters are.
+TEST(InsertionSetsRun, AFileBehindALinkToNothingIsMadeBehindIt)
+{
+    InputJob job("insertion-sets");
+    const std::vector<std::string> arguments = argumentsWithLinkFile(job);
+    std::filesystem::create_directory(job.path("shared"));
+    std::filesystem::create_symlink("shared/insertionset.xml", job.path("insertionset.xml"));
+    ASSERT_EQ(job.run(arguments).code, 0) << job.read("run.log");
+    EXPECT_TRUE(std::filesystem::is_symlink(job.path("insertionset.xml")));
+    EXPECT_EQ(xpath(job.path("shared/insertionset.xml"),
+                    "string(/MaterialTrayProductionDaySet/LastJobQualifierID)"),
+              "1");
+}
+
 // A failed run whose give-back is cut short after it copied the old file, and begun again by the
 // run's second end (as by a failed allocation), gives the file back whole: the next run reads it.
 TEST(InsertionSetsRun, AGiveBackBegunAgainGivesTheFileBackWhole)
