@@ -53,7 +53,20 @@ bool FileRestorePoint::linkBack(const std::string& alsoNamed) const
          ::linkat(AT_FDCWD, ownName_.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) ||
         (holdsNotedFile(alsoNamed) && ::link(alsoNamed.c_str(), temporary_.c_str()) == 0) ||
         NameHoldsFile(temporary_, noted.st_dev, noted.st_ino); // a link reported failed that was made
-    return linked;
+    return linked && syncedByName();
+}
+
+// The file at the working name on disk, its new link with it, before it takes the path: through the
+// name, since the descriptor's own name is the one replaced.
+bool FileRestorePoint::syncedByName() const
+{
+    const int fd = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        ::unlink(temporary_.c_str());
+    return synced;
 }
 
 bool FileRestorePoint::copyBack() const

@@ -48,6 +48,7 @@ class FileRestorePoint
     bool isStillInPlace() const;
     bool holdsNotedFile(const std::string& name) const;
     bool linkBack(const std::string& alsoNamed) const;
+    bool syncedByName() const;
     bool copyBack() const;
     bool putAtPath(unsigned long device, unsigned long inode) const;
 

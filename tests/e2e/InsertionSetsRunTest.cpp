@@ -398,7 +398,8 @@ TEST(InsertionSetsRun, AFileBehindALinkToNothingIsMadeBehindIt)
 }
 
 // A failed run whose give-back is cut short after it copied the old file, and begun again by the
-// run's second end (as by a failed allocation), gives the file back whole: the next run reads it.
+// run's second end (as by a failed allocation), gives the file back whole: the next run reads it. On
+// a file system without hard links, where the backup (the first copy) and the give-back copy.
 TEST(InsertionSetsRun, AGiveBackBegunAgainGivesTheFileBackWhole)
 {
     if (!e2e::canEndRunsAtPoints())
@@ -409,9 +410,9 @@ TEST(InsertionSetsRun, AGiveBackBegunAgainGivesTheFileBackWhole)
     const std::string before = job.read("insertionset.xml");
 
     const e2e::EndAtPoint end =
-        e2e::runEndingAt(job, arguments, {"CopyWholeFileContent", false},
+        e2e::runEndingAt(job, arguments, {"CopyWholeFileContent", false, 1},
                          e2e::runEnvironment({"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY,
-                                              "FAIL_RENAME_TO=in_C1_PZ2_Q2_xtf.vol"}));
+                                              "FAIL_RENAME_TO=in_C1_PZ2_Q2_xtf.vol", "FAIL_LINK_ERRNO=1"}));
     ASSERT_TRUE(end.reached) << end.output << job.read("run.log");
     EXPECT_TRUE(jobQualifiersOf(job) == std::vector<std::string>{"1"}) << "the failed run's print files went";
     EXPECT_EQ(job.read("insertionset.xml"), before);
