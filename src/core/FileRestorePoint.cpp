@@ -24,13 +24,51 @@ bool FileRestorePoint::take(const std::string& path)
     path_ = path;
     folder_ = FolderOf(path);
     temporary_ = NameBesideThatFits(path, ".tmp" + std::to_string(::getpid()) + "-restore");
+    ownName_ = fd < 0 ? std::string() : "/proc/self/fd/" + std::to_string(fd);
     fd_ = fd;
     taken_ = true;
     return true;
 }
 
-// Through a new file renamed over whatever stands at the name, so that the store is whole at every
-// moment.
+// The working name takes the path in one rename, so that the store is whole at every moment. A
+// rename reported failed counts as done when the path holds the file (`device`, `inode`) after all.
+bool FileRestorePoint::putAtPath(unsigned long device, unsigned long inode) const
+{
+    if (::rename(temporary_.c_str(), path_.c_str()) == 0 || NameHoldsFile(path_, device, inode))
+        return true;
+    ::unlink(temporary_.c_str());
+    return false;
+}
+
+// The noted file by a new name: linked from its descriptor, or from `alsoNamed` when that holds it.
+// False, with nothing made, when the file has no name left to link or the file system no links.
+bool FileRestorePoint::linkBack(const std::string& alsoNamed) const
+{
+    struct stat noted = {};
+    if (::fstat(fd_, &noted) != 0)
+        return false;
+    ::unlink(temporary_.c_str()); // left by a give-back cut short
+    const bool linked =
+        (!ownName_.empty() &&
+         ::linkat(AT_FDCWD, ownName_.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) ||
+        (holdsNotedFile(alsoNamed) && ::link(alsoNamed.c_str(), temporary_.c_str()) == 0) ||
+        NameHoldsFile(temporary_, noted.st_dev, noted.st_ino); // a link reported failed that was made
+    return linked && syncedByName();
+}
+
+// The file at the working name on disk, its new link with it, before it takes the path: through the
+// name, since the descriptor's own name is the one replaced.
+bool FileRestorePoint::syncedByName() const
+{
+    const int fd = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        ::unlink(temporary_.c_str());
+    return synced;
+}
+
 bool FileRestorePoint::copyBack() const
 {
     struct stat status = {};
@@ -38,17 +76,26 @@ bool FileRestorePoint::copyBack() const
         return false;
     const int out = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
                            status.st_mode & 07777);
-    if (out < 0)
+    if (out < 0) {
+        ::unlink(temporary_.c_str()); // an open reported failed may have made it
         return false;
-    bool copied =
-        CopyWholeFileContent(fd_, out) && ::fchmod(out, status.st_mode & 07777) == 0 && ::fsync(out) == 0;
+    }
+    struct stat copy = {};
+    bool copied = CopyWholeFileContent(fd_, out) && ::fchmod(out, status.st_mode & 07777) == 0 &&
+                  ::fsync(out) == 0 && ::fstat(out, &copy) == 0;
     if (::close(out) != 0)
         copied = false;
-    if (!copied || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (!copied) {
         ::unlink(temporary_.c_str());
         return false;
     }
-    return true;
+    return putAtPath(copy.st_dev, copy.st_ino);
+}
+
+bool FileRestorePoint::holdsNotedFile(const std::string& name) const
+{
+    struct stat noted = {};
+    return !name.empty() && ::fstat(fd_, &noted) == 0 && NameHoldsFile(name, noted.st_dev, noted.st_ino);
 }
 
 bool FileRestorePoint::isStillInPlace() const
@@ -59,7 +106,7 @@ bool FileRestorePoint::isStillInPlace() const
            noted.st_ino == now.st_ino;
 }
 
-bool FileRestorePoint::restore()
+bool FileRestorePoint::restore(const std::string& alsoNamed)
 {
     if (!taken_)
         return true;
@@ -68,7 +115,9 @@ bool FileRestorePoint::restore()
         restored = ::unlink(path_.c_str()) == 0 || errno == ENOENT;
         SyncFolder(folder_);
     } else if (!isStillInPlace()) {
-        restored = copyBack();
+        struct stat noted = {};
+        restored = linkBack(alsoNamed) ? ::fstat(fd_, &noted) == 0 && putAtPath(noted.st_dev, noted.st_ino)
+                                       : copyBack();
         if (restored)
             SyncFolder(folder_);
     }
@@ -85,4 +134,5 @@ void FileRestorePoint::release()
     path_.clear();
     folder_.clear();
     temporary_.clear();
+    ownName_.clear();
 }

@@ -8,10 +8,14 @@
 // content readable through the descriptor, however large it is, and nothing is copied unless the
 // run fails.
 //
-// A give-back may be cut short and begun again (an end that comes while the run ends): each one
-// copies the old file whole, from its first byte, so that the store ends the same however often it
-// was given back. A give-back lasts as the rewrite it undoes: the copy is synced before it takes
-// the name, and the folder after.
+// The old file is put back by a new name of its own where it still has a name (a store's backup is
+// a second name of it): a give-back then needs no free space, and a run that failed on a full disk
+// gives its stores back all the same. Only where the file has no name left, or the file system no
+// hard links, is it copied. A give-back may be cut short and begun again (an end that comes while
+// the run ends): each one links the old file anew or copies it whole, from its first byte, so that
+// the store ends the same however often it was given back. A give-back lasts as the rewrite it
+// undoes: a copy is synced before it takes the name, and the folder after. A rename reported failed
+// that went through counts as done: the path holds the file it was to get.
 //
 // Names are byte paths in the local code page, as the operating system takes them.
 #include <string>
@@ -30,22 +34,28 @@ class FileRestorePoint
     bool take(const std::string& path);
     bool isTaken() const { return taken_; }
 
-    // Puts the noted content back at the path, through a new file renamed over whatever stands there
-    // now; a file that was not there when the point was taken is removed. The noted file itself,
-    // still at the path (nothing replaced it), is left as it is. False when that failed. The point
-    // is given up either way. Allocates nothing: a run that ran out of memory gives its stores back
-    // too.
-    bool restore();
+    // Puts the noted content back at the path, through a new name of the noted file (or a copy of
+    // it) renamed over whatever stands there now; a file that was not there when the point was
+    // taken is removed. The noted file itself, still at the path (nothing replaced it), is left as
+    // it is. `alsoNamed`, when it holds the noted file, is a name to link it by where the process
+    // cannot link its descriptor. False when that failed. The point is given up either way.
+    // Allocates nothing: a run that ran out of memory gives its stores back too.
+    bool restore(const std::string& alsoNamed = std::string());
     // Gives the point up: what stands at the path now stays.
     void release();
 
   private:
     bool isStillInPlace() const;
+    bool holdsNotedFile(const std::string& name) const;
+    bool linkBack(const std::string& alsoNamed) const;
+    bool syncedByName() const;
     bool copyBack() const;
+    bool putAtPath(unsigned long device, unsigned long inode) const;
 
     std::string path_;
     std::string folder_;    // the folder holding the path, synced after the give-back
-    std::string temporary_; // the copy back's file, beside the path
+    std::string temporary_; // the give-back's working name, beside the path
+    std::string ownName_;   // the noted file's name through its descriptor (/proc/self/fd/N)
     int fd_ = -1;           // the old file; -1 when there was none
     bool taken_ = false;
 };

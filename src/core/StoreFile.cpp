@@ -1,6 +1,7 @@
 #include "core/StoreFile.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,6 +23,11 @@ constexpr int kResolutionAttempts = 8;
 // A working name of this process that stands already (left by an earlier process of the same id,
 // here or on another machine sharing the folder) makes the next one be tried, this many times.
 constexpr int kWorkingNameAttempts = 16;
+// Every lock file of every store: the runs of an installation may run under several users, and a
+// user who may write a store must be able to lock it. Set on the file itself, past the umask.
+constexpr mode_t kLockFileMode = 0666;
+// A lock file made by another process between our open and our create is opened again, this often.
+constexpr int kLockOpenAttempts = 4;
 
 // A working name beside `path` that no other process makes: the process id, and a number from the
 // second attempt on.
@@ -47,9 +53,64 @@ int createWorkingFile(const std::string& beside, std::string& name, unsigned mod
             break;
     }
     const int error = errno;
+    // A create that reports failure after it made the file (a network file system's retried call)
+    // leaves a file under a name only this process makes: it is the run's, and goes. A name that
+    // stood already (EEXIST) is never removed.
+    if (error != EEXIST)
+        ::unlink(name.c_str());
     name.clear();
     errno = error;
     return -1;
+}
+
+// Opens the lock file, read-write where the process may write it, else read-only (flock needs no
+// write access); made when missing, with kLockFileMode set past the umask.
+int openLockFile(const std::string& path)
+{
+    for (int attempt = 0; attempt < kLockOpenAttempts; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLockFileMode);
+        if (fd >= 0) {
+            // Only the lock file this process made: another's keeps the mode its owner gave it. A
+            // file system without permissions refuses, and the lock is had all the same.
+            ::fchmod(fd, kLockFileMode);
+            return fd;
+        }
+        // A create that reports failure after it made the file (a network file system's retried
+        // call) leaves a lock file as good as any: it is opened as one that stood.
+        const int error = errno;
+        struct stat made = {};
+        if (error != EEXIST && ::lstat(path.c_str(), &made) != 0) {
+            errno = error;
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// Whether `name`, in the folder of the store named `store`, is one of the store's own: its backup,
+// the backup's working name (a run killed while it made the backup leaves it as a second name of
+// the store) or a give-back's working name (a run killed while it gave the store back by a link).
+bool isOwnName(const std::string& store, const std::string& name)
+{
+    const std::string backup = store + ".bak";
+    const auto startsWith = [&name](const std::string& start) {
+        return name.compare(0, start.size(), start) == 0;
+    };
+    const auto endsWith = [&name](const std::string& end) {
+        return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return name == backup || (startsWith(backup + ".") && name.find("-new") != std::string::npos) ||
+           (startsWith(store + ".tmp") && endsWith("-restore"));
+}
+
+bool isSameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 // Closes the descriptor; false when closing or anything before it failed (errno tells).
@@ -84,11 +145,11 @@ bool SyncFolder(const std::string& folder)
 
 // --- the lock ------------------------------------------------------------------------------------
 
-StoreLock::Outcome StoreLock::take(const std::string& lockPath, unsigned mode, std::chrono::milliseconds wait)
+StoreLock::Outcome StoreLock::take(const std::string& lockPath, std::chrono::milliseconds wait)
 {
     release();
     error_ = 0;
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, static_cast<mode_t>(mode));
+    fd_ = openLockFile(lockPath);
     if (fd_ < 0) {
         error_ = errno;
         return Outcome::NotOpened;
@@ -126,7 +187,7 @@ void StoreLock::release()
 
 // --- the store -----------------------------------------------------------------------------------
 
-StoreFile::StoreFile(Keeping keeping, unsigned lockMode) : keeping_(keeping), lockMode_(lockMode) {}
+StoreFile::StoreFile(Keeping keeping) : keeping_(keeping) {}
 
 StoreFile::~StoreFile()
 {
@@ -147,11 +208,10 @@ StoreFile::Outcome StoreFile::hold(const std::string& path, std::chrono::millise
     const Outcome locked = lockBehindLinks(lockWait);
     if (locked != Outcome::Held)
         return locked;
-    if (keeping_ == Keeping::Booked && isMissingBesideBackup()) {
+    const Outcome refused = refusal();
+    if (refused != Outcome::Held)
         lock_.release();
-        return Outcome::MissingBesideBackup;
-    }
-    return Outcome::Held;
+    return refused;
 }
 
 // The lock that counts is that of the file the name leads to: two working folders linked to one
@@ -162,7 +222,8 @@ StoreFile::Outcome StoreFile::lockBehindLinks(std::chrono::milliseconds lockWait
     for (int attempt = 1;; ++attempt) {
         location_ = PathBehindLinks(path_);
         backup_ = location_ + ".bak";
-        switch (lock_.take(location_ + ".lock", lockMode_, lockWait)) {
+        lockPath_ = location_ + ".lock";
+        switch (lock_.take(lockPath_, lockWait)) {
         case StoreLock::Outcome::Taken:
             break;
         case StoreLock::Outcome::NotOpened:
@@ -180,16 +241,55 @@ StoreFile::Outcome StoreFile::lockBehindLinks(std::chrono::milliseconds lockWait
     }
 }
 
-bool StoreFile::isMissingBesideBackup() const
+// Why the locked store is not held; Held when nothing refuses it.
+StoreFile::Outcome StoreFile::refusal() const
 {
-    struct stat status = {};
-    return ::lstat(location_.c_str(), &status) != 0 && errno == ENOENT &&
-           ::lstat(backup_.c_str(), &status) == 0;
+    struct stat store = {};
+    struct stat backup = {};
+    const bool stands = ::stat(location_.c_str(), &store) == 0;
+    if (keeping_ == Keeping::Booked && ::lstat(backup_.c_str(), &backup) == 0) {
+        if (!stands && errno == ENOENT)
+            return Outcome::MissingBesideBackup;
+        if (stands && S_ISREG(store.st_mode) && store.st_size == 0)
+            return Outcome::EmptyBesideBackup;
+    }
+    return stands && S_ISREG(store.st_mode) && store.st_nlink > 1 && hasSecondName() ? Outcome::SecondName
+                                                                                     : Outcome::Held;
+}
+
+// Whether the store's file has a name besides the store's own names in its folder (isOwnName); one
+// in another folder shows only in the count of links.
+bool StoreFile::hasSecondName() const
+{
+    struct stat store = {};
+    if (::stat(location_.c_str(), &store) != 0)
+        return false;
+    DIR* folder = ::opendir(FolderOf(location_).c_str());
+    if (folder == nullptr)
+        return false;
+    const std::size_t slash = location_.rfind('/');
+    const std::string storeName = slash == std::string::npos ? location_ : location_.substr(slash + 1);
+    nlink_t ownNames = 1;
+    while (const dirent* entry = ::readdir(folder)) {
+        struct stat other = {};
+        if (storeName != entry->d_name && isOwnName(storeName, entry->d_name) &&
+            ::fstatat(::dirfd(folder), entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+            isSameFile(store, other))
+            ++ownNames;
+    }
+    ::closedir(folder);
+    return store.st_nlink > ownNames;
 }
 
 bool StoreFile::failRewrite(int error)
 {
+    return failRewrite(error, location_);
+}
+
+bool StoreFile::failRewrite(int error, const std::string& file)
+{
     error_ = error;
+    failedFile_ = file;
     return false;
 }
 
@@ -217,7 +317,13 @@ bool StoreFile::rewrite(const std::function<bool(int fd)>& write)
         return failRewrite(errno);
     if (!writeBeside(write, stands ? &standing : nullptr))
         return false;
-    if ((first && !keepBackup()) || ::rename(rewriting_.c_str(), location_.c_str()) != 0) {
+    if (first && !keepBackup()) {
+        const int error = errno;
+        ::unlink(rewriting_.c_str());
+        rewriting_.clear();
+        return failRewrite(error, backup_);
+    }
+    if (!putInPlace()) {
         const int error = errno;
         ::unlink(rewriting_.c_str());
         rewriting_.clear();
@@ -229,6 +335,18 @@ bool StoreFile::rewrite(const std::function<bool(int fd)>& write)
     return true;
 }
 
+// The new content takes the store's name; a rename reported failed that went through counts as done.
+bool StoreFile::putInPlace()
+{
+    if (::rename(rewriting_.c_str(), location_.c_str()) == 0)
+        return true;
+    const int error = errno;
+    if (NameHoldsFile(location_, rewritingDevice_, rewritingInode_))
+        return true;
+    errno = error;
+    return false;
+}
+
 // The new content, complete and on disk, under a working name beside the store. A new store gets
 // the permissions the process gives new files; one that stands (`standing`) keeps its own.
 bool StoreFile::writeBeside(const std::function<bool(int fd)>& write, const struct stat* standing)
@@ -236,9 +354,12 @@ bool StoreFile::writeBeside(const std::function<bool(int fd)>& write, const stru
     const int fd = createWorkingFile(location_, rewriting_, 0666);
     if (fd < 0)
         return failRewrite(errno);
+    struct stat made = {};
     errno = EIO; // a writer that fails without saying why
     const bool written = write(fd) && (standing == nullptr || ::fchmod(fd, standing->st_mode & 07777) == 0) &&
-                         ::fsync(fd) == 0;
+                         ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
+    rewritingDevice_ = made.st_dev;
+    rewritingInode_ = made.st_ino;
     if (!closeAfter(fd, written)) {
         const int error = errno;
         ::unlink(rewriting_.c_str());
@@ -250,30 +371,21 @@ bool StoreFile::writeBeside(const std::function<bool(int fd)>& write, const stru
 
 // The store as it stands, under its backup's name: by a second name of the same file, or where the
 // file system has no hard links by a synced copy. Either comes under a working name first and
-// replaces the old backup in one rename, so that a backup stands at every moment.
+// replaces the old backup in one rename, so that a backup stands at every moment. An empty store
+// is nothing to keep: it never replaces a backup.
 bool StoreFile::keepBackup()
 {
     struct stat standing = {};
     if (::lstat(location_.c_str(), &standing) != 0)
         return errno == ENOENT; // no store yet: nothing to keep, and an old backup stays
-    backingUp_ = workingNameBeside(backup_, 0);
-    ::unlink(backingUp_.c_str()); // left by an earlier process of this id
-    if (::link(location_.c_str(), backingUp_.c_str()) != 0) {
-        const int in = ::open(location_.c_str(), O_RDONLY | O_CLOEXEC);
-        const int out = in < 0 ? -1 : createWorkingFile(backup_, backingUp_, standing.st_mode & 07777);
-        const bool copied = out >= 0 && CopyWholeFileContent(in, out) && ::fsync(out) == 0;
-        const int error = errno;
-        if (in >= 0)
-            ::close(in);
-        if (out < 0 || !closeAfter(out, copied)) {
-            if (!backingUp_.empty())
-                ::unlink(backingUp_.c_str());
-            backingUp_.clear();
-            errno = error;
-            return false;
-        }
-    }
-    if (::rename(backingUp_.c_str(), backup_.c_str()) != 0) {
+    struct stat backup = {};
+    if (standing.st_size == 0 || (::lstat(backup_.c_str(), &backup) == 0 && isSameFile(standing, backup)))
+        return true; // the backup is the store already (a store given back by a link)
+    struct stat made = {};
+    if (!makeBackupBeside(standing, made))
+        return false;
+    if (::rename(backingUp_.c_str(), backup_.c_str()) != 0 &&
+        !NameHoldsFile(backup_, made.st_dev, made.st_ino)) {
         const int error = errno;
         ::unlink(backingUp_.c_str());
         backingUp_.clear();
@@ -281,6 +393,34 @@ bool StoreFile::keepBackup()
         return false;
     }
     backingUp_.clear();
+    return true;
+}
+
+// The backup under its working name (backingUp_); `made` tells which file it is. A link reported
+// failed that was made counts as made.
+bool StoreFile::makeBackupBeside(const struct stat& standing, struct stat& made)
+{
+    backingUp_ = workingNameBeside(backup_, 0);
+    ::unlink(backingUp_.c_str()); // left by an earlier process of this id
+    if (::link(location_.c_str(), backingUp_.c_str()) == 0 ||
+        NameHoldsFile(backingUp_, standing.st_dev, standing.st_ino)) {
+        made = standing;
+        return true;
+    }
+    const int in = ::open(location_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = in < 0 ? -1 : createWorkingFile(backup_, backingUp_, standing.st_mode & 07777);
+    const bool copied =
+        out >= 0 && CopyWholeFileContent(in, out) && ::fsync(out) == 0 && ::fstat(out, &made) == 0;
+    const int error = errno;
+    if (in >= 0)
+        ::close(in);
+    if (out < 0 || !closeAfter(out, copied)) {
+        if (!backingUp_.empty())
+            ::unlink(backingUp_.c_str());
+        backingUp_.clear();
+        errno = error;
+        return false;
+    }
     return true;
 }
 
@@ -296,7 +436,7 @@ bool StoreFile::keep()
 bool StoreFile::giveBack()
 {
     // Under the lock still, so that no other run has read what this one wrote.
-    const bool restored = beforeRun_.restore();
+    const bool restored = beforeRun_.restore(backup_);
     lock_.release();
     rewritten_ = false;
     return restored;

@@ -5,7 +5,12 @@
 //
 // - A store is used under an exclusive lock on "<store>.lock", a file beside it that is never
 //   renamed or removed. A run waits while another run holds it, answers a stop within a few
-//   milliseconds while it waits, and gives up at its caller's deadline.
+//   milliseconds while it waits, and gives up at its caller's deadline. The runs of an installation
+//   may run under several users: a lock file is made readable and writable for everyone, whatever
+//   the umask, and a run that may not write it locks it read-only (flock needs no write access).
+// - A store has one name. A second hard link is split from it by the first rewrite (the rewrite
+//   renames a new file over one of the names), so that the runs of the other name hand out the same
+//   numbers again; a store with a second name is refused. Stores are shared by symbolic links.
 // - A store reached through symbolic links (one store for several working folders) stays behind
 //   its links: its name is resolved once, under the lock of the file it resolves to, and the store
 //   is read, rewritten, backed up and given back there. The links stay as they are.
@@ -16,9 +21,13 @@
 // - A booked store (the postage store, the insertion-set file) keeps its content as the holder
 //   found it as "<store>.bak" (a second name of the old file, or a synced copy where the file
 //   system has no hard links), made at the holder's first rewrite, and notes it so that a run that
-//   fails gives it back (FileRestorePoint). A booked store missing while its backup stands is not held: the
-//   backup is a booking old, and neither it nor an empty store is the store without the operator.
-//   A backup is only ever replaced, never removed, and only while its store stands.
+//   fails gives it back (FileRestorePoint), by a new name of the old file where it still has one
+//   (its backup), so that a give-back needs no free space. A booked store missing or empty while
+//   its backup stands is not held: the backup is a booking old, and neither it nor an empty store
+//   is the store without the operator. A backup is only ever replaced, never removed, only while
+//   its store stands, and never by an empty store.
+// - A rename or link that reports failure after it was done (as a network file system's retried
+//   call can) is judged by what stands: the name holding the file it was to get counts as done.
 //
 // Names are byte paths in the local code page, as the operating system takes them.
 #include <chrono>
@@ -47,10 +56,10 @@ class StoreLock
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
-    // Opens the lock file `lockPath` (made with `mode` when missing) and takes its lock, waiting up
-    // to `wait` while another process holds it. A stop that comes meanwhile ends the run
-    // (EndRunIfStopped), the lock file closed first.
-    Outcome take(const std::string& lockPath, unsigned mode, std::chrono::milliseconds wait);
+    // Opens the lock file `lockPath` (made readable and writable for everyone when missing) and
+    // takes its lock, waiting up to `wait` while another process holds it. A stop that comes
+    // meanwhile ends the run (EndRunIfStopped), the lock file closed first.
+    Outcome take(const std::string& lockPath, std::chrono::milliseconds wait);
     bool isTaken() const { return fd_ >= 0; }
     int error() const { return error_; }
     // Lets go. Allocates nothing.
@@ -75,18 +84,20 @@ class StoreFile
         LockRefused,
         LockTimedOut,
         MissingBesideBackup, // a booked store is missing at its name while its backup stands
+        EmptyBesideBackup,   // a booked store is empty while its backup stands
+        SecondName,          // the store's file has a hard link besides the store's own names
     };
 
-    // `lockMode`: the permission bits of a lock file made new.
-    StoreFile(Keeping keeping, unsigned lockMode);
+    explicit StoreFile(Keeping keeping);
     // Lets go as keep() does.
     ~StoreFile();
     StoreFile(const StoreFile&) = delete;
     StoreFile& operator=(const StoreFile&) = delete;
 
     // Takes the store at `path` (a name as given, possibly a link): resolves it behind its links,
-    // locks it there, waiting up to `lockWait`, and, for a booked store, refuses it when it is
-    // missing beside its backup (nothing is held then). A store held already is let go first.
+    // locks it there, waiting up to `lockWait`, and refuses it when its file has a second name or,
+    // for a booked store, when it is missing or empty beside its backup (nothing is held then). A
+    // store held already is let go first.
     Outcome hold(const std::string& path, std::chrono::milliseconds lockWait);
     bool isHeld() const { return lock_.isTaken(); }
     // The name as given to hold().
@@ -95,8 +106,12 @@ class StoreFile
     const std::string& location() const { return location_; }
     // Where the backup of a booked store stands: beside the store itself.
     const std::string& backupPath() const { return backup_; }
+    // The store's lock file, beside the file the name leads to.
+    const std::string& lockPath() const { return lockPath_; }
     // The system's error of the last hold or rewrite that failed.
     int error() const { return error_; }
+    // The file the last failed rewrite could not make: the store itself, or its backup.
+    const std::string& failedFile() const { return failedFile_; }
 
     // Replaces the content of the held store with what `write` writes to the descriptor it is given
     // (true when all of it was written), as the header describes; a booked store's first rewrite
@@ -115,23 +130,31 @@ class StoreFile
 
   private:
     Outcome lockBehindLinks(std::chrono::milliseconds lockWait);
-    bool isMissingBesideBackup() const;
+    Outcome refusal() const;
+    bool hasSecondName() const;
     bool writeBeside(const std::function<bool(int fd)>& write, const struct stat* standing);
+    bool putInPlace();
     bool keepBackup();
+    bool makeBackupBeside(const struct stat& standing, struct stat& made);
     bool failRewrite(int error);
+    bool failRewrite(int error, const std::string& file);
 
     Keeping keeping_;
-    unsigned lockMode_;
     StoreLock lock_;
     std::string path_;
     std::string location_;
     std::string backup_;
+    std::string lockPath_;
+    std::string failedFile_;
     // The files of a rewrite on their way to their names, watched from before they exist until
     // they have them.
     std::string rewriting_;
     std::string backingUp_;
     RunScratchFile rewritingWatched_{rewriting_};
     RunScratchFile backingUpWatched_{backingUp_};
+    // The file under rewriting_, to know it at the store's name after a rename reported failed.
+    unsigned long rewritingDevice_ = 0;
+    unsigned long rewritingInode_ = 0;
     FileRestorePoint beforeRun_;
     bool rewritten_ = false;
     int error_ = 0;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,8 +39,9 @@ constexpr std::size_t kMaxCounterBytes = 64;
 // Written out when the buffer holds this much.
 constexpr std::size_t kFlushBytes = 256 * 1024;
 constexpr std::chrono::milliseconds kLockWait{100'000};
-// Read and write for everyone: the runs of an installation may run under several users.
-constexpr unsigned kLockFileMode = 0666;
+// The largest number a counter file may hold, as for the job counter: a larger one was not written
+// by a run, and read as an int it would turn negative.
+constexpr long long kLargestCounter = INT32_MAX;
 
 [[noreturn]] void endRun(char16_t const* english, char16_t const* german, StringC const& a1)
 {
@@ -49,6 +51,14 @@ constexpr unsigned kLockFileMode = 0666;
 [[noreturn]] void counterUnreadable(StringC const& counterPath)
 {
     endRun(u"counter file '%1%' cannot be read", u"Zaehlerdatei '%1%' kann nicht gelesen werden", counterPath);
+}
+
+// The reason logged, as the job counter's is, before the run ends as for a counter that cannot be read.
+[[noreturn]] void counterRefused(StringC const& counterPath, char16_t const* english, char16_t const* german,
+                                 StringC const& detail, StringC const& reason = StringC())
+{
+    SysLog.Error2(StringC(english), StringC(german), counterPath, detail, reason, StringC());
+    counterUnreadable(counterPath);
 }
 
 // Logged as the job counter's is, with the reason, before the run ends; the temporary file goes
@@ -103,13 +113,40 @@ class CounterLock
   public:
     explicit CounterLock(StringC const& counterPath)
     {
-        if (counter_.hold(LocalFileName(counterPath), kLockWait) != StoreFile::Outcome::Held)
+        switch (counter_.hold(LocalFileName(counterPath), kLockWait)) {
+        case StoreFile::Outcome::Held:
+            return;
+        case StoreFile::Outcome::LockNotOpened:
+        case StoreFile::Outcome::LockRefused:
+            counterRefused(
+                counterPath,
+                u"the lock file '%2%' of the source-copy counter file '%1%' cannot be opened or locked: %3%",
+                u"Die Sperrdatei '%2%' der Zaehlerdatei der SourceCopy '%1%' kann nicht geoeffnet oder "
+                u"gesperrt werden: %3%",
+                lockName(), StringC(std::string(std::strerror(counter_.error()))));
+        case StoreFile::Outcome::SecondName:
+            counterRefused(counterPath,
+                           u"the source-copy counter file '%1%' has a second name (a hard link): share it by "
+                           u"a symbolic link, give it one name",
+                           u"Die Zaehlerdatei der SourceCopy '%1%' hat einen zweiten Namen (einen harten "
+                           u"Link): sie mit einem symbolischen Link teilen, ihr einen Namen geben",
+                           StringC());
+        default:
             counterUnreadable(counterPath);
+        }
     }
     StoreFile& counter() { return counter_; }
 
   private:
-    StoreFile counter_{StoreFile::Keeping::ContentOnly, kLockFileMode};
+    StringC lockName() const
+    {
+        StringC lock;
+        lock.from_FileName(
+            BytestringC(counter_.lockPath().data(), static_cast<int>(counter_.lockPath().size())));
+        return lock;
+    }
+
+    StoreFile counter_{StoreFile::Keeping::ContentOnly};
 };
 
 // The last number used; 0 when the counter file does not exist yet (its first use). Blanks and a
@@ -151,6 +188,11 @@ int readCounter(CounterLock& lock, StringC const& counterPath)
             counterUnreadable(counterPath);
         value = value * 10 + (c - '0');
     }
+    if (value > kLargestCounter)
+        counterRefused(
+            counterPath, u"the source-copy counter file '%1%' holds a number beyond its range: '%2%'",
+            u"Die Zaehlerdatei der SourceCopy '%1%' enthaelt eine Zahl ausserhalb ihres Bereichs: '%2%'",
+            StringC(std::to_string(value)));
     return static_cast<int>(value);
 }
 

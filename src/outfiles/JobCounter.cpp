@@ -28,8 +28,6 @@ constexpr const char16_t* kLockSuffix = u".lock";
 constexpr std::size_t kRecordBytes = 25;
 // A counter file longer than this is not a counter record, whatever it holds.
 constexpr std::size_t kMaxCounterBytes = 64;
-// Read and write for everyone: the runs of an installation may run under several users.
-constexpr unsigned kLockFileMode = 0666;
 
 // The run's final messages; log scanners match them exactly.
 constexpr LogMessage kErrorReading{u"error reading tNummer.ini", u"Fehler beim Lesen von tNummer.ini"};
@@ -41,6 +39,11 @@ constexpr LogMessage kLockOpenFailed{
     u"Die Sperrdatei neben der Zaehlerdatei '%1%' kann nicht geoeffnet werden: %2%"};
 constexpr LogMessage kLockFailed{u"the job counter file '%1%' cannot be locked: %2%",
                                  u"Die Zaehlerdatei '%1%' kann nicht gesperrt werden: %2%"};
+constexpr LogMessage kSecondName{
+    u"the job counter file '%1%' has a second name (a hard link): share it by a symbolic link, give it one "
+    u"name%2%",
+    u"Die Zaehlerdatei '%1%' hat einen zweiten Namen (einen harten Link): sie mit einem symbolischen Link "
+    u"teilen, ihr einen Namen geben%2%"};
 constexpr LogMessage kLockTimeout{u"the job counter file '%1%' was not free within %2% seconds",
                                   u"Die Zaehlerdatei '%1%' war nicht innerhalb von %2% Sekunden frei"};
 constexpr LogMessage kOpenFailed{u"the job counter file '%1%' cannot be opened: %2%",
@@ -129,7 +132,10 @@ void holdCounter(StoreFile& counter, const StringC& path, std::chrono::milliseco
     switch (counter.hold(LocalFileName(path), wait)) {
     case StoreFile::Outcome::Held:
     case StoreFile::Outcome::MissingBesideBackup: // a counter keeps no backup
+    case StoreFile::Outcome::EmptyBesideBackup:
         return;
+    case StoreFile::Outcome::SecondName:
+        throw JobCounterError(JobCounterError::Step::Reading, kSecondName, StringC());
     case StoreFile::Outcome::LockNotOpened:
         throw JobCounterError(JobCounterError::Step::Reading, kLockOpenFailed, systemError(counter.error()));
     case StoreFile::Outcome::LockRefused:
@@ -210,7 +216,7 @@ JobCounterFile::JobCounterFile(const StringC& iniPath)
 
 int JobCounterFile::draw(std::chrono::milliseconds lockWait) const
 {
-    StoreFile counter(StoreFile::Keeping::ContentOnly, kLockFileMode);
+    StoreFile counter(StoreFile::Keeping::ContentOnly);
     holdCounter(counter, path_, lockWait);
     const std::int64_t next = static_cast<std::int64_t>(readCounter(counter.location())) + 1;
     const int number = next < JobIDBegin || next > JobIDEnd ? JobIDBegin : static_cast<int>(next);

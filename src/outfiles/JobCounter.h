@@ -5,12 +5,12 @@
 // The counter holds the last number handed out as decimal digits padded with blanks to 25 bytes.
 // It goes the way of every store (StoreFile): runs side by side draw under an exclusive flock on a
 // lock file beside the counter ("tNummer.ini" plus ".lock", beside the file its links lead to),
-// which is never renamed or removed, so every run locks the same file. Under the lock the counter
-// is read and the next number written to a file beside it, synced, renamed over the counter, and
-// the folder synced: a reader sees the old record or the new one, never a truncated one, and a
-// power loss after the draw never brings back a number handed out. A counter that cannot be read
-// or parsed, or a lock not had in time, ends the run; numbering never restarts from a number that
-// may have been handed out already.
+// which is never renamed or removed, so every run locks the same file, under whichever user it runs.
+// A counter with a second name (a hard link) is refused: the rewrite would split it. Under the lock the
+// counter is read and the next number written to a file beside it, synced, renamed over the counter, and the
+// folder synced: a reader sees the old record or the new one, never a truncated one, and a power loss after
+// the draw never brings back a number handed out. A counter that cannot be read or parsed, or a lock not had
+// in time, ends the run; numbering never restarts from a number that may have been handed out already.
 #include <chrono>
 #include <cstdio>
 

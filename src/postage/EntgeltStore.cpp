@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -30,8 +31,6 @@
 namespace {
 
 constexpr int kFileExitCode = -4;
-// Read and write for the owner, read for the others, as the store itself was always made.
-constexpr unsigned kLockFileMode = 0644;
 // Statements stay this many months after their induction day.
 constexpr int kKeptMonths = 4;
 constexpr int kLatestKeptDay = 28;
@@ -45,7 +44,7 @@ StoreWriteFunction storeWrite = &writeToFile;
 int lockWaitMilliseconds = 60000;
 // The store from the start of the run (or its first booking) until the run keeps or takes back what
 // it booked.
-StoreFile store(StoreFile::Keeping::Booked, kLockFileMode);
+StoreFile store(StoreFile::Keeping::Booked);
 
 constexpr LogMessage kStoreNotGivenBack{
     u"the postage accounting store '%1%' could not be given its content from before the run: it holds "
@@ -100,9 +99,62 @@ StringC textOf(const std::string& name)
         path, textOf(store.backupPath()), StringC(), StringC());
 }
 
-// Holds the store of `path` (still held from reading, or taken now) for the run. A lock file that
-// cannot be made or locked ends the run as `lockUnavailable` says.
-void holdStore(const StringC& path, void (*lockUnavailable)(const StringC& path))
+StringC systemError(int error)
+{
+    return StringC(std::string(std::strerror(error)));
+}
+
+// A store emptied (by a crash of its file system, or by hand) while its backup stands: starting it
+// anew would hand out every number from the start again, and its first rewrite would replace the
+// only good copy.
+[[noreturn]] void endEmptyBesideBackup(const StringC& path)
+{
+    SysLog.Exit2(
+        kFileExitCode,
+        StringC(u"the postage accounting store '%1%' is empty while its backup '%2%' stands: put the "
+                u"backup back as the store and account for the last run's bookings, then run again"),
+        StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' ist leer, ihre Sicherung '%2%' ist vorhanden: die "
+                u"Sicherung als Datei zurueckstellen und die Buchungen des letzten Laufs nachtragen, "
+                u"dann erneut starten"),
+        path, textOf(store.backupPath()), StringC(), StringC());
+}
+
+// The first rewrite would split a second name from the store, and the runs of the other name would
+// hand out its numbers again.
+[[noreturn]] void endWithSecondName(const StringC& path)
+{
+    SysLog.Exit2(kFileExitCode,
+                 StringC(u"the postage accounting store '%1%' has a second name (a hard link): share a store "
+                         u"by a symbolic link, give it one name, then run again"),
+                 StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' hat einen zweiten Namen (einen harten Link): "
+                         u"eine Datei mit einem symbolischen Link teilen, ihr einen Namen geben, dann erneut "
+                         u"starten"),
+                 path, StringC(), StringC(), StringC());
+}
+
+[[noreturn]] void endWithLockError(const StringC& path)
+{
+    SysLog.Exit2(kFileExitCode,
+                 StringC(u"the lock file '%2%' of the postage accounting store '%1%' cannot be opened or "
+                         u"locked: %3%"),
+                 StringC(u"Die Sperrdatei '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht geoeffnet "
+                         u"oder gesperrt werden: %3%"),
+                 path, textOf(store.lockPath()), systemError(store.error()), StringC());
+}
+
+// The store itself is written; its old backup cannot be replaced (a folder at its name, a file
+// that may not be replaced).
+[[noreturn]] void endWithBackupError(const StringC& path)
+{
+    SysLog.Exit2(kFileExitCode,
+                 StringC(u"the backup '%2%' of the postage accounting store '%1%' cannot be replaced: %3%"),
+                 StringC(u"Die Sicherung '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht ersetzt "
+                         u"werden: %3%"),
+                 path, textOf(store.backupPath()), systemError(store.error()), StringC());
+}
+
+// Holds the store of `path` (still held from reading, or taken now) for the run.
+void holdStore(const StringC& path)
 {
     const std::string name = bytesOf(path);
     if (store.isHeld() && store.path() == name)
@@ -112,13 +164,16 @@ void holdStore(const StringC& path, void (*lockUnavailable)(const StringC& path)
         return;
     case StoreFile::Outcome::LockNotOpened:
     case StoreFile::Outcome::LockRefused:
-        lockUnavailable(path);
-        return;
+        endWithLockError(path);
     case StoreFile::Outcome::LockTimedOut:
         endWithFileError(u"the postage accounting store '%1%' is in use by another run",
                          u"Die Entgelt-Abrechnungs-Datei '%1%' wird von einem anderen Lauf benutzt", path);
     case StoreFile::Outcome::MissingBesideBackup:
         endMissingBesideBackup(path);
+    case StoreFile::Outcome::EmptyBesideBackup:
+        endEmptyBesideBackup(path);
+    case StoreFile::Outcome::SecondName:
+        endWithSecondName(path);
     }
 }
 
@@ -298,7 +353,7 @@ void Entgeltabrechnungen::purge(const DateTimeC& today)
 void Entgeltabrechnungen::ReadEntgeltabrechnungen(const StringC& path, const DateTimeC& today)
 {
     DateiName = path;
-    holdStore(path, &endWithReadError);
+    holdStore(path);
     // Read where the name leads, as it is written: the name's links are resolved once, under the lock.
     const std::string& location = store.location();
     struct stat status = {};
@@ -349,7 +404,7 @@ void Entgeltabrechnungen::BookEntgeltabrechnungen(const StringC& path)
     // renaming it aside would hide it from whoever made it.
     if (bytesOf(DateiName).empty() || occupiedByNonFile(bytesOf(DateiName)))
         failOpening(DateiName);
-    holdStore(DateiName, &failOpening);
+    holdStore(DateiName);
     // The run's first booking is what a failed run goes back to; a later one in the same run
     // replaces only what this run wrote. A rewrite that fails leaves the store as it stood.
     const bool written = store.rewrite([this](int fd) {
@@ -359,6 +414,8 @@ void Entgeltabrechnungen::BookEntgeltabrechnungen(const StringC& path)
         out.flush();
         return !file.failed() && out.good();
     });
+    if (!written && !store.failedFile().empty() && store.failedFile() == store.backupPath())
+        endWithBackupError(DateiName);
     if (!written)
         endWithFileError(u"error writing the postage accounting store '%1%'",
                          u"Fehler beim Schreiben der Entgelt-Abrechnungs-Datei '%1%'", DateiName);

@@ -2,6 +2,9 @@
 //
 // The file is editable, so reading is lenient about unknown and repeated elements but refuses what
 // would make the run misbehave later: external entities and production days without a valid date.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -55,6 +58,14 @@ bool namesExternalEntities(BytestringC const& xml)
         bytes.substr(doctype, end == std::string::npos ? std::string::npos : end - doctype);
     return head.find("SYSTEM") != std::string::npos || head.find("PUBLIC") != std::string::npos ||
            bytes.find("<!ENTITY") != std::string::npos;
+}
+
+// Whether `name` is a symbolic link and the file its links lead to (`location`) does not exist.
+bool isLinkToNothing(char const* name, std::string const& location)
+{
+    struct stat status = {};
+    return ::lstat(name, &status) == 0 && S_ISLNK(status.st_mode) &&
+           ::lstat(location.c_str(), &status) != 0 && errno == ENOENT;
 }
 
 bool isValidDay(DateTimeC const& date)
@@ -193,7 +204,12 @@ int INSS_MaterialTrayProductionDaySetC::setFromXMLString(BytestringC const& xml)
 int INSS_MaterialTrayProductionDaySetC::readFile(StringC const& fileName)
 {
     FileName = fileName;
-    std::ifstream in(InsertionSetFileLocation(fileName), std::ios::binary);
+    // A file missing behind its link (the first run of folders sharing one file) starts anew, as a
+    // file missing at its name does; it is made behind the link.
+    const std::string location = InsertionSetFileLocation(fileName);
+    if (isLinkToNothing(BytestringC(fileName).c_str(), location))
+        return 1;
+    std::ifstream in(location, std::ios::binary);
     if (!in)
         throw INSS_ExceptionC(-5771, u"Error while opening XML file '%1%'",
                               u"Fehler beim Oeffenen des XML Files '%1%'", fileName, StringC(), StringC(),

@@ -1,6 +1,7 @@
 #include "postproc/InsertionSetFileLock.h"
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 
 #include "core/BytestringC.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-// Read and write for the owner and the group of the installation's runs, as the insertion-set file.
-constexpr unsigned kLockFileMode = 0660;
 // How long a run waits for another run's lock, as for the postage store.
 constexpr std::chrono::milliseconds kLockWait{60'000};
 // The run ends with this code when the file is missing beside its backup, as for the postage store.
@@ -22,19 +21,83 @@ constexpr LogMessage kFileNotGivenBack{
     u"Die Insertion-Set-Datei '%1%' konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie "
     u"enthaelt die Tray-Sets des Laufs, ihre Sicherung '%1%.bak' den Stand davor"};
 
-[[noreturn]] void lockFailed(const StringC& fileName)
+StringC textOf(const std::string& name)
+{
+    StringC text;
+    text.from_FileName(BytestringC(name.data(), static_cast<int>(name.size())));
+    return text;
+}
+
+StringC systemError(int error)
+{
+    return StringC(std::string(std::strerror(error)));
+}
+
+[[noreturn]] void lockTimedOut(const StringC& fileName)
 {
     throw INSS_ExceptionC(-5771, u"Error while locking XML file '%1%'",
                           u"Fehler beim Sperren des XML Files '%1%'", fileName, StringC(), StringC(),
                           StringC());
 }
 
+[[noreturn]] void lockFailed(const StringC& fileName, const StoreFile& store)
+{
+    throw INSS_ExceptionC(
+        -5771, u"Error while locking XML file '%1%': its lock file '%2%' cannot be opened or locked: %3%",
+        u"Fehler beim Sperren des XML Files '%1%': seine Sperrdatei '%2%' kann nicht geoeffnet "
+        u"oder gesperrt werden: %3%",
+        fileName, textOf(store.lockPath()), systemError(store.error()), StringC());
+}
+
+// The file emptied while its backup stands: started anew it would hand out job qualifier ids again,
+// and its first rewrite would replace the only good copy.
+[[noreturn]] void emptyBesideBackup(const StringC& fileName, const std::string& backup)
+{
+    throw INSS_ExceptionC(kMissingStoreExitCode,
+                          u"the insertion-set file '%1%' is empty while its backup '%2%' stands: put the "
+                          u"backup back as the file and account for the last run's job qualifier ids, then "
+                          u"run again",
+                          u"Die Insertion-Set-Datei '%1%' ist leer, ihre Sicherung '%2%' ist vorhanden: die "
+                          u"Sicherung als Datei zurueckstellen und die Job-Qualifier-IDs des letzten Laufs "
+                          u"nachtragen, dann erneut starten",
+                          fileName, textOf(backup), StringC(), StringC());
+}
+
+[[noreturn]] void secondName(const StringC& fileName)
+{
+    throw INSS_ExceptionC(
+        kMissingStoreExitCode,
+        u"the insertion-set file '%1%' has a second name (a hard link): share the file by a "
+        u"symbolic link, give it one name, then run again",
+        u"Die Insertion-Set-Datei '%1%' hat einen zweiten Namen (einen harten Link): die Datei "
+        u"mit einem symbolischen Link teilen, ihr einen Namen geben, dann erneut starten",
+        fileName, StringC(), StringC(), StringC());
+}
+
+[[noreturn]] void backupNotReplaced(const StringC& fileName, const StoreFile& store)
+{
+    throw INSS_ExceptionC(
+        -5771, u"Error while creating XML file '%1%': its backup '%2%' cannot be replaced: %3%",
+        u"Fehler beim Anlegen des XML Files '%1%': seine Sicherung '%2%' kann nicht ersetzt "
+        u"werden: %3%",
+        fileName, textOf(store.backupPath()), systemError(store.error()), StringC());
+}
+
+// Rewrites the held file; a backup that cannot be replaced says so, anything else is false.
+bool rewriteHeld(StoreFile& store, const StringC& fileName, const std::string& content)
+{
+    if (store.rewrite(content))
+        return true;
+    if (!store.failedFile().empty() && store.failedFile() == store.backupPath())
+        backupNotReplaced(fileName, store);
+    return false;
+}
+
 // The file is gone while its backup, the file before the last run's tray sets, stands: neither the
 // backup nor an empty file is the file, since either hands out job qualifier ids again.
 [[noreturn]] void missingBesideBackup(const StringC& fileName, const std::string& backup)
 {
-    StringC backupName;
-    backupName.from_FileName(BytestringC(backup.data(), static_cast<int>(backup.size())));
+    const StringC backupName = textOf(backup);
     throw INSS_ExceptionC(kMissingStoreExitCode,
                           u"the insertion-set file '%1%' is missing while its backup '%2%' stands: put the "
                           u"backup back as the file and account for the last run's job qualifier ids, then "
@@ -67,18 +130,22 @@ bool holds(const StringC& fileName)
 
 } // namespace
 
-InsertionSetFileLock::InsertionSetFileLock(const StringC& fileName)
-    : store_(StoreFile::Keeping::Booked, kLockFileMode)
+InsertionSetFileLock::InsertionSetFileLock(const StringC& fileName) : store_(StoreFile::Keeping::Booked)
 {
     switch (store_.hold(localName(fileName), kLockWait)) {
     case StoreFile::Outcome::Held:
         return;
     case StoreFile::Outcome::LockNotOpened:
     case StoreFile::Outcome::LockRefused:
+        lockFailed(fileName, store_);
     case StoreFile::Outcome::LockTimedOut:
-        lockFailed(fileName);
+        lockTimedOut(fileName);
     case StoreFile::Outcome::MissingBesideBackup:
         missingBesideBackup(fileName, store_.backupPath());
+    case StoreFile::Outcome::EmptyBesideBackup:
+        emptyBesideBackup(fileName, store_.backupPath());
+    case StoreFile::Outcome::SecondName:
+        secondName(fileName);
     }
 }
 
@@ -120,7 +187,8 @@ std::string InsertionSetFileLocation(const StringC& fileName)
 bool RewriteInsertionSetFile(const StringC& fileName, const std::string& content)
 {
     if (holds(fileName))
-        return held.lock->store().rewrite(content);
-    StoreFile store(StoreFile::Keeping::Booked, kLockFileMode);
-    return store.hold(localName(fileName), kLockWait) == StoreFile::Outcome::Held && store.rewrite(content);
+        return rewriteHeld(held.lock->store(), fileName, content);
+    StoreFile store(StoreFile::Keeping::Booked);
+    return store.hold(localName(fileName), kLockWait) == StoreFile::Outcome::Held &&
+           rewriteHeld(store, fileName, content);
 }

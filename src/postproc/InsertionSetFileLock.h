@@ -18,8 +18,9 @@ class InsertionSetFileLock
   public:
     // Waits until no other process holds the lock of `fileName` ("<file>.lock" beside the file its
     // links lead to, created when missing), for at most a minute. Throws INSS_ExceptionC -5771 when
-    // the lock file cannot be opened or locked in that time, and -4 when the file is missing while
-    // its backup stands.
+    // the lock file cannot be opened or locked in that time (naming the lock file and the system's
+    // reason where the system refused), and -4 when the file is missing or empty while its backup
+    // stands or has a second name (a hard link).
     explicit InsertionSetFileLock(const StringC& fileName);
     // Releases the lock; the lock file stays for the next run.
     ~InsertionSetFileLock() = default;
@@ -51,5 +52,5 @@ EventLogC::GiveBackFailure TakeBackInsertionSetFile();
 std::string InsertionSetFileLocation(const StringC& fileName);
 // Replaces the insertion-set file's content with `content`: through the run's hold when it holds
 // that file, else under a lock of its own for the time of the write. False when it failed (the old
-// file stays).
+// file stays); a backup that cannot be replaced throws INSS_ExceptionC -5771 naming it.
 bool RewriteInsertionSetFile(const StringC& fileName, const std::string& content);

@@ -7,9 +7,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -86,7 +88,7 @@ TEST(StoreFile, ABookedStoreIsRewrittenBackedUpAndGivenBackBehindItsLinks)
             std::filesystem::create_symlink("shared/store", name);
         }
 
-        StoreFile store(StoreFile::Keeping::Booked, 0644);
+        StoreFile store(StoreFile::Keeping::Booked);
         ASSERT_EQ(store.hold(name, 1s), StoreFile::Outcome::Held);
         EXPECT_EQ(store.location(), file);
         ASSERT_TRUE(store.rewrite("first"));
@@ -119,7 +121,7 @@ TEST(StoreFile, AStoreMissingBesideItsBackupIsNotHeld)
 {
     ScratchDirectory dir;
     dir.write("store.bak", "a booking old");
-    StoreFile booked(StoreFile::Keeping::Booked, 0644);
+    StoreFile booked(StoreFile::Keeping::Booked);
     EXPECT_EQ(booked.hold(dir.path("store"), 1s), StoreFile::Outcome::MissingBesideBackup);
     EXPECT_FALSE(booked.isHeld());
     EXPECT_EQ(booked.backupPath(), dir.path("store.bak"));
@@ -127,7 +129,7 @@ TEST(StoreFile, AStoreMissingBesideItsBackupIsNotHeld)
     EXPECT_FALSE(std::filesystem::exists(dir.path("store")));
     EXPECT_EQ(ScratchDirectory::read(dir.path("store.bak")), "a booking old");
 
-    StoreFile counter(StoreFile::Keeping::ContentOnly, 0644);
+    StoreFile counter(StoreFile::Keeping::ContentOnly);
     ASSERT_EQ(counter.hold(dir.path("store"), 1s), StoreFile::Outcome::Held);
     EXPECT_TRUE(counter.rewrite("1"));
     EXPECT_EQ(ScratchDirectory::read(dir.path("store")), "1");
@@ -138,7 +140,7 @@ TEST(StoreFile, NothingButAFileIsReplaced)
 {
     ScratchDirectory dir;
     std::filesystem::create_directory(dir.path("store"));
-    StoreFile store(StoreFile::Keeping::Booked, 0644);
+    StoreFile store(StoreFile::Keeping::Booked);
     ASSERT_EQ(store.hold(dir.path("store"), 1s), StoreFile::Outcome::Held);
     EXPECT_FALSE(store.rewrite("new"));
     EXPECT_EQ(store.error(), EISDIR);
@@ -156,13 +158,13 @@ TEST(StoreLock, WaitsForAnotherProcessUntilItsDeadline)
     const int other = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     StoreLock lock;
-    EXPECT_EQ(lock.take(lockFile, 0644, 30ms), StoreLock::Outcome::TimedOut);
+    EXPECT_EQ(lock.take(lockFile, 30ms), StoreLock::Outcome::TimedOut);
     EXPECT_FALSE(lock.isTaken());
     ::close(other);
-    EXPECT_EQ(lock.take(lockFile, 0644, 30ms), StoreLock::Outcome::Taken);
+    EXPECT_EQ(lock.take(lockFile, 30ms), StoreLock::Outcome::Taken);
 
     StoreLock nowhere;
-    EXPECT_EQ(nowhere.take(dir.path("missing/store.lock"), 0644, 30ms), StoreLock::Outcome::NotOpened);
+    EXPECT_EQ(nowhere.take(dir.path("missing/store.lock"), 30ms), StoreLock::Outcome::NotOpened);
     EXPECT_EQ(nowhere.error(), ENOENT);
 }
 
@@ -186,7 +188,7 @@ TEST(StoreLock, AStopWhileWaitingEndsTheRunAsStopped)
         if (::write(ready[1], "r", 1) != 1)
             ::_exit(2);
         StoreLock lock;
-        lock.take(lockFile, 0644, std::chrono::minutes(10));
+        lock.take(lockFile, std::chrono::minutes(10));
         ::_exit(1); // the wait came back: the stop was not answered
     }
     ::close(ready[1]);
@@ -199,6 +201,149 @@ TEST(StoreLock, AStopWhileWaitingEndsTheRunAsStopped)
     EXPECT_EQ(WEXITSTATUS(status), kStopSignalExitCode & 0xFF);
     ::close(ready[0]);
     ::close(other);
+}
+
+// The store's file as the system knows it.
+struct stat statusOf(const std::string& path)
+{
+    struct stat status = {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+// A store is refused where going on would hand out numbers again or replace its only good copy: a
+// booked store emptied beside its backup, a store with a second name (which the first rewrite would
+// split). The names a store's own backup, a run killed while it made the backup and a give-back by a
+// link leave are no second names. Whatever is refused stays as it was.
+TEST(StoreFile, AStoreIsRefusedWhereGoingOnWouldRepeatItsNumbers)
+{
+    const struct
+    {
+        StoreFile::Keeping keeping;
+        const char* content;
+        Strings ownNames; // further names of the store's file beside it
+        bool elsewhere;   // a name of the store's file in another folder
+        StoreFile::Outcome outcome;
+        const char* why;
+    } cases[] = {
+        {StoreFile::Keeping::Booked,
+         "",
+         {},
+         false,
+         StoreFile::Outcome::EmptyBesideBackup,
+         "a booked store emptied beside its backup"},
+        {StoreFile::Keeping::ContentOnly,
+         "",
+         {},
+         false,
+         StoreFile::Outcome::Held,
+         "a counter keeps no backup"},
+        {StoreFile::Keeping::Booked,
+         "booked",
+         {},
+         true,
+         StoreFile::Outcome::SecondName,
+         "a booked store shared by a hard link"},
+        {StoreFile::Keeping::ContentOnly,
+         "7",
+         {},
+         true,
+         StoreFile::Outcome::SecondName,
+         "a counter shared by a hard link"},
+        {StoreFile::Keeping::Booked,
+         "booked",
+         {"store.bak", "store.bak.4711-new", "store.tmp4711-restore"},
+         false,
+         StoreFile::Outcome::Held,
+         "the names of its backup, of a killed backup and of a killed give-back"},
+        {StoreFile::Keeping::Booked,
+         "booked",
+         {"store.copy"},
+         false,
+         StoreFile::Outcome::SecondName,
+         "a name beside it that is none of its own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ScratchDirectory dir;
+        const std::string file = dir.write("store", c.content);
+        const bool ownBackup =
+            std::find(c.ownNames.begin(), c.ownNames.end(), "store.bak") != c.ownNames.end();
+        if (!ownBackup)
+            dir.write("store.bak", "a booking old");
+        for (const std::string& name : c.ownNames)
+            std::filesystem::create_hard_link(file, dir.path(name));
+        if (c.elsewhere) {
+            std::filesystem::create_directory(dir.path("other"));
+            std::filesystem::create_hard_link(file, dir.path("other/store"));
+        }
+
+        StoreFile store(c.keeping);
+        EXPECT_EQ(store.hold(file, 1s), c.outcome);
+        EXPECT_EQ(store.isHeld(), c.outcome == StoreFile::Outcome::Held);
+        if (c.outcome != StoreFile::Outcome::Held) {
+            EXPECT_FALSE(store.rewrite("new"));
+            EXPECT_EQ(ScratchDirectory::read(file), c.content);
+            EXPECT_EQ(ScratchDirectory::read(dir.path("store.bak")), "a booking old");
+        }
+    }
+}
+
+// A give-back puts back the file the store was, by a new name of it: the backup and the store are
+// one file again, so that it needs no free block. A later rewrite keeps that backup as it is, and
+// leaves no working name of it.
+TEST(StoreFile, AGiveBackLinksTheOldFileBackAndNeedsNoSpace)
+{
+    ScratchDirectory dir;
+    const std::string file = dir.write("store", "before the run");
+    const ino_t before = statusOf(file).st_ino;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        StoreFile store(StoreFile::Keeping::Booked);
+        ASSERT_EQ(store.hold(file, 1s), StoreFile::Outcome::Held);
+        ASSERT_TRUE(store.rewrite("the run's booking"));
+        EXPECT_EQ(statusOf(file + ".bak").st_ino, before);
+        EXPECT_TRUE(store.giveBack());
+        EXPECT_EQ(ScratchDirectory::read(file), "before the run");
+        EXPECT_EQ(statusOf(file).st_ino, before) << "the store is the old file, not a copy of it";
+        EXPECT_EQ(dir.entries(), (Strings{"store", "store.bak", "store.lock"}));
+    }
+}
+
+// The runs of an installation may run under several users: a lock file is made readable and
+// writable for everyone whatever the umask, and a user who may not write a lock file made before
+// (by an older version, under a narrow umask) still takes its lock.
+TEST(StoreLock, EveryUserCanTakeEveryLock)
+{
+    ScratchDirectory dir;
+    const std::string made = dir.path("made.lock");
+    const mode_t umask = ::umask(077);
+    {
+        StoreLock lock;
+        EXPECT_EQ(lock.take(made, 30ms), StoreLock::Outcome::Taken);
+    }
+    ::umask(umask);
+    EXPECT_EQ(statusOf(made).st_mode & 07777, 0666u);
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "taking a lock as another user needs root";
+    const std::string readOnly = dir.write("read-only.lock", "");
+    ::chmod(readOnly.c_str(), 0644);
+    ::chmod(dir.path().c_str(), 0755);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        StoreLock lock;
+        const bool both = lock.take(made, 30ms) == StoreLock::Outcome::Taken &&
+                          lock.take(readOnly, 30ms) == StoreLock::Outcome::Taken;
+        ::_exit(both ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "another user took both locks";
 }
 
 } // namespace

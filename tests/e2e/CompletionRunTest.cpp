@@ -95,12 +95,18 @@ TEST(CompletionRun, TheSourceCopyIsNumberedFromTheCounter)
     EXPECT_EQ(job.sourceCopies(), (std::vector<std::string>{"abc_Q0.ext", "abc_Qa.ext"}));
     EXPECT_EQ(job.counter(), "0");
 
-    job.write("ini/scNummer.ini", "no number");
-    end = job.run(job.arguments("w3", "abc.pdf"));
-    EXPECT_EQ(end.code, -24);
-    EXPECT_EQ(job.read("w3/jetform.rsp"), "-24\ncounter file '" + job.path("ini/scNummer.ini") + "' cannot be read");
-    EXPECT_EQ(job.counter(), "no number");
-    EXPECT_EQ(job.sourceCopies().size(), 2u);
+    // What no run wrote is refused, the counter as it was: no number, or one beyond what an int holds
+    // (read as one it would turn negative).
+    for (const char* counter : {"no number", "2147483648"}) {
+        SCOPED_TRACE(counter);
+        job.write("ini/scNummer.ini", counter);
+        end = job.run(job.arguments("w3", "abc.pdf"));
+        EXPECT_EQ(end.code, -24);
+        EXPECT_EQ(job.read("w3/jetform.rsp"),
+                  "-24\ncounter file '" + job.path("ini/scNummer.ini") + "' cannot be read");
+        EXPECT_EQ(job.counter(), counter);
+        EXPECT_EQ(job.sourceCopies().size(), 2u);
+    }
 }
 
 // A counter that cannot take its new number would hand the number out again: the run ends as it does

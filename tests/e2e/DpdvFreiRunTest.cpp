@@ -315,6 +315,28 @@ TEST(DpdvFreiRun, AStoreThatCannotBeGivenBackKeepsItsOrdersUnderTheirWorkingName
     EXPECT_FALSE(working.empty()) << "the orders of the statements the store shows billed";
 }
 
+// A failed billing run whose store give-back is done but reported failed (as a network file system's
+// retried rename can) judges it by what stands: the store is as before the run, so the response does
+// not say it holds the booking and no order file of the run is kept. The rewrite's own rename onto
+// the store, reported failed the same way, went through and the run went on to its own failure.
+TEST(DpdvFreiRun, AGiveBackReportedFailedThatWasDoneCountsAsDone)
+{
+    const std::string taken = "M1_5012345678_01_Inland_Briefpost_NR3_20.05.2024.eab";
+    DpdvFreiJob job("dpdvfrei-billing");
+    std::filesystem::create_directory(job.path(taken));
+    EXPECT_EQ(job.runWithEnvironment(job.arguments(), e2e::renameReportedFailedOnto("entgelt.db")).code, -32)
+        << job.read("run.log");
+
+    const pdfcheck::RunResult same = pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});
+    EXPECT_EQ(same.exit_code, 0) << same.output;
+    EXPECT_EQ(job.read("brevantis.response").find("could not be given its content"), std::string::npos)
+        << job.read("brevantis.response");
+    for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
+        EXPECT_FALSE(file.starts_with(".AM_") || file.starts_with(".M1_") || file.starts_with("AM_") ||
+                     file.find("-restore") != std::string::npos || file.find("-new") != std::string::npos)
+            << file;
+}
+
 // One value of the link file, read by xmllint.
 std::string linkValue(const std::string& link, const std::string& xpath)
 {

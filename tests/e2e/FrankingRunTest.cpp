@@ -280,7 +280,11 @@ TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
         // answer's message.
         bool cutShortInsideTheEnd = false;
     } cases[] = {
-        {"right after the booking", {"Entgeltabrechnungen::BookEntgeltabrechnungen", false}, {}, false, -9999},
+        {"right after the booking",
+         {"Entgeltabrechnungen::BookEntgeltabrechnungen", false},
+         {},
+         false,
+         -9999},
         {"right after the print file took its name", {"OutputFileC::placeNew", false}, {}, false, -9999},
         {"as the run answers, before it keeps what it made", {"EventLogC::endKept", true}, {}, false, -9999},
         {"as the run keeps what it made", {"KeepRun", true}, {}, true, 0},
@@ -291,9 +295,12 @@ TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
          false,
          -9001},
         // The give-back is begun again by the second end: it copies the old store whole once more.
+        // On a file system without hard links, where the backup (the first copy) and the give-back
+        // copy.
         {"as a failed run's give-back has copied the old store",
-         {"CopyWholeFileContent", false},
-         {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf"},
+         {"CopyWholeFileContent", false, 1},
+         {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf",
+          "FAIL_LINK_ERRNO=1"},
          false,
          -9001},
         // Its answer made once already, the run answers with it: not as out of memory.

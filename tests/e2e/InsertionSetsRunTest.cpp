@@ -382,8 +382,24 @@ TEST(InsertionSetsRun, AFileBehindALinkIsWrittenAndGivenBackBehindIt)
     EXPECT_FALSE(job.exists("insertionset.xml.bak"));
 }
 
+// The first run of working folders sharing one insertion-set file: the link leads to a file not made
+// yet. The run starts the file anew behind the link, as the postage store and the counters are.
+TEST(InsertionSetsRun, AFileBehindALinkToNothingIsMadeBehindIt)
+{
+    InputJob job("insertion-sets");
+    const std::vector<std::string> arguments = argumentsWithLinkFile(job);
+    std::filesystem::create_directory(job.path("shared"));
+    std::filesystem::create_symlink("shared/insertionset.xml", job.path("insertionset.xml"));
+    ASSERT_EQ(job.run(arguments).code, 0) << job.read("run.log");
+    EXPECT_TRUE(std::filesystem::is_symlink(job.path("insertionset.xml")));
+    EXPECT_EQ(xpath(job.path("shared/insertionset.xml"),
+                    "string(/MaterialTrayProductionDaySet/LastJobQualifierID)"),
+              "1");
+}
+
 // A failed run whose give-back is cut short after it copied the old file, and begun again by the
-// run's second end (as by a failed allocation), gives the file back whole: the next run reads it.
+// run's second end (as by a failed allocation), gives the file back whole: the next run reads it. On
+// a file system without hard links, where the backup (the first copy) and the give-back copy.
 TEST(InsertionSetsRun, AGiveBackBegunAgainGivesTheFileBackWhole)
 {
     if (!e2e::canEndRunsAtPoints())
@@ -394,9 +410,9 @@ TEST(InsertionSetsRun, AGiveBackBegunAgainGivesTheFileBackWhole)
     const std::string before = job.read("insertionset.xml");
 
     const e2e::EndAtPoint end =
-        e2e::runEndingAt(job, arguments, {"CopyWholeFileContent", false},
+        e2e::runEndingAt(job, arguments, {"CopyWholeFileContent", false, 1},
                          e2e::runEnvironment({"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY,
-                                              "FAIL_RENAME_TO=in_C1_PZ2_Q2_xtf.vol"}));
+                                              "FAIL_RENAME_TO=in_C1_PZ2_Q2_xtf.vol", "FAIL_LINK_ERRNO=1"}));
     ASSERT_TRUE(end.reached) << end.output << job.read("run.log");
     EXPECT_TRUE(jobQualifiersOf(job) == std::vector<std::string>{"1"}) << "the failed run's print files went";
     EXPECT_EQ(job.read("insertionset.xml"), before);

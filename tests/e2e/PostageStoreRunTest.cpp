@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,6 +18,8 @@
 #include "kits/pdfkit/PdfCheck.h"
 
 namespace {
+
+using Strings = std::vector<std::string>;
 
 const std::string kJobs = std::string(BREVANTIS_SOURCE_DIR) + "/tests/e2e/jobs/";
 
@@ -124,6 +127,57 @@ TEST(PostageStoreRun, AnUnreadableStoreEndsTheRun)
     job.runJob();
     EXPECT_EQ(responseCode(job), -4);
     EXPECT_EQ(finalMessage(job), "error reading the postage accounting store 'entgelt.db'");
+}
+
+// Where going on would hand out numbers again or lose the store's only good copy, the run ends
+// before it books, naming what to mend, and the store and its backup stay as they were: a store
+// emptied beside its backup, a store shared by a hard link (the rewrite would split it), a backup
+// that cannot be replaced (a folder at its name).
+TEST(PostageStoreRun, AStoreThatCannotGoOnSafelyEndsTheRunAsItWas)
+{
+    const struct
+    {
+        const char* why;
+        std::function<void(const StoreJob&)> prepare;
+        Strings named;
+    } cases[] = {
+        {"an empty store beside its backup",
+         [](const StoreJob& job) {
+             job.write("entgelt.db.bak", job.read("entgelt.db"));
+             job.write("entgelt.db", "");
+         },
+         {"'entgelt.db' is empty while its backup '", "entgelt.db.bak' stands"}},
+        {"a store with a second name",
+         [](const StoreJob& job) {
+             std::filesystem::create_directory(job.path("other"));
+             std::filesystem::create_hard_link(job.path("entgelt.db"), job.path("other/entgelt.db"));
+         },
+         {"'entgelt.db' has a second name (a hard link): share a store by a symbolic link"}},
+        {"a folder at the backup's name",
+         [](const StoreJob& job) { std::filesystem::create_directories(job.path("entgelt.db.bak/x")); },
+         {"the backup '",
+          "entgelt.db.bak' of the postage accounting store 'entgelt.db' cannot be replaced: Is a "
+          "directory"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        StoreJob job("postage-store-purge");
+        c.prepare(job);
+        const std::string store = job.read("entgelt.db");
+        const bool hadBackup = job.exists("entgelt.db.bak");
+        const std::string backup = hadBackup && !std::filesystem::is_directory(job.path("entgelt.db.bak"))
+                                       ? job.read("entgelt.db.bak")
+                                       : std::string();
+        job.runJob();
+        EXPECT_EQ(responseCode(job), -4);
+        for (const std::string& part : c.named)
+            EXPECT_NE(finalMessage(job).find(part), std::string::npos) << finalMessage(job);
+        EXPECT_EQ(job.read("entgelt.db"), store);
+        if (!backup.empty())
+            EXPECT_EQ(job.read("entgelt.db.bak"), backup);
+        for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
+            EXPECT_EQ(file.find("-new"), std::string::npos) << file;
+    }
 }
 
 TEST(PostageStoreRun, TwoRunsOnOneStoreTakeTurns)

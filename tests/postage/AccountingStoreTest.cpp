@@ -378,7 +378,9 @@ TEST_F(AccountingStoreTest, AStoreThatCannotBeOpenedForWritingEndsTheRunAndNames
             GlEntgeltabrechnungen.Geaendert = true;
             GlEntgeltabrechnungen.WriteEntgeltabrechnungen(StringC::fromUtf8String(unreachable));
         },
-        -4, "Datei-Fehler beim Oeffnen der Entgelt-Abrechnungs-Datei '" + unreachable + "'.");
+        -4,
+        "the lock file '" + unreachable + ".lock' of the postage accounting store '" + unreachable +
+            "' cannot be opened or locked: Not a directory");
     EXPECT_EQ(ScratchDirectory::read(store_), kCanonicalStore);
     GlEntgeltabrechnungen.Geaendert = false; // nothing left for the fixture's final write
 }

@@ -348,7 +348,9 @@ TEST_F(ProductionSplitRun, ALockFileThatCannotBeMadeEndsTheSplitNamingTheFile)
         ADD_FAILURE() << "locked a file in a missing folder";
     } catch (const INSS_ExceptionC& failure) {
         EXPECT_EQ(failure.Code, -5771);
-        EXPECT_EQ(u8(failure.English), "Error while locking XML file '" + u8(name) + "'");
+        EXPECT_EQ(u8(failure.English), "Error while locking XML file '" + u8(name) + "': its lock file '" +
+                                           directory_.path("missing-folder/insertionset.xml.lock") +
+                                           "' cannot be opened or locked: No such file or directory");
     }
 }
 
@@ -366,9 +368,9 @@ class FileTrayStore : public InsertionTrayStoreI
     void writeFile(const StringC& fileName) override { MTPD.writeFile(fileName); }
 };
 
-// A missing file is made; one that is there but cannot be read (here a link to a file that is gone)
-// ends the run naming it and stays as it was, rather than being replaced by this run's tray sets alone.
-TEST_F(ProductionSplitRun, AMissingFileIsMadeAnUnreadableOneEndsTheRunUntouched)
+// A missing file is made, at its name or behind a link to a file that is gone (the first run of
+// folders sharing one file); the link stays.
+TEST_F(ProductionSplitRun, AMissingFileIsMadeAtItsNameOrBehindItsLink)
 {
     FileTrayStore store;
     pGlInsertionTrayStore = &store;
@@ -377,13 +379,14 @@ TEST_F(ProductionSplitRun, AMissingFileIsMadeAnUnreadableOneEndsTheRunUntouched)
     BVProcessor.SplitDocumentsByInsertions();
     const std::string written = ScratchDirectory::read(file());
     EXPECT_NE(written.find("<Tray>1</Tray>"), std::string::npos) << written;
+    KeepInsertionSetFile();
 
     std::filesystem::remove(file());
     std::filesystem::create_symlink(directory_.path("gone.xml"), file());
-    catcher_.expectRunEnds([] { BVProcessor.SplitDocumentsByInsertions(); }, -5771,
-                           "Error while opening XML file '" + file() + "'");
+    BVProcessor.SplitDocumentsByInsertions();
+    KeepInsertionSetFile();
     EXPECT_TRUE(std::filesystem::is_symlink(file()));
-    EXPECT_FALSE(std::filesystem::exists(directory_.path("gone.xml")));
+    EXPECT_NE(ScratchDirectory::read(directory_.path("gone.xml")).find("<Tray>1</Tray>"), std::string::npos);
 }
 
 } // namespace
