@@ -2,6 +2,9 @@
 // named for what it achieves, in the order in which the run takes them.
 #include "app/BrevantisRun.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -25,12 +28,14 @@
 #include "core/EventLogC.h"
 #include "core/EventLogExceptionC.h"
 #include "core/LineReaderC.h"
+#include "core/OutputFileC.h"
 #include "core/RunElapsed.h"
 #include "core/RunStopSignals.h"
 #include "core/SystemServices.h"
 #include "document/RunGlobals.h"
 #include "outfiles/FileDescriptorListType.h"
 #include "pdfout/PDFFileC.h"
+#include "postage/Entgeltabrechnungen.h"
 #include "statements/EstimatePCI.h"
 #include "statements/ILocales.h"
 #include "text/XFE_FontEnquireC.h"
@@ -127,19 +132,43 @@ class BrevantisRun
     }
 
   private:
-    // With postage on, a successful run waits a while before it ends, so that a run started right
-    // after it sees the accounting store complete. The pause is part of the run, counted in its
-    // elapsed time, and comes before its end begins: nothing of the end waits on it. A stop that
-    // comes during it lets the run finish.
+    // A successful run that booked postage waits a while before it ends, so that a run started
+    // right after it sees the accounting store complete; a run that booked nothing has nothing to
+    // wait for. The pause is part of the run, counted in its elapsed time, and comes before its end
+    // begins: nothing of the end waits on it. A stop that comes during it lets the run finish.
     void pauseAfterPostage()
     {
-        if (postageIsOn() && RunServices.keepPostageStore != nullptr)
+        if (postageIsOn() && postageStoreRewritten())
             PauseWholly(kPostagePauseSeconds);
     }
 
+    // The postage store is booked by rewriting it: a new file takes its name, while the run still
+    // holds the one it read open, so that file's identity cannot come back under the name.
+    void notePostageStoreAsRead()
+    {
+        postageStoreRead_ = true;
+        postageStoreWasThere_ = ::lstat(postageStoreLocation().c_str(), &postageStoreAsRead_) == 0;
+    }
+    bool postageStoreRewritten() const
+    {
+        if (!postageStoreRead_)
+            return false;
+        const std::string location = postageStoreLocation();
+        struct stat now = {};
+        if (::lstat(location.c_str(), &now) != 0)
+            return false;
+        return !postageStoreWasThere_ ||
+               !NameHoldsFile(location, postageStoreAsRead_.st_dev, postageStoreAsRead_.st_ino);
+    }
+    static std::string postageStoreLocation()
+    {
+        return PathBehindLinks(LocalFileName(EntgeltStorePath(RunSettings.EntgeltDBFileName)));
+    }
+
     // The response file an earlier run left in the working folder would answer for this run should
-    // it end without one (killed): it goes before any work. A pipe or device at the name is the job
-    // system's own and stays.
+    // it end without one (killed): it goes before any work. A link at the name stays, and the file
+    // it names goes, as the answer goes there. A pipe or device at the name is the job system's own
+    // and stays.
     void removeEarlierResponseFile()
     {
         StringC name;
@@ -153,8 +182,11 @@ class BrevantisRun
             name = StringC(kJetFormResponseFile);
             break;
         }
-        if (IsRegularFile(name))
-            FileDelete(name);
+        const std::string behindLinks = PathBehindLinks(LocalFileName(name));
+        StringC file;
+        file.from_FileName(BytestringC(behindLinks.data(), static_cast<int>(behindLinks.size())));
+        if (IsRegularFile(file))
+            FileDelete(file);
     }
 
     void takeStartTime() { RunSettings.StartTimeReminder = SecondsSinceEpoch(EventLogC::currentTime()); }
@@ -272,6 +304,7 @@ class BrevantisRun
         if (!postageIsOn() || RunServices.readPostageStore == nullptr)
             return;
         RunServices.readPostageStore();
+        notePostageStoreAsRead();
     }
 
     void processInput()
@@ -309,6 +342,10 @@ class BrevantisRun
     int argc_;
     char** argv_;
     CommandLineC commandLine_;
+    // The file the postage store's name led to when the run read it, if there was one.
+    bool postageStoreRead_ = false;
+    bool postageStoreWasThere_ = false;
+    struct stat postageStoreAsRead_ = {};
 };
 
 } // namespace
