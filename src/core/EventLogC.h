@@ -10,9 +10,9 @@
 // Exit and Exit2 end the run: they write the final message, take back or keep what the run made,
 // close the log file, write the response file and then call the process-exit function. A kept
 // run's response that cannot take its name stays whole under its working name, which standard
-// output names. The process-exit function is replaceable, so that
-// tests can install one that throws and check every way a run ends inside the test process. When
-// it returns, the run-end function releases what the run still holds and the process ends.
+// output names. The process-exit function is replaceable, so that tests can install one that
+// throws and check every way a run ends inside the test process. When it returns, the run-end
+// function releases what the run still holds and the process ends.
 
 #include "core/EventLogStatisticC.h"
 #include "core/ListT.h"

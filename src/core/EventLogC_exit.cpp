@@ -346,9 +346,10 @@ void EventLogC::Exit2(int code, const StringC& english, const StringC& german, c
 // its outputs and stores in one step that cannot fail, and only then places the response (a pipe
 // or device at the name gets it only then, so that its reader never reads a second answer); a run
 // whose response cannot be written, or whose response name holds a folder, keeps nothing and
-// fails. A kept run's response that still cannot take its name is never removed. The kits and the rest of
-// what the run holds are released last. An end that cannot go on (memory runs out, a second end begins)
-// leaves through leaveAnswered, which finishes the same steps without allocating.
+// fails. A kept run's response that still cannot take its name is never removed. The kits and the
+// rest of what the run holds are released last. An end that cannot go on (memory runs out, a
+// second end begins) leaves through leaveAnswered, which finishes the same steps without
+// allocating.
 void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
                      const StringC& a4)
 {
