@@ -25,6 +25,7 @@
 #include "core/EventLogC.h"
 #include "core/EventLogExceptionC.h"
 #include "core/LineReaderC.h"
+#include "core/OutputFileC.h"
 #include "core/RunElapsed.h"
 #include "core/RunScratchFiles.h"
 #include "core/RunStopSignals.h"
@@ -133,19 +134,20 @@ class BrevantisRun
     // there; the keeping of the run, which removes what is left, comes after the log is closed.
     void removeWorkingFiles() { RemoveRunScratchFilesNamingWhatStays(); }
 
-    // With postage on, a successful run waits a while before it ends, so that a run started right
-    // after it sees the accounting store complete. The pause is part of the run, counted in its
-    // elapsed time, and comes before its end begins: nothing of the end waits on it. A stop that
-    // comes during it lets the run finish.
+    // A successful run that booked postage waits a while before it ends, so that a run started
+    // right after it sees the accounting store complete; a run that booked nothing has nothing to
+    // wait for. The pause is part of the run, counted in its elapsed time, and comes before its end
+    // begins: nothing of the end waits on it. A stop that comes during it lets the run finish.
     void pauseAfterPostage()
     {
-        if (postageIsOn() && RunServices.keepPostageStore != nullptr)
+        if (postageIsOn() && RunServices.postageStoreBooked != nullptr && RunServices.postageStoreBooked())
             PauseWholly(kPostagePauseSeconds);
     }
 
     // The response file an earlier run left in the working folder would answer for this run should
-    // it end without one (killed): it goes before any work. A pipe or device at the name is the job
-    // system's own and stays.
+    // it end without one (killed): it goes before any work. A link at the name stays, and the file
+    // it names goes, as the answer goes there. A pipe or device at the name is the job system's own
+    // and stays.
     void removeEarlierResponseFile()
     {
         StringC name;
@@ -159,8 +161,11 @@ class BrevantisRun
             name = StringC(kJetFormResponseFile);
             break;
         }
-        if (IsRegularFile(name))
-            FileDelete(name);
+        const std::string behindLinks = PathBehindLinks(LocalFileName(name));
+        StringC file;
+        file.from_FileName(BytestringC(behindLinks.data(), static_cast<int>(behindLinks.size())));
+        if (IsRegularFile(file))
+            FileDelete(file);
     }
 
     void takeStartTime() { RunSettings.StartTimeReminder = SecondsSinceEpoch(EventLogC::currentTime()); }
@@ -315,6 +320,7 @@ class BrevantisRun
     int argc_;
     char** argv_;
     CommandLineC commandLine_;
+    // The file the postage store's name led to when the run read it, if there was one.
 };
 
 } // namespace

@@ -14,23 +14,23 @@ class DateTimeC;
 void initApplication();
 
 // Installs the program's implementations of the hooks that lower folders call: the run settings and
-// the start point of the Calc language, the files the response file lists, and the release of
+// the start point of the Calc language, the files the response file lists, and the three steps of
+// the run's end: the take-back of a failed run, the keeping of a successful one, and the release of
 // what the run holds when the process ends.
 void RegisterRunHooks();
-// What the process ends with, whatever its code: every output file not sent out and every ticket
-// still open abandoned (nothing half-written, no name reservation, no raw ticket left behind), the
-// sort file, the document store and an unfinished source copy removed, the temporary file of every
-// writer the run left midway removed, and every kit instance of the run gone while the libraries
-// beneath are still whole.
+// What the process ends with, whatever its code, once the run has answered: the writers' open files
+// abandoned, the sort file, the document store and an unfinished source copy let go, and every kit
+// instance of the run gone while the libraries beneath are still whole. It removes no file of the
+// run's: the take-back or the keeping did that before the answer.
 void ReleaseRun();
 // The end of a run that failed, before it answers: its name reservations and temporary files
 // removed, the outputs it placed and its order files taken back, and the postage store and the
 // insertion-set file given their content from before the run. Allocates nothing. Returns what
 // could not be given back.
 EventLogC::GiveBackFailures TakeBackRun();
-// The end of a run that succeeded, its response written but not yet placed: its outputs, order
-// files, postage booking and insertion-set file kept in one step that cannot fail, then the
-// postage store's pause. Allocates nothing.
+// The end of a run that succeeded, its response written but not yet placed: its working files
+// removed and its outputs, order files, postage booking and insertion-set file kept in one step
+// that cannot fail. Allocates nothing.
 void KeepRun();
 
 // Runs the whole sequence; never returns. A failure that escapes every step as an exception ends

@@ -169,6 +169,7 @@ void registerRunServices()
         ReadEntgeltabrechnungen(RunSettings.EntgeltDBFileName, RunSettings.StartPoint);
     };
     RunServices.writePostageStore = [] { BookEntgeltabrechnungen(RunSettings.EntgeltDBFileName); };
+    RunServices.postageStoreBooked = &PostageStoreBooked;
     RunServices.keepPostageStore = &KeepPostageBooking;
     RunServices.takeBackPostageStore = &TakeBackPostageBooking;
     // Positions that name a design sub-form find it, and its height, in the loaded designs.

@@ -38,7 +38,9 @@ struct RunServicesC
     // providers, which get the search paths and the "-ADV" variables ---
     void (*readPostageStore)() = nullptr;
     void (*writePostageStore)() = nullptr;
-    // Keeping tells whether the run had booked; taking back tells what could not be given back.
+    // Whether the run has booked the store; keeping tells whether the run had booked; taking back
+    // tells what could not be given back.
+    bool (*postageStoreBooked)() = nullptr;
     bool (*keepPostageStore)() = nullptr;
     EventLogC::GiveBackFailure (*takeBackPostageStore)() = nullptr;
     LineReaderC* postageIniReader = nullptr;

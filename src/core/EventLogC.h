@@ -8,9 +8,11 @@
 // which the response file reports.
 //
 // Exit and Exit2 end the run: they write the final message, take back or keep what the run made,
-// close the log file, write the response file and then call the process-exit function. That function is replaceable, so that
-// tests can install one that throws and check every way a run ends inside the test process. When
-// it returns, the run-end function releases what the run still holds and the process ends.
+// close the log file, write the response file and then call the process-exit function. A kept
+// run's response that cannot take its name stays whole under its working name, which standard
+// output names. The process-exit function is replaceable, so that tests can install one that
+// throws and check every way a run ends inside the test process. When it returns, the run-end
+// function releases what the run still holds and the process ends.
 
 #include "core/EventLogStatisticC.h"
 #include "core/ListT.h"
@@ -30,7 +32,7 @@ extern std::recursive_mutex log_mtx;
 
 class EventLogC
 {
-public:
+  public:
     enum Priority : int { info = 0, warning = 1, error = 2, fatal = 3 };
     enum Language : int { LanguageENG = 0, LanguageGER = 1 };
     enum Channel : int { ChannelNone = 0, ChannelStdout = 1, ChannelLogFile = 2 };
@@ -42,13 +44,13 @@ public:
     // An error number and a message text.
     class Exception
     {
-    public:
+      public:
         Exception(int number, const StringC& message);
         Exception(int number, const char* message);
         int get_errnum() const { return number_; }
         const StringC& get_errmsg() const { return message_; }
 
-    private:
+      private:
         int number_;
         StringC message_;
     };
@@ -96,9 +98,9 @@ public:
     // it. Runs also when memory has run out, so it allocates nothing; calling it again does no harm.
     // Returns what could not be given back or removed (empty when everything was).
     using RunTakeBackFunction = GiveBackFailures (*)();
-    // Called by a run that succeeded, once its response file is written under a temporary name:
-    // keeps its outputs, order files and stores in one step that can neither fail nor allocate.
-    // Calling it again does no harm.
+    // Called by a run that succeeded, once its response file is written under a temporary name (or,
+    // for a pipe or device at the name, before the answer goes in): keeps its outputs, order files
+    // and stores in one step that can neither fail nor allocate. Calling it again does no harm.
     using RunCommitFunction = void (*)();
 
     EventLogC();
@@ -115,7 +117,8 @@ public:
     void Log2(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
               const StringC& a2, const StringC& a3, const StringC& a4);
     // Warnings raise the priority from info to warning.
-    void Warn(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3, const StringC& a4);
+    void Warn(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+              const StringC& a4);
     void Warn(unsigned level, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
               const StringC& a4);
     void Warn2(const StringC& english, const StringC& german, const StringC& a1, const StringC& a2,
@@ -123,7 +126,8 @@ public:
     void Warn2(unsigned level, const StringC& english, const StringC& german, const StringC& a1,
                const StringC& a2, const StringC& a3, const StringC& a4);
     // Errors raise the priority from info or warning to error.
-    void Error(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3, const StringC& a4);
+    void Error(const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
+               const StringC& a4);
     void Error(unsigned level, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
                const StringC& a4);
     void Error2(const StringC& english, const StringC& german, const StringC& a1, const StringC& a2,
@@ -221,8 +225,8 @@ public:
     bool runHasEnded() const { return ended_; }
 
     // End the run with one text (already in the run's language) or a text pair. Never return.
-    [[noreturn]] void Exit(int code, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
-                           const StringC& a4);
+    [[noreturn]] void Exit(int code, const StringC& text, const StringC& a1, const StringC& a2,
+                           const StringC& a3, const StringC& a4);
     [[noreturn]] void Exit2(int code, const StringC& english, const StringC& german, const StringC& a1,
                             const StringC& a2, const StringC& a3, const StringC& a4);
     void writeResponseFile(const StringC& message);
@@ -256,7 +260,7 @@ public:
 
     EventLogStatisticC statistic;
 
-private:
+  private:
     enum class Raise { Nothing, ToWarning, ToError };
 
     bool isOpen() const { return output_channel_ != ChannelNone; }
@@ -283,12 +287,14 @@ private:
     void setAnswerPaths();
     static std::string logLineOf(const StringC& message);
     void prepareRunAnswer(const StringC& message);
-    // A successful run's answer made and written whole under its working name; false when it
-    // cannot be written, and the run then keeps nothing.
+    // A successful run's answer made and written whole under its working name (noted only, for a
+    // pipe or device at the name); false when it cannot be written or its name cannot take it (a
+    // folder stands there), and the run then keeps nothing.
     bool stageSuccessfulAnswer(const StringC& message);
     // The final message: the log's last error line, or standard output without a log.
     void writeFinalMessage(const StringC& message);
-    // A successful run's outputs and stores kept, then its response placed.
+    // A successful run's outputs and stores kept, then its response placed; one that cannot take
+    // its name stays under its working name, which standard output names.
     void endKept(const StringC& message);
     // A failed run's error line, take-back and answer.
     void endFailed(StringC& message);

@@ -15,12 +15,14 @@
 #include "core/XML_File.h"
 #include "core/XmlCharacters.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -89,49 +91,124 @@ PreparedAnswer runAnswer;
 // How a written answer waits for its name.
 enum class Staged { No, UnderWorkingName, InPlace };
 Staged staged = Staged::No;
+// The answer that goes into a pipe or device at the name, and the identity of the file written
+// under the working name: what the name holds after a rename shows whether the rename was done.
+const PreparedAnswer* answerInPlace = nullptr;
+dev_t stagedDevice = 0;
+ino_t stagedInode = 0;
 
-// Writes the answer whole and closes it, under its working name, or straight into the pipe or
-// device that stands at the name (opened once: such a reader must see one writer). Allocates
-// nothing.
+// Where a staged answer ended up.
+enum class Placement { Placed, LeftUnderWorkingName, NotWritten };
+
+// Whether the answer's name can take it: nothing stands there yet, or a file the answer replaces,
+// or a pipe or device it is written into. A folder at the name never takes it, and a run that found
+// one before it kept anything fails instead of keeping without an answer.
+bool answerNameCanTakeIt()
+{
+    struct stat standing = {};
+    if (::stat(answerPath.c_str(), &standing) != 0)
+        return errno == ENOENT;
+    return S_ISREG(standing.st_mode) || S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode) ||
+           S_ISBLK(standing.st_mode);
+}
+
+// Writes the answer whole and closes it under its working name; for a pipe or device at the name
+// it only notes the answer: opening a pipe waits for its reader, and what a reader has read cannot
+// be taken back, so it gets the answer only once nothing can follow it (placeStagedAnswer).
+// Allocates nothing.
 bool stageAnswer(const PreparedAnswer& answer)
 {
     staged = Staged::No;
     if (!answer.ready || answerPath.empty())
         return false;
-    const bool inPlace = IsWrittenInPlace(answerPath);
-    const std::string& name = inPlace ? answerPath : answerTemporary;
-    const int fd = ::open(name.c_str(), inPlace ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                          0666);
+    if (IsWrittenInPlace(answerPath)) {
+        answerInPlace = &answer;
+        staged = Staged::InPlace;
+        return true;
+    }
+    const int fd = ::open(answerTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const bool written = WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size());
-    if (::close(fd) != 0 || !written) {
-        if (!inPlace)
-            ::unlink(answerTemporary.c_str());
+    struct stat written = {};
+    const bool complete =
+        WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size()) && ::fstat(fd, &written) == 0;
+    if (::close(fd) != 0 || !complete) {
+        ::unlink(answerTemporary.c_str());
         return false;
     }
-    staged = inPlace ? Staged::InPlace : Staged::UnderWorkingName;
+    stagedDevice = written.st_dev;
+    stagedInode = written.st_ino;
+    staged = Staged::UnderWorkingName;
     return true;
 }
 
-// Gives the staged answer its name.
-bool placeStagedAnswer()
+// The pipe or device at the name gets the answer, opened once: its reader must see one writer.
+bool writeAnswerInPlace(const PreparedAnswer& answer)
 {
-    const Staged was = std::exchange(staged, Staged::No);
-    if (was == Staged::InPlace)
-        return true;
-    if (was == Staged::No)
+    const int fd = ::open(answerPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    if (::rename(answerTemporary.c_str(), answerPath.c_str()) == 0)
-        return true;
-    ::unlink(answerTemporary.c_str());
-    return false;
+    const bool written = WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size());
+    return ::close(fd) == 0 && written;
 }
 
-// Writes a prepared answer with no allocation.
+// A rename is judged by what stands: one that reports a failure may have been done all the same.
+bool renameStagedAnswer()
+{
+    return ::rename(answerTemporary.c_str(), answerPath.c_str()) == 0 ||
+           NameHoldsFile(answerPath, stagedDevice, stagedInode);
+}
+
+// Gives the staged answer its name, trying the rename a second time. An answer that still cannot
+// take it stays whole under its working name, and staged: it is a complete answer, and for a kept
+// run the one record that the run succeeded.
+Placement placeStagedAnswer()
+{
+    switch (staged) {
+    case Staged::No:
+        return Placement::NotWritten;
+    case Staged::InPlace:
+        // Marked done before the write: an end cut short during it writes no second answer.
+        staged = Staged::No;
+        return writeAnswerInPlace(*answerInPlace) ? Placement::Placed : Placement::NotWritten;
+    case Staged::UnderWorkingName:
+        if (!renameStagedAnswer() && !renameStagedAnswer())
+            return Placement::LeftUnderWorkingName;
+        staged = Staged::No;
+        return Placement::Placed;
+    }
+    return Placement::NotWritten;
+}
+
+// Writes a prepared answer of a failed run with no allocation. One that cannot take its name is
+// removed: the run kept nothing, and its answer records nothing a second run could lose.
 bool writePrepared(const PreparedAnswer& answer)
 {
-    return stageAnswer(answer) && placeStagedAnswer();
+    if (!stageAnswer(answer))
+        return false;
+    const Placement placement = placeStagedAnswer();
+    if (placement == Placement::LeftUnderWorkingName) {
+        ::unlink(answerTemporary.c_str());
+        staged = Staged::No;
+    }
+    return placement == Placement::Placed;
+}
+
+// Standard output names the working file that holds a kept run's answer, since the answer could
+// not take its name. Allocates nothing.
+void reportAnswerLeftUnderWorkingName(bool german)
+{
+    const char* parts[] = {
+        german ? "Die Antwortdatei '" : "the response file '",
+        answerPath.c_str(),
+        german ? "' konnte ihren Namen nicht erhalten: die Antwort des Laufs (0) steht in '"
+               : "' could not take its name: the run's answer (0) stands in '",
+        answerTemporary.c_str(),
+        "'\n",
+    };
+    std::fflush(stdout);
+    for (const char* part : parts)
+        WriteAllBytes(STDOUT_FILENO, part, std::strlen(part));
 }
 
 StringC decimal(long long value)
@@ -203,8 +280,9 @@ void writeLastLogLine(int fd, const PreparedAnswer& answer)
     // The local time from the offset noted with the answer: the C library's look-up of the time
     // zone may need memory.
     constexpr long kSecondsPerDay = 24 * 60 * 60;
-    const long secondOfDay = ((static_cast<long>(std::time(nullptr)) + answer.utcOffset) % kSecondsPerDay +
-                              kSecondsPerDay) % kSecondsPerDay;
+    const long secondOfDay =
+        ((static_cast<long>(std::time(nullptr)) + answer.utcOffset) % kSecondsPerDay + kSecondsPerDay) %
+        kSecondsPerDay;
     char stamp[16] = "";
     std::snprintf(stamp, sizeof stamp, "%02ld:%02ld:%02ld ", secondOfDay / 3600, secondOfDay / 60 % 60,
                   secondOfDay % 60);
@@ -265,10 +343,13 @@ void EventLogC::Exit2(int code, const StringC& english, const StringC& german, c
 // process on the way. A run that fails takes back its outputs and gives its stores back before
 // anything else that may fail, and answers after that, so that a response saying it failed finds
 // nothing of it left. A run that succeeded writes its response whole under a working name, keeps
-// its outputs and stores in one step that cannot fail, and only then places the response; a run
-// whose response cannot be written keeps nothing and fails. The kits and the rest of what the run
-// holds are released last. An end that cannot go on (memory runs out, a second end begins) leaves
-// through leaveAnswered, which finishes the same steps without allocating.
+// its outputs and stores in one step that cannot fail, and only then places the response (a pipe
+// or device at the name gets it only then, so that its reader never reads a second answer); a run
+// whose response cannot be written, or whose response name holds a folder, keeps nothing and
+// fails. A kept run's response that still cannot take its name is never removed. The kits and the
+// rest of what the run holds are released last. An end that cannot go on (memory runs out, a
+// second end begins) leaves through leaveAnswered, which finishes the same steps without
+// allocating.
 void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const StringC& a2, const StringC& a3,
                      const StringC& a4)
 {
@@ -310,7 +391,7 @@ bool EventLogC::stageSuccessfulAnswer(const StringC& message)
     // Where the answer goes as the options have it now: a run that ends while they are read has
     // not prepared it yet.
     setAnswerPaths();
-    return stageAnswer(runAnswer);
+    return answerNameCanTakeIt() && stageAnswer(runAnswer);
 }
 
 void EventLogC::writeFinalMessage(const StringC& message)
@@ -336,9 +417,11 @@ void EventLogC::endKept(const StringC& message)
     progress.committed = true;
     if (runCommitFunction != nullptr)
         runCommitFunction();
-    const bool placed = response_type_ == ResponseNone || placeStagedAnswer();
+    const Placement placement = response_type_ == ResponseNone ? Placement::Placed : placeStagedAnswer();
     noteAnswered(0);
-    if (!placed)
+    if (placement == Placement::LeftUnderWorkingName)
+        reportAnswerLeftUnderWorkingName(isLanguageGER());
+    else if (placement == Placement::NotWritten)
         reportUnwrittenResponse(message);
 }
 
@@ -371,7 +454,8 @@ void EventLogC::noteAnswered(int code)
 
 void EventLogC::takeBackFailedRun(StringC& message)
 {
-    const GiveBackFailures failures = runTakeBackFunction != nullptr ? runTakeBackFunction() : GiveBackFailures{};
+    const GiveBackFailures failures =
+        runTakeBackFunction != nullptr ? runTakeBackFunction() : GiveBackFailures{};
     // The run's code stays; its answer says what it left as this run made it.
     for (int i = 0; i < failures.count; ++i) {
         const GiveBackFailure& failure = failures.items[i];
@@ -438,7 +522,8 @@ std::string EventLogC::responseBytes(const StringC& message)
 
 void EventLogC::setAnswerPaths()
 {
-    // A link at the name stays; the file it names gets the answer, as every output file's link does.
+    // A link at the name stays; the file it names gets the answer, made there when it does not
+    // exist yet, as every output file's link does.
     answerPath = PathBehindLinks(LocalFileName(responseFileName()));
     answerTemporary = NameBesideThatFits(answerPath, ".tmp" + std::to_string(::getpid()) + "-answer");
 }
@@ -451,8 +536,8 @@ void EventLogC::prepareAnswer()
     const int code = exit_number_;
     exit_number_ = kUnexpectedFailureCode;
     const Priority priority = std::exchange(priority_, fatal);
-    const StringC message =
-        chosen(StringC(eventlog_messages::outOfMemory.english), StringC(eventlog_messages::outOfMemory.german));
+    const StringC message = chosen(StringC(eventlog_messages::outOfMemory.english),
+                                   StringC(eventlog_messages::outOfMemory.german));
     outOfMemoryAnswer.bytes = responseBytes(message);
     outOfMemoryAnswer.logLine = logLineOf(message);
     outOfMemoryAnswer.utcOffset = localUtcOffset();
@@ -490,6 +575,7 @@ void EventLogC::forgetEnd()
     progress = EndProgress{};
     runAnswer.ready = false;
     staged = Staged::No;
+    answerInPlace = nullptr;
     answerPath.clear();
     answerTemporary.clear();
 }
@@ -518,8 +604,11 @@ void EventLogC::leaveAnswered()
     if (progress.committed) {
         if (runCommitFunction != nullptr)
             runCommitFunction(); // finishes a keeping the failure cut short
-        if (!placeStagedAnswer())
-            writePrepared(runAnswer);
+        // An answer not staged yet is written now; one staged is never written twice.
+        const bool answerStaged =
+            response_type_ != ResponseNone && (staged != Staged::No || stageAnswer(runAnswer));
+        if (answerStaged && placeStagedAnswer() == Placement::LeftUnderWorkingName)
+            reportAnswerLeftUnderWorkingName(isLanguageGER());
     } else {
         if (runTakeBackFunction != nullptr)
             runTakeBackFunction();

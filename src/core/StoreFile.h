@@ -100,6 +100,8 @@ class StoreFile
     // store held already is let go first.
     Outcome hold(const std::string& path, std::chrono::milliseconds lockWait);
     bool isHeld() const { return lock_.isTaken(); }
+    // Whether the holder has rewritten the store since it took it.
+    bool isRewritten() const { return rewritten_; }
     // The name as given to hold().
     const std::string& path() const { return path_; }
     // The file the name leads to, behind its links: where the store is read and written.

@@ -450,6 +450,11 @@ void BookEntgeltabrechnungen(const StringC& name)
     GlEntgeltabrechnungen.BookEntgeltabrechnungen(EntgeltStorePath(name));
 }
 
+bool PostageStoreBooked()
+{
+    return store.isRewritten();
+}
+
 bool KeepPostageBooking()
 {
     return GlEntgeltabrechnungen.KeepBooking();

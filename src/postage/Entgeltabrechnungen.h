@@ -104,6 +104,8 @@ StringC EntgeltStorePath(const StringC& name);
 // keeps the booking once its outputs stand, and takes it back when it fails, after its outputs.
 void ReadEntgeltabrechnungen(const StringC& name, const DateTimeC& today);
 void BookEntgeltabrechnungen(const StringC& name);
+// Whether the run has booked the store (and so holds it until it keeps or takes back the booking).
+bool PostageStoreBooked();
 bool KeepPostageBooking();
 EventLogC::GiveBackFailure TakeBackPostageBooking();
 

@@ -104,7 +104,8 @@ TEST(RunAnswers, TheLastValidRspAnswersWhateverOptionEndsTheRun)
 }
 
 // A folder standing at the name of the text response file: the run says so on standard output, with
-// the exit number and the message first, as it does for the XML type.
+// the exit number and the message first, as it does for the XML type; a run that would have
+// succeeded finds it before it keeps anything, and keeps nothing.
 TEST(RunAnswers, AJetFormResponseThatCannotBeWrittenIsReportedOnStandardOutput)
 {
     struct Case
@@ -115,8 +116,10 @@ TEST(RunAnswers, AJetFormResponseThatCannotBeWrittenIsReportedOnStandardOutput)
     };
     const Case cases[] = {
         {{"-RSP", "JETFORM", "in.pdf", "job.tci"},
-         0,
-         "ok\n0ok\nfatal panic error: unable to write response file"},
+         -32,
+         "the response file 'jetform.rsp' cannot be written: the run keeps nothing\n"
+         "-32the response file 'jetform.rsp' cannot be written: the run keeps nothing\n"
+         "fatal panic error: unable to write response file"},
         {{"-RSP", "JETFORM", "-XYZ"},
          -1,
          "unknown command line option '-XYZ'\n-1unknown command line option '-XYZ'\n"
@@ -322,7 +325,8 @@ TEST(RunAnswers, TheErrorLineIsLoggedWhateverTheAnswersMakingWarns)
     for (const char* type : {"XML", "JETFORM"}) {
         SCOPED_TRACE(type);
         input_jobs::InputJob job("passthrough");
-        const ProgramEnd end = job.run({"-ALL", "run.log", "-RSP", type, "missing\xEF\xBF\xBEname.pdf", "job.tci"});
+        const ProgramEnd end =
+            job.run({"-ALL", "run.log", "-RSP", type, "missing\xEF\xBF\xBEname.pdf", "job.tci"});
         EXPECT_EQ(end.code, -4);
         const std::string log = job.read("run.log");
         EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9:]+ error opening input file"))) << log;
