@@ -26,7 +26,7 @@ void ReleaseRun();
 // The end of a run that failed, before it answers: its name reservations and temporary files
 // removed, the outputs it placed and its order files taken back, and the postage store and the
 // insertion-set file given their content from before the run. Allocates nothing. Returns what
-// could not be given back.
+// could not be given back or removed.
 EventLogC::GiveBackFailures TakeBackRun();
 // The end of a run that succeeded, its response written but not yet placed: its working files
 // removed and its outputs, order files, postage booking and insertion-set file kept in one step
