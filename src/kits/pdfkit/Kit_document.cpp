@@ -464,7 +464,7 @@ void Kit::Impl::runSecondPass()
     }
     wipe(settings.user_password);
     wipe(settings.owner_password);
-    RemoveRunScratchFile(state.temp_path);
+    ReleaseRunScratchFile(state.temp_path); // the first pass's file: one that stays is named in the log
     state.temp_path = std::exchange(state.rewrite_path, std::string());
 }
 
