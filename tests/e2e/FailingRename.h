@@ -10,8 +10,9 @@ namespace e2e {
 inline std::vector<std::string> failingRenameOnto(const std::string& name)
 {
     return {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=" + name,
-            // A sanitizer build's runtime would refuse a library loaded before it.
-            "ASAN_OPTIONS=verify_asan_link_order=0", "LC_ALL=C.UTF-8", "TZ=Europe/Berlin",
+            // A sanitizer build's runtime would refuse a library loaded before it, and its leak check
+            // would report what the system libraries keep to the end.
+            "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0", "LC_ALL=C.UTF-8", "TZ=Europe/Berlin",
             "PATH=/usr/bin:/bin"};
 }
 

@@ -176,7 +176,7 @@ TEST(ResponseName, AFolderAtTheNameIsFoundBeforeAnythingIsKept)
 {
     FrankedJob job;
     std::filesystem::create_directory(job.path("jetform.rsp"));
-    const ProgramEnd end = job.run(job.arguments());
+    const ProgramEnd end = job.runWithEnvironment(job.arguments(), e2e::runEnvironment());
     EXPECT_EQ(end.code, -32) << end.output;
     EXPECT_EQ(job.printFiles(), 0);
     EXPECT_FALSE(job.booked());
