@@ -161,9 +161,7 @@ class BrevantisRun
             name = StringC(kJetFormResponseFile);
             break;
         }
-        const std::string behindLinks = PathBehindLinks(LocalFileName(name));
-        StringC file;
-        file.from_FileName(BytestringC(behindLinks.data(), static_cast<int>(behindLinks.size())));
+        const StringC file = FileNameOfLocal(PathBehindLinks(LocalFileName(name)));
         if (IsRegularFile(file))
             FileDelete(file);
     }

@@ -253,17 +253,15 @@ StoreFile::Outcome StoreFile::refusal() const
         if (stands && S_ISREG(store.st_mode) && store.st_size == 0)
             return Outcome::EmptyBesideBackup;
     }
-    return stands && S_ISREG(store.st_mode) && store.st_nlink > 1 && hasSecondName() ? Outcome::SecondName
-                                                                                     : Outcome::Held;
+    return stands && S_ISREG(store.st_mode) && store.st_nlink > 1 && hasSecondName(store)
+               ? Outcome::SecondName
+               : Outcome::Held;
 }
 
-// Whether the store's file has a name besides the store's own names in its folder (isOwnName); one
-// in another folder shows only in the count of links.
-bool StoreFile::hasSecondName() const
+// Whether the store's file (`store`) has a name besides the store's own names in its folder
+// (isOwnName); one in another folder shows only in the count of links.
+bool StoreFile::hasSecondName(const struct stat& store) const
 {
-    struct stat store = {};
-    if (::stat(location_.c_str(), &store) != 0)
-        return false;
     DIR* folder = ::opendir(FolderOf(location_).c_str());
     if (folder == nullptr)
         return false;
@@ -293,6 +291,15 @@ bool StoreFile::failRewrite(int error, const std::string& file)
     return false;
 }
 
+// Gives up the working file of a rewrite that failed at `failedFile` (errno tells why).
+bool StoreFile::abandonRewriting(const std::string& failedFile)
+{
+    const int error = errno;
+    ::unlink(rewriting_.c_str());
+    rewriting_.clear();
+    return failRewrite(error, failedFile);
+}
+
 bool StoreFile::rewrite(std::string_view content)
 {
     return rewrite([content](int fd) { return WriteAllBytes(fd, content.data(), content.size()); });
@@ -317,18 +324,10 @@ bool StoreFile::rewrite(const std::function<bool(int fd)>& write)
         return failRewrite(errno);
     if (!writeBeside(write, stands ? &standing : nullptr))
         return false;
-    if (first && !keepBackup()) {
-        const int error = errno;
-        ::unlink(rewriting_.c_str());
-        rewriting_.clear();
-        return failRewrite(error, backup_);
-    }
-    if (!putInPlace()) {
-        const int error = errno;
-        ::unlink(rewriting_.c_str());
-        rewriting_.clear();
-        return failRewrite(error);
-    }
+    if (first && !keepBackup())
+        return abandonRewriting(backup_);
+    if (!putInPlace())
+        return abandonRewriting(location_);
     rewriting_.clear();
     SyncFolder(FolderOf(location_));
     rewritten_ = true;
@@ -360,12 +359,8 @@ bool StoreFile::writeBeside(const std::function<bool(int fd)>& write, const stru
                          ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
     rewritingDevice_ = made.st_dev;
     rewritingInode_ = made.st_ino;
-    if (!closeAfter(fd, written)) {
-        const int error = errno;
-        ::unlink(rewriting_.c_str());
-        rewriting_.clear();
-        return failRewrite(error);
-    }
+    if (!closeAfter(fd, written))
+        return abandonRewriting(location_);
     return true;
 }
 

@@ -133,13 +133,14 @@ class StoreFile
   private:
     Outcome lockBehindLinks(std::chrono::milliseconds lockWait);
     Outcome refusal() const;
-    bool hasSecondName() const;
+    bool hasSecondName(const struct stat& store) const;
     bool writeBeside(const std::function<bool(int fd)>& write, const struct stat* standing);
     bool putInPlace();
     bool keepBackup();
     bool makeBackupBeside(const struct stat& standing, struct stat& made);
     bool failRewrite(int error);
     bool failRewrite(int error, const std::string& file);
+    bool abandonRewriting(const std::string& failedFile);
 
     Keeping keeping_;
     StoreLock lock_;

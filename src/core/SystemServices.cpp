@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/sendfile.h>
@@ -277,7 +278,7 @@ StringC GetCurrentWorkingPath()
     std::array<char, maxWorkingPathBytes> buffer;
     if (::getcwd(buffer.data(), buffer.size()) == nullptr)
         return StringC();
-    StringC path = systemservices::fromLocalPath(buffer.data());
+    StringC path = FileNameOfLocal(buffer.data());
     // The root directory already ends with the separator.
     if (!path.endsWith(StringC(u"/")))
         path.append(Sep);
@@ -295,17 +296,18 @@ std::string LocalFileName(const StringC& name)
     return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
 }
 
-namespace systemservices {
-
-StringC fromLocalPath(std::string_view bytes)
+StringC FileNameOfLocal(std::string_view path)
 {
-    const BytestringC local(bytes.data(), static_cast<int>(bytes.size()));
+    const BytestringC local(path.data(), static_cast<int>(path.size()));
     StringC name;
     name.from_FileName(local);
     return name;
 }
 
-} // namespace systemservices
+StringC SystemErrorText(int error)
+{
+    return StringC(std::string(std::strerror(error)));
+}
 
 bool WriteAllBytes(int fd, const char* bytes, std::size_t n)
 {

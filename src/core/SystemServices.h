@@ -10,6 +10,7 @@
 // operations report failure through their results only; they never write a message.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/ListT.h"
 #include "core/StringC.h"
@@ -23,6 +24,11 @@ inline constexpr char16_t Sep = u'/';
 // cannot write gives the empty path, which opens nothing, and not a look-alike with '?' in it; the
 // caller reports the name as given.
 std::string LocalFileName(const StringC& name);
+// The other way: a name as the operating system gives it (a path of the run's own, one read back
+// from a folder), read as a file name; every byte string reads back exactly.
+StringC FileNameOfLocal(std::string_view path);
+// The system's text for an error number (errno), for a message that names the reason.
+StringC SystemErrorText(int error);
 
 // True when the name is not empty, does not end with "/" and can be opened for reading (a
 // directory can, so an existing directory named without its trailing "/" counts).

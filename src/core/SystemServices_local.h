@@ -9,8 +9,6 @@ class StringC;
 
 namespace systemservices {
 
-// A name the operating system gave back, read as a file name.
-StringC fromLocalPath(std::string_view bytes);
 // Copies a file's bytes through a commit-or-discard writer (into target when it is a directory);
 // false when the source cannot be read, is a directory or is the target itself, or the target
 // cannot be written or (KeepExisting) exists already.

@@ -29,7 +29,7 @@ StringC resolvedDirectory(const StringC& directory)
     char resolved[PATH_MAX];
     if (::realpath(LocalFileName(directory).c_str(), resolved) == nullptr)
         return directory;
-    return systemservices::fromLocalPath(resolved);
+    return FileNameOfLocal(resolved);
 }
 
 bool endsWithExtension(StringC entry, const StringC& extension)
@@ -107,7 +107,7 @@ void FindNewDocs(const StringC& directory, const StringC& extension, ListT<Strin
         return;
     // Entries come in the order the operating system lists them; callers sort where they must.
     while (const dirent* entry = ::readdir(dir.get())) {
-        const StringC entry_name = systemservices::fromLocalPath(entry->d_name);
+        const StringC entry_name = FileNameOfLocal(entry->d_name);
         if (entry_name.length() < shortestListedName)
             continue;
         if (endsWithExtension(entry_name, wanted))

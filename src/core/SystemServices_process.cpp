@@ -169,7 +169,7 @@ StringC p_GetCommandLine(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         if (i > 0)
             line.append(u' ');
-        line.append(quotedArgument(systemservices::fromLocalPath(argv[i])));
+        line.append(quotedArgument(FileNameOfLocal(argv[i])));
     }
     return line;
 }

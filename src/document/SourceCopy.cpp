@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "config/OutputInterfaceC.h"
@@ -67,7 +66,7 @@ constexpr long long kLargestCounter = INT32_MAX;
 {
     SysLog.Error2(StringC(u"the source-copy counter file '%1%' cannot be written: %2%"),
                   StringC(u"Die Zaehlerdatei der SourceCopy '%1%' kann nicht geschrieben werden: %2%"),
-                  counterPath, StringC(std::string(std::strerror(error))), StringC(), StringC());
+                  counterPath, SystemErrorText(error), StringC(), StringC());
     SysLog.Exit2(kSourceCopyCounterExitCode, StringC(u"error writing scNummer.ini"),
                  StringC(u"Fehler beim Schreiben von scNummer.ini"), StringC(), StringC(), StringC(),
                  StringC());
@@ -123,7 +122,7 @@ class CounterLock
                 u"the lock file '%2%' of the source-copy counter file '%1%' cannot be opened or locked: %3%",
                 u"Die Sperrdatei '%2%' der Zaehlerdatei der SourceCopy '%1%' kann nicht geoeffnet oder "
                 u"gesperrt werden: %3%",
-                lockName(), StringC(std::string(std::strerror(counter_.error()))));
+                FileNameOfLocal(counter_.lockPath()), SystemErrorText(counter_.error()));
         case StoreFile::Outcome::SecondName:
             counterRefused(counterPath,
                            u"the source-copy counter file '%1%' has a second name (a hard link): share it by "
@@ -138,14 +137,6 @@ class CounterLock
     StoreFile& counter() { return counter_; }
 
   private:
-    StringC lockName() const
-    {
-        StringC lock;
-        lock.from_FileName(
-            BytestringC(counter_.lockPath().data(), static_cast<int>(counter_.lockPath().size())));
-        return lock;
-    }
-
     StoreFile counter_{StoreFile::Keeping::ContentOnly};
 };
 

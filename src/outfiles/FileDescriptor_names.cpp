@@ -14,7 +14,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -355,7 +354,7 @@ Reservation reserve(const NameSet& set, std::string& reservedPath)
         if (error == EEXIST)
             return Reservation::Taken;
         SysLog.Error2(kReservationFailed.english, kReservationFailed.german, set.reservation,
-                      StringC(std::string(std::strerror(error))), StringC(), StringC());
+                      SystemErrorText(error), StringC(), StringC());
         SysLog.Exit2(kJobCounterExitCode, kNoNewFileName.english, kNoNewFileName.german, StringC(), StringC(),
                      StringC(), StringC());
     }

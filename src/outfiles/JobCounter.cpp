@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -54,11 +53,6 @@ constexpr LogMessage kNoNumber{u"the job counter file '%1%' holds no job number:
                                u"Die Zaehlerdatei '%1%' enthaelt keine Auftragsnummer: '%2%'"};
 constexpr LogMessage kWriteFailed{u"the job counter file '%1%' cannot be written: %2%",
                                   u"Die Zaehlerdatei '%1%' kann nicht geschrieben werden: %2%"};
-
-StringC systemError(int error)
-{
-    return StringC(std::string(std::strerror(error)));
-}
 
 // The content as it can be shown in the log: bytes read as Latin-1, control bytes as '?'.
 StringC shown(const std::string& content)
@@ -137,9 +131,9 @@ void holdCounter(StoreFile& counter, const StringC& path, std::chrono::milliseco
     case StoreFile::Outcome::SecondName:
         throw JobCounterError(JobCounterError::Step::Reading, kSecondName, StringC());
     case StoreFile::Outcome::LockNotOpened:
-        throw JobCounterError(JobCounterError::Step::Reading, kLockOpenFailed, systemError(counter.error()));
+        throw JobCounterError(JobCounterError::Step::Reading, kLockOpenFailed, SystemErrorText(counter.error()));
     case StoreFile::Outcome::LockRefused:
-        throw JobCounterError(JobCounterError::Step::Reading, kLockFailed, systemError(counter.error()));
+        throw JobCounterError(JobCounterError::Step::Reading, kLockFailed, SystemErrorText(counter.error()));
     case StoreFile::Outcome::LockTimedOut:
         break;
     }
@@ -160,7 +154,7 @@ std::string readContent(int fd)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw JobCounterError(JobCounterError::Step::Reading, kReadFailed, systemError(errno));
+            throw JobCounterError(JobCounterError::Step::Reading, kReadFailed, SystemErrorText(errno));
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
@@ -176,7 +170,7 @@ int readCounter(const std::string& location)
     if (fd < 0) {
         if (errno == ENOENT)
             return 0;
-        throw JobCounterError(JobCounterError::Step::Reading, kOpenFailed, systemError(errno));
+        throw JobCounterError(JobCounterError::Step::Reading, kOpenFailed, SystemErrorText(errno));
     }
     try {
         const int number = counterOf(readContent(fd));
@@ -191,7 +185,7 @@ int readCounter(const std::string& location)
 void writeCounter(StoreFile& counter, int number)
 {
     if (!counter.rewrite(counterRecord(number)))
-        throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, systemError(counter.error()));
+        throw JobCounterError(JobCounterError::Step::Writing, kWriteFailed, SystemErrorText(counter.error()));
 }
 
 } // namespace
@@ -203,7 +197,7 @@ int ReadNummerIni(FILE* file)
     const std::size_t got = std::fread(content.data(), 1, content.size(), file);
     const int error = errno;
     if (std::ferror(file))
-        throw JobCounterError(JobCounterError::Step::Reading, kReadFailed, systemError(error));
+        throw JobCounterError(JobCounterError::Step::Reading, kReadFailed, SystemErrorText(error));
     std::rewind(file);
     content.resize(got);
     return counterOf(content);

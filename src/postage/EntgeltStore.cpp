@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -58,13 +57,6 @@ std::string bytesOf(const StringC& path)
 }
 
 // A name of the local file system as text, for the log and the reader.
-StringC textOf(const std::string& name)
-{
-    StringC text;
-    text.from_FileName(BytestringC(name.data(), static_cast<int>(name.size())));
-    return text;
-}
-
 [[noreturn]] void endWithFileError(const char16_t* english, const char16_t* german, const StringC& path)
 {
     SysLog.Exit2(kFileExitCode, StringC(english), StringC(german), path, StringC(), StringC(), StringC());
@@ -96,12 +88,7 @@ StringC textOf(const std::string& name)
         StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' fehlt, ihre Sicherung '%2%' ist vorhanden: die "
                 u"Sicherung als Datei zurueckstellen und die Buchungen des letzten Laufs nachtragen, "
                 u"dann erneut starten"),
-        path, textOf(store.backupPath()), StringC(), StringC());
-}
-
-StringC systemError(int error)
-{
-    return StringC(std::string(std::strerror(error)));
+        path, FileNameOfLocal(store.backupPath()), StringC(), StringC());
 }
 
 // A store emptied (by a crash of its file system, or by hand) while its backup stands: starting it
@@ -116,7 +103,7 @@ StringC systemError(int error)
         StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' ist leer, ihre Sicherung '%2%' ist vorhanden: die "
                 u"Sicherung als Datei zurueckstellen und die Buchungen des letzten Laufs nachtragen, "
                 u"dann erneut starten"),
-        path, textOf(store.backupPath()), StringC(), StringC());
+        path, FileNameOfLocal(store.backupPath()), StringC(), StringC());
 }
 
 // The first rewrite would split a second name from the store, and the runs of the other name would
@@ -139,7 +126,7 @@ StringC systemError(int error)
                          u"locked: %3%"),
                  StringC(u"Die Sperrdatei '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht geoeffnet "
                          u"oder gesperrt werden: %3%"),
-                 path, textOf(store.lockPath()), systemError(store.error()), StringC());
+                 path, FileNameOfLocal(store.lockPath()), SystemErrorText(store.error()), StringC());
 }
 
 // The store itself is written; its old backup cannot be replaced (a folder at its name, a file
@@ -150,7 +137,7 @@ StringC systemError(int error)
                  StringC(u"the backup '%2%' of the postage accounting store '%1%' cannot be replaced: %3%"),
                  StringC(u"Die Sicherung '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht ersetzt "
                          u"werden: %3%"),
-                 path, textOf(store.backupPath()), systemError(store.error()), StringC());
+                 path, FileNameOfLocal(store.backupPath()), SystemErrorText(store.error()), StringC());
 }
 
 // Holds the store of `path` (still held from reading, or taken now) for the run.
@@ -365,7 +352,7 @@ void Entgeltabrechnungen::ReadEntgeltabrechnungen(const StringC& path, const Dat
     }
     LineReaderC reader;
     if (!S_ISREG(status.st_mode) || ::access(location.c_str(), R_OK) != 0 ||
-        !reader.open(textOf(location), false))
+        !reader.open(FileNameOfLocal(location), false))
         endWithReadError(path);
     ++generation_;
     readTopLevel(reader, path);

@@ -1,11 +1,11 @@
 #include "postproc/InsertionSetFileLock.h"
 
 #include <chrono>
-#include <cstring>
 #include <memory>
 
 #include "core/BytestringC.h"
 #include "core/EventLogMessages.h"
+#include "core/SystemServices.h"
 #include "postproc/InsertionTraySets.h"
 
 namespace {
@@ -21,18 +21,6 @@ constexpr LogMessage kFileNotGivenBack{
     u"Die Insertion-Set-Datei '%1%' konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie "
     u"enthaelt die Tray-Sets des Laufs, ihre Sicherung '%1%.bak' den Stand davor"};
 
-StringC textOf(const std::string& name)
-{
-    StringC text;
-    text.from_FileName(BytestringC(name.data(), static_cast<int>(name.size())));
-    return text;
-}
-
-StringC systemError(int error)
-{
-    return StringC(std::string(std::strerror(error)));
-}
-
 [[noreturn]] void lockTimedOut(const StringC& fileName)
 {
     throw INSS_ExceptionC(-5771, u"Error while locking XML file '%1%'",
@@ -46,7 +34,7 @@ StringC systemError(int error)
         -5771, u"Error while locking XML file '%1%': its lock file '%2%' cannot be opened or locked: %3%",
         u"Fehler beim Sperren des XML Files '%1%': seine Sperrdatei '%2%' kann nicht geoeffnet "
         u"oder gesperrt werden: %3%",
-        fileName, textOf(store.lockPath()), systemError(store.error()), StringC());
+        fileName, FileNameOfLocal(store.lockPath()), SystemErrorText(store.error()), StringC());
 }
 
 // The file emptied while its backup stands: started anew it would hand out job qualifier ids again,
@@ -60,7 +48,7 @@ StringC systemError(int error)
                           u"Die Insertion-Set-Datei '%1%' ist leer, ihre Sicherung '%2%' ist vorhanden: die "
                           u"Sicherung als Datei zurueckstellen und die Job-Qualifier-IDs des letzten Laufs "
                           u"nachtragen, dann erneut starten",
-                          fileName, textOf(backup), StringC(), StringC());
+                          fileName, FileNameOfLocal(backup), StringC(), StringC());
 }
 
 [[noreturn]] void secondName(const StringC& fileName)
@@ -80,7 +68,7 @@ StringC systemError(int error)
         -5771, u"Error while creating XML file '%1%': its backup '%2%' cannot be replaced: %3%",
         u"Fehler beim Anlegen des XML Files '%1%': seine Sicherung '%2%' kann nicht ersetzt "
         u"werden: %3%",
-        fileName, textOf(store.backupPath()), systemError(store.error()), StringC());
+        fileName, FileNameOfLocal(store.backupPath()), SystemErrorText(store.error()), StringC());
 }
 
 // Rewrites the held file; a backup that cannot be replaced says so, anything else is false.
@@ -97,7 +85,7 @@ bool rewriteHeld(StoreFile& store, const StringC& fileName, const std::string& c
 // backup nor an empty file is the file, since either hands out job qualifier ids again.
 [[noreturn]] void missingBesideBackup(const StringC& fileName, const std::string& backup)
 {
-    const StringC backupName = textOf(backup);
+    const StringC backupName = FileNameOfLocal(backup);
     throw INSS_ExceptionC(kMissingStoreExitCode,
                           u"the insertion-set file '%1%' is missing while its backup '%2%' stands: put the "
                           u"backup back as the file and account for the last run's job qualifier ids, then "
