@@ -44,10 +44,6 @@ constexpr unsigned kStatisticsKind = 0x80;
 constexpr int kNoArgumentsExitCode = -1;
 constexpr int kCallingConventionsExitCode = -2;
 
-// The response files the run writes into its working folder, by type.
-constexpr const char16_t* kXmlResponseFile = u"brevantis.response";
-constexpr const char16_t* kJetFormResponseFile = u"jetform.rsp";
-
 // The TCI file of a run that names only its input file.
 constexpr const char16_t* kDefaultTciFile = u"brevantis.tci";
 // The name output naming uses for the input of a wild card: the spelling is what stored output
@@ -106,7 +102,7 @@ class BrevantisRun
         takeStartTime();
         initApplication();
         ReadCommandLineOptions(argc_, argv_, commandLine_);
-        removeEarlierResponseFile();
+        SysLog.clearEarlierAnswer();
         SysLog.prepareAnswer();
         buildSearchPaths();
         chooseServiceLanguage();
@@ -142,28 +138,6 @@ class BrevantisRun
     {
         if (postageIsOn() && RunServices.postageStoreBooked != nullptr && RunServices.postageStoreBooked())
             PauseWholly(kPostagePauseSeconds);
-    }
-
-    // The response file an earlier run left in the working folder would answer for this run should
-    // it end without one (killed): it goes before any work. A link at the name stays, and the file
-    // it names goes, as the answer goes there. A pipe or device at the name is the job system's own
-    // and stays.
-    void removeEarlierResponseFile()
-    {
-        StringC name;
-        switch (SysLog.getResponseFileType()) {
-        case EventLogC::ResponseNone:
-            return;
-        case EventLogC::ResponseXML:
-            name = StringC(kXmlResponseFile);
-            break;
-        case EventLogC::ResponseJetForm:
-            name = StringC(kJetFormResponseFile);
-            break;
-        }
-        const StringC file = FileNameOfLocal(PathBehindLinks(LocalFileName(name)));
-        if (IsRegularFile(file))
-            FileDelete(file);
     }
 
     void takeStartTime() { RunSettings.StartTimeReminder = SecondsSinceEpoch(EventLogC::currentTime()); }
@@ -318,7 +292,6 @@ class BrevantisRun
     int argc_;
     char** argv_;
     CommandLineC commandLine_;
-    // The file the postage store's name led to when the run read it, if there was one.
 };
 
 } // namespace

@@ -239,6 +239,11 @@ class EventLogC
     static RunTakeBackFunction setRunTakeBackFunction(RunTakeBackFunction function);
     static RunCommitFunction setRunCommitFunction(RunCommitFunction function);
 
+    // Before any work: the response file an earlier run left at the name goes, or is emptied to take
+    // this run's answer in place; where the name leads to no place for an answer (a link to a file
+    // that is no answer) or an earlier answer can be neither removed nor emptied, the run ends here
+    // with the code of an unwritable response file, its message on standard output and in the log.
+    void clearEarlierAnswer();
     // Makes, while memory is there, the response file that answers for a run whose end cannot go
     // on (memory runs out while it ends): the out-of-memory failure, in the run's language. Called
     // once the options have named the response file.
@@ -302,6 +307,9 @@ class EventLogC
     void takeBackFailedRun(StringC& message);
     static void noteAnswered(int code);
     [[noreturn]] static void leaveWith(int code);
+    // Ends the run before any work, writing no response file: what stands at its name stays.
+    [[noreturn]] void stopWithoutAnswer(const LogMessage& reason, const StringC& a1, const StringC& a2,
+                                        const StringC& a3);
     // The end's progress forgotten, for a fresh program.
     static void forgetEnd();
     void noteResponseValuesXmlCannotHold(const StringC& message);

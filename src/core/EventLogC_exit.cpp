@@ -5,6 +5,7 @@
 
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
+#include "core/EarlierAnswer.h"
 #include "core/EventLogMessages.h"
 #include "core/FileNameReference.h"
 #include "core/OutputFileC.h"
@@ -16,6 +17,7 @@
 #include "core/XmlCharacters.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,10 +37,6 @@ constexpr int kUnexpectedFailureCode = -9999;
 // The name of the text response file, whatever response file name is set.
 constexpr const char16_t* jetformFileName = u"jetform.rsp";
 
-// The namespace of the XML response file: the maker's host and the fixed path that job systems
-// check.
-constexpr const char16_t* responseNamespace = u"http://www.brevantis.de/kvKorvo/response/1.0/";
-
 // Written to standard output when the response file cannot be created.
 constexpr const char* responsePanic = "fatal panic error: unable to write response file";
 
@@ -55,6 +53,24 @@ constexpr int kUnwrittenResponseCode = -32;
 constexpr LogMessage kResponseUnwritten{
     u"the response file '%1%' cannot be written: the run keeps nothing",
     u"Die Antwortdatei '%1%' kann nicht geschrieben werden: der Lauf behaelt nichts"};
+
+// Why a run stops at its start: its response file's name leads to no place for its answer, or an
+// earlier answer there would answer for it.
+constexpr LogMessage kLinkNamesNoAnswer{
+    u"the response file '%1%' is a symbolic link to '%2%', which is no response file: the run does no "
+    u"work and leaves the link and '%2%' as they are",
+    u"Die Antwortdatei '%1%' ist ein symbolischer Verweis auf '%2%', die keine Antwortdatei ist: der Lauf "
+    u"arbeitet nicht und laesst den Verweis und '%2%', wie sie sind"};
+constexpr LogMessage kLinkLeadsNowhere{
+    u"the response file '%1%' is a symbolic link to '%2%', which leads to no file: %3%; the run does no "
+    u"work and leaves the link as it is",
+    u"Die Antwortdatei '%1%' ist ein symbolischer Verweis auf '%2%', der zu keiner Datei fuehrt: %3%; der "
+    u"Lauf arbeitet nicht und laesst den Verweis, wie er ist"};
+constexpr LogMessage kEarlierAnswerStays{
+    u"the earlier response file '%1%' can be neither removed (%2%) nor emptied (%3%): it does not answer "
+    u"for this run, which does no work",
+    u"Die fruehere Antwortdatei '%1%' kann weder entfernt (%2%) noch geleert (%3%) werden: sie antwortet "
+    u"nicht fuer diesen Lauf, der nicht arbeitet"};
 
 // How far the end of the run has come; read by every way out of an end that cannot go on.
 struct EndProgress
@@ -88,8 +104,15 @@ PreparedAnswer outOfMemoryAnswer;
 // it is made still answers with the one before.
 PreparedAnswer runAnswer;
 
-// How a written answer waits for its name.
-enum class Staged { No, UnderWorkingName, InPlace };
+// What the start of the run found at the answer's name: a place for it, an earlier answer that
+// could not be removed and was emptied to take the answer in place, or no place at all (the run
+// stopped there, and its answer goes to standard output only).
+enum class AnswerPlace { Name, IntoEarlier, None };
+AnswerPlace answerPlace = AnswerPlace::Name;
+
+// How a written answer waits for its name; Given once it was placed or its one write into a pipe
+// or device began: an end cut short after that writes no second answer.
+enum class Staged { No, UnderWorkingName, InPlace, Given };
 Staged staged = Staged::No;
 // The answer that goes into a pipe or device at the name, and the identity of the file written
 // under the working name: what the name holds after a rename shows whether the rename was done.
@@ -112,21 +135,47 @@ bool answerNameCanTakeIt()
            S_ISBLK(standing.st_mode);
 }
 
-// Writes the answer whole and closes it under its working name; for a pipe or device at the name
-// it only notes the answer: opening a pipe waits for its reader, and what a reader has read cannot
-// be taken back, so it gets the answer only once nothing can follow it (placeStagedAnswer).
+// Whether the answer is written into what stands at its name rather than renamed onto it: a pipe
+// or device, or an earlier answer the run could only empty (a regular file it must be able to
+// write).
+bool isAnsweredInPlace()
+{
+    if (answerPlace == AnswerPlace::IntoEarlier)
+        return ::faccessat(AT_FDCWD, answerPath.c_str(), W_OK, AT_EACCESS) == 0;
+    return IsWrittenInPlace(answerPath);
+}
+
+// The answer's working file, made anew; tried a second time, as a rename of the answer is. The name
+// carries this process's id: a file that a create reporting failure made all the same is this run's,
+// and goes. Allocates nothing.
+int createAnswerWorkingFile()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(answerTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        ::unlink(answerTemporary.c_str());
+    }
+    return -1;
+}
+
+// Writes the answer whole and closes it under its working name; for an answer written in place it
+// only notes the answer: opening a pipe waits for its reader, and what a reader has read cannot be
+// taken back, so it gets the answer only once nothing can follow it (placeStagedAnswer).
 // Allocates nothing.
 bool stageAnswer(const PreparedAnswer& answer)
 {
     staged = Staged::No;
     if (!answer.ready || answerPath.empty())
         return false;
-    if (IsWrittenInPlace(answerPath)) {
+    if (isAnsweredInPlace()) {
         answerInPlace = &answer;
         staged = Staged::InPlace;
         return true;
     }
-    const int fd = ::open(answerTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (answerPlace == AnswerPlace::IntoEarlier)
+        return false;
+    const int fd = createAnswerWorkingFile();
     if (fd < 0)
         return false;
     struct stat written = {};
@@ -142,14 +191,24 @@ bool stageAnswer(const PreparedAnswer& answer)
     return true;
 }
 
-// The pipe or device at the name gets the answer, opened once: its reader must see one writer.
+// The pipe, device or emptied earlier answer at the name gets the answer, opened once: its reader
+// must see one writer. A pipe whose reader has gone is an answer that could not be written, never a
+// signal that ends the run: a kept run killed now would be run again by its job system.
 bool writeAnswerInPlace(const PreparedAnswer& answer)
 {
-    const int fd = ::open(answerPath.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size());
-    return ::close(fd) == 0 && written;
+    struct sigaction ignore = {};
+    struct sigaction before = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    const bool signalIgnored = ::sigaction(SIGPIPE, &ignore, &before) == 0;
+    const int flags = O_WRONLY | O_CLOEXEC | (answerPlace == AnswerPlace::IntoEarlier ? O_TRUNC : 0);
+    const int fd = ::open(answerPath.c_str(), flags);
+    bool written = fd >= 0 && WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size());
+    if (fd >= 0 && ::close(fd) != 0)
+        written = false;
+    if (signalIgnored)
+        ::sigaction(SIGPIPE, &before, nullptr);
+    return written;
 }
 
 // A rename is judged by what stands: one that reports a failure may have been done all the same.
@@ -167,14 +226,16 @@ Placement placeStagedAnswer()
     switch (staged) {
     case Staged::No:
         return Placement::NotWritten;
+    case Staged::Given:
+        return Placement::Placed;
     case Staged::InPlace:
-        // Marked done before the write: an end cut short during it writes no second answer.
-        staged = Staged::No;
+        // Given before the write: an end cut short during it or after it writes no second answer.
+        staged = Staged::Given;
         return writeAnswerInPlace(*answerInPlace) ? Placement::Placed : Placement::NotWritten;
     case Staged::UnderWorkingName:
         if (!renameStagedAnswer() && !renameStagedAnswer())
             return Placement::LeftUnderWorkingName;
-        staged = Staged::No;
+        staged = Staged::Given;
         return Placement::Placed;
     }
     return Placement::NotWritten;
@@ -522,10 +583,48 @@ std::string EventLogC::responseBytes(const StringC& message)
 
 void EventLogC::setAnswerPaths()
 {
+    if (answerPlace == AnswerPlace::None) {
+        answerPath.clear();
+        answerTemporary.clear();
+        return;
+    }
     // A link at the name stays; the file it names gets the answer, made there when it does not
     // exist yet, as every output file's link does.
     answerPath = PathBehindLinks(LocalFileName(responseFileName()));
     answerTemporary = NameBesideThatFits(answerPath, ".tmp" + std::to_string(::getpid()) + "-answer");
+}
+
+void EventLogC::clearEarlierAnswer()
+{
+    if (response_type_ == ResponseNone)
+        return;
+    const StringC name = responseFileName();
+    const EarlierAnswerClearing cleared = ClearEarlierAnswer(
+        LocalFileName(name), response_type_ == ResponseXML ? AnswerFormat::Xml : AnswerFormat::Text);
+    const StringC shownName = FileNameReference(name);
+    const StringC linkTarget = FileNameReference(FileNameOfLocal(cleared.linkTarget));
+    switch (cleared.outcome) {
+    case EarlierAnswerClearing::Outcome::Clear:
+        return;
+    case EarlierAnswerClearing::Outcome::Emptied:
+        answerPlace = AnswerPlace::IntoEarlier;
+        return;
+    case EarlierAnswerClearing::Outcome::NoAnswerBehindLink:
+        stopWithoutAnswer(kLinkNamesNoAnswer, shownName, linkTarget, StringC());
+    case EarlierAnswerClearing::Outcome::LinkLeadsNowhere:
+        stopWithoutAnswer(kLinkLeadsNowhere, shownName, linkTarget, SystemErrorText(cleared.error));
+    case EarlierAnswerClearing::Outcome::CannotClear:
+        stopWithoutAnswer(kEarlierAnswerStays, shownName, SystemErrorText(cleared.error),
+                          SystemErrorText(cleared.emptyingError));
+    }
+}
+
+void EventLogC::stopWithoutAnswer(const LogMessage& reason, const StringC& a1, const StringC& a2,
+                                  const StringC& a3)
+{
+    // Nothing is written at the name: the message goes to the log and to standard output.
+    answerPlace = AnswerPlace::None;
+    Exit2(kUnwrittenResponseCode, StringC(reason.english), StringC(reason.german), a1, a2, a3, StringC());
 }
 
 void EventLogC::prepareAnswer()
@@ -573,6 +672,7 @@ void EventLogC::prepareRunAnswer(const StringC& message)
 void EventLogC::forgetEnd()
 {
     progress = EndProgress{};
+    answerPlace = AnswerPlace::Name;
     runAnswer.ready = false;
     staged = Staged::No;
     answerInPlace = nullptr;
@@ -659,7 +759,7 @@ StringC EventLogC::xmlResponse(const StringC& message)
     response.kind = XML_KindElement;
     response.name = StringC(u"response");
     response.pretty = true;
-    response.attributes.AddAsPointer(new XML_Attribut(u"xmlns", responseNamespace));
+    response.attributes.AddAsPointer(new XML_Attribut(u"xmlns", kResponseNamespace.data()));
 
     if (exit_number_ == 0) {
         XML_Bit* files = response.children.AddAsPointer(element(u"files"));

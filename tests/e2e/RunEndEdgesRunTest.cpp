@@ -228,25 +228,105 @@ TEST(ResponseName, APipeAtTheNameGetsOneAnswer)
     }
 }
 
-// A link at the response's name stays: the earlier answer in the file it names goes at the start,
-// and that file gets this run's answer, made there when the link names nothing yet.
-TEST(ResponseName, ALinkAtTheNameStaysAndTheFileItNamesGetsTheAnswer)
+// A link at the response's name stays and is followed only to an answer: an earlier answer in the
+// file it names goes at the start and that file gets this run's answer, made there when the link
+// names nothing yet. A link to anything else (the control file, the postage store, a loop) stops
+// the run before any work, and the link and what it names stay as they were.
+TEST(ResponseName, ALinkAtTheNameIsFollowedOnlyToAnAnswer)
 {
-    for (const bool earlierAnswer : {true, false}) {
-        SCOPED_TRACE(earlierAnswer ? "the link names the last run's answer" : "the link names nothing");
+    const struct
+    {
+        const char* linkTo;
+        bool answered; // the file the link names gets the run's answer
+    } cases[] = {
+        {"answers/jetform.rsp", true}, // the last run's answer
+        {"answers/nothing.rsp", true}, // nothing yet
+        {"job.tci", false},            // a slip: the job's control file
+        {"entgelt.db", false},         // a slip: the postage store
+        {"loop.rsp", false},           // a loop: loop.rsp -> jetform.rsp -> loop.rsp
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.linkTo);
         FrankedJob job;
         std::filesystem::create_directory(job.path("answers"));
-        if (earlierAnswer)
-            job.write("answers/jetform.rsp", "0\nok");
-        std::filesystem::create_symlink("answers/jetform.rsp", job.path("jetform.rsp"));
-        const ProgramEnd end =
-            job.runWithEnvironment(job.arguments(), e2e::failingRenameOnto("in_C1_PQ1_Q1.pdf"));
+        job.write("answers/jetform.rsp", "0\nok");
+        std::filesystem::create_symlink(c.linkTo, job.path("jetform.rsp"));
+        std::filesystem::create_symlink("jetform.rsp", job.path("loop.rsp"));
+        std::error_code loops;
+        const bool exists = std::filesystem::is_regular_file(job.path(c.linkTo), loops);
+        const std::string before = exists ? job.read(c.linkTo) : std::string();
+        // A run the link does not stop fails on its print file, so that its answer is not the "0" that
+        // stood; one it stops would otherwise book its postage.
+        const ProgramEnd end = job.runWithEnvironment(
+            job.arguments(), c.answered ? e2e::failingRenameOnto("in_C1_PQ1_Q1.pdf") : e2e::runEnvironment());
         EXPECT_NE(end.code, 0) << end.output;
-        EXPECT_TRUE(std::filesystem::is_symlink(job.path("jetform.rsp")));
-        const std::string answer = firstLine(job.read("answers/jetform.rsp"));
-        EXPECT_NE(answer, "0");
-        EXPECT_EQ(e2e::exitByte(std::stoi(answer)), end.code) << answer;
+        EXPECT_EQ(std::filesystem::read_symlink(job.path("jetform.rsp")), c.linkTo);
+        if (c.answered) {
+            const std::string answer = firstLine(job.read(c.linkTo));
+            EXPECT_NE(answer, "0");
+            EXPECT_EQ(e2e::exitByte(std::stoi(answer)), end.code) << answer;
+            continue;
+        }
+        EXPECT_EQ(end.code, e2e::exitByte(-32)) << end.output;
+        EXPECT_NE(end.output.find("jetform.rsp"), std::string::npos) << end.output;
+        EXPECT_NE(end.output.find(c.linkTo), std::string::npos) << end.output;
+        EXPECT_NE(job.read("run.log").find("jetform.rsp"), std::string::npos);
+        EXPECT_EQ(std::filesystem::read_symlink(job.path("loop.rsp")), "jetform.rsp");
+        if (exists)
+            EXPECT_EQ(job.read(c.linkTo), before);
+        EXPECT_FALSE(job.booked());
+        EXPECT_EQ(job.printFiles(), 0);
     }
+}
+
+// An earlier answer the run cannot remove never answers for it: one it can write is emptied at the
+// start and gets the run's own answer written into it; one it can neither remove nor write stops the
+// run before any work, named on standard output and in the log.
+TEST(ResponseName, AnEarlierAnswerThatCannotBeRemovedNeverAnswersForTheRun)
+{
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "the earlier answer can be written"
+                              : "it can be neither removed nor written");
+        FrankedJob job;
+        job.write("jetform.rsp", "0\nok, an EARLIER run");
+        std::vector<std::string> environment = e2e::failingRenameOnto("");
+        environment.push_back("FAIL_UNLINK_CONTAINING=jetform.rsp");
+        if (!writable)
+            environment.push_back("FAIL_WRITE_OPEN_CONTAINING=jetform.rsp");
+        const ProgramEnd end = job.runWithEnvironment(job.arguments(), environment);
+        if (writable) {
+            EXPECT_EQ(end.code, 0) << end.output;
+            EXPECT_EQ(firstLine(job.read("jetform.rsp")), "0");
+            EXPECT_EQ(job.read("jetform.rsp").find("EARLIER"), std::string::npos);
+            EXPECT_TRUE(job.booked());
+            EXPECT_EQ(job.printFiles(), 1);
+            EXPECT_TRUE(job.workingAnswers().empty());
+            continue;
+        }
+        EXPECT_EQ(end.code, e2e::exitByte(-32)) << end.output;
+        EXPECT_EQ(job.read("jetform.rsp"), "0\nok, an EARLIER run");
+        EXPECT_NE(end.output.find("earlier response file 'jetform.rsp'"), std::string::npos) << end.output;
+        EXPECT_NE(job.read("run.log").find("earlier response file 'jetform.rsp'"), std::string::npos);
+        EXPECT_FALSE(job.booked());
+        EXPECT_EQ(job.printFiles(), 0);
+    }
+}
+
+// A pipe whose reader opened it and went away before the answer came: the kept run is not killed by
+// the broken pipe; it ends with its own code and says on standard output that it could not answer.
+TEST(ResponseName, APipeWhoseReaderWentAwayLeavesTheKeptRunItsCode)
+{
+    FrankedJob job;
+    ASSERT_EQ(::mkfifo(job.path("jetform.rsp").c_str(), 0600), 0);
+    std::thread reader([&job] { ::close(::open(job.path("jetform.rsp").c_str(), O_RDONLY)); });
+    std::vector<std::string> environment = e2e::failingRenameOnto("");
+    environment.push_back("PIPE_OPEN_DELAY=1");
+    const ProgramEnd end = job.runWithEnvironment(job.arguments(), environment);
+    reader.join();
+    EXPECT_EQ(end.code, 0) << end.output;
+    EXPECT_NE(end.output.find("unable to write response file"), std::string::npos) << end.output;
+    EXPECT_TRUE(job.booked());
+    EXPECT_EQ(job.printFiles(), 1);
 }
 
 // Only a run that booked postage pauses before its end, so that the next run finds the store

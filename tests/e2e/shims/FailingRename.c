@@ -9,11 +9,19 @@
 // With FAIL_RENAME_DONE_TO, a rename onto a file of that name is done and then reports EIO, as a
 // network file system can when it retries a call that went through. With FAIL_UNLINK_CONTAINING,
 // every removal (unlink, unlinkat) of a name holding that text fails with EIO.
+//
+// With FAIL_WRITE_OPEN_CONTAINING, every open for writing of a name holding that text fails with
+// EACCES, as for a file of another user. With PIPE_OPEN_DELAY, an open that gives a named pipe waits
+// that many seconds after it returned, so that a reader can come and go before the first write.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static int lastNameIs(const char* path, const char* variable)
 {
@@ -136,4 +144,66 @@ int renameat2(int fromDirectory, const char* from, int toDirectory, const char* 
     int (*next)(int, const char*, int, const char*, unsigned int) =
         (int (*)(int, const char*, int, const char*, unsigned int))dlsym(RTLD_NEXT, "renameat2");
     return reported(next(fromDirectory, from, toDirectory, to, flags), to);
+}
+
+static int writeOpenRefused(const char* path, int flags)
+{
+    const char* part = getenv("FAIL_WRITE_OPEN_CONTAINING");
+    if (part == NULL || path == NULL || (flags & O_ACCMODE) == O_RDONLY || strstr(path, part) == NULL)
+        return 0;
+    errno = EACCES;
+    return 1;
+}
+
+static int afterOpen(int fd)
+{
+    const char* delay = getenv("PIPE_OPEN_DELAY");
+    struct stat opened;
+    if (fd >= 0 && delay != NULL && fstat(fd, &opened) == 0 && S_ISFIFO(opened.st_mode))
+        sleep((unsigned)atoi(delay));
+    return fd;
+}
+
+// The next library's open of `symbol` ("open", "open64": `directory` unused; "openat").
+static int openThrough(const char* symbol, int directory, const char* path, int flags, mode_t mode)
+{
+    if (writeOpenRefused(path, flags))
+        return -1;
+    if (strcmp(symbol, "openat") == 0) {
+        int (*next)(int, const char*, int, ...) =
+            (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, symbol);
+        return afterOpen(next(directory, path, flags, mode));
+    }
+    int (*next)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, symbol);
+    return afterOpen(next(path, flags, mode));
+}
+
+// The mode argument, which an open has only where it may create the file.
+#define MODE_OF(flags, mode)                                                                                 \
+    do {                                                                                                     \
+        va_list arguments;                                                                                   \
+        va_start(arguments, flags);                                                                          \
+        mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(arguments, int) : 0;                    \
+        va_end(arguments);                                                                                   \
+    } while (0)
+
+int open(const char* path, int flags, ...)
+{
+    mode_t mode;
+    MODE_OF(flags, mode);
+    return openThrough("open", AT_FDCWD, path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    mode_t mode;
+    MODE_OF(flags, mode);
+    return openThrough("open64", AT_FDCWD, path, flags, mode);
+}
+
+int openat(int directory, const char* path, int flags, ...)
+{
+    mode_t mode;
+    MODE_OF(flags, mode);
+    return openThrough("openat", directory, path, flags, mode);
 }
