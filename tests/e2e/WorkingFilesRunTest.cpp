@@ -223,12 +223,18 @@ TEST(WorkingFilesRun, AWorkingFileWhoseRemovalFailsIsTriedAgainAndNamed)
         const char* what;
         const char* job;
         const char* name; // a text of the working files' names, and of no other file of the run
+        bool leftToo;     // whether a run that leaves it is tried too
     } files[] = {
-        {"the document store", "franking", "docstore."},
-        {"an XTF ticket's spool files", "reference-files", ".xtfraw."},
+        {"the document store", "franking", "docstore.", true},
+        {"an XTF ticket's heads spool file", "reference-files", ".xtfraw.heads", true},
+        // Left, it holds pieces of XML, which the check of what a run writes would take for a broken
+        // ticket.
+        {"an XTF ticket's bodies spool file", "reference-files", ".xtfraw.bodies", false},
     };
     for (const auto& file : files) {
         for (const bool always : {false, true}) {
+            if (always && !file.leftToo)
+                continue;
             SCOPED_TRACE(std::string(file.what) + (always ? ", every removal failing" : ", one removal failing"));
             StoredJob job(file.job);
             std::vector<std::string> environment = e2e::failingRenameOnto("");
