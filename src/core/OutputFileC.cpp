@@ -73,17 +73,10 @@ constexpr LogMessage kPlacedNotRemoved{
     u"Die Ausgabedatei '%1%' konnte bei der Ruecknahme des gescheiterten Laufs nicht entfernt werden: "
     u"sie ist keine Ausgabe eines Laufs; loeschen Sie sie vor dem naechsten Lauf"};
 
-// Whether `name` holds the very file `device` and `inode` name.
-bool holdsFile(const char* name, dev_t device, ino_t inode)
-{
-    struct stat now = {};
-    return ::lstat(name, &now) == 0 && now.st_dev == device && now.st_ino == inode;
-}
-
 // Whether the name still holds the very file the process placed there.
 bool holdsPlacedFile(const PlacedFile& file)
 {
-    return holdsFile(file.name.c_str(), file.device, file.inode);
+    return NameHoldsFile(file.name, file.device, file.inode);
 }
 
 // How many temporary names of this process are tried before creation gives up. Each name carries
@@ -131,7 +124,7 @@ bool linkThenUnlink(const std::string& from, const std::string& to)
 {
     if (::link(from.c_str(), to.c_str()) != 0)
         return false;
-    ::unlink(from.c_str());
+    RemoveTriedTwice(from.c_str());
     return true;
 }
 
@@ -282,9 +275,9 @@ bool OutputFileC::renameKeepingExisting(const std::string& from, const std::stri
     if (renameWithoutReplacing(from, to))
         return true;
     const int error = errno;
-    if (known && holdsFile(to.c_str(), source.st_dev, source.st_ino)) {
-        if (holdsFile(from.c_str(), source.st_dev, source.st_ino))
-            ::unlink(from.c_str());
+    if (known && NameHoldsFile(to, source)) {
+        if (NameHoldsFile(from, source))
+            RemoveTriedTwice(from.c_str());
         return true;
     }
     errno = error;
@@ -318,7 +311,7 @@ void OutputFileC::takeBackPlaced(EventLogC::GiveBackFailures& failures) noexcept
 {
     PlacedRecord& record = placed();
     for (auto file = record.files.begin(); file != record.files.end();) {
-        if (holdsPlacedFile(*file) && ::unlink(file->name.c_str()) != 0 && errno != ENOENT) {
+        if (holdsPlacedFile(*file) && !RemoveTriedTwice(file->name.c_str())) {
             failures.add({&kPlacedNotRemoved, file->name.c_str()});
             ++file;
             continue;
@@ -348,14 +341,26 @@ void OutputFileC::discard()
         fd_ = -1;
     }
     if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
+        RemoveTriedTwice(temporary_.c_str());
         temporary_.clear();
     }
 }
 
 bool NameHoldsFile(const std::string& name, unsigned long device, unsigned long inode) noexcept
 {
-    return holdsFile(name.c_str(), static_cast<dev_t>(device), static_cast<ino_t>(inode));
+    struct stat now = {};
+    return ::lstat(name.c_str(), &now) == 0 && now.st_dev == static_cast<dev_t>(device) &&
+           now.st_ino == static_cast<ino_t>(inode);
+}
+
+bool NameHoldsFile(const std::string& name, const struct stat& identity) noexcept
+{
+    return NameHoldsFile(name, identity.st_dev, identity.st_ino);
+}
+
+bool SameFile(const struct stat& one, const struct stat& other) noexcept
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 std::string PathBehindLinks(const std::string& path)

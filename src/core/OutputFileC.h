@@ -22,6 +22,8 @@
 
 #include "core/EventLogC.h"
 
+struct stat;
+
 class OutputFileC
 {
   public:
@@ -107,9 +109,16 @@ class OutputFileC
     OutputFileC* next_ = nullptr;
 };
 
+// The one test of "this is the very file": what a name holds is known by its device and inode, and a
+// name whose file was removed and made anew holds another. Every store and working file asks these.
+//
 // Whether `name` holds the very file of `device` and `inode` (not following a link at the name).
 // Allocates nothing.
 bool NameHoldsFile(const std::string& name, unsigned long device, unsigned long inode) noexcept;
+// As above, with the device and inode of `identity` (from stat, lstat or fstat).
+bool NameHoldsFile(const std::string& name, const struct stat& identity) noexcept;
+// Whether two stat results are of the very same file (device and inode).
+bool SameFile(const struct stat& one, const struct stat& other) noexcept;
 
 // The path at the end of the chain of symbolic links that starts at `path`; the path itself when it
 // is no link (or does not exist).

@@ -51,16 +51,22 @@ RunScratchFile::~RunScratchFile()
         next_->previous_ = previous_;
 }
 
+bool RemoveTriedTwice(const char* path) noexcept
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (::unlink(path) == 0 || errno == ENOENT)
+            return true;
+    return false;
+}
+
 bool RemoveRunScratchFile(std::string& path) noexcept
 {
     if (path.empty())
         return true;
-    for (int attempt = 0; attempt < 2; ++attempt)
-        if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
-            path.clear(); // keeps its buffer
-            return true;
-        }
-    return false;
+    if (!RemoveTriedTwice(path.c_str()))
+        return false;
+    path.clear(); // keeps its buffer
+    return true;
 }
 
 void RemoveRunScratchFiles() noexcept
@@ -79,7 +85,8 @@ void RemoveRunScratchFiles(EventLogC::GiveBackFailures& failures) noexcept
 
 void ReleaseRunScratchFile(std::string& path)
 {
-    if (RemoveRunScratchFile(path))
+    // A warning written while the run ends would come after the log's last line, or not at all.
+    if (RemoveRunScratchFile(path) || SysLog.endHasBegun())
         return;
     SysLog.Warn2(StringC(kNotRemoved.english), StringC(kNotRemoved.german), StringC::fromUtf8String(path),
                  StringC(), StringC(), StringC());

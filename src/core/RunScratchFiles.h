@@ -29,13 +29,23 @@ class RunScratchFile
     RunScratchFile* next_ = nullptr;
 };
 
-// Removes the file `path` names (an empty name names none) and empties the name once no file bears
-// it; a removal that fails is tried once more. A file that stays keeps its name, so that whoever
-// watches the name still knows it. Returns whether no file bears the name.
+// The one removal every working file and store of the run goes through.
+//
+// Removes the file `path` names; a removal that fails is tried once more. Returns whether no file
+// bears the name afterwards (a name that holds nothing counts as removed). Allocates nothing.
+bool RemoveTriedTwice(const char* path) noexcept;
+
+// Removes the file `path` names (an empty name names none) by RemoveTriedTwice and empties the name
+// once no file bears it. A file that stays keeps its name, so that whoever watches the name still
+// knows it: the run's end tries it again and names it (a failed run's take-back failures, or a
+// warning of a run that succeeded). For a file removed at the run's end, or by an owner whose name
+// stays watched until then. Returns whether no file bears the name.
 bool RemoveRunScratchFile(std::string& path) noexcept;
 
-// As RemoveRunScratchFile, while the run goes on and its log is open: a file that stays is named in
-// a warning, and its name is let go, so that the owner may use it for another file.
+// As RemoveRunScratchFile, for an owner that lets go of the name: while the run goes on and its log
+// is open, a file that stays is named in a warning, and its name is let go, so that the owner may
+// use it for another file (or forget it). Once the run's end has begun the log takes no more
+// warnings: the name then stays with the file, for the end to try again and name.
 void ReleaseRunScratchFile(std::string& path);
 
 // Removes the file of every watched name that holds one, and empties the name (its memory stays),
@@ -50,10 +60,14 @@ void RemoveRunScratchFiles(EventLogC::GiveBackFailures& failures) noexcept;
 // a warning (ReleaseRunScratchFile), since the keeping comes after the log is closed.
 void RemoveRunScratchFilesNamingWhatStays();
 
+// The one exclusive create of the run's files (working files and stores alike).
+//
 // Creates the file `path` exclusively (O_CREAT | O_EXCL are added to `flags`) as one the run's end
 // knows from its first moment: the name goes into `entered` (a watched name, or any name the end
 // removes) before the file exists, by a move that cannot fail. A name where a file stands already
 // is never entered, so that a name another has taken is never removed. A create that reports a
 // failure is judged by what stands: a file it made all the same is removed again, and stays
 // entered while it cannot be. Returns the descriptor, or -1 with errno as open() left it.
+// A caller whose name is watched by no one (a RunScratchFile) still passes a string of its own: a
+// file that stays after a create reported failed is then its to name or remove.
 int CreateEnteredFile(std::string& entered, std::string path, int flags, unsigned mode);

@@ -110,11 +110,6 @@ bool CopyWholeFileContent(int from, int to)
 
 namespace {
 
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The file a copy writes: target itself, or the source's name inside target when that is a
 // directory (as a copy into a directory is commonly understood).
 std::string copyTargetPath(const std::string& source, const std::string& target)
@@ -141,7 +136,7 @@ bool copyFile(const std::string& source, const std::string& target, OutputFileC:
         return false;
     const std::string destination = copyTargetPath(source, target);
     struct stat target_info = {};
-    if (::stat(destination.c_str(), &target_info) == 0 && sameFile(source_info, target_info))
+    if (::stat(destination.c_str(), &target_info) == 0 && SameFile(source_info, target_info))
         return false;
     // A device or FIFO at the target would be written in place: a copy that must keep an existing
     // file stops before it writes.

@@ -178,9 +178,8 @@ void RemoveDocumentSortFile()
 {
     if (SortFile.is_open())
         SortFile.close();
-    if (!sortFilePath.empty())
-        ::unlink(sortFilePath.c_str());
-    sortFilePath.clear();
+    // A sort file that stays is named while the run goes on, as every working file is.
+    ReleaseRunScratchFile(sortFilePath);
     SortFileName.flush();
 }
 

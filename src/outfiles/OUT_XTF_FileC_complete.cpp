@@ -44,19 +44,26 @@ constexpr LogMessage kFinalNotWritten{u"the XTF ticket '%1%' cannot be written",
 constexpr LogMessage kLinkNotWritten{u"the XTF link file '%1%' cannot be written",
                                      u"Die XTF-Verweisdatei '%1%' kann nicht geschrieben werden"};
 
+// The spool files of the completion under way by their local names, from before each file exists
+// until it is gone: the run's end removes them however it ends.
+std::string headsInCompletion;
+std::string bodiesInCompletion;
+const RunScratchFile headsWatch{headsInCompletion};
+const RunScratchFile bodiesWatch{bodiesInCompletion};
+
 // A scratch file of completion beside the raw ticket, created exclusively and removed when done.
+// Its local name goes into `entered`, a name the run's end removes, before the file exists.
 class SpoolFile
 {
   public:
     // Bytes buffered per read or write of the file: documents are a few hundred bytes each.
     static constexpr std::size_t kSpoolBufferBytes = 256 * 1024;
 
-    explicit SpoolFile(const StringC& name) : name_(name)
+    SpoolFile(const StringC& name, std::string& entered) : name_(name), entered_(entered)
     {
-        const int fd = ::open(LocalFileName(name_).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = CreateEnteredFile(entered_, LocalFileName(name_), O_RDWR | O_CLOEXEC, 0600);
         if (fd < 0)
             return;
-        created_ = true;
         file_ = ::fdopen(fd, "w+");
         if (file_ == nullptr) {
             ::close(fd);
@@ -66,12 +73,12 @@ class SpoolFile
         buffer_ = std::make_unique_for_overwrite<char[]>(kSpoolBufferBytes);
         std::setvbuf(file_, buffer_.get(), _IOFBF, kSpoolBufferBytes);
     }
+    // A file that stays after its tries is named in the log, as every working file is.
     ~SpoolFile()
     {
         if (file_ != nullptr)
             std::fclose(file_);
-        if (created_)
-            ::unlink(LocalFileName(name_).c_str());
+        ReleaseRunScratchFile(entered_);
     }
     SpoolFile(const SpoolFile&) = delete;
     SpoolFile& operator=(const SpoolFile&) = delete;
@@ -105,9 +112,9 @@ class SpoolFile
 
   private:
     StringC name_;
+    std::string& entered_;
     std::FILE* file_ = nullptr;
     std::unique_ptr<char[]> buffer_; // file_'s buffer; the destructor closes file_ first
-    bool created_ = false;
     bool failed_ = false;
 };
 
@@ -270,7 +277,7 @@ class TicketCompletion
   public:
     TicketCompletion(const StringC& rawName, bool abstractMaterials, bool optimize)
         : rawName_(rawName), abstractMaterials_(abstractMaterials), optimize_(optimize),
-          heads_(rawName + u".heads"), bodies_(rawName + u".bodies")
+          heads_(rawName + u".heads", headsInCompletion), bodies_(rawName + u".bodies", bodiesInCompletion)
     {
     }
 
@@ -442,12 +449,6 @@ namespace {
 
 // The raw ticket whose completion is under way; empty between completions.
 StringC rawTicketInCompletion;
-// The spool files of that completion by their local names: the run's end removes them however it
-// ends.
-std::string headsInCompletion;
-std::string bodiesInCompletion;
-const RunScratchFile headsWatch{headsInCompletion};
-const RunScratchFile bodiesWatch{bodiesInCompletion};
 
 class CompletionUnderWay
 {
@@ -455,8 +456,6 @@ class CompletionUnderWay
     explicit CompletionUnderWay(const StringC& rawName)
     {
         rawTicketInCompletion = rawName;
-        headsInCompletion = LocalFileName(rawName + u".heads");
-        bodiesInCompletion = LocalFileName(rawName + u".bodies");
     }
     ~CompletionUnderWay()
     {

@@ -98,7 +98,7 @@ bool OrderFilesC::stage(const StringC& path, const BytestringC& bytes, const Str
         writeAll(fd, bytes.c_str(), static_cast<std::size_t>(bytes.length())) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0 && known;
     if (!written || !closed) {
-        ::unlink(file.working.c_str());
+        RemoveTriedTwice(file.working.c_str());
         staged_.pop_back();
         return false;
     }
@@ -106,7 +106,7 @@ bool OrderFilesC::stage(const StringC& path, const BytestringC& bytes, const Str
     // last version is published. Both stay known until the earlier one is gone.
     for (Staged& earlier : staged_)
         if (&earlier != &file && earlier.final == file.final && !earlier.placed) {
-            ::unlink(earlier.working.c_str());
+            RemoveTriedTwice(earlier.working.c_str());
             earlier.working.swap(file.working);
             std::swap(earlier.device, file.device);
             std::swap(earlier.inode, file.inode);
@@ -177,7 +177,7 @@ void OrderFilesC::discard(EventLogC::GiveBackFailures& failures) noexcept
 {
     bool allGone = true;
     const auto remove = [&](const std::string& name) {
-        if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+        if (!RemoveTriedTwice(name.c_str())) {
             failures.add({&kOrderFileNotRemoved, name.c_str()});
             allGone = false;
         }

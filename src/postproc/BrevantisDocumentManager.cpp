@@ -194,8 +194,9 @@ void BVSortFile::removeFile()
         ::close(fd_);
         fd_ = -1;
     }
-    // A store that stays keeps its name, which the run's end tries again and names.
-    RemoveRunScratchFile(path_);
+    // The object, and the watch on its name, go right after this: a store that stays is named here,
+    // while the run goes on; once its end has begun, the name stays for the end to try again and name.
+    ReleaseRunScratchFile(path_);
     readMode_ = false;
     writeBuffer_.clear();
     writeBuffer_.shrink_to_fit();

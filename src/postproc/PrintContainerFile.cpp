@@ -40,9 +40,8 @@ PrintContainerStream::~PrintContainerStream()
 
 void PrintContainerStream::removeWorkingFile()
 {
-    if (!workingPath_.empty())
-        ::unlink(workingPath_.c_str());
-    workingPath_.clear();
+    // The stream lets go of the name: a file that stays is named while the run goes on.
+    ReleaseRunScratchFile(workingPath_);
 }
 
 bool PrintContainerStream::open(const StringC& finalName)

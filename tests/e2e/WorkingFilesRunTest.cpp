@@ -128,6 +128,21 @@ TEST(WorkingFilesRun, AWorkingFileEndedAtItsCreationGoesWithTheRun)
          {"docstore\\.[0-9]+\\.[^/]*\\.dsort$"},
          e2e::Ending::ioError,
          -4},
+        {"the PDF writer's working file of a print file, whose create made it and reports a failure",
+         "reference-files",
+         {"/in_[^/]*\\.~[0-9]+-[^/]*\\.tmp$"},
+         e2e::Ending::ioError,
+         -9000},
+        {"an XTF ticket's spool file, whose create made it and reports a failure",
+         "reference-files",
+         {"\\.xtfraw\\.heads$"},
+         e2e::Ending::ioError,
+         -32},
+        {"an XTF ticket's spool file, just created",
+         "reference-files",
+         {"\\.xtfraw\\.bodies$"},
+         e2e::Ending::failedAllocation,
+         -9999},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,6 +210,52 @@ TEST(WorkingFilesRun, AReservationARunCannotRemoveIsNamedInItsAnswer)
                 EXPECT_NE(response.find(reservation + "&apos; could not be removed"), std::string::npos)
                     << response;
             }
+        }
+    }
+}
+
+// A working file whose removal fails once is removed by the second try; one whose every removal
+// fails stays, and the run, which succeeds all the same, names it in a warning of its log.
+TEST(WorkingFilesRun, AWorkingFileWhoseRemovalFailsIsTriedAgainAndNamed)
+{
+    const struct
+    {
+        const char* what;
+        const char* job;
+        const char* name; // a text of the working files' names, and of no other file of the run
+        bool leftToo;     // whether a run that leaves it is tried too
+    } files[] = {
+        {"the document store", "franking", "docstore.", true},
+        {"an XTF ticket's heads spool file", "reference-files", ".xtfraw.heads", true},
+        // Left, it holds pieces of XML, which the check of what a run writes would take for a broken
+        // ticket.
+        {"an XTF ticket's bodies spool file", "reference-files", ".xtfraw.bodies", false},
+    };
+    for (const auto& file : files) {
+        for (const bool always : {false, true}) {
+            if (always && !file.leftToo)
+                continue;
+            SCOPED_TRACE(std::string(file.what) + (always ? ", every removal failing" : ", one removal failing"));
+            StoredJob job(file.job);
+            std::vector<std::string> environment = e2e::failingRenameOnto("");
+            environment.push_back(std::string(always ? "FAIL_UNLINK_CONTAINING=" : "FAIL_UNLINK_ONCE_CONTAINING=") +
+                                  file.name);
+            const ProgramEnd end = job.runWithEnvironment(job.arguments(), environment);
+            const std::string log = job.read("run.log");
+            ASSERT_EQ(end.code, 0) << end.output << log;
+            std::vector<std::string> left;
+            for (const std::string& name : job.files())
+                if (name.find(file.name) != std::string::npos)
+                    left.push_back(name);
+            if (!always) {
+                EXPECT_EQ(left, std::vector<std::string>{}) << log;
+                continue;
+            }
+            ASSERT_FALSE(left.empty()) << log;
+            for (const std::string& name : left)
+                EXPECT_NE(log.find(name + "' could not be removed: it is no output of any run"), std::string::npos)
+                    << name << "\n"
+                    << log;
         }
     }
 }

@@ -354,23 +354,24 @@ void Kit::Impl::beginDocument(std::u16string_view filename, const OptionList& op
     // The first pass goes to memory for an in-memory document (or when asked to keep the
     // second pass's input in memory), else to a temporary file that takes the final name only
     // once the document is complete.
-    std::string temp_path;
     const bool first_pass_in_memory = final_path.empty() || (settings.secondPass() && settings.inmemory);
+    std::string beside;
     if (!first_pass_in_memory) {
         const bool elsewhere = settings.secondPass() && !settings.tempdir.empty();
-        const std::string beside = elsewhere ? settings.tempdir + "/" + baseNameOf(final_path) : final_path;
-        temp_path = tempPathBeside(beside, uniqueTag(this, name_counter));
+        beside = elsewhere ? settings.tempdir + "/" + baseNameOf(final_path) : final_path;
     }
     DocumentState& state = doc.emplace(PdfOutput::toMemory());
     state.final_path = final_path;
     if (!first_pass_in_memory) {
         // The document knows the name before the file exists: a process that ends from any later
         // step (out of memory, which unwinds nothing) removes the file with the document.
-        state.temp_path = std::move(temp_path);
         try {
-            state.out = PdfOutput::toFile(state.temp_path);
+            state.out = PdfOutput::toFile(state.temp_path,
+                                          [&] { return tempPathBeside(beside, uniqueTag(this, name_counter)); });
         } catch (...) {
-            state.temp_path.clear(); // no file was made
+            // A file the failed create made and that could not be removed is named before the
+            // document lets its name go.
+            ReleaseRunScratchFile(state.temp_path);
             doc.reset();
             throw;
         }

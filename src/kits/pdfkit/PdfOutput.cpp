@@ -4,7 +4,11 @@
 #include "kits/pdfkit/KitError.h"
 #include "kits/pdfkit/ShortDeflate.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include "core/RunScratchFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +27,10 @@ constexpr std::string_view kBinaryMarker = "%\xE2\xE3\xCF\xD3\n";
 // few hundred kilobytes of big ones) compress nearly as well as more and keep that cheap.
 constexpr int kObjectsPerStream = 100;
 constexpr size_t kPackBytes = 256 * 1024;
+
+// Names tried for a new file before creation gives up; each carries the process id, so only
+// leftovers of an earlier process of the same id can hold one.
+constexpr int kMaxNameAttempts = 1000;
 
 constexpr std::uint64_t kPackedFlag = std::uint64_t{1} << 63;
 
@@ -53,13 +61,30 @@ void appendBigEndian(std::string& out, std::uint64_t value, int bytes)
 }
 } // namespace
 
-PdfOutput PdfOutput::toFile(const std::string& path)
+PdfOutput PdfOutput::toFile(std::string& entered, const std::function<std::string()>& nextName)
 {
     PdfOutput output;
     // The C library takes the size only with a buffer of ours: given none, it buffers a page. Taken
     // before the file is made, so that no memory wanted after it leaves an empty file behind.
     output.file_buffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferBytes);
-    output.file_ = std::fopen(path.c_str(), "wb");
+    std::string path;
+    int fd = -1;
+    for (int attempt = 0; attempt < kMaxNameAttempts && fd < 0; ++attempt) {
+        path = nextName();
+        fd = CreateEnteredFile(entered, path, O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd >= 0) {
+        output.file_ = ::fdopen(fd, "wb");
+        if (!output.file_) {
+            const int error = errno;
+            ::close(fd);
+            RemoveRunScratchFile(entered);
+            errno = error;
+        }
+    }
     if (!output.file_) {
         throw KitError(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (" +
                                          std::strerror(errno) + ")");

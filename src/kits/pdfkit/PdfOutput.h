@@ -10,6 +10,7 @@
 // most of the bytes besides the pages' content.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,8 +22,13 @@ class Encryption;
 
 class PdfOutput {
 public:
-    // Throws KitError kErrFileOpen when the file cannot be created.
-    static PdfOutput toFile(const std::string& path);
+    // Creates a new file under the first name `nextName` gives that no file bears, exclusively and
+    // as a file the run's end knows from its first moment (CreateEnteredFile): the name goes into
+    // `entered` before the file exists. A name found taken is never touched, and the next one is
+    // tried. A create reported failed is judged by what stands: a file it made all the same is
+    // removed again, and stays entered while it cannot be. Throws KitError kErrFileOpen when no file
+    // can be created.
+    static PdfOutput toFile(std::string& entered, const std::function<std::string()>& nextName);
     static PdfOutput toMemory();
 
     PdfOutput(PdfOutput&& other) noexcept;

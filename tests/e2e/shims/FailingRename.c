@@ -8,7 +8,9 @@
 //
 // With FAIL_RENAME_DONE_TO, a rename onto a file of that name is done and then reports EIO, as a
 // network file system can when it retries a call that went through. With FAIL_UNLINK_CONTAINING,
-// every removal (unlink, unlinkat) of a name holding that text fails with EIO.
+// every removal (unlink, unlinkat) of a name holding that text fails with EIO; with
+// FAIL_UNLINK_ONCE_CONTAINING, only the first removal of each such name does, and a second try goes
+// through.
 //
 // With FAIL_WRITE_OPEN_CONTAINING, every open for writing of a name holding that text fails with
 // EACCES, as for a file of another user. With PIPE_OPEN_DELAY, an open that gives a named pipe waits
@@ -59,10 +61,28 @@ static int reported(int result, const char* to)
     return result;
 }
 
+// The names whose one failed removal FAIL_UNLINK_ONCE_CONTAINING has given already.
+#define kMaxFailedOnce 64
+static char failedOnce[kMaxFailedOnce][4096];
+static int failedOnceCount = 0;
+
+static int failsOnceMore(const char* path)
+{
+    const char* part = getenv("FAIL_UNLINK_ONCE_CONTAINING");
+    if (part == NULL || path == NULL || strstr(path, part) == NULL)
+        return 0;
+    for (int i = 0; i < failedOnceCount; ++i)
+        if (strcmp(failedOnce[i], path) == 0)
+            return 0;
+    if (failedOnceCount < kMaxFailedOnce && strlen(path) < sizeof failedOnce[0])
+        strcpy(failedOnce[failedOnceCount++], path);
+    return 1;
+}
+
 static int unlinkRefused(const char* path)
 {
     const char* part = getenv("FAIL_UNLINK_CONTAINING");
-    if (part == NULL || path == NULL || strstr(path, part) == NULL)
+    if ((part == NULL || path == NULL || strstr(path, part) == NULL) && !failsOnceMore(path))
         return 0;
     errno = EIO;
     return 1;
