@@ -113,6 +113,13 @@ bool FileRestorePoint::restore()
         // goes (a rename onto the same file would leave it).
         ::unlink(name_.c_str());
     } else {
+        // A give-back lasts as the rewrite it undoes: the point's file is on disk before it takes the
+        // name, and the folder after.
+        const int fd = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
         restored = renameHolding(name_, path_, device_, inode_);
         if (restored)
             SyncFolder(folder_);
