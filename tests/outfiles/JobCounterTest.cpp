@@ -71,7 +71,7 @@ TEST_F(JobCounterTest, ACounterThatIsNoNumberEndsTheRunAndStaysAsItWas)
     const struct
     {
         std::string content;
-        const char* shown; // the content as the log shows it
+        std::string shown; // the content as the log shows it
         const char* why;
     } cases[] = {
         {"abc", "abc", "letters: that number may have been used"},
@@ -81,7 +81,8 @@ TEST_F(JobCounterTest, ACounterThatIsNoNumberEndsTheRunAndStaysAsItWas)
         {"\t12", "?12", "a tab in front"},
         {"4\n\n", "4??", "more than one line end"},
         {"99999999999", "99999999999", "a number beyond 32 bits"},
-        {std::string(70, ' ') + "1", std::string(70, ' ') + "1", "longer than a counter record"},
+        // shown as far as it was read: one byte beyond the longest counter
+        {std::string(70, ' ') + "1", std::string(65, ' '), "longer than a counter record"},
         {"", "", "emptied: the numbers would start anew"},
         {"     ", "     ", "blanks alone"},
         {"\n", "?", "a line end alone"},
