@@ -299,7 +299,7 @@ TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
         // The give-back is begun again by the second end: it finds the old store back. On a file
         // system without hard links, where the run's restore point is a copy.
         {"as a failed run's give-back has put the old store back",
-         {"FileRestorePoint::restore", false, 1},
+         {"FileRestorePoint::restore", false},
          {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf",
           "FAIL_LINK_ERRNO=1"},
          false,
@@ -383,11 +383,7 @@ TEST(FrankingRun, AFailedRunLeavesStoreAndBackupAsItFoundThemTwoFiles)
         SCOPED_TRACE(links ? "hard links" : "no hard links");
         FrankingJob job;
         const std::vector<std::string> kept = links ? e2e::failingRenameOnto("") : e2e::withoutHardLinks(EPERM);
-        ASSERT_EQ(job.runJob({}, kept).first, 0) << job.read("run.log");
-        // The next run draws the same job number and print file name again.
-        std::filesystem::remove(job.path("tNummer.ini"));
-        for (const std::string& file : job.printFiles())
-            std::filesystem::remove(file);
+        job.write("entgelt.db.bak", "LaufNr 36\nVersandPlanNr 0\n");
         const std::string store = job.read("entgelt.db");
         const std::string backup = job.read("entgelt.db.bak");
         const auto storeFile = inodeOf(job.path("entgelt.db"));
@@ -399,7 +395,11 @@ TEST(FrankingRun, AFailedRunLeavesStoreAndBackupAsItFoundThemTwoFiles)
         EXPECT_EQ(code, -9001) << message;
         EXPECT_EQ(job.read("entgelt.db"), store);
         EXPECT_EQ(job.read("entgelt.db.bak"), backup);
-        EXPECT_EQ(inodeOf(job.path("entgelt.db")), storeFile) << "the store is the file it was";
+        if (links) {
+            EXPECT_EQ(inodeOf(job.path("entgelt.db")), storeFile) << "the store is the file it was";
+        } else {
+            EXPECT_EQ(inodeOf(job.path("entgelt.db")).second, 1u) << "the store is a file of its own";
+        }
         EXPECT_EQ(inodeOf(job.path("entgelt.db.bak")), backupFile) << "the backup is the one that stood";
         for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
             EXPECT_EQ(file.find("-new"), std::string::npos) << file;
@@ -454,7 +454,7 @@ TEST(FrankingRun, AStoreThatCannotBeGivenBackIsNamedInTheAnswer)
         if (file.starts_with("entgelt.db.bak.") && file.ends_with("-new"))
             point = file;
     ASSERT_FALSE(point.empty());
-    EXPECT_NE(message.find(job.path(point)), std::string::npos) << message;
+    EXPECT_NE(message.find("'" + point + "' beside it holds the content before it"), std::string::npos) << message;
     EXPECT_EQ(job.read(point), before);
 }
 

@@ -410,7 +410,7 @@ TEST(InsertionSetsRun, AGiveBackBegunAgainGivesTheFileBackWhole)
     const std::string before = job.read("insertionset.xml");
 
     const e2e::EndAtPoint end =
-        e2e::runEndingAt(job, arguments, {"FileRestorePoint::restore", false, 1},
+        e2e::runEndingAt(job, arguments, {"FileRestorePoint::restore", false},
                          e2e::runEnvironment({"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY,
                                               "FAIL_RENAME_TO=in_C1_PZ2_Q2_xtf.vol", "FAIL_LINK_ERRNO=1"}));
     ASSERT_TRUE(end.reached) << end.output << job.read("run.log");
