@@ -39,6 +39,8 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
     // Every name the give-back and the keeping need is made now: they allocate nothing.
     path_ = path;
     folder_ = FolderOf(path);
+    // Taken from here on, so that an end that comes while the point is made removes what stands of it.
+    taken_ = true;
     if (stands) {
         // Left by an earlier process of this id: under the store's lock no other process uses it.
         ::unlink(name.c_str());
@@ -50,7 +52,7 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
         }
         empty_ = standing.st_size == 0;
     }
-    taken_ = true;
+    complete_ = true;
     return true;
 }
 
@@ -105,7 +107,12 @@ bool FileRestorePoint::restore()
     if (!taken_)
         return true;
     bool restored = true;
-    if (name_.empty()) {
+    if (!complete_) {
+        // Cut short while it was made: nothing replaced the store yet, and what stands of the point
+        // (a link, a part of a copy) goes.
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+    } else if (name_.empty()) {
         restored = ::unlink(path_.c_str()) == 0 || errno == ENOENT;
         SyncFolder(folder_);
     } else if (pathHoldsPoint()) {
@@ -135,7 +142,7 @@ bool FileRestorePoint::keepAs(const std::string& backup)
         return true;
     bool kept = true;
     if (!name_.empty()) {
-        if (empty_ || pathHoldsPoint() || NameHoldsFile(backup, device_, inode_)) {
+        if (!complete_ || empty_ || pathHoldsPoint() || NameHoldsFile(backup, device_, inode_)) {
             ::unlink(name_.c_str());
         } else {
             kept = renameHolding(name_, backup, device_, inode_);
@@ -158,6 +165,7 @@ void FileRestorePoint::release()
 void FileRestorePoint::forget()
 {
     taken_ = false;
+    complete_ = false;
     empty_ = false;
     device_ = 0;
     inode_ = 0;

@@ -69,4 +69,5 @@ class FileRestorePoint
     unsigned long inode_ = 0;
     bool empty_ = false;
     bool taken_ = false;
+    bool complete_ = false; // the point is made whole: a link, or a synced copy
 };
