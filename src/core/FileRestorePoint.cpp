@@ -6,133 +6,170 @@
 #include <unistd.h>
 
 #include "core/OutputFileC.h"
+#include "core/RunScratchFiles.h"
 #include "core/StoreFile.h"
 #include "core/SystemServices.h"
+
+namespace {
+
+// A rename within one folder that fails (as on a failing disk) is tried once more before it counts
+// as failed; either is judged by what stands.
+bool renameHolding(const std::string& from, const std::string& to, unsigned long device, unsigned long inode)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (::rename(from.c_str(), to.c_str()) == 0 || NameHoldsFile(to, device, inode))
+            return true;
+    return false;
+}
+
+} // namespace
 
 FileRestorePoint::~FileRestorePoint()
 {
     release();
 }
 
-bool FileRestorePoint::take(const std::string& path)
+bool FileRestorePoint::take(const std::string& path, const std::string& name)
 {
     release();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT)
+    struct stat standing = {};
+    const bool stands = ::stat(path.c_str(), &standing) == 0;
+    if (!stands && errno != ENOENT)
         return false;
-    // Every name the give-back needs is made now: it allocates nothing.
+    // Every name the give-back and the keeping need is made now: they allocate nothing.
     path_ = path;
     folder_ = FolderOf(path);
-    temporary_ = NameBesideThatFits(path, ".tmp" + std::to_string(::getpid()) + "-restore");
-    ownName_ = fd < 0 ? std::string() : "/proc/self/fd/" + std::to_string(fd);
-    fd_ = fd;
+    // Taken from here on, so that an end that comes while the point is made removes what stands of it.
     taken_ = true;
+    if (stands) {
+        // Left by an earlier process of this id: under the store's lock no other process uses it.
+        ::unlink(name.c_str());
+        if (!linkPoint(name, standing) && !copyPoint(name, standing)) {
+            const int error = errno;
+            forget();
+            errno = error;
+            return false;
+        }
+        empty_ = standing.st_size == 0;
+    }
+    complete_ = true;
     return true;
 }
 
-// The working name takes the path in one rename, so that the store is whole at every moment. A
-// rename reported failed counts as done when the path holds the file (`device`, `inode`) after all.
-bool FileRestorePoint::putAtPath(unsigned long device, unsigned long inode) const
+// The point as a second name of the file: no byte is copied. The name is entered before the link
+// makes it; a link reported failed that was made counts as made.
+bool FileRestorePoint::linkPoint(const std::string& name, const struct stat& standing)
 {
-    if (::rename(temporary_.c_str(), path_.c_str()) == 0 || NameHoldsFile(path_, device, inode))
+    name_ = name;
+    if (::link(path_.c_str(), name_.c_str()) == 0 || NameHoldsFile(name_, standing.st_dev, standing.st_ino)) {
+        device_ = standing.st_dev;
+        inode_ = standing.st_ino;
         return true;
-    ::unlink(temporary_.c_str());
+    }
+    name_.clear();
     return false;
 }
 
-// The noted file by a new name: linked from its descriptor, or from `alsoNamed` when that holds it.
-// False, with nothing made, when the file has no name left to link or the file system no links.
-bool FileRestorePoint::linkBack(const std::string& alsoNamed) const
+// Where the file system has no hard links: a copy, on disk before the store is replaced. A disk too
+// full for it fails the rewrite before anything is booked.
+bool FileRestorePoint::copyPoint(const std::string& name, const struct stat& standing)
 {
-    struct stat noted = {};
-    if (::fstat(fd_, &noted) != 0)
+    const int in = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
         return false;
-    ::unlink(temporary_.c_str()); // left by a give-back cut short
-    const bool linked =
-        (!ownName_.empty() &&
-         ::linkat(AT_FDCWD, ownName_.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) ||
-        (holdsNotedFile(alsoNamed) && ::link(alsoNamed.c_str(), temporary_.c_str()) == 0) ||
-        NameHoldsFile(temporary_, noted.st_dev, noted.st_ino); // a link reported failed that was made
-    return linked && syncedByName();
-}
-
-// The file at the working name on disk, its new link with it, before it takes the path: through the
-// name, since the descriptor's own name is the one replaced.
-bool FileRestorePoint::syncedByName() const
-{
-    const int fd = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        ::unlink(temporary_.c_str());
-    return synced;
-}
-
-bool FileRestorePoint::copyBack() const
-{
-    struct stat status = {};
-    if (::fstat(fd_, &status) != 0)
-        return false;
-    const int out = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                           status.st_mode & 07777);
-    if (out < 0) {
-        ::unlink(temporary_.c_str()); // an open reported failed may have made it
-        return false;
-    }
+    const int out = CreateEnteredFile(name_, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, standing.st_mode & 07777);
     struct stat copy = {};
-    bool copied = CopyWholeFileContent(fd_, out) && ::fchmod(out, status.st_mode & 07777) == 0 &&
+    bool copied = out >= 0 && CopyWholeFileContent(in, out) && ::fchmod(out, standing.st_mode & 07777) == 0 &&
                   ::fsync(out) == 0 && ::fstat(out, &copy) == 0;
-    if (::close(out) != 0)
+    int error = errno;
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && copied) {
         copied = false;
+        error = errno;
+    }
     if (!copied) {
-        ::unlink(temporary_.c_str());
+        RemoveRunScratchFile(name_);
+        errno = error;
         return false;
     }
-    return putAtPath(copy.st_dev, copy.st_ino);
+    device_ = copy.st_dev;
+    inode_ = copy.st_ino;
+    return true;
 }
 
-bool FileRestorePoint::holdsNotedFile(const std::string& name) const
+bool FileRestorePoint::pathHoldsPoint() const
 {
-    struct stat noted = {};
-    return !name.empty() && ::fstat(fd_, &noted) == 0 && NameHoldsFile(name, noted.st_dev, noted.st_ino);
+    return NameHoldsFile(path_, device_, inode_);
 }
 
-bool FileRestorePoint::isStillInPlace() const
-{
-    struct stat noted = {};
-    struct stat now = {};
-    return ::fstat(fd_, &noted) == 0 && ::stat(path_.c_str(), &now) == 0 && noted.st_dev == now.st_dev &&
-           noted.st_ino == now.st_ino;
-}
-
-bool FileRestorePoint::restore(const std::string& alsoNamed)
+bool FileRestorePoint::restore()
 {
     if (!taken_)
         return true;
     bool restored = true;
-    if (fd_ < 0) {
+    if (!complete_) {
+        // Cut short while it was made: nothing replaced the store yet, and what stands of the point
+        // (a link, a part of a copy) goes.
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+    } else if (name_.empty()) {
         restored = ::unlink(path_.c_str()) == 0 || errno == ENOENT;
         SyncFolder(folder_);
-    } else if (!isStillInPlace()) {
-        struct stat noted = {};
-        restored = linkBack(alsoNamed) ? ::fstat(fd_, &noted) == 0 && putAtPath(noted.st_dev, noted.st_ino)
-                                       : copyBack();
+    } else if (pathHoldsPoint()) {
+        // Nothing replaced the file, or a give-back begun before put it back: the point's own name
+        // goes (a rename onto the same file would leave it).
+        ::unlink(name_.c_str());
+    } else {
+        // A give-back lasts as the rewrite it undoes: the point's file is on disk before it takes the
+        // name, and the folder after.
+        const int fd = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        restored = renameHolding(name_, path_, device_, inode_);
         if (restored)
             SyncFolder(folder_);
     }
-    release();
+    // A point that could not be put back stays under its name: it holds the content before the run.
+    forget();
     return restored;
+}
+
+bool FileRestorePoint::keepAs(const std::string& backup)
+{
+    if (!taken_)
+        return true;
+    bool kept = true;
+    if (!name_.empty()) {
+        if (!complete_ || empty_ || pathHoldsPoint() || NameHoldsFile(backup, device_, inode_)) {
+            ::unlink(name_.c_str());
+        } else {
+            kept = renameHolding(name_, backup, device_, inode_);
+            if (!kept)
+                ::unlink(name_.c_str());
+            SyncFolder(folder_);
+        }
+    }
+    forget();
+    return kept;
 }
 
 void FileRestorePoint::release()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    if (!name_.empty() && ::unlink(name_.c_str()) != 0 && errno != ENOENT)
+        ::unlink(name_.c_str());
+    forget();
+}
+
+void FileRestorePoint::forget()
+{
     taken_ = false;
+    complete_ = false;
+    empty_ = false;
+    device_ = 0;
+    inode_ = 0;
     path_.clear();
     folder_.clear();
-    temporary_.clear();
-    ownName_.clear();
+    name_.clear();
 }

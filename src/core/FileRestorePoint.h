@@ -1,61 +1,73 @@
 #pragma once
-// A file as it stood before a run replaced it, so that a run that fails can put it back.
+// A file as it stood before a run replaced it, so that a run that fails can put it back and a run
+// that succeeds can keep it as the file's backup.
 //
-// A store that lives from run to run (counters, statements, tray sets) is rewritten before the run's
-// outputs get their final names, so that a number it hands out is booked before anything shows it.
-// A run that then fails takes its outputs back, and the store must follow: it gets back the bytes
-// it had. The old file is held open, not copied: a new file renamed over its name leaves the old
-// content readable through the descriptor, however large it is, and nothing is copied unless the
-// run fails.
+// A store that lives from run to run (statements, tray sets) is rewritten before the run's outputs
+// get their final names, so that a number it hands out is booked before anything shows it. A run
+// that then fails takes its outputs back, and the store must follow: it gets back the bytes it had.
 //
-// The old file is put back by a new name of its own where it still has a name (a store's backup is
-// a second name of it): a give-back then needs no free space, and a run that failed on a full disk
-// gives its stores back all the same. Only where the file has no name left, or the file system no
-// hard links, is it copied. A give-back may be cut short and begun again (an end that comes while
-// the run ends): each one links the old file anew or copies it whole, from its first byte, so that
-// the store ends the same however often it was given back. A give-back lasts as the rewrite it
-// undoes: a copy is synced before it takes the name, and the folder after. A rename reported failed
+// The file as it stood gets a name of its own beside it before anything replaces it (the restore
+// point): a second name of the same file where the file system has hard links, else a synced copy.
+// Either is made before the run books anything, so that a disk too full for the copy fails the run
+// before it books. From then on both ends of the run are renames within the folder, which need
+// neither free space nor hard links: a run that fails renames the point over the store, a run that
+// succeeds renames it over the store's backup. The backup that stood before the run stays as it is
+// until the run succeeds, and store and backup stay two files.
+//
+// A give-back may be cut short and begun again (an end that comes while the run ends): one whose
+// rename went through finds the store holding the point's file and is done. A rename reported failed
 // that went through counts as done: the path holds the file it was to get.
 //
 // Names are byte paths in the local code page, as the operating system takes them.
 #include <string>
 
+struct stat;
+
 class FileRestorePoint
 {
   public:
     FileRestorePoint() = default;
+    // Lets go of the point as release() does.
     ~FileRestorePoint();
     FileRestorePoint(const FileRestorePoint&) = delete;
     FileRestorePoint& operator=(const FileRestorePoint&) = delete;
 
-    // Notes the file at `path` as it stands now, or that there is none. `path` names the file
-    // itself: a store behind links is noted where its links lead (see StoreFile). False when a file
-    // stands there that cannot be opened for reading (nothing is noted then).
-    bool take(const std::string& path);
+    // Makes the point of the file at `path` as it stands now under `name` (a name beside it that only
+    // this process makes while it holds the store), or notes that there is none. The name is where
+    // the run's end looks before the file exists. False (errno telling why) when no point could be
+    // made; nothing of it stands then.
+    bool take(const std::string& path, const std::string& name);
     bool isTaken() const { return taken_; }
+    // Whether a file stood at the path: a point without one has no file of its own.
+    bool hadFile() const { return !name_.empty(); }
 
-    // Puts the noted content back at the path, through a new name of the noted file (or a copy of
-    // it) renamed over whatever stands there now; a file that was not there when the point was
-    // taken is removed. The noted file itself, still at the path (nothing replaced it), is left as
-    // it is. `alsoNamed`, when it holds the noted file, is a name to link it by where the process
-    // cannot link its descriptor. False when that failed. The point is given up either way.
-    // Allocates nothing: a run that ran out of memory gives its stores back too.
-    bool restore(const std::string& alsoNamed = std::string());
-    // Gives the point up: what stands at the path now stays.
+    // Puts the noted file back at the path by renaming the point over whatever stands there; a path
+    // that held no file when the point was taken is emptied. A path that still holds the noted file
+    // (nothing replaced it) only loses the point's name. False when the path could not be given its
+    // file: the point then stays under its name, holding the content from before the run. The point
+    // is given up either way. Allocates nothing: a run that ran out of memory gives its stores back
+    // too.
+    bool restore();
+    // Keeps the noted file as `backup`: the point is renamed over it, so that the backup stands at
+    // every moment. A point that is empty (an empty store is no backup) or still the file at the
+    // path (nothing replaced it) is removed instead, the backup left as it is. False when the backup
+    // could not take it (the point is removed then too). Allocates nothing.
+    bool keepAs(const std::string& backup);
+    // Gives the point up: its file is removed, what stands at the path stays. Allocates nothing.
     void release();
 
   private:
-    bool isStillInPlace() const;
-    bool holdsNotedFile(const std::string& name) const;
-    bool linkBack(const std::string& alsoNamed) const;
-    bool syncedByName() const;
-    bool copyBack() const;
-    bool putAtPath(unsigned long device, unsigned long inode) const;
+    bool pathHoldsPoint() const;
+    bool linkPoint(const std::string& name, const struct stat& standing);
+    bool copyPoint(const std::string& name, const struct stat& standing);
+    void forget();
 
     std::string path_;
-    std::string folder_;    // the folder holding the path, synced after the give-back
-    std::string temporary_; // the give-back's working name, beside the path
-    std::string ownName_;   // the noted file's name through its descriptor (/proc/self/fd/N)
-    int fd_ = -1;           // the old file; -1 when there was none
+    std::string folder_; // the folder holding the path, synced after the give-back
+    std::string name_;   // the point's name while its file may stand; empty when there is none
+    unsigned long device_ = 0;
+    unsigned long inode_ = 0;
+    bool empty_ = false;
     bool taken_ = false;
+    bool complete_ = false; // the point is made whole: a link, or a synced copy
 };

@@ -73,7 +73,11 @@ int openLockFile(const std::string& path)
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0 || errno != ENOENT)
             return fd;
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLockFileMode);
+        // A lock file's name may be a link to a lock file not made yet (one lock for the working
+        // folders that share a store): it is made where the link leads, as a store behind such a
+        // link is. An exclusive create would not follow the link.
+        const std::string made = PathBehindLinks(path);
+        fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLockFileMode);
         if (fd >= 0) {
             // Only the lock file this process made: another's keeps the mode its owner gave it. A
             // file system without permissions refuses, and the lock is had all the same.
@@ -83,8 +87,8 @@ int openLockFile(const std::string& path)
         // A create that reports failure after it made the file (a network file system's retried
         // call) leaves a lock file as good as any: it is opened as one that stood.
         const int error = errno;
-        struct stat made = {};
-        if (error != EEXIST && ::lstat(path.c_str(), &made) != 0) {
+        struct stat standing = {};
+        if (error != EEXIST && ::lstat(made.c_str(), &standing) != 0) {
             errno = error;
             return -1;
         }
@@ -93,8 +97,9 @@ int openLockFile(const std::string& path)
 }
 
 // Whether `name`, in the folder of the store named `store`, is one of the store's own: its backup,
-// the backup's working name (a run killed while it made the backup leaves it as a second name of
-// the store) or a give-back's working name (a run killed while it gave the store back by a link).
+// a run's restore point (a run killed while it held the store leaves it as a second name of the
+// store) or a give-back's working name (left by an older version killed while it gave the store
+// back by a link).
 bool isOwnName(const std::string& store, const std::string& name)
 {
     const std::string backup = store + ".bak";
@@ -223,6 +228,7 @@ StoreFile::Outcome StoreFile::lockBehindLinks(std::chrono::milliseconds lockWait
         location_ = PathBehindLinks(path_);
         backup_ = location_ + ".bak";
         lockPath_ = location_ + ".lock";
+        restorePoint_ = NameBesideThatFits(backup_, "." + std::to_string(::getpid()) + "-new");
         switch (lock_.take(lockPath_, lockWait)) {
         case StoreLock::Outcome::Taken:
             break;
@@ -317,20 +323,34 @@ bool StoreFile::rewrite(const std::function<bool(int fd)>& write)
         return failRewrite(errno);
     if (stands && !S_ISREG(standing.st_mode))
         return failRewrite(S_ISDIR(standing.st_mode) ? EISDIR : EINVAL);
-    // The holder's first rewrite notes the store as the holder found it, to give back and to keep as
+    // The holder's first rewrite notes the store as the holder found it, to give back or to keep as
     // the backup; a later one replaces only what the holder wrote.
     const bool first = keeping_ == Keeping::Booked && !beforeRun_.isTaken();
-    if (first && !beforeRun_.take(location_))
-        return failRewrite(errno);
-    if (!writeBeside(write, stands ? &standing : nullptr))
+    if (first && !takeRestorePoint())
         return false;
-    if (first && !keepBackup())
-        return abandonRewriting(backup_);
-    if (!putInPlace())
-        return abandonRewriting(location_);
+    // A rewrite that fails leaves the store as it was: the point goes, and a later rewrite notes the
+    // store afresh.
+    if (!writeBeside(write, stands ? &standing : nullptr) || (!putInPlace() && !abandonRewriting(location_))) {
+        if (first)
+            beforeRun_.release();
+        return false;
+    }
     rewriting_.clear();
     SyncFolder(FolderOf(location_));
     rewritten_ = true;
+    return true;
+}
+
+// The store as it stands, noted as the run's restore point before anything replaces it. A backup
+// that a rename cannot replace (a folder at its name) fails the rewrite now, naming the backup,
+// rather than when the run is kept.
+bool StoreFile::takeRestorePoint()
+{
+    struct stat backup = {};
+    if (::lstat(backup_.c_str(), &backup) == 0 && S_ISDIR(backup.st_mode))
+        return failRewrite(EISDIR, backup_);
+    if (!beforeRun_.take(location_, restorePoint_))
+        return failRewrite(errno, backup_);
     return true;
 }
 
@@ -364,65 +384,14 @@ bool StoreFile::writeBeside(const std::function<bool(int fd)>& write, const stru
     return true;
 }
 
-// The store as it stands, under its backup's name: by a second name of the same file, or where the
-// file system has no hard links by a synced copy. Either comes under a working name first and
-// replaces the old backup in one rename, so that a backup stands at every moment. An empty store
-// is nothing to keep: it never replaces a backup.
-bool StoreFile::keepBackup()
-{
-    struct stat standing = {};
-    if (::lstat(location_.c_str(), &standing) != 0)
-        return errno == ENOENT; // no store yet: nothing to keep, and an old backup stays
-    struct stat backup = {};
-    if (standing.st_size == 0 || (::lstat(backup_.c_str(), &backup) == 0 && isSameFile(standing, backup)))
-        return true; // the backup is the store already (a store given back by a link)
-    struct stat made = {};
-    if (!makeBackupBeside(standing, made))
-        return false;
-    if (::rename(backingUp_.c_str(), backup_.c_str()) != 0 &&
-        !NameHoldsFile(backup_, made.st_dev, made.st_ino)) {
-        const int error = errno;
-        ::unlink(backingUp_.c_str());
-        backingUp_.clear();
-        errno = error;
-        return false;
-    }
-    backingUp_.clear();
-    return true;
-}
-
-// The backup under its working name (backingUp_); `made` tells which file it is. A link reported
-// failed that was made counts as made.
-bool StoreFile::makeBackupBeside(const struct stat& standing, struct stat& made)
-{
-    backingUp_ = workingNameBeside(backup_, 0);
-    ::unlink(backingUp_.c_str()); // left by an earlier process of this id
-    if (::link(location_.c_str(), backingUp_.c_str()) == 0 ||
-        NameHoldsFile(backingUp_, standing.st_dev, standing.st_ino)) {
-        made = standing;
-        return true;
-    }
-    const int in = ::open(location_.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = in < 0 ? -1 : createWorkingFile(backup_, backingUp_, standing.st_mode & 07777);
-    const bool copied =
-        out >= 0 && CopyWholeFileContent(in, out) && ::fsync(out) == 0 && ::fstat(out, &made) == 0;
-    const int error = errno;
-    if (in >= 0)
-        ::close(in);
-    if (out < 0 || !closeAfter(out, copied)) {
-        if (!backingUp_.empty())
-            ::unlink(backingUp_.c_str());
-        backingUp_.clear();
-        errno = error;
-        return false;
-    }
-    return true;
-}
-
 bool StoreFile::keep()
 {
     const bool rewritten = rewritten_;
-    beforeRun_.release();
+    // The store as the holder found it becomes the backup only when the holder replaced it.
+    if (rewritten)
+        beforeRun_.keepAs(backup_);
+    else
+        beforeRun_.release();
     lock_.release();
     rewritten_ = false;
     return rewritten;
@@ -431,7 +400,7 @@ bool StoreFile::keep()
 bool StoreFile::giveBack()
 {
     // Under the lock still, so that no other run has read what this one wrote.
-    const bool restored = beforeRun_.restore(backup_);
+    const bool restored = beforeRun_.restore();
     lock_.release();
     rewritten_ = false;
     return restored;

@@ -18,14 +18,15 @@
 //   the folder: a reader sees the old store or the new one, never a part, and a power loss after
 //   the rewrite leaves the new one. The new file's name belongs to the run's end before the file
 //   exists (RunScratchFile), so that whatever ends the run removes it.
-// - A booked store (the postage store, the insertion-set file) keeps its content as the holder
-//   found it as "<store>.bak" (a second name of the old file, or a synced copy where the file
-//   system has no hard links), made at the holder's first rewrite, and notes it so that a run that
-//   fails gives it back (FileRestorePoint), by a new name of the old file where it still has one
-//   (its backup), so that a give-back needs no free space. A booked store missing or empty while
-//   its backup stands is not held: the backup is a booking old, and neither it nor an empty store
-//   is the store without the operator. A backup is only ever replaced, never removed, only while
-//   its store stands, and never by an empty store.
+// - A booked store (the postage store, the insertion-set file) keeps the content it had before the
+//   last run that booked as "<store>.bak". The holder's first rewrite notes the store as it found
+//   it under a name of its own beside it (FileRestorePoint: a second name of the file, or a synced
+//   copy where the file system has no hard links), before anything is booked. A run that succeeds
+//   renames it over the backup; a run that fails renames it over the store, which needs neither free
+//   space nor hard links, and leaves the backup as it stood: store and backup are two files after
+//   either. A booked store missing or empty while its backup stands is not held: the backup is a
+//   booking old, and neither it nor an empty store is the store without the operator. A backup is
+//   only ever replaced, never removed, only while its store stands, and never by an empty store.
 // - A rename or link that reports failure after it was done (as a network file system's retried
 //   call can) is judged by what stands: the name holding the file it was to get counts as done.
 //
@@ -108,6 +109,9 @@ class StoreFile
     const std::string& location() const { return location_; }
     // Where the backup of a booked store stands: beside the store itself.
     const std::string& backupPath() const { return backup_; }
+    // Where the store as the holder found it stands from its first rewrite until it is kept or given
+    // back; a give-back that failed leaves it there.
+    const std::string& restorePointPath() const { return restorePoint_; }
     // The store's lock file, beside the file the name leads to.
     const std::string& lockPath() const { return lockPath_; }
     // The system's error of the last hold or rewrite that failed.
@@ -117,17 +121,19 @@ class StoreFile
 
     // Replaces the content of the held store with what `write` writes to the descriptor it is given
     // (true when all of it was written), as the header describes; a booked store's first rewrite
-    // notes the store as it stood and keeps it as the backup. False, with the store as it was, when
-    // anything failed: the store is not held, no regular file stands at its place, or a write, sync,
-    // backup or rename failed.
+    // notes the store as it stood. False, with the store as it was, when anything failed: the store
+    // is not held, no regular file stands at its place or a folder at its backup's, or a write,
+    // sync, restore point (failedFile() is the backup then) or rename failed.
     bool rewrite(const std::function<bool(int fd)>& write);
     bool rewrite(std::string_view content);
 
-    // Lets go of the store: what it holds now stays. True when the holder had rewritten it.
+    // Lets go of the store: what it holds now stays, and a booked store's backup becomes the store
+    // as the holder found it (when that was not empty). True when the holder had rewritten it.
     // Allocates nothing.
     bool keep();
     // Gives a booked store back the content it had before its first rewrite (or removes it when
-    // there was none), then lets go. False when it could not be given back. Allocates nothing.
+    // there was none), its backup as it stood, then lets go. False when it could not be given back:
+    // the content before the run then stands at restorePointPath(). Allocates nothing.
     bool giveBack();
 
   private:
@@ -136,8 +142,7 @@ class StoreFile
     bool hasSecondName(const struct stat& store) const;
     bool writeBeside(const std::function<bool(int fd)>& write, const struct stat* standing);
     bool putInPlace();
-    bool keepBackup();
-    bool makeBackupBeside(const struct stat& standing, struct stat& made);
+    bool takeRestorePoint();
     bool failRewrite(int error);
     bool failRewrite(int error, const std::string& file);
     bool abandonRewriting(const std::string& failedFile);
@@ -152,9 +157,11 @@ class StoreFile
     // The files of a rewrite on their way to their names, watched from before they exist until
     // they have them.
     std::string rewriting_;
-    std::string backingUp_;
     RunScratchFile rewritingWatched_{rewriting_};
-    RunScratchFile backingUpWatched_{backingUp_};
+    // The restore point's name: the store as the holder found it, from its first rewrite until the
+    // run is kept or given back. Not a working file of the run's end, whose clean-up comes before
+    // the store is kept or given back.
+    std::string restorePoint_;
     // The file under rewriting_, to know it at the store's name after a rename reported failed.
     unsigned long rewritingDevice_ = 0;
     unsigned long rewritingInode_ = 0;

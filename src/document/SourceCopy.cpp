@@ -52,12 +52,15 @@ constexpr long long kLargestCounter = INT32_MAX;
     endRun(u"counter file '%1%' cannot be read", u"Zaehlerdatei '%1%' kann nicht gelesen werden", counterPath);
 }
 
-// The reason logged, as the job counter's is, before the run ends as for a counter that cannot be read.
+// The reason logged, as the job counter's is, and named in the answer after the message of a counter
+// that cannot be read: a run that writes no full log names it nowhere else.
 [[noreturn]] void counterRefused(StringC const& counterPath, char16_t const* english, char16_t const* german,
                                  StringC const& detail, StringC const& reason = StringC())
 {
     SysLog.Error2(StringC(english), StringC(german), counterPath, detail, reason, StringC());
-    counterUnreadable(counterPath);
+    SysLog.Exit2(kSourceCopyExitCode, StringC(u"counter file '%1%' cannot be read: ") + StringC(english),
+                 StringC(u"Zaehlerdatei '%1%' kann nicht gelesen werden: ") + StringC(german), counterPath, detail,
+                 reason, StringC());
 }
 
 // Logged as the job counter's is, with the reason, before the run ends; the temporary file goes

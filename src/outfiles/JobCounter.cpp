@@ -76,7 +76,9 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Blanks, digits, blanks and at most one final line end; anything else is not a counter.
+// Blanks, digits, blanks and at most one final line end; anything else is not a counter. Nothing or
+// blanks alone is no counter either: a counter emptied by a crash or by hand would otherwise start
+// the job numbers anew, and a missing counter is what starts them.
 int parseCounter(const std::string& content)
 {
     std::size_t end = content.size();
@@ -89,6 +91,8 @@ int parseCounter(const std::string& content)
     while (at < end && content[at] == ' ')
         ++at;
     std::int64_t value = 0;
+    if (at == end)
+        noNumber(content);
     while (at < end && isDigit(content[at])) {
         value = value * 10 + (content[at] - '0');
         if (value > INT32_MAX)
@@ -226,10 +230,13 @@ int DrawJobNumber()
     } catch (const JobCounterError& failure) {
         SysLog.Error2(failure.reason().english, failure.reason().german, counter.path(), failure.detail(),
                       StringC(), StringC());
+        // The answer names the reason too: a run that writes no full log names it nowhere else.
         const LogMessage& final_message =
             failure.step() == JobCounterError::Step::Reading ? kErrorReading : kErrorWriting;
-        SysLog.Exit2(kJobCounterExitCode, final_message.english, final_message.german, StringC(), StringC(),
-                     StringC(), StringC());
+        SysLog.Exit2(kJobCounterExitCode,
+                     StringC(final_message.english) + StringC(u": ") + StringC(failure.reason().english),
+                     StringC(final_message.german) + StringC(u": ") + StringC(failure.reason().german),
+                     counter.path(), failure.detail(), StringC(), StringC());
     }
     return LastJobID;
 }

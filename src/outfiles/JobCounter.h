@@ -46,7 +46,7 @@ class JobCounterError
 
 // Reads the counter from the open counter file and leaves the file positioned at its start. The
 // content must be blanks, decimal digits and blanks (a final line end allowed); blanks alone, or
-// nothing, read as 0. Throws JobCounterError for a read error or any other content.
+// nothing, are no counter. Throws JobCounterError for a read error or any other content.
 int ReadNummerIni(FILE* file);
 
 class JobCounterFile

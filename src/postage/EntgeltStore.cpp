@@ -45,18 +45,19 @@ int lockWaitMilliseconds = 60000;
 // it booked.
 StoreFile store(StoreFile::Keeping::Booked);
 
+// %1% is where the content before the run stands: the run's restore point, beside the store.
 constexpr LogMessage kStoreNotGivenBack{
-    u"the postage accounting store '%1%' could not be given its content from before the run: it holds "
-    u"the run's booking, and its backup '%1%.bak' holds the content before it",
-    u"Die Entgelt-Abrechnungs-Datei '%1%' konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie "
-    u"enthaelt die Buchung des Laufs, ihre Sicherung '%1%.bak' den Stand davor"};
+    u"the postage accounting store could not be given its content from before the run: it holds the run's "
+    u"booking, and '%1%' beside it holds the content before it",
+    u"Die Entgelt-Abrechnungs-Datei konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie "
+    u"enthaelt die Buchung des Laufs, '%1%' daneben den Stand davor"};
 
 std::string bytesOf(const StringC& path)
 {
     return LocalFileName(path);
 }
 
-// A name of the local file system as text, for the log and the reader.
+// Ends the run with the store's file code; %1% is the store's name.
 [[noreturn]] void endWithFileError(const char16_t* english, const char16_t* german, const StringC& path)
 {
     SysLog.Exit2(kFileExitCode, StringC(english), StringC(german), path, StringC(), StringC(), StringC());
@@ -201,6 +202,33 @@ StringC dayOfTimestamp(const StringC& timestamp)
     return day + StringC(u".") + month + StringC(u".") + year;
 }
 
+// The run number that follows the store's last one (`text`). The last one is a number the counters
+// can hold (0 to 2147483647) and one below the largest, so that adding this run's does not overflow:
+// anything else was not written by a run, and going on from it would book a negative number or hand
+// out franking numbers from the start again.
+int runNumberAfter(const StringC& text, const StringC& path)
+{
+    constexpr long long kLargestLast = INT32_MAX - 1LL;
+    long long last = 0;
+    bool number = text.length() > 0;
+    for (int at = 0; number && at < text.length(); ++at) {
+        const char16_t unit = text[at];
+        number = unit >= u'0' && unit <= u'9';
+        if (number)
+            last = last * 10 + (unit - u'0');
+        if (last > kLargestLast)
+            number = false;
+    }
+    if (!number)
+        SysLog.Exit2(postage::kStoreLineExitCode,
+                     StringC(u"the postage accounting store '%1%' holds the run number (LaufNr) '%2%', which is no "
+                             u"number from 0 to 2147483646: the store is left as it is"),
+                     StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' enthaelt die LaufNr '%2%', die keine Zahl von 0 "
+                             u"bis 2147483646 ist: die Datei bleibt, wie sie ist"),
+                     path, text, StringC(), StringC());
+    return static_cast<int>(last) + 1;
+}
+
 [[noreturn]] void unknownBaseObject(const StringC& key, const StringC& path)
 {
     postage::endRun(
@@ -301,7 +329,7 @@ void Entgeltabrechnungen::readTopLevel(LineReaderC& reader, const StringC& path)
         const postage::LineWords words = postage::wordsOf(line);
         const StringC& key = words.first;
         if (key == u"LAUFNR")
-            LaufNr = words.second.to_int() + 1;
+            LaufNr = runNumberAfter(words.second, path);
         else if (key == u"VERSANDPLANNR")
             VersandPlanNr = words.second.to_int();
         else if (key == u"ENTGELTABRECHNUNGSNRPROKUNDEVERFAHREN") {
@@ -404,8 +432,9 @@ void Entgeltabrechnungen::BookEntgeltabrechnungen(const StringC& path)
     if (!written && !store.failedFile().empty() && store.failedFile() == store.backupPath())
         endWithBackupError(DateiName);
     if (!written)
-        endWithFileError(u"error writing the postage accounting store '%1%'",
-                         u"Fehler beim Schreiben der Entgelt-Abrechnungs-Datei '%1%'", DateiName);
+        SysLog.Exit2(kFileExitCode, StringC(u"error writing the postage accounting store '%1%': %2%"),
+                     StringC(u"Fehler beim Schreiben der Entgelt-Abrechnungs-Datei '%1%': %2%"), DateiName,
+                     SystemErrorText(store.error()), StringC(), StringC());
     Geaendert = false;
     GlKonsolidierungen.Geaendert = false;
 }
@@ -451,6 +480,6 @@ EventLogC::GiveBackFailure TakeBackPostageBooking()
 {
     if (GlEntgeltabrechnungen.TakeBackBooking())
         return {};
-    // The file behind the store's links: its backup stands beside it.
-    return {&kStoreNotGivenBack, store.location().c_str()};
+    // Beside the file behind the store's links; its name was made when the store was taken.
+    return {&kStoreNotGivenBack, store.restorePointPath().c_str()};
 }

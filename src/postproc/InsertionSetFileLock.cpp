@@ -15,11 +15,12 @@ constexpr std::chrono::milliseconds kLockWait{60'000};
 // The run ends with this code when the file is missing beside its backup, as for the postage store.
 constexpr int kMissingStoreExitCode = -4;
 
+// %1% is where the content before the run stands: the run's restore point, beside the file.
 constexpr LogMessage kFileNotGivenBack{
-    u"the insertion-set file '%1%' could not be given its content from before the run: it holds the run's "
-    u"tray sets, and its backup '%1%.bak' holds the content before them",
-    u"Die Insertion-Set-Datei '%1%' konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie "
-    u"enthaelt die Tray-Sets des Laufs, ihre Sicherung '%1%.bak' den Stand davor"};
+    u"the insertion-set file could not be given its content from before the run: it holds the run's tray "
+    u"sets, and '%1%' beside it holds the content before them",
+    u"Die Insertion-Set-Datei konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie enthaelt "
+    u"die Tray-Sets des Laufs, '%1%' daneben den Stand davor"};
 
 [[noreturn]] void lockTimedOut(const StringC& fileName)
 {
@@ -105,7 +106,7 @@ std::string localName(const StringC& fileName)
 struct HeldFile
 {
     StringC name;
-    std::string path; // the file behind its links, as a failed give-back names it
+    std::string path; // the restore point beside the file behind its links, as a failed give-back names it
     std::unique_ptr<InsertionSetFileLock> lock;
 };
 
@@ -143,7 +144,7 @@ void HoldInsertionSetFile(const StringC& fileName)
         return;
     KeepInsertionSetFile();
     auto lock = std::make_unique<InsertionSetFileLock>(fileName);
-    held.path = lock->store().location();
+    held.path = lock->store().restorePointPath();
     held.lock = std::move(lock);
     held.name = fileName;
 }

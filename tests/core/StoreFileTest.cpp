@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,9 +61,10 @@ TEST(CopyWholeFileContent, CopiesTheWholeFileEveryTimeWhereverItsOffsetStands)
 }
 
 // A booked store reached by its own name or through a link (one store for several working folders):
-// read, rewritten, backed up and given back where the link leads, the link kept; what the holder
-// found is what it gives back, however often it rewrote, and what it created goes.
-TEST(StoreFile, ABookedStoreIsRewrittenBackedUpAndGivenBackBehindItsLinks)
+// read, rewritten and given back or kept where the link leads, the link kept; what the holder found
+// is what it gives back, however often it rewrote, and what it created goes. Until the run ends the
+// store as found stands as the run's restore point; a kept run makes it the backup.
+TEST(StoreFile, ABookedStoreIsRewrittenAndGivenBackOrKeptBehindItsLinks)
 {
     const struct
     {
@@ -76,42 +78,55 @@ TEST(StoreFile, ABookedStoreIsRewrittenBackedUpAndGivenBackBehindItsLinks)
         {true, false, "a store the holder creates behind a link"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        ScratchDirectory dir;
-        std::filesystem::create_directory(dir.path("shared"));
-        const std::string file = dir.path("shared/store");
-        if (c.existed)
-            dir.write("shared/store", "old");
-        std::string name = file;
-        if (c.linked) {
-            name = dir.path("store");
-            std::filesystem::create_symlink("shared/store", name);
-        }
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(std::string(c.why) + (kept ? ", kept" : ", given back"));
+            ScratchDirectory dir;
+            std::filesystem::create_directory(dir.path("shared"));
+            const std::string file = dir.path("shared/store");
+            if (c.existed)
+                dir.write("shared/store", "old");
+            std::string name = file;
+            if (c.linked) {
+                name = dir.path("store");
+                std::filesystem::create_symlink("shared/store", name);
+            }
 
-        StoreFile store(StoreFile::Keeping::Booked);
-        ASSERT_EQ(store.hold(name, 1s), StoreFile::Outcome::Held);
-        EXPECT_EQ(store.location(), file);
-        ASSERT_TRUE(store.rewrite("first"));
-        ASSERT_TRUE(store.rewrite("second"));
-        EXPECT_EQ(ScratchDirectory::read(file), "second");
-        EXPECT_EQ(std::filesystem::is_symlink(name), c.linked);
-        const Strings written =
-            c.existed ? Strings{"store", "store.bak", "store.lock"} : Strings{"store", "store.lock"};
-        EXPECT_EQ(ScratchDirectory::entriesOf(dir.path("shared")), written) << "no working file is left";
-        if (c.existed) {
-            EXPECT_EQ(ScratchDirectory::read(file + ".bak"), "old") << "the backup is the store as found";
-        }
+            StoreFile store(StoreFile::Keeping::Booked);
+            ASSERT_EQ(store.hold(name, 1s), StoreFile::Outcome::Held);
+            EXPECT_EQ(store.location(), file);
+            ASSERT_TRUE(store.rewrite("first"));
+            ASSERT_TRUE(store.rewrite("second"));
+            EXPECT_EQ(ScratchDirectory::read(file), "second");
+            EXPECT_EQ(std::filesystem::is_symlink(name), c.linked);
+            const std::string point = std::filesystem::path(store.restorePointPath()).filename();
+            const Strings working = c.existed ? Strings{"store", point, "store.lock"} : Strings{"store", "store.lock"};
+            EXPECT_EQ(ScratchDirectory::entriesOf(dir.path("shared")), working) << "no other working file is left";
+            if (c.existed) {
+                EXPECT_EQ(ScratchDirectory::read(store.restorePointPath()), "old");
+            }
 
-        EXPECT_TRUE(store.giveBack());
-        EXPECT_FALSE(store.isHeld());
-        EXPECT_EQ(std::filesystem::is_symlink(name), c.linked);
-        if (c.existed) {
-            EXPECT_EQ(ScratchDirectory::read(file), "old");
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(file));
+            if (kept) {
+                EXPECT_TRUE(store.keep());
+            } else {
+                EXPECT_TRUE(store.giveBack());
+            }
+            EXPECT_FALSE(store.isHeld());
+            EXPECT_EQ(std::filesystem::is_symlink(name), c.linked);
+            if (kept || c.existed) {
+                EXPECT_EQ(ScratchDirectory::read(file), kept ? "second" : "old");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(file));
+            }
+            Strings left = {"store.lock"};
+            if (kept || c.existed)
+                left.insert(left.begin(), "store");
+            if (kept && c.existed)
+                left.insert(left.begin() + 1, "store.bak");
+            EXPECT_EQ(ScratchDirectory::entriesOf(dir.path("shared")), left);
+            if (kept && c.existed) {
+                EXPECT_EQ(ScratchDirectory::read(file + ".bak"), "old") << "the backup is the store as found";
+            }
         }
-        const Strings givenBack = c.existed ? written : Strings{"store.lock"};
-        EXPECT_EQ(ScratchDirectory::entriesOf(dir.path("shared")), givenBack);
     }
 }
 
@@ -289,25 +304,66 @@ TEST(StoreFile, AStoreIsRefusedWhereGoingOnWouldRepeatItsNumbers)
     }
 }
 
-// A give-back puts back the file the store was, by a new name of it: the backup and the store are
-// one file again, so that it needs no free block. A later rewrite keeps that backup as it is, and
-// leaves no working name of it.
-TEST(StoreFile, AGiveBackLinksTheOldFileBackAndNeedsNoSpace)
+// A failed run leaves the store and its backup as it found them, two files: the store is the very
+// file it was (a give-back needs no free block), the backup the one that stood before the run,
+// untouched. A kept run makes the store as found the backup; an empty store never replaces one.
+// Afterwards each is a file of its own: writing into one leaves the other as it is.
+TEST(StoreFile, AFailedRunLeavesStoreAndBackupAsItFoundThemTwoFiles)
 {
     ScratchDirectory dir;
     const std::string file = dir.write("store", "before the run");
-    const ino_t before = statusOf(file).st_ino;
+    const std::string backup = dir.write("store.bak", "a booking old");
+    const ino_t store = statusOf(file).st_ino;
+    const ino_t older = statusOf(backup).st_ino;
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        StoreFile store(StoreFile::Keeping::Booked);
-        ASSERT_EQ(store.hold(file, 1s), StoreFile::Outcome::Held);
-        ASSERT_TRUE(store.rewrite("the run's booking"));
-        EXPECT_EQ(statusOf(file + ".bak").st_ino, before);
-        EXPECT_TRUE(store.giveBack());
+        StoreFile booked(StoreFile::Keeping::Booked);
+        ASSERT_EQ(booked.hold(file, 1s), StoreFile::Outcome::Held);
+        ASSERT_TRUE(booked.rewrite("the run's booking"));
+        EXPECT_TRUE(booked.giveBack());
         EXPECT_EQ(ScratchDirectory::read(file), "before the run");
-        EXPECT_EQ(statusOf(file).st_ino, before) << "the store is the old file, not a copy of it";
+        EXPECT_EQ(statusOf(file).st_ino, store) << "the store is the old file, not a copy of it";
+        EXPECT_EQ(statusOf(file).st_nlink, 1u);
+        EXPECT_EQ(ScratchDirectory::read(backup), "a booking old");
+        EXPECT_EQ(statusOf(backup).st_ino, older);
         EXPECT_EQ(dir.entries(), (Strings{"store", "store.bak", "store.lock"}));
     }
+
+    // A backup linked elsewhere by the operator is no second name of the store.
+    std::filesystem::create_directory(dir.path("archive"));
+    std::filesystem::create_hard_link(backup, dir.path("archive/kept"));
+    StoreFile booked(StoreFile::Keeping::Booked);
+    ASSERT_EQ(booked.hold(file, 1s), StoreFile::Outcome::Held);
+    ASSERT_TRUE(booked.rewrite("the run's booking"));
+    EXPECT_TRUE(booked.keep());
+    EXPECT_EQ(statusOf(backup).st_ino, store) << "the backup is the store as the run found it";
+    EXPECT_EQ(ScratchDirectory::read(file), "the run's booking");
+    EXPECT_EQ(statusOf(file).st_nlink, 1u);
+    EXPECT_EQ(ScratchDirectory::read(dir.path("archive/kept")), "a booking old");
+    dir.write("store", "written over by hand");
+    EXPECT_EQ(ScratchDirectory::read(backup), "before the run");
+
+    dir.write("store", "");
+    ASSERT_EQ(booked.hold(file, 1s), StoreFile::Outcome::EmptyBesideBackup);
+    std::filesystem::remove(backup);
+    ASSERT_EQ(booked.hold(file, 1s), StoreFile::Outcome::Held);
+    ASSERT_TRUE(booked.rewrite("booked into an empty store"));
+    EXPECT_TRUE(booked.keep());
+    EXPECT_EQ(dir.entries(), (Strings{"archive", "store", "store.lock"})) << "an empty store is no backup";
+}
+
+// A lock file's name may be a link to a lock file not made yet (one lock for the working folders
+// that share a store): the lock file is made where the link leads, as a store behind such a link is,
+// and the link stays.
+TEST(StoreLock, ALockFileBehindALinkToNothingIsMadeThere)
+{
+    ScratchDirectory dir;
+    std::filesystem::create_directory(dir.path("shared"));
+    std::filesystem::create_symlink("shared/store.lock", dir.path("store.lock"));
+    StoreLock lock;
+    EXPECT_EQ(lock.take(dir.path("store.lock"), 30ms), StoreLock::Outcome::Taken) << std::strerror(lock.error());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path("store.lock")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path("shared/store.lock")));
 }
 
 // The runs of an installation may run under several users: a lock file is made readable and

@@ -96,14 +96,23 @@ TEST(CompletionRun, TheSourceCopyIsNumberedFromTheCounter)
     EXPECT_EQ(job.counter(), "0");
 
     // What no run wrote is refused, the counter as it was: no number, or one beyond what an int holds
-    // (read as one it would turn negative).
-    for (const char* counter : {"no number", "2147483648"}) {
+    // (read as one it would turn negative). The answer names a refusal's reason.
+    const std::string counterFile = job.path("ini/scNummer.ini");
+    const struct
+    {
+        const char* counter;
+        std::string answer;
+    } refused[] = {
+        {"no number", "-24\ncounter file '" + counterFile + "' cannot be read"},
+        {"2147483648", "-24\ncounter file '" + counterFile + "' cannot be read: the source-copy counter file '" +
+                           counterFile + "' holds a number beyond its range: '2147483648'"},
+    };
+    for (const auto& [counter, answer] : refused) {
         SCOPED_TRACE(counter);
         job.write("ini/scNummer.ini", counter);
         end = job.run(job.arguments("w3", "abc.pdf"));
         EXPECT_EQ(end.code, -24);
-        EXPECT_EQ(job.read("w3/jetform.rsp"),
-                  "-24\ncounter file '" + job.path("ini/scNummer.ini") + "' cannot be read");
+        EXPECT_EQ(job.read("w3/jetform.rsp"), answer);
         EXPECT_EQ(job.counter(), counter);
         EXPECT_EQ(job.sourceCopies().size(), 2u);
     }

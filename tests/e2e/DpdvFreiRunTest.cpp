@@ -299,7 +299,7 @@ TEST(DpdvFreiRun, AStoreThatCannotBeGivenBackKeepsItsOrdersUnderTheirWorkingName
     DpdvFreiJob job("dpdvfrei-billing");
     std::filesystem::create_directory(job.path(taken));
     std::vector<std::string> environment = e2e::failingRenameOnto("");
-    environment.push_back("FAIL_RENAME_FROM_CONTAINING=-restore");
+    environment.push_back("FAIL_RENAME_FROM_CONTAINING=entgelt.db.bak.");
     EXPECT_EQ(job.runWithEnvironment(job.arguments(), environment).code, -32) << job.read("run.log");
 
     const pdfcheck::RunResult same = pdfcheck::run({"cmp", job.path("entgelt.db"), job.source("entgelt.db")});

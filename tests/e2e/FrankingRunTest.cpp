@@ -6,6 +6,8 @@
 // franking mark prescribes. The store is read back after the run.
 #include <ZXing/ReadBarcode.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -294,11 +296,10 @@ TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
          {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf"},
          false,
          -9001},
-        // The give-back is begun again by the second end: it copies the old store whole once more.
-        // On a file system without hard links, where the backup (the first copy) and the give-back
-        // copy.
-        {"as a failed run's give-back has copied the old store",
-         {"CopyWholeFileContent", false, 1},
+        // The give-back is begun again by the second end: it finds the old store back. On a file
+        // system without hard links, where the run's restore point is a copy.
+        {"as a failed run's give-back has put the old store back",
+         {"FileRestorePoint::restore", false},
          {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf",
           "FAIL_LINK_ERRNO=1"},
          false,
@@ -367,6 +368,52 @@ TEST(FrankingRun, AStoreWithoutHardLinksKeepsItsHistory)
     EXPECT_EQ(job.read("entgelt.db.bak"), before) << "the copy is the store before the booking";
 }
 
+// A failed run leaves the store and its backup as it found them, two files, on a file system with
+// hard links and on one without (where the run's restore point is a copy): the give-back is a
+// rename either way. A hard link the operator makes of the backup stops no later run, and writing
+// over the store leaves the backup as it is.
+TEST(FrankingRun, AFailedRunLeavesStoreAndBackupAsItFoundThemTwoFiles)
+{
+    const auto inodeOf = [](const std::string& path) {
+        struct stat status = {};
+        EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+        return std::pair{status.st_ino, status.st_nlink};
+    };
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "hard links" : "no hard links");
+        FrankingJob job;
+        const std::vector<std::string> kept = links ? e2e::failingRenameOnto("") : e2e::withoutHardLinks(EPERM);
+        job.write("entgelt.db.bak", "LaufNr 36\nVersandPlanNr 0\n");
+        const std::string store = job.read("entgelt.db");
+        const std::string backup = job.read("entgelt.db.bak");
+        const auto storeFile = inodeOf(job.path("entgelt.db"));
+        const auto backupFile = inodeOf(job.path("entgelt.db.bak"));
+
+        std::vector<std::string> failing = kept;
+        failing[1] = "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf";
+        const auto [code, message] = job.runJob({}, failing);
+        EXPECT_EQ(code, -9001) << message;
+        EXPECT_EQ(job.read("entgelt.db"), store);
+        EXPECT_EQ(job.read("entgelt.db.bak"), backup);
+        if (links) {
+            EXPECT_EQ(inodeOf(job.path("entgelt.db")), storeFile) << "the store is the file it was";
+        } else {
+            EXPECT_EQ(inodeOf(job.path("entgelt.db")).second, 1u) << "the store is a file of its own";
+        }
+        EXPECT_EQ(inodeOf(job.path("entgelt.db.bak")), backupFile) << "the backup is the one that stood";
+        for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
+            EXPECT_EQ(file.find("-new"), std::string::npos) << file;
+
+        std::filesystem::create_directory(job.path("archive"));
+        std::filesystem::create_hard_link(job.path("entgelt.db.bak"), job.path("archive/kept"));
+        job.write("entgelt.db", store + "\n");
+        EXPECT_EQ(job.read("entgelt.db.bak"), backup);
+        job.write("entgelt.db", store);
+        ASSERT_EQ(job.runJob({}, kept).first, 0) << job.read("run.log");
+        EXPECT_EQ(job.read("entgelt.db.bak"), store) << "a kept run's backup is the store it found";
+    }
+}
+
 // A store gone from its name while its backup stands (a clean-up that took "*.db", a store moved by
 // hand) is not taken from the backup, which holds the store before the last booking and would hand
 // out the last run's franking numbers again, nor started empty: the run ends naming both, and
@@ -394,14 +441,21 @@ TEST(FrankingRun, AStoreThatCannotBeGivenBackIsNamedInTheAnswer)
     FrankingJob job;
     const std::string before = job.read("entgelt.db");
     std::vector<std::string> environment = e2e::failingRenameOnto("in_C1_PQ1_Q1.pdf");
-    environment.push_back("FAIL_RENAME_FROM_CONTAINING=-restore");
+    environment.push_back("FAIL_RENAME_FROM_CONTAINING=entgelt.db.bak.");
     const auto [code, message] = job.runJob({}, environment);
     EXPECT_EQ(code, -9001) << message;
     EXPECT_NE(message.find("could not be given its content from before the run"), std::string::npos) << message;
     EXPECT_NE(job.read("run.log").find("could not be given its content from before the run"), std::string::npos)
         << job.read("run.log");
     EXPECT_TRUE(job.printFiles().empty());
-    EXPECT_EQ(job.read("entgelt.db.bak"), before);
+    // The content before the run stands where the answer says, beside the store.
+    std::string point;
+    for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
+        if (file.starts_with("entgelt.db.bak.") && file.ends_with("-new"))
+            point = file;
+    ASSERT_FALSE(point.empty());
+    EXPECT_NE(message.find("'" + point + "' beside it holds the content before it"), std::string::npos) << message;
+    EXPECT_EQ(job.read(point), before);
 }
 
 // A failed run whose take-back cannot remove its print file (an I/O error on the removal) names it

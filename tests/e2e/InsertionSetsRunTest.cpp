@@ -397,9 +397,9 @@ TEST(InsertionSetsRun, AFileBehindALinkToNothingIsMadeBehindIt)
               "1");
 }
 
-// A failed run whose give-back is cut short after it copied the old file, and begun again by the
+// A failed run whose give-back is cut short after it put the old file back, and begun again by the
 // run's second end (as by a failed allocation), gives the file back whole: the next run reads it. On
-// a file system without hard links, where the backup (the first copy) and the give-back copy.
+// a file system without hard links, where the run's restore point is a copy.
 TEST(InsertionSetsRun, AGiveBackBegunAgainGivesTheFileBackWhole)
 {
     if (!e2e::canEndRunsAtPoints())
@@ -410,7 +410,7 @@ TEST(InsertionSetsRun, AGiveBackBegunAgainGivesTheFileBackWhole)
     const std::string before = job.read("insertionset.xml");
 
     const e2e::EndAtPoint end =
-        e2e::runEndingAt(job, arguments, {"CopyWholeFileContent", false, 1},
+        e2e::runEndingAt(job, arguments, {"FileRestorePoint::restore", false},
                          e2e::runEnvironment({"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY,
                                               "FAIL_RENAME_TO=in_C1_PZ2_Q2_xtf.vol", "FAIL_LINK_ERRNO=1"}));
     ASSERT_TRUE(end.reached) << end.output << job.read("run.log");
@@ -516,7 +516,7 @@ TEST(InsertionSetsRun, EveryStoreIsOnDiskBeforeAndAfterItTakesItsName)
     failing.push_back("LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY);
     failing.push_back("FAIL_RENAME_TO=in_C1_PZ2_Q2_xtf.vol");
     const StoreRenames givenBack = storeRenamesOf(job, arguments, failing);
-    EXPECT_TRUE(renamedOnto(givenBack, "-restore -> insertionset.xml")) << "the give-back is seen";
+    EXPECT_TRUE(renamedOnto(givenBack, "-new -> insertionset.xml")) << "the give-back is seen";
     EXPECT_EQ(givenBack.unsynced, std::vector<std::string>{});
     EXPECT_EQ(job.read("insertionset.xml"), before) << "the failed run gave the file back";
 }

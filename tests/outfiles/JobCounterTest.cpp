@@ -27,11 +27,9 @@ struct DrawCase
 TEST_F(JobCounterTest, DrawsTheNextNumberOfTheRangeAndStoresItAsA25ByteRecord)
 {
     const DrawCase cases[] = {
-        // missing and empty counters start the range
+        // a missing counter starts the range
         {std::nullopt, 0, 60000, 1, "a missing counter gives 1"},
         {std::nullopt, 5, 60000, 5, "a missing counter gives FROM when FROM is above 1"},
-        {"", 0, 60000, 1, "an empty counter gives 1"},
-        {"     ", 0, 60000, 1, "blanks alone read as 0"},
         // the stored number and its accepted forms
         {record("41"), 0, 60000, 42, "a record"},
         {"   42      ", 0, 60000, 43, "leading and trailing blanks"},
@@ -73,7 +71,7 @@ TEST_F(JobCounterTest, ACounterThatIsNoNumberEndsTheRunAndStaysAsItWas)
     const struct
     {
         std::string content;
-        const char* shown; // the content as the log shows it
+        std::string shown; // the content as the log shows it
         const char* why;
     } cases[] = {
         {"abc", "abc", "letters: that number may have been used"},
@@ -83,17 +81,21 @@ TEST_F(JobCounterTest, ACounterThatIsNoNumberEndsTheRunAndStaysAsItWas)
         {"\t12", "?12", "a tab in front"},
         {"4\n\n", "4??", "more than one line end"},
         {"99999999999", "99999999999", "a number beyond 32 bits"},
-        {std::string(70, ' ') + "1", "", "longer than a counter record"},
+        // shown as far as it was read: one byte beyond the longest counter
+        {std::string(70, ' ') + "1", std::string(65, ' '), "longer than a counter record"},
+        {"", "", "emptied: the numbers would start anew"},
+        {"     ", "     ", "blanks alone"},
+        {"\n", "?", "a line end alone"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         catcher_.logToFile(); // an ended run closed it
         setCounter(c.content);
-        catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode, "error reading tNummer.ini");
+        // The answer names the reason: a run without a full log names it nowhere else.
+        const std::string reason = "the job counter file '" + counterPath() + "' holds no job number: '" + c.shown + "'";
+        catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode, "error reading tNummer.ini: " + reason);
         EXPECT_EQ(counter(), c.content);
-        EXPECT_NE(log().find("the job counter file '" + counterPath() + "' holds no job number: '" + c.shown),
-                  std::string::npos)
-            << log();
+        EXPECT_NE(log().find(reason), std::string::npos) << log();
     }
 }
 
@@ -101,20 +103,31 @@ TEST_F(JobCounterTest, ACounterThatCannotBeReadOrLockedEndsTheRun)
 {
     // A directory in place of the counter file cannot be read.
     std::filesystem::create_directory(counterPath());
-    catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode, "error reading tNummer.ini");
-    EXPECT_NE(log().find("the job counter file '" + counterPath() + "' cannot be read: Is a directory"),
-              std::string::npos)
-        << log();
+    const std::string unreadable = "the job counter file '" + counterPath() + "' cannot be read: Is a directory";
+    catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode, "error reading tNummer.ini: " + unreadable);
+    EXPECT_NE(log().find(unreadable), std::string::npos) << log();
 
     // Without its directory the lock file cannot be made.
     catcher_.logToFile();
     GlOutputInterface.iniPath = text(directory_.path("missing/"));
-    catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode, "error reading tNummer.ini");
-    EXPECT_NE(log().find("the lock file beside the job counter file '" +
-                         directory_.path("missing/tNummer.ini") +
-                         "' cannot be opened: No such file or directory"),
-              std::string::npos)
-        << log();
+    const std::string unopened = "the lock file beside the job counter file '" +
+                                 directory_.path("missing/tNummer.ini") +
+                                 "' cannot be opened: No such file or directory";
+    catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode, "error reading tNummer.ini: " + unopened);
+    EXPECT_NE(log().find(unopened), std::string::npos) << log();
+}
+
+// A counter shared by a hard link would hand out its numbers twice; the answer names why the run
+// ended, since a run without a full log names it nowhere else.
+TEST_F(JobCounterTest, ACounterWithASecondNameEndsTheRunNamingItInTheAnswer)
+{
+    setCounter(record("9"));
+    std::filesystem::create_directory(directory_.path("other"));
+    std::filesystem::create_hard_link(counterPath(), directory_.path("other/tNummer.ini"));
+    catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode,
+                           "error reading tNummer.ini: the job counter file '" + counterPath() +
+                               "' has a second name (a hard link): share it by a symbolic link, give it one name");
+    EXPECT_EQ(counter(), record("9"));
 }
 
 TEST_F(JobCounterTest, ADrawWaitsForTheLockOfAnotherRunAndGivesUpInTime)

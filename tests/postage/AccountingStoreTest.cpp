@@ -353,12 +353,41 @@ TEST_F(AccountingStoreTest, RefusedLinesNameTheirDataAsWritten)
     }
 }
 
+// A run number no run wrote, or one the run's own would carry past what the counters hold, ends the
+// run naming the store and the number: going on would book a negative number or hand out franking
+// numbers from the start again. The largest number that is still followed by one goes on.
+TEST_F(AccountingStoreTest, ARunNumberBeyondRangeEndsTheRunNamingIt)
+{
+    const struct
+    {
+        const char* value;
+        bool refused;
+    } cases[] = {
+        {"2147483646", false}, {"0", false},           {"2147483647", true}, {"2147483648", true},
+        {"99999999999", true}, {"-1", true},           {"+4", true},         {"4.5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string text = std::string("LaufNr ") + c.value + "\n";
+        if (!c.refused) {
+            read(text);
+            EXPECT_EQ(GlEntgeltabrechnungen.LaufNr, std::stoll(c.value) + 1);
+            continue;
+        }
+        run_.logToFile(); // an ended run has closed its log
+        run_.expectRunEnds([&] { read(text); }, -380,
+                           "the postage accounting store '" + store_ + "' holds the run number (LaufNr) '" +
+                               c.value + "', which is no number from 0 to 2147483646: the store is left as it is");
+        EXPECT_EQ(ScratchDirectory::read(store_), text);
+    }
+}
+
 TEST_F(AccountingStoreTest, AFailedWriteEndsTheRunAndLeavesTheStoreAsItWas)
 {
     read(kCanonicalStore);
     setStoreWriteFunction(&failingWrite);
     run_.expectRunEnds([&] { writeBack(); }, -4,
-                       "error writing the postage accounting store '" + store_ + "'");
+                       "error writing the postage accounting store '" + store_ + "': No space left on device");
     EXPECT_EQ(ScratchDirectory::read(store_), kCanonicalStore);
     // No temporary file is left beside the store.
     for (const std::string& name : ScratchDirectory::entriesOf(scratch_.path()))
@@ -449,7 +478,7 @@ TEST_F(AccountingStoreTest, AStoreOfManyPiecesIsWrittenWholeOrNotAtAll)
     writesBeforeFull = 1;
     setStoreWriteFunction(&writeUntilFull);
     run_.expectRunEnds([&] { writeBack(); }, -4,
-                       "error writing the postage accounting store '" + store_ + "'");
+                       "error writing the postage accounting store '" + store_ + "': No space left on device");
     EXPECT_TRUE(ScratchDirectory::read(store_) == whole);
     EXPECT_LT(writesBeforeFull, 0);
 }
