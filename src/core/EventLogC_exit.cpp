@@ -10,6 +10,7 @@
 #include "core/FileNameReference.h"
 #include "core/OutputFileC.h"
 #include "core/RunElapsed.h"
+#include "core/RunScratchFiles.h"
 #include "core/RunStopSignals.h"
 #include "core/SystemServices.h"
 #include "core/XML_Escape.h"
@@ -154,7 +155,7 @@ int createAnswerWorkingFile()
         const int fd = ::open(answerTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
-        ::unlink(answerTemporary.c_str());
+        RemoveTriedTwice(answerTemporary.c_str());
     }
     return -1;
 }
@@ -182,7 +183,7 @@ bool stageAnswer(const PreparedAnswer& answer)
     const bool complete =
         WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size()) && ::fstat(fd, &written) == 0;
     if (::close(fd) != 0 || !complete) {
-        ::unlink(answerTemporary.c_str());
+        RemoveTriedTwice(answerTemporary.c_str());
         return false;
     }
     stagedDevice = written.st_dev;
@@ -249,7 +250,7 @@ bool writePrepared(const PreparedAnswer& answer)
         return false;
     const Placement placement = placeStagedAnswer();
     if (placement == Placement::LeftUnderWorkingName) {
-        ::unlink(answerTemporary.c_str());
+        RemoveTriedTwice(answerTemporary.c_str());
         staged = Staged::No;
     }
     return placement == Placement::Placed;
