@@ -43,7 +43,7 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
     taken_ = true;
     if (stands) {
         // Left by an earlier process of this id: under the store's lock no other process uses it.
-        ::unlink(name.c_str());
+        RemoveTriedTwice(name.c_str());
         if (!linkPoint(name, standing) && !copyPoint(name, standing)) {
             const int error = errno;
             forget();
@@ -61,7 +61,7 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
 bool FileRestorePoint::linkPoint(const std::string& name, const struct stat& standing)
 {
     name_ = name;
-    if (::link(path_.c_str(), name_.c_str()) == 0 || NameHoldsFile(name_, standing.st_dev, standing.st_ino)) {
+    if (::link(path_.c_str(), name_.c_str()) == 0 || NameHoldsFile(name_, standing)) {
         device_ = standing.st_dev;
         inode_ = standing.st_ino;
         return true;
@@ -77,7 +77,8 @@ bool FileRestorePoint::copyPoint(const std::string& name, const struct stat& sta
     const int in = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    const int out = CreateEnteredFile(name_, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, standing.st_mode & 07777);
+    const int out =
+        CreateEnteredFile(name_, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, standing.st_mode & 07777);
     struct stat copy = {};
     bool copied = out >= 0 && CopyWholeFileContent(in, out) && ::fchmod(out, standing.st_mode & 07777) == 0 &&
                   ::fsync(out) == 0 && ::fstat(out, &copy) == 0;
@@ -111,14 +112,14 @@ bool FileRestorePoint::restore()
         // Cut short while it was made: nothing replaced the store yet, and what stands of the point
         // (a link, a part of a copy) goes.
         if (!name_.empty())
-            ::unlink(name_.c_str());
+            RemoveTriedTwice(name_.c_str());
     } else if (name_.empty()) {
-        restored = ::unlink(path_.c_str()) == 0 || errno == ENOENT;
+        restored = RemoveTriedTwice(path_.c_str());
         SyncFolder(folder_);
     } else if (pathHoldsPoint()) {
         // Nothing replaced the file, or a give-back begun before put it back: the point's own name
         // goes (a rename onto the same file would leave it).
-        ::unlink(name_.c_str());
+        RemoveTriedTwice(name_.c_str());
     } else {
         // A give-back lasts as the rewrite it undoes: the point's file is on disk before it takes the
         // name, and the folder after.
@@ -143,11 +144,11 @@ bool FileRestorePoint::keepAs(const std::string& backup)
     bool kept = true;
     if (!name_.empty()) {
         if (!complete_ || empty_ || pathHoldsPoint() || NameHoldsFile(backup, device_, inode_)) {
-            ::unlink(name_.c_str());
+            RemoveTriedTwice(name_.c_str());
         } else {
             kept = renameHolding(name_, backup, device_, inode_);
             if (!kept)
-                ::unlink(name_.c_str());
+                RemoveTriedTwice(name_.c_str());
             SyncFolder(folder_);
         }
     }
@@ -157,8 +158,8 @@ bool FileRestorePoint::keepAs(const std::string& backup)
 
 void FileRestorePoint::release()
 {
-    if (!name_.empty() && ::unlink(name_.c_str()) != 0 && errno != ENOENT)
-        ::unlink(name_.c_str());
+    if (!name_.empty())
+        RemoveTriedTwice(name_.c_str());
     forget();
 }
 

@@ -40,26 +40,15 @@ std::string workingNameBeside(const std::string& path, int attempt)
 }
 
 // Creates a working file exclusively under a name of workingNameBeside, entered in `name` before the
-// file exists; -1 (with `name` empty) when none could be made.
+// file exists (CreateEnteredFile); -1 when none could be made.
 int createWorkingFile(const std::string& beside, std::string& name, unsigned mode)
 {
     for (int attempt = 0; attempt < kWorkingNameAttempts; ++attempt) {
-        name = workingNameBeside(beside, attempt);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                              static_cast<mode_t>(mode));
-        if (fd >= 0)
+        const int fd = CreateEnteredFile(name, workingNameBeside(beside, attempt),
+                                         O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST)
             return fd;
-        if (errno != EEXIST)
-            break;
     }
-    const int error = errno;
-    // A create that reports failure after it made the file (a network file system's retried call)
-    // leaves a file under a name only this process makes: it is the run's, and goes. A name that
-    // stood already (EEXIST) is never removed.
-    if (error != EEXIST)
-        ::unlink(name.c_str());
-    name.clear();
-    errno = error;
     return -1;
 }
 
@@ -111,11 +100,6 @@ bool isOwnName(const std::string& store, const std::string& name)
     };
     return name == backup || (startsWith(backup + ".") && name.find("-new") != std::string::npos) ||
            (startsWith(store + ".tmp") && endsWith("-restore"));
-}
-
-bool isSameFile(const struct stat& one, const struct stat& other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 // Closes the descriptor; false when closing or anything before it failed (errno tells).
@@ -278,7 +262,7 @@ bool StoreFile::hasSecondName(const struct stat& store) const
         struct stat other = {};
         if (storeName != entry->d_name && isOwnName(storeName, entry->d_name) &&
             ::fstatat(::dirfd(folder), entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 &&
-            isSameFile(store, other))
+            SameFile(store, other))
             ++ownNames;
     }
     ::closedir(folder);
@@ -301,8 +285,7 @@ bool StoreFile::failRewrite(int error, const std::string& file)
 bool StoreFile::abandonRewriting(const std::string& failedFile)
 {
     const int error = errno;
-    ::unlink(rewriting_.c_str());
-    rewriting_.clear();
+    ReleaseRunScratchFile(rewriting_);
     return failRewrite(error, failedFile);
 }
 
@@ -330,7 +313,8 @@ bool StoreFile::rewrite(const std::function<bool(int fd)>& write)
         return false;
     // A rewrite that fails leaves the store as it was: the point goes, and a later rewrite notes the
     // store afresh.
-    if (!writeBeside(write, stands ? &standing : nullptr) || (!putInPlace() && !abandonRewriting(location_))) {
+    if (!writeBeside(write, stands ? &standing : nullptr) ||
+        (!putInPlace() && !abandonRewriting(location_))) {
         if (first)
             beforeRun_.release();
         return false;

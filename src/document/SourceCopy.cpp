@@ -16,6 +16,7 @@
 #include "core/EventLogC.h"
 #include "core/OutputFileC.h"
 #include "core/StoreFile.h"
+#include "core/StoreRefusal.h"
 #include "core/SystemServices.h"
 #include "core/XML_Bit.h"
 #include "core/XML_File.h"
@@ -49,19 +50,22 @@ constexpr long long kLargestCounter = INT32_MAX;
 
 [[noreturn]] void counterUnreadable(StringC const& counterPath)
 {
-    endRun(u"counter file '%1%' cannot be read", u"Zaehlerdatei '%1%' kann nicht gelesen werden", counterPath);
+    endRun(u"counter file '%1%' cannot be read", u"Zaehlerdatei '%1%' kann nicht gelesen werden",
+           counterPath);
 }
 
 // The reason logged, as the job counter's is, and named in the answer after the message of a counter
 // that cannot be read: a run that writes no full log names it nowhere else.
-[[noreturn]] void counterRefused(StringC const& counterPath, char16_t const* english, char16_t const* german,
+[[noreturn]] void counterRefused(StringC const& counterPath, StringC const& english, StringC const& german,
                                  StringC const& detail, StringC const& reason = StringC())
 {
-    SysLog.Error2(StringC(english), StringC(german), counterPath, detail, reason, StringC());
-    SysLog.Exit2(kSourceCopyExitCode, StringC(u"counter file '%1%' cannot be read: ") + StringC(english),
-                 StringC(u"Zaehlerdatei '%1%' kann nicht gelesen werden: ") + StringC(german), counterPath, detail,
+    SysLog.Error2(english, german, counterPath, detail, reason, StringC());
+    SysLog.Exit2(kSourceCopyExitCode, StringC(u"counter file '%1%' cannot be read: ") + english,
+                 StringC(u"Zaehlerdatei '%1%' kann nicht gelesen werden: ") + german, counterPath, detail,
                  reason, StringC());
 }
+
+constexpr StoreNames kCounterNames{{u"source-copy counter file", u"Zaehlerdatei der SourceCopy"}, {}};
 
 // Logged as the job counter's is, with the reason, before the run ends; the temporary file goes
 // with the run's end.
@@ -77,8 +81,8 @@ constexpr long long kLargestCounter = INT32_MAX;
 
 [[noreturn]] void notCreated(StringC const& name)
 {
-    endRun(u"source copy file '%1%' cannot be created", u"Die SourceCopy-Datei '%1%' kann nicht angelegt werden",
-           name);
+    endRun(u"source copy file '%1%' cannot be created",
+           u"Die SourceCopy-Datei '%1%' kann nicht angelegt werden", name);
 }
 
 [[noreturn]] void notWritten(StringC const& name)
@@ -115,27 +119,11 @@ class CounterLock
   public:
     explicit CounterLock(StringC const& counterPath)
     {
-        switch (counter_.hold(LocalFileName(counterPath), kLockWait)) {
-        case StoreFile::Outcome::Held:
+        const StoreFile::Outcome outcome = counter_.hold(LocalFileName(counterPath), kLockWait);
+        if (outcome == StoreFile::Outcome::Held)
             return;
-        case StoreFile::Outcome::LockNotOpened:
-        case StoreFile::Outcome::LockRefused:
-            counterRefused(
-                counterPath,
-                u"the lock file '%2%' of the source-copy counter file '%1%' cannot be opened or locked: %3%",
-                u"Die Sperrdatei '%2%' der Zaehlerdatei der SourceCopy '%1%' kann nicht geoeffnet oder "
-                u"gesperrt werden: %3%",
-                FileNameOfLocal(counter_.lockPath()), SystemErrorText(counter_.error()));
-        case StoreFile::Outcome::SecondName:
-            counterRefused(counterPath,
-                           u"the source-copy counter file '%1%' has a second name (a hard link): share it by "
-                           u"a symbolic link, give it one name",
-                           u"Die Zaehlerdatei der SourceCopy '%1%' hat einen zweiten Namen (einen harten "
-                           u"Link): sie mit einem symbolischen Link teilen, ihr einen Namen geben",
-                           StringC());
-        default:
-            counterUnreadable(counterPath);
-        }
+        const StoreRefusal refusal = RefusalOf(counter_, outcome, kCounterNames, kLockWait);
+        counterRefused(counterPath, refusal.english, refusal.german, refusal.second, refusal.third);
     }
     StoreFile& counter() { return counter_; }
 
@@ -184,8 +172,10 @@ int readCounter(CounterLock& lock, StringC const& counterPath)
     }
     if (value > kLargestCounter)
         counterRefused(
-            counterPath, u"the source-copy counter file '%1%' holds a number beyond its range: '%2%'",
-            u"Die Zaehlerdatei der SourceCopy '%1%' enthaelt eine Zahl ausserhalb ihres Bereichs: '%2%'",
+            counterPath,
+            StringC(u"the source-copy counter file '%1%' holds a number beyond its range: '%2%'"),
+            StringC(
+                u"Die Zaehlerdatei der SourceCopy '%1%' enthaelt eine Zahl ausserhalb ihres Bereichs: '%2%'"),
             StringC(std::to_string(value)));
     return static_cast<int>(value);
 }
@@ -347,8 +337,8 @@ void SourceCopyFileC::close()
     if (SourceCopyFileName.is_null() || TempFileName.is_null() || !writer_)
         return;
     std::unique_ptr<Writer> writer = std::move(writer_);
-    bool const written = writer->add(writer->root.to_StopString(writer->depth)) && writer->flush() &&
-                         ::fsync(writer->fd) == 0;
+    bool const written =
+        writer->add(writer->root.to_StopString(writer->depth)) && writer->flush() && ::fsync(writer->fd) == 0;
     int const fd = writer->fd;
     writer->fd = -1;
     if (::close(fd) != 0 || !written)
@@ -383,15 +373,14 @@ void SourceCopyFileC::close()
     TempFileName = StringC();
     temporaryPath_.clear();
     SysLog.Log2(kOutputKind, StringC(u"source copy file '%1%' created"),
-                StringC(u"Es wurde die SourceCopy-Datei '%1%' erzeugt"), target, StringC(), StringC(), StringC());
+                StringC(u"Es wurde die SourceCopy-Datei '%1%' erzeugt"), target, StringC(), StringC(),
+                StringC());
 }
 
 void SourceCopyFileC::abandon()
 {
     writer_.reset();
-    if (!temporaryPath_.empty())
-        ::unlink(temporaryPath_.c_str());
-    temporaryPath_.clear();
+    ReleaseRunScratchFile(temporaryPath_);
     TempFileName = StringC();
 }
 

@@ -14,6 +14,7 @@
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
 #include "core/StoreFile.h"
+#include "core/StoreRefusal.h"
 #include "core/SystemServices.h"
 
 int LastJobID = 0;
@@ -33,18 +34,7 @@ constexpr LogMessage kErrorReading{u"error reading tNummer.ini", u"Fehler beim L
 constexpr LogMessage kErrorWriting{u"error writing tNummer.ini", u"Fehler beim Schreiben von tNummer.ini"};
 
 // Reasons, logged before the run ends.
-constexpr LogMessage kLockOpenFailed{
-    u"the lock file beside the job counter file '%1%' cannot be opened: %2%",
-    u"Die Sperrdatei neben der Zaehlerdatei '%1%' kann nicht geoeffnet werden: %2%"};
-constexpr LogMessage kLockFailed{u"the job counter file '%1%' cannot be locked: %2%",
-                                 u"Die Zaehlerdatei '%1%' kann nicht gesperrt werden: %2%"};
-constexpr LogMessage kSecondName{
-    u"the job counter file '%1%' has a second name (a hard link): share it by a symbolic link, give it one "
-    u"name%2%",
-    u"Die Zaehlerdatei '%1%' hat einen zweiten Namen (einen harten Link): sie mit einem symbolischen Link "
-    u"teilen, ihr einen Namen geben%2%"};
-constexpr LogMessage kLockTimeout{u"the job counter file '%1%' was not free within %2% seconds",
-                                  u"Die Zaehlerdatei '%1%' war nicht innerhalb von %2% Sekunden frei"};
+constexpr StoreNames kCounterNames{{u"job counter file", u"Zaehlerdatei"}, {}};
 constexpr LogMessage kOpenFailed{u"the job counter file '%1%' cannot be opened: %2%",
                                  u"Die Zaehlerdatei '%1%' kann nicht geoeffnet werden: %2%"};
 constexpr LogMessage kReadFailed{u"the job counter file '%1%' cannot be read: %2%",
@@ -127,23 +117,12 @@ std::string counterRecord(int number)
 // had.
 void holdCounter(StoreFile& counter, const StringC& path, std::chrono::milliseconds wait)
 {
-    switch (counter.hold(LocalFileName(path), wait)) {
-    case StoreFile::Outcome::Held:
-    case StoreFile::Outcome::MissingBesideBackup: // a counter keeps no backup
-    case StoreFile::Outcome::EmptyBesideBackup:
+    const StoreFile::Outcome outcome = counter.hold(LocalFileName(path), wait);
+    if (outcome == StoreFile::Outcome::Held)
         return;
-    case StoreFile::Outcome::SecondName:
-        throw JobCounterError(JobCounterError::Step::Reading, kSecondName, StringC());
-    case StoreFile::Outcome::LockNotOpened:
-        throw JobCounterError(JobCounterError::Step::Reading, kLockOpenFailed, SystemErrorText(counter.error()));
-    case StoreFile::Outcome::LockRefused:
-        throw JobCounterError(JobCounterError::Step::Reading, kLockFailed, SystemErrorText(counter.error()));
-    case StoreFile::Outcome::LockTimedOut:
-        break;
-    }
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
-    throw JobCounterError(JobCounterError::Step::Reading, kLockTimeout,
-                          StringC(static_cast<int>(seconds), 10));
+    const StoreRefusal refusal = RefusalOf(counter, outcome, kCounterNames, wait);
+    throw JobCounterError(JobCounterError::Step::Reading, {refusal.english, refusal.german}, refusal.second,
+                          refusal.third);
 }
 
 // The counter's content, read through the descriptor alone: a draw reads the counter once from its
@@ -229,14 +208,14 @@ int DrawJobNumber()
         LastJobID = counter.draw();
     } catch (const JobCounterError& failure) {
         SysLog.Error2(failure.reason().english, failure.reason().german, counter.path(), failure.detail(),
-                      StringC(), StringC());
+                      failure.more(), StringC());
         // The answer names the reason too: a run that writes no full log names it nowhere else.
         const LogMessage& final_message =
             failure.step() == JobCounterError::Step::Reading ? kErrorReading : kErrorWriting;
         SysLog.Exit2(kJobCounterExitCode,
-                     StringC(final_message.english) + StringC(u": ") + StringC(failure.reason().english),
-                     StringC(final_message.german) + StringC(u": ") + StringC(failure.reason().german),
-                     counter.path(), failure.detail(), StringC(), StringC());
+                     StringC(final_message.english) + StringC(u": ") + failure.reason().english,
+                     StringC(final_message.german) + StringC(u": ") + failure.reason().german, counter.path(),
+                     failure.detail(), failure.more(), StringC());
     }
     return LastJobID;
 }

@@ -30,18 +30,32 @@ class JobCounterError
   public:
     enum class Step { Reading, Writing };
 
+    // The reason in both languages, the counter's name as %1%, `detail` as %2% and `more` as %3%.
+    struct Reason
+    {
+        StringC english;
+        StringC german;
+    };
+
     JobCounterError(Step step, LogMessage reason, StringC detail)
-        : step_(step), reason_(reason), detail_(std::move(detail))
+        : JobCounterError(step, {StringC(reason.english), StringC(reason.german)}, std::move(detail),
+                          StringC())
+    {
+    }
+    JobCounterError(Step step, Reason reason, StringC detail, StringC more)
+        : step_(step), reason_(std::move(reason)), detail_(std::move(detail)), more_(std::move(more))
     {
     }
     Step step() const { return step_; }
-    const LogMessage& reason() const { return reason_; }
+    const Reason& reason() const { return reason_; }
     const StringC& detail() const { return detail_; }
+    const StringC& more() const { return more_; }
 
   private:
     Step step_;
-    LogMessage reason_;
+    Reason reason_;
     StringC detail_;
+    StringC more_;
 };
 
 // Reads the counter from the open counter file and leaves the file positioned at its start. The

@@ -20,6 +20,7 @@
 #include "core/EventLogMessages.h"
 #include "core/LineReaderC.h"
 #include "core/StoreFile.h"
+#include "core/StoreRefusal.h"
 #include "core/SystemServices.h"
 #include "postage/Aufzahlung.h"
 #include "postage/Entgeltabrechnungen.h"
@@ -75,59 +76,16 @@ std::string bytesOf(const StringC& path)
                      u"Fehler beim Lesen der Entgelt-Abrechnungs-Datei '%1%'", path);
 }
 
-// The store as the run found it may be gone while its backup, the store before the last booking,
-// stands: a store moved or deleted by hand, or lost to an older version's rewrite. Neither the
-// backup nor an empty store is the store: the first would hand out the last run's numbers again,
-// the second every number from the start. The operator puts the backup back and accounts for the
-// last run's bookings.
-[[noreturn]] void endMissingBesideBackup(const StringC& path)
-{
-    SysLog.Exit2(
-        kFileExitCode,
-        StringC(u"the postage accounting store '%1%' is missing while its backup '%2%' stands: put the "
-                u"backup back as the store and account for the last run's bookings, then run again"),
-        StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' fehlt, ihre Sicherung '%2%' ist vorhanden: die "
-                u"Sicherung als Datei zurueckstellen und die Buchungen des letzten Laufs nachtragen, "
-                u"dann erneut starten"),
-        path, FileNameOfLocal(store.backupPath()), StringC(), StringC());
-}
+constexpr StoreNames kStoreNames{{u"postage accounting store", u"Entgelt-Abrechnungs-Datei"},
+                                 {u"the last run's bookings", u"die Buchungen des letzten Laufs"}};
 
-// A store emptied (by a crash of its file system, or by hand) while its backup stands: starting it
-// anew would hand out every number from the start again, and its first rewrite would replace the
-// only good copy.
-[[noreturn]] void endEmptyBesideBackup(const StringC& path)
+// A store that is not held ends the run with the store's file code, naming why.
+[[noreturn]] void endRefused(const StringC& path, StoreFile::Outcome outcome)
 {
-    SysLog.Exit2(
-        kFileExitCode,
-        StringC(u"the postage accounting store '%1%' is empty while its backup '%2%' stands: put the "
-                u"backup back as the store and account for the last run's bookings, then run again"),
-        StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' ist leer, ihre Sicherung '%2%' ist vorhanden: die "
-                u"Sicherung als Datei zurueckstellen und die Buchungen des letzten Laufs nachtragen, "
-                u"dann erneut starten"),
-        path, FileNameOfLocal(store.backupPath()), StringC(), StringC());
-}
-
-// The first rewrite would split a second name from the store, and the runs of the other name would
-// hand out its numbers again.
-[[noreturn]] void endWithSecondName(const StringC& path)
-{
-    SysLog.Exit2(kFileExitCode,
-                 StringC(u"the postage accounting store '%1%' has a second name (a hard link): share a store "
-                         u"by a symbolic link, give it one name, then run again"),
-                 StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' hat einen zweiten Namen (einen harten Link): "
-                         u"eine Datei mit einem symbolischen Link teilen, ihr einen Namen geben, dann erneut "
-                         u"starten"),
-                 path, StringC(), StringC(), StringC());
-}
-
-[[noreturn]] void endWithLockError(const StringC& path)
-{
-    SysLog.Exit2(kFileExitCode,
-                 StringC(u"the lock file '%2%' of the postage accounting store '%1%' cannot be opened or "
-                         u"locked: %3%"),
-                 StringC(u"Die Sperrdatei '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht geoeffnet "
-                         u"oder gesperrt werden: %3%"),
-                 path, FileNameOfLocal(store.lockPath()), SystemErrorText(store.error()), StringC());
+    const StoreRefusal refusal =
+        RefusalOf(store, outcome, kStoreNames, std::chrono::milliseconds(lockWaitMilliseconds));
+    SysLog.Exit2(kFileExitCode, refusal.english, refusal.german, path, refusal.second, refusal.third,
+                 StringC());
 }
 
 // The store itself is written; its old backup cannot be replaced (a folder at its name, a file
@@ -147,22 +105,9 @@ void holdStore(const StringC& path)
     const std::string name = bytesOf(path);
     if (store.isHeld() && store.path() == name)
         return;
-    switch (store.hold(name, std::chrono::milliseconds(lockWaitMilliseconds))) {
-    case StoreFile::Outcome::Held:
-        return;
-    case StoreFile::Outcome::LockNotOpened:
-    case StoreFile::Outcome::LockRefused:
-        endWithLockError(path);
-    case StoreFile::Outcome::LockTimedOut:
-        endWithFileError(u"the postage accounting store '%1%' is in use by another run",
-                         u"Die Entgelt-Abrechnungs-Datei '%1%' wird von einem anderen Lauf benutzt", path);
-    case StoreFile::Outcome::MissingBesideBackup:
-        endMissingBesideBackup(path);
-    case StoreFile::Outcome::EmptyBesideBackup:
-        endEmptyBesideBackup(path);
-    case StoreFile::Outcome::SecondName:
-        endWithSecondName(path);
-    }
+    const StoreFile::Outcome outcome = store.hold(name, std::chrono::milliseconds(lockWaitMilliseconds));
+    if (outcome != StoreFile::Outcome::Held)
+        endRefused(path, outcome);
 }
 
 // Whether a statement of the induction day (DD.MM.YYYY) has passed its four months by today.
@@ -220,12 +165,13 @@ int runNumberAfter(const StringC& text, const StringC& path)
             number = false;
     }
     if (!number)
-        SysLog.Exit2(postage::kStoreLineExitCode,
-                     StringC(u"the postage accounting store '%1%' holds the run number (LaufNr) '%2%', which is no "
-                             u"number from 0 to 2147483646: the store is left as it is"),
-                     StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' enthaelt die LaufNr '%2%', die keine Zahl von 0 "
-                             u"bis 2147483646 ist: die Datei bleibt, wie sie ist"),
-                     path, text, StringC(), StringC());
+        SysLog.Exit2(
+            postage::kStoreLineExitCode,
+            StringC(u"the postage accounting store '%1%' holds the run number (LaufNr) '%2%', which is no "
+                    u"number from 0 to 2147483646: the store is left as it is"),
+            StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' enthaelt die LaufNr '%2%', die keine Zahl von 0 "
+                    u"bis 2147483646 ist: die Datei bleibt, wie sie ist"),
+            path, text, StringC(), StringC());
     return static_cast<int>(last) + 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/BytestringC.h"
 #include "core/EventLogMessages.h"
+#include "core/StoreRefusal.h"
 #include "core/SystemServices.h"
 #include "postproc/InsertionTraySets.h"
 
@@ -14,6 +15,8 @@ namespace {
 constexpr std::chrono::milliseconds kLockWait{60'000};
 // The run ends with this code when the file is missing beside its backup, as for the postage store.
 constexpr int kMissingStoreExitCode = -4;
+// The code of an insertion-set file that cannot be locked, opened or written.
+constexpr int kFileExitCode = -5771;
 
 // %1% is where the content before the run stands: the run's restore point, beside the file.
 constexpr LogMessage kFileNotGivenBack{
@@ -22,51 +25,31 @@ constexpr LogMessage kFileNotGivenBack{
     u"Die Insertion-Set-Datei konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie enthaelt "
     u"die Tray-Sets des Laufs, '%1%' daneben den Stand davor"};
 
-[[noreturn]] void lockTimedOut(const StringC& fileName)
-{
-    throw INSS_ExceptionC(-5771, u"Error while locking XML file '%1%'",
-                          u"Fehler beim Sperren des XML Files '%1%'", fileName, StringC(), StringC(),
-                          StringC());
-}
+constexpr StoreNames kStoreNames{
+    {u"insertion-set file", u"Insertion-Set-Datei"},
+    {u"the last run's job qualifier ids", u"die Job-Qualifier-IDs des letzten Laufs"}};
 
-[[noreturn]] void lockFailed(const StringC& fileName, const StoreFile& store)
+// A file that is not held ends the run. One whose lock cannot be had ends as every insertion-set file
+// that cannot be locked, with the words its callers know first; one refused as no store of the run
+// (missing or empty beside its backup, with a second name) ends as the postage store does.
+[[noreturn]] void refused(const StringC& fileName, const StoreFile& store, StoreFile::Outcome outcome)
 {
-    throw INSS_ExceptionC(
-        -5771, u"Error while locking XML file '%1%': its lock file '%2%' cannot be opened or locked: %3%",
-        u"Fehler beim Sperren des XML Files '%1%': seine Sperrdatei '%2%' kann nicht geoeffnet "
-        u"oder gesperrt werden: %3%",
-        fileName, FileNameOfLocal(store.lockPath()), SystemErrorText(store.error()), StringC());
-}
-
-// The file emptied while its backup stands: started anew it would hand out job qualifier ids again,
-// and its first rewrite would replace the only good copy.
-[[noreturn]] void emptyBesideBackup(const StringC& fileName, const std::string& backup)
-{
-    throw INSS_ExceptionC(kMissingStoreExitCode,
-                          u"the insertion-set file '%1%' is empty while its backup '%2%' stands: put the "
-                          u"backup back as the file and account for the last run's job qualifier ids, then "
-                          u"run again",
-                          u"Die Insertion-Set-Datei '%1%' ist leer, ihre Sicherung '%2%' ist vorhanden: die "
-                          u"Sicherung als Datei zurueckstellen und die Job-Qualifier-IDs des letzten Laufs "
-                          u"nachtragen, dann erneut starten",
-                          fileName, FileNameOfLocal(backup), StringC(), StringC());
-}
-
-[[noreturn]] void secondName(const StringC& fileName)
-{
-    throw INSS_ExceptionC(
-        kMissingStoreExitCode,
-        u"the insertion-set file '%1%' has a second name (a hard link): share the file by a "
-        u"symbolic link, give it one name, then run again",
-        u"Die Insertion-Set-Datei '%1%' hat einen zweiten Namen (einen harten Link): die Datei "
-        u"mit einem symbolischen Link teilen, ihr einen Namen geben, dann erneut starten",
-        fileName, StringC(), StringC(), StringC());
+    StoreRefusal refusal = RefusalOf(store, outcome, kStoreNames, kLockWait);
+    const bool lockNotHad = outcome == StoreFile::Outcome::LockNotOpened ||
+                            outcome == StoreFile::Outcome::LockRefused ||
+                            outcome == StoreFile::Outcome::LockTimedOut;
+    if (lockNotHad) {
+        refusal.english = StringC(u"Error while locking XML file '%1%': ") + refusal.english;
+        refusal.german = StringC(u"Fehler beim Sperren des XML Files '%1%': ") + refusal.german;
+    }
+    throw INSS_ExceptionC(lockNotHad ? kFileExitCode : kMissingStoreExitCode, refusal.english, refusal.german,
+                          fileName, refusal.second, refusal.third, StringC());
 }
 
 [[noreturn]] void backupNotReplaced(const StringC& fileName, const StoreFile& store)
 {
     throw INSS_ExceptionC(
-        -5771, u"Error while creating XML file '%1%': its backup '%2%' cannot be replaced: %3%",
+        kFileExitCode, u"Error while creating XML file '%1%': its backup '%2%' cannot be replaced: %3%",
         u"Fehler beim Anlegen des XML Files '%1%': seine Sicherung '%2%' kann nicht ersetzt "
         u"werden: %3%",
         fileName, FileNameOfLocal(store.backupPath()), SystemErrorText(store.error()), StringC());
@@ -80,21 +63,6 @@ bool rewriteHeld(StoreFile& store, const StringC& fileName, const std::string& c
     if (!store.failedFile().empty() && store.failedFile() == store.backupPath())
         backupNotReplaced(fileName, store);
     return false;
-}
-
-// The file is gone while its backup, the file before the last run's tray sets, stands: neither the
-// backup nor an empty file is the file, since either hands out job qualifier ids again.
-[[noreturn]] void missingBesideBackup(const StringC& fileName, const std::string& backup)
-{
-    const StringC backupName = FileNameOfLocal(backup);
-    throw INSS_ExceptionC(kMissingStoreExitCode,
-                          u"the insertion-set file '%1%' is missing while its backup '%2%' stands: put the "
-                          u"backup back as the file and account for the last run's job qualifier ids, then "
-                          u"run again",
-                          u"Die Insertion-Set-Datei '%1%' fehlt, ihre Sicherung '%2%' ist vorhanden: die "
-                          u"Sicherung als Datei zurueckstellen und die Job-Qualifier-IDs des letzten Laufs "
-                          u"nachtragen, dann erneut starten",
-                          fileName, backupName, StringC(), StringC());
 }
 
 std::string localName(const StringC& fileName)
@@ -121,21 +89,9 @@ bool holds(const StringC& fileName)
 
 InsertionSetFileLock::InsertionSetFileLock(const StringC& fileName) : store_(StoreFile::Keeping::Booked)
 {
-    switch (store_.hold(localName(fileName), kLockWait)) {
-    case StoreFile::Outcome::Held:
-        return;
-    case StoreFile::Outcome::LockNotOpened:
-    case StoreFile::Outcome::LockRefused:
-        lockFailed(fileName, store_);
-    case StoreFile::Outcome::LockTimedOut:
-        lockTimedOut(fileName);
-    case StoreFile::Outcome::MissingBesideBackup:
-        missingBesideBackup(fileName, store_.backupPath());
-    case StoreFile::Outcome::EmptyBesideBackup:
-        emptyBesideBackup(fileName, store_.backupPath());
-    case StoreFile::Outcome::SecondName:
-        secondName(fileName);
-    }
+    const StoreFile::Outcome outcome = store_.hold(localName(fileName), kLockWait);
+    if (outcome != StoreFile::Outcome::Held)
+        refused(fileName, store_, outcome);
 }
 
 void HoldInsertionSetFile(const StringC& fileName)

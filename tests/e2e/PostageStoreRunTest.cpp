@@ -152,7 +152,7 @@ TEST(PostageStoreRun, AStoreThatCannotGoOnSafelyEndsTheRunAsItWas)
              std::filesystem::create_directory(job.path("other"));
              std::filesystem::create_hard_link(job.path("entgelt.db"), job.path("other/entgelt.db"));
          },
-         {"'entgelt.db' has a second name (a hard link): share a store by a symbolic link"}},
+         {"'entgelt.db' has a second name (a hard link): share it by a symbolic link"}},
         {"a folder at the backup's name",
          [](const StoreJob& job) { std::filesystem::create_directories(job.path("entgelt.db.bak/x")); },
          {"the backup '",

@@ -92,8 +92,10 @@ TEST_F(JobCounterTest, ACounterThatIsNoNumberEndsTheRunAndStaysAsItWas)
         catcher_.logToFile(); // an ended run closed it
         setCounter(c.content);
         // The answer names the reason: a run without a full log names it nowhere else.
-        const std::string reason = "the job counter file '" + counterPath() + "' holds no job number: '" + c.shown + "'";
-        catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode, "error reading tNummer.ini: " + reason);
+        const std::string reason =
+            "the job counter file '" + counterPath() + "' holds no job number: '" + c.shown + "'";
+        catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode,
+                               "error reading tNummer.ini: " + reason);
         EXPECT_EQ(counter(), c.content);
         EXPECT_NE(log().find(reason), std::string::npos) << log();
     }
@@ -103,17 +105,20 @@ TEST_F(JobCounterTest, ACounterThatCannotBeReadOrLockedEndsTheRun)
 {
     // A directory in place of the counter file cannot be read.
     std::filesystem::create_directory(counterPath());
-    const std::string unreadable = "the job counter file '" + counterPath() + "' cannot be read: Is a directory";
-    catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode, "error reading tNummer.ini: " + unreadable);
+    const std::string unreadable =
+        "the job counter file '" + counterPath() + "' cannot be read: Is a directory";
+    catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode,
+                           "error reading tNummer.ini: " + unreadable);
     EXPECT_NE(log().find(unreadable), std::string::npos) << log();
 
     // Without its directory the lock file cannot be made.
     catcher_.logToFile();
     GlOutputInterface.iniPath = text(directory_.path("missing/"));
-    const std::string unopened = "the lock file beside the job counter file '" +
-                                 directory_.path("missing/tNummer.ini") +
-                                 "' cannot be opened: No such file or directory";
-    catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode, "error reading tNummer.ini: " + unopened);
+    const std::string unopened = "the lock file '" + directory_.path("missing/tNummer.ini.lock") +
+                                 "' of the job counter file '" + directory_.path("missing/tNummer.ini") +
+                                 "' cannot be opened or locked: No such file or directory";
+    catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode,
+                           "error reading tNummer.ini: " + unopened);
     EXPECT_NE(log().find(unopened), std::string::npos) << log();
 }
 
@@ -124,9 +129,11 @@ TEST_F(JobCounterTest, ACounterWithASecondNameEndsTheRunNamingItInTheAnswer)
     setCounter(record("9"));
     std::filesystem::create_directory(directory_.path("other"));
     std::filesystem::create_hard_link(counterPath(), directory_.path("other/tNummer.ini"));
-    catcher_.expectRunEnds([] { DrawJobNumber(); }, kJobCounterExitCode,
-                           "error reading tNummer.ini: the job counter file '" + counterPath() +
-                               "' has a second name (a hard link): share it by a symbolic link, give it one name");
+    catcher_.expectRunEnds(
+        [] { DrawJobNumber(); }, kJobCounterExitCode,
+        "error reading tNummer.ini: the job counter file '" + counterPath() +
+            "' has a second name (a hard link): share it by a symbolic link, give it one name, "
+            "then run again");
     EXPECT_EQ(counter(), record("9"));
 }
 
@@ -145,8 +152,9 @@ TEST_F(JobCounterTest, ADrawWaitsForTheLockOfAnotherRunAndGivesUpInTime)
         counter_file.draw(std::chrono::milliseconds(50));
         ADD_FAILURE() << "the draw did not wait for the lock";
     } catch (const JobCounterError& failure) {
-        EXPECT_EQ(std::u16string(failure.reason().english),
-                  u"the job counter file '%1%' was not free within %2% seconds");
+        EXPECT_EQ(failure.reason().english.view(),
+                  u"the job counter file '%1%' is in use by another run: it was not free within %3% seconds");
+        EXPECT_EQ(failure.more().view(), u"0");
         EXPECT_EQ(failure.step(), JobCounterError::Step::Reading);
     }
     EXPECT_EQ(counter(), record("9"));

@@ -295,7 +295,9 @@ TEST_F(AccountingStoreTest, StoredValuesReadAsTheStoreWantsThem)
     EXPECT_NE(writeBack().find("  BUCHUNGSTEXT x STATUS STORNIERT\n"), std::string::npos);
     // So does one with letters beyond ASCII, which are kept in UTF-8.
     GlEntgeltabrechnungen[0].Buchungstext = StringC(u"S\u00fcd\tx\r");
-    EXPECT_NE(writeBack().find("  BUCHUNGSTEXT S\xc3\xbc" "d x \n"), std::string::npos);
+    EXPECT_NE(writeBack().find("  BUCHUNGSTEXT S\xc3\xbc"
+                               "d x \n"),
+              std::string::npos);
 }
 
 TEST_F(AccountingStoreTest, RefusedLinesEndTheRunNamingWhatTheyAreIn)
@@ -363,8 +365,8 @@ TEST_F(AccountingStoreTest, ARunNumberBeyondRangeEndsTheRunNamingIt)
         const char* value;
         bool refused;
     } cases[] = {
-        {"2147483646", false}, {"0", false},           {"2147483647", true}, {"2147483648", true},
-        {"99999999999", true}, {"-1", true},           {"+4", true},         {"4.5", true},
+        {"2147483646", false}, {"0", false}, {"2147483647", true}, {"2147483648", true},
+        {"99999999999", true}, {"-1", true}, {"+4", true},         {"4.5", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -377,7 +379,8 @@ TEST_F(AccountingStoreTest, ARunNumberBeyondRangeEndsTheRunNamingIt)
         run_.logToFile(); // an ended run has closed its log
         run_.expectRunEnds([&] { read(text); }, -380,
                            "the postage accounting store '" + store_ + "' holds the run number (LaufNr) '" +
-                               c.value + "', which is no number from 0 to 2147483646: the store is left as it is");
+                               c.value +
+                               "', which is no number from 0 to 2147483646: the store is left as it is");
         EXPECT_EQ(ScratchDirectory::read(store_), text);
     }
 }
@@ -387,7 +390,8 @@ TEST_F(AccountingStoreTest, AFailedWriteEndsTheRunAndLeavesTheStoreAsItWas)
     read(kCanonicalStore);
     setStoreWriteFunction(&failingWrite);
     run_.expectRunEnds([&] { writeBack(); }, -4,
-                       "error writing the postage accounting store '" + store_ + "': No space left on device");
+                       "error writing the postage accounting store '" + store_ +
+                           "': No space left on device");
     EXPECT_EQ(ScratchDirectory::read(store_), kCanonicalStore);
     // No temporary file is left beside the store.
     for (const std::string& name : ScratchDirectory::entriesOf(scratch_.path()))
@@ -456,7 +460,8 @@ TEST_F(AccountingStoreTest, PendingTopUpsAreBookedBeforeTheStoreIsWritten)
     EXPECT_EQ(GlEntgeltabrechnungen[0].Versandplaene[0].Aufzahlung, 0);
     const std::size_t newStatement = written.find("ENTGELTABRECHNUNG 13 {");
     ASSERT_NE(newStatement, std::string::npos) << written;
-    EXPECT_NE(written.find("    AUFZAHLUNG 40\n    UNIQUEPROCESSNAME UP_7\n", newStatement), std::string::npos)
+    EXPECT_NE(written.find("    AUFZAHLUNG 40\n    UNIQUEPROCESSNAME UP_7\n", newStatement),
+              std::string::npos)
         << written;
     EXPECT_EQ(written.find("AUFZAHLUNG"), written.find("AUFZAHLUNG", newStatement)) << written;
 }
@@ -478,7 +483,8 @@ TEST_F(AccountingStoreTest, AStoreOfManyPiecesIsWrittenWholeOrNotAtAll)
     writesBeforeFull = 1;
     setStoreWriteFunction(&writeUntilFull);
     run_.expectRunEnds([&] { writeBack(); }, -4,
-                       "error writing the postage accounting store '" + store_ + "': No space left on device");
+                       "error writing the postage accounting store '" + store_ +
+                           "': No space left on device");
     EXPECT_TRUE(ScratchDirectory::read(store_) == whole);
     EXPECT_LT(writesBeforeFull, 0);
 }
@@ -491,7 +497,8 @@ TEST_F(AccountingStoreTest, AStoreInUseByAnotherRunEndsTheRunAfterWaiting)
     const int previousWait = setStoreLockWait(300);
     run_.expectRunEnds(
         [&] { GlEntgeltabrechnungen.ReadEntgeltabrechnungen(StringC::fromUtf8String(store_), today); }, -4,
-        "the postage accounting store '" + store_ + "' is in use by another run");
+        "the postage accounting store '" + store_ +
+            "' is in use by another run: it was not free within 0 seconds");
     ::close(other);
     setStoreLockWait(previousWait);
     // Once the other run is done, the store is read.

@@ -348,8 +348,9 @@ TEST_F(ProductionSplitRun, ALockFileThatCannotBeMadeEndsTheSplitNamingTheFile)
         ADD_FAILURE() << "locked a file in a missing folder";
     } catch (const INSS_ExceptionC& failure) {
         EXPECT_EQ(failure.Code, -5771);
-        EXPECT_EQ(u8(failure.English), "Error while locking XML file '" + u8(name) + "': its lock file '" +
+        EXPECT_EQ(u8(failure.English), "Error while locking XML file '" + u8(name) + "': the lock file '" +
                                            directory_.path("missing-folder/insertionset.xml.lock") +
+                                           "' of the insertion-set file '" + u8(name) +
                                            "' cannot be opened or locked: No such file or directory");
     }
 }
