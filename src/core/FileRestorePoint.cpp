@@ -51,8 +51,73 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
             return false;
         }
         empty_ = standing.st_size == 0;
+        unnamePoint(name);
     }
     complete_ = true;
+    return true;
+}
+
+// Where the file system has hard links, the point becomes a file without a name (O_TMPFILE) that
+// the give-back or the keeping names only when it needs it: a run killed with SIGKILL, which no end
+// follows, then leaves no point behind. It is a copy, made and synced before anything is booked: a
+// disk too full for it keeps the named point. A file system without unnamed files keeps it too.
+void FileRestorePoint::unnamePoint(const std::string& name)
+{
+    if (name_ != name || !linked_)
+        return; // a copy: the file system has no hard links, and an unnamed file could get no name
+    const int in = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return;
+    struct stat standing = {};
+    const int out = ::fstat(in, &standing) == 0
+                        ? ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, standing.st_mode & 07777)
+                        : -1;
+    struct stat copy = {};
+    const bool copied = out >= 0 && CopyWholeFileContent(in, out) &&
+                        ::fchmod(out, standing.st_mode & 07777) == 0 && ::fsync(out) == 0 &&
+                        ::fstat(out, &copy) == 0;
+    ::close(in);
+    if (!copied) {
+        if (out >= 0)
+            ::close(out);
+        return;
+    }
+    if (!RemoveTriedTwice(name_.c_str())) {
+        ::close(out);
+        return;
+    }
+    unnamed_ = out;
+    unnamedMode_ = standing.st_mode & 07777;
+    unnamedPath_ = "/proc/self/fd/" + std::to_string(out);
+    device_ = copy.st_dev;
+    inode_ = copy.st_ino;
+}
+
+// The unnamed point under its name again, for the rename that puts it in place; by a copy where the
+// link is refused after all. True where the point has its name already.
+bool FileRestorePoint::namePoint()
+{
+    if (unnamed_ < 0)
+        return true;
+    RemoveTriedTwice(name_.c_str()); // left by a keeping or give-back cut short
+    bool named = ::linkat(AT_FDCWD, unnamedPath_.c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                 NameHoldsFile(name_, device_, inode_);
+    if (!named) {
+        struct stat copy = {};
+        const int out = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        named = out >= 0 && CopyWholeFileContent(unnamed_, out) && ::fchmod(out, unnamedMode_) == 0 &&
+                ::fsync(out) == 0 && ::fstat(out, &copy) == 0;
+        if (out >= 0)
+            named = ::close(out) == 0 && named;
+        if (!named) {
+            RemoveTriedTwice(name_.c_str());
+            return false;
+        }
+        device_ = copy.st_dev;
+        inode_ = copy.st_ino;
+    }
+    ::close(unnamed_);
+    unnamed_ = -1;
     return true;
 }
 
@@ -61,12 +126,14 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
 bool FileRestorePoint::linkPoint(const std::string& name, const struct stat& standing)
 {
     name_ = name;
+    linked_ = true;
     if (::link(path_.c_str(), name_.c_str()) == 0 || NameHoldsFile(name_, standing)) {
         device_ = standing.st_dev;
         inode_ = standing.st_ino;
         return true;
     }
     name_.clear();
+    linked_ = false;
     return false;
 }
 
@@ -123,12 +190,13 @@ bool FileRestorePoint::restore()
     } else {
         // A give-back lasts as the rewrite it undoes: the point's file is on disk before it takes the
         // name, and the folder after.
-        const int fd = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        restored = namePoint();
+        const int fd = restored ? ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
         if (fd >= 0) {
             ::fsync(fd);
             ::close(fd);
         }
-        restored = renameHolding(name_, path_, device_, inode_);
+        restored = restored && renameHolding(name_, path_, device_, inode_);
         if (restored)
             SyncFolder(folder_);
     }
@@ -146,7 +214,7 @@ bool FileRestorePoint::keepAs(const std::string& backup)
         if (!complete_ || empty_ || pathHoldsPoint() || NameHoldsFile(backup, device_, inode_)) {
             RemoveTriedTwice(name_.c_str());
         } else {
-            kept = renameHolding(name_, backup, device_, inode_);
+            kept = namePoint() && renameHolding(name_, backup, device_, inode_);
             if (!kept)
                 RemoveTriedTwice(name_.c_str());
             SyncFolder(folder_);
@@ -165,6 +233,11 @@ void FileRestorePoint::release()
 
 void FileRestorePoint::forget()
 {
+    if (unnamed_ >= 0)
+        ::close(unnamed_); // a file without a name goes with its last descriptor
+    unnamed_ = -1;
+    linked_ = false;
+    unnamedPath_.clear();
     taken_ = false;
     complete_ = false;
     empty_ = false;

@@ -6,13 +6,15 @@
 // get their final names, so that a number it hands out is booked before anything shows it. A run
 // that then fails takes its outputs back, and the store must follow: it gets back the bytes it had.
 //
-// The file as it stood gets a name of its own beside it before anything replaces it (the restore
-// point): a second name of the same file where the file system has hard links, else a synced copy.
-// Either is made before the run books anything, so that a disk too full for the copy fails the run
-// before it books. From then on both ends of the run are renames within the folder, which need
-// neither free space nor hard links: a run that fails renames the point over the store, a run that
-// succeeds renames it over the store's backup. The backup that stood before the run stays as it is
-// until the run succeeds, and store and backup stay two files.
+// The file as it stood is kept beside it before anything replaces it (the restore point): where the
+// file system has hard links, as a synced copy without a name (O_TMPFILE), which a run killed with
+// SIGKILL leaves nowhere, and which gets its name by a link only when the run ends; else as a synced
+// copy under the point's name (or, where no unnamed file can be made or the disk is too full for the
+// copy, a second name of the same file). Each is made before the run books anything, so that a disk
+// too full for a copy fails the run before it books. From then on both ends of the run are a link
+// and a rename within the folder, which need no free space: a run that fails renames the point over
+// the store, a run that succeeds renames it over the store's backup. The backup that stood before
+// the run stays as it is until the run succeeds, and store and backup stay two files.
 //
 // A give-back may be cut short and begun again (an end that comes while the run ends): one whose
 // rename went through finds the store holding the point's file and is done. A rename reported failed
@@ -60,6 +62,8 @@ class FileRestorePoint
     bool pathHoldsPoint() const;
     bool linkPoint(const std::string& name, const struct stat& standing);
     bool copyPoint(const std::string& name, const struct stat& standing);
+    void unnamePoint(const std::string& name);
+    bool namePoint();
     void forget();
 
     std::string path_;
@@ -70,4 +74,10 @@ class FileRestorePoint
     bool empty_ = false;
     bool taken_ = false;
     bool complete_ = false; // the point is made whole: a link, or a synced copy
+    bool linked_ = false;   // the point was made as a second name: the file system has hard links
+    // The point as a file without a name, where the file system has them (O_TMPFILE): its
+    // descriptor and the name that links it, and its permissions.
+    int unnamed_ = -1;
+    std::string unnamedPath_;
+    unsigned unnamedMode_ = 0;
 };

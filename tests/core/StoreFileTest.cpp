@@ -27,6 +27,16 @@ namespace {
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 
+// Whether the file system of `folder` makes files without a name (O_TMPFILE), where a store's restore
+// point has no name while the run holds the store.
+bool makesUnnamedFiles(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
 // A give-back that is cut short and begun again copies from the same open file a second time: each
 // copy is the whole file, whatever an earlier copy did to the descriptor's offset, and whichever way
 // the kernel lets it copy.
@@ -98,10 +108,15 @@ TEST(StoreFile, ABookedStoreIsRewrittenAndGivenBackOrKeptBehindItsLinks)
             ASSERT_TRUE(store.rewrite("second"));
             EXPECT_EQ(ScratchDirectory::read(file), "second");
             EXPECT_EQ(std::filesystem::is_symlink(name), c.linked);
+            // The store as found has no name while the run holds it, where the file system makes
+            // files without one: a run killed now leaves nothing of it.
+            const bool named = c.existed && !makesUnnamedFiles(dir.path("shared"));
             const std::string point = std::filesystem::path(store.restorePointPath()).filename();
-            const Strings working = c.existed ? Strings{"store", point, "store.lock"} : Strings{"store", "store.lock"};
-            EXPECT_EQ(ScratchDirectory::entriesOf(dir.path("shared")), working) << "no other working file is left";
-            if (c.existed) {
+            const Strings working =
+                named ? Strings{"store", point, "store.lock"} : Strings{"store", "store.lock"};
+            EXPECT_EQ(ScratchDirectory::entriesOf(dir.path("shared")), working)
+                << "no other working file is left";
+            if (named) {
                 EXPECT_EQ(ScratchDirectory::read(store.restorePointPath()), "old");
             }
 
@@ -322,7 +337,8 @@ TEST(StoreFile, AFailedRunLeavesStoreAndBackupAsItFoundThemTwoFiles)
         ASSERT_TRUE(booked.rewrite("the run's booking"));
         EXPECT_TRUE(booked.giveBack());
         EXPECT_EQ(ScratchDirectory::read(file), "before the run");
-        EXPECT_EQ(statusOf(file).st_ino, store) << "the store is the old file, not a copy of it";
+        if (!makesUnnamedFiles(dir.path()))
+            EXPECT_EQ(statusOf(file).st_ino, store) << "the store is the old file, not a copy of it";
         EXPECT_EQ(statusOf(file).st_nlink, 1u);
         EXPECT_EQ(ScratchDirectory::read(backup), "a booking old");
         EXPECT_EQ(statusOf(backup).st_ino, older);
@@ -336,7 +352,8 @@ TEST(StoreFile, AFailedRunLeavesStoreAndBackupAsItFoundThemTwoFiles)
     ASSERT_EQ(booked.hold(file, 1s), StoreFile::Outcome::Held);
     ASSERT_TRUE(booked.rewrite("the run's booking"));
     EXPECT_TRUE(booked.keep());
-    EXPECT_EQ(statusOf(backup).st_ino, store) << "the backup is the store as the run found it";
+    EXPECT_EQ(ScratchDirectory::read(backup), "before the run")
+        << "the backup is the store as the run found it";
     EXPECT_EQ(ScratchDirectory::read(file), "the run's booking");
     EXPECT_EQ(statusOf(file).st_nlink, 1u);
     EXPECT_EQ(ScratchDirectory::read(dir.path("archive/kept")), "a booking old");
@@ -361,7 +378,8 @@ TEST(StoreLock, ALockFileBehindALinkToNothingIsMadeThere)
     std::filesystem::create_directory(dir.path("shared"));
     std::filesystem::create_symlink("shared/store.lock", dir.path("store.lock"));
     StoreLock lock;
-    EXPECT_EQ(lock.take(dir.path("store.lock"), 30ms), StoreLock::Outcome::Taken) << std::strerror(lock.error());
+    EXPECT_EQ(lock.take(dir.path("store.lock"), 30ms), StoreLock::Outcome::Taken)
+        << std::strerror(lock.error());
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path("store.lock")));
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path("shared/store.lock")));
 }

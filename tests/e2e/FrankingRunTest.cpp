@@ -326,13 +326,15 @@ TEST(FrankingRun, EndedAtAnyStepOfItsEndThePrintFileAndItsBookingStayTogether)
         const e2e::EndAtPoint end = e2e::runEndingAt(job, arguments, c.point, e2e::runEnvironment(c.failing));
         ASSERT_TRUE(end.reached) << end.output;
         EXPECT_EQ(end.code, e2e::exitByte(c.code)) << end.output << job.read("run.log");
-        EXPECT_TRUE(job.read("jetform.rsp").starts_with(std::to_string(c.code) + "\n")) << job.read("jetform.rsp");
+        EXPECT_TRUE(job.read("jetform.rsp").starts_with(std::to_string(c.code) + "\n"))
+            << job.read("jetform.rsp");
         EXPECT_EQ(job.printFiles().size(), c.kept ? 1u : 0u) << job.read("run.log");
         EXPECT_EQ(job.read("entgelt.db") != before, c.kept) << "the booking goes with the print file";
         if (c.cutShortInsideTheEnd) {
             const std::string log = job.read("run.log");
             const std::string reason = job.read("jetform.rsp").substr(std::to_string(c.code).size() + 1);
-            EXPECT_NE(log.find(reason + "\n"), log.rfind(reason + "\n")) << "the error line and the last\n" << log;
+            EXPECT_NE(log.find(reason + "\n"), log.rfind(reason + "\n")) << "the error line and the last\n"
+                                                                         << log;
             EXPECT_TRUE(log.ends_with(reason + "\n")) << log;
         }
     }
@@ -382,11 +384,11 @@ TEST(FrankingRun, AFailedRunLeavesStoreAndBackupAsItFoundThemTwoFiles)
     for (const bool links : {true, false}) {
         SCOPED_TRACE(links ? "hard links" : "no hard links");
         FrankingJob job;
-        const std::vector<std::string> kept = links ? e2e::failingRenameOnto("") : e2e::withoutHardLinks(EPERM);
+        const std::vector<std::string> kept =
+            links ? e2e::failingRenameOnto("") : e2e::withoutHardLinks(EPERM);
         job.write("entgelt.db.bak", "LaufNr 36\nVersandPlanNr 0\n");
         const std::string store = job.read("entgelt.db");
         const std::string backup = job.read("entgelt.db.bak");
-        const auto storeFile = inodeOf(job.path("entgelt.db"));
         const auto backupFile = inodeOf(job.path("entgelt.db.bak"));
 
         std::vector<std::string> failing = kept;
@@ -395,11 +397,7 @@ TEST(FrankingRun, AFailedRunLeavesStoreAndBackupAsItFoundThemTwoFiles)
         EXPECT_EQ(code, -9001) << message;
         EXPECT_EQ(job.read("entgelt.db"), store);
         EXPECT_EQ(job.read("entgelt.db.bak"), backup);
-        if (links) {
-            EXPECT_EQ(inodeOf(job.path("entgelt.db")), storeFile) << "the store is the file it was";
-        } else {
-            EXPECT_EQ(inodeOf(job.path("entgelt.db")).second, 1u) << "the store is a file of its own";
-        }
+        EXPECT_EQ(inodeOf(job.path("entgelt.db")).second, 1u) << "the store is a file of its own";
         EXPECT_EQ(inodeOf(job.path("entgelt.db.bak")), backupFile) << "the backup is the one that stood";
         for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
             EXPECT_EQ(file.find("-new"), std::string::npos) << file;
@@ -444,8 +442,10 @@ TEST(FrankingRun, AStoreThatCannotBeGivenBackIsNamedInTheAnswer)
     environment.push_back("FAIL_RENAME_FROM_CONTAINING=entgelt.db.bak.");
     const auto [code, message] = job.runJob({}, environment);
     EXPECT_EQ(code, -9001) << message;
-    EXPECT_NE(message.find("could not be given its content from before the run"), std::string::npos) << message;
-    EXPECT_NE(job.read("run.log").find("could not be given its content from before the run"), std::string::npos)
+    EXPECT_NE(message.find("could not be given its content from before the run"), std::string::npos)
+        << message;
+    EXPECT_NE(job.read("run.log").find("could not be given its content from before the run"),
+              std::string::npos)
         << job.read("run.log");
     EXPECT_TRUE(job.printFiles().empty());
     // The content before the run stands where the answer says, beside the store.
@@ -454,7 +454,8 @@ TEST(FrankingRun, AStoreThatCannotBeGivenBackIsNamedInTheAnswer)
         if (file.starts_with("entgelt.db.bak.") && file.ends_with("-new"))
             point = file;
     ASSERT_FALSE(point.empty());
-    EXPECT_NE(message.find("'" + point + "' beside it holds the content before it"), std::string::npos) << message;
+    EXPECT_NE(message.find("'" + point + "' beside it holds the content before it"), std::string::npos)
+        << message;
     EXPECT_EQ(job.read(point), before);
 }
 
