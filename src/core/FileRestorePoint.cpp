@@ -22,6 +22,13 @@ bool renameHolding(const std::string& from, const std::string& to, unsigned long
     return false;
 }
 
+// The whole of `in` copied into `out`, given `mode` and synced; `copy` tells which file it is.
+bool copiedOnDisk(int in, int out, unsigned mode, struct stat& copy)
+{
+    return CopyWholeFileContent(in, out) && ::fchmod(out, mode) == 0 && ::fsync(out) == 0 &&
+           ::fstat(out, &copy) == 0;
+}
+
 } // namespace
 
 FileRestorePoint::~FileRestorePoint()
@@ -51,7 +58,7 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
             return false;
         }
         empty_ = standing.st_size == 0;
-        unnamePoint(name);
+        unnamePoint();
     }
     complete_ = true;
     return true;
@@ -61,9 +68,9 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
 // the give-back or the keeping names only when it needs it: a run killed with SIGKILL, which no end
 // follows, then leaves no point behind. It is a copy, made and synced before anything is booked: a
 // disk too full for it keeps the named point. A file system without unnamed files keeps it too.
-void FileRestorePoint::unnamePoint(const std::string& name)
+void FileRestorePoint::unnamePoint()
 {
-    if (name_ != name || !linked_)
+    if (!linked_)
         return; // a copy: the file system has no hard links, and an unnamed file could get no name
     const int in = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
@@ -73,9 +80,7 @@ void FileRestorePoint::unnamePoint(const std::string& name)
                         ? ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, standing.st_mode & 07777)
                         : -1;
     struct stat copy = {};
-    const bool copied = out >= 0 && CopyWholeFileContent(in, out) &&
-                        ::fchmod(out, standing.st_mode & 07777) == 0 && ::fsync(out) == 0 &&
-                        ::fstat(out, &copy) == 0;
+    const bool copied = out >= 0 && copiedOnDisk(in, out, standing.st_mode & 07777, copy);
     ::close(in);
     if (!copied) {
         if (out >= 0)
@@ -105,8 +110,7 @@ bool FileRestorePoint::namePoint()
     if (!named) {
         struct stat copy = {};
         const int out = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        named = out >= 0 && CopyWholeFileContent(unnamed_, out) && ::fchmod(out, unnamedMode_) == 0 &&
-                ::fsync(out) == 0 && ::fstat(out, &copy) == 0;
+        named = out >= 0 && copiedOnDisk(unnamed_, out, unnamedMode_, copy);
         if (out >= 0)
             named = ::close(out) == 0 && named;
         if (!named) {
@@ -147,8 +151,7 @@ bool FileRestorePoint::copyPoint(const std::string& name, const struct stat& sta
     const int out =
         CreateEnteredFile(name_, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, standing.st_mode & 07777);
     struct stat copy = {};
-    bool copied = out >= 0 && CopyWholeFileContent(in, out) && ::fchmod(out, standing.st_mode & 07777) == 0 &&
-                  ::fsync(out) == 0 && ::fstat(out, &copy) == 0;
+    bool copied = out >= 0 && copiedOnDisk(in, out, standing.st_mode & 07777, copy);
     int error = errno;
     ::close(in);
     if (out >= 0 && ::close(out) != 0 && copied) {

@@ -40,8 +40,6 @@ class FileRestorePoint
     // made; nothing of it stands then.
     bool take(const std::string& path, const std::string& name);
     bool isTaken() const { return taken_; }
-    // Whether a file stood at the path: a point without one has no file of its own.
-    bool hadFile() const { return !name_.empty(); }
 
     // Puts the noted file back at the path by renaming the point over whatever stands there; a path
     // that held no file when the point was taken is emptied. A path that still holds the noted file
@@ -62,13 +60,14 @@ class FileRestorePoint
     bool pathHoldsPoint() const;
     bool linkPoint(const std::string& name, const struct stat& standing);
     bool copyPoint(const std::string& name, const struct stat& standing);
-    void unnamePoint(const std::string& name);
+    void unnamePoint();
     bool namePoint();
     void forget();
 
     std::string path_;
     std::string folder_; // the folder holding the path, synced after the give-back
-    std::string name_;   // the point's name while its file may stand; empty when there is none
+    // The point's name, which an unnamed point gets when the run ends; empty when no file stood.
+    std::string name_;
     unsigned long device_ = 0;
     unsigned long inode_ = 0;
     bool empty_ = false;

@@ -337,8 +337,9 @@ TEST(StoreFile, AFailedRunLeavesStoreAndBackupAsItFoundThemTwoFiles)
         ASSERT_TRUE(booked.rewrite("the run's booking"));
         EXPECT_TRUE(booked.giveBack());
         EXPECT_EQ(ScratchDirectory::read(file), "before the run");
-        if (!makesUnnamedFiles(dir.path()))
+        if (!makesUnnamedFiles(dir.path())) {
             EXPECT_EQ(statusOf(file).st_ino, store) << "the store is the old file, not a copy of it";
+        }
         EXPECT_EQ(statusOf(file).st_nlink, 1u);
         EXPECT_EQ(ScratchDirectory::read(backup), "a booking old");
         EXPECT_EQ(statusOf(backup).st_ino, older);
