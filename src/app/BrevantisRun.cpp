@@ -101,8 +101,11 @@ class BrevantisRun
     {
         takeStartTime();
         initApplication();
+        // The response's name is judged before anything can end the run, the options included.
+        ChooseResponseFile(argc_, argv_);
+        SysLog.judgeAnswerName();
         ReadCommandLineOptions(argc_, argv_, commandLine_);
-        SysLog.clearEarlierAnswer();
+        SysLog.endIfAnswerNameRefused();
         SysLog.prepareAnswer();
         buildSearchPaths();
         chooseServiceLanguage();

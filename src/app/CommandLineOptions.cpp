@@ -375,10 +375,9 @@ class WorkingFolderTrail
     bool stopped_ = false;
 };
 
-// The response file that the whole command line asks for, and the working folder it goes into, are
-// set before any option acts: an option that ends the run (one unknown, a log file that cannot be
-// opened, "-V") answers with them whatever its place among the options.
-void chooseResponseFileFirst(int argc, char** argv)
+} // namespace
+
+void ChooseResponseFile(int argc, char** argv)
 {
     WorkingFolderTrail workingFolder;
     for (int index = 1; index < argc; ++index) {
@@ -398,6 +397,8 @@ void chooseResponseFileFirst(int argc, char** argv)
     }
     SysLog.setResponseFolder(workingFolder.folder());
 }
+
+namespace {
 
 // The names of "-ADV" variables whose values the log must not show.
 constexpr std::array<std::u16string_view, 5> kSecretNameParts = {u"PASS", u"PWD", u"KEY", u"TOKEN",
@@ -432,7 +433,7 @@ StringC GetFontsIniFileNameFromCommandLine(int argc, char** argv, int& index)
 
 void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
 {
-    chooseResponseFileFirst(argc, argv);
+    ChooseResponseFile(argc, argv);
     for (int index = 1; index < argc; ++index) {
         const StringC typed = argumentText(argv[index]);
         if (!isOption(argv[index])) {

@@ -19,9 +19,13 @@ struct CommandLineC
     bool help = false;
 };
 
-// Reads the arguments from the second one on. The response file of the whole command line ("-RSP",
-// in the folder "-AWP" leads to) is chosen first, so that an option that ends the run answers with
-// it wherever it stands.
+// Sets the response file that the whole command line asks for ("-RSP", the last valid one) and the
+// folder it goes into (where "-AWP" leads), before any option acts: the run judges that name before
+// anything can end it, and an option that ends the run (one unknown, a log file that cannot be
+// opened, "-V") answers there whatever its place among the options.
+void ChooseResponseFile(int argc, char** argv);
+
+// Reads the arguments from the second one on, the response file chosen first (ChooseResponseFile).
 void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine);
 
 // The value of the option at `index`: the argument without its first four characters, or, when that

@@ -136,6 +136,11 @@ int main(int argc, char** argv)
     // Past the limit a write fails with EFBIG, and the run ends through its write failure with
     // its response file and cleanup; the signal's default would kill it half-way.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader that went away (the job system gave up on standard output, the log or a pipe at the
+    // response's name) makes a write fail with EPIPE, which the run reports and survives: a kept run
+    // killed by the signal would be run again, its letters printed and franked twice. Programs the
+    // run starts get the default back.
+    std::signal(SIGPIPE, SIG_IGN);
     registerRunServices();
     SysLog.holdLines(true);
     RunBrevantis(argc, argv);

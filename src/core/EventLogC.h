@@ -239,14 +239,19 @@ class EventLogC
     static RunTakeBackFunction setRunTakeBackFunction(RunTakeBackFunction function);
     static RunCommitFunction setRunCommitFunction(RunCommitFunction function);
 
-    // Before any work: the response file an earlier run left at the name goes, or is emptied to take
-    // this run's answer in place; where the name leads to no place for an answer (a link to a file
-    // that is no answer) or an earlier answer can be neither removed nor emptied, the run ends here
-    // with the code of an unwritable response file, its message on standard output and in the log.
-    void clearEarlierAnswer();
+    // Before anything can answer for the run (its options need only name the response file): judges
+    // what stands at the response file's name (AnswerName.h). An earlier answer there goes, or is
+    // emptied to take this run's answer in place; a name that leads to no place for an answer (a link
+    // to a file that is no answer, an earlier answer that can be neither removed nor emptied) is
+    // refused: no end of the run answers there, and the run ends at endIfAnswerNameRefused.
+    void judgeAnswerName();
+    // Ends the run, once its options have opened the log, where the start refused the response
+    // file's name: the code of an unwritable response file, the reason in the log and on standard
+    // output, nothing written at the name.
+    void endIfAnswerNameRefused();
     // Makes, while memory is there, the response file that answers for a run whose end cannot go
     // on (memory runs out while it ends): the out-of-memory failure, in the run's language. Called
-    // once the options have named the response file.
+    // once the options are read.
     void prepareAnswer();
     // True from the moment Exit begins to end the run, and after it has answered: the one question
     // every way out asks before it ends the run (a failed allocation, std::terminate, Exit itself).
@@ -289,7 +294,6 @@ class EventLogC
     std::string responseBytes(const StringC& message);
     StringC xmlResponse(const StringC& message);
     void reportUnwrittenResponse(const StringC& message);
-    void setAnswerPaths();
     static std::string logLineOf(const StringC& message);
     void prepareRunAnswer(const StringC& message);
     // A successful run's answer made and written whole under its working name (noted only, for a
@@ -307,9 +311,11 @@ class EventLogC
     void takeBackFailedRun(StringC& message);
     static void noteAnswered(int code);
     [[noreturn]] static void leaveWith(int code);
-    // Ends the run before any work, writing no response file: what stands at its name stays.
-    [[noreturn]] void stopWithoutAnswer(const LogMessage& reason, const StringC& a1, const StringC& a2,
-                                        const StringC& a3);
+    // The reason the start refuses the name, kept for endIfAnswerNameRefused; none for a place.
+    void noteRefusal(const StringC& name, const StringC& linkTarget, const StringC& place);
+    // Where the file at the answer's place is not what the start found there: the message that names
+    // it, and the answer goes nowhere. A null text while the place stands as judged.
+    StringC placeTakenMessage();
     // The end's progress forgotten, for a fresh program.
     static void forgetEnd();
     void noteResponseValuesXmlCannotHold(const StringC& message);

@@ -5,7 +5,7 @@
 
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
-#include "core/EarlierAnswer.h"
+#include "core/AnswerName.h"
 #include "core/EventLogMessages.h"
 #include "core/FileNameReference.h"
 #include "core/OutputFileC.h"
@@ -67,6 +67,31 @@ constexpr LogMessage kLinkLeadsNowhere{
     u"work and leaves the link as it is",
     u"Die Antwortdatei '%1%' ist ein symbolischer Verweis auf '%2%', der zu keiner Datei fuehrt: %3%; der "
     u"Lauf arbeitet nicht und laesst den Verweis, wie er ist"};
+constexpr LogMessage kNoAnswerAtName{
+    u"the response file '%1%' is a block device, which is no response file: the run does no work and "
+    u"leaves it as it is",
+    u"Die Antwortdatei '%1%' ist ein Blockgeraet, das keine Antwortdatei ist: der Lauf arbeitet nicht und "
+    u"laesst es, wie es ist"};
+constexpr LogMessage kLinkFolderTakesNoAnswer{
+    u"the response file '%1%' is a symbolic link to '%2%', which cannot be made there: %3%; the run does "
+    u"no work and leaves the link as it is",
+    u"Die Antwortdatei '%1%' ist ein symbolischer Verweis auf '%2%', die dort nicht angelegt werden kann: "
+    u"%3%; der Lauf arbeitet nicht und laesst den Verweis, wie er ist"};
+constexpr LogMessage kFolderTakesNoAnswer{
+    u"the response file '%1%' cannot be made in its folder: %2%; the run does no work",
+    u"Die Antwortdatei '%1%' kann in ihrem Ordner nicht angelegt werden: %2%; der Lauf arbeitet nicht"};
+constexpr LogMessage kEarlierAnswerBehindLinkStays{
+    u"the response file '%1%' is a symbolic link to '%2%', an earlier answer that cannot be emptied (%3%): "
+    u"it does not answer for this run, which does no work",
+    u"Die Antwortdatei '%1%' ist ein symbolischer Verweis auf '%2%', eine fruehere Antwort, die nicht "
+    u"geleert werden kann (%3%): sie antwortet nicht fuer diesen Lauf, der nicht arbeitet"};
+// A file appeared during the run where the answer was to go behind a link (the run made it itself,
+// or someone else did): it is never replaced.
+constexpr LogMessage kPlaceTakenDuringRun{
+    u"the response file '%1%' leads to '%2%', where another file stands than at the run's start: the "
+    u"answer does not replace it, and the run keeps nothing",
+    u"Die Antwortdatei '%1%' fuehrt zu '%2%', wo eine andere Datei steht als zu Beginn des Laufs: die "
+    u"Antwort ersetzt sie nicht, und der Lauf behaelt nichts"};
 constexpr LogMessage kEarlierAnswerStays{
     u"the earlier response file '%1%' can be neither removed (%2%) nor emptied (%3%): it does not answer "
     u"for this run, which does no work",
@@ -95,64 +120,143 @@ struct PreparedAnswer
     bool ready = false;
 };
 
-// Where the prepared answers go (behind any link at the response file's name), and the working
-// name beside it that they are written under first.
+// The response file's name in local bytes, known before it is judged, and the judgement of what
+// stood there at the run's start (where the answer goes, and the file it goes into).
+std::string answerName;
+AnswerNameJudgement judgement;
+// Where the prepared answers go (the judgement's place, behind any link at the name), and the
+// working name beside it that they are written under first.
 std::string answerPath;
 std::string answerTemporary;
+// The working name as the one exclusive create of the run's files entered it: emptied where no
+// file bears it.
+std::string answerWorking;
 // The answer for a run whose end found no memory before it had a code of its own.
 PreparedAnswer outOfMemoryAnswer;
 // The answer of the run's own end. A new one replaces it only once complete: an end cut short while
 // it is made still answers with the one before.
 PreparedAnswer runAnswer;
 
-// What the start of the run found at the answer's name: a place for it, an earlier answer that
-// could not be removed and was emptied to take the answer in place, or no place at all (the run
-// stopped there, and its answer goes to standard output only).
-enum class AnswerPlace { Name, IntoEarlier, None };
-AnswerPlace answerPlace = AnswerPlace::Name;
+// Where the answer goes, as the judgement of the name at the run's start has it.
+enum class AnswerPlace {
+    Unjudged,      // the name has not been judged yet
+    Name,          // the name itself, the run's own: the answer is renamed onto it
+    NewBehindLink, // a name not made yet behind a link: the answer takes it only while it stays free
+    InPlace,       // the file that stood there (a pipe, a device, an emptied earlier answer): written into
+    None,          // no place: the start refused the name, or the run has no response file
+};
+AnswerPlace answerPlace = AnswerPlace::Unjudged;
 
-// How a written answer waits for its name; Given once it was placed or its one write into a pipe
+// Why the start refused the name, told once the options have opened the log: the run ends then.
+struct Refusal
+{
+    const LogMessage* reason = nullptr;
+    StringC a1, a2, a3;
+};
+Refusal refusal;
+
+// How a written answer waits for its place; Given once it was placed or its one write into a pipe
 // or device began: an end cut short after that writes no second answer.
 enum class Staged { No, UnderWorkingName, InPlace, Given };
 Staged staged = Staged::No;
-// The answer that goes into a pipe or device at the name, and the identity of the file written
-// under the working name: what the name holds after a rename shows whether the rename was done.
+// The answer that goes into the file at the place, and the identity of the file written under the
+// working name: what the place holds after a rename shows whether the rename was done.
 const PreparedAnswer* answerInPlace = nullptr;
 dev_t stagedDevice = 0;
 ino_t stagedInode = 0;
 
+void forgetAnswerPlace()
+{
+    answerPlace = AnswerPlace::Unjudged;
+    judgement = AnswerNameJudgement{};
+    refusal = Refusal{};
+    answerName.clear();
+    answerPath.clear();
+    answerTemporary.clear();
+    answerWorking.clear();
+}
+
 // Where a staged answer ended up.
 enum class Placement { Placed, LeftUnderWorkingName, NotWritten };
 
-// Whether the answer's name can take it: nothing stands there yet, or a file the answer replaces,
-// or a pipe or device it is written into. A folder at the name never takes it, and a run that found
-// one before it kept anything fails instead of keeping without an answer.
-bool answerNameCanTakeIt()
+AnswerFormat answerFormatOf(EventLogC::ResponseFileType type)
+{
+    return type == EventLogC::ResponseXML ? AnswerFormat::Xml : AnswerFormat::Text;
+}
+
+AnswerPlace placeOf(const AnswerNameJudgement& judged)
+{
+    if (!judged.givesPlace())
+        return AnswerPlace::None;
+    if (judged.fileStood)
+        return AnswerPlace::InPlace;
+    return judged.behindLink ? AnswerPlace::NewBehindLink : AnswerPlace::Name;
+}
+
+bool hasPlace()
+{
+    return answerPlace == AnswerPlace::Name || answerPlace == AnswerPlace::NewBehindLink ||
+           answerPlace == AnswerPlace::InPlace;
+}
+
+// Whether the file at the place is still the one the start found there. Allocates nothing.
+bool placeHoldsJudgedFile()
 {
     struct stat standing = {};
-    if (::stat(answerPath.c_str(), &standing) != 0)
-        return errno == ENOENT;
-    return S_ISREG(standing.st_mode) || S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode) ||
-           S_ISBLK(standing.st_mode);
+    return ::lstat(judgement.place, &standing) == 0 && standing.st_dev == judgement.device &&
+           standing.st_ino == judgement.inode;
 }
 
-// Whether the answer is written into what stands at its name rather than renamed onto it: a pipe
-// or device, or an earlier answer the run could only empty (a regular file it must be able to
-// write).
-bool isAnsweredInPlace()
+// Whether the place still holds what the start found there: the same file, or, behind a link,
+// nothing. A file that appeared there during the run (the run made it itself, or someone else did)
+// is never replaced by the answer. At the name itself, a folder never takes the answer, and a run
+// that found one before it kept anything fails instead of keeping without an answer.
+bool placeStandsAsJudged()
 {
-    if (answerPlace == AnswerPlace::IntoEarlier)
-        return ::faccessat(AT_FDCWD, answerPath.c_str(), W_OK, AT_EACCESS) == 0;
-    return IsWrittenInPlace(answerPath);
+    struct stat standing = {};
+    switch (answerPlace) {
+    case AnswerPlace::InPlace:
+        return placeHoldsJudgedFile();
+    case AnswerPlace::NewBehindLink:
+        return ::lstat(judgement.place, &standing) != 0 && errno == ENOENT;
+    case AnswerPlace::Name:
+        if (::stat(judgement.place, &standing) != 0)
+            return errno == ENOENT;
+        return S_ISREG(standing.st_mode) || S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode);
+    case AnswerPlace::Unjudged:
+    case AnswerPlace::None:
+        return false;
+    }
+    return false;
 }
 
-// The answer's working file, made anew; tried a second time, as a rename of the answer is. The name
-// carries this process's id: a file that a create reporting failure made all the same is this run's,
-// and goes. Allocates nothing.
+// Whether the file at the place may be written: a pipe or device is opened only when the answer
+// goes into it, so that only a regular file is asked.
+bool placeIsWritable()
+{
+    struct stat standing = {};
+    return ::stat(judgement.place, &standing) != 0 || !S_ISREG(standing.st_mode) ||
+           ::faccessat(AT_FDCWD, judgement.place, W_OK, AT_EACCESS) == 0;
+}
+
+// A pipe or character device that came to stand at the run's own name is written into too.
+bool nameIsWrittenInPlace()
+{
+    struct stat standing = {};
+    return ::stat(judgement.place, &standing) == 0 && (S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode));
+}
+
+// The answer's working file, made by the one exclusive create of the run's files. A file at that
+// name is one an earlier process of this id left (the name carries the id): it goes, and the create
+// is tried a second time, as a rename of the answer is. The name moves into the create and back
+// into `answerWorking` as it is entered, so that nothing is allocated (unless a failed create
+// forgot it).
 int createAnswerWorkingFile()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(answerTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (answerWorking != answerTemporary)
+            answerWorking.assign(answerTemporary);
+        const int fd = CreateEnteredFile(answerWorking, std::move(answerWorking), O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
         RemoveTriedTwice(answerTemporary.c_str());
@@ -167,15 +271,17 @@ int createAnswerWorkingFile()
 bool stageAnswer(const PreparedAnswer& answer)
 {
     staged = Staged::No;
-    if (!answer.ready || answerPath.empty())
+    if (!answer.ready || !hasPlace())
         return false;
-    if (isAnsweredInPlace()) {
+    if (answerPlace == AnswerPlace::InPlace || (answerPlace == AnswerPlace::Name && nameIsWrittenInPlace())) {
+        // An earlier answer the run may no longer write takes no answer: a run that finds so before
+        // it keeps anything fails instead.
+        if (!placeIsWritable())
+            return false;
         answerInPlace = &answer;
         staged = Staged::InPlace;
         return true;
     }
-    if (answerPlace == AnswerPlace::IntoEarlier)
-        return false;
     const int fd = createAnswerWorkingFile();
     if (fd < 0)
         return false;
@@ -192,31 +298,34 @@ bool stageAnswer(const PreparedAnswer& answer)
     return true;
 }
 
-// The pipe, device or emptied earlier answer at the name gets the answer, opened once: its reader
-// must see one writer. A pipe whose reader has gone is an answer that could not be written, never a
-// signal that ends the run: a kept run killed now would be run again by its job system.
+// The file at the place gets the answer, opened once: a pipe's reader must see one writer. It goes
+// only into the file the start found there; an earlier answer is emptied again first. A pipe whose
+// reader has gone is an answer that could not be written: the broken pipe is ignored for the whole
+// run (main), since a kept run killed now would be run again by its job system.
 bool writeAnswerInPlace(const PreparedAnswer& answer)
 {
-    struct sigaction ignore = {};
-    struct sigaction before = {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    const bool signalIgnored = ::sigaction(SIGPIPE, &ignore, &before) == 0;
-    const int flags = O_WRONLY | O_CLOEXEC | (answerPlace == AnswerPlace::IntoEarlier ? O_TRUNC : 0);
-    const int fd = ::open(answerPath.c_str(), flags);
-    bool written = fd >= 0 && WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size());
-    if (fd >= 0 && ::close(fd) != 0)
+    const int fd = ::open(judgement.place, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened = {};
+    const bool sameFile = ::fstat(fd, &opened) == 0 &&
+                          (answerPlace != AnswerPlace::InPlace ||
+                           (opened.st_dev == judgement.device && opened.st_ino == judgement.inode));
+    bool written = sameFile && (!S_ISREG(opened.st_mode) || ::ftruncate(fd, 0) == 0) &&
+                   WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size());
+    if (::close(fd) != 0)
         written = false;
-    if (signalIgnored)
-        ::sigaction(SIGPIPE, &before, nullptr);
     return written;
 }
 
 // A rename is judged by what stands: one that reports a failure may have been done all the same.
+// Behind a link, the answer takes only a name that is still free.
 bool renameStagedAnswer()
 {
-    return ::rename(answerTemporary.c_str(), answerPath.c_str()) == 0 ||
-           NameHoldsFile(answerPath, stagedDevice, stagedInode);
+    const bool renamed = answerPlace == AnswerPlace::NewBehindLink
+                             ? RenameWithoutReplacing(answerTemporary, answerPath)
+                             : ::rename(answerTemporary.c_str(), answerPath.c_str()) == 0;
+    return renamed || NameHoldsFile(answerPath, stagedDevice, stagedInode);
 }
 
 // Gives the staged answer its name, trying the rename a second time. An answer that still cannot
@@ -421,12 +530,24 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
         leaveAnswered();
     progress = EndProgress{};
     progress.begun = true;
+    // An end that comes before the start judged the name answers by the same rules.
+    if (answerPlace == AnswerPlace::Unjudged)
+        judgeAnswerName();
     exit_number_ = code;
     StringC message = substitute(text, a1, a2, a3, a4);
+    // A run that would succeed before the start's refusal of the name was told (an option that ends
+    // it) cannot answer: it ends with the refusal.
+    if (code == 0 && refusal.reason != nullptr) {
+        message = substitute(chosen(StringC(refusal.reason->english), StringC(refusal.reason->german)),
+                             refusal.a1, refusal.a2, refusal.a3, StringC());
+        exit_number_ = code = kUnwrittenResponseCode;
+    }
     current_message_ = message;
     if (code == 0 && !stageSuccessfulAnswer(message)) {
-        message = substitute(chosen(StringC(kResponseUnwritten.english), StringC(kResponseUnwritten.german)),
-                             FileNameReference(responseFileName()), StringC(), StringC(), StringC());
+        message = placeTakenMessage();
+        if (message.is_null())
+            message = substitute(chosen(StringC(kResponseUnwritten.english), StringC(kResponseUnwritten.german)),
+                                 FileNameReference(responseFileName()), StringC(), StringC(), StringC());
         exit_number_ = code = kUnwrittenResponseCode;
     }
     if (code == 0)
@@ -436,8 +557,10 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
     releaseRun();
     std::fflush(stdout);
     if (processExitFunction) {
-        // A test's exit function that throws may begin the next run in this process.
+        // A test's exit function that throws may begin the next run in this process, which judges
+        // its own response file's name.
         progress = EndProgress{};
+        forgetAnswerPlace();
         processExitFunction(code);
     }
     std::exit(code);
@@ -450,10 +573,20 @@ bool EventLogC::stageSuccessfulAnswer(const StringC& message)
     prepareRunAnswer(message);
     if (response_type_ == ResponseNone)
         return true;
-    // Where the answer goes as the options have it now: a run that ends while they are read has
-    // not prepared it yet.
-    setAnswerPaths();
-    return answerNameCanTakeIt() && stageAnswer(runAnswer);
+    return placeStandsAsJudged() && stageAnswer(runAnswer);
+}
+
+StringC EventLogC::placeTakenMessage()
+{
+    if (answerPlace != AnswerPlace::InPlace && answerPlace != AnswerPlace::NewBehindLink)
+        return StringC();
+    if (placeStandsAsJudged())
+        return StringC();
+    // The answer goes to standard output only: the file at the place stays as it is.
+    answerPlace = AnswerPlace::None;
+    const StringC place = FileNameReference(FileNameOfLocal(judgement.place));
+    return substitute(chosen(StringC(kPlaceTakenDuringRun.english), StringC(kPlaceTakenDuringRun.german)),
+                      FileNameReference(responseFileName()), place, StringC(), StringC());
 }
 
 void EventLogC::writeFinalMessage(const StringC& message)
@@ -495,6 +628,13 @@ void EventLogC::endFailed(StringC& message)
     // warning, which never takes the error line's place.
     prepareRunAnswer(message);
     writeFinalMessage(message);
+    // A file that appeared at the answer's place during the run is never replaced, nor is the name
+    // answered into once the take-back removed what the run made there.
+    const StringC taken = placeTakenMessage();
+    if (taken.is_used()) {
+        message.append(u"; ");
+        message.append(taken);
+    }
     takeBackFailedRun(message);
     // A run stopped by a signal met no error: its own message, naming the signal, is the last line.
     if (isOpen() && exit_number_ != kStopSignalExitCode)
@@ -551,7 +691,6 @@ void EventLogC::writeResponseFile(const StringC& message)
         return;
     if (!runAnswer.ready || runAnswer.code != exit_number_)
         prepareRunAnswer(message);
-    setAnswerPaths();
     if (writePrepared(runAnswer))
         return;
     reportUnwrittenResponse(message);
@@ -582,57 +721,66 @@ std::string EventLogC::responseBytes(const StringC& message)
     return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
 }
 
-void EventLogC::setAnswerPaths()
+void EventLogC::judgeAnswerName()
 {
-    if (answerPlace == AnswerPlace::None) {
-        answerPath.clear();
-        answerTemporary.clear();
+    if (response_type_ == ResponseNone) {
+        answerPlace = AnswerPlace::None;
         return;
     }
-    // A link at the name stays; the file it names gets the answer, made there when it does not
-    // exist yet, as every output file's link does.
-    answerPath = PathBehindLinks(LocalFileName(responseFileName()));
-    answerTemporary = NameBesideThatFits(answerPath, ".tmp" + std::to_string(::getpid()) + "-answer");
-}
-
-void EventLogC::clearEarlierAnswer()
-{
-    if (response_type_ == ResponseNone)
-        return;
     const StringC name = responseFileName();
-    const EarlierAnswerClearing cleared = ClearEarlierAnswer(
-        LocalFileName(name), response_type_ == ResponseXML ? AnswerFormat::Xml : AnswerFormat::Text);
-    const StringC shownName = FileNameReference(name);
-    const StringC linkTarget = FileNameReference(FileNameOfLocal(cleared.linkTarget));
-    switch (cleared.outcome) {
-    case EarlierAnswerClearing::Outcome::Clear:
+    answerName = LocalFileName(name);
+    JudgeAnswerName(answerName.c_str(), answerFormatOf(response_type_), judgement);
+    answerPlace = placeOf(judgement);
+    answerPath = judgement.place;
+    answerTemporary = NameBesideThatFits(answerPath, ".tmp" + std::to_string(::getpid()) + "-answer");
+    answerWorking.reserve(answerTemporary.size());
+    noteRefusal(FileNameReference(name), FileNameReference(FileNameOfLocal(judgement.linkTarget)),
+                FileNameReference(FileNameOfLocal(judgement.place)));
+}
+
+void EventLogC::noteRefusal(const StringC& name, const StringC& linkTarget, const StringC& place)
+{
+    using Outcome = AnswerNameJudgement::Outcome;
+    const StringC error = SystemErrorText(judgement.error);
+    switch (judgement.outcome) {
+    case Outcome::Free:
+    case Outcome::IntoEarlier:
         return;
-    case EarlierAnswerClearing::Outcome::Emptied:
-        answerPlace = AnswerPlace::IntoEarlier;
+    case Outcome::NoAnswerBehindLink:
+        refusal = {&kLinkNamesNoAnswer, name, linkTarget, StringC()};
         return;
-    case EarlierAnswerClearing::Outcome::NoAnswerBehindLink:
-        stopWithoutAnswer(kLinkNamesNoAnswer, shownName, linkTarget, StringC());
-    case EarlierAnswerClearing::Outcome::LinkLeadsNowhere:
-        stopWithoutAnswer(kLinkLeadsNowhere, shownName, linkTarget, SystemErrorText(cleared.error));
-    case EarlierAnswerClearing::Outcome::CannotClear:
-        stopWithoutAnswer(kEarlierAnswerStays, shownName, SystemErrorText(cleared.error),
-                          SystemErrorText(cleared.emptyingError));
+    case Outcome::NoAnswerAtName:
+        refusal = {&kNoAnswerAtName, name, StringC(), StringC()};
+        return;
+    case Outcome::LinkLeadsNowhere:
+        refusal = {&kLinkLeadsNowhere, name, linkTarget, error};
+        return;
+    case Outcome::FolderNotWritable:
+        refusal = judgement.behindLink ? Refusal{&kLinkFolderTakesNoAnswer, name, place, error}
+                                       : Refusal{&kFolderTakesNoAnswer, name, error, StringC()};
+        return;
+    case Outcome::CannotClear:
+        refusal = {&kEarlierAnswerStays, name, error, SystemErrorText(judgement.emptyingError)};
+        return;
+    case Outcome::CannotEmptyBehindLink:
+        refusal = {&kEarlierAnswerBehindLinkStays, name, linkTarget, SystemErrorText(judgement.emptyingError)};
+        return;
     }
 }
 
-void EventLogC::stopWithoutAnswer(const LogMessage& reason, const StringC& a1, const StringC& a2,
-                                  const StringC& a3)
+void EventLogC::endIfAnswerNameRefused()
 {
+    if (refusal.reason == nullptr)
+        return;
     // Nothing is written at the name: the message goes to the log and to standard output.
-    answerPlace = AnswerPlace::None;
-    Exit2(kUnwrittenResponseCode, StringC(reason.english), StringC(reason.german), a1, a2, a3, StringC());
+    Exit2(kUnwrittenResponseCode, StringC(refusal.reason->english), StringC(refusal.reason->german), refusal.a1,
+          refusal.a2, refusal.a3, StringC());
 }
 
 void EventLogC::prepareAnswer()
 {
     if (response_type_ == ResponseNone)
         return;
-    setAnswerPaths();
     const int code = exit_number_;
     exit_number_ = kUnexpectedFailureCode;
     const Priority priority = std::exchange(priority_, fatal);
@@ -673,12 +821,10 @@ void EventLogC::prepareRunAnswer(const StringC& message)
 void EventLogC::forgetEnd()
 {
     progress = EndProgress{};
-    answerPlace = AnswerPlace::Name;
+    forgetAnswerPlace();
     runAnswer.ready = false;
     staged = Staged::No;
     answerInPlace = nullptr;
-    answerPath.clear();
-    answerTemporary.clear();
 }
 
 bool EventLogC::endHasBegun() const
@@ -695,6 +841,13 @@ void EventLogC::leaveAnswered()
     // Met again from within (a library that still asked for memory): the code it answers, no more.
     if (std::exchange(progress.leaving, true))
         leaveWith(progress.committed ? 0 : failedAnswer.code);
+    // An end that came before the start had judged the name judges it now, without allocating: an
+    // earlier answer goes, or is emptied and answered into; its working name is not known yet, so
+    // only a file written in place gets this end's answer.
+    if (answerPlace == AnswerPlace::Unjudged && !answerName.empty()) {
+        JudgeAnswerName(answerName.c_str(), answerFormatOf(response_type_), judgement);
+        answerPlace = placeOf(judgement) == AnswerPlace::InPlace ? AnswerPlace::InPlace : AnswerPlace::None;
+    }
     // The lines the log held, the failure's reason among them, and a last line saying how the run
     // answers.
     const bool logStillOpen = log_fd_ >= 0;
@@ -711,6 +864,10 @@ void EventLogC::leaveAnswered()
         if (answerStaged && placeStagedAnswer() == Placement::LeftUnderWorkingName)
             reportAnswerLeftUnderWorkingName(isLanguageGER());
     } else {
+        // As endFailed: a file that appeared at the answer's place is never replaced.
+        if ((answerPlace == AnswerPlace::InPlace || answerPlace == AnswerPlace::NewBehindLink) &&
+            !placeStandsAsJudged())
+            answerPlace = AnswerPlace::None;
         if (runTakeBackFunction != nullptr)
             runTakeBackFunction();
         // Half-written files of writers the end cut short, before the answer says the run left none.

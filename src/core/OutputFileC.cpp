@@ -128,12 +128,14 @@ bool linkThenUnlink(const std::string& from, const std::string& to)
     return true;
 }
 
+} // namespace
+
 // Three ways, the first the file system offers. The no-replace rename is one atomic step. A hard
 // link onto the name fails when the name exists, so link and unlink are atomic as to the name too,
 // though the file bears both names for a moment. A file system with neither (FAT, exFAT, FUSE file
 // systems without links, some network shares) leaves only a test for the name and a rename, two
 // steps between which another process could take the name.
-bool renameWithoutReplacing(const std::string& from, const std::string& to)
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) noexcept
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
@@ -147,12 +149,12 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to)
     if (errno == EEXIST)
         return false;
     struct stat existing = {};
-    if (::lstat(to.c_str(), &existing) == 0)
+    if (::lstat(to.c_str(), &existing) == 0) {
+        errno = EEXIST;
         return false;
+    }
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
-
-} // namespace
 
 OutputFileC::OutputFileC(std::string target, unsigned mode)
     : target_(std::move(target)), destination_(pathBehindLinks(target_))
@@ -272,7 +274,7 @@ bool OutputFileC::renameKeepingExisting(const std::string& from, const std::stri
 {
     struct stat source = {};
     const bool known = ::lstat(from.c_str(), &source) == 0;
-    if (renameWithoutReplacing(from, to))
+    if (RenameWithoutReplacing(from, to))
         return true;
     const int error = errno;
     if (known && NameHoldsFile(to, source)) {

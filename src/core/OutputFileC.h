@@ -124,6 +124,11 @@ bool SameFile(const struct stat& one, const struct stat& other) noexcept;
 // is no link (or does not exist).
 std::string PathBehindLinks(const std::string& path);
 
+// Renames `from` to `to` only while nothing stands at `to`, in one step where the file system
+// offers one (see OutputFileC.cpp); false with errno EEXIST when a file stands there. Allocates
+// nothing.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) noexcept;
+
 // Whether what stands at `path` (behind its links) is written in place, neither a regular file nor a
 // folder: a device, a FIFO, a socket. Renaming over it would replace the node itself.
 bool IsWrittenInPlace(const std::string& path);

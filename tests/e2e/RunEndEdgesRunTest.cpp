@@ -5,6 +5,7 @@
 // gets one answer per run; a link at the name stays and the file it names gets the answer. And the
 // pause before the end, which only a run that booked postage takes.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -327,6 +328,163 @@ TEST(ResponseName, APipeWhoseReaderWentAwayLeavesTheKeptRunItsCode)
     EXPECT_NE(end.output.find("unable to write response file"), std::string::npos) << end.output;
     EXPECT_TRUE(job.booked());
     EXPECT_EQ(job.printFiles(), 1);
+}
+
+// What a link names that is no answer stays the very file it was, byte for byte: a counter or data
+// file whose first line is a number stops the run at its start; an empty file (the store's lock
+// file) keeps its identity and its one name and gets the answer written into it; a block device
+// stops the run whether it stands at the name or behind a link.
+TEST(ResponseName, AFileBehindALinkStaysTheSameFile)
+{
+    const struct
+    {
+        const char* what;
+        const char* linkTo; // nullptr: a block device node at the name itself
+        const char* content;
+        bool refused;
+    } cases[] = {
+        {"a counter written by hand", "tNummer.ini", "12\n", true},
+        {"a counter of another system", "tNummer.ini", "12\r\n", true},
+        {"a data file whose first line is a number", "orders.txt", "12\nfirst order\nsecond order\n", true},
+        {"the store's empty lock file", "entgelt.db.lock", "", false},
+        {"a block device behind a link", "disk", nullptr, true},
+        {"a block device at the name", nullptr, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrankedJob job;
+        const std::string place = job.path(c.linkTo != nullptr ? c.linkTo : "jetform.rsp");
+        if (c.content != nullptr)
+            job.write(c.linkTo, c.content);
+        else if (::mknod(place.c_str(), S_IFBLK | 0600, ::makedev(7, 200)) != 0)
+            GTEST_SKIP() << "no device node can be made here";
+        if (c.linkTo != nullptr)
+            std::filesystem::create_symlink(c.linkTo, job.path("jetform.rsp"));
+        struct stat before = {};
+        ASSERT_EQ(::lstat(place.c_str(), &before), 0);
+
+        const ProgramEnd end = job.runWithEnvironment(job.arguments(), e2e::runEnvironment());
+
+        struct stat after = {};
+        ASSERT_EQ(::lstat(place.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 1u);
+        if (!c.refused) {
+            EXPECT_EQ(end.code, 0) << end.output;
+            EXPECT_EQ(job.read(c.linkTo), "0\nok");
+            EXPECT_TRUE(job.booked());
+            continue;
+        }
+        EXPECT_EQ(end.code, e2e::exitByte(-32)) << end.output;
+        EXPECT_NE(end.output.find("no response file"), std::string::npos) << end.output;
+        if (c.content != nullptr) {
+            EXPECT_EQ(job.read(c.linkTo), c.content);
+        }
+        EXPECT_FALSE(job.booked());
+        EXPECT_EQ(job.printFiles(), 0);
+    }
+}
+
+// A link to a name not made yet, which the run then makes itself (the first postage store of a new
+// installation, the print file): the answer never replaces that file. The run fails before it keeps
+// anything, and what it made there goes with the rest of the run.
+TEST(ResponseName, ALinkToANameTheRunMakesNeverReplacesThatFile)
+{
+    for (const char* made : {"entgelt.db", "in_C1_PQ1_Q1.pdf"}) {
+        SCOPED_TRACE(made);
+        FrankedJob job;
+        const bool firstStore = made == std::string("entgelt.db");
+        if (firstStore)
+            std::filesystem::remove(job.path("entgelt.db"));
+        std::filesystem::create_symlink(made, job.path("jetform.rsp"));
+        const ProgramEnd end = job.runWithEnvironment(job.arguments(), e2e::runEnvironment());
+        EXPECT_EQ(end.code, e2e::exitByte(-32)) << end.output;
+        EXPECT_NE(end.output.find("leads to '" + std::string(made) + "', where another file stands"),
+                  std::string::npos)
+            << end.output;
+        EXPECT_NE(job.read("run.log").find("where another file stands"), std::string::npos);
+        EXPECT_FALSE(job.exists(made));
+        EXPECT_EQ(job.printFiles(), 0);
+        if (!firstStore) {
+            EXPECT_FALSE(job.booked());
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(job.path("jetform.rsp")));
+    }
+}
+
+// A run that ends at its options answers by the start's rules: never through a link to a file that
+// is no answer (an unknown option ends with its own code, "-V" with the refusal, the store byte for
+// byte either way), and into an earlier answer that cannot be removed, in place.
+TEST(ResponseName, AnEndAtTheOptionsAnswersByTheStartsRules)
+{
+    for (const char* option : {"-XYZ", "-V"}) {
+        SCOPED_TRACE(option);
+        FrankedJob job;
+        std::filesystem::create_symlink("entgelt.db", job.path("jetform.rsp"));
+        std::vector<std::string> arguments = job.arguments();
+        arguments.insert(arguments.begin(), option);
+        const ProgramEnd end = job.runWithEnvironment(arguments, e2e::runEnvironment());
+        EXPECT_EQ(end.code, e2e::exitByte(option == std::string("-V") ? -32 : -1)) << end.output;
+        EXPECT_EQ(job.read("entgelt.db"), job.storeBefore);
+        EXPECT_TRUE(std::filesystem::is_symlink(job.path("jetform.rsp")));
+    }
+    FrankedJob job;
+    job.write("jetform.rsp", "0\nok, an EARLIER run");
+    std::vector<std::string> environment = e2e::failingRenameOnto("");
+    environment.push_back("FAIL_UNLINK_CONTAINING=jetform.rsp");
+    std::vector<std::string> arguments = job.arguments();
+    arguments.insert(arguments.begin(), "-XYZ");
+    const ProgramEnd end = job.runWithEnvironment(arguments, environment);
+    EXPECT_EQ(end.code, e2e::exitByte(-1)) << end.output;
+    EXPECT_EQ(job.read("jetform.rsp"), "-1\nunknown command line option '-XYZ'");
+}
+
+// An end that comes while the start judges the response's name (memory running out) judges it
+// again: the earlier answer goes, or is emptied where it cannot go, and never answers for the run;
+// the job system reads the run's own code there, or nothing.
+TEST(ResponseName, AnEndWhileTheNameIsJudgedLeavesNoEarlierAnswer)
+{
+    if (!e2e::canEndRunsAtPoints())
+        GTEST_SKIP() << "gdb cannot run the program here";
+    for (const bool removable : {true, false}) {
+        SCOPED_TRACE(removable ? "the earlier answer can be removed" : "it can only be emptied");
+        FrankedJob job;
+        job.write("jetform.rsp", "0\nok, an EARLIER run");
+        const e2e::EndAtPoint end = e2e::runEndingAt(
+            job, job.arguments(), {"JudgeAnswerName", true},
+            e2e::runEnvironment(removable ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY,
+                                                                     "FAIL_UNLINK_CONTAINING=jetform.rsp"}));
+        ASSERT_TRUE(end.reached) << end.output;
+        EXPECT_NE(end.code, 0);
+        const std::string answer = job.exists("jetform.rsp") ? job.read("jetform.rsp") : std::string();
+        EXPECT_EQ(answer.find("EARLIER"), std::string::npos) << answer;
+        if (!answer.empty()) {
+            EXPECT_EQ(e2e::exitByte(std::stoi(firstLine(answer))), end.code) << answer;
+        }
+        EXPECT_FALSE(job.booked());
+    }
+}
+
+// A job system that gave up closed the run's standard output: the log written there fails, and the
+// run ends with its own code, never by the broken pipe, its answer saying what it kept.
+TEST(ResponseName, AReaderThatWentAwayNeverEndsTheRun)
+{
+    FrankedJob job;
+    std::vector<std::string> arguments = job.arguments();
+    arguments[1] = "OUT"; // "-ALL OUT": the log on standard output
+    const int code = E2EJob::finish(job.startPrepared(arguments, "/dev/null", [] {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            ::_exit(125);
+        ::close(ends[0]);
+        ::dup2(ends[1], STDOUT_FILENO);
+    }));
+    ASSERT_NE(code, 1000) << "a signal ended the run";
+    const std::string answer = job.read("jetform.rsp");
+    EXPECT_EQ(e2e::exitByte(std::stoi(firstLine(answer))), code) << answer;
+    EXPECT_EQ(job.printFiles() == 1, code == 0);
+    EXPECT_EQ(job.booked(), code == 0);
 }
 
 // Only a run that booked postage pauses before its end, so that the next run finds the store
