@@ -361,7 +361,7 @@ void SourceCopyFileC::close()
             // must go, or every later attempt would leave one more copy.
             if (error != EXDEV || !FileCopy(TempFileName, target))
                 notMoved(target);
-            if (!FileDelete(TempFileName) || isTaken(TempFileName))
+            if (!RemoveRunScratchFile(temporaryPath_))
                 notMoved(target);
             break;
         }
