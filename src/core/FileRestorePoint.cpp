@@ -178,6 +178,17 @@ bool FileRestorePoint::namePoint()
     return linked || NameHoldsFile(name_, device_, inode_);
 }
 
+// The point's file synced through its name; one that cannot be opened is left to the rename that
+// follows, which judges what stands.
+void FileRestorePoint::syncPoint() const
+{
+    const int fd = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 bool FileRestorePoint::restore()
 {
     if (!taken_)
@@ -196,8 +207,12 @@ bool FileRestorePoint::restore()
         // point's own name goes (a rename onto the same file would leave it).
         RemoveTriedTwice(name_.c_str());
     } else {
-        // The point's file was on disk when it was taken; the folder follows the rename.
-        restored = namePoint() && renameHolding(name_, path_, device_, inode_);
+        // A give-back lasts as the rewrite it undoes: the point's file is on disk under its name
+        // before it takes the store's, and the folder after.
+        restored = namePoint();
+        if (restored)
+            syncPoint();
+        restored = restored && renameHolding(name_, path_, device_, inode_);
         if (restored)
             SyncFolder(folder_);
     }

@@ -81,6 +81,7 @@ class FileRestorePoint
     bool copyPoint(const struct stat& standing, const std::string& name);
     bool linkPoint(const struct stat& standing, const std::string& name);
     bool namePoint();
+    void syncPoint() const;
     void forget();
 
     std::string path_;
