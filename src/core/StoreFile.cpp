@@ -209,7 +209,7 @@ StoreFile::Outcome StoreFile::hold(const std::string& path, std::chrono::millise
     // land in the working folder.
     if (path.empty()) {
         error_ = ENOENT;
-        return Outcome::LockNotOpened;
+        return Outcome::LockNotHad;
     }
     const Outcome locked = lockBehindLinks(lockWait);
     if (locked != Outcome::Held)
@@ -234,11 +234,9 @@ StoreFile::Outcome StoreFile::lockBehindLinks(std::chrono::milliseconds lockWait
         case StoreLock::Outcome::Taken:
             break;
         case StoreLock::Outcome::NotOpened:
-            error_ = lock_.error();
-            return Outcome::LockNotOpened;
         case StoreLock::Outcome::Refused:
             error_ = lock_.error();
-            return Outcome::LockRefused;
+            return Outcome::LockNotHad;
         case StoreLock::Outcome::TimedOut:
             return Outcome::LockTimedOut;
         }
@@ -298,6 +296,14 @@ bool StoreFile::failRewrite(int error, const std::string& file)
     return false;
 }
 
+// A file that could not be made beside the store for `error`: one the folder refuses (a folder the
+// process may not write, a read-only file system) names the folder, which is what to mend.
+bool StoreFile::failMakingBeside(int error)
+{
+    const bool refusedByFolder = error == EACCES || error == EPERM || error == EROFS;
+    return failRewrite(error, refusedByFolder ? FolderOf(location_) : location_);
+}
+
 // Gives up the working file of a rewrite that failed at `failedFile` (errno tells why).
 bool StoreFile::abandonRewriting(const std::string& failedFile)
 {
@@ -350,12 +356,9 @@ bool StoreFile::takeRestorePoint()
     struct stat backup = {};
     if (::lstat(backup_.c_str(), &backup) == 0 && S_ISDIR(backup.st_mode))
         return failRewrite(EISDIR, backup_);
-    if (beforeRun_.take(location_, restorePoint_))
-        return true;
-    // A folder the process may not write takes no point and no new store: it is what to name.
-    const int error = errno;
-    const bool folderRefused = error == EACCES || error == EPERM || error == EROFS;
-    return failRewrite(error, folderRefused ? FolderOf(location_) : location_);
+    if (!beforeRun_.take(location_, restorePoint_))
+        return failMakingBeside(errno);
+    return true;
 }
 
 // The new content takes the store's name; a rename reported failed that went through counts as done.
@@ -376,7 +379,7 @@ bool StoreFile::writeBeside(const std::function<bool(int fd)>& write, const stru
 {
     const int fd = createWorkingFile(location_, rewriting_, 0666);
     if (fd < 0)
-        return failRewrite(errno);
+        return failMakingBeside(errno);
     struct stat made = {};
     errno = EIO; // a writer that fails without saying why
     const bool written = write(fd) && (standing == nullptr || ::fchmod(fd, standing->st_mode & 07777) == 0) &&

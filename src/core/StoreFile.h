@@ -83,8 +83,7 @@ class StoreFile
     };
     enum class Outcome {
         Held,
-        LockNotOpened,
-        LockRefused,
+        LockNotHad, // the lock file could not be opened or made, or the system refused the lock
         LockTimedOut,
         MissingBesideBackup, // a booked store is missing at its name while its backup stands
         EmptyBesideBackup,   // a booked store is empty while its backup stands
@@ -154,6 +153,7 @@ class StoreFile
     bool takeRestorePoint();
     bool failRewrite(int error);
     bool failRewrite(int error, const std::string& file);
+    bool failMakingBeside(int error);
     bool abandonRewriting(const std::string& failedFile);
 
     Keeping keeping_;

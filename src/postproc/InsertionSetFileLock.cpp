@@ -37,9 +37,8 @@ constexpr StoreNames kStoreNames{
 [[noreturn]] void refused(const StringC& fileName, const StoreFile& store, StoreFile::Outcome outcome)
 {
     StoreRefusal refusal = RefusalOf(store, outcome, kStoreNames, kLockWait);
-    const bool lockNotHad = outcome == StoreFile::Outcome::LockNotOpened ||
-                            outcome == StoreFile::Outcome::LockRefused ||
-                            outcome == StoreFile::Outcome::LockTimedOut;
+    const bool lockNotHad =
+        outcome == StoreFile::Outcome::LockNotHad || outcome == StoreFile::Outcome::LockTimedOut;
     if (lockNotHad) {
         refusal.english = StringC(u"Error while locking XML file '%1%': ") + refusal.english;
         refusal.german = StringC(u"Fehler beim Sperren des XML Files '%1%': ") + refusal.german;
@@ -61,7 +60,7 @@ constexpr StoreNames kStoreNames{
     throw INSS_ExceptionC(
         kFileExitCode, u"Error while creating XML file '%1%': its folder '%2%' cannot be written: %3%",
         u"Fehler beim Anlegen des XML Files '%1%': sein Ordner '%2%' kann nicht beschrieben werden: %3%",
-        fileName, FileNameOfLocal(store.failedFile()), SystemErrorText(store.error()), StringC());
+        fileName, StoreFolderName(store), SystemErrorText(store.error()), StringC());
 }
 
 // Rewrites the held file; a backup that cannot be replaced or a folder that cannot be written says
