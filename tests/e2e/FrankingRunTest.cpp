@@ -555,6 +555,26 @@ TEST(FrankingRun, AGiveBackOrKeepingCutShortIsCompletedByTheNextEnd)
     }
 }
 
+// A kept run whose backup cannot take the store as the run found it (its rename fails, as for an
+// immutable file) keeps its booking; the older backup stays, and standard output names it with the
+// system's reason, since the run keeps its stores once its log is closed.
+TEST(FrankingRun, ABackupAKeptRunCannotReplaceIsNamed)
+{
+    FrankingJob job;
+    const std::string olderBackup = "LaufNr 36\nVersandPlanNr 0\n";
+    job.write("entgelt.db.bak", olderBackup);
+    const std::string before = job.read("entgelt.db");
+    const ProgramEnd end = job.runWithEnvironment(jobArguments(), e2e::failingRenameOnto("entgelt.db.bak"));
+    EXPECT_EQ(end.code, 0) << end.output;
+    EXPECT_NE(job.read("entgelt.db"), before);
+    EXPECT_EQ(job.read("entgelt.db.bak"), olderBackup);
+    EXPECT_NE(end.output.find("the backup 'entgelt.db.bak' could not take the store as it was before this run: "
+                              "Input/output error; it still holds the store as it was before an earlier run"),
+              std::string::npos)
+        << end.output;
+    EXPECT_EQ(besideTheStore(job), std::vector<std::string>{});
+}
+
 // A failed run whose take-back cannot remove its print file (an I/O error on the removal) names it
 // in its log and its response and keeps its code: the file shows franking numbers the store no
 // longer holds, and the operator deletes it before the next run.
