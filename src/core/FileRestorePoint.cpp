@@ -119,7 +119,8 @@ bool FileRestorePoint::copyPoint(const struct stat& standing, const std::string&
     const int in = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    const int out = CreateEnteredFile(name_, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, permissionsOf(standing));
+    const int out =
+        CreateEnteredFile(name_, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, permissionsOf(standing));
     struct stat copy = {};
     bool copied = out >= 0 && copiedOnDisk(in, out, permissionsOf(standing), copy);
     int error = errno;
@@ -172,9 +173,10 @@ bool FileRestorePoint::namePoint()
     if (unnamed_ < 0 || NameHoldsFile(name_, device_, inode_))
         return true;
     RemoveTriedTwice(name_.c_str()); // what stands there is no point of this run's
-    const bool linked = naming_ == Naming::ByEmptyPath
-                            ? ::linkat(unnamed_, "", AT_FDCWD, name_.c_str(), AT_EMPTY_PATH) == 0
-                            : ::linkat(AT_FDCWD, procPath_.c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    const bool linked =
+        naming_ == Naming::ByEmptyPath
+            ? ::linkat(unnamed_, "", AT_FDCWD, name_.c_str(), AT_EMPTY_PATH) == 0
+            : ::linkat(AT_FDCWD, procPath_.c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
     return linked || NameHoldsFile(name_, device_, inode_);
 }
 

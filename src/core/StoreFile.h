@@ -25,9 +25,10 @@
 //   second name of the file where no copy can be made). A run that succeeds renames it over the
 //   backup; a run that fails renames it over the store, which needs no free space, and leaves the
 //   backup as it stood: store and backup are two files after either. A backup the kept run cannot
-//   replace is named in a warning. A booked store missing or empty while its backup stands is not held: the backup is a
-//   booking old, and neither it nor an empty store is the store without the operator. A backup is
-//   only ever replaced, never removed, only while its store stands, and never by an empty store.
+//   replace is named in a warning. A booked store missing or empty while its backup stands is not
+//   held: the backup is a booking old, and neither it nor an empty store is the store without the
+//   operator. A backup is only ever replaced, never removed, only while its store stands, and never
+//   by an empty store.
 // - A rename or link that reports failure after it was done (as a network file system's retried
 //   call can) is judged by what stands: the name holding the file it was to get counts as done.
 //

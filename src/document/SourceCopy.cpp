@@ -146,10 +146,11 @@ int readCounter(CounterLock& lock, StringC const& counterPath)
         counterUnreadable(counterPath);
     std::optional<int> const number = CounterNumberIn(content);
     if (!number)
-        counterRefused(counterPath,
-                       StringC(u"the source-copy counter file '%1%' holds no number from 0 to 2147483647: '%2%'"),
-                       StringC(u"Die Zaehlerdatei der SourceCopy '%1%' enthaelt keine Zahl von 0 bis 2147483647: '%2%'"),
-                       CounterTextShown(content));
+        counterRefused(
+            counterPath,
+            StringC(u"the source-copy counter file '%1%' holds no number from 0 to 2147483647: '%2%'"),
+            StringC(u"Die Zaehlerdatei der SourceCopy '%1%' enthaelt keine Zahl von 0 bis 2147483647: '%2%'"),
+            CounterTextShown(content));
     return *number;
 }
 

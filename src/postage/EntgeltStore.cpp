@@ -94,19 +94,21 @@ constexpr StoreNames kStoreNames{{u"postage accounting store", u"Entgelt-Abrechn
 // that may not be replaced).
 [[noreturn]] void endWithBackupError(const StringC& path)
 {
-    SysLog.Exit2(kFileExitCode,
-                 StringC(u"the backup '%2%' of the postage accounting store '%1%' cannot be replaced: %3%"),
-                 StringC(u"Die Sicherung '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht ersetzt werden: %3%"),
-                 path, FileNameOfLocal(store.backupPath()), SystemErrorText(store.error()), StringC());
+    SysLog.Exit2(
+        kFileExitCode,
+        StringC(u"the backup '%2%' of the postage accounting store '%1%' cannot be replaced: %3%"),
+        StringC(u"Die Sicherung '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht ersetzt werden: %3%"),
+        path, FileNameOfLocal(store.backupPath()), SystemErrorText(store.error()), StringC());
 }
 
 // The store's folder takes no file of the run's (one the process may not write).
 [[noreturn]] void endWithFolderError(const StringC& path)
 {
-    SysLog.Exit2(kFileExitCode,
-                 StringC(u"the folder '%2%' of the postage accounting store '%1%' cannot be written: %3%"),
-                 StringC(u"Der Ordner '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht beschrieben werden: %3%"),
-                 path, StoreFolderName(store), SystemErrorText(store.error()), StringC());
+    SysLog.Exit2(
+        kFileExitCode,
+        StringC(u"the folder '%2%' of the postage accounting store '%1%' cannot be written: %3%"),
+        StringC(u"Der Ordner '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht beschrieben werden: %3%"),
+        path, StoreFolderName(store), SystemErrorText(store.error()), StringC());
 }
 
 // Holds the store of `path` (still held from reading, or taken now) for the run.
@@ -177,8 +179,10 @@ int runNumberAfter(const StringC& text, const StringC& path)
     if (!number)
         SysLog.Exit2(
             postage::kStoreLineExitCode,
-            StringC(u"the postage accounting store '%1%' holds the run number (LaufNr) '%2%', which is no number from 0 to 2147483646: the store is left as it is"),
-            StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' enthaelt die LaufNr '%2%', die keine Zahl von 0 bis 2147483646 ist: die Datei bleibt, wie sie ist"),
+            StringC(
+                u"the postage accounting store '%1%' holds the run number (LaufNr) '%2%', which is no number from 0 to 2147483646: the store is left as it is"),
+            StringC(
+                u"Die Entgelt-Abrechnungs-Datei '%1%' enthaelt die LaufNr '%2%', die keine Zahl von 0 bis 2147483646 ist: die Datei bleibt, wie sie ist"),
             path, text, StringC(), StringC());
     return static_cast<int>(last) + 1;
 }

@@ -390,7 +390,8 @@ TEST(StoreFile, AnotherUsersStoreKeepsNoRestorePointUnderANameWhileHeld)
         if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
             ::_exit(2);
         StoreFile store(StoreFile::Keeping::Booked);
-        const bool held = store.hold(file, 1s) == StoreFile::Outcome::Held && store.rewrite("the run's booking");
+        const bool held =
+            store.hold(file, 1s) == StoreFile::Outcome::Held && store.rewrite("the run's booking");
         ::_exit(held && ScratchDirectory::entriesOf(dir.path()) == Strings{"store", "store.lock"} ? 0 : 1);
     }
     int status = 0;

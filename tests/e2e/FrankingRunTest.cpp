@@ -543,9 +543,9 @@ TEST(FrankingRun, AGiveBackOrKeepingCutShortIsCompletedByTheNextEnd)
             const std::string before = job.read("entgelt.db");
             const e2e::FileCallPoint renamingPoint{"entgelt\\.db\\.bak\\..*-new", 1, e2e::FileCall::rename,
                                                    onEntry};
-            const e2e::EndAtPoint end = e2e::runEndingAtFileCall(job, jobArguments(), renamingPoint,
-                                                                 e2e::runEnvironment(c.failing),
-                                                                 e2e::Ending::failedAllocation);
+            const e2e::EndAtPoint end =
+                e2e::runEndingAtFileCall(job, jobArguments(), renamingPoint, e2e::runEnvironment(c.failing),
+                                         e2e::Ending::failedAllocation);
             ASSERT_TRUE(end.reached) << end.output;
             EXPECT_EQ(end.code, e2e::exitByte(c.code)) << end.output << job.read("run.log");
             EXPECT_EQ(job.read("entgelt.db") != before, c.kept) << "the booking goes with the print file";
@@ -568,9 +568,10 @@ TEST(FrankingRun, ABackupAKeptRunCannotReplaceIsNamed)
     EXPECT_EQ(end.code, 0) << end.output;
     EXPECT_NE(job.read("entgelt.db"), before);
     EXPECT_EQ(job.read("entgelt.db.bak"), olderBackup);
-    EXPECT_NE(end.output.find("the backup 'entgelt.db.bak' could not take the store as it was before this run: "
-                              "Input/output error; it still holds the store as it was before an earlier run"),
-              std::string::npos)
+    EXPECT_NE(
+        end.output.find("the backup 'entgelt.db.bak' could not take the store as it was before this run: "
+                        "Input/output error; it still holds the store as it was before an earlier run"),
+        std::string::npos)
         << end.output;
     EXPECT_EQ(besideTheStore(job), std::vector<std::string>{});
 }

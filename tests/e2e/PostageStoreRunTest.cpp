@@ -195,8 +195,9 @@ TEST(PostageStoreRun, AStoreFolderTheRunMayNotWriteIsNamed)
     environment.push_back("FAIL_WRITE_OPEN_CONTAINING=entgelt.db.");
     job.runWithEnvironment(job.arguments(), environment);
     EXPECT_EQ(responseCode(job), -4);
-    EXPECT_EQ(finalMessage(job), "the folder '" + job.path() + "' of the postage accounting store 'entgelt.db' "
-                                 "cannot be written: Permission denied");
+    EXPECT_EQ(finalMessage(job), "the folder '" + job.path() +
+                                     "' of the postage accounting store 'entgelt.db' "
+                                     "cannot be written: Permission denied");
     EXPECT_EQ(job.read("entgelt.db"), store);
     EXPECT_FALSE(job.exists("entgelt.db.bak"));
 }
