@@ -58,11 +58,15 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
         RemoveTriedTwice(name.c_str());
         if (makeUnnamedPoint(standing)) {
             name_ = name;
-        } else if (!copyPoint(standing, name) && !linkPoint(standing, name)) {
+        } else if (!copyPoint(standing, name)) {
+            // The copy's reason is the one to tell (a full disk, a folder not to be written): a link
+            // is only the last way, and most file systems without unnamed files have none.
             const int error = errno;
-            forget();
-            errno = error;
-            return false;
+            if (!linkPoint(standing, name)) {
+                forget();
+                errno = error;
+                return false;
+            }
         }
         empty_ = standing.st_size == 0;
     }
