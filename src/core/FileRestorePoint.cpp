@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/Folders.h"
 #include "core/OutputFileC.h"
 #include "core/RunScratchFiles.h"
-#include "core/StoreFile.h"
 #include "core/SystemServices.h"
 
 namespace {
@@ -27,6 +27,11 @@ bool copiedOnDisk(int in, int out, unsigned mode, struct stat& copy)
 {
     return CopyWholeFileContent(in, out) && ::fchmod(out, mode) == 0 && ::fsync(out) == 0 &&
            ::fstat(out, &copy) == 0;
+}
+
+unsigned permissionsOf(const struct stat& file)
+{
+    return file.st_mode & 07777;
 }
 
 } // namespace
@@ -51,107 +56,77 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
     if (stands) {
         // Left by an earlier process of this id: under the store's lock no other process uses it.
         RemoveTriedTwice(name.c_str());
-        if (!linkPoint(name, standing) && !copyPoint(name, standing)) {
+        if (makeUnnamedPoint(standing)) {
+            name_ = name;
+        } else if (!copyPoint(standing, name)) {
+            // The copy's reason is the one to tell (a full disk, a folder not to be written): a link
+            // is only the last way, and most file systems without unnamed files have none.
             const int error = errno;
-            forget();
-            errno = error;
-            return false;
+            if (!linkPoint(standing, name)) {
+                forget();
+                errno = error;
+                return false;
+            }
         }
         empty_ = standing.st_size == 0;
-        unnamePoint();
     }
     complete_ = true;
     return true;
 }
 
-// Where the file system has hard links, the point becomes a file without a name (O_TMPFILE) that
-// the give-back or the keeping names only when it needs it: a run killed with SIGKILL, which no end
-// follows, then leaves no point behind. It is a copy, made and synced before anything is booked: a
-// disk too full for it keeps the named point. A file system without unnamed files keeps it too.
-void FileRestorePoint::unnamePoint()
+// The point as a synced copy without a name (O_TMPFILE), which a run killed with SIGKILL leaves
+// nowhere. How it will get its name is found before a byte is copied: one that could get none would
+// need a copy, and free space, to be given back, and is made under its name instead. False when the
+// file system makes no unnamed files, the process could not name one, or the disk is too full.
+bool FileRestorePoint::makeUnnamedPoint(const struct stat& standing)
 {
-    if (!linked_)
-        return; // a copy: the file system has no hard links, and an unnamed file could get no name
-    const int in = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
-        return;
-    struct stat standing = {};
-    const int out = ::fstat(in, &standing) == 0
-                        ? ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, standing.st_mode & 07777)
-                        : -1;
+    const int out = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissionsOf(standing));
+    if (out < 0)
+        return false;
+    procPath_ = "/proc/self/fd/" + std::to_string(out);
+    const Naming naming = namingOf(out);
+    const int in = naming != Naming::None ? ::open(path_.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     struct stat copy = {};
-    const bool copied = out >= 0 && copiedOnDisk(in, out, standing.st_mode & 07777, copy);
-    ::close(in);
+    const bool copied = in >= 0 && copiedOnDisk(in, out, permissionsOf(standing), copy);
+    if (in >= 0)
+        ::close(in);
     if (!copied) {
-        if (out >= 0)
-            ::close(out);
-        return;
-    }
-    if (!RemoveTriedTwice(name_.c_str())) {
         ::close(out);
-        return;
+        procPath_.clear();
+        return false;
     }
     unnamed_ = out;
-    unnamedMode_ = standing.st_mode & 07777;
-    unnamedPath_ = "/proc/self/fd/" + std::to_string(out);
+    naming_ = naming;
     device_ = copy.st_dev;
     inode_ = copy.st_ino;
-}
-
-// The unnamed point under its name again, for the rename that puts it in place; by a copy where the
-// link is refused after all. True where the point has its name already.
-bool FileRestorePoint::namePoint()
-{
-    if (unnamed_ < 0)
-        return true;
-    RemoveTriedTwice(name_.c_str()); // left by a keeping or give-back cut short
-    bool named = ::linkat(AT_FDCWD, unnamedPath_.c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-                 NameHoldsFile(name_, device_, inode_);
-    if (!named) {
-        struct stat copy = {};
-        const int out = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        named = out >= 0 && copiedOnDisk(unnamed_, out, unnamedMode_, copy);
-        if (out >= 0)
-            named = ::close(out) == 0 && named;
-        if (!named) {
-            RemoveTriedTwice(name_.c_str());
-            return false;
-        }
-        device_ = copy.st_dev;
-        inode_ = copy.st_ino;
-    }
-    ::close(unnamed_);
-    unnamed_ = -1;
     return true;
 }
 
-// The point as a second name of the file: no byte is copied. The name is entered before the link
-// makes it; a link reported failed that was made counts as made.
-bool FileRestorePoint::linkPoint(const std::string& name, const struct stat& standing)
+// How the unnamed file `unnamed` can be given a name: each way is tried as a link onto the store's
+// own name, which stands. A link the process may make fails there with EEXIST, once the file to link
+// was found and before anything is made; one it may not make fails with another error (ENOENT where
+// /proc is missing or AT_EMPTY_PATH is not the process's to use). No name is made either way.
+FileRestorePoint::Naming FileRestorePoint::namingOf(int unnamed) const
 {
-    name_ = name;
-    linked_ = true;
-    if (::link(path_.c_str(), name_.c_str()) == 0 || NameHoldsFile(name_, standing)) {
-        device_ = standing.st_dev;
-        inode_ = standing.st_ino;
-        return true;
-    }
-    name_.clear();
-    linked_ = false;
-    return false;
+    if (::linkat(AT_FDCWD, procPath_.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+        errno == EEXIST)
+        return Naming::ThroughProc;
+    if (::linkat(unnamed, "", AT_FDCWD, path_.c_str(), AT_EMPTY_PATH) != 0 && errno == EEXIST)
+        return Naming::ByEmptyPath;
+    return Naming::None;
 }
 
-// Where the file system has no hard links: a copy, on disk before the store is replaced. A disk too
-// full for it fails the rewrite before anything is booked.
-bool FileRestorePoint::copyPoint(const std::string& name, const struct stat& standing)
+// Where no unnamed point can be made: a synced copy under the point's name, entered before the file
+// exists. A disk too full for it leaves the last way, a second name.
+bool FileRestorePoint::copyPoint(const struct stat& standing, const std::string& name)
 {
     const int in = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
     const int out =
-        CreateEnteredFile(name_, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, standing.st_mode & 07777);
+        CreateEnteredFile(name_, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, permissionsOf(standing));
     struct stat copy = {};
-    bool copied = out >= 0 && copiedOnDisk(in, out, standing.st_mode & 07777, copy);
+    bool copied = out >= 0 && copiedOnDisk(in, out, permissionsOf(standing), copy);
     int error = errno;
     ::close(in);
     if (out >= 0 && ::close(out) != 0 && copied) {
@@ -168,9 +143,56 @@ bool FileRestorePoint::copyPoint(const std::string& name, const struct stat& sta
     return true;
 }
 
+// The point as a second name of the file, where no copy can be made: no byte is copied. The name is
+// entered before the link makes it; a link reported failed that was made counts as made.
+bool FileRestorePoint::linkPoint(const struct stat& standing, const std::string& name)
+{
+    name_ = name;
+    if (::link(path_.c_str(), name_.c_str()) == 0 || NameHoldsFile(name_, standing)) {
+        device_ = standing.st_dev;
+        inode_ = standing.st_ino;
+        return true;
+    }
+    const int error = errno;
+    name_.clear();
+    errno = error;
+    return false;
+}
+
 bool FileRestorePoint::pathHoldsPoint() const
 {
     return NameHoldsFile(path_, device_, inode_);
+}
+
+bool FileRestorePoint::standsUnderName() const
+{
+    return taken_ && !name_.empty() && NameHoldsFile(name_, device_, inode_);
+}
+
+// The point under its name, for the rename that puts it in place: an unnamed one is linked there the
+// way found when it was taken, and stays open until it is in place, so that a give-back or keeping
+// cut short after the link finds it and one cut short before links it again.
+bool FileRestorePoint::namePoint()
+{
+    if (unnamed_ < 0 || NameHoldsFile(name_, device_, inode_))
+        return true;
+    RemoveTriedTwice(name_.c_str()); // what stands there is no point of this run's
+    const bool linked =
+        naming_ == Naming::ByEmptyPath
+            ? ::linkat(unnamed_, "", AT_FDCWD, name_.c_str(), AT_EMPTY_PATH) == 0
+            : ::linkat(AT_FDCWD, procPath_.c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return linked || NameHoldsFile(name_, device_, inode_);
+}
+
+// The point's file synced through its name; one that cannot be opened is left to the rename that
+// follows, which judges what stands.
+void FileRestorePoint::syncPoint() const
+{
+    const int fd = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 bool FileRestorePoint::restore()
@@ -187,49 +209,54 @@ bool FileRestorePoint::restore()
         restored = RemoveTriedTwice(path_.c_str());
         SyncFolder(folder_);
     } else if (pathHoldsPoint()) {
-        // Nothing replaced the file, or a give-back begun before put it back: the point's own name
-        // goes (a rename onto the same file would leave it).
+        // Nothing replaced the file, or a give-back begun before put it back: what is left of the
+        // point's own name goes (a rename onto the same file would leave it).
         RemoveTriedTwice(name_.c_str());
     } else {
-        // A give-back lasts as the rewrite it undoes: the point's file is on disk before it takes the
-        // name, and the folder after.
+        // A give-back lasts as the rewrite it undoes: the point's file is on disk under its name
+        // before it takes the store's, and the folder after.
         restored = namePoint();
-        const int fd = restored ? ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
+        if (restored)
+            syncPoint();
         restored = restored && renameHolding(name_, path_, device_, inode_);
         if (restored)
             SyncFolder(folder_);
     }
-    // A point that could not be put back stays under its name: it holds the content before the run.
-    forget();
+    // A point that could not be put back is left as it stands for a second try, and for whoever
+    // lets go of it: under its name, it holds the content before the run.
+    stranded_ = !restored;
+    if (restored)
+        forget();
     return restored;
 }
 
 bool FileRestorePoint::keepAs(const std::string& backup)
 {
-    if (!taken_)
+    if (!taken_ || stranded_) {
+        release();
         return true;
+    }
     bool kept = true;
+    int error = 0;
     if (!name_.empty()) {
         if (!complete_ || empty_ || pathHoldsPoint() || NameHoldsFile(backup, device_, inode_)) {
             RemoveTriedTwice(name_.c_str());
         } else {
             kept = namePoint() && renameHolding(name_, backup, device_, inode_);
+            error = errno;
             if (!kept)
                 RemoveTriedTwice(name_.c_str());
             SyncFolder(folder_);
         }
     }
     forget();
+    errno = error;
     return kept;
 }
 
 void FileRestorePoint::release()
 {
-    if (!name_.empty())
+    if (!name_.empty() && !stranded_)
         RemoveTriedTwice(name_.c_str());
     forget();
 }
@@ -239,11 +266,12 @@ void FileRestorePoint::forget()
     if (unnamed_ >= 0)
         ::close(unnamed_); // a file without a name goes with its last descriptor
     unnamed_ = -1;
-    linked_ = false;
-    unnamedPath_.clear();
+    naming_ = Naming::None;
+    procPath_.clear();
     taken_ = false;
     complete_ = false;
     empty_ = false;
+    stranded_ = false;
     device_ = 0;
     inode_ = 0;
     path_.clear();

@@ -14,17 +14,13 @@ RunScratchFile* newestWatched = nullptr;
 
 // Said of a working file that a failed run could not remove.
 constexpr LogMessage kNotTakenBack{
-    u"the working file '%1%' could not be removed when the failed run was taken back: it is no output "
-    u"of any run; delete it before the next run",
-    u"Die Arbeitsdatei '%1%' konnte bei der Ruecknahme des gescheiterten Laufs nicht entfernt werden: "
-    u"sie ist keine Ausgabe eines Laufs; loeschen Sie sie vor dem naechsten Lauf"};
+    u"the working file '%1%' could not be removed when the failed run was taken back: it is no output of any run; delete it before the next run",
+    u"Die Arbeitsdatei '%1%' konnte bei der Ruecknahme des gescheiterten Laufs nicht entfernt werden: sie ist keine Ausgabe eines Laufs; loeschen Sie sie vor dem naechsten Lauf"};
 
 // Said of a working file that a run going on could not remove.
 constexpr LogMessage kNotRemoved{
-    u"the working file '%1%' could not be removed: it is no output of any run; delete it before the next "
-    u"run",
-    u"Die Arbeitsdatei '%1%' konnte nicht entfernt werden: sie ist keine Ausgabe eines Laufs; loeschen Sie "
-    u"sie vor dem naechsten Lauf"};
+    u"the working file '%1%' could not be removed: it is no output of any run; delete it before the next run",
+    u"Die Arbeitsdatei '%1%' konnte nicht entfernt werden: sie ist keine Ausgabe eines Laufs; loeschen Sie sie vor dem naechsten Lauf"};
 
 bool fileStandsAt(const std::string& path)
 {

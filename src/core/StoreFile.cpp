@@ -7,8 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
+#include "core/EventLogC.h"
+#include "core/EventLogMessages.h"
 #include "core/OutputFileC.h"
 #include "core/RunStopSignals.h"
 #include "core/SystemServices.h"
@@ -86,9 +90,9 @@ int openLockFile(const std::string& path)
 }
 
 // Whether `name`, in the folder of the store named `store`, is one of the store's own: its backup,
-// a run's restore point (a run killed while it held the store leaves it as a second name of the
-// store) or a give-back's working name (left by an older version killed while it gave the store
-// back by a link).
+// a run's restore point (where it is a second name of the store: a run killed while it held the
+// store on a disk too full for a copy leaves it) or a give-back's working name (left by an older
+// version killed while it gave the store back by a link).
 bool isOwnName(const std::string& store, const std::string& name)
 {
     const std::string backup = store + ".bak";
@@ -102,6 +106,37 @@ bool isOwnName(const std::string& store, const std::string& name)
            (startsWith(store + ".tmp") && endsWith("-restore"));
 }
 
+// Said of a backup that a kept run could not replace: it holds the store as it was before an
+// earlier run, not before this one, which an operator who restores it must know. %1% is the backup,
+// %2% the system's reason.
+constexpr LogMessage kBackupNotReplaced{
+    u"the backup '%1%' could not take the store as it was before this run: %2%; it still holds the store as it was before an earlier run",
+    u"Die Sicherung '%1%' konnte den Stand vor diesem Lauf nicht aufnehmen: %2%; sie enthaelt weiter den Stand vor einem frueheren Lauf"};
+
+// A run keeps its stores once its log is closed and its end has begun: the warning then goes to
+// standard output, as the end's other reports do, in the same words and without allocating.
+void warnBackupNotReplaced(const std::string& backup, int error)
+{
+    if (!SysLog.endHasBegun()) {
+        SysLog.Warn2(StringC(kBackupNotReplaced.english), StringC(kBackupNotReplaced.german),
+                     FileNameOfLocal(backup), SystemErrorText(error), StringC(), StringC());
+        return;
+    }
+    const bool german = SysLog.isLanguageGER();
+    const char* parts[] = {
+        german ? "Die Sicherung '" : "the backup '",
+        backup.c_str(),
+        german ? "' konnte den Stand vor diesem Lauf nicht aufnehmen: "
+               : "' could not take the store as it was before this run: ",
+        std::strerror(error),
+        german ? "; sie enthaelt weiter den Stand vor einem frueheren Lauf\n"
+               : "; it still holds the store as it was before an earlier run\n",
+    };
+    std::fflush(stdout);
+    for (const char* part : parts)
+        WriteAllBytes(STDOUT_FILENO, part, std::strlen(part));
+}
+
 // Closes the descriptor; false when closing or anything before it failed (errno tells).
 bool closeAfter(int fd, bool done)
 {
@@ -113,24 +148,6 @@ bool closeAfter(int fd, bool done)
 }
 
 } // namespace
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
 
 // --- the lock ------------------------------------------------------------------------------------
 
@@ -192,7 +209,7 @@ StoreFile::Outcome StoreFile::hold(const std::string& path, std::chrono::millise
     // land in the working folder.
     if (path.empty()) {
         error_ = ENOENT;
-        return Outcome::LockNotOpened;
+        return Outcome::LockNotHad;
     }
     const Outcome locked = lockBehindLinks(lockWait);
     if (locked != Outcome::Held)
@@ -217,11 +234,9 @@ StoreFile::Outcome StoreFile::lockBehindLinks(std::chrono::milliseconds lockWait
         case StoreLock::Outcome::Taken:
             break;
         case StoreLock::Outcome::NotOpened:
-            error_ = lock_.error();
-            return Outcome::LockNotOpened;
         case StoreLock::Outcome::Refused:
             error_ = lock_.error();
-            return Outcome::LockRefused;
+            return Outcome::LockNotHad;
         case StoreLock::Outcome::TimedOut:
             return Outcome::LockTimedOut;
         }
@@ -281,6 +296,14 @@ bool StoreFile::failRewrite(int error, const std::string& file)
     return false;
 }
 
+// A file that could not be made beside the store for `error`: one the folder refuses (a folder the
+// process may not write, a read-only file system) names the folder, which is what to mend.
+bool StoreFile::failMakingBeside(int error)
+{
+    const bool refusedByFolder = error == EACCES || error == EPERM || error == EROFS;
+    return failRewrite(error, refusedByFolder ? FolderOf(location_) : location_);
+}
+
 // Gives up the working file of a rewrite that failed at `failedFile` (errno tells why).
 bool StoreFile::abandonRewriting(const std::string& failedFile)
 {
@@ -334,7 +357,7 @@ bool StoreFile::takeRestorePoint()
     if (::lstat(backup_.c_str(), &backup) == 0 && S_ISDIR(backup.st_mode))
         return failRewrite(EISDIR, backup_);
     if (!beforeRun_.take(location_, restorePoint_))
-        return failRewrite(errno, backup_);
+        return failMakingBeside(errno);
     return true;
 }
 
@@ -356,7 +379,7 @@ bool StoreFile::writeBeside(const std::function<bool(int fd)>& write, const stru
 {
     const int fd = createWorkingFile(location_, rewriting_, 0666);
     if (fd < 0)
-        return failRewrite(errno);
+        return failMakingBeside(errno);
     struct stat made = {};
     errno = EIO; // a writer that fails without saying why
     const bool written = write(fd) && (standing == nullptr || ::fchmod(fd, standing->st_mode & 07777) == 0) &&
@@ -371,10 +394,11 @@ bool StoreFile::writeBeside(const std::function<bool(int fd)>& write, const stru
 bool StoreFile::keep()
 {
     const bool rewritten = rewritten_;
-    // The store as the holder found it becomes the backup only when the holder replaced it.
-    if (rewritten)
-        beforeRun_.keepAs(backup_);
-    else
+    // The store as the holder found it becomes the backup only when the holder replaced it. Marked
+    // kept only once it is: a keeping cut short is done again by the next call.
+    if (rewritten && !beforeRun_.keepAs(backup_))
+        warnBackupNotReplaced(backup_, errno);
+    else if (!rewritten)
         beforeRun_.release();
     lock_.release();
     rewritten_ = false;

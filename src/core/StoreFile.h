@@ -20,13 +20,15 @@
 //   exists (RunScratchFile), so that whatever ends the run removes it.
 // - A booked store (the postage store, the insertion-set file) keeps the content it had before the
 //   last run that booked as "<store>.bak". The holder's first rewrite notes the store as it found
-//   it under a name of its own beside it (FileRestorePoint: a second name of the file, or a synced
-//   copy where the file system has no hard links), before anything is booked. A run that succeeds
-//   renames it over the backup; a run that fails renames it over the store, which needs neither free
-//   space nor hard links, and leaves the backup as it stood: store and backup are two files after
-//   either. A booked store missing or empty while its backup stands is not held: the backup is a
-//   booking old, and neither it nor an empty store is the store without the operator. A backup is
-//   only ever replaced, never removed, only while its store stands, and never by an empty store.
+//   it beside it, before anything is booked (FileRestorePoint: a synced copy without a name where
+//   the file system and the process allow one, else a synced copy under a name of its own, or a
+//   second name of the file where no copy can be made). A run that succeeds renames it over the
+//   backup; a run that fails renames it over the store, which needs no free space, and leaves the
+//   backup as it stood: store and backup are two files after either. A backup the kept run cannot
+//   replace is named in a warning. A booked store missing or empty while its backup stands is not
+//   held: the backup is a booking old, and neither it nor an empty store is the store without the
+//   operator. A backup is only ever replaced, never removed, only while its store stands, and never
+//   by an empty store.
 // - A rename or link that reports failure after it was done (as a network file system's retried
 //   call can) is judged by what stands: the name holding the file it was to get counts as done.
 //
@@ -37,6 +39,7 @@
 #include <string_view>
 
 #include "core/FileRestorePoint.h"
+#include "core/Folders.h"
 #include "core/RunScratchFiles.h"
 
 struct stat;
@@ -81,8 +84,7 @@ class StoreFile
     };
     enum class Outcome {
         Held,
-        LockNotOpened,
-        LockRefused,
+        LockNotHad, // the lock file could not be opened or made, or the system refused the lock
         LockTimedOut,
         MissingBesideBackup, // a booked store is missing at its name while its backup stands
         EmptyBesideBackup,   // a booked store is empty while its backup stands
@@ -109,14 +111,19 @@ class StoreFile
     const std::string& location() const { return location_; }
     // Where the backup of a booked store stands: beside the store itself.
     const std::string& backupPath() const { return backup_; }
-    // Where the store as the holder found it stands from its first rewrite until it is kept or given
-    // back; a give-back that failed leaves it there.
+    // Where the store as the holder found it stands under a name, from its first rewrite until it is
+    // kept or given back where it has no name of its own until then; a give-back that failed leaves
+    // it there when it got there.
     const std::string& restorePointPath() const { return restorePoint_; }
+    // Whether the store as the holder found it stands at restorePointPath(): after a give-back that
+    // failed, whether that content is still to be had. Allocates nothing.
+    bool restorePointStands() const { return beforeRun_.standsUnderName(); }
     // The store's lock file, beside the file the name leads to.
     const std::string& lockPath() const { return lockPath_; }
     // The system's error of the last hold or rewrite that failed.
     int error() const { return error_; }
-    // The file the last failed rewrite could not make: the store itself, or its backup.
+    // The file the last failed rewrite could not make: the store itself, its backup, or the folder
+    // that holds them (one the process may not write).
     const std::string& failedFile() const { return failedFile_; }
 
     // Replaces the content of the held store with what `write` writes to the descriptor it is given
@@ -128,12 +135,14 @@ class StoreFile
     bool rewrite(std::string_view content);
 
     // Lets go of the store: what it holds now stays, and a booked store's backup becomes the store
-    // as the holder found it (when that was not empty). True when the holder had rewritten it.
-    // Allocates nothing.
+    // as the holder found it (when that was not empty); a backup that cannot be replaced is named in
+    // a warning, with the system's reason. True when the holder had rewritten it. A keeping cut short
+    // (an end that came meanwhile) is completed by a second call.
     bool keep();
     // Gives a booked store back the content it had before its first rewrite (or removes it when
     // there was none), its backup as it stood, then lets go. False when it could not be given back:
-    // the content before the run then stands at restorePointPath(). Allocates nothing.
+    // the content before the run then stands at restorePointPath() where restorePointStands(). A
+    // give-back cut short is completed by a second call. Allocates nothing.
     bool giveBack();
 
   private:
@@ -145,6 +154,7 @@ class StoreFile
     bool takeRestorePoint();
     bool failRewrite(int error);
     bool failRewrite(int error, const std::string& file);
+    bool failMakingBeside(int error);
     bool abandonRewriting(const std::string& failedFile);
 
     Keeping keeping_;
@@ -169,9 +179,3 @@ class StoreFile
     bool rewritten_ = false;
     int error_ = 0;
 };
-
-// The folder that holds `path`, as a name that opens it.
-std::string FolderOf(const std::string& path);
-// Syncs the folder's entries to disk, so that a rename into it outlasts a power loss. Allocates
-// nothing.
-bool SyncFolder(const std::string& folder);

@@ -13,10 +13,7 @@ struct RefusalText
 };
 
 constexpr RefusalText kRefusals[] = {
-    {StoreFile::Outcome::LockNotOpened,
-     u"the lock file '%2%' of the {store} '%1%' cannot be opened or locked: %3%",
-     u"Die Sperrdatei '%2%' der {store} '%1%' kann nicht geoeffnet oder gesperrt werden: %3%"},
-    {StoreFile::Outcome::LockRefused,
+    {StoreFile::Outcome::LockNotHad,
      u"the lock file '%2%' of the {store} '%1%' cannot be opened or locked: %3%",
      u"Die Sperrdatei '%2%' der {store} '%1%' kann nicht geoeffnet oder gesperrt werden: %3%"},
     {StoreFile::Outcome::LockTimedOut,
@@ -25,29 +22,25 @@ constexpr RefusalText kRefusals[] = {
     // Neither the backup nor an empty store is the store: the first would hand out the last run's
     // numbers again, the second every number from the start.
     {StoreFile::Outcome::MissingBesideBackup,
-     u"the {store} '%1%' is missing while its backup '%2%' stands: put the backup back in its place and "
-     u"account "
-     u"for {booking}, then run again",
-     u"Die {store} '%1%' fehlt, ihre Sicherung '%2%' ist vorhanden: die Sicherung zurueckstellen und "
-     u"{booking} "
-     u"nachtragen, dann erneut starten"},
+     u"the {store} '%1%' is missing while its backup '%2%' stands: put the backup back in its place and account for {booking}, then run again",
+     u"Die {store} '%1%' fehlt, ihre Sicherung '%2%' ist vorhanden: die Sicherung zurueckstellen und {booking} nachtragen, dann erneut starten"},
     {StoreFile::Outcome::EmptyBesideBackup,
-     u"the {store} '%1%' is empty while its backup '%2%' stands: put the backup back in its place and "
-     u"account "
-     u"for {booking}, then run again",
-     u"Die {store} '%1%' ist leer, ihre Sicherung '%2%' ist vorhanden: die Sicherung zurueckstellen und "
-     u"{booking} "
-     u"nachtragen, dann erneut starten"},
+     u"the {store} '%1%' is empty while its backup '%2%' stands: put the backup back in its place and account for {booking}, then run again",
+     u"Die {store} '%1%' ist leer, ihre Sicherung '%2%' ist vorhanden: die Sicherung zurueckstellen und {booking} nachtragen, dann erneut starten"},
     // The first rewrite would split the second name from the store, and the runs of the other name
     // would hand out its numbers again.
     {StoreFile::Outcome::SecondName,
-     u"the {store} '%1%' has a second name (a hard link): share it by a symbolic link, give it one name, "
-     u"then run "
-     u"again",
-     u"Die {store} '%1%' hat einen zweiten Namen (einen harten Link): sie mit einem symbolischen Link "
-     u"teilen, ihr "
-     u"einen Namen geben, dann erneut starten"},
+     u"the {store} '%1%' has a second name (a hard link): share it by a symbolic link, give it one name, then run again",
+     u"Die {store} '%1%' hat einen zweiten Namen (einen harten Link): sie mit einem symbolischen Link teilen, ihr einen Namen geben, dann erneut starten"},
 };
+
+const RefusalText* textOf(StoreFile::Outcome outcome)
+{
+    for (const RefusalText& text : kRefusals)
+        if (text.outcome == outcome)
+            return &text;
+    return nullptr;
+}
 
 StringC filled(const char16_t* text, const char16_t* store, const char16_t* booking)
 {
@@ -68,14 +61,12 @@ StoreRefusal RefusalOf(const StoreFile& store, StoreFile::Outcome outcome, const
                        std::chrono::milliseconds wait)
 {
     StoreRefusal refusal;
-    for (const RefusalText& text : kRefusals)
-        if (text.outcome == outcome) {
-            refusal.english = filled(text.english, names.store.english, names.lastBooking.english);
-            refusal.german = filled(text.german, names.store.german, names.lastBooking.german);
-        }
+    if (const RefusalText* text = textOf(outcome)) {
+        refusal.english = filled(text->english, names.store.english, names.lastBooking.english);
+        refusal.german = filled(text->german, names.store.german, names.lastBooking.german);
+    }
     switch (outcome) {
-    case StoreFile::Outcome::LockNotOpened:
-    case StoreFile::Outcome::LockRefused:
+    case StoreFile::Outcome::LockNotHad:
         refusal.second = FileNameOfLocal(store.lockPath());
         refusal.third = SystemErrorText(store.error());
         break;
@@ -92,4 +83,11 @@ StoreRefusal RefusalOf(const StoreFile& store, StoreFile::Outcome outcome, const
         break;
     }
     return refusal;
+}
+
+StringC StoreFolderName(const StoreFile& store)
+{
+    StringC folder, name, extension;
+    SplitFileName(GetFullFileName(FileNameOfLocal(store.location())), folder, name, extension);
+    return folder;
 }

@@ -31,3 +31,7 @@ struct StoreRefusal
 // The refusal of `store` for `outcome` (anything but Held), after a hold that waited `wait`.
 StoreRefusal RefusalOf(const StoreFile& store, StoreFile::Outcome outcome, const StoreNames& names,
                        std::chrono::milliseconds wait);
+
+// The folder that holds the store, as its messages name it: a whole path, also for a store named
+// without a folder.
+StringC StoreFolderName(const StoreFile& store);

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "config/OutputInterfaceC.h"
 #include "core/BytestringC.h"
+#include "core/CounterText.h"
 #include "core/EventLogC.h"
 #include "core/OutputFileC.h"
 #include "core/StoreFile.h"
@@ -34,14 +36,9 @@ constexpr unsigned kOutputKind = 0x10; // "-LMT OUT"
 constexpr int kLastNumber = 60000;
 // Every number of the range once: then no name is free.
 constexpr int kMaxAttempts = kLastNumber + 1;
-// A counter file longer than this holds no counter, whatever it holds.
-constexpr std::size_t kMaxCounterBytes = 64;
 // Written out when the buffer holds this much.
 constexpr std::size_t kFlushBytes = 256 * 1024;
 constexpr std::chrono::milliseconds kLockWait{100'000};
-// The largest number a counter file may hold, as for the job counter: a larger one was not written
-// by a run, and read as an int it would turn negative.
-constexpr long long kLargestCounter = INT32_MAX;
 
 [[noreturn]] void endRun(char16_t const* english, char16_t const* german, StringC const& a1)
 {
@@ -54,15 +51,16 @@ constexpr long long kLargestCounter = INT32_MAX;
            counterPath);
 }
 
-// The reason logged, as the job counter's is, and named in the answer after the message of a counter
-// that cannot be read: a run that writes no full log names it nowhere else.
+// The reason logged, as the job counter's is, and named in the answer after the words the job
+// counter's answer has (the reason names the counter): a run that writes no full log names it
+// nowhere else.
 [[noreturn]] void counterRefused(StringC const& counterPath, StringC const& english, StringC const& german,
                                  StringC const& detail, StringC const& reason = StringC())
 {
     SysLog.Error2(english, german, counterPath, detail, reason, StringC());
-    SysLog.Exit2(kSourceCopyExitCode, StringC(u"counter file '%1%' cannot be read: ") + english,
-                 StringC(u"Zaehlerdatei '%1%' kann nicht gelesen werden: ") + german, counterPath, detail,
-                 reason, StringC());
+    SysLog.Exit2(kSourceCopyExitCode, StringC(u"error reading scNummer.ini: ") + english,
+                 StringC(u"Fehler beim Lesen von scNummer.ini: ") + german, counterPath, detail, reason,
+                 StringC());
 }
 
 constexpr StoreNames kCounterNames{{u"source-copy counter file", u"Zaehlerdatei der SourceCopy"}, {}};
@@ -131,8 +129,8 @@ class CounterLock
     StoreFile counter_{StoreFile::Keeping::ContentOnly};
 };
 
-// The last number used; 0 when the counter file does not exist yet (its first use). Blanks and a
-// final line end around the digits are allowed; anything else, or nothing, is no counter.
+// The last number used; 0 when the counter file does not exist yet (its first use). The counter is
+// read as the job counter is (CounterText.h).
 int readCounter(CounterLock& lock, StringC const& counterPath)
 {
     int const fd = ::open(lock.counter().location().c_str(), O_RDONLY | O_CLOEXEC);
@@ -141,43 +139,19 @@ int readCounter(CounterLock& lock, StringC const& counterPath)
             return 0;
         counterUnreadable(counterPath);
     }
-    std::string content(kMaxCounterBytes + 1, '\0');
-    std::size_t got = 0;
-    while (got < content.size()) {
-        ssize_t const n = ::read(fd, content.data() + got, content.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            counterUnreadable(counterPath);
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
+    std::string content;
+    bool const read = ReadCounterText(fd, content);
     ::close(fd);
-    if (got > kMaxCounterBytes)
+    if (!read)
         counterUnreadable(counterPath);
-    content.resize(got);
-    std::size_t at = content.find_first_not_of(" \t\r\n");
-    std::size_t const end = content.find_last_not_of(" \t\r\n");
-    if (at == std::string::npos)
-        counterUnreadable(counterPath);
-    long long value = 0;
-    for (; at <= end; ++at) {
-        char const c = content[at];
-        if (c < '0' || c > '9' || value > 1'000'000'000)
-            counterUnreadable(counterPath);
-        value = value * 10 + (c - '0');
-    }
-    if (value > kLargestCounter)
+    std::optional<int> const number = CounterNumberIn(content);
+    if (!number)
         counterRefused(
             counterPath,
-            StringC(u"the source-copy counter file '%1%' holds a number beyond its range: '%2%'"),
-            StringC(
-                u"Die Zaehlerdatei der SourceCopy '%1%' enthaelt eine Zahl ausserhalb ihres Bereichs: '%2%'"),
-            StringC(std::to_string(value)));
-    return static_cast<int>(value);
+            StringC(u"the source-copy counter file '%1%' holds no number from 0 to 2147483647: '%2%'"),
+            StringC(u"Die Zaehlerdatei der SourceCopy '%1%' enthaelt keine Zahl von 0 bis 2147483647: '%2%'"),
+            CounterTextShown(content));
+    return *number;
 }
 
 // Replaces the counter as every store is replaced; false (errno telling why) when it could not be
@@ -361,7 +335,7 @@ void SourceCopyFileC::close()
             // must go, or every later attempt would leave one more copy.
             if (error != EXDEV || !FileCopy(TempFileName, target))
                 notMoved(target);
-            if (!FileDelete(TempFileName) || isTaken(TempFileName))
+            if (!RemoveRunScratchFile(temporaryPath_))
                 notMoved(target);
             break;
         }

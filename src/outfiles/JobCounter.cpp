@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include "config/ApplicationIni.h"
 #include "config/OutputInterfaceC.h"
 #include "core/BytestringC.h"
+#include "core/CounterText.h"
 #include "core/EventLogC.h"
 #include "core/StoreFile.h"
 #include "core/StoreRefusal.h"
@@ -22,12 +24,9 @@ int LastJobID = 0;
 namespace {
 
 constexpr const char16_t* kCounterFileName = u"tNummer.ini";
-constexpr const char16_t* kLockSuffix = u".lock";
 
 // The counter record: the digits padded with blanks to this many bytes, no line end.
 constexpr std::size_t kRecordBytes = 25;
-// A counter file longer than this is not a counter record, whatever it holds.
-constexpr std::size_t kMaxCounterBytes = 64;
 
 // The run's final messages; log scanners match them exactly.
 constexpr LogMessage kErrorReading{u"error reading tNummer.ini", u"Fehler beim Lesen von tNummer.ini"};
@@ -44,64 +43,9 @@ constexpr LogMessage kNoNumber{u"the job counter file '%1%' holds no job number:
 constexpr LogMessage kWriteFailed{u"the job counter file '%1%' cannot be written: %2%",
                                   u"Die Zaehlerdatei '%1%' kann nicht geschrieben werden: %2%"};
 
-// The content as it can be shown in the log: bytes read as Latin-1, control bytes as '?'.
-StringC shown(const std::string& content)
-{
-    std::string printable = content;
-    for (char& c : printable) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            c = '?';
-    }
-    return StringC(printable);
-}
-
 [[noreturn]] void noNumber(const std::string& content)
 {
-    throw JobCounterError(JobCounterError::Step::Reading, kNoNumber, shown(content));
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Blanks, digits, blanks and at most one final line end; anything else is not a counter. Nothing or
-// blanks alone is no counter either: a counter emptied by a crash or by hand would otherwise start
-// the job numbers anew, and a missing counter is what starts them.
-int parseCounter(const std::string& content)
-{
-    std::size_t end = content.size();
-    if (end > 0 && content[end - 1] == '\n') {
-        --end;
-        if (end > 0 && content[end - 1] == '\r')
-            --end;
-    }
-    std::size_t at = 0;
-    while (at < end && content[at] == ' ')
-        ++at;
-    std::int64_t value = 0;
-    if (at == end)
-        noNumber(content);
-    while (at < end && isDigit(content[at])) {
-        value = value * 10 + (content[at] - '0');
-        if (value > INT32_MAX)
-            noNumber(content);
-        ++at;
-    }
-    while (at < end && content[at] == ' ')
-        ++at;
-    if (at != end)
-        noNumber(content);
-    return static_cast<int>(value);
-}
-
-// The number of a counter's content, read up to one byte beyond the longest counter.
-int counterOf(const std::string& content)
-{
-    if (content.size() > kMaxCounterBytes)
-        noNumber(content);
-    return parseCounter(content);
+    throw JobCounterError(JobCounterError::Step::Reading, kNoNumber, CounterTextShown(content));
 }
 
 // The record of a number: its decimal digits padded with blanks.
@@ -127,22 +71,12 @@ void holdCounter(StoreFile& counter, const StringC& path, std::chrono::milliseco
 
 // The counter's content, read through the descriptor alone: a draw reads the counter once from its
 // start, so the buffering, sizing and rewinding of a stdio stream would only add system calls to
-// every draw. One byte more than a counter may hold is enough to tell that it is none.
+// every draw.
 std::string readContent(int fd)
 {
-    std::string content(kMaxCounterBytes + 1, '\0');
-    std::size_t got = 0;
-    while (got < content.size()) {
-        const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw JobCounterError(JobCounterError::Step::Reading, kReadFailed, SystemErrorText(errno));
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    content.resize(got);
+    std::string content;
+    if (!ReadCounterText(fd, content))
+        throw JobCounterError(JobCounterError::Step::Reading, kReadFailed, SystemErrorText(errno));
     return content;
 }
 
@@ -156,9 +90,12 @@ int readCounter(const std::string& location)
         throw JobCounterError(JobCounterError::Step::Reading, kOpenFailed, SystemErrorText(errno));
     }
     try {
-        const int number = counterOf(readContent(fd));
+        const std::string content = readContent(fd);
         ::close(fd);
-        return number;
+        const std::optional<int> number = CounterNumberIn(content);
+        if (!number)
+            noNumber(content);
+        return *number;
     } catch (...) {
         ::close(fd);
         throw;
@@ -173,23 +110,7 @@ void writeCounter(StoreFile& counter, int number)
 
 } // namespace
 
-int ReadNummerIni(FILE* file)
-{
-    std::rewind(file);
-    std::string content(kMaxCounterBytes + 1, '\0');
-    const std::size_t got = std::fread(content.data(), 1, content.size(), file);
-    const int error = errno;
-    if (std::ferror(file))
-        throw JobCounterError(JobCounterError::Step::Reading, kReadFailed, SystemErrorText(error));
-    std::rewind(file);
-    content.resize(got);
-    return counterOf(content);
-}
-
-JobCounterFile::JobCounterFile(const StringC& iniPath)
-    : path_(iniPath + kCounterFileName), lock_path_(iniPath + kCounterFileName + kLockSuffix)
-{
-}
+JobCounterFile::JobCounterFile(const StringC& iniPath) : path_(iniPath + kCounterFileName) {}
 
 int JobCounterFile::draw(std::chrono::milliseconds lockWait) const
 {

@@ -12,7 +12,6 @@
 // the draw never brings back a number handed out. A counter that cannot be read or parsed, or a lock not had
 // in time, ends the run; numbering never restarts from a number that may have been handed out already.
 #include <chrono>
-#include <cstdio>
 
 #include "core/EventLogMessages.h"
 #include "core/StringC.h"
@@ -58,11 +57,6 @@ class JobCounterError
     StringC more_;
 };
 
-// Reads the counter from the open counter file and leaves the file positioned at its start. The
-// content must be blanks, decimal digits and blanks (a final line end allowed); blanks alone, or
-// nothing, are no counter. Throws JobCounterError for a read error or any other content.
-int ReadNummerIni(FILE* file);
-
 class JobCounterFile
 {
   public:
@@ -73,8 +67,6 @@ class JobCounterFile
     explicit JobCounterFile(const StringC& iniPath);
 
     const StringC& path() const { return path_; }
-    // The lock file of a counter that is no link (one behind a link is locked beside its file).
-    const StringC& lockPath() const { return lock_path_; }
 
     // Draws the next number of the range JobIDBegin..JobIDEnd under the lock and stores it before
     // it returns it; a number outside the range gives JobIDBegin. Throws JobCounterError.
@@ -82,7 +74,6 @@ class JobCounterFile
 
   private:
     StringC path_;
-    StringC lock_path_;
 };
 
 // Draws the next job number from the counter of the run's ini path and keeps it in LastJobID. A

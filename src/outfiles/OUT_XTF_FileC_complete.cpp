@@ -427,8 +427,7 @@ void OUT_XTF_FileC::complete()
     if (!written) {
         // A ticket cut short (a full disk, a file-size limit) names no complete job: it is not left
         // beside the print files for a job system to pick up.
-        if (FileDelete(rawName_))
-            rawPath_.clear();
+        RemoveRunScratchFile(rawPath_);
         EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kRawNotWritten, rawName_);
     }
     completeClosed();
@@ -490,8 +489,7 @@ void OUT_XTF_FileC::completeClosed()
     if (!completion.writeFinalTicket(finalName, root.varSets))
         EndRunForUnwrittenOutput(kUnwrittenOutputExitCode, kFinalNotWritten, finalName);
     // A raw ticket that stays keeps its name, which the run's end tries again and names.
-    if (FileDelete(rawName_))
-        rawPath_.clear();
+    RemoveRunScratchFile(rawPath_);
 
     StringC directory;
     StringC baseName;

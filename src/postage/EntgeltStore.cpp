@@ -48,10 +48,12 @@ StoreFile store(StoreFile::Keeping::Booked);
 
 // %1% is where the content before the run stands: the run's restore point, beside the store.
 constexpr LogMessage kStoreNotGivenBack{
-    u"the postage accounting store could not be given its content from before the run: it holds the run's "
-    u"booking, and '%1%' beside it holds the content before it",
-    u"Die Entgelt-Abrechnungs-Datei konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie "
-    u"enthaelt die Buchung des Laufs, '%1%' daneben den Stand davor"};
+    u"the postage accounting store could not be given its content from before the run: it holds the run's booking, and '%1%' beside it holds the content before it",
+    u"Die Entgelt-Abrechnungs-Datei konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie enthaelt die Buchung des Laufs, '%1%' daneben den Stand davor"};
+// Where the content before the run got no name: its only copy went with the process.
+constexpr LogMessage kStoreNotGivenBackNorKept{
+    u"the postage accounting store could not be given its content from before the run: it holds the run's booking, and the content before it could not be kept",
+    u"Die Entgelt-Abrechnungs-Datei konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie enthaelt die Buchung des Laufs, der Stand davor konnte nicht erhalten werden"};
 
 std::string bytesOf(const StringC& path)
 {
@@ -92,11 +94,21 @@ constexpr StoreNames kStoreNames{{u"postage accounting store", u"Entgelt-Abrechn
 // that may not be replaced).
 [[noreturn]] void endWithBackupError(const StringC& path)
 {
-    SysLog.Exit2(kFileExitCode,
-                 StringC(u"the backup '%2%' of the postage accounting store '%1%' cannot be replaced: %3%"),
-                 StringC(u"Die Sicherung '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht ersetzt "
-                         u"werden: %3%"),
-                 path, FileNameOfLocal(store.backupPath()), SystemErrorText(store.error()), StringC());
+    SysLog.Exit2(
+        kFileExitCode,
+        StringC(u"the backup '%2%' of the postage accounting store '%1%' cannot be replaced: %3%"),
+        StringC(u"Die Sicherung '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht ersetzt werden: %3%"),
+        path, FileNameOfLocal(store.backupPath()), SystemErrorText(store.error()), StringC());
+}
+
+// The store's folder takes no file of the run's (one the process may not write).
+[[noreturn]] void endWithFolderError(const StringC& path)
+{
+    SysLog.Exit2(
+        kFileExitCode,
+        StringC(u"the folder '%2%' of the postage accounting store '%1%' cannot be written: %3%"),
+        StringC(u"Der Ordner '%2%' der Entgelt-Abrechnungs-Datei '%1%' kann nicht beschrieben werden: %3%"),
+        path, StoreFolderName(store), SystemErrorText(store.error()), StringC());
 }
 
 // Holds the store of `path` (still held from reading, or taken now) for the run.
@@ -167,10 +179,10 @@ int runNumberAfter(const StringC& text, const StringC& path)
     if (!number)
         SysLog.Exit2(
             postage::kStoreLineExitCode,
-            StringC(u"the postage accounting store '%1%' holds the run number (LaufNr) '%2%', which is no "
-                    u"number from 0 to 2147483646: the store is left as it is"),
-            StringC(u"Die Entgelt-Abrechnungs-Datei '%1%' enthaelt die LaufNr '%2%', die keine Zahl von 0 "
-                    u"bis 2147483646 ist: die Datei bleibt, wie sie ist"),
+            StringC(
+                u"the postage accounting store '%1%' holds the run number (LaufNr) '%2%', which is no number from 0 to 2147483646: the store is left as it is"),
+            StringC(
+                u"Die Entgelt-Abrechnungs-Datei '%1%' enthaelt die LaufNr '%2%', die keine Zahl von 0 bis 2147483646 ist: die Datei bleibt, wie sie ist"),
             path, text, StringC(), StringC());
     return static_cast<int>(last) + 1;
 }
@@ -377,6 +389,8 @@ void Entgeltabrechnungen::BookEntgeltabrechnungen(const StringC& path)
     });
     if (!written && !store.failedFile().empty() && store.failedFile() == store.backupPath())
         endWithBackupError(DateiName);
+    if (!written && store.failedFile() == FolderOf(store.location()))
+        endWithFolderError(DateiName);
     if (!written)
         SysLog.Exit2(kFileExitCode, StringC(u"error writing the postage accounting store '%1%': %2%"),
                      StringC(u"Fehler beim Schreiben der Entgelt-Abrechnungs-Datei '%1%': %2%"), DateiName,
@@ -426,6 +440,9 @@ EventLogC::GiveBackFailure TakeBackPostageBooking()
 {
     if (GlEntgeltabrechnungen.TakeBackBooking())
         return {};
-    // Beside the file behind the store's links; its name was made when the store was taken.
+    // Beside the file behind the store's links; its name was made when the store was taken. Named
+    // only where it stands: an operator told that it holds the store as before the run must find it.
+    if (!store.restorePointStands())
+        return {&kStoreNotGivenBackNorKept, nullptr};
     return {&kStoreNotGivenBack, store.restorePointPath().c_str()};
 }

@@ -195,7 +195,8 @@ void BVSortFile::removeFile()
         fd_ = -1;
     }
     // The object, and the watch on its name, go right after this: a store that stays is named here,
-    // while the run goes on; once its end has begun, the name stays for the end to try again and name.
+    // while the run goes on. Once the run's end has begun, the end has removed its working files
+    // before this, and named any that stayed.
     ReleaseRunScratchFile(path_);
     readMode_ = false;
     writeBuffer_.clear();

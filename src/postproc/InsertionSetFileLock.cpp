@@ -20,10 +20,12 @@ constexpr int kFileExitCode = -5771;
 
 // %1% is where the content before the run stands: the run's restore point, beside the file.
 constexpr LogMessage kFileNotGivenBack{
-    u"the insertion-set file could not be given its content from before the run: it holds the run's tray "
-    u"sets, and '%1%' beside it holds the content before them",
-    u"Die Insertion-Set-Datei konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie enthaelt "
-    u"die Tray-Sets des Laufs, '%1%' daneben den Stand davor"};
+    u"the insertion-set file could not be given its content from before the run: it holds the run's tray sets, and '%1%' beside it holds the content before them",
+    u"Die Insertion-Set-Datei konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie enthaelt die Tray-Sets des Laufs, '%1%' daneben den Stand davor"};
+// Where the content before the run got no name: its only copy went with the process.
+constexpr LogMessage kFileNotGivenBackNorKept{
+    u"the insertion-set file could not be given its content from before the run: it holds the run's tray sets, and the content before them could not be kept",
+    u"Die Insertion-Set-Datei konnte nicht auf den Stand vor dem Lauf zurueckgesetzt werden: sie enthaelt die Tray-Sets des Laufs, der Stand davor konnte nicht erhalten werden"};
 
 constexpr StoreNames kStoreNames{
     {u"insertion-set file", u"Insertion-Set-Datei"},
@@ -35,9 +37,8 @@ constexpr StoreNames kStoreNames{
 [[noreturn]] void refused(const StringC& fileName, const StoreFile& store, StoreFile::Outcome outcome)
 {
     StoreRefusal refusal = RefusalOf(store, outcome, kStoreNames, kLockWait);
-    const bool lockNotHad = outcome == StoreFile::Outcome::LockNotOpened ||
-                            outcome == StoreFile::Outcome::LockRefused ||
-                            outcome == StoreFile::Outcome::LockTimedOut;
+    const bool lockNotHad =
+        outcome == StoreFile::Outcome::LockNotHad || outcome == StoreFile::Outcome::LockTimedOut;
     if (lockNotHad) {
         refusal.english = StringC(u"Error while locking XML file '%1%': ") + refusal.english;
         refusal.german = StringC(u"Fehler beim Sperren des XML Files '%1%': ") + refusal.german;
@@ -50,18 +51,28 @@ constexpr StoreNames kStoreNames{
 {
     throw INSS_ExceptionC(
         kFileExitCode, u"Error while creating XML file '%1%': its backup '%2%' cannot be replaced: %3%",
-        u"Fehler beim Anlegen des XML Files '%1%': seine Sicherung '%2%' kann nicht ersetzt "
-        u"werden: %3%",
+        u"Fehler beim Anlegen des XML Files '%1%': seine Sicherung '%2%' kann nicht ersetzt werden: %3%",
         fileName, FileNameOfLocal(store.backupPath()), SystemErrorText(store.error()), StringC());
 }
 
-// Rewrites the held file; a backup that cannot be replaced says so, anything else is false.
+[[noreturn]] void folderNotWritten(const StringC& fileName, const StoreFile& store)
+{
+    throw INSS_ExceptionC(
+        kFileExitCode, u"Error while creating XML file '%1%': its folder '%2%' cannot be written: %3%",
+        u"Fehler beim Anlegen des XML Files '%1%': sein Ordner '%2%' kann nicht beschrieben werden: %3%",
+        fileName, StoreFolderName(store), SystemErrorText(store.error()), StringC());
+}
+
+// Rewrites the held file; a backup that cannot be replaced or a folder that cannot be written says
+// so, anything else is false.
 bool rewriteHeld(StoreFile& store, const StringC& fileName, const std::string& content)
 {
     if (store.rewrite(content))
         return true;
     if (!store.failedFile().empty() && store.failedFile() == store.backupPath())
         backupNotReplaced(fileName, store);
+    if (store.failedFile() == FolderOf(store.location()))
+        folderNotWritten(fileName, store);
     return false;
 }
 
@@ -107,7 +118,11 @@ void HoldInsertionSetFile(const StringC& fileName)
 
 void KeepInsertionSetFile()
 {
-    held.lock.reset(); // lets go of the file as it stands
+    // Kept before the hold is let go: a keeping cut short (an end that came meanwhile) still finds
+    // the file held, and the next call completes it.
+    if (held.lock)
+        held.lock->store().keep();
+    held.lock.reset();
     held.name = StringC();
 }
 
@@ -115,12 +130,18 @@ EventLogC::GiveBackFailure TakeBackInsertionSetFile()
 {
     if (!held.lock)
         return {};
-    // Under the lock still, so that no other run has read what this one wrote.
-    const bool restored = held.lock->store().giveBack();
+    // Under the lock still, so that no other run has read what this one wrote. Let go of only once
+    // given back: a give-back cut short is completed by the next call.
+    if (held.lock->store().giveBack()) {
+        held.lock.reset();
+        held.name = StringC();
+        return {};
+    }
+    const bool pointStands = held.lock->store().restorePointStands();
     held.lock.reset();
     held.name = StringC();
-    if (restored)
-        return {};
+    if (!pointStands)
+        return {&kFileNotGivenBackNorKept, nullptr};
     return {&kFileNotGivenBack, held.path.c_str()};
 }
 

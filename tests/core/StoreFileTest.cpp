@@ -370,6 +370,38 @@ TEST(StoreFile, AFailedRunLeavesStoreAndBackupAsItFoundThemTwoFiles)
     EXPECT_EQ(dir.entries(), (Strings{"archive", "store", "store.lock"})) << "an empty store is no backup";
 }
 
+// A store another user owns, in a folder both may write (a folder a group shares): where the kernel
+// protects hard links (the default), a run may not link another user's file, and its restore point,
+// a copy without a name, does not need to. A run that dies while it holds the store (it ends here
+// without keeping or giving back, as a killed run does) leaves nothing beside the store.
+TEST(StoreFile, AnotherUsersStoreKeepsNoRestorePointUnderANameWhileHeld)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's run needs root";
+    ScratchDirectory dir;
+    if (!makesUnnamedFiles(dir.path()))
+        GTEST_SKIP() << "the file system makes no files without a name";
+    const std::string file = dir.write("store", "before the run");
+    ::chmod(file.c_str(), 0644);
+    ::chmod(dir.path().c_str(), 0777);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        StoreFile store(StoreFile::Keeping::Booked);
+        const bool held =
+            store.hold(file, 1s) == StoreFile::Outcome::Held && store.rewrite("the run's booking");
+        ::_exit(held && ScratchDirectory::entriesOf(dir.path()) == Strings{"store", "store.lock"} ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's run held the store with nothing beside it";
+    EXPECT_EQ(dir.entries(), (Strings{"store", "store.lock"}));
+    EXPECT_EQ(ScratchDirectory::read(file), "the run's booking");
+}
+
 // A lock file's name may be a link to a lock file not made yet (one lock for the working folders
 // that share a store): the lock file is made where the link leads, as a store behind such a link is,
 // and the link stays.

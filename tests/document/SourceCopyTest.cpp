@@ -140,12 +140,24 @@ TEST_F(SourceCopyTest, ATakenNameDrawsTheNextNumber)
     EXPECT_THAT(catcher.log(), HasSubstr("source copy file '" + directory.path("sc/abc_Qb_Q1.ext") + "' created"));
 }
 
+// What no run wrote is refused as the job counter refuses it (a line end before the number too),
+// the answer naming the counter once, with what it holds.
 TEST_F(SourceCopyTest, ACounterThatCannotBeReadEndsTheRun)
 {
-    for (const char* content : {"", "abc", "12a", "-3", "99999999999999", "  \n"}) {
+    const struct
+    {
+        const char* content;
+        const char* shown;
+    } cases[] = {
+        {"", ""},     {"abc", "abc"},     {"12a", "12a"}, {"-3", "-3"}, {"99999999999999", "99999999999999"},
+        {"  \n", "  ?"}, {"\r\n12", "??12"},
+    };
+    for (const auto& [content, shown] : cases) {
         setCounter(content);
         catcher.expectRunEnds([] { copyDocument(u"1"); }, -24,
-                              "counter file '" + directory.path("ini/scNummer.ini") + "' cannot be read");
+                              "error reading scNummer.ini: the source-copy counter file '" +
+                                  directory.path("ini/scNummer.ini") + "' holds no number from 0 to 2147483647: '" +
+                                  shown + "'");
         EXPECT_EQ(counter(), content);
         EXPECT_TRUE(ScratchDirectory::entriesOf(directory.path("sc")).empty()) << content;
     }

@@ -103,9 +103,10 @@ TEST(CompletionRun, TheSourceCopyIsNumberedFromTheCounter)
         const char* counter;
         std::string answer;
     } refused[] = {
-        {"no number", "-24\ncounter file '" + counterFile + "' cannot be read"},
-        {"2147483648", "-24\ncounter file '" + counterFile + "' cannot be read: the source-copy counter file '" +
-                           counterFile + "' holds a number beyond its range: '2147483648'"},
+        {"no number", "-24\nerror reading scNummer.ini: the source-copy counter file '" + counterFile +
+                          "' holds no number from 0 to 2147483647: 'no number'"},
+        {"2147483648", "-24\nerror reading scNummer.ini: the source-copy counter file '" + counterFile +
+                           "' holds no number from 0 to 2147483647: '2147483648'"},
     };
     for (const auto& [counter, answer] : refused) {
         SCOPED_TRACE(counter);

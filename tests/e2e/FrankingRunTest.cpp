@@ -459,6 +459,123 @@ TEST(FrankingRun, AStoreThatCannotBeGivenBackIsNamedInTheAnswer)
     EXPECT_EQ(job.read(point), before);
 }
 
+// The job's arguments, one a line in its folder.
+std::vector<std::string> jobArguments()
+{
+    std::vector<std::string> arguments;
+    std::istringstream lines(ScratchDirectory::read(kJob + "arguments"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            arguments.push_back(line);
+    return arguments;
+}
+
+// What stands beside the store besides its backup and its lock file: what a run left of its restore
+// point.
+std::vector<std::string> besideTheStore(const FrankingJob& job)
+{
+    std::vector<std::string> left;
+    for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
+        if (file.starts_with("entgelt.db.") && file != "entgelt.db.bak" && file != "entgelt.db.lock")
+            left.push_back(file);
+    return left;
+}
+
+// A run killed with SIGKILL while it copies the store as it found it (its restore point, taken
+// before it books) leaves nothing of it: the copy has no name, and the store keeps its one name.
+// Without /proc, where the copy could get no name later, the point has one from the start (a
+// disk that takes no file for it: a second name), and a failed run gives it back all the same.
+TEST(FrankingRun, ARestorePointLeavesNothingWhenKilledAndGoesBackWithoutProc)
+{
+    if (!e2e::canEndRunsAtPoints())
+        GTEST_SKIP() << "gdb is needed to end a run at a point";
+    FrankingJob job;
+    const std::string before = job.read("entgelt.db");
+    const e2e::EndAtPoint killed = e2e::runEndingAt(job, jobArguments(), {"CopyWholeFileContent", true},
+                                                    e2e::runEnvironment(), e2e::Ending::kill);
+    ASSERT_TRUE(killed.reached) << killed.output;
+    EXPECT_EQ(besideTheStore(job), std::vector<std::string>{});
+    EXPECT_EQ(job.read("entgelt.db"), before);
+    struct stat store = {};
+    ASSERT_EQ(::stat(job.path("entgelt.db").c_str(), &store), 0);
+    EXPECT_EQ(store.st_nlink, 1u);
+    EXPECT_EQ(job.runJob().first, 0) << job.read("run.log");
+
+    FrankingJob withoutProc;
+    std::vector<std::string> environment = e2e::failingRenameOnto("in_C1_PQ1_Q1.pdf");
+    environment.push_back("FAIL_UNNAMED_LINKS=1");
+    environment.push_back("FAIL_WRITE_OPEN_CONTAINING=entgelt.db.bak.");
+    const auto [code, message] = withoutProc.runJob({}, environment);
+    EXPECT_EQ(code, -9001) << message;
+    EXPECT_EQ(withoutProc.read("entgelt.db"), before) << message;
+    EXPECT_EQ(message.find("could not be given"), std::string::npos) << message;
+    EXPECT_EQ(besideTheStore(withoutProc), std::vector<std::string>{});
+}
+
+// A failed run's give-back and a kept run's keeping are begun again by an end that cuts them short
+// (a second end, as running out of memory brings, runs the end's steps again): ended as the restore
+// point is renamed into place, on entering the rename and on leaving it, the second one completes
+// from what stands. The failed run's store is the one it found; the kept run's backup is the store it
+// found; nothing of the point is left.
+TEST(FrankingRun, AGiveBackOrKeepingCutShortIsCompletedByTheNextEnd)
+{
+    if (!e2e::canEndRunsAtFileCalls())
+        GTEST_SKIP() << "gdb on x86-64 is needed to end a run at a file call";
+    const std::string olderBackup = "LaufNr 36\nVersandPlanNr 0\n";
+    const struct
+    {
+        const char* why;
+        std::vector<std::string> failing;
+        bool kept;
+        int code;
+    } cases[] = {
+        {"a failed run's give-back",
+         {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_RENAME_TO=in_C1_PQ1_Q1.pdf"},
+         false,
+         -9001},
+        {"a kept run's keeping", {}, true, 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool onEntry : {true, false}) {
+            SCOPED_TRACE(std::string(c.why) + (onEntry ? ", ended on entering" : ", ended on leaving"));
+            FrankingJob job;
+            job.write("entgelt.db.bak", olderBackup);
+            const std::string before = job.read("entgelt.db");
+            const e2e::FileCallPoint renamingPoint{"entgelt\\.db\\.bak\\..*-new", 1, e2e::FileCall::rename,
+                                                   onEntry};
+            const e2e::EndAtPoint end =
+                e2e::runEndingAtFileCall(job, jobArguments(), renamingPoint, e2e::runEnvironment(c.failing),
+                                         e2e::Ending::failedAllocation);
+            ASSERT_TRUE(end.reached) << end.output;
+            EXPECT_EQ(end.code, e2e::exitByte(c.code)) << end.output << job.read("run.log");
+            EXPECT_EQ(job.read("entgelt.db") != before, c.kept) << "the booking goes with the print file";
+            EXPECT_EQ(job.read("entgelt.db.bak"), c.kept ? before : olderBackup);
+            EXPECT_EQ(besideTheStore(job), std::vector<std::string>{});
+        }
+    }
+}
+
+// A kept run whose backup cannot take the store as the run found it (its rename fails, as for an
+// immutable file) keeps its booking; the older backup stays, and standard output names it with the
+// system's reason, since the run keeps its stores once its log is closed.
+TEST(FrankingRun, ABackupAKeptRunCannotReplaceIsNamed)
+{
+    FrankingJob job;
+    const std::string olderBackup = "LaufNr 36\nVersandPlanNr 0\n";
+    job.write("entgelt.db.bak", olderBackup);
+    const std::string before = job.read("entgelt.db");
+    const ProgramEnd end = job.runWithEnvironment(jobArguments(), e2e::failingRenameOnto("entgelt.db.bak"));
+    EXPECT_EQ(end.code, 0) << end.output;
+    EXPECT_NE(job.read("entgelt.db"), before);
+    EXPECT_EQ(job.read("entgelt.db.bak"), olderBackup);
+    EXPECT_NE(
+        end.output.find("the backup 'entgelt.db.bak' could not take the store as it was before this run: "
+                        "Input/output error; it still holds the store as it was before an earlier run"),
+        std::string::npos)
+        << end.output;
+    EXPECT_EQ(besideTheStore(job), std::vector<std::string>{});
+}
+
 // A failed run whose take-back cannot remove its print file (an I/O error on the removal) names it
 // in its log and its response and keeps its code: the file shows franking numbers the store no
 // longer holds, and the operator deletes it before the next run.

@@ -419,6 +419,33 @@ TEST(InsertionSetsRun, AGiveBackBegunAgainGivesTheFileBackWhole)
     EXPECT_EQ(job.run(arguments).code, 0) << job.read("run.log");
 }
 
+// A kept run's keeping of the file as it found it, cut short as that file is renamed over the backup
+// (on entering the rename and on leaving it) and begun again by the run's second end, completes: the
+// backup is the file before the run, and nothing of the run's restore point is left.
+TEST(InsertionSetsRun, AKeepingBegunAgainMakesTheFileBeforeTheRunTheBackup)
+{
+    if (!e2e::canEndRunsAtFileCalls())
+        GTEST_SKIP() << "gdb on x86-64 is needed to end a run at a file call";
+    for (const bool onEntry : {true, false}) {
+        SCOPED_TRACE(onEntry ? "ended on entering" : "ended on leaving");
+        InputJob job("insertion-sets");
+        const std::vector<std::string> arguments = argumentsWithLinkFile(job);
+        ASSERT_EQ(job.run(arguments).code, 0) << job.read("run.log");
+        const std::string before = job.read("insertionset.xml");
+
+        const e2e::FileCallPoint keeping{"insertionset\\.xml\\.bak\\..*-new", 1, e2e::FileCall::rename,
+                                         onEntry};
+        const e2e::EndAtPoint end = e2e::runEndingAtFileCall(job, arguments, keeping, e2e::runEnvironment(),
+                                                             e2e::Ending::failedAllocation);
+        ASSERT_TRUE(end.reached) << end.output << job.read("run.log");
+        EXPECT_EQ(end.code, 0) << end.output << job.read("run.log");
+        EXPECT_NE(job.read("insertionset.xml"), before);
+        EXPECT_EQ(job.read("insertionset.xml.bak"), before);
+        for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
+            EXPECT_FALSE(file.starts_with("insertionset.xml.bak.")) << file;
+    }
+}
+
 namespace {
 
 // The store names whose renames the program must make last.

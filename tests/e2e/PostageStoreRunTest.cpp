@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "E2EJob.h"
+#include "FailingRename.h"
 #include "JobInput.h"
 #include "kits/pdfkit/PdfCheck.h"
 
@@ -33,14 +34,16 @@ class StoreJob : public E2EJob
         e2e::JobInput(path()).run(ScratchDirectory::read(source_ + "input.txt"));
     }
 
-    ProgramEnd runJob() const
+    ProgramEnd runJob() const { return run(arguments()); }
+
+    std::vector<std::string> arguments() const
     {
         std::vector<std::string> words;
         std::istringstream lines(ScratchDirectory::read(source_ + "arguments"));
         for (std::string line; std::getline(lines, line);)
             if (!line.empty())
                 words.push_back(line);
-        return run(words);
+        return words;
     }
 
     // The outside tool's verdict on two files: 0 when they are equal.
@@ -178,6 +181,25 @@ TEST(PostageStoreRun, AStoreThatCannotGoOnSafelyEndsTheRunAsItWas)
         for (const std::string& file : ScratchDirectory::entriesOf(job.path()))
             EXPECT_EQ(file.find("-new"), std::string::npos) << file;
     }
+}
+
+// A store folder that takes no new file (one the run may not write, its lock file made by an earlier
+// run: every open for writing of a file beside the store is refused) ends the run before it books,
+// naming the folder rather than the store's backup, and the store stays as it was.
+TEST(PostageStoreRun, AStoreFolderTheRunMayNotWriteIsNamed)
+{
+    StoreJob job("postage-store-purge");
+    job.write("entgelt.db.lock", "");
+    const std::string store = job.read("entgelt.db");
+    std::vector<std::string> environment = e2e::failingRenameOnto("");
+    environment.push_back("FAIL_WRITE_OPEN_CONTAINING=entgelt.db.");
+    job.runWithEnvironment(job.arguments(), environment);
+    EXPECT_EQ(responseCode(job), -4);
+    EXPECT_EQ(finalMessage(job), "the folder '" + job.path() +
+                                     "' of the postage accounting store 'entgelt.db' "
+                                     "cannot be written: Permission denied");
+    EXPECT_EQ(job.read("entgelt.db"), store);
+    EXPECT_FALSE(job.exists("entgelt.db.bak"));
 }
 
 TEST(PostageStoreRun, TwoRunsOnOneStoreTakeTurns)

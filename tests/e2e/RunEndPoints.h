@@ -77,11 +77,13 @@ enum class Ending {
 enum class FileCall {
     open,   // openat
     remove, // unlink and unlinkat
+    rename, // rename, renameat and renameat2, by the file renamed
 };
 
-// A file call of the program: the `nth` openat (or removal) whose path holds a match of `pattern` (a
-// regular expression as Python's re takes it), met as it returns, the file created or opened (or
-// removed); or, `onEntry`, as it is entered, before the kernel does anything of it.
+// A file call of the program: the `nth` openat (or removal, or rename) whose path (a rename's first)
+// holds a match of `pattern` (a regular expression as Python's re takes it), met as it returns, the
+// file created or opened (or removed, or renamed); or, `onEntry`, as it is entered, before the kernel
+// does anything of it.
 struct FileCallPoint
 {
     const char* pattern;
@@ -193,14 +195,23 @@ inline EndAtPoint runEndingAtFileCall(const E2EJob& job, const std::vector<std::
                                       Ending ending)
 {
     // Each call is met twice, as it is entered and as it returns; the path is an argument the
-    // kernel leaves in its register (openat's and unlinkat's second, unlink's (87) first). The calls
-    // that match are counted by the condition itself (gdb checks no condition while it ignores
-    // crossings).
-    const bool removal = call.call == FileCall::remove;
-    std::string commands = removal
-                               ? "set $met = 0\ncatch syscall unlink unlinkat\n"
-                                 "condition 1 $_regex((char*)($orig_rax == 87 ? $rdi : $rsi), \".*"
-                               : "set $met = 0\ncatch syscall openat\ncondition 1 $_regex((char*)$rsi, \".*";
+    // kernel leaves in its register (openat's and unlinkat's second, unlink's (87) first; rename's (82)
+    // first, renameat's and renameat2's second). The calls that match are counted by the condition itself
+    // (gdb checks no condition while it ignores crossings).
+    std::string commands;
+    switch (call.call) {
+    case FileCall::open:
+        commands = "set $met = 0\ncatch syscall openat\ncondition 1 $_regex((char*)$rsi, \".*";
+        break;
+    case FileCall::remove:
+        commands = "set $met = 0\ncatch syscall unlink unlinkat\n"
+                   "condition 1 $_regex((char*)($orig_rax == 87 ? $rdi : $rsi), \".*";
+        break;
+    case FileCall::rename:
+        commands = "set $met = 0\ncatch syscall rename renameat renameat2\n"
+                   "condition 1 $_regex((char*)($orig_rax == 82 ? $rdi : $rsi), \".*";
+        break;
+    }
     for (const char* c = call.pattern; *c != '\0'; ++c)
         commands += *c == '\\' || *c == '"' ? std::string("\\") + *c : std::string(1, *c);
     commands += "\") && ($met = $met + 1) > " + std::to_string(2 * (call.nth - 1)) + "\n";

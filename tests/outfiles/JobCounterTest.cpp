@@ -79,6 +79,7 @@ TEST_F(JobCounterTest, ACounterThatIsNoNumberEndsTheRunAndStaysAsItWas)
         {"12x", "12x", "a number followed by a letter"},
         {"-5", "-5", "a sign"},
         {"\t12", "?12", "a tab in front"},
+        {"\r\n12", "??12", "a line end in front"},
         {"4\n\n", "4??", "more than one line end"},
         {"99999999999", "99999999999", "a number beyond 32 bits"},
         // shown as far as it was read: one byte beyond the longest counter
@@ -141,8 +142,7 @@ TEST_F(JobCounterTest, ADrawWaitsForTheLockOfAnotherRunAndGivesUpInTime)
 {
     setCounter(record("9"));
     const JobCounterFile counter_file(text(directory_.path()));
-    const std::string lock_path = utf8(counter_file.lockPath());
-    EXPECT_EQ(lock_path, counterPath() + ".lock");
+    const std::string lock_path = counterPath() + ".lock";
 
     // Another open file description of the lock file stands for another run.
     const int other_run = ::open(lock_path.c_str(), O_RDWR | O_CREAT, 0666);
@@ -162,17 +162,6 @@ TEST_F(JobCounterTest, ADrawWaitsForTheLockOfAnotherRunAndGivesUpInTime)
     ::flock(other_run, LOCK_UN);
     EXPECT_EQ(counter_file.draw(std::chrono::milliseconds(50)), 10);
     ::close(other_run);
-}
-
-TEST_F(JobCounterTest, ReadNummerIniLeavesTheFileAtItsStart)
-{
-    setCounter(record("77"));
-    FILE* file = std::fopen(counterPath().c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    std::fseek(file, 10, SEEK_SET);
-    EXPECT_EQ(ReadNummerIni(file), 77);
-    EXPECT_EQ(std::ftell(file), 0);
-    std::fclose(file);
 }
 
 } // namespace

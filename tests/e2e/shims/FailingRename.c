@@ -12,6 +12,10 @@
 // FAIL_UNLINK_ONCE_CONTAINING, only the first removal of each such name does, and a second try goes
 // through.
 //
+// With FAIL_UNNAMED_LINKS set, a file without a name cannot be given one: a linkat from
+// /proc/self/fd fails with ENOENT, as where /proc is not mounted (a chroot, a small container), and
+// one by AT_EMPTY_PATH too, as for a process without CAP_DAC_READ_SEARCH.
+//
 // With FAIL_WRITE_OPEN_CONTAINING, every open for writing of a name holding that text fails with
 // EACCES, as for a file of another user. With PIPE_OPEN_DELAY, an open that gives a named pipe waits
 // that many seconds after it returned, so that a reader can come and go before the first write.
@@ -142,9 +146,18 @@ int link(const char* from, const char* to)
     return next(from, to);
 }
 
+static int unnamedLinkRefused(const char* from, int flags)
+{
+    if (getenv("FAIL_UNNAMED_LINKS") == NULL ||
+        ((flags & AT_EMPTY_PATH) == 0 && (from == NULL || strncmp(from, "/proc/self/fd/", 14) != 0)))
+        return 0;
+    errno = ENOENT;
+    return 1;
+}
+
 int linkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags)
 {
-    if (linksRefused())
+    if (linksRefused() || unnamedLinkRefused(from, flags))
         return -1;
     int (*next)(int, const char*, int, const char*, int) =
         (int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat");
