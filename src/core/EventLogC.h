@@ -262,6 +262,10 @@ class EventLogC
     // when it had none yet); a kept one places its response file. A run that has answered leaves at
     // once with the code it answered. Then the process ends with that code. Never returns.
     [[noreturn]] void leaveAnswered();
+    // A warning of the keeping of a run that succeeded, which comes after its last message: the
+    // line of `parts` (in the log's encoding, without a line end) goes into the log as its last line
+    // (standard output without a log). Allocates nothing.
+    void warnWhileKept(const char* const* parts, std::size_t count) noexcept;
     static DateTimeC currentTime();
 
     // Back to the state of a fresh program: no channel, English, full mask, info, no response

@@ -442,22 +442,26 @@ void releaseRun()
     }
 }
 
+// A log line's time, written without allocating: the local time from an offset noted while memory
+// was there, since the C library's look-up of the time zone may need memory.
+void writeTimeStamp(int fd, long utcOffset)
+{
+    constexpr long kSecondsPerDay = 24 * 60 * 60;
+    const long secondOfDay =
+        ((static_cast<long>(std::time(nullptr)) + utcOffset) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+    char stamp[16] = "";
+    std::snprintf(stamp, sizeof stamp, "%02ld:%02ld:%02ld ", secondOfDay / 3600, secondOfDay / 60 % 60,
+                  secondOfDay % 60);
+    WriteAllBytes(fd, stamp, std::strlen(stamp));
+}
+
 // The log's last line for an end that could not go on, written without allocating: the time and
 // the message of the answer the run gives.
 void writeLastLogLine(int fd, const PreparedAnswer& answer)
 {
     if (fd < 0 || !answer.ready)
         return;
-    // The local time from the offset noted with the answer: the C library's look-up of the time
-    // zone may need memory.
-    constexpr long kSecondsPerDay = 24 * 60 * 60;
-    const long secondOfDay =
-        ((static_cast<long>(std::time(nullptr)) + answer.utcOffset) % kSecondsPerDay + kSecondsPerDay) %
-        kSecondsPerDay;
-    char stamp[16] = "";
-    std::snprintf(stamp, sizeof stamp, "%02ld:%02ld:%02ld ", secondOfDay / 3600, secondOfDay / 60 % 60,
-                  secondOfDay % 60);
-    WriteAllBytes(fd, stamp, std::strlen(stamp));
+    writeTimeStamp(fd, answer.utcOffset);
     WriteAllBytes(fd, answer.logLine.data(), answer.logLine.size());
 }
 
@@ -607,11 +611,13 @@ void EventLogC::endKept(const StringC& message)
 {
     if (!isOpen())
         writeFinalMessage(message);
-    closeLogFile();
+    // The log stays open while the run is kept, for a warning of the keeping (warnWhileKept).
+    writeHeldLines();
     ended_ = true;
     progress.committed = true;
     if (runCommitFunction != nullptr)
         runCommitFunction();
+    closeLogFile();
     const Placement placement = response_type_ == ResponseNone ? Placement::Placed : placeStagedAnswer();
     noteAnswered(0);
     if (placement == Placement::LeftUnderWorkingName)
@@ -880,6 +886,17 @@ void EventLogC::leaveAnswered()
     }
     noteAnswered(code);
     leaveWith(code);
+}
+
+void EventLogC::warnWhileKept(const char* const* parts, std::size_t count) noexcept
+{
+    const int fd = log_fd_ >= 0 ? log_fd_ : STDOUT_FILENO;
+    std::fflush(stdout);
+    if (isOpen())
+        writeTimeStamp(fd, runAnswer.ready ? runAnswer.utcOffset : outOfMemoryAnswer.utcOffset);
+    for (std::size_t i = 0; i < count; ++i)
+        WriteAllBytes(fd, parts[i], std::strlen(parts[i]));
+    WriteAllBytes(fd, "\n", 1);
 }
 
 void EventLogC::leaveWith(int code)

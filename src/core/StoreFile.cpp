@@ -9,10 +9,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "core/Folders.h"
 #include "core/OutputFileC.h"
 #include "core/RunStopSignals.h"
 #include "core/SystemServices.h"
@@ -113,8 +115,8 @@ constexpr LogMessage kBackupNotReplaced{
     u"the backup '%1%' could not take the store as it was before this run: %2%; it still holds the store as it was before an earlier run",
     u"Die Sicherung '%1%' konnte den Stand vor diesem Lauf nicht aufnehmen: %2%; sie enthaelt weiter den Stand vor einem frueheren Lauf"};
 
-// A run keeps its stores once its log is closed and its end has begun: the warning then goes to
-// standard output, as the end's other reports do, in the same words and without allocating.
+// A run keeps its stores once its end has begun, after its last message: the warning then goes into
+// the log as its last line, in the same words and without allocating.
 void warnBackupNotReplaced(const std::string& backup, int error)
 {
     if (!SysLog.endHasBegun()) {
@@ -129,12 +131,10 @@ void warnBackupNotReplaced(const std::string& backup, int error)
         german ? "' konnte den Stand vor diesem Lauf nicht aufnehmen: "
                : "' could not take the store as it was before this run: ",
         std::strerror(error),
-        german ? "; sie enthaelt weiter den Stand vor einem frueheren Lauf\n"
-               : "; it still holds the store as it was before an earlier run\n",
+        german ? "; sie enthaelt weiter den Stand vor einem frueheren Lauf"
+               : "; it still holds the store as it was before an earlier run",
     };
-    std::fflush(stdout);
-    for (const char* part : parts)
-        WriteAllBytes(STDOUT_FILENO, part, std::strlen(part));
+    SysLog.warnWhileKept(parts, std::size(parts));
 }
 
 // Closes the descriptor; false when closing or anything before it failed (errno tells).

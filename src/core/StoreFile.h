@@ -39,7 +39,6 @@
 #include <string_view>
 
 #include "core/FileRestorePoint.h"
-#include "core/Folders.h"
 #include "core/RunScratchFiles.h"
 
 struct stat;

@@ -18,6 +18,7 @@
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
+#include "core/Folders.h"
 #include "core/LineReaderC.h"
 #include "core/StoreFile.h"
 #include "core/StoreRefusal.h"

@@ -5,6 +5,7 @@
 
 #include "core/BytestringC.h"
 #include "core/EventLogMessages.h"
+#include "core/Folders.h"
 #include "core/StoreRefusal.h"
 #include "core/SystemServices.h"
 #include "postproc/InsertionTraySets.h"

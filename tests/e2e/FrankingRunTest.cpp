@@ -556,8 +556,8 @@ TEST(FrankingRun, AGiveBackOrKeepingCutShortIsCompletedByTheNextEnd)
 }
 
 // A kept run whose backup cannot take the store as the run found it (its rename fails, as for an
-// immutable file) keeps its booking; the older backup stays, and standard output names it with the
-// system's reason, since the run keeps its stores once its log is closed.
+// immutable file) keeps its booking; the older backup stays, and the log's last line names it with
+// the system's reason.
 TEST(FrankingRun, ABackupAKeptRunCannotReplaceIsNamed)
 {
     FrankingJob job;
@@ -568,10 +568,10 @@ TEST(FrankingRun, ABackupAKeptRunCannotReplaceIsNamed)
     EXPECT_EQ(end.code, 0) << end.output;
     EXPECT_NE(job.read("entgelt.db"), before);
     EXPECT_EQ(job.read("entgelt.db.bak"), olderBackup);
-    EXPECT_NE(
-        end.output.find("the backup 'entgelt.db.bak' could not take the store as it was before this run: "
-                        "Input/output error; it still holds the store as it was before an earlier run"),
-        std::string::npos)
+    const std::vector<std::string> log = job.logLines("run.log");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "the backup 'entgelt.db.bak' could not take the store as it was before this run: "
+                          "Input/output error; it still holds the store as it was before an earlier run")
         << end.output;
     EXPECT_EQ(besideTheStore(job), std::vector<std::string>{});
 }
