@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -156,21 +158,51 @@ TEST(AnswerName, APipeOrAFolderAtTheNameStaysABlockDeviceIsRefused)
     }
 }
 
-// Without write access to the folder a name not made yet cannot take the answer: found at the start.
+// The outcome of judging `name` in a process of the user `nobody` (for a test run as root, whom
+// no folder refuses), as the process exit code; -1 where that user cannot be taken.
+int outcomeAsAnotherUser(const std::string& name)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(255);
+        AnswerNameJudgement judged;
+        JudgeAnswerName(name.c_str(), AnswerFormat::Text, judged);
+        ::_exit(static_cast<int>(judged.outcome));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
+
+// Without write access to the folder a name not made yet cannot take the answer: found at the
+// start, behind a link and at the name itself.
 TEST(AnswerName, AFolderThatCannotTakeTheAnswerIsFoundAtTheStart)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any folder";
     ScratchDirectory folder;
     std::filesystem::create_directory(folder.path("answers"));
-    std::filesystem::permissions(folder.path("answers"), std::filesystem::perms::owner_read |
-                                                             std::filesystem::perms::owner_exec);
+    using std::filesystem::perms;
+    std::filesystem::permissions(folder.path(), perms::owner_all | perms::group_read | perms::group_exec |
+                                                    perms::others_read | perms::others_exec);
+    std::filesystem::permissions(folder.path("answers"), perms::owner_read | perms::owner_exec |
+                                                             perms::others_read | perms::others_exec);
     std::filesystem::create_symlink("answers/jetform.rsp", folder.path("jetform.rsp"));
-    AnswerNameJudgement judged;
-    JudgeAnswerName(folder.path("jetform.rsp").c_str(), AnswerFormat::Text, judged);
-    EXPECT_EQ(judged.outcome, Outcome::FolderNotWritable);
-    EXPECT_EQ(judged.error, EACCES);
-    std::filesystem::permissions(folder.path("answers"), std::filesystem::perms::owner_all);
+    for (const std::string& name : {folder.path("jetform.rsp"), folder.path("answers/brevantis.response")}) {
+        SCOPED_TRACE(name);
+        if (::geteuid() == 0) {
+            const int outcome = outcomeAsAnotherUser(name);
+            if (outcome < 0)
+                GTEST_SKIP() << "no other user can be taken here";
+            EXPECT_EQ(outcome, static_cast<int>(Outcome::FolderNotWritable));
+            continue;
+        }
+        AnswerNameJudgement judged;
+        JudgeAnswerName(name.c_str(), AnswerFormat::Text, judged);
+        EXPECT_EQ(judged.outcome, Outcome::FolderNotWritable);
+        EXPECT_EQ(judged.error, EACCES);
+    }
+    std::filesystem::permissions(folder.path("answers"), perms::owner_all);
 }
 
 } // namespace
