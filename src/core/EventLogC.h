@@ -315,8 +315,8 @@ class EventLogC
     void takeBackFailedRun(StringC& message);
     static void noteAnswered(int code);
     [[noreturn]] static void leaveWith(int code);
-    // The reason the start refuses the name, kept for endIfAnswerNameRefused; none for a place.
-    void noteRefusal(const StringC& name, const StringC& linkTarget, const StringC& place);
+    // The reason the start refuses the name `name` (as it is shown), kept for endIfAnswerNameRefused.
+    void noteRefusal(const StringC& name);
     // Where the file at the answer's place is not what the start found there: the message that names
     // it, and the answer goes nowhere. A null text while the place stands as judged.
     StringC placeTakenMessage();

@@ -239,6 +239,14 @@ bool placeIsWritable()
            ::faccessat(AT_FDCWD, judgement.place, W_OK, AT_EACCESS) == 0;
 }
 
+// Whether a file the start did not find has come to stand at a place that is not the run's own
+// name (behind a link, or a file written in place): the answer never replaces it. Allocates nothing.
+bool placeWasTaken()
+{
+    return (answerPlace == AnswerPlace::InPlace || answerPlace == AnswerPlace::NewBehindLink) &&
+           !placeStandsAsJudged();
+}
+
 // A pipe or character device that came to stand at the run's own name is written into too.
 bool nameIsWrittenInPlace()
 {
@@ -582,9 +590,7 @@ bool EventLogC::stageSuccessfulAnswer(const StringC& message)
 
 StringC EventLogC::placeTakenMessage()
 {
-    if (answerPlace != AnswerPlace::InPlace && answerPlace != AnswerPlace::NewBehindLink)
-        return StringC();
-    if (placeStandsAsJudged())
+    if (!placeWasTaken())
         return StringC();
     // The answer goes to standard output only: the file at the place stays as it is.
     answerPlace = AnswerPlace::None;
@@ -737,16 +743,20 @@ void EventLogC::judgeAnswerName()
     answerName = LocalFileName(name);
     JudgeAnswerName(answerName.c_str(), answerFormatOf(response_type_), judgement);
     answerPlace = placeOf(judgement);
+    if (answerPlace == AnswerPlace::None) {
+        noteRefusal(FileNameReference(name));
+        return;
+    }
     answerPath = judgement.place;
     answerTemporary = NameBesideThatFits(answerPath, ".tmp" + std::to_string(::getpid()) + "-answer");
     answerWorking.reserve(answerTemporary.size());
-    noteRefusal(FileNameReference(name), FileNameReference(FileNameOfLocal(judgement.linkTarget)),
-                FileNameReference(FileNameOfLocal(judgement.place)));
 }
 
-void EventLogC::noteRefusal(const StringC& name, const StringC& linkTarget, const StringC& place)
+void EventLogC::noteRefusal(const StringC& name)
 {
     using Outcome = AnswerNameJudgement::Outcome;
+    const StringC linkTarget = FileNameReference(FileNameOfLocal(judgement.linkTarget));
+    const StringC place = FileNameReference(FileNameOfLocal(judgement.place));
     const StringC error = SystemErrorText(judgement.error);
     switch (judgement.outcome) {
     case Outcome::Free:
@@ -871,8 +881,7 @@ void EventLogC::leaveAnswered()
             reportAnswerLeftUnderWorkingName(isLanguageGER());
     } else {
         // As endFailed: a file that appeared at the answer's place is never replaced.
-        if ((answerPlace == AnswerPlace::InPlace || answerPlace == AnswerPlace::NewBehindLink) &&
-            !placeStandsAsJudged())
+        if (placeWasTaken())
             answerPlace = AnswerPlace::None;
         if (runTakeBackFunction != nullptr)
             runTakeBackFunction();
