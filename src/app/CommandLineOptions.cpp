@@ -345,7 +345,9 @@ StringC readValue(int argc, char** argv, int& index, const OptionRow& row)
 bool canEnter(const StringC& folder)
 {
     const std::string name = LocalFileName(folder);
-    struct stat status{};
+    struct stat status
+    {
+    };
     return !name.empty() && ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
            ::access(name.c_str(), X_OK) == 0;
 }
@@ -369,6 +371,8 @@ class WorkingFolderTrail
             folder_ = next;
     }
     const StringC& folder() const { return folder_; }
+    // Whether an "-AWP" folder cannot be entered: the run ends there, without a working folder.
+    bool stopped() const { return stopped_; }
 
   private:
     StringC folder_;
@@ -396,6 +400,8 @@ void ChooseResponseFile(int argc, char** argv)
         }
     }
     SysLog.setResponseFolder(workingFolder.folder());
+    if (workingFolder.stopped())
+        SysLog.setNoWorkingFolder();
 }
 
 namespace {
@@ -433,7 +439,6 @@ StringC GetFontsIniFileNameFromCommandLine(int argc, char** argv, int& index)
 
 void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
 {
-    ChooseResponseFile(argc, argv);
     for (int index = 1; index < argc; ++index) {
         const StringC typed = argumentText(argv[index]);
         if (!isOption(argv[index])) {

@@ -22,10 +22,11 @@ struct CommandLineC
 // Sets the response file that the whole command line asks for ("-RSP", the last valid one) and the
 // folder it goes into (where "-AWP" leads), before any option acts: the run judges that name before
 // anything can end it, and an option that ends the run (one unknown, a log file that cannot be
-// opened, "-V") answers there whatever its place among the options.
+// opened, "-V") answers there whatever its place among the options. An "-AWP" folder that cannot be
+// entered leaves the run without a working folder and without a response file.
 void ChooseResponseFile(int argc, char** argv);
 
-// Reads the arguments from the second one on, the response file chosen first (ChooseResponseFile).
+// Reads the arguments from the second one on, once the response file is chosen (ChooseResponseFile).
 void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine);
 
 // The value of the option at `index`: the argument without its first four characters, or, when that

@@ -1,164 +1,30 @@
 #include "core/AnswerName.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
-#include "core/RunScratchFiles.h"
+#include "core/NamedFiles.h"
 
 namespace {
 
 using Outcome = AnswerNameJudgement::Outcome;
+using Place = AnswerNameJudgement::Place;
 
-// A text answer is a number and a message: anything longer is some other file.
-constexpr std::size_t kTextAnswerBytes = 64 * 1024;
-// A response document names its namespace in its first lines and ends with its root's end tag.
-constexpr std::size_t kDocumentHeadBytes = 4096;
-constexpr std::size_t kDocumentTailBytes = 64;
-// An exit number has at most this many digits.
-constexpr std::size_t kExitNumberDigits = 10;
 // As the system follows links: a longer chain is a loop.
 constexpr int kLinksFollowed = 40;
+// How often a wait for a pipe's reader, or for room in the pipe, looks whether the run was stopped.
+constexpr int kWaitMilliseconds = 20;
 
-// The judgement allocates nothing: what it reads goes here. One run judges one name at a time.
-char readBuffer[kTextAnswerBytes];
+// The judgement allocates nothing: links are read and chains followed here. One run judges one name
+// at a time.
 char linkBuffer[PATH_MAX];
-
-std::string_view withoutLineEnd(std::string_view line)
-{
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
-}
-
-bool isExitNumber(std::string_view line)
-{
-    if (!line.empty() && line.front() == '-')
-        line.remove_prefix(1);
-    return !line.empty() && line.size() <= kExitNumberDigits &&
-           std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// What this program writes: an exit number line and one message line, with or without a line end
-// after the message. A number alone (a counter written by hand) or a file of more lines is none.
-bool isTextAnswer(std::string_view content)
-{
-    const std::size_t numberEnd = content.find('\n');
-    if (numberEnd == std::string_view::npos || !isExitNumber(withoutLineEnd(content.substr(0, numberEnd))))
-        return false;
-    std::string_view message = content.substr(numberEnd + 1);
-    if (!message.empty() && message.back() == '\n')
-        message.remove_suffix(1);
-    message = withoutLineEnd(message);
-    return !message.empty() && message.find('\n') == std::string_view::npos;
-}
-
-std::string_view skipBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' ||
-                             text.front() == '\n'))
-        text.remove_prefix(1);
-    return text;
-}
-
-std::string_view trimEnd(std::string_view text)
-{
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool startsWith(std::string_view text, std::string_view start)
-{
-    return text.substr(0, start.size()) == start;
-}
-
-// The root's start tag of a response document: after the declaration, a "response" element whose
-// namespace is the response namespace.
-bool beginsAsResponseDocument(std::string_view head)
-{
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (startsWith(head, byteOrderMark))
-        head.remove_prefix(byteOrderMark.size());
-    if (startsWith(head, "<?xml")) {
-        const std::size_t declarationEnd = head.find("?>");
-        if (declarationEnd == std::string_view::npos)
-            return false;
-        head.remove_prefix(declarationEnd + 2);
-    }
-    head = skipBlanks(head);
-    constexpr std::string_view root = "<response";
-    if (!startsWith(head, root) || head.size() == root.size() ||
-        std::string_view(" \t\r\n").find(head[root.size()]) == std::string_view::npos)
-        return false;
-    const std::string_view startTag = head.substr(0, head.find('>'));
-    // The namespace is ASCII: its UTF-8 bytes are its characters.
-    char space[kResponseNamespace.size()];
-    std::copy(kResponseNamespace.begin(), kResponseNamespace.end(), space);
-    const std::string_view namespaceName(space, sizeof space);
-    for (const char quote : {'"', '\''}) {
-        const char attribute[] = {'x', 'm', 'l', 'n', 's', '=', quote};
-        const std::size_t at = startTag.find(std::string_view(attribute, sizeof attribute));
-        if (at != std::string_view::npos && startsWith(startTag.substr(at + sizeof attribute), namespaceName) &&
-            startTag.substr(at + sizeof attribute + namespaceName.size(), 1) == std::string_view(&quote, 1))
-            return true;
-    }
-    return false;
-}
-
-bool endsAsResponseDocument(std::string_view tail)
-{
-    tail = trimEnd(tail);
-    return tail.size() >= 11 && tail.substr(tail.size() - 11) == "</response>";
-}
-
-// Reads up to `size` bytes at `offset` of `fd` into `into`; the number read, or -1.
-ssize_t readAt(int fd, char* into, std::size_t size, off_t offset)
-{
-    std::size_t filled = 0;
-    while (filled < size) {
-        const ssize_t got = ::pread(fd, into + filled, size - filled, offset + static_cast<off_t>(filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(filled);
-}
-
-// Whether the regular file at `path` (of `size` bytes) holds an answer of `format`.
-bool holdsAnswer(const char* path, off_t size, AnswerFormat format)
-{
-    if (size == 0)
-        return true;
-    if (format == AnswerFormat::Text && static_cast<std::size_t>(size) > kTextAnswerBytes)
-        return false;
-    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool answer = false;
-    if (format == AnswerFormat::Text) {
-        const ssize_t got = readAt(fd, readBuffer, kTextAnswerBytes, 0);
-        answer = got == size && isTextAnswer(std::string_view(readBuffer, static_cast<std::size_t>(got)));
-    } else {
-        const ssize_t head = readAt(fd, readBuffer, kDocumentHeadBytes, 0);
-        const off_t tailAt = std::max<off_t>(0, size - static_cast<off_t>(kDocumentTailBytes));
-        char* const tail = readBuffer + kDocumentHeadBytes;
-        const ssize_t tailLength = readAt(fd, tail, kDocumentTailBytes, tailAt);
-        answer = head > 0 && tailLength > 0 &&
-                 beginsAsResponseDocument(std::string_view(readBuffer, static_cast<std::size_t>(head))) &&
-                 endsAsResponseDocument(std::string_view(tail, static_cast<std::size_t>(tailLength)));
-    }
-    ::close(fd);
-    return answer;
-}
+char chainBuffer[PATH_MAX];
 
 bool copyName(char (&into)[PATH_MAX], std::string_view name)
 {
@@ -169,6 +35,11 @@ bool copyName(char (&into)[PATH_MAX], std::string_view name)
     std::memcpy(into, name.data(), name.size());
     into[name.size()] = '\0';
     return true;
+}
+
+bool isSameFile(const struct stat& standing, const AnswerNameJudgement& judgement)
+{
+    return standing.st_dev == judgement.device && standing.st_ino == judgement.inode;
 }
 
 // The link at `path` replaced by what it names in `path`: a relative link is taken from the folder
@@ -196,7 +67,8 @@ bool stepThroughLink(char (&path)[PATH_MAX])
     return true;
 }
 
-// `place` followed through its chain of links to the name at its end.
+// `place` followed through its chain of links to the name at its end, which holds no link (or
+// nothing).
 bool followLinks(char (&place)[PATH_MAX])
 {
     for (int hop = 0; hop < kLinksFollowed; ++hop) {
@@ -236,105 +108,193 @@ bool folderTakesFile(const char* path)
 
 void noteFile(AnswerNameJudgement& judgement, const struct stat& standing)
 {
-    judgement.fileStood = true;
+    judgement.kind = standing.st_mode & S_IFMT;
     judgement.device = standing.st_dev;
     judgement.inode = standing.st_ino;
 }
 
-// The earlier answer at `place` emptied in place, the same file kept.
-bool emptyInPlace(AnswerNameJudgement& judgement)
+// The name a file made for the answer would take, behind the links at the name: kept only where it
+// is the very file the name opens, since a chain through the system's own names (/proc/self/fd/1 to
+// a pipe) ends in no name that could be made again.
+void notePathBehindLinks(AnswerNameJudgement& judgement, const char* name)
 {
-    const int fd = ::open(judgement.place, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat opened = {};
-    const bool emptied = fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == judgement.device &&
-                         opened.st_ino == judgement.inode && ::ftruncate(fd, 0) == 0;
+    struct stat standing = {};
+    if (!copyName(judgement.path, name) || !followLinks(judgement.path) ||
+        ::lstat(judgement.path, &standing) != 0 || !isSameFile(standing, judgement))
+        judgement.path[0] = '\0';
+}
+
+// A regular file written in place is as the start left it: emptied, and not written since.
+bool isAsEmptied(const struct stat& standing, const AnswerNameJudgement& judgement)
+{
+    return standing.st_size == 0 && standing.st_mtim.tv_sec == judgement.emptiedAt.tv_sec &&
+           standing.st_mtim.tv_nsec == judgement.emptiedAt.tv_nsec;
+}
+
+// The earlier answer that `name` opens emptied in place, the same file kept, and the moment noted.
+bool emptyInPlace(const char* name, int openFlags, AnswerNameJudgement& judgement)
+{
+    const int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | openFlags);
+    struct stat emptied = {};
+    const bool done = fd >= 0 && ::fstat(fd, &emptied) == 0 && isSameFile(emptied, judgement) &&
+                      ::ftruncate(fd, 0) == 0 && ::fstat(fd, &emptied) == 0;
     const int error = errno;
     if (fd >= 0)
         ::close(fd);
+    judgement.emptiedAt = emptied.st_mtim;
     errno = error;
-    return emptied;
+    return done;
+}
+
+// Whether the regular file `name` opens, the one judged, holds an answer of `format`.
+bool opensAnswer(const char* name, const AnswerNameJudgement& judgement, AnswerFormat format)
+{
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened = {};
+    const bool answer =
+        ::fstat(fd, &opened) == 0 && isSameFile(opened, judgement) && FileHoldsAnswer(fd, format);
+    ::close(fd);
+    return answer;
 }
 
 // An earlier answer at the name itself: removed, else emptied.
-void clearAtName(AnswerNameJudgement& judgement, const struct stat& standing)
+void clearAtName(AnswerNameJudgement& judgement, const char* name, const struct stat& standing)
 {
-    if (RemoveTriedTwice(judgement.place))
+    judgement.place = Place::MadeAtName;
+    if (RemoveTriedTwice(name))
         return;
     judgement.error = errno;
     noteFile(judgement, standing);
-    if (emptyInPlace(judgement)) {
+    if (emptyInPlace(name, O_NOFOLLOW, judgement)) {
         judgement.outcome = Outcome::IntoEarlier;
+        judgement.place = Place::WrittenInPlace;
         return;
     }
     judgement.emptyingError = errno;
-    judgement.fileStood = false;
     judgement.outcome = Outcome::CannotClear;
 }
 
-// The file the link at the name leads to, judged.
-void judgeBehindLink(AnswerNameJudgement& judgement, AnswerFormat format)
+// A link to a name not made yet: the answer is made there, where its folder can take it.
+void judgeLinkToNothing(AnswerNameJudgement& judgement, const char* name)
 {
-    const ssize_t length = ::readlink(judgement.place, linkBuffer, sizeof linkBuffer);
-    copyName(judgement.linkTarget, std::string_view(linkBuffer, length > 0 ? static_cast<std::size_t>(length) : 0));
-    struct stat standing = {};
-    if (::stat(judgement.place, &standing) != 0) {
-        judgement.error = errno;
-        judgement.outcome = Outcome::LinkLeadsNowhere;
-        // A link to a name not made yet: the answer is made there, where its folder can take it.
-        if (judgement.error != ENOENT || !followLinks(judgement.place))
-            return;
-        judgement.outcome = Outcome::Free;
-        if (!folderTakesFile(judgement.place)) {
-            judgement.error = errno;
-            judgement.outcome = errno == ENOENT || errno == ENOTDIR ? Outcome::LinkLeadsNowhere
-                                                                    : Outcome::FolderNotWritable;
-        }
+    judgement.outcome = Outcome::LinkLeadsNowhere;
+    if (judgement.error != ENOENT || !copyName(judgement.path, name) || !followLinks(judgement.path)) {
+        judgement.error = judgement.error == ENOENT ? errno : judgement.error;
         return;
     }
-    if (!followLinks(judgement.place)) {
+    if (!folderTakesFile(judgement.path)) {
         judgement.error = errno;
-        judgement.outcome = Outcome::LinkLeadsNowhere;
+        judgement.outcome =
+            errno == ENOENT || errno == ENOTDIR ? Outcome::LinkLeadsNowhere : Outcome::FolderNotWritable;
+        return;
+    }
+    judgement.outcome = Outcome::Free;
+    judgement.place = Place::MadeBehindLink;
+}
+
+// The file the link at the name leads to, judged as the name opens it.
+void judgeBehindLink(AnswerNameJudgement& judgement, const char* name, AnswerFormat format)
+{
+    const ssize_t length = ::readlink(name, linkBuffer, sizeof linkBuffer);
+    copyName(judgement.linkTarget,
+             std::string_view(linkBuffer, length > 0 ? static_cast<std::size_t>(length) : 0));
+    struct stat standing = {};
+    if (::stat(name, &standing) != 0) {
+        judgement.error = errno;
+        judgeLinkToNothing(judgement, name);
         return;
     }
     noteFile(judgement, standing);
+    judgement.outcome = Outcome::NoAnswerBehindLink;
     // A pipe or character device behind the link is the job system's own, written into.
-    if (S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode))
-        return;
-    if (!S_ISREG(standing.st_mode) || !holdsAnswer(judgement.place, standing.st_size, format)) {
-        judgement.fileStood = false;
-        judgement.outcome = Outcome::NoAnswerBehindLink;
-        return;
+    if (S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode)) {
+        judgement.outcome = Outcome::Free;
+    } else if (S_ISREG(standing.st_mode) && opensAnswer(name, judgement, format)) {
+        judgement.outcome = Outcome::IntoEarlier;
+        if (!emptyInPlace(name, 0, judgement)) {
+            judgement.emptyingError = errno;
+            judgement.outcome = Outcome::CannotEmptyBehindLink;
+        }
     }
-    judgement.outcome = Outcome::IntoEarlier;
-    if (!emptyInPlace(judgement)) {
-        judgement.emptyingError = errno;
-        judgement.fileStood = false;
-        judgement.outcome = Outcome::CannotEmptyBehindLink;
+    if (judgement.givesPlace()) {
+        judgement.place = Place::WrittenInPlace;
+        notePathBehindLinks(judgement, name);
     }
 }
 
-} // namespace
-
-bool IsAnswerContent(std::string_view content, AnswerFormat format) noexcept
+// A file written in place that has gone: the name at the end of the same chain, free now, is made
+// for the answer as a name not made yet is.
+PlaceNow judgeFreedPlace(const char* name, AnswerNameJudgement& judgement)
 {
-    if (content.empty())
-        return true;
-    if (format == AnswerFormat::Text)
-        return content.size() <= kTextAnswerBytes && isTextAnswer(content);
-    return beginsAsResponseDocument(content.substr(0, kDocumentHeadBytes)) &&
-           endsAsResponseDocument(content.substr(content.size() - std::min(content.size(), kDocumentTailBytes)));
+    if (judgement.path[0] == '\0' || !copyName(chainBuffer, name) || !followLinks(chainBuffer) ||
+        std::strcmp(chainBuffer, judgement.path) != 0 || !folderTakesFile(judgement.path))
+        return PlaceNow::Unwritable;
+    judgement.place = judgement.behindLink ? Place::MadeBehindLink : Place::MadeAtName;
+    return PlaceNow::AsJudged;
 }
 
-void JudgeAnswerName(const char* name, AnswerFormat format, AnswerNameJudgement& judgement) noexcept
+PlaceNow judgeWrittenInPlace(const char* name, AnswerNameJudgement& judgement)
 {
-    judgement = AnswerNameJudgement{};
-    if (!copyName(judgement.place, name)) {
+    struct stat standing = {};
+    if (::stat(name, &standing) != 0)
+        return errno == ENOENT ? judgeFreedPlace(name, judgement) : PlaceNow::Unwritable;
+    if (!isSameFile(standing, judgement))
+        return PlaceNow::Taken;
+    if (!S_ISREG(standing.st_mode))
+        return PlaceNow::AsJudged;
+    if (!isAsEmptied(standing, judgement))
+        return PlaceNow::Changed;
+    return ::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 ? PlaceNow::AsJudged : PlaceNow::Unwritable;
+}
+
+void waitABit()
+{
+    const timespec pause = {0, kWaitMilliseconds * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+}
+
+// Opens the file written in place for writing: a pipe without a reader yet is waited for.
+int openPlace(const char* name, bool (*stopRequested)())
+{
+    for (;;) {
+        const int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || (errno != ENXIO && errno != EINTR) || stopRequested())
+            return fd;
+        waitABit();
+    }
+}
+
+bool writeWaiting(int fd, const char* bytes, std::size_t size, bool (*stopRequested)())
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written > 0) {
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0 || errno != EAGAIN || stopRequested())
+            return false;
+        pollfd room = {fd, POLLOUT, 0};
+        ::poll(&room, 1, kWaitMilliseconds);
+    }
+    return true;
+}
+
+void judgeName(const char* name, AnswerFormat format, AnswerNameJudgement& judgement)
+{
+    if (!copyName(judgement.path, name)) {
         judgement.error = errno;
         judgement.outcome = Outcome::FolderNotWritable;
         return;
     }
     struct stat standing = {};
     if (::lstat(name, &standing) != 0) {
+        judgement.place = Place::MadeAtName;
         if (errno == ENOENT && !folderTakesFile(name)) {
             judgement.error = errno;
             judgement.outcome = Outcome::FolderNotWritable;
@@ -343,17 +303,73 @@ void JudgeAnswerName(const char* name, AnswerFormat format, AnswerNameJudgement&
     }
     if (S_ISLNK(standing.st_mode)) {
         judgement.behindLink = true;
-        judgeBehindLink(judgement, format);
+        judgeBehindLink(judgement, name, format);
         return;
     }
-    if (S_ISBLK(standing.st_mode)) {
+    if (S_ISBLK(standing.st_mode) || S_ISSOCK(standing.st_mode)) {
+        noteFile(judgement, standing);
         judgement.outcome = Outcome::NoAnswerAtName;
         return;
     }
     // The name is the run's own: whatever regular file stands there is an earlier answer. A pipe or
     // character device stays, written into; a folder is found when the run is to answer.
-    if (S_ISREG(standing.st_mode))
-        clearAtName(judgement, standing);
-    else if (S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode))
+    if (S_ISREG(standing.st_mode)) {
+        clearAtName(judgement, name, standing);
+    } else if (S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode)) {
         noteFile(judgement, standing);
+        judgement.place = Place::WrittenInPlace;
+    } else {
+        judgement.place = Place::MadeAtName;
+    }
+}
+
+} // namespace
+
+void JudgeAnswerName(const char* name, AnswerFormat format, AnswerNameJudgement& judgement) noexcept
+{
+    judgement = AnswerNameJudgement{};
+    judgeName(name, format, judgement);
+    if (!judgement.givesPlace())
+        judgement.place = Place::None;
+}
+
+PlaceNow JudgePlaceNow(const char* name, AnswerNameJudgement& judgement) noexcept
+{
+    struct stat standing = {};
+    switch (judgement.place) {
+    case Place::WrittenInPlace:
+        return judgeWrittenInPlace(name, judgement);
+    case Place::MadeBehindLink:
+        return ::lstat(judgement.path, &standing) != 0 && errno == ENOENT ? PlaceNow::AsJudged
+                                                                          : PlaceNow::Taken;
+    case Place::MadeAtName:
+        // The run's own name: a file there is replaced, a folder takes no answer.
+        return ::stat(judgement.path, &standing) != 0 || S_ISREG(standing.st_mode) ? PlaceNow::AsJudged
+                                                                                   : PlaceNow::Unwritable;
+    case Place::None:
+        return PlaceNow::Unwritable;
+    }
+    return PlaceNow::Unwritable;
+}
+
+bool NameOpensFile(const char* name, int fd) noexcept
+{
+    struct stat named = {};
+    struct stat open = {};
+    return fd >= 0 && ::stat(name, &named) == 0 && ::fstat(fd, &open) == 0 && SameFile(named, open);
+}
+
+bool WriteIntoPlace(const char* name, const AnswerNameJudgement& judgement, const char* bytes,
+                    std::size_t size, bool (*stopRequested)()) noexcept
+{
+    const int fd = openPlace(name, stopRequested);
+    if (fd < 0)
+        return false;
+    struct stat opened = {};
+    bool written = ::fstat(fd, &opened) == 0 && isSameFile(opened, judgement) &&
+                   (!S_ISREG(opened.st_mode) || isAsEmptied(opened, judgement)) &&
+                   writeWaiting(fd, bytes, size, stopRequested);
+    if (::close(fd) != 0)
+        written = false;
+    return written;
 }

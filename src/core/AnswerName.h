@@ -1,62 +1,76 @@
 #pragma once
-// What a run does, before anything can answer for it, with what stands at its response file's name.
+// The place of a run's answer: what the run does, before anything can answer for it, with what
+// stands at its response file's name, and what it finds there when it answers.
 //
 // A response an earlier run left at the name would answer for this run should it end without one,
 // so it goes; one that cannot go is emptied, and this run's answer is later written into it; one
 // that can do neither stops the run before it does anything the earlier answer would answer for.
+// What is an answer is the answer's form (AnswerForm.h), the one this program writes.
 //
 // A symbolic link at the name is followed only to a place for an answer: an answer this program
 // wrote, an empty file, a pipe or character device (the job system's), or a name not made yet in a
 // folder the run may write. A file behind a link is never removed nor replaced by another file: it
 // keeps its identity, its other names and any lock held on it, and an earlier answer there is
 // emptied and later written into in place. A link to anything else (a control file, a counter, a
-// store, a block device, a folder, a loop, a folder that does not exist or that the run may not
-// write) leaves the run without a place for its answer: the link and what it names are never
-// touched, and the run stops before any work.
+// store, a block device, a socket, a folder, a loop, a folder that does not exist or that the run may
+// not write) leaves the run without a place for its answer: the link and what it names are never
+// touched, and the run stops before any work. So does a block device or a socket at the name itself.
 //
-// The judgement allocates nothing, so that an end that comes before it is done (memory running out)
-// can judge again and answer by the same rules. Names are byte paths in the local code page, as the
-// operating system takes them.
+// What is written in place (a pipe, a character device, an emptied earlier answer) is found again
+// when the run answers by opening the name as the system follows it, and gets the answer only while
+// it opens the very file the start found, unchanged. A name that has become free since takes the
+// answer as a name not made yet does, by a file made for it that takes the name only while it is
+// free.
+//
+// The judgement and the questions of the end allocate nothing, so that an end that comes before the
+// judgement is done (memory running out) can judge again and answer by the same rules. Names are
+// byte paths in the local code page, as the operating system takes them.
 #include <climits>
-#include <string_view>
+#include <cstddef>
+#include <ctime>
 #include <sys/types.h>
 
-// The namespace of the XML response file: the maker's host and the fixed path that job systems
-// check.
-inline constexpr std::u16string_view kResponseNamespace = u"http://www.brevantis.de/kvKorvo/response/1.0/";
-
-enum class AnswerFormat {
-    Text, // an exit number on the first line, the message on the second
-    Xml,  // the response document
-};
+#include "core/AnswerForm.h"
 
 struct AnswerNameJudgement
 {
     enum class Outcome {
-        // The answer goes to `place`: nothing stands there (an earlier answer was removed), or a
+        // The answer goes to the place: nothing stands there (an earlier answer was removed), or a
         // pipe or character device that is written into.
         Free,
         // An earlier answer (or an empty file) that is not removed was emptied: the run's answer is
         // written into that very file.
         IntoEarlier,
-        NoAnswerBehindLink, // the link names a file that is no answer, a folder or a block device
-        NoAnswerAtName,     // a block device stands at the name itself
+        NoAnswerBehindLink, // the link names a file that is no answer, a folder, a socket or a block device
+        NoAnswerAtName,     // a block device or a socket stands at the name itself (`kind` tells which)
         LinkLeadsNowhere,   // the link leads to no file that could be made (`error` tells why)
         FolderNotWritable,  // nothing stands at `place`, and its folder cannot take a file (`error`)
         CannotClear, // an earlier answer that can be neither removed (`error`) nor emptied (`emptyingError`)
         CannotEmptyBehindLink, // an earlier answer behind a link that cannot be emptied (`emptyingError`)
     };
+    // How the answer reaches its place.
+    enum class Place {
+        None,           // nowhere: the start refused the name, or the run gives up its place
+        MadeAtName,     // a file made for it takes the name itself, the run's own, by a rename
+        MadeBehindLink, // a file made for it takes `place`, a name not made yet behind a link, while free
+        WrittenInPlace, // written into the file the name opens: the very file the start found there
+    };
     Outcome outcome = Outcome::Free;
+    Place place = Place::None;
     bool behindLink = false;
     // What the link at the name names, as it is written in the link; empty without a link.
     char linkTarget[PATH_MAX] = "";
-    // Where the answer goes: the name itself, or the end of the chain of links that starts there.
-    char place[PATH_MAX] = "";
-    // The file at `place` when the judgement was made, for an answer written into it: the answer
-    // goes only into that very file. `fileStood` is false where nothing stood there.
-    bool fileStood = false;
+    // The name a file made for the answer takes: the name itself, or the end of the chain of links
+    // that starts there. Empty where that end cannot be named (a pipe reached through /proc).
+    char path[PATH_MAX] = "";
+    // The name the answer is written under before it takes `path`, beside it (set by the run).
+    char workingPath[PATH_MAX] = "";
+    // What stood at the name when it was judged, as the name opens (all of a stat, S_IFMT bits of
+    // `kind`), and for a regular file written into, when it was emptied.
+    mode_t kind = 0;
     dev_t device = 0;
     ino_t inode = 0;
+    timespec emptiedAt = {};
     int error = 0;
     int emptyingError = 0;
 
@@ -69,7 +83,26 @@ struct AnswerNameJudgement
 // and comes to the same outcome. Allocates nothing.
 void JudgeAnswerName(const char* name, AnswerFormat format, AnswerNameJudgement& judgement) noexcept;
 
-// Whether `content` (a file's whole content) is an answer of `format` that this program writes:
-// empty (a job system may prepare the file), or an exit number line and one message line, or a
-// response document of the response namespace.
-bool IsAnswerContent(std::string_view content, AnswerFormat format) noexcept;
+// What the place holds when the run is to answer, against what the start found there.
+enum class PlaceNow {
+    AsJudged,   // as the start found it: the answer may go there
+    Taken,      // another file stands where the answer was to be written or made
+    Changed,    // the file written in place was written since the start (the run's log, for one)
+    Unwritable, // a folder stands at the name, or the file written in place may not be written
+};
+
+// Asks what the place of `name` holds now. A file written in place that has gone, and left a name
+// that is free at the end of the same chain of links, makes the place that name (the answer then
+// takes it as a name not made yet). Allocates nothing.
+PlaceNow JudgePlaceNow(const char* name, AnswerNameJudgement& judgement) noexcept;
+
+// Whether the name opens the file open at `fd`: a file the run writes itself (its log) at the
+// answer's place. Allocates nothing.
+bool NameOpensFile(const char* name, int fd) noexcept;
+
+// Writes `size` bytes of `bytes` into the file written in place, opened once by its name: only while
+// it is the file the start found there, unchanged, emptied first where it is a regular file. A pipe
+// without a reader is waited for, and a write it cannot take yet too, until `stopRequested` says the
+// run was told to stop: the answer is then not written. Allocates nothing.
+bool WriteIntoPlace(const char* name, const AnswerNameJudgement& judgement, const char* bytes,
+                    std::size_t size, bool (*stopRequested)()) noexcept;

@@ -26,6 +26,7 @@
 
 class DateTimeC;
 struct LogMessage;
+enum class PlaceNow;
 
 // The program-wide lock of the log; recursive, since an ending run logs while it holds it.
 extern std::recursive_mutex log_mtx;
@@ -217,6 +218,9 @@ class EventLogC
     // The folder, with its trailing '/', that the response file goes into; empty: the working folder.
     // While the options are read, a run that ends must still answer in the folder they name.
     void setResponseFolder(const StringC& folder) { response_folder_ = folder; }
+    // The options name a working folder that cannot be entered (the run ends there): the run has no
+    // response file, and standard output has its answer. Before the name is judged.
+    void setNoWorkingFolder();
     ResponseFileType getResponseFileType() const { return response_type_; }
     int getExitNo() const { return exit_number_; }
     // True once Exit has written the run's end to the log and closed it: what is thrown after that
@@ -301,9 +305,10 @@ class EventLogC
     static std::string logLineOf(const StringC& message);
     void prepareRunAnswer(const StringC& message);
     // A successful run's answer made and written whole under its working name (noted only, for a
-    // pipe or device at the name); false when it cannot be written or its name cannot take it (a
-    // folder stands there), and the run then keeps nothing.
-    bool stageSuccessfulAnswer(const StringC& message);
+    // file written in place). Where it cannot be written, or its place cannot take it (a folder
+    // stands there, another file than at the start, a file written since), the run keeps nothing: the
+    // message that says why; a null text once it is staged.
+    StringC stageSuccessfulAnswer(const StringC& message);
     // The final message: the log's last error line, or standard output without a log.
     void writeFinalMessage(const StringC& message);
     // A successful run's outputs and stores kept, then its response placed; one that cannot take
@@ -315,11 +320,17 @@ class EventLogC
     void takeBackFailedRun(StringC& message);
     static void noteAnswered(int code);
     [[noreturn]] static void leaveWith(int code);
-    // The reason the start refuses the name `name` (as it is shown), kept for endIfAnswerNameRefused.
+    // The reason the start refuses the name `name` (as it is shown), kept for endIfAnswerNameRefused
+    // and told by every end it keeps from answering.
     void noteRefusal(const StringC& name);
-    // Where the file at the answer's place is not what the start found there: the message that names
-    // it, and the answer goes nowhere. A null text while the place stands as judged.
-    StringC placeTakenMessage();
+    // The refusal's line for standard output, made in the run's language while memory is there.
+    void noteRefusalLine();
+    StringC refusalText() const;
+    // The refusal as a line of the log, for an end whose own message is another.
+    void logRefusal(const StringC& message);
+    // Where the answer's place holds `now` another file than the start found there, or one written
+    // since: the message that names it, and the answer goes nowhere. A null text otherwise.
+    StringC placeLostMessage(PlaceNow now);
     // The end's progress forgotten, for a fresh program.
     static void forgetEnd();
     void noteResponseValuesXmlCannotHold(const StringC& message);

@@ -3,9 +3,9 @@
 // fatal condition is met, so this file also holds the replaceable process-exit function.
 #include "core/EventLogC.h"
 
+#include "core/AnswerName.h"
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
-#include "core/AnswerName.h"
 #include "core/EventLogMessages.h"
 #include "core/FileNameReference.h"
 #include "core/OutputFileC.h"
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,11 +68,22 @@ constexpr LogMessage kLinkLeadsNowhere{
     u"work and leaves the link as it is",
     u"Die Antwortdatei '%1%' ist ein symbolischer Verweis auf '%2%', der zu keiner Datei fuehrt: %3%; der "
     u"Lauf arbeitet nicht und laesst den Verweis, wie er ist"};
-constexpr LogMessage kNoAnswerAtName{
+constexpr LogMessage kBlockDeviceAtName{
     u"the response file '%1%' is a block device, which is no response file: the run does no work and "
     u"leaves it as it is",
     u"Die Antwortdatei '%1%' ist ein Blockgeraet, das keine Antwortdatei ist: der Lauf arbeitet nicht und "
     u"laesst es, wie es ist"};
+constexpr LogMessage kSocketAtName{
+    u"the response file '%1%' is a socket, which is no response file: the run does no work and leaves it "
+    u"as it is",
+    u"Die Antwortdatei '%1%' ist ein Socket, der keine Antwortdatei ist: der Lauf arbeitet nicht und laesst "
+    u"ihn, wie er ist"};
+// The run's own log is never its answer's place: the log keeps its lines.
+constexpr LogMessage kAnswerNameIsTheLog{
+    u"the response file '%1%' leads to the run's log file '%2%', which no answer goes into: the run does no "
+    u"work",
+    u"Die Antwortdatei '%1%' fuehrt zur Protokolldatei '%2%' des Laufs, in die keine Antwort geht: der Lauf "
+    u"arbeitet nicht"};
 constexpr LogMessage kLinkFolderTakesNoAnswer{
     u"the response file '%1%' is a symbolic link to '%2%', which cannot be made there: %3%; the run does "
     u"no work and leaves the link as it is",
@@ -92,6 +104,13 @@ constexpr LogMessage kPlaceTakenDuringRun{
     u"answer does not replace it, and the run keeps nothing",
     u"Die Antwortdatei '%1%' fuehrt zu '%2%', wo eine andere Datei steht als zu Beginn des Laufs: die "
     u"Antwort ersetzt sie nicht, und der Lauf behaelt nichts"};
+// The emptied earlier answer the answer was to go into has been written during the run (by the
+// job system, or by the run as its log): it is never answered into.
+constexpr LogMessage kPlaceChangedDuringRun{
+    u"the response file '%1%' leads to '%2%', which was written after the run's start emptied it: the "
+    u"answer does not go into it, and the run keeps nothing",
+    u"Die Antwortdatei '%1%' fuehrt zu '%2%', die beschrieben wurde, nachdem der Lauf sie zu Beginn geleert "
+    u"hatte: die Antwort geht nicht hinein, und der Lauf behaelt nichts"};
 constexpr LogMessage kEarlierAnswerStays{
     u"the earlier response file '%1%' can be neither removed (%2%) nor emptied (%3%): it does not answer "
     u"for this run, which does no work",
@@ -120,38 +139,31 @@ struct PreparedAnswer
     bool ready = false;
 };
 
-// The response file's name in local bytes, known before it is judged, and the judgement of what
-// stood there at the run's start (where the answer goes, and the file it goes into).
+// The response file's name in local bytes, known before it is judged, and the record of its place:
+// what stood there at the run's start, where the answer goes and how (AnswerName.h).
 std::string answerName;
 AnswerNameJudgement judgement;
-// Where the prepared answers go (the judgement's place, behind any link at the name), and the
-// working name beside it that they are written under first.
-std::string answerPath;
-std::string answerTemporary;
-// The working name as the one exclusive create of the run's files entered it: emptied where no
-// file bears it.
+bool nameJudged = false;
+// Where the one create of the run's files enters the answer's working name (CreateEnteredFile): the
+// record's working name as the file is made, emptied where no file bears it.
 std::string answerWorking;
+// Where the run has no working folder (an "-AWP" folder that cannot be entered), it has no place for
+// its answer either: standard output has it.
+bool noWorkingFolder = false;
 // The answer for a run whose end found no memory before it had a code of its own.
 PreparedAnswer outOfMemoryAnswer;
 // The answer of the run's own end. A new one replaces it only once complete: an end cut short while
 // it is made still answers with the one before.
 PreparedAnswer runAnswer;
 
-// Where the answer goes, as the judgement of the name at the run's start has it.
-enum class AnswerPlace {
-    Unjudged,      // the name has not been judged yet
-    Name,          // the name itself, the run's own: the answer is renamed onto it
-    NewBehindLink, // a name not made yet behind a link: the answer takes it only while it stays free
-    InPlace,       // the file that stood there (a pipe, a device, an emptied earlier answer): written into
-    None,          // no place: the start refused the name, or the run has no response file
-};
-AnswerPlace answerPlace = AnswerPlace::Unjudged;
-
-// Why the start refused the name, told once the options have opened the log: the run ends then.
+// Why the start refused the name, told once the options have opened the log (the run ends then),
+// and by every end that the refusal keeps from answering: its text, made while memory was there,
+// as standard output's line.
 struct Refusal
 {
     const LogMessage* reason = nullptr;
     StringC a1, a2, a3;
+    std::string line;
 };
 Refusal refusal;
 
@@ -165,93 +177,31 @@ const PreparedAnswer* answerInPlace = nullptr;
 dev_t stagedDevice = 0;
 ino_t stagedInode = 0;
 
+using Place = AnswerNameJudgement::Place;
+
 void forgetAnswerPlace()
 {
-    answerPlace = AnswerPlace::Unjudged;
+    nameJudged = false;
+    noWorkingFolder = false;
     judgement = AnswerNameJudgement{};
     refusal = Refusal{};
     answerName.clear();
-    answerPath.clear();
-    answerTemporary.clear();
     answerWorking.clear();
 }
 
 // Where a staged answer ended up.
 enum class Placement { Placed, LeftUnderWorkingName, NotWritten };
 
+// What the answer's place holds now, against what the start found there. Allocates nothing.
+PlaceNow answerPlaceNow()
+{
+    return judgement.place == Place::None ? PlaceNow::Unwritable
+                                          : JudgePlaceNow(answerName.c_str(), judgement);
+}
+
 AnswerFormat answerFormatOf(EventLogC::ResponseFileType type)
 {
     return type == EventLogC::ResponseXML ? AnswerFormat::Xml : AnswerFormat::Text;
-}
-
-AnswerPlace placeOf(const AnswerNameJudgement& judged)
-{
-    if (!judged.givesPlace())
-        return AnswerPlace::None;
-    if (judged.fileStood)
-        return AnswerPlace::InPlace;
-    return judged.behindLink ? AnswerPlace::NewBehindLink : AnswerPlace::Name;
-}
-
-bool hasPlace()
-{
-    return answerPlace == AnswerPlace::Name || answerPlace == AnswerPlace::NewBehindLink ||
-           answerPlace == AnswerPlace::InPlace;
-}
-
-// Whether the file at the place is still the one the start found there. Allocates nothing.
-bool placeHoldsJudgedFile()
-{
-    struct stat standing = {};
-    return ::lstat(judgement.place, &standing) == 0 && standing.st_dev == judgement.device &&
-           standing.st_ino == judgement.inode;
-}
-
-// Whether the place still holds what the start found there: the same file, or, behind a link,
-// nothing. A file that appeared there during the run (the run made it itself, or someone else did)
-// is never replaced by the answer. At the name itself, a folder never takes the answer, and a run
-// that found one before it kept anything fails instead of keeping without an answer.
-bool placeStandsAsJudged()
-{
-    struct stat standing = {};
-    switch (answerPlace) {
-    case AnswerPlace::InPlace:
-        return placeHoldsJudgedFile();
-    case AnswerPlace::NewBehindLink:
-        return ::lstat(judgement.place, &standing) != 0 && errno == ENOENT;
-    case AnswerPlace::Name:
-        if (::stat(judgement.place, &standing) != 0)
-            return errno == ENOENT;
-        return S_ISREG(standing.st_mode) || S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode);
-    case AnswerPlace::Unjudged:
-    case AnswerPlace::None:
-        return false;
-    }
-    return false;
-}
-
-// Whether the file at the place may be written: a pipe or device is opened only when the answer
-// goes into it, so that only a regular file is asked.
-bool placeIsWritable()
-{
-    struct stat standing = {};
-    return ::stat(judgement.place, &standing) != 0 || !S_ISREG(standing.st_mode) ||
-           ::faccessat(AT_FDCWD, judgement.place, W_OK, AT_EACCESS) == 0;
-}
-
-// Whether a file the start did not find has come to stand at a place that is not the run's own
-// name (behind a link, or a file written in place): the answer never replaces it. Allocates nothing.
-bool placeWasTaken()
-{
-    return (answerPlace == AnswerPlace::InPlace || answerPlace == AnswerPlace::NewBehindLink) &&
-           !placeStandsAsJudged();
-}
-
-// A pipe or character device that came to stand at the run's own name is written into too.
-bool nameIsWrittenInPlace()
-{
-    struct stat standing = {};
-    return ::stat(judgement.place, &standing) == 0 && (S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode));
 }
 
 // The answer's working file, made by the one exclusive create of the run's files. A file at that
@@ -262,30 +212,25 @@ bool nameIsWrittenInPlace()
 int createAnswerWorkingFile()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (answerWorking != answerTemporary)
-            answerWorking.assign(answerTemporary);
+        answerWorking.assign(judgement.workingPath);
         const int fd = CreateEnteredFile(answerWorking, std::move(answerWorking), O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
-        RemoveTriedTwice(answerTemporary.c_str());
+        RemoveTriedTwice(judgement.workingPath);
     }
     return -1;
 }
 
 // Writes the answer whole and closes it under its working name; for an answer written in place it
 // only notes the answer: opening a pipe waits for its reader, and what a reader has read cannot be
-// taken back, so it gets the answer only once nothing can follow it (placeStagedAnswer).
-// Allocates nothing.
+// taken back, so it gets the answer only once nothing can follow it (placeStagedAnswer). The place
+// was asked what it holds before (JudgePlaceNow). Allocates nothing.
 bool stageAnswer(const PreparedAnswer& answer)
 {
     staged = Staged::No;
-    if (!answer.ready || !hasPlace())
+    if (!answer.ready || judgement.place == Place::None)
         return false;
-    if (answerPlace == AnswerPlace::InPlace || (answerPlace == AnswerPlace::Name && nameIsWrittenInPlace())) {
-        // An earlier answer the run may no longer write takes no answer: a run that finds so before
-        // it keeps anything fails instead.
-        if (!placeIsWritable())
-            return false;
+    if (judgement.place == Place::WrittenInPlace) {
         answerInPlace = &answer;
         staged = Staged::InPlace;
         return true;
@@ -297,7 +242,7 @@ bool stageAnswer(const PreparedAnswer& answer)
     const bool complete =
         WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size()) && ::fstat(fd, &written) == 0;
     if (::close(fd) != 0 || !complete) {
-        RemoveTriedTwice(answerTemporary.c_str());
+        RemoveTriedTwice(judgement.workingPath);
         return false;
     }
     stagedDevice = written.st_dev;
@@ -306,39 +251,30 @@ bool stageAnswer(const PreparedAnswer& answer)
     return true;
 }
 
-// The file at the place gets the answer, opened once: a pipe's reader must see one writer. It goes
-// only into the file the start found there; an earlier answer is emptied again first. A pipe whose
-// reader has gone is an answer that could not be written: the broken pipe is ignored for the whole
-// run (main), since a kept run killed now would be run again by its job system.
-bool writeAnswerInPlace(const PreparedAnswer& answer)
+// A staged answer that will not be placed is removed: a failed run's answer records nothing a second
+// run could lose.
+void unstageAnswer()
 {
-    const int fd = ::open(judgement.place, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat opened = {};
-    const bool sameFile = ::fstat(fd, &opened) == 0 &&
-                          (answerPlace != AnswerPlace::InPlace ||
-                           (opened.st_dev == judgement.device && opened.st_ino == judgement.inode));
-    bool written = sameFile && (!S_ISREG(opened.st_mode) || ::ftruncate(fd, 0) == 0) &&
-                   WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size());
-    if (::close(fd) != 0)
-        written = false;
-    return written;
+    if (staged == Staged::UnderWorkingName)
+        RemoveTriedTwice(judgement.workingPath);
+    staged = Staged::No;
 }
 
 // A rename is judged by what stands: one that reports a failure may have been done all the same.
 // Behind a link, the answer takes only a name that is still free.
 bool renameStagedAnswer()
 {
-    const bool renamed = answerPlace == AnswerPlace::NewBehindLink
-                             ? RenameWithoutReplacing(answerTemporary, answerPath)
-                             : ::rename(answerTemporary.c_str(), answerPath.c_str()) == 0;
-    return renamed || NameHoldsFile(answerPath, stagedDevice, stagedInode);
+    const bool renamed = judgement.place == Place::MadeBehindLink
+                             ? RenameWithoutReplacing(judgement.workingPath, judgement.path)
+                             : ::rename(judgement.workingPath, judgement.path) == 0;
+    return renamed || NameHoldsFile(judgement.path, stagedDevice, stagedInode);
 }
 
-// Gives the staged answer its name, trying the rename a second time. An answer that still cannot
-// take it stays whole under its working name, and staged: it is a complete answer, and for a kept
-// run the one record that the run succeeded.
+// Gives the staged answer its place, trying a rename a second time. An answer that still cannot take
+// its name stays whole under its working name, and staged: it is a complete answer, and for a kept
+// run the one record that the run succeeded. A pipe whose reader has gone is an answer that could
+// not be written: the broken pipe never ends the run (main), since a kept run killed now would be run
+// again by its job system.
 Placement placeStagedAnswer()
 {
     switch (staged) {
@@ -349,7 +285,10 @@ Placement placeStagedAnswer()
     case Staged::InPlace:
         // Given before the write: an end cut short during it or after it writes no second answer.
         staged = Staged::Given;
-        return writeAnswerInPlace(*answerInPlace) ? Placement::Placed : Placement::NotWritten;
+        return WriteIntoPlace(answerName.c_str(), judgement, answerInPlace->bytes.data(),
+                              answerInPlace->bytes.size(), &RunStopRequested)
+                   ? Placement::Placed
+                   : Placement::NotWritten;
     case Staged::UnderWorkingName:
         if (!renameStagedAnswer() && !renameStagedAnswer())
             return Placement::LeftUnderWorkingName;
@@ -366,28 +305,86 @@ bool writePrepared(const PreparedAnswer& answer)
     if (!stageAnswer(answer))
         return false;
     const Placement placement = placeStagedAnswer();
-    if (placement == Placement::LeftUnderWorkingName) {
-        RemoveTriedTwice(answerTemporary.c_str());
-        staged = Staged::No;
-    }
+    if (placement == Placement::LeftUnderWorkingName)
+        unstageAnswer();
     return placement == Placement::Placed;
 }
 
+void writeParts(const char* const* parts, std::size_t count)
+{
+    std::fflush(stdout);
+    for (std::size_t i = 0; i < count; ++i)
+        WriteAllBytes(STDOUT_FILENO, parts[i], std::strlen(parts[i]));
+}
+
 // Standard output names the working file that holds a kept run's answer, since the answer could
-// not take its name. Allocates nothing.
+// not take its name. Behind a link, the name the link leads to holds a file the run did not find
+// there (a file it made itself, the store's backup among them): the answer must not take it.
+// Allocates nothing.
 void reportAnswerLeftUnderWorkingName(bool german)
 {
+    struct stat standing = {};
+    if (!judgement.behindLink || ::lstat(judgement.path, &standing) != 0) {
+        const char* parts[] = {
+            german ? "Die Antwortdatei '" : "the response file '",
+            judgement.path,
+            german ? "' konnte ihren Namen nicht erhalten: die Antwort des Laufs (0) steht in '"
+                   : "' could not take its name: the run's answer (0) stands in '",
+            judgement.workingPath,
+            "'\n",
+        };
+        writeParts(parts, std::size(parts));
+        return;
+    }
     const char* parts[] = {
         german ? "Die Antwortdatei '" : "the response file '",
-        answerPath.c_str(),
-        german ? "' konnte ihren Namen nicht erhalten: die Antwort des Laufs (0) steht in '"
-               : "' could not take its name: the run's answer (0) stands in '",
-        answerTemporary.c_str(),
-        "'\n",
+        answerName.c_str(),
+        german ? "' ist ein symbolischer Verweis auf '" : "' is a symbolic link to '",
+        judgement.path,
+        german
+            ? "', wo eine Datei steht, die der Lauf dort nicht vorfand: die Antwort des Laufs (0) steht in '"
+            : "', where a file stands that the run did not find there: the run's answer (0) stands in '",
+        judgement.workingPath,
+        german ? "'; geben Sie ihr nicht den Namen dieser Datei\n" : "'; do not give it that file's name\n",
     };
-    std::fflush(stdout);
-    for (const char* part : parts)
-        WriteAllBytes(STDOUT_FILENO, part, std::strlen(part));
+    writeParts(parts, std::size(parts));
+}
+
+// Where the start refused the name, standard output says so for every end that does not answer: the
+// refusal's text made at the start, or, for an end that judged the name itself without memory, a
+// line that names it. Allocates nothing.
+void tellRefusal(bool german)
+{
+    if (!refusal.line.empty()) {
+        const char* parts[] = {refusal.line.c_str()};
+        writeParts(parts, std::size(parts));
+        return;
+    }
+    if (judgement.givesPlace() || answerName.empty())
+        return;
+    const char* parts[] = {
+        german ? "Die Antwortdatei '" : "the response file '",
+        answerName.c_str(),
+        german ? "' fuehrt zu keinem Ort fuer die Antwort des Laufs: sie bleibt, wie sie ist, und antwortet "
+                 "nicht "
+                 "fuer diesen Lauf\n"
+               : "' leads to no place for the run's answer: it stays as it is and does not answer for this "
+                 "run\n",
+    };
+    writeParts(parts, std::size(parts));
+}
+
+// The answer of an end that could not write it, on standard output without allocating: its code and
+// message, and that no response file holds it.
+void writeAnswerToStandardOutput(const PreparedAnswer& answer, bool german)
+{
+    char code[16] = "";
+    std::snprintf(code, sizeof code, "%d", answer.code);
+    const char* answerParts[] = {code, answer.ready ? answer.logLine.c_str() : "\n"};
+    writeParts(answerParts, std::size(answerParts));
+    tellRefusal(german);
+    const char* panicParts[] = {responsePanic};
+    writeParts(panicParts, std::size(panicParts));
 }
 
 StringC decimal(long long value)
@@ -456,7 +453,8 @@ void writeTimeStamp(int fd, long utcOffset)
 {
     constexpr long kSecondsPerDay = 24 * 60 * 60;
     const long secondOfDay =
-        ((static_cast<long>(std::time(nullptr)) + utcOffset) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+        ((static_cast<long>(std::time(nullptr)) + utcOffset) % kSecondsPerDay + kSecondsPerDay) %
+        kSecondsPerDay;
     char stamp[16] = "";
     std::snprintf(stamp, sizeof stamp, "%02ld:%02ld:%02ld ", secondOfDay / 3600, secondOfDay / 60 % 60,
                   secondOfDay % 60);
@@ -543,24 +541,23 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
     progress = EndProgress{};
     progress.begun = true;
     // An end that comes before the start judged the name answers by the same rules.
-    if (answerPlace == AnswerPlace::Unjudged)
+    if (!nameJudged)
         judgeAnswerName();
     exit_number_ = code;
     StringC message = substitute(text, a1, a2, a3, a4);
     // A run that would succeed before the start's refusal of the name was told (an option that ends
     // it) cannot answer: it ends with the refusal.
     if (code == 0 && refusal.reason != nullptr) {
-        message = substitute(chosen(StringC(refusal.reason->english), StringC(refusal.reason->german)),
-                             refusal.a1, refusal.a2, refusal.a3, StringC());
+        message = refusalText();
         exit_number_ = code = kUnwrittenResponseCode;
     }
     current_message_ = message;
-    if (code == 0 && !stageSuccessfulAnswer(message)) {
-        message = placeTakenMessage();
-        if (message.is_null())
-            message = substitute(chosen(StringC(kResponseUnwritten.english), StringC(kResponseUnwritten.german)),
-                                 FileNameReference(responseFileName()), StringC(), StringC(), StringC());
-        exit_number_ = code = kUnwrittenResponseCode;
+    if (code == 0) {
+        const StringC unstaged = stageSuccessfulAnswer(message);
+        if (unstaged.is_used()) {
+            message = unstaged;
+            exit_number_ = code = kUnwrittenResponseCode;
+        }
     }
     if (code == 0)
         endKept(message);
@@ -578,25 +575,32 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
     std::exit(code);
 }
 
-bool EventLogC::stageSuccessfulAnswer(const StringC& message)
+StringC EventLogC::stageSuccessfulAnswer(const StringC& message)
 {
     // A successful run's answer lists its files; a warning about their names comes first.
     noteResponseValuesXmlCannotHold(message);
     prepareRunAnswer(message);
     if (response_type_ == ResponseNone)
-        return true;
-    return placeStandsAsJudged() && stageAnswer(runAnswer);
+        return StringC();
+    const PlaceNow now = answerPlaceNow();
+    StringC lost = placeLostMessage(now);
+    if (lost.is_null() && (now != PlaceNow::AsJudged || !stageAnswer(runAnswer)))
+        lost = substitute(chosen(StringC(kResponseUnwritten.english), StringC(kResponseUnwritten.german)),
+                          FileNameReference(responseFileName()), StringC(), StringC(), StringC());
+    return lost;
 }
 
-StringC EventLogC::placeTakenMessage()
+StringC EventLogC::placeLostMessage(PlaceNow now)
 {
-    if (!placeWasTaken())
+    if (now != PlaceNow::Taken && now != PlaceNow::Changed)
         return StringC();
     // The answer goes to standard output only: the file at the place stays as it is.
-    answerPlace = AnswerPlace::None;
-    const StringC place = FileNameReference(FileNameOfLocal(judgement.place));
-    return substitute(chosen(StringC(kPlaceTakenDuringRun.english), StringC(kPlaceTakenDuringRun.german)),
-                      FileNameReference(responseFileName()), place, StringC(), StringC());
+    judgement.place = Place::None;
+    const LogMessage& text = now == PlaceNow::Taken ? kPlaceTakenDuringRun : kPlaceChangedDuringRun;
+    const char* const place = judgement.path[0] != '\0' ? judgement.path : answerName.c_str();
+    return substitute(chosen(StringC(text.english), StringC(text.german)),
+                      FileNameReference(responseFileName()), FileNameReference(FileNameOfLocal(place)),
+                      StringC(), StringC());
 }
 
 void EventLogC::writeFinalMessage(const StringC& message)
@@ -640,12 +644,13 @@ void EventLogC::endFailed(StringC& message)
     // warning, which never takes the error line's place.
     prepareRunAnswer(message);
     writeFinalMessage(message);
+    logRefusal(message);
     // A file that appeared at the answer's place during the run is never replaced, nor is the name
     // answered into once the take-back removed what the run made there.
-    const StringC taken = placeTakenMessage();
-    if (taken.is_used()) {
+    const StringC lost = placeLostMessage(answerPlaceNow());
+    if (lost.is_used()) {
         message.append(u"; ");
-        message.append(taken);
+        message.append(lost);
     }
     takeBackFailedRun(message);
     // A run stopped by a signal met no error: its own message, naming the signal, is the last line.
@@ -713,6 +718,12 @@ void EventLogC::reportUnwrittenResponse(const StringC& message)
     StringC report = decimal(exit_number_);
     report.append(message);
     report.append(u'\n');
+    // Why the run has no response file, where the start refused its name and the message does not
+    // say so already.
+    if (refusal.reason != nullptr && refusalText() != message) {
+        report.append(refusalText());
+        report.append(u'\n');
+    }
     writeOem(report);
     std::fputs(responsePanic, stdout);
 }
@@ -725,72 +736,123 @@ std::string EventLogC::responseBytes(const StringC& message)
     BytestringC bytes;
     if (response_type_ == ResponseXML) {
         xml_escape::encodeUtf8(bytes, xmlResponse(message));
-    } else {
-        bytes.toLocalFromUCS(message);
-        const std::string number = std::to_string(exit_number_) + "\n";
-        return number + std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+        return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
     }
-    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+    bytes.toLocalFromUCS(message);
+    return TextAnswer(exit_number_,
+                      std::string_view(bytes.c_str(), static_cast<std::size_t>(bytes.length())));
+}
+
+void EventLogC::setNoWorkingFolder()
+{
+    noWorkingFolder = true;
 }
 
 void EventLogC::judgeAnswerName()
 {
-    if (response_type_ == ResponseNone) {
-        answerPlace = AnswerPlace::None;
+    if (response_type_ == ResponseNone || noWorkingFolder) {
+        nameJudged = true;
         return;
     }
     const StringC name = responseFileName();
     answerName = LocalFileName(name);
     JudgeAnswerName(answerName.c_str(), answerFormatOf(response_type_), judgement);
-    answerPlace = placeOf(judgement);
-    if (answerPlace == AnswerPlace::None) {
+    nameJudged = true;
+    if (!judgement.givesPlace()) {
         noteRefusal(FileNameReference(name));
         return;
     }
-    answerPath = judgement.place;
-    answerTemporary = NameBesideThatFits(answerPath, ".tmp" + std::to_string(::getpid()) + "-answer");
-    answerWorking.reserve(answerTemporary.size());
+    // A file made for the answer is written beside the name it takes: also where a file written in
+    // place goes during the run and leaves that name free.
+    if (judgement.path[0] != '\0') {
+        const std::string working =
+            NameBesideThatFits(judgement.path, ".tmp" + std::to_string(::getpid()) + "-answer");
+        if (working.size() < sizeof judgement.workingPath)
+            std::memcpy(judgement.workingPath, working.c_str(), working.size() + 1);
+    }
+    answerWorking.reserve(sizeof judgement.workingPath);
 }
 
 void EventLogC::noteRefusal(const StringC& name)
 {
     using Outcome = AnswerNameJudgement::Outcome;
     const StringC linkTarget = FileNameReference(FileNameOfLocal(judgement.linkTarget));
-    const StringC place = FileNameReference(FileNameOfLocal(judgement.place));
+    const StringC place = FileNameReference(FileNameOfLocal(judgement.path));
     const StringC error = SystemErrorText(judgement.error);
     switch (judgement.outcome) {
     case Outcome::Free:
     case Outcome::IntoEarlier:
         return;
     case Outcome::NoAnswerBehindLink:
-        refusal = {&kLinkNamesNoAnswer, name, linkTarget, StringC()};
-        return;
+        refusal = Refusal{&kLinkNamesNoAnswer, name, linkTarget, StringC(), {}};
+        break;
     case Outcome::NoAnswerAtName:
-        refusal = {&kNoAnswerAtName, name, StringC(), StringC()};
-        return;
+        refusal = Refusal{
+            S_ISSOCK(judgement.kind) ? &kSocketAtName : &kBlockDeviceAtName, name, StringC(), StringC(), {}};
+        break;
     case Outcome::LinkLeadsNowhere:
-        refusal = {&kLinkLeadsNowhere, name, linkTarget, error};
-        return;
+        refusal = Refusal{&kLinkLeadsNowhere, name, linkTarget, error, {}};
+        break;
     case Outcome::FolderNotWritable:
-        refusal = judgement.behindLink ? Refusal{&kLinkFolderTakesNoAnswer, name, place, error}
-                                       : Refusal{&kFolderTakesNoAnswer, name, error, StringC()};
-        return;
+        refusal = judgement.behindLink ? Refusal{&kLinkFolderTakesNoAnswer, name, place, error, {}}
+                                       : Refusal{&kFolderTakesNoAnswer, name, error, StringC(), {}};
+        break;
     case Outcome::CannotClear:
-        refusal = {&kEarlierAnswerStays, name, error, SystemErrorText(judgement.emptyingError)};
-        return;
+        refusal = Refusal{&kEarlierAnswerStays, name, error, SystemErrorText(judgement.emptyingError), {}};
+        break;
     case Outcome::CannotEmptyBehindLink:
-        refusal = {&kEarlierAnswerBehindLinkStays, name, linkTarget, SystemErrorText(judgement.emptyingError)};
-        return;
+        refusal = Refusal{
+            &kEarlierAnswerBehindLinkStays, name, linkTarget, SystemErrorText(judgement.emptyingError), {}};
+        break;
     }
+    noteRefusalLine();
+}
+
+void EventLogC::noteRefusalLine()
+{
+    StringC line = refusalText();
+    line.append(u'\n');
+    BytestringC bytes;
+    bytes.toOEMFromUCS(line);
+    refusal.line.assign(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+}
+
+StringC EventLogC::refusalText() const
+{
+    return substitute(chosen(StringC(refusal.reason->english), StringC(refusal.reason->german)), refusal.a1,
+                      refusal.a2, refusal.a3, StringC());
+}
+
+void EventLogC::logRefusal(const StringC& message)
+{
+    if (refusal.reason == nullptr || output_channel_ != ChannelLogFile)
+        return;
+    const StringC told = refusalText();
+    if (told == message)
+        return;
+    current_message_ = told;
+    writeCurrentMessage();
 }
 
 void EventLogC::endIfAnswerNameRefused()
 {
+    // The log the options opened is never the answer's place, however the name leads there.
+    if (refusal.reason == nullptr && judgement.place != Place::None &&
+        NameOpensFile(answerName.c_str(), log_fd_)) {
+        judgement.place = Place::None;
+        refusal = Refusal{&kAnswerNameIsTheLog,
+                          FileNameReference(responseFileName()),
+                          FileNameReference(log_file_name_),
+                          StringC(),
+                          {}};
+    }
     if (refusal.reason == nullptr)
         return;
+    // The options have chosen the run's language.
+    noteRefusalLine();
     // Nothing is written at the name: the message goes to the log and to standard output.
-    Exit2(kUnwrittenResponseCode, StringC(refusal.reason->english), StringC(refusal.reason->german), refusal.a1,
-          refusal.a2, refusal.a3, StringC());
+    Exit2(kUnwrittenResponseCode, StringC(refusal.reason->english), StringC(refusal.reason->german),
+          refusal.a1, refusal.a2, refusal.a3, StringC());
 }
 
 void EventLogC::prepareAnswer()
@@ -860,9 +922,11 @@ void EventLogC::leaveAnswered()
     // An end that came before the start had judged the name judges it now, without allocating: an
     // earlier answer goes, or is emptied and answered into; its working name is not known yet, so
     // only a file written in place gets this end's answer.
-    if (answerPlace == AnswerPlace::Unjudged && !answerName.empty()) {
+    if (!nameJudged && !answerName.empty()) {
         JudgeAnswerName(answerName.c_str(), answerFormatOf(response_type_), judgement);
-        answerPlace = placeOf(judgement) == AnswerPlace::InPlace ? AnswerPlace::InPlace : AnswerPlace::None;
+        nameJudged = true;
+        if (judgement.place != Place::WrittenInPlace)
+            judgement.place = Place::None;
     }
     // The lines the log held, the failure's reason among them, and a last line saying how the run
     // answers.
@@ -870,6 +934,7 @@ void EventLogC::leaveAnswered()
     if (logStillOpen && !held_lines_.empty())
         WriteAllBytes(log_fd_, held_lines_.data(), held_lines_.size());
     held_lines_.clear();
+    const bool german = isLanguageGER();
     int code = 0;
     if (progress.committed) {
         if (runCommitFunction != nullptr)
@@ -877,12 +942,21 @@ void EventLogC::leaveAnswered()
         // An answer not staged yet is written now; one staged is never written twice.
         const bool answerStaged =
             response_type_ != ResponseNone && (staged != Staged::No || stageAnswer(runAnswer));
-        if (answerStaged && placeStagedAnswer() == Placement::LeftUnderWorkingName)
-            reportAnswerLeftUnderWorkingName(isLanguageGER());
+        const Placement placement = answerStaged ? placeStagedAnswer() : Placement::NotWritten;
+        if (placement == Placement::LeftUnderWorkingName)
+            reportAnswerLeftUnderWorkingName(german);
+        else if (placement == Placement::NotWritten && response_type_ != ResponseNone)
+            writeAnswerToStandardOutput(runAnswer, german);
     } else {
+        // An answer given already is never followed by a second; one staged for a success that did
+        // not come never answers.
+        const bool given = staged == Staged::Given;
+        if (!given)
+            unstageAnswer();
         // As endFailed: a file that appeared at the answer's place is never replaced.
-        if (placeWasTaken())
-            answerPlace = AnswerPlace::None;
+        const PlaceNow now = answerPlaceNow();
+        if (now == PlaceNow::Taken || now == PlaceNow::Changed)
+            judgement.place = Place::None;
         if (runTakeBackFunction != nullptr)
             runTakeBackFunction();
         // Half-written files of writers the end cut short, before the answer says the run left none.
@@ -890,8 +964,8 @@ void EventLogC::leaveAnswered()
         code = failedAnswer.code;
         if (logStillOpen)
             writeLastLogLine(log_fd_, failedAnswer);
-        if (response_type_ != ResponseNone)
-            writePrepared(failedAnswer);
+        if (response_type_ != ResponseNone && !given && !writePrepared(failedAnswer))
+            writeAnswerToStandardOutput(failedAnswer, german);
     }
     noteAnswered(code);
     leaveWith(code);

@@ -120,12 +120,20 @@ std::string pathBehindLinks(std::string path)
     return path;
 }
 
-bool linkThenUnlink(const std::string& from, const std::string& to)
+bool linkThenUnlink(const char* from, const char* to)
 {
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::link(from, to) != 0)
         return false;
-    RemoveTriedTwice(from.c_str());
+    RemoveTriedTwice(from);
     return true;
+}
+
+// Whether what stands at `path` (behind its links) is written in place, neither a regular file nor a
+// folder: a device, a FIFO, a socket. Renaming over it would replace the node itself.
+bool IsWrittenInPlace(const std::string& path)
+{
+    struct stat info = {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 } // namespace
@@ -135,9 +143,9 @@ bool linkThenUnlink(const std::string& from, const std::string& to)
 // though the file bears both names for a moment. A file system with neither (FAT, exFAT, FUSE file
 // systems without links, some network shares) leaves only a test for the name and a rename, two
 // steps between which another process could take the name.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) noexcept
+bool RenameWithoutReplacing(const char* from, const char* to) noexcept
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
         return true;
     // The flag refused: EINVAL from most file systems, ENOSYS or EOPNOTSUPP from some.
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
@@ -149,11 +157,11 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) noex
     if (errno == EEXIST)
         return false;
     struct stat existing = {};
-    if (::lstat(to.c_str(), &existing) == 0) {
+    if (::lstat(to, &existing) == 0) {
         errno = EEXIST;
         return false;
     }
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return std::rename(from, to) == 0;
 }
 
 OutputFileC::OutputFileC(std::string target, unsigned mode)
@@ -274,7 +282,7 @@ bool OutputFileC::renameKeepingExisting(const std::string& from, const std::stri
 {
     struct stat source = {};
     const bool known = ::lstat(from.c_str(), &source) == 0;
-    if (RenameWithoutReplacing(from, to))
+    if (RenameWithoutReplacing(from.c_str(), to.c_str()))
         return true;
     const int error = errno;
     if (known && NameHoldsFile(to, source)) {
@@ -348,32 +356,9 @@ void OutputFileC::discard()
     }
 }
 
-bool NameHoldsFile(const std::string& name, unsigned long device, unsigned long inode) noexcept
-{
-    struct stat now = {};
-    return ::lstat(name.c_str(), &now) == 0 && now.st_dev == static_cast<dev_t>(device) &&
-           now.st_ino == static_cast<ino_t>(inode);
-}
-
-bool NameHoldsFile(const std::string& name, const struct stat& identity) noexcept
-{
-    return NameHoldsFile(name, identity.st_dev, identity.st_ino);
-}
-
-bool SameFile(const struct stat& one, const struct stat& other) noexcept
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 std::string PathBehindLinks(const std::string& path)
 {
     return pathBehindLinks(path);
-}
-
-bool IsWrittenInPlace(const std::string& path)
-{
-    struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 std::string NameBesideThatFits(const std::string& path, const std::string& ending)

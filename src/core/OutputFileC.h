@@ -21,8 +21,7 @@
 #include <vector>
 
 #include "core/EventLogC.h"
-
-struct stat;
+#include "core/NamedFiles.h"
 
 class OutputFileC
 {
@@ -109,17 +108,6 @@ class OutputFileC
     OutputFileC* next_ = nullptr;
 };
 
-// The one test of "this is the very file": what a name holds is known by its device and inode, and a
-// name whose file was removed and made anew holds another. Every store and working file asks these.
-//
-// Whether `name` holds the very file of `device` and `inode` (not following a link at the name).
-// Allocates nothing.
-bool NameHoldsFile(const std::string& name, unsigned long device, unsigned long inode) noexcept;
-// As above, with the device and inode of `identity` (from stat, lstat or fstat).
-bool NameHoldsFile(const std::string& name, const struct stat& identity) noexcept;
-// Whether two stat results are of the very same file (device and inode).
-bool SameFile(const struct stat& one, const struct stat& other) noexcept;
-
 // The path at the end of the chain of symbolic links that starts at `path`; the path itself when it
 // is no link (or does not exist).
 std::string PathBehindLinks(const std::string& path);
@@ -127,11 +115,7 @@ std::string PathBehindLinks(const std::string& path);
 // Renames `from` to `to` only while nothing stands at `to`, in one step where the file system
 // offers one (see OutputFileC.cpp); false with errno EEXIST when a file stands there. Allocates
 // nothing.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) noexcept;
-
-// Whether what stands at `path` (behind its links) is written in place, neither a regular file nor a
-// folder: a device, a FIFO, a socket. Renaming over it would replace the node itself.
-bool IsWrittenInPlace(const std::string& path);
+bool RenameWithoutReplacing(const char* from, const char* to) noexcept;
 
 // A name beside `path`: its last component with `ending` added, the component cut at its end (never
 // inside a UTF-8 character) as far as it must for the whole to fit in a file name. Temporary names

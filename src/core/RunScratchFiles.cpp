@@ -14,13 +14,16 @@ RunScratchFile* newestWatched = nullptr;
 
 // Said of a working file that a failed run could not remove.
 constexpr LogMessage kNotTakenBack{
-    u"the working file '%1%' could not be removed when the failed run was taken back: it is no output of any run; delete it before the next run",
-    u"Die Arbeitsdatei '%1%' konnte bei der Ruecknahme des gescheiterten Laufs nicht entfernt werden: sie ist keine Ausgabe eines Laufs; loeschen Sie sie vor dem naechsten Lauf"};
+    u"the working file '%1%' could not be removed when the failed run was taken back: it is no output of any "
+    u"run; delete it before the next run",
+    u"Die Arbeitsdatei '%1%' konnte bei der Ruecknahme des gescheiterten Laufs nicht entfernt werden: sie "
+    u"ist keine Ausgabe eines Laufs; loeschen Sie sie vor dem naechsten Lauf"};
 
 // Said of a working file that a run going on could not remove.
 constexpr LogMessage kNotRemoved{
     u"the working file '%1%' could not be removed: it is no output of any run; delete it before the next run",
-    u"Die Arbeitsdatei '%1%' konnte nicht entfernt werden: sie ist keine Ausgabe eines Laufs; loeschen Sie sie vor dem naechsten Lauf"};
+    u"Die Arbeitsdatei '%1%' konnte nicht entfernt werden: sie ist keine Ausgabe eines Laufs; loeschen Sie "
+    u"sie vor dem naechsten Lauf"};
 
 bool fileStandsAt(const std::string& path)
 {
@@ -45,14 +48,6 @@ RunScratchFile::~RunScratchFile()
         newestWatched = next_;
     if (next_ != nullptr)
         next_->previous_ = previous_;
-}
-
-bool RemoveTriedTwice(const char* path) noexcept
-{
-    for (int attempt = 0; attempt < 2; ++attempt)
-        if (::unlink(path) == 0 || errno == ENOENT)
-            return true;
-    return false;
 }
 
 bool RemoveRunScratchFile(std::string& path) noexcept

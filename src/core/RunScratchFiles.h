@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/EventLogC.h"
+#include "core/NamedFiles.h"
 
 class RunScratchFile
 {
@@ -28,12 +29,6 @@ class RunScratchFile
     RunScratchFile* previous_ = nullptr;
     RunScratchFile* next_ = nullptr;
 };
-
-// The one removal every working file and store of the run goes through.
-//
-// Removes the file `path` names; a removal that fails is tried once more. Returns whether no file
-// bears the name afterwards (a name that holds nothing counts as removed). Allocates nothing.
-bool RemoveTriedTwice(const char* path) noexcept;
 
 // Removes the file `path` names (an empty name names none) by RemoveTriedTwice and empties the name
 // once no file bears it. A file that stays keeps its name, so that whoever watches the name still

@@ -19,6 +19,7 @@ class CommandLineOptionsTest : public AppFixture
     CommandLineC read(Arguments arguments)
     {
         CommandLineC commandLine;
+        ChooseResponseFile(arguments.argc(), arguments.argv());
         ReadCommandLineOptions(arguments.argc(), arguments.argv(), commandLine);
         return commandLine;
     }
@@ -234,16 +235,26 @@ TEST_F(CommandLineOptionsTest, WorkingPathChangesTheDirectoryOrEndsTheRun)
     EXPECT_EQ(narrow(GlOutputInterface.archivePath), directory.path("sub/"));
     EXPECT_EQ(std::filesystem::current_path().string() + "/", directory.path("sub/"));
     std::filesystem::current_path(directory.path());
-    catcher.expectRunEnds(
-        [&] {
-            read({"-AWP", "missing"});
-        },
-        -4, "error changing to working path 'missing/'");
-    catcher.expectRunEnds([&] { read({"-AWP"}); }, -4, "error changing to working path ''");
+    // A folder that cannot be entered leaves the run without a working folder, and so without a
+    // response file: standard output has its answer.
+    const auto endsWithoutResponseFile = [&](auto&& readOptions, const std::string& message) {
+        testing::internal::CaptureStdout();
+        try {
+            readOptions();
+            ADD_FAILURE() << "the run did not end";
+        } catch (const RunEnded& ended) {
+            EXPECT_EQ(ended.code, -4);
+        }
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("-4" + message), std::string::npos) << message;
+        EXPECT_FALSE(std::filesystem::exists(directory.path("jetform.rsp")));
+    };
+    endsWithoutResponseFile([&] { read({"-AWP", "missing"}); }, "error changing to working path 'missing/'");
+    endsWithoutResponseFile([&] { read({"-AWP"}); }, "error changing to working path ''");
 }
 
 // An option that ends the run answers with the response file of the whole command line, in the folder
-// its "-AWP" options lead to as far as they can be entered, wherever "-RSP" and "-AWP" stand.
+// its "-AWP" options lead to, wherever "-RSP" and "-AWP" stand. Where one of them cannot be entered the
+// run has no working folder and no response file: standard output has its answer.
 TEST_F(CommandLineOptionsTest, AnOptionThatEndsTheRunAnswersWithTheResponseFileOfTheWholeCommandLine)
 {
     write("sub/deeper/.keep", "");
@@ -251,16 +262,16 @@ TEST_F(CommandLineOptionsTest, AnOptionThatEndsTheRunAnswersWithTheResponseFileO
     {
         std::vector<std::string> arguments;
         int code;
-        std::string response; // where the response file is, in the test's folder
+        std::string response; // where the response file is, in the test's folder; empty: none
     };
     const Case cases[] = {
         {{"-XYZ", "-RSP", "XML"}, -1, "brevantis.response"},
         {{"-ALL", "nodir/run.log", "-RSP", "xml"}, -1, "brevantis.response"},
         {{"-ALL", "nodir/run.log", "-AWP", "sub", "-RSP", "XML"}, -1, "sub/brevantis.response"},
         {{"-AWP", "sub", "-AWP", "deeper", "-XYZ", "-RSPjetform"}, -1, "sub/deeper/jetform.rsp"},
-        {{"-AWP", "sub", "-AWP", "missing", "-RSP", "JETFORM"}, -4, "sub/jetform.rsp"},
+        {{"-AWP", "sub", "-AWP", "missing", "-RSP", "JETFORM"}, -4, ""},
         {{"-V", "-AWP", directory.path("sub/deeper"), "-RSP", "JETFORM"}, 0, "sub/deeper/jetform.rsp"},
-        {{"-XYZ", "-AWP", "-RSP", "XML", "-AWP", "sub"}, -1, "brevantis.response"},
+        {{"-XYZ", "-AWP", "-RSP", "XML", "-AWP", "sub"}, -1, ""},
         {{"-XYZ", "-RSP", "XML", "-RSP", "PDF"}, -1, "brevantis.response"},
     };
     for (const Case& c : cases) {
@@ -278,10 +289,17 @@ TEST_F(CommandLineOptionsTest, AnOptionThatEndsTheRunAnswersWithTheResponseFileO
         argv.push_back(nullptr);
         try {
             CommandLineC commandLine;
+            ChooseResponseFile(static_cast<int>(texts.size()), argv.data());
             ReadCommandLineOptions(static_cast<int>(texts.size()), argv.data(), commandLine);
             ADD_FAILURE() << "the run did not end";
         } catch (const RunEnded& ended) {
             EXPECT_EQ(ended.code, c.code);
+        }
+        if (c.response.empty()) {
+            for (const char* answer :
+                 {"jetform.rsp", "brevantis.response", "sub/jetform.rsp", "sub/brevantis.response"})
+                EXPECT_FALSE(std::filesystem::exists(directory.path(answer))) << answer;
+            continue;
         }
         ASSERT_TRUE(std::filesystem::exists(directory.path(c.response)));
         const std::string response = ScratchDirectory::read(directory.path(c.response));

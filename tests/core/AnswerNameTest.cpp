@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ScratchDirectory.h"
@@ -17,53 +22,12 @@
 namespace {
 
 using Outcome = AnswerNameJudgement::Outcome;
+using Place = AnswerNameJudgement::Place;
 
 ino_t inodeOf(const std::string& path)
 {
     struct stat standing = {};
     return ::stat(path.c_str(), &standing) == 0 ? standing.st_ino : 0;
-}
-
-TEST(AnswerName, KnowsTheAnswersThisProgramWrites)
-{
-    const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                                 "<response xmlns=\"http://www.brevantis.de/kvKorvo/response/1.0/\">\n"
-                                 " <result returnCode=\"0\">ok</result>\n</response>\n";
-    const struct
-    {
-        std::string content;
-        AnswerFormat format;
-        bool answer;
-    } cases[] = {
-        {"", AnswerFormat::Text, true},
-        {"", AnswerFormat::Xml, true},
-        {"0\nok", AnswerFormat::Text, true},
-        {"0\nok\n", AnswerFormat::Text, true},
-        {"-9001\r\nerror renaming\r\n", AnswerFormat::Text, true},
-        // a counter written by hand: a number alone, with or without a line end
-        {"41", AnswerFormat::Text, false},
-        {"12\n", AnswerFormat::Text, false},
-        {"12\r\n", AnswerFormat::Text, false},
-        {"41                       ", AnswerFormat::Text, false},
-        // a data file whose first line is a number
-        {"12\nfirst record\nsecond record\n", AnswerFormat::Text, false},
-        {"[Brevantis]\nLANGUAGE=GER\n", AnswerFormat::Text, false},
-        {"LaufNr 38\n", AnswerFormat::Text, false},
-        {"-\nok", AnswerFormat::Text, false},
-        {"12345678901\nok", AnswerFormat::Text, false},
-        {document, AnswerFormat::Xml, true},
-        {document, AnswerFormat::Text, false},
-        {"0\nok", AnswerFormat::Xml, false},
-        {"<?xml version=\"1.0\"?><response xmlns=\"urn:other\"/>", AnswerFormat::Xml, false},
-        // the namespace named somewhere, but not as the root's
-        {"<?xml version=\"1.0\"?><config><note>http://www.brevantis.de/kvKorvo/response/1.0/</note>"
-         "<response/></config>",
-         AnswerFormat::Xml, false},
-        // a document cut short
-        {document.substr(0, document.size() / 2), AnswerFormat::Xml, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsAnswerContent(c.content, c.format), c.answer) << c.content;
 }
 
 // Each case puts something at the name "jetform.rsp" and expects an outcome. A file behind a link
@@ -84,8 +48,15 @@ TEST(AnswerName, ALinkIsFollowedOnlyToAPlaceForAnAnswer)
         {"a link to nothing yet", "answers/jetform.rsp", nullptr, Outcome::Free, nullptr},
         {"a link to the control file", "job.tci", "DOCUMENT letter\n", Outcome::NoAnswerBehindLink,
          "DOCUMENT letter\n"},
-        {"a link to the postage store", "entgelt.db", "LaufNr 38\n", Outcome::NoAnswerBehindLink, "LaufNr 38\n"},
-        {"a link to a counter written by hand", "tNummer.ini", "12\r\n", Outcome::NoAnswerBehindLink, "12\r\n"},
+        {"a link to the postage store", "entgelt.db", "LaufNr 38\n", Outcome::NoAnswerBehindLink,
+         "LaufNr 38\n"},
+        {"a link to a counter written by hand", "tNummer.ini", "12\r\n", Outcome::NoAnswerBehindLink,
+         "12\r\n"},
+        {"a link to a counter with a note", "tNummer.ini", "12\n; by hand\n", Outcome::NoAnswerBehindLink,
+         "12\n; by hand\n"},
+        {"a link to a one-record data file", "data.csv", "4711\nMueller;Berlin\n",
+         Outcome::NoAnswerBehindLink, "4711\nMueller;Berlin\n"},
+        {"a link to the help end's answer", "answers/jetform.rsp", "0\n", Outcome::IntoEarlier, ""},
         {"a link to a folder", "answers", nullptr, Outcome::NoAnswerBehindLink, nullptr},
         {"a link into a folder that does not exist", "gone/jetform.rsp", nullptr, Outcome::LinkLeadsNowhere,
          nullptr},
@@ -119,9 +90,13 @@ TEST(AnswerName, ALinkIsFollowedOnlyToAPlaceForAnAnswer)
             EXPECT_FALSE(std::filesystem::is_regular_file(target));
         }
         if (c.outcome == Outcome::Free && c.linkTo != nullptr) {
-            EXPECT_EQ(std::string(judged.place), target);
+            EXPECT_EQ(std::string(judged.path), target);
+            EXPECT_EQ(judged.place, Place::MadeBehindLink);
         }
-        EXPECT_EQ(judged.fileStood, c.outcome == Outcome::IntoEarlier);
+        if (c.outcome == Outcome::IntoEarlier) {
+            EXPECT_EQ(judged.place, Place::WrittenInPlace);
+        }
+        EXPECT_EQ(judged.place == Place::None, !judged.givesPlace());
         // Judged again, as an end that cut the first judgement short does: the same outcome.
         AnswerNameJudgement again;
         JudgeAnswerName(name.c_str(), AnswerFormat::Text, again);
@@ -130,22 +105,38 @@ TEST(AnswerName, ALinkIsFollowedOnlyToAPlaceForAnAnswer)
 }
 
 // A pipe is the job system's own and a folder is found when the run is to answer; a block device
-// never takes an answer.
-TEST(AnswerName, APipeOrAFolderAtTheNameStaysABlockDeviceIsRefused)
+// or a socket never takes an answer, at the name or behind a link.
+TEST(AnswerName, APipeOrAFolderAtTheNameStaysABlockDeviceOrASocketIsRefused)
 {
     ScratchDirectory folder;
     AnswerNameJudgement judged;
     JudgeAnswerName(folder.path("jetform.rsp").c_str(), AnswerFormat::Text, judged);
-    EXPECT_EQ(judged.outcome, Outcome::Free);
+    EXPECT_EQ(judged.place, Place::MadeAtName);
     ASSERT_EQ(::mkfifo(folder.path("pipe.rsp").c_str(), 0600), 0);
     JudgeAnswerName(folder.path("pipe.rsp").c_str(), AnswerFormat::Text, judged);
-    EXPECT_EQ(judged.outcome, Outcome::Free);
-    EXPECT_TRUE(judged.fileStood);
+    EXPECT_EQ(judged.place, Place::WrittenInPlace);
     EXPECT_TRUE(std::filesystem::is_fifo(folder.path("pipe.rsp")));
     std::filesystem::create_directory(folder.path("jetform.rsp"));
     JudgeAnswerName(folder.path("jetform.rsp").c_str(), AnswerFormat::Text, judged);
-    EXPECT_EQ(judged.outcome, Outcome::Free);
+    EXPECT_EQ(judged.place, Place::MadeAtName);
     EXPECT_TRUE(std::filesystem::is_directory(folder.path("jetform.rsp")));
+
+    const std::string socketName = folder.path("socket.rsp");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketName.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.c_str(), socketName.size() + 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    JudgeAnswerName(socketName.c_str(), AnswerFormat::Text, judged);
+    EXPECT_EQ(judged.outcome, Outcome::NoAnswerAtName);
+    EXPECT_TRUE(S_ISSOCK(judged.kind));
+    std::filesystem::create_symlink(socketName, folder.path("to-socket.rsp"));
+    JudgeAnswerName(folder.path("to-socket.rsp").c_str(), AnswerFormat::Text, judged);
+    EXPECT_EQ(judged.outcome, Outcome::NoAnswerBehindLink);
+    EXPECT_TRUE(std::filesystem::is_socket(socketName));
+    ::close(listening);
+
     // /dev/loop0 may not exist here; the judgement looks only at the kind of node.
     struct stat device = {};
     for (const char* path : {"/dev/loop0", "/dev/sda", "/dev/vda", "/dev/nvme0n1"}) {
@@ -156,6 +147,101 @@ TEST(AnswerName, APipeOrAFolderAtTheNameStaysABlockDeviceIsRefused)
         EXPECT_EQ(judged.outcome, Outcome::NoAnswerBehindLink) << path;
         break;
     }
+}
+
+bool neverStopped()
+{
+    return false;
+}
+
+// The job system's pipe reached through the system's own names for an open file (/dev/stdout, which
+// leads to /proc/self/fd/1 and on to "pipe:[…]"): found again by what the name opens, never by a
+// path built from its links.
+TEST(AnswerName, APipeReachedThroughProcIsFoundByWhatTheNameOpens)
+{
+    ScratchDirectory folder;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const std::string name = folder.path("jetform.rsp");
+    std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), name);
+    AnswerNameJudgement judged;
+    JudgeAnswerName(name.c_str(), AnswerFormat::Text, judged);
+    EXPECT_EQ(judged.place, Place::WrittenInPlace);
+    EXPECT_STREQ(judged.path, "");
+    EXPECT_EQ(JudgePlaceNow(name.c_str(), judged), PlaceNow::AsJudged);
+    ASSERT_TRUE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4, &neverStopped));
+    char read[8] = "";
+    EXPECT_EQ(::read(pipeEnds[0], read, sizeof read), 4);
+    EXPECT_EQ(std::string(read, 4), "0\nok");
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+}
+
+// An earlier answer behind a link, emptied at the start, and what the job system or the run does to
+// it while the run works: the answer goes into it only while it is that file, unchanged; a name that
+// has become free takes the answer as a name not made yet does.
+TEST(AnswerName, AFileWrittenInPlaceIsAskedWhatItHoldsWhenTheRunAnswers)
+{
+    const struct
+    {
+        const char* what;
+        void (*during)(const ScratchDirectory&);
+        PlaceNow now;
+        Place placeAfter;
+    } cases[] = {
+        {"left as it is", [](const ScratchDirectory&) {}, PlaceNow::AsJudged, Place::WrittenInPlace},
+        {"removed by the job system's clean-up",
+         [](const ScratchDirectory& folder) { std::filesystem::remove(folder.path("answers/jetform.rsp")); },
+         PlaceNow::AsJudged, Place::MadeBehindLink},
+        {"replaced by another file",
+         [](const ScratchDirectory& folder) {
+             // made while the first stands, so that it cannot get its inode
+             folder.write("answers/other", "");
+             std::filesystem::rename(folder.path("answers/other"), folder.path("answers/jetform.rsp"));
+         },
+         PlaceNow::Taken, Place::WrittenInPlace},
+        {"written into (the run's log)",
+         [](const ScratchDirectory& folder) {
+             std::ofstream(folder.path("answers/jetform.rsp"), std::ios::app) << "07:05:09 run started\n";
+         },
+         PlaceNow::Changed, Place::WrittenInPlace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory folder;
+        std::filesystem::create_directory(folder.path("answers"));
+        folder.write("answers/jetform.rsp", "-4\nan earlier run");
+        const std::string name = folder.path("jetform.rsp");
+        std::filesystem::create_symlink("answers/jetform.rsp", name);
+        AnswerNameJudgement judged;
+        JudgeAnswerName(name.c_str(), AnswerFormat::Text, judged);
+        ASSERT_EQ(judged.place, Place::WrittenInPlace);
+        c.during(folder);
+        EXPECT_EQ(JudgePlaceNow(name.c_str(), judged), c.now);
+        EXPECT_EQ(judged.place, c.placeAfter);
+        if (c.placeAfter == Place::MadeBehindLink) {
+            EXPECT_EQ(std::string(judged.path), folder.path("answers/jetform.rsp"));
+        }
+        if (c.now != PlaceNow::AsJudged) {
+            const std::string before = ScratchDirectory::read(folder.path("answers/jetform.rsp"));
+            EXPECT_FALSE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4, &neverStopped));
+            EXPECT_EQ(ScratchDirectory::read(folder.path("answers/jetform.rsp")), before);
+        }
+    }
+}
+
+// A pipe nobody reads: the answer waits for a reader until the run is told to stop, then gives up.
+TEST(AnswerName, AWaitForAPipesReaderEndsWithAStop)
+{
+    ScratchDirectory folder;
+    const std::string name = folder.path("jetform.rsp");
+    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+    AnswerNameJudgement judged;
+    JudgeAnswerName(name.c_str(), AnswerFormat::Text, judged);
+    static int looks = 0;
+    looks = 0;
+    EXPECT_FALSE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4, [] { return ++looks > 5; }));
+    EXPECT_GT(looks, 5);
 }
 
 // The outcome of judging `name` in a process of the user `nobody` (for a test run as root, whom

@@ -1,7 +1,9 @@
 // How a run ends: the final message, the exit code and the response file in its three forms.
 #include "EventLogTestSupport.h"
 
+#include "core/AnswerName.h"
 #include "core/RunElapsed.h"
+#include "core/RunStopSignals.h"
 
 #include <sys/stat.h>
 
@@ -247,6 +249,65 @@ TEST_F(EventLogTest, ResponseFileIntoAFifo)
     EXPECT_TRUE(std::filesystem::is_fifo("r.xml"));
 }
 
+// Every answer this program writes is an earlier answer to its next run, whole or cut short: the
+// next run behind the job system's link takes it, empties it and answers into it.
+TEST_F(EventLogTest, EveryEndsAnswerIsTakenBackByTheNextRun)
+{
+    const struct
+    {
+        const char* end;
+        bool xml;
+        int code;
+        std::u16string message;
+    } ends[] = {
+        {"help", false, 0, u""},
+        {"-V", false, 0, u"Brevantis 1.0 (build 7, g++)"},
+        {"EXIT()", false, -900, u""},
+        {"a long message", false, -1, u"unknown command line option '-" + std::u16string(70000, u'X') + u"'"},
+        {"a message of two lines", false, -5, u"Calc: first\nsecond"},
+        {"a stop", false, kStopSignalExitCode, u"run cancelled by signal SIGTERM"},
+        {"out of memory", false, -9999, u"unexpected internal failure: out of memory"},
+        {"a failed run", false, -4, u"input file 'in.pdf' cannot be opened"},
+        {"XML help", true, 0, u""},
+        {"XML success", true, 0, u"ok"},
+        {"XML failed run", true, -4, u"input file 'in.pdf' cannot be opened"},
+    };
+    // A message that long raises the spare room every string may keep, for the whole process.
+    struct MaxwasteKept
+    {
+        ~MaxwasteKept() { StringC::maxwaste = kept; }
+        int32_t kept = StringC::maxwaste;
+    } maxwasteKept;
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.end);
+        SysLog.reset();
+        const char* const name = end.xml ? "brevantis.response" : "jetform.rsp";
+        std::filesystem::remove_all("answers");
+        std::filesystem::remove(name);
+        std::filesystem::create_directory("answers");
+        std::filesystem::create_symlink(std::string("answers/") + name, name);
+        if (end.xml) {
+            SysLog.setResponseFileTypeXML();
+            SysLog.setResponseFileName(StringC(u"brevantis.response"));
+        } else {
+            SysLog.setResponseFileTypeJetForm();
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(exitCodeOf([&] { SysLog.Exit(end.code, StringC(end.message), none, none, none, none); }),
+                  end.code);
+        testing::internal::GetCapturedStdout();
+        const std::string answer = fileContent(std::string("answers/") + name);
+        ASSERT_FALSE(answer.empty());
+        const AnswerFormat format = end.xml ? AnswerFormat::Xml : AnswerFormat::Text;
+        for (const std::size_t length : {answer.size(), answer.size() / 2, std::size_t{1}})
+            EXPECT_TRUE(IsAnswer(answer.substr(0, length), format)) << answer.substr(0, length);
+        AnswerNameJudgement next;
+        JudgeAnswerName(name, format, next);
+        EXPECT_EQ(next.outcome, AnswerNameJudgement::Outcome::IntoEarlier) << answer.substr(0, 200);
+        EXPECT_EQ(fileContent(std::string("answers/") + name), "");
+    }
+}
+
 TEST_F(EventLogTest, NoResponseFile)
 {
     testing::internal::CaptureStdout();
@@ -255,6 +316,7 @@ TEST_F(EventLogTest, NoResponseFile)
     EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 
+// The run ends with its own code and no answer; standard output has its answer and says why.
 TEST_F(EventLogTest, ResponseFileThatCannotBeCreatedIsReportedOnStandardOutput)
 {
     SysLog.setResponseFileTypeXML();
@@ -264,7 +326,8 @@ TEST_F(EventLogTest, ResponseFileThatCannotBeCreatedIsReportedOnStandardOutput)
     EXPECT_EQ(exitCodeOf([] { SysLog.Exit(-4, StringC(u"broken"), none, none, none, none); }), -4);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "07:05:09 broken\n07:05:09 operation canceled, an error has occurred\n"
-              "-4broken\nfatal panic error: unable to write response file");
+              "-4broken\nthe response file 'no/such/dir/r.xml' cannot be made in its folder: No such file or "
+              "directory; the run does no work\nfatal panic error: unable to write response file");
 }
 
 TEST_F(EventLogTest, FileReporterRegistersBeforeTheResponseIsWritten)

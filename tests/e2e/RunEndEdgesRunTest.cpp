@@ -4,12 +4,16 @@
 // where it stands. A run that keeps its outputs never loses its complete answer; a pipe's reader
 // gets one answer per run; a link at the name stays and the file it names gets the answer. And the
 // pause before the end, which only a run that booked postage takes.
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +130,18 @@ class PipeReader
     std::vector<std::string> answers_;
     std::thread thread_;
 };
+
+// A socket node at `path`, as a job system's listening socket leaves it.
+void bindSocket(const std::string& path)
+{
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    EXPECT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(listening);
+}
 
 std::string firstLine(const std::string& text)
 {
@@ -330,31 +346,55 @@ TEST(ResponseName, APipeWhoseReaderWentAwayLeavesTheKeptRunItsCode)
     EXPECT_EQ(job.printFiles(), 1);
 }
 
+// A pipe at the name that nobody reads: the kept run waits for a reader until the job system stops it,
+// then ends with its own code and says that it could not answer.
+TEST(ResponseName, AWaitForAPipesReaderEndsWithAStop)
+{
+    FrankedJob job;
+    ASSERT_EQ(::mkfifo(job.path("jetform.rsp").c_str(), 0600), 0);
+    const pid_t child =
+        job.startWithEnvironment(job.arguments(), e2e::runEnvironment(), job.path("stdout.txt"));
+    // Kept: the print file has its name, and the run waits for the pipe's reader.
+    for (int wait = 0; wait < 600 && job.printFiles() == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(child, SIGTERM);
+    EXPECT_EQ(E2EJob::finish(child), 0);
+    EXPECT_NE(job.read("stdout.txt").find("unable to write response file"), std::string::npos)
+        << job.read("stdout.txt");
+    EXPECT_TRUE(job.booked());
+    EXPECT_EQ(job.printFiles(), 1);
+}
+
 // What a link names that is no answer stays the very file it was, byte for byte: a counter or data
 // file whose first line is a number stops the run at its start; an empty file (the store's lock
 // file) keeps its identity and its one name and gets the answer written into it; a block device
-// stops the run whether it stands at the name or behind a link.
+// stops the run whether it stands at the name or behind a link, and so does a socket at the name.
 TEST(ResponseName, AFileBehindALinkStaysTheSameFile)
 {
     const struct
     {
         const char* what;
-        const char* linkTo; // nullptr: a block device node at the name itself
+        const char* linkTo; // nullptr: a node at the name itself
         const char* content;
         bool refused;
     } cases[] = {
         {"a counter written by hand", "tNummer.ini", "12\n", true},
+        {"a counter with a note", "tNummer.ini", "12\n; set by hand after the restore\n", true},
         {"a counter of another system", "tNummer.ini", "12\r\n", true},
         {"a data file whose first line is a number", "orders.txt", "12\nfirst order\nsecond order\n", true},
         {"the store's empty lock file", "entgelt.db.lock", "", false},
         {"a block device behind a link", "disk", nullptr, true},
         {"a block device at the name", nullptr, nullptr, true},
+        {"a socket at the name", nullptr, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FrankedJob job;
         const std::string place = job.path(c.linkTo != nullptr ? c.linkTo : "jetform.rsp");
-        if (c.content != nullptr)
+        if (c.linkTo == nullptr && c.content != nullptr)
+            bindSocket(place);
+        else if (c.content != nullptr)
             job.write(c.linkTo, c.content);
         else if (::mknod(place.c_str(), S_IFBLK | 0600, ::makedev(7, 200)) != 0)
             GTEST_SKIP() << "no device node can be made here";
@@ -377,9 +417,10 @@ TEST(ResponseName, AFileBehindALinkStaysTheSameFile)
         }
         EXPECT_EQ(end.code, e2e::exitByte(-32)) << end.output;
         EXPECT_NE(end.output.find("no response file"), std::string::npos) << end.output;
-        if (c.content != nullptr) {
+        if (c.linkTo != nullptr && c.content != nullptr) {
             EXPECT_EQ(job.read(c.linkTo), c.content);
         }
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
         EXPECT_FALSE(job.booked());
         EXPECT_EQ(job.printFiles(), 0);
     }
@@ -452,9 +493,10 @@ TEST(ResponseName, AnEndWhileTheNameIsJudgedLeavesNoEarlierAnswer)
         job.write("jetform.rsp", "0\nok, an EARLIER run");
         const e2e::EndAtPoint end = e2e::runEndingAt(
             job, job.arguments(), {"JudgeAnswerName", true},
-            e2e::runEnvironment(removable ? std::vector<std::string>{}
-                                          : std::vector<std::string>{"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY,
-                                                                     "FAIL_UNLINK_CONTAINING=jetform.rsp"}));
+            e2e::runEnvironment(removable
+                                    ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY,
+                                                               "FAIL_UNLINK_CONTAINING=jetform.rsp"}));
         ASSERT_TRUE(end.reached) << end.output;
         EXPECT_NE(end.code, 0);
         const std::string answer = job.exists("jetform.rsp") ? job.read("jetform.rsp") : std::string();

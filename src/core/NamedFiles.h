@@ -1,0 +1,27 @@
+#pragma once
+// What a name holds: the one test of "this is the very file" and the one removal of a file by its
+// name. Every store, working file, output and the response file ask these; they sit below the log,
+// so that whatever judges a name at the run's start or end needs nothing of it.
+//
+// Names are byte paths in the local code page, as the operating system takes them.
+#include <string>
+
+struct stat;
+
+// What a name holds is known by its device and inode, and a name whose file was removed and made
+// anew holds another.
+//
+// Whether `name` holds the very file of `device` and `inode` (not following a link at the name).
+// Allocates nothing.
+bool NameHoldsFile(const char* name, unsigned long device, unsigned long inode) noexcept;
+bool NameHoldsFile(const std::string& name, unsigned long device, unsigned long inode) noexcept;
+// As above, with the device and inode of `identity` (from stat, lstat or fstat).
+bool NameHoldsFile(const std::string& name, const struct stat& identity) noexcept;
+// Whether two stat results are of the very same file (device and inode).
+bool SameFile(const struct stat& one, const struct stat& other) noexcept;
+
+// The one removal every working file and store of the run goes through.
+//
+// Removes the file `path` names; a removal that fails is tried once more. Returns whether no file
+// bears the name afterwards (a name that holds nothing counts as removed). Allocates nothing.
+bool RemoveTriedTwice(const char* path) noexcept;
