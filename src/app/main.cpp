@@ -3,9 +3,7 @@
 // SIGTERM and SIGINT end it the same way, and so does a failure that no step of the run catches,
 // running out of memory included, whichever allocation finds no memory. A file that grows past
 // the process's file-size limit fails its write as a full disk does, and the run ends through that
-// failure.
-#include <csignal>
-
+// failure; a write into a pipe whose reader went away fails too, and the run reports it.
 #include "app/BrevantisRun.h"
 #include "app/RunServiceRegistry.h"
 #include "app/UncaughtFailures.h"
@@ -104,12 +102,24 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
 }
 #endif
 
-// The handlers of SIGTERM and SIGINT go in before anything else of the program runs: before the
-// libraries' start-up code, the program's static objects and main. A stop from then on is noted
-// and answered by the run like a later one, never left to the signal's default, which ends the
-// process without log or response. Before it only the system loads the program and its libraries.
-[[gnu::used,
-  gnu::section(".preinit_array")]] constexpr void (*watchForStopSignalsFirst)() = &WatchForStopSignals;
+// The handlers of the stop signals (SIGTERM, SIGINT) and the write signals (SIGPIPE, SIGXFSZ) go
+// in before anything else of the program runs: before the libraries' start-up code, the program's
+// static objects and main. A stop from then on is noted and answered by the run like a later one,
+// and a write the signal would answer fails instead, never left to the signal's default, which ends
+// the process without log or response. Whether the process was started ignoring a signal is seen
+// there as it was started, before any code of the program could change it. Before it only the
+// system loads the program and its libraries.
+namespace {
+
+void catchSignals()
+{
+    WatchForStopSignals();
+    CatchWriteSignals();
+}
+
+} // namespace
+
+[[gnu::used, gnu::section(".preinit_array")]] constexpr void (*catchSignalsFirst)() = &catchSignals;
 
 int main(int argc, char** argv)
 {
@@ -133,14 +143,6 @@ int main(int argc, char** argv)
 #else
     EndRunsOnOutOfMemory(/*allocatorReportsFailures=*/false);
 #endif
-    // Past the limit a write fails with EFBIG, and the run ends through its write failure with
-    // its response file and cleanup; the signal's default would kill it half-way.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // A reader that went away (the job system gave up on standard output, the log or a pipe at the
-    // response's name) makes a write fail with EPIPE, which the run reports and survives: a kept run
-    // killed by the signal would be run again, its letters printed and franked twice. Programs the
-    // run starts get the default back.
-    std::signal(SIGPIPE, SIG_IGN);
     registerRunServices();
     SysLog.holdLines(true);
     RunBrevantis(argc, argv);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "core/Folders.h"
 #include "core/OutputFileC.h"
 #include "core/RunScratchFiles.h"
@@ -12,12 +14,23 @@
 
 namespace {
 
+// Whether `name` holds the file of `device` and `inode` although the call that was to put it there
+// reported a failure. errno stays the call's own: where the name does not hold it, the reason to
+// tell is the call's.
+bool heldAllTheSame(const std::string& name, unsigned long device, unsigned long inode)
+{
+    const int error = errno;
+    const bool held = NameHoldsFile(name, device, inode);
+    errno = error;
+    return held;
+}
+
 // A rename within one folder that fails (as on a failing disk) is tried once more before it counts
 // as failed; either is judged by what stands.
 bool renameHolding(const std::string& from, const std::string& to, unsigned long device, unsigned long inode)
 {
     for (int attempt = 0; attempt < 2; ++attempt)
-        if (::rename(from.c_str(), to.c_str()) == 0 || NameHoldsFile(to, device, inode))
+        if (::rename(from.c_str(), to.c_str()) == 0 || heldAllTheSame(to, device, inode))
             return true;
     return false;
 }
@@ -28,6 +41,9 @@ bool copiedOnDisk(int in, int out, unsigned mode, struct stat& copy)
     return CopyWholeFileContent(in, out) && ::fchmod(out, mode) == 0 && ::fsync(out) == 0 &&
            ::fstat(out, &copy) == 0;
 }
+
+// Added to the point's name for a copy of the point on its way to that name.
+constexpr const char* kCopyEnding = ".part";
 
 unsigned permissionsOf(const struct stat& file)
 {
@@ -51,6 +67,8 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
     // Every name the give-back and the keeping need is made now: they allocate nothing.
     path_ = path;
     folder_ = FolderOf(path);
+    copyName_ = NameBesideThatFits(name, kCopyEnding);
+    copying_.reserve(copyName_.size());
     // Taken from here on, so that an end that comes while the point is made removes what stands of it.
     taken_ = true;
     if (stands) {
@@ -75,9 +93,9 @@ bool FileRestorePoint::take(const std::string& path, const std::string& name)
 }
 
 // The point as a synced copy without a name (O_TMPFILE), which a run killed with SIGKILL leaves
-// nowhere. How it will get its name is found before a byte is copied: one that could get none would
+// nowhere. How it will get its name is found before a byte is copied: one that no way reaches would
 // need a copy, and free space, to be given back, and is made under its name instead. False when the
-// file system makes no unnamed files, the process could not name one, or the disk is too full.
+// file system makes no unnamed files, no way of naming one reaches it, or the disk is too full.
 bool FileRestorePoint::makeUnnamedPoint(const struct stat& standing)
 {
     const int out = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissionsOf(standing));
@@ -102,10 +120,13 @@ bool FileRestorePoint::makeUnnamedPoint(const struct stat& standing)
     return true;
 }
 
-// How the unnamed file `unnamed` can be given a name: each way is tried as a link onto the store's
-// own name, which stands. A link the process may make fails there with EEXIST, once the file to link
-// was found and before anything is made; one it may not make fails with another error (ENOENT where
-// /proc is missing or AT_EMPTY_PATH is not the process's to use). No name is made either way.
+// How the unnamed file `unnamed` can be reached to be named: each way is tried as a link onto the
+// store's own name, which stands, so that no name is made either way. The kernel answers EEXIST for
+// a name that stands once it has found the file to link, and before it looks at anything else of
+// the link (the mount, the permission to link, the file system's own link): EEXIST shows that the
+// way reaches the file, not that a link made that way will be allowed. Another error shows that it
+// does not (ENOENT where /proc is missing or AT_EMPTY_PATH is not the process's to use). A link
+// refused all the same when the point is given back is replaced by a copy (nameByCopy).
 FileRestorePoint::Naming FileRestorePoint::namingOf(int unnamed) const
 {
     if (::linkat(AT_FDCWD, procPath_.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
@@ -116,28 +137,54 @@ FileRestorePoint::Naming FileRestorePoint::namingOf(int unnamed) const
     return Naming::None;
 }
 
-// Where no unnamed point can be made: a synced copy under the point's name, entered before the file
-// exists. A disk too full for it leaves the last way, a second name.
+// Where no unnamed point can be made: a synced copy under the point's name, which is entered before
+// the copy gets it. A disk too full for it leaves the last way, a second name.
 bool FileRestorePoint::copyPoint(const struct stat& standing, const std::string& name)
 {
     const int in = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    const int out =
-        CreateEnteredFile(name_, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, permissionsOf(standing));
-    struct stat copy = {};
-    bool copied = out >= 0 && copiedOnDisk(in, out, permissionsOf(standing), copy);
-    int error = errno;
+    name_ = name;
+    const bool copied = copyUnderName(in, permissionsOf(standing));
+    const int error = errno;
     ::close(in);
-    if (out >= 0 && ::close(out) != 0 && copied) {
+    if (!copied)
+        name_.clear();
+    errno = error;
+    return copied;
+}
+
+// A synced copy of all of `from`, given `mode`, that gets the point's name once it is whole: until
+// then it is a working file of the run's end under the working name, so that a run killed while it
+// copies leaves no part of the file under the point's name. What stands at the working name was
+// left by an earlier try, or by an earlier process of this id: under the store's lock no other
+// process uses it. The point is the copy from then on. Allocates nothing: the working name's room is
+// made when the point is taken.
+bool FileRestorePoint::copyUnderName(int from, unsigned mode)
+{
+    RemoveTriedTwice(copyName_.c_str());
+    copying_.assign(copyName_);
+    // The name moves into the create and back into copying_ as it is entered.
+    const int out = CreateEnteredFile(copying_, std::move(copying_), O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (out < 0)
+        return false;
+    struct stat copy = {};
+    bool copied = copiedOnDisk(from, out, mode, copy);
+    int error = errno;
+    if (::close(out) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
+    if (copied && !renameHolding(copying_, name_, copy.st_dev, copy.st_ino)) {
         copied = false;
         error = errno;
     }
     if (!copied) {
-        RemoveRunScratchFile(name_);
+        RemoveRunScratchFile(copying_);
         errno = error;
         return false;
     }
+    copying_.clear();
     device_ = copy.st_dev;
     inode_ = copy.st_ino;
     return true;
@@ -148,14 +195,13 @@ bool FileRestorePoint::copyPoint(const struct stat& standing, const std::string&
 bool FileRestorePoint::linkPoint(const struct stat& standing, const std::string& name)
 {
     name_ = name;
-    if (::link(path_.c_str(), name_.c_str()) == 0 || NameHoldsFile(name_, standing)) {
+    if (::link(path_.c_str(), name_.c_str()) == 0 ||
+        heldAllTheSame(name_, standing.st_dev, standing.st_ino)) {
         device_ = standing.st_dev;
         inode_ = standing.st_ino;
         return true;
     }
-    const int error = errno;
     name_.clear();
-    errno = error;
     return false;
 }
 
@@ -171,7 +217,8 @@ bool FileRestorePoint::standsUnderName() const
 
 // The point under its name, for the rename that puts it in place: an unnamed one is linked there the
 // way found when it was taken, and stays open until it is in place, so that a give-back or keeping
-// cut short after the link finds it and one cut short before links it again.
+// cut short after the link finds it and one cut short before links it again. False, errno telling
+// the link's reason, where the system refuses the link.
 bool FileRestorePoint::namePoint()
 {
     if (unnamed_ < 0 || NameHoldsFile(name_, device_, inode_))
@@ -181,13 +228,31 @@ bool FileRestorePoint::namePoint()
         naming_ == Naming::ByEmptyPath
             ? ::linkat(unnamed_, "", AT_FDCWD, name_.c_str(), AT_EMPTY_PATH) == 0
             : ::linkat(AT_FDCWD, procPath_.c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    return linked || NameHoldsFile(name_, device_, inode_);
+    return linked || heldAllTheSame(name_, device_, inode_);
 }
 
-// The point's file synced through its name; one that cannot be opened is left to the rename that
-// follows, which judges what stands.
+// An unnamed point whose link the system refused: copied from its descriptor under its name, as a
+// point is where the file system has no links, and that named copy from then on. A give-back cut
+// short afterwards finds it under its name.
+bool FileRestorePoint::nameByCopy()
+{
+    struct stat point = {};
+    if (unnamed_ < 0 || ::fstat(unnamed_, &point) != 0 || !copyUnderName(unnamed_, permissionsOf(point)))
+        return false;
+    ::close(unnamed_);
+    unnamed_ = -1;
+    naming_ = Naming::None;
+    return true;
+}
+
+// The point's file synced, through its descriptor while it has no name; one that cannot be opened
+// is left to the rename that follows, which judges what stands.
 void FileRestorePoint::syncPoint() const
 {
+    if (unnamed_ >= 0) {
+        ::fsync(unnamed_);
+        return;
+    }
     const int fd = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -207,21 +272,18 @@ bool FileRestorePoint::restore()
             RemoveTriedTwice(name_.c_str());
     } else if (name_.empty()) {
         restored = RemoveTriedTwice(path_.c_str());
-        SyncFolder(folder_);
     } else if (pathHoldsPoint()) {
         // Nothing replaced the file, or a give-back begun before put it back: what is left of the
         // point's own name goes (a rename onto the same file would leave it).
         RemoveTriedTwice(name_.c_str());
     } else {
-        // A give-back lasts as the rewrite it undoes: the point's file is on disk under its name
-        // before it takes the store's, and the folder after.
-        restored = namePoint();
-        if (restored)
-            syncPoint();
-        restored = restored && renameHolding(name_, path_, device_, inode_);
-        if (restored)
-            SyncFolder(folder_);
+        // A give-back lasts as the rewrite it undoes: the point's file is on disk before it gets its
+        // name, and takes the store's by the rename that follows the link at once.
+        syncPoint();
+        restored = (namePoint() || nameByCopy()) && renameHolding(name_, path_, device_, inode_);
     }
+    // Also where a give-back begun before made the folder's entries: they last once it is synced.
+    SyncFolder(folder_);
     // A point that could not be put back is left as it stands for a second try, and for whoever
     // lets go of it: under its name, it holds the content before the run.
     stranded_ = !restored;
@@ -246,8 +308,10 @@ bool FileRestorePoint::keepAs(const std::string& backup)
             error = errno;
             if (!kept)
                 RemoveTriedTwice(name_.c_str());
-            SyncFolder(folder_);
         }
+        // Also where a keeping begun before renamed the point: its entry lasts once the folder is
+        // synced.
+        SyncFolder(folder_);
     }
     forget();
     errno = error;
@@ -277,4 +341,5 @@ void FileRestorePoint::forget()
     path_.clear();
     folder_.clear();
     name_.clear();
+    copyName_.clear();
 }

@@ -8,18 +8,22 @@
 //
 // The file as it stood is kept beside it before anything replaces it (the restore point), and made
 // before the run books anything, so that a disk too full for it fails the run before it books:
-// - Where the file system makes files without a name (O_TMPFILE) and this process can give such a
-//   file a name later (through /proc/self/fd, or by AT_EMPTY_PATH where it may), as a synced copy
-//   without a name. A run killed with SIGKILL, which no end follows, leaves nothing of it; it gets
-//   its name only when the run ends. Whether it can be named is found when it is made, not when the
-//   run ends: a point that could not be named then would need a copy, and free space, to go back.
+// - Where the file system makes files without a name (O_TMPFILE) and this process can reach such a
+//   file to name it later (through /proc/self/fd, or by AT_EMPTY_PATH where it may), as a synced
+//   copy without a name. A run killed with SIGKILL, which no end follows, leaves nothing of it; it
+//   gets its name only when the run ends. The way to name it is found when it is made, not when the
+//   run ends: a point that no way reaches would need a copy, and free space, to go back.
 // - Elsewhere (no unnamed files, no /proc in a chroot or small container), as a synced copy under
 //   the point's name, or, where no copy can be made (a disk too full), as a second name of the file.
-//   A run killed while it holds the store leaves that name.
+//   The copy is made under a working name of the run's end and gets the point's name once it is
+//   whole and synced, so that the point's name never holds a part of the file. A run killed while
+//   it holds the store leaves that name.
 // From then on both ends of the run are a link and a rename within the folder, which need no free
 // space: a run that fails renames the point over the store, a run that succeeds renames it over the
 // store's backup. The backup that stood before the run stays as it is until the run succeeds, and
-// store and backup stay two files.
+// store and backup stay two files. A link the system refuses when the run fails, although the way
+// reached the file when it was made, is replaced by a copy from the point's descriptor, named as
+// the copy above is: that give-back needs free space.
 //
 // The give-back and the keeping may be cut short and begun again (an end that comes while the run
 // ends): each step is judged by what stands, and marked done only once it is done, so that a second
@@ -29,6 +33,8 @@
 //
 // Names are byte paths in the local code page, as the operating system takes them.
 #include <string>
+
+#include "core/RunScratchFiles.h"
 
 struct stat;
 
@@ -43,8 +49,9 @@ class FileRestorePoint
 
     // Makes the point of the file at `path` as it stands now, without a name or under `name` (a name
     // beside it that only this process makes while it holds the store), or notes that there is none.
-    // `name` is where the run's end puts the point. False (errno telling why) when no point could be
-    // made; nothing of it stands then.
+    // `name` is where the run's end puts the point; a copy of the point is made under `name` with
+    // ".part" added until it is whole. False (errno telling why) when no point could be made; nothing
+    // of it stands then.
     bool take(const std::string& path, const std::string& name);
     bool isTaken() const { return taken_; }
     // Whether the point stands under its name: a failed give-back leaves it there.
@@ -55,14 +62,17 @@ class FileRestorePoint
     // (nothing replaced it) only loses the point's name. True once the path holds its file; the point
     // is given up then. False when the path could not be given its file: the point is left as it
     // stands, under its name where it got one (standsUnderName), a second call tries again, and
-    // letting go of it (release, keepAs) leaves its name. Allocates nothing: a run that ran out of
-    // memory gives its stores back too.
+    // letting go of it (release, keepAs) leaves its name. The folder is synced however the give-back
+    // ends, also where a call before did its rename. Allocates nothing: a run that ran out of memory
+    // gives its stores back too.
     bool restore();
     // Keeps the noted file as `backup`: the point is renamed over it, so that the backup stands at
     // every moment. A point that is empty (an empty store is no backup) or still the file at the
     // path (nothing replaced it) is removed instead, the backup left as it is. False when the backup
-    // could not take it (errno telling why; the point is removed then too). A second call after one
-    // cut short completes it. Allocates nothing.
+    // could not take it (errno telling why: the reason of the link or rename that failed; the point
+    // is removed then too). A second call after one cut short completes it. Where a file stood, the
+    // folder is synced however the keeping ends, also where a call before did its rename. Allocates
+    // nothing.
     bool keepAs(const std::string& backup);
     // Gives the point up: its file is removed, what stands at the path stays. Allocates nothing.
     void release();
@@ -79,8 +89,10 @@ class FileRestorePoint
     bool makeUnnamedPoint(const struct stat& standing);
     Naming namingOf(int unnamed) const;
     bool copyPoint(const struct stat& standing, const std::string& name);
+    bool copyUnderName(int from, unsigned mode);
     bool linkPoint(const struct stat& standing, const std::string& name);
     bool namePoint();
+    bool nameByCopy();
     void syncPoint() const;
     void forget();
 
@@ -102,4 +114,10 @@ class FileRestorePoint
     int unnamed_ = -1;
     Naming naming_ = Naming::None;
     std::string procPath_;
+    // The working name of a copy of the point (made when it is taken), and the copy on its way to
+    // the point's name under it, watched by the run's end. Its room is made when the point is
+    // taken, so that the give-back enters it without allocating.
+    std::string copyName_;
+    std::string copying_;
+    RunScratchFile copyingWatched_{copying_};
 };

@@ -51,8 +51,9 @@ void RemoveRunScratchFiles() noexcept;
 // As above for a failed run's take-back, which names each file that stays in `failures`.
 void RemoveRunScratchFiles(EventLogC::GiveBackFailures& failures) noexcept;
 
-// As above for a run that succeeded, while its log is still open: each file that stays is named in
-// a warning (ReleaseRunScratchFile), since the keeping comes after the log is closed.
+// As above for a run that succeeded, before its end begins: each file that stays is named in a
+// warning (ReleaseRunScratchFile). The keeping comes within the run's end, after the log's last
+// message, where ReleaseRunScratchFile names nothing.
 void RemoveRunScratchFilesNamingWhatStays();
 
 // The one exclusive create of the run's files (working files and stores alike).

@@ -16,25 +16,40 @@ void noteSignal(int signal)
         noted = signal;
 }
 
+// The handler of the write signals: the write that raised the signal fails on its own.
+void doNothing(int) {}
+
 const char16_t* nameOf(int signal)
 {
     return signal == SIGINT ? u"SIGINT" : u"SIGTERM";
+}
+
+// Gives `signal` to `handler`, with interrupted calls going on, unless the process was started
+// ignoring it: it stays ignored then, as whoever started the process asked.
+void catchUnlessStartedIgnored(int signal, void (*handler)(int))
+{
+    struct sigaction atStart = {};
+    if (sigaction(signal, nullptr, &atStart) == 0 && atStart.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
 }
 
 } // namespace
 
 void WatchForStopSignals()
 {
-    struct sigaction action = {};
-    action.sa_handler = &noteSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGTERM, SIGINT}) {
-        struct sigaction atStart = {};
-        if (sigaction(signal, nullptr, &atStart) == 0 && atStart.sa_handler == SIG_IGN)
-            continue;
-        sigaction(signal, &action, nullptr);
-    }
+    for (const int signal : {SIGTERM, SIGINT})
+        catchUnlessStartedIgnored(signal, &noteSignal);
+}
+
+void CatchWriteSignals()
+{
+    for (const int signal : {SIGPIPE, SIGXFSZ})
+        catchUnlessStartedIgnored(signal, &doNothing);
 }
 
 bool RunStopRequested()

@@ -22,6 +22,19 @@ inline constexpr int kStopSignalExitCode = -9900;
 // at the terminal that started the job system does not reach the job.
 void WatchForStopSignals();
 
+// Makes a write that SIGPIPE or SIGXFSZ would answer fail instead, with EPIPE (its reader went
+// away: the job system gave up on standard output, the log or a pipe at the response's name) or
+// EFBIG (past the file-size limit). The run reports the failed write and goes on to its own end,
+// with its log, response and clean-up; the signal's default would kill it half-way, and a kept run
+// killed so would be run again, its letters printed and franked twice.
+//
+// The signals are caught by a handler that does nothing, not ignored: an exec gives a caught signal
+// its default back and keeps an ignored one ignored, so that every program the run starts (PROGRAM,
+// a command of Lua's os.execute or io.popen, one a library starts) gets the handling the run was
+// started with. A signal the process was started ignoring stays ignored, for the run and for the
+// programs it starts, as for the stop signals. Calls the signal interrupts go on (SA_RESTART).
+void CatchWriteSignals();
+
 // Ends the run when a stop signal has come; returns at once otherwise.
 void EndRunIfStopped();
 

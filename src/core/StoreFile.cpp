@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "core/EventLogC.h"
-#include "core/EventLogMessages.h"
 #include "core/Folders.h"
 #include "core/OutputFileC.h"
 #include "core/RunStopSignals.h"
@@ -109,32 +108,40 @@ bool isOwnName(const std::string& store, const std::string& name)
 }
 
 // Said of a backup that a kept run could not replace: it holds the store as it was before an
-// earlier run, not before this one, which an operator who restores it must know. %1% is the backup,
-// %2% the system's reason.
-constexpr LogMessage kBackupNotReplaced{
-    u"the backup '%1%' could not take the store as it was before this run: %2%; it still holds the store as it was before an earlier run",
-    u"Die Sicherung '%1%' konnte den Stand vor diesem Lauf nicht aufnehmen: %2%; sie enthaelt weiter den Stand vor einem frueheren Lauf"};
+// earlier run, not before this one, which an operator who restores it must know. The sentence in its
+// pieces around the backup's name and the system's reason, so that a run whose end has begun writes
+// it without allocating.
+struct BackupNotReplacedText
+{
+    const char* beforeBackup;
+    const char* beforeReason;
+    const char* afterReason;
+};
+
+constexpr BackupNotReplacedText kBackupNotReplacedEnglish{
+    "the backup '", "' could not take the store as it was before this run: ",
+    "; it still holds the store as it was before an earlier run"};
+constexpr BackupNotReplacedText kBackupNotReplacedGerman{
+    "Die Sicherung '", "' konnte den Stand vor diesem Lauf nicht aufnehmen: ",
+    "; sie enthaelt weiter den Stand vor einem frueheren Lauf"};
 
 // A run keeps its stores once its end has begun, after its last message: the warning then goes into
 // the log as its last line, in the same words and without allocating.
 void warnBackupNotReplaced(const std::string& backup, int error)
 {
-    if (!SysLog.endHasBegun()) {
-        SysLog.Warn2(StringC(kBackupNotReplaced.english), StringC(kBackupNotReplaced.german),
-                     FileNameOfLocal(backup), SystemErrorText(error), StringC(), StringC());
+    const BackupNotReplacedText& text =
+        SysLog.isLanguageGER() ? kBackupNotReplacedGerman : kBackupNotReplacedEnglish;
+    const char* const reason = std::strerror(error);
+    if (SysLog.endHasBegun()) {
+        const char* parts[] = {text.beforeBackup, backup.c_str(), text.beforeReason, reason,
+                               text.afterReason};
+        SysLog.warnWhileKept(parts, std::size(parts));
         return;
     }
-    const bool german = SysLog.isLanguageGER();
-    const char* parts[] = {
-        german ? "Die Sicherung '" : "the backup '",
-        backup.c_str(),
-        german ? "' konnte den Stand vor diesem Lauf nicht aufnehmen: "
-               : "' could not take the store as it was before this run: ",
-        std::strerror(error),
-        german ? "; sie enthaelt weiter den Stand vor einem frueheren Lauf"
-               : "; it still holds the store as it was before an earlier run",
-    };
-    SysLog.warnWhileKept(parts, std::size(parts));
+    const std::string warning =
+        std::string(text.beforeBackup) + "%1%" + text.beforeReason + "%2%" + text.afterReason;
+    SysLog.Warn(StringC(warning), FileNameOfLocal(backup), StringC(std::string(reason)), StringC(),
+                StringC());
 }
 
 // Closes the descriptor; false when closing or anything before it failed (errno tells).
@@ -229,7 +236,7 @@ StoreFile::Outcome StoreFile::lockBehindLinks(std::chrono::milliseconds lockWait
         location_ = PathBehindLinks(path_);
         backup_ = location_ + ".bak";
         lockPath_ = location_ + ".lock";
-        restorePoint_ = NameBesideThatFits(backup_, "." + std::to_string(::getpid()) + "-new");
+        restorePoint_ = workingNameBeside(backup_, 0);
         switch (lock_.take(lockPath_, lockWait)) {
         case StoreLock::Outcome::Taken:
             break;
@@ -284,32 +291,27 @@ bool StoreFile::hasSecondName(const struct stat& store) const
     return store.st_nlink > ownNames;
 }
 
-bool StoreFile::failRewrite(int error)
-{
-    return failRewrite(error, location_);
-}
-
-bool StoreFile::failRewrite(int error, const std::string& file)
+bool StoreFile::failRewrite(int error, FailedAt failedAt)
 {
     error_ = error;
-    failedFile_ = file;
+    failedAt_ = failedAt;
     return false;
 }
 
 // A file that could not be made beside the store for `error`: one the folder refuses (a folder the
-// process may not write, a read-only file system) names the folder, which is what to mend.
+// process may not write, a read-only file system) fails at the folder, which is what to mend.
 bool StoreFile::failMakingBeside(int error)
 {
     const bool refusedByFolder = error == EACCES || error == EPERM || error == EROFS;
-    return failRewrite(error, refusedByFolder ? FolderOf(location_) : location_);
+    return failRewrite(error, refusedByFolder ? FailedAt::Folder : FailedAt::Store);
 }
 
-// Gives up the working file of a rewrite that failed at `failedFile` (errno tells why).
-bool StoreFile::abandonRewriting(const std::string& failedFile)
+// Gives up the working file of a rewrite that failed at the store (errno tells why).
+bool StoreFile::abandonRewriting()
 {
     const int error = errno;
     ReleaseRunScratchFile(rewriting_);
-    return failRewrite(error, failedFile);
+    return failRewrite(error);
 }
 
 bool StoreFile::rewrite(std::string_view content)
@@ -336,8 +338,7 @@ bool StoreFile::rewrite(const std::function<bool(int fd)>& write)
         return false;
     // A rewrite that fails leaves the store as it was: the point goes, and a later rewrite notes the
     // store afresh.
-    if (!writeBeside(write, stands ? &standing : nullptr) ||
-        (!putInPlace() && !abandonRewriting(location_))) {
+    if (!writeBeside(write, stands ? &standing : nullptr) || (!putInPlace() && !abandonRewriting())) {
         if (first)
             beforeRun_.release();
         return false;
@@ -355,7 +356,7 @@ bool StoreFile::takeRestorePoint()
 {
     struct stat backup = {};
     if (::lstat(backup_.c_str(), &backup) == 0 && S_ISDIR(backup.st_mode))
-        return failRewrite(EISDIR, backup_);
+        return failRewrite(EISDIR, FailedAt::Backup);
     if (!beforeRun_.take(location_, restorePoint_))
         return failMakingBeside(errno);
     return true;
@@ -387,7 +388,7 @@ bool StoreFile::writeBeside(const std::function<bool(int fd)>& write, const stru
     rewritingDevice_ = made.st_dev;
     rewritingInode_ = made.st_ino;
     if (!closeAfter(fd, written))
-        return abandonRewriting(location_);
+        return abandonRewriting();
     return true;
 }
 

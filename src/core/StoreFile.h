@@ -89,6 +89,12 @@ class StoreFile
         EmptyBesideBackup,   // a booked store is empty while its backup stands
         SecondName,          // the store's file has a hard link besides the store's own names
     };
+    // What a rewrite that failed could not make or replace, which is what to mend.
+    enum class FailedAt {
+        Store,  // the store itself
+        Backup, // its backup: a folder stands at the backup's name
+        Folder, // the folder that holds them: one the process may not write, or a read-only one
+    };
 
     explicit StoreFile(Keeping keeping);
     // Lets go as keep() does.
@@ -110,9 +116,10 @@ class StoreFile
     const std::string& location() const { return location_; }
     // Where the backup of a booked store stands: beside the store itself.
     const std::string& backupPath() const { return backup_; }
-    // Where the store as the holder found it stands under a name, from its first rewrite until it is
-    // kept or given back where it has no name of its own until then; a give-back that failed leaves
-    // it there when it got there.
+    // The name of the store as the holder found it (its restore point). It stands there from the
+    // holder's first rewrite on, or, where the point has no name while the store is held, from the
+    // moment the store is kept or given back; a give-back that failed leaves it there when it stood
+    // there (restorePointStands).
     const std::string& restorePointPath() const { return restorePoint_; }
     // Whether the store as the holder found it stands at restorePointPath(): after a give-back that
     // failed, whether that content is still to be had. Allocates nothing.
@@ -121,15 +128,14 @@ class StoreFile
     const std::string& lockPath() const { return lockPath_; }
     // The system's error of the last hold or rewrite that failed.
     int error() const { return error_; }
-    // The file the last failed rewrite could not make: the store itself, its backup, or the folder
-    // that holds them (one the process may not write).
-    const std::string& failedFile() const { return failedFile_; }
+    // What the last failed rewrite could not make or replace.
+    FailedAt failedAt() const { return failedAt_; }
 
     // Replaces the content of the held store with what `write` writes to the descriptor it is given
     // (true when all of it was written), as the header describes; a booked store's first rewrite
     // notes the store as it stood. False, with the store as it was, when anything failed: the store
     // is not held, no regular file stands at its place or a folder at its backup's, or a write,
-    // sync, restore point (failedFile() is the backup then) or rename failed.
+    // sync, restore point or rename failed; failedAt() tells where.
     bool rewrite(const std::function<bool(int fd)>& write);
     bool rewrite(std::string_view content);
 
@@ -151,10 +157,9 @@ class StoreFile
     bool writeBeside(const std::function<bool(int fd)>& write, const struct stat* standing);
     bool putInPlace();
     bool takeRestorePoint();
-    bool failRewrite(int error);
-    bool failRewrite(int error, const std::string& file);
+    bool failRewrite(int error, FailedAt failedAt = FailedAt::Store);
     bool failMakingBeside(int error);
-    bool abandonRewriting(const std::string& failedFile);
+    bool abandonRewriting();
 
     Keeping keeping_;
     StoreLock lock_;
@@ -162,7 +167,7 @@ class StoreFile
     std::string location_;
     std::string backup_;
     std::string lockPath_;
-    std::string failedFile_;
+    FailedAt failedAt_ = FailedAt::Store;
     // The files of a rewrite on their way to their names, watched from before they exist until
     // they have them.
     std::string rewriting_;

@@ -9,7 +9,6 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -86,22 +85,12 @@ pid_t spawnShell(const std::string& command, const std::string& folder, int outp
         posix_spawn_file_actions_destroy(&actions);
         return -1;
     }
-    // The run ignores a broken pipe; the command gets the default, as from a shell.
-    posix_spawnattr_t attributes;
-    sigset_t defaults;
-    if (posix_spawnattr_init(&attributes) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return -1;
-    }
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // The command gets the signal handling the run was started with: the run catches the signals
+    // it must survive (CatchWriteSignals), and the exec gives a caught signal its default back.
     std::string arg0 = "sh", arg1 = "-c", arg2 = command;
     char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
     pid_t child = -1;
-    const int failed = posix_spawn(&child, shellPath, &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
+    const int failed = posix_spawn(&child, shellPath, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     return failed == 0 ? child : -1;
 }

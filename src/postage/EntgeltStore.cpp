@@ -18,7 +18,6 @@
 #include "core/DateTimeC.h"
 #include "core/EventLogC.h"
 #include "core/EventLogMessages.h"
-#include "core/Folders.h"
 #include "core/LineReaderC.h"
 #include "core/StoreFile.h"
 #include "core/StoreRefusal.h"
@@ -388,9 +387,9 @@ void Entgeltabrechnungen::BookEntgeltabrechnungen(const StringC& path)
         out.flush();
         return !file.failed() && out.good();
     });
-    if (!written && !store.failedFile().empty() && store.failedFile() == store.backupPath())
+    if (!written && store.failedAt() == StoreFile::FailedAt::Backup)
         endWithBackupError(DateiName);
-    if (!written && store.failedFile() == FolderOf(store.location()))
+    if (!written && store.failedAt() == StoreFile::FailedAt::Folder)
         endWithFolderError(DateiName);
     if (!written)
         SysLog.Exit2(kFileExitCode, StringC(u"error writing the postage accounting store '%1%': %2%"),

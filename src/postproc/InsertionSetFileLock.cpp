@@ -5,7 +5,6 @@
 
 #include "core/BytestringC.h"
 #include "core/EventLogMessages.h"
-#include "core/Folders.h"
 #include "core/StoreRefusal.h"
 #include "core/SystemServices.h"
 #include "postproc/InsertionTraySets.h"
@@ -70,9 +69,9 @@ bool rewriteHeld(StoreFile& store, const StringC& fileName, const std::string& c
 {
     if (store.rewrite(content))
         return true;
-    if (!store.failedFile().empty() && store.failedFile() == store.backupPath())
+    if (store.failedAt() == StoreFile::FailedAt::Backup)
         backupNotReplaced(fileName, store);
-    if (store.failedFile() == FolderOf(store.location()))
+    if (store.failedAt() == StoreFile::FailedAt::Folder)
         folderNotWritten(fileName, store);
     return false;
 }

@@ -2,6 +2,9 @@
 // A fresh directory for one test, removed with everything in it when the test ends.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +60,16 @@ class ScratchDirectory
     {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Whether the file system of `folder` makes files without a name (O_TMPFILE), where a store's
+    // restore point has no name while the run holds the store.
+    static bool makesUnnamedFiles(const std::string& folder)
+    {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+        return fd >= 0;
     }
 
   private:

@@ -27,16 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 
-// Whether the file system of `folder` makes files without a name (O_TMPFILE), where a store's restore
-// point has no name while the run holds the store.
-bool makesUnnamedFiles(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
-    return fd >= 0;
-}
-
 // A give-back that is cut short and begun again copies from the same open file a second time: each
 // copy is the whole file, whatever an earlier copy did to the descriptor's offset, and whichever way
 // the kernel lets it copy.
@@ -110,7 +100,7 @@ TEST(StoreFile, ABookedStoreIsRewrittenAndGivenBackOrKeptBehindItsLinks)
             EXPECT_EQ(std::filesystem::is_symlink(name), c.linked);
             // The store as found has no name while the run holds it, where the file system makes
             // files without one: a run killed now leaves nothing of it.
-            const bool named = c.existed && !makesUnnamedFiles(dir.path("shared"));
+            const bool named = c.existed && !ScratchDirectory::makesUnnamedFiles(dir.path("shared"));
             const std::string point = std::filesystem::path(store.restorePointPath()).filename();
             const Strings working =
                 named ? Strings{"store", point, "store.lock"} : Strings{"store", "store.lock"};
@@ -337,7 +327,7 @@ TEST(StoreFile, AFailedRunLeavesStoreAndBackupAsItFoundThemTwoFiles)
         ASSERT_TRUE(booked.rewrite("the run's booking"));
         EXPECT_TRUE(booked.giveBack());
         EXPECT_EQ(ScratchDirectory::read(file), "before the run");
-        if (!makesUnnamedFiles(dir.path())) {
+        if (!ScratchDirectory::makesUnnamedFiles(dir.path())) {
             EXPECT_EQ(statusOf(file).st_ino, store) << "the store is the old file, not a copy of it";
         }
         EXPECT_EQ(statusOf(file).st_nlink, 1u);
@@ -379,7 +369,7 @@ TEST(StoreFile, AnotherUsersStoreKeepsNoRestorePointUnderANameWhileHeld)
     if (::geteuid() != 0)
         GTEST_SKIP() << "another user's run needs root";
     ScratchDirectory dir;
-    if (!makesUnnamedFiles(dir.path()))
+    if (!ScratchDirectory::makesUnnamedFiles(dir.path()))
         GTEST_SKIP() << "the file system makes no files without a name";
     const std::string file = dir.write("store", "before the run");
     ::chmod(file.c_str(), 0644);

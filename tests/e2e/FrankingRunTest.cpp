@@ -483,25 +483,43 @@ std::vector<std::string> besideTheStore(const FrankingJob& job)
 
 // A run killed with SIGKILL while it copies the store as it found it (its restore point, taken
 // before it books) leaves nothing of it: the copy has no name, and the store keeps its one name.
-// Without /proc, where the copy could get no name later, the point has one from the start (a
-// disk that takes no file for it: a second name), and a failed run gives it back all the same.
+// Without /proc, where the copy could get no name later, the point has a name from the start, which
+// the copy gets only once it is whole: killed while it copies, the run leaves the part under its
+// working name and nothing under the point's. A failed run without /proc gives the point back all
+// the same (a disk that takes no copy of it: a second name).
 TEST(FrankingRun, ARestorePointLeavesNothingWhenKilledAndGoesBackWithoutProc)
 {
     if (!e2e::canEndRunsAtPoints())
         GTEST_SKIP() << "gdb is needed to end a run at a point";
-    FrankingJob job;
-    const std::string before = job.read("entgelt.db");
-    const e2e::EndAtPoint killed = e2e::runEndingAt(job, jobArguments(), {"CopyWholeFileContent", true},
-                                                    e2e::runEnvironment(), e2e::Ending::kill);
-    ASSERT_TRUE(killed.reached) << killed.output;
-    EXPECT_EQ(besideTheStore(job), std::vector<std::string>{});
-    EXPECT_EQ(job.read("entgelt.db"), before);
-    struct stat store = {};
-    ASSERT_EQ(::stat(job.path("entgelt.db").c_str(), &store), 0);
-    EXPECT_EQ(store.st_nlink, 1u);
-    EXPECT_EQ(job.runJob().first, 0) << job.read("run.log");
+    const struct
+    {
+        const char* why;
+        std::vector<std::string> failing;
+        const char* left; // the pattern of every name a killed copy may leave beside the store
+    } kills[] = {
+        {"a point without a name", {}, ""},
+        {"a point named from the start",
+         {"LD_PRELOAD=" BREVANTIS_FAILING_RENAME_LIBRARY, "FAIL_UNNAMED_LINKS=1"},
+         "entgelt\\.db\\.bak\\.[0-9]+-new\\.part"},
+    };
+    for (const auto& k : kills) {
+        SCOPED_TRACE(k.why);
+        FrankingJob job;
+        const std::string before = job.read("entgelt.db");
+        const e2e::EndAtPoint killed = e2e::runEndingAt(job, jobArguments(), {"CopyWholeFileContent", true},
+                                                        e2e::runEnvironment(k.failing), e2e::Ending::kill);
+        ASSERT_TRUE(killed.reached) << killed.output;
+        for (const std::string& file : besideTheStore(job))
+            EXPECT_TRUE(std::regex_match(file, std::regex(k.left))) << file;
+        EXPECT_EQ(job.read("entgelt.db"), before);
+        struct stat store = {};
+        ASSERT_EQ(::stat(job.path("entgelt.db").c_str(), &store), 0);
+        EXPECT_EQ(store.st_nlink, 1u);
+        EXPECT_EQ(job.runJob().first, 0) << job.read("run.log");
+    }
 
     FrankingJob withoutProc;
+    const std::string before = withoutProc.read("entgelt.db");
     std::vector<std::string> environment = e2e::failingRenameOnto("in_C1_PQ1_Q1.pdf");
     environment.push_back("FAIL_UNNAMED_LINKS=1");
     environment.push_back("FAIL_WRITE_OPEN_CONTAINING=entgelt.db.bak.");
@@ -555,24 +573,71 @@ TEST(FrankingRun, AGiveBackOrKeepingCutShortIsCompletedByTheNextEnd)
     }
 }
 
-// A kept run whose backup cannot take the store as the run found it (its rename fails, as for an
-// immutable file) keeps its booking; the older backup stays, and the log's last line names it with
-// the system's reason.
+// The environment of a run in which the system refuses every link that would name the store's
+// restore point, although the point was found reachable for one when it was taken.
+std::vector<std::string> refusingToNameTheRestorePoint(const std::string& failRenameTo = "")
+{
+    std::vector<std::string> environment = e2e::failingRenameOnto(failRenameTo);
+    environment.push_back("FAIL_LINK_ONTO_CONTAINING=entgelt.db.bak.");
+    return environment;
+}
+
+// A kept run whose backup cannot take the store as the run found it keeps its booking; the older
+// backup stays, and the log's last line names it with the reason of the call that failed: the
+// rename over the backup (as for an immutable file), or the link that names a restore point without
+// a name.
 TEST(FrankingRun, ABackupAKeptRunCannotReplaceIsNamed)
+{
+    const struct
+    {
+        const char* why;
+        std::vector<std::string> failing;
+        const char* reason;
+        bool needsUnnamedPoint;
+    } cases[] = {
+        {"its rename fails", e2e::failingRenameOnto("entgelt.db.bak"), "Input/output error", false},
+        {"the restore point's link is refused", refusingToNameTheRestorePoint(), "Operation not permitted",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        FrankingJob job;
+        if (c.needsUnnamedPoint && !ScratchDirectory::makesUnnamedFiles(job.path()))
+            continue; // the point has its name from the start: nothing links it
+        const std::string olderBackup = "LaufNr 36\nVersandPlanNr 0\n";
+        job.write("entgelt.db.bak", olderBackup);
+        const std::string before = job.read("entgelt.db");
+        const ProgramEnd end = job.runWithEnvironment(jobArguments(), c.failing);
+        EXPECT_EQ(end.code, 0) << end.output;
+        EXPECT_NE(job.read("entgelt.db"), before);
+        EXPECT_EQ(job.read("entgelt.db.bak"), olderBackup);
+        const std::vector<std::string> log = job.logLines("run.log");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(),
+                  std::string("the backup 'entgelt.db.bak' could not take the store as it was before "
+                              "this run: ") +
+                      c.reason + "; it still holds the store as it was before an earlier run")
+            << end.output;
+        EXPECT_EQ(besideTheStore(job), std::vector<std::string>{});
+    }
+}
+
+// A failed run whose restore point the system refuses to name by a link, although the point was
+// found reachable for one when it was taken, gives the booking back all the same: the point is
+// copied from what the run holds of it and renamed over the store. The backup stays as it stood,
+// and nothing of the copy is left.
+TEST(FrankingRun, AGiveBackWhoseLinkIsRefusedGivesTheBookingBackByACopy)
 {
     FrankingJob job;
     const std::string olderBackup = "LaufNr 36\nVersandPlanNr 0\n";
     job.write("entgelt.db.bak", olderBackup);
     const std::string before = job.read("entgelt.db");
-    const ProgramEnd end = job.runWithEnvironment(jobArguments(), e2e::failingRenameOnto("entgelt.db.bak"));
-    EXPECT_EQ(end.code, 0) << end.output;
-    EXPECT_NE(job.read("entgelt.db"), before);
+    const auto [code, message] = job.runJob({}, refusingToNameTheRestorePoint("in_C1_PQ1_Q1.pdf"));
+    EXPECT_EQ(code, -9001) << message;
+    EXPECT_EQ(message.find("could not be given"), std::string::npos) << message;
+    EXPECT_EQ(job.read("entgelt.db"), before);
     EXPECT_EQ(job.read("entgelt.db.bak"), olderBackup);
-    const std::vector<std::string> log = job.logLines("run.log");
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "the backup 'entgelt.db.bak' could not take the store as it was before this run: "
-                          "Input/output error; it still holds the store as it was before an earlier run")
-        << end.output;
+    EXPECT_TRUE(job.printFiles().empty());
     EXPECT_EQ(besideTheStore(job), std::vector<std::string>{});
 }
 

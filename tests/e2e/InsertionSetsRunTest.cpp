@@ -457,7 +457,8 @@ bool isStore(const std::filesystem::path& name)
 }
 
 // The renames onto stores in a run traced by strace, and those not synced as a store must be: its
-// new file synced before it takes the name, the folder synced after.
+// new file synced before it takes the name, the folder synced after. A file that got its name by a
+// link of a file without one counts as synced where its descriptor was.
 struct StoreRenames
 {
     bool traced = false; // strace could trace here
@@ -470,7 +471,7 @@ StoreRenames storeRenamesOf(const InputJob& job, const std::vector<std::string>&
 {
     const std::string folder = std::filesystem::canonical(job.path()).string();
     const std::string trace = folder + ".strace";
-    const std::string calls = "trace=fsync,fdatasync,rename,renameat,renameat2";
+    const std::string calls = "trace=fsync,fdatasync,rename,renameat,renameat2,linkat";
     std::vector<std::string> command = {"/usr/bin/strace", "-f", "-y", "-qq", "-o", trace, "-e", calls};
     command.insert(command.end(), {"--", "/usr/bin/env", "-i", "-C", folder});
     command.insert(command.end(), environment.begin(), environment.end());
@@ -480,20 +481,31 @@ StoreRenames storeRenamesOf(const InputJob& job, const std::vector<std::string>&
     std::ifstream lines(trace);
     StoreRenames found;
     found.traced = lines.good();
-    static const std::regex synced(R"re(^\d+\s+f(?:data)?sync\(\d+<(.*)>\) = 0$)re");
+    // A file without a name shows as "<n></folder/#inode>(deleted)".
+    static const std::regex synced(R"re(^\d+\s+f(?:data)?sync\((\d+)<(.*)>(?:\(deleted\))?\)\s+= 0$)re");
+    // A name given to a file by its descriptor: through /proc/self/fd, or by AT_EMPTY_PATH.
+    static const std::regex linked(
+        R"re(^\d+\s+linkat\((?:AT_FDCWD(?:<[^>]*>)?, "/proc/self/fd/(\d+)"|(\d+)<[^>]*>(?:\(deleted\))?, ""), )re"
+        R"re(AT_FDCWD(?:<[^>]*>)?, "([^"]*)".*\)\s+= 0$)re");
     static const std::regex renamed(
         R"re(^\d+\s+rename(?:at2?)?\((?:AT_FDCWD, )?"([^"]*)", (?:AT_FDCWD, )?"([^"]*)".*\) = 0$)re");
     const auto absolute = [&](const std::string& name) {
         return (std::filesystem::path(folder) / name).lexically_normal();
     };
-    std::vector<std::string> syncs; // every synced file, in order
+    // Every synced file, in order, by its name and by its descriptor ("fd <n>").
+    std::vector<std::string> syncs;
+    std::map<std::filesystem::path, std::string> linkedFrom; // a name and the descriptor it was given to
     // A store's rename: the number of syncs before it, and the store's name.
     std::vector<std::pair<std::size_t, std::filesystem::path>> stores;
     std::vector<std::filesystem::path> sources;
     std::smatch match;
     for (std::string line; std::getline(lines, line);) {
-        if (std::regex_search(line, match, synced))
-            syncs.push_back(std::filesystem::path(match[1].str()).lexically_normal().string());
+        if (std::regex_search(line, match, synced)) {
+            syncs.push_back(std::filesystem::path(match[2].str()).lexically_normal().string());
+            syncs.push_back("fd " + match[1].str());
+        } else if (std::regex_search(line, match, linked))
+            linkedFrom[absolute(match[3].str())] =
+                "fd " + (match[1].matched ? match[1].str() : match[2].str());
         else if (std::regex_search(line, match, renamed) && isStore(match[2].str())) {
             stores.emplace_back(syncs.size(), absolute(match[2].str()));
             sources.push_back(absolute(match[1].str()));
@@ -505,7 +517,10 @@ StoreRenames storeRenamesOf(const InputJob& job, const std::vector<std::string>&
         const std::string rename = sources[i].filename().string() + " -> " + store.filename().string();
         found.renamed.push_back(rename);
         const auto syncedBefore = syncs.begin() + static_cast<std::ptrdiff_t>(at);
-        const bool before = std::find(syncs.begin(), syncedBefore, sources[i].string()) != syncedBefore;
+        const auto descriptor = linkedFrom.find(sources[i]);
+        const bool before = std::find(syncs.begin(), syncedBefore, sources[i].string()) != syncedBefore ||
+                            (descriptor != linkedFrom.end() &&
+                             std::find(syncs.begin(), syncedBefore, descriptor->second) != syncedBefore);
         const bool after = std::find(syncedBefore, syncs.end(), store.parent_path().string()) != syncs.end();
         if (!before || !after)
             found.unsynced.push_back(rename + (before ? "" : " (its file not synced)") +

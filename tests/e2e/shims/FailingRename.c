@@ -14,7 +14,10 @@
 //
 // With FAIL_UNNAMED_LINKS set, a file without a name cannot be given one: a linkat from
 // /proc/self/fd fails with ENOENT, as where /proc is not mounted (a chroot, a small container), and
-// one by AT_EMPTY_PATH too, as for a process without CAP_DAC_READ_SEARCH.
+// one by AT_EMPTY_PATH too, as for a process without CAP_DAC_READ_SEARCH. With
+// FAIL_LINK_ONTO_CONTAINING, every link (link, linkat) onto a name holding that text fails with
+// EPERM, as where the system refuses to make a link (a security module, the file system's own link
+// operation); a link onto another name goes on as usual, and fails with EEXIST where a file stands.
 //
 // With FAIL_WRITE_OPEN_CONTAINING, every open for writing of a name holding that text fails with
 // EACCES, as for a file of another user. With PIPE_OPEN_DELAY, an open that gives a named pipe waits
@@ -138,9 +141,19 @@ static int linksRefused(void)
     return 1;
 }
 
+// With FAIL_LINK_ONTO_CONTAINING, every link onto a name holding that text is refused.
+static int linkOntoRefused(const char* to)
+{
+    const char* part = getenv("FAIL_LINK_ONTO_CONTAINING");
+    if (part == NULL || to == NULL || strstr(to, part) == NULL)
+        return 0;
+    errno = EPERM;
+    return 1;
+}
+
 int link(const char* from, const char* to)
 {
-    if (linksRefused())
+    if (linksRefused() || linkOntoRefused(to))
         return -1;
     int (*next)(const char*, const char*) = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "link");
     return next(from, to);
@@ -157,7 +170,7 @@ static int unnamedLinkRefused(const char* from, int flags)
 
 int linkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags)
 {
-    if (linksRefused() || unnamedLinkRefused(from, flags))
+    if (linksRefused() || unnamedLinkRefused(from, flags) || linkOntoRefused(to))
         return -1;
     int (*next)(int, const char*, int, const char*, int) =
         (int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat");
