@@ -129,8 +129,8 @@ class BrevantisRun
     }
 
   private:
-    // The run's working files go while its log is open, so that one that cannot be removed is named
-    // there; the keeping of the run, which removes what is left, comes after the log is closed.
+    // The run's working files go before its end begins, while its log still takes warnings, so that
+    // one that cannot be removed is named there; the keeping of the run removes what is left.
     void removeWorkingFiles() { RemoveRunScratchFilesNamingWhatStays(); }
 
     // A successful run that booked postage waits a while before it ends, so that a run started

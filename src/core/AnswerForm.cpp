@@ -176,19 +176,12 @@ std::string TextAnswer(int code, std::string_view message)
     return answer;
 }
 
-bool IsAnswer(std::string_view content, AnswerFormat format) noexcept
-{
-    AnswerCheck check(format);
-    check.take(content);
-    return check.holdsAnswer();
-}
-
 bool FileHoldsAnswer(int fd, AnswerFormat format) noexcept
 {
     AnswerCheck check(format);
-    off_t read = 0;
+    off_t bytesRead = 0;
     while (!check.refused()) {
-        const ssize_t got = ::pread(fd, readBuffer, sizeof readBuffer, read);
+        const ssize_t got = ::pread(fd, readBuffer, sizeof readBuffer, bytesRead);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -196,8 +189,8 @@ bool FileHoldsAnswer(int fd, AnswerFormat format) noexcept
         if (got == 0)
             break;
         check.take(std::string_view(readBuffer, static_cast<std::size_t>(got)));
-        read += got;
+        bytesRead += got;
     }
     struct stat standing = {};
-    return check.holdsAnswer() && ::fstat(fd, &standing) == 0 && standing.st_size == read;
+    return check.holdsAnswer() && ::fstat(fd, &standing) == 0 && standing.st_size == bytesRead;
 }

@@ -29,10 +29,7 @@ enum class AnswerFormat {
 // blank, so that the message is one line whatever it holds.
 std::string TextAnswer(int code, std::string_view message);
 
-// Whether `content` is an answer of `format`, whole or cut short.
-bool IsAnswer(std::string_view content, AnswerFormat format) noexcept;
-
-// Whether the regular file open at `fd` holds an answer of `format`, read from its start to its end:
-// its content decides, not its size, and a file that reads otherwise than its size says (a setting
-// of /proc or /sys, which reports no size) holds none. Allocates nothing.
+// Whether the regular file open at `fd` holds an answer of `format`, whole or cut short, read from
+// its start to its end: its content decides, not its size, and a file that reads otherwise than its
+// size says (a setting of /proc or /sys, which reports no size) holds none. Allocates nothing.
 bool FileHoldsAnswer(int fd, AnswerFormat format) noexcept;

@@ -1,5 +1,6 @@
 // What is an answer: what this program writes, whole or cut short, and nothing else. The answers of
-// every kind of end are judged as a next run judges them in EventLogExitTest; here the form itself.
+// every kind of end are judged as a next run judges them in EventLogExitTest; here the form itself,
+// judged as the start judges a file.
 #include "core/AnswerForm.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,17 @@
 #include "ScratchDirectory.h"
 
 namespace {
+
+// Whether `content`, as a file's, holds an answer of `format`.
+bool holdsAnswer(const std::string& content, AnswerFormat format)
+{
+    ScratchDirectory folder;
+    const std::string file = folder.write("answer", content);
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    const bool answer = fd >= 0 && FileHoldsAnswer(fd, format);
+    ::close(fd);
+    return answer;
+}
 
 const std::string kDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                               "<response xmlns=\"http://www.brevantis.de/kvKorvo/response/1.0/\">\n"
@@ -66,7 +78,7 @@ TEST(AnswerForm, IsWhatThisProgramWritesWholeOrCutShort)
          AnswerFormat::Xml, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsAnswer(c.content, c.format), c.answer) << c.content.substr(0, 80);
+        EXPECT_EQ(holdsAnswer(c.content, c.format), c.answer) << c.content.substr(0, 80);
 }
 
 // A message of more than one line would make an answer of more lines: its line ends become blanks.
@@ -74,24 +86,20 @@ TEST(AnswerForm, ATextAnswerHasOneMessageLine)
 {
     EXPECT_EQ(TextAnswer(-5, "first\nsecond"), "-5\nfirst second");
     EXPECT_EQ(TextAnswer(0, ""), "0\n");
-    EXPECT_TRUE(IsAnswer(TextAnswer(-5, "first\nsecond\n"), AnswerFormat::Text));
+    EXPECT_TRUE(holdsAnswer(TextAnswer(-5, "first\nsecond\n"), AnswerFormat::Text));
 }
 
 // A file is judged by all it reads: one whose size says otherwise (a setting of /proc reports none)
 // holds no answer, whatever it reads.
 TEST(AnswerForm, AFileIsJudgedByWhatItReads)
 {
-    ScratchDirectory folder;
-    const std::string big = folder.write("big.rsp", "-1\n" + std::string(200000, 'X'));
-    const int fd = ::open(big.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    EXPECT_TRUE(FileHoldsAnswer(fd, AnswerFormat::Text));
-    ::close(fd);
+    EXPECT_TRUE(holdsAnswer("-1\n" + std::string(200000, 'X'), AnswerFormat::Text));
+    EXPECT_FALSE(holdsAnswer("-1\n" + std::string(200000, 'X') + "\nsecond line", AnswerFormat::Text));
     // A setting that reads like an answer of code 0 or 1.
     for (const char* setting : {"/proc/sys/fs/protected_symlinks", "/proc/sys/net/ipv4/ip_forward",
                                 "/proc/sys/kernel/ctrl-alt-del"}) {
-        if (!IsAnswer(ScratchDirectory::read(setting), AnswerFormat::Text) ||
-            ScratchDirectory::read(setting).empty())
+        const std::string content = ScratchDirectory::read(setting);
+        if (content != "0\n" && content != "1\n")
             continue;
         const int opened = ::open(setting, O_RDONLY);
         ASSERT_GE(opened, 0);

@@ -296,15 +296,17 @@ TEST_F(EventLogTest, EveryEndsAnswerIsTakenBackByTheNextRun)
         EXPECT_EQ(exitCodeOf([&] { SysLog.Exit(end.code, StringC(end.message), none, none, none, none); }),
                   end.code);
         testing::internal::GetCapturedStdout();
-        const std::string answer = fileContent(std::string("answers/") + name);
+        const std::string place = std::string("answers/") + name;
+        const std::string answer = fileContent(place);
         ASSERT_FALSE(answer.empty());
-        const AnswerFormat format = end.xml ? AnswerFormat::Xml : AnswerFormat::Text;
-        for (const std::size_t length : {answer.size(), answer.size() / 2, std::size_t{1}})
-            EXPECT_TRUE(IsAnswer(answer.substr(0, length), format)) << answer.substr(0, length);
-        AnswerNameJudgement next;
-        JudgeAnswerName(name, format, next);
-        EXPECT_EQ(next.outcome, AnswerNameJudgement::Outcome::IntoEarlier) << answer.substr(0, 200);
-        EXPECT_EQ(fileContent(std::string("answers/") + name), "");
+        // Whole, and cut short as a power loss can leave it.
+        for (const std::size_t length : {answer.size(), answer.size() / 2, std::size_t{1}}) {
+            std::ofstream(place, std::ios::binary | std::ios::trunc) << answer.substr(0, length);
+            AnswerNameJudgement next;
+            JudgeAnswerName(name, end.xml ? AnswerFormat::Xml : AnswerFormat::Text, next);
+            EXPECT_EQ(next.outcome, AnswerNameJudgement::Outcome::IntoEarlier) << answer.substr(0, length);
+            EXPECT_EQ(fileContent(place), "");
+        }
     }
 }
 

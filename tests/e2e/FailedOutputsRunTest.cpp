@@ -5,6 +5,7 @@
 // response and the job counter, already when the response appears. A first run of the same job
 // without a limit measures the files.
 // Without a limit, the ticket of a print container names the container for every document.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -205,9 +206,8 @@ class OutputJob : public E2EJob
         std::map<std::string, std::uintmax_t> filesWhenAnswering;
     };
 
-    // As runWithLimit, with a pipe at the response file's name: the run waits there, when it opens
-    // its response file, until the test reads, and the folder shows what the job system finds the
-    // moment the response appears.
+    // As runWithLimit, with a pipe at the response file's name that the test reads as a job system
+    // does: the folder shows what the job system finds the moment the response appears.
     Answer runAnswering(rlim_t limit) const
     {
         const std::string response = path("brevantis.response");
@@ -216,12 +216,8 @@ class OutputJob : public E2EJob
         const WrittenXmlCheck written = writtenXmlCheck();
         const pid_t child = startWithLimit(limit);
         Answer answer{};
-        const bool waiting = waitsForReader(child);
-        EXPECT_TRUE(waiting) << "the run ended without opening its response file";
-        if (waiting) {
-            answer.filesWhenAnswering = files();
-            answer.response = ScratchDirectory::read(response);
-        }
+        const bool answered = readAnswer(child, response, answer);
+        EXPECT_TRUE(answered) << "the run ended without writing its response file";
         answer.code = finish(child);
         written.expectWellFormed();
         std::filesystem::remove(response);
@@ -248,24 +244,42 @@ class OutputJob : public E2EJob
         });
     }
 
-    // Waits until the process blocks opening a pipe for writing (the kernel's wait for the pipe's
-    // other end); false when it ended first.
-    static bool waitsForReader(pid_t child)
+    // Holds the pipe open for reading, so that the run finds its reader when it answers, and reads
+    // the answer until the run closes the pipe, noting the files as the answer's first bytes come;
+    // false when the run ended without answering.
+    bool readAnswer(pid_t child, const std::string& pipe, Answer& answer) const
     {
-        const std::string process = "/proc/" + std::to_string(child) + "/";
+        const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        bool answered = false;
         for (;;) {
-            std::ifstream stat(process + "stat");
-            std::string pid, name, state;
-            stat >> pid >> name >> state;
-            if (!stat || state == "Z")
-                return false;
-            std::ifstream wchan(process + "wchan");
-            std::string waitingIn;
-            wchan >> waitingIn;
-            if (waitingIn == "wait_for_partner")
-                return true;
+            char bytes[4096];
+            const ssize_t got = ::read(fd, bytes, sizeof bytes);
+            if (got > 0 && !answered) {
+                answer.filesWhenAnswering = files();
+                answered = true;
+            }
+            if (got > 0) {
+                answer.response.append(bytes, static_cast<std::size_t>(got));
+                continue;
+            }
+            // The end of the answer, once a writer has written and gone; before that, no writer yet.
+            if ((got == 0 && answered) || hasEnded(child))
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        ::close(fd);
+        return answered;
+    }
+
+    // Whether the process has ended (it is a zombie its parent has not waited for yet).
+    static bool hasEnded(pid_t child)
+    {
+        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        return !stat || state == "Z";
     }
 
     const FailingOutput& output_;

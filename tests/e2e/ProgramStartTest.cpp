@@ -55,9 +55,12 @@ TEST(ProgramStart, ChannelAndWorkingPathFailures)
     EXPECT_EQ(log.code, -1);
     EXPECT_EQ(job.read("jetform.rsp"), "-1\nError opening log file 'no/such/folder/run.log'");
 
+    // Without its working folder the run has no response file: standard output has its answer, and
+    // the folder it was started from keeps what stands there.
     const ProgramEnd awp = job.run({"-RSP", "JETFORM", "-AWP", "missing", "in.pdf"});
     EXPECT_EQ(awp.code, -4);
-    EXPECT_EQ(job.read("jetform.rsp"), "-4\nerror changing to working path 'missing/'");
+    EXPECT_EQ(job.read("jetform.rsp"), "-1\nError opening log file 'no/such/folder/run.log'");
+    EXPECT_NE(awp.output.find("-4error changing to working path 'missing/'"), std::string::npos) << awp.output;
 }
 
 } // namespace
