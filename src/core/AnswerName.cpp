@@ -37,9 +37,10 @@ bool copyName(char (&into)[PATH_MAX], std::string_view name)
     return true;
 }
 
-bool isSameFile(const struct stat& standing, const AnswerNameJudgement& judgement)
+// Whether `standing` is the file the start judged.
+bool isJudgedFile(const struct stat& standing, const AnswerNameJudgement& judgement)
 {
-    return standing.st_dev == judgement.device && standing.st_ino == judgement.inode;
+    return IsTheFile(standing, judgement.device, judgement.inode);
 }
 
 // The link at `path` replaced by what it names in `path`: a relative link is taken from the folder
@@ -113,14 +114,14 @@ void noteFile(AnswerNameJudgement& judgement, const struct stat& standing)
     judgement.inode = standing.st_ino;
 }
 
-// The name a file made for the answer would take, behind the links at the name: kept only where it
-// is the very file the name opens, since a chain through the system's own names (/proc/self/fd/1 to
-// a pipe) ends in no name that could be made again.
-void notePathBehindLinks(AnswerNameJudgement& judgement, const char* name)
+// The name a file made for the answer would take, followed from the name behind its links: kept only
+// where it is the very file the name opens, since a chain through the system's own names
+// (/proc/self/fd/1 to a pipe) ends in no name that could be made again.
+void notePathBehindLinks(AnswerNameJudgement& judgement)
 {
     struct stat standing = {};
-    if (!copyName(judgement.path, name) || !followLinks(judgement.path) ||
-        ::lstat(judgement.path, &standing) != 0 || !isSameFile(standing, judgement))
+    if (!followLinks(judgement.path) || ::lstat(judgement.path, &standing) != 0 ||
+        !isJudgedFile(standing, judgement))
         judgement.path[0] = '\0';
 }
 
@@ -136,7 +137,7 @@ bool emptyInPlace(const char* name, int openFlags, AnswerNameJudgement& judgemen
 {
     const int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | openFlags);
     struct stat emptied = {};
-    const bool done = fd >= 0 && ::fstat(fd, &emptied) == 0 && isSameFile(emptied, judgement) &&
+    const bool done = fd >= 0 && ::fstat(fd, &emptied) == 0 && isJudgedFile(emptied, judgement) &&
                       ::ftruncate(fd, 0) == 0 && ::fstat(fd, &emptied) == 0;
     const int error = errno;
     if (fd >= 0)
@@ -154,7 +155,7 @@ bool opensAnswer(const char* name, const AnswerNameJudgement& judgement, AnswerF
         return false;
     struct stat opened = {};
     const bool answer =
-        ::fstat(fd, &opened) == 0 && isSameFile(opened, judgement) && FileHoldsAnswer(fd, format);
+        ::fstat(fd, &opened) == 0 && isJudgedFile(opened, judgement) && FileHoldsAnswer(fd, format);
     ::close(fd);
     return answer;
 }
@@ -176,11 +177,12 @@ void clearAtName(AnswerNameJudgement& judgement, const char* name, const struct 
     judgement.outcome = Outcome::CannotClear;
 }
 
-// A link to a name not made yet: the answer is made there, where its folder can take it.
-void judgeLinkToNothing(AnswerNameJudgement& judgement, const char* name)
+// A link to a name not made yet (`path`, the name, followed to it): the answer is made there, where
+// its folder can take it.
+void judgeLinkToNothing(AnswerNameJudgement& judgement)
 {
     judgement.outcome = Outcome::LinkLeadsNowhere;
-    if (judgement.error != ENOENT || !copyName(judgement.path, name) || !followLinks(judgement.path)) {
+    if (judgement.error != ENOENT || !followLinks(judgement.path)) {
         judgement.error = judgement.error == ENOENT ? errno : judgement.error;
         return;
     }
@@ -203,7 +205,7 @@ void judgeBehindLink(AnswerNameJudgement& judgement, const char* name, AnswerFor
     struct stat standing = {};
     if (::stat(name, &standing) != 0) {
         judgement.error = errno;
-        judgeLinkToNothing(judgement, name);
+        judgeLinkToNothing(judgement);
         return;
     }
     noteFile(judgement, standing);
@@ -220,7 +222,7 @@ void judgeBehindLink(AnswerNameJudgement& judgement, const char* name, AnswerFor
     }
     if (judgement.givesPlace()) {
         judgement.place = Place::WrittenInPlace;
-        notePathBehindLinks(judgement, name);
+        notePathBehindLinks(judgement);
     }
 }
 
@@ -240,7 +242,7 @@ PlaceNow judgeWrittenInPlace(const char* name, AnswerNameJudgement& judgement)
     struct stat standing = {};
     if (::stat(name, &standing) != 0)
         return errno == ENOENT ? judgeFreedPlace(name, judgement) : PlaceNow::Unwritable;
-    if (!isSameFile(standing, judgement))
+    if (!isJudgedFile(standing, judgement))
         return PlaceNow::Taken;
     if (!S_ISREG(standing.st_mode))
         return PlaceNow::AsJudged;
@@ -366,7 +368,7 @@ bool WriteIntoPlace(const char* name, const AnswerNameJudgement& judgement, cons
     if (fd < 0)
         return false;
     struct stat opened = {};
-    bool written = ::fstat(fd, &opened) == 0 && isSameFile(opened, judgement) &&
+    bool written = ::fstat(fd, &opened) == 0 && isJudgedFile(opened, judgement) &&
                    (!S_ISREG(opened.st_mode) || isAsEmptied(opened, judgement)) &&
                    writeWaiting(fd, bytes, size, stopRequested);
     if (::close(fd) != 0)

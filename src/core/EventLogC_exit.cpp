@@ -24,7 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <iterator>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -310,11 +310,13 @@ bool writePrepared(const PreparedAnswer& answer)
     return placement == Placement::Placed;
 }
 
-void writeParts(const char* const* parts, std::size_t count)
+// Standard output gets the parts one after another, after what the C library still holds of it.
+// Allocates nothing.
+void writeParts(std::initializer_list<const char*> parts)
 {
     std::fflush(stdout);
-    for (std::size_t i = 0; i < count; ++i)
-        WriteAllBytes(STDOUT_FILENO, parts[i], std::strlen(parts[i]));
+    for (const char* part : parts)
+        WriteAllBytes(STDOUT_FILENO, part, std::strlen(part));
 }
 
 // Standard output names the working file that holds a kept run's answer, since the answer could
@@ -325,29 +327,20 @@ void reportAnswerLeftUnderWorkingName(bool german)
 {
     struct stat standing = {};
     if (!judgement.behindLink || ::lstat(judgement.path, &standing) != 0) {
-        const char* parts[] = {
-            german ? "Die Antwortdatei '" : "the response file '",
-            judgement.path,
-            german ? "' konnte ihren Namen nicht erhalten: die Antwort des Laufs (0) steht in '"
-                   : "' could not take its name: the run's answer (0) stands in '",
-            judgement.workingPath,
-            "'\n",
-        };
-        writeParts(parts, std::size(parts));
+        writeParts({german ? "Die Antwortdatei '" : "the response file '", judgement.path,
+                    german ? "' konnte ihren Namen nicht erhalten: die Antwort des Laufs (0) steht in '"
+                           : "' could not take its name: the run's answer (0) stands in '",
+                    judgement.workingPath, "'\n"});
         return;
     }
-    const char* parts[] = {
-        german ? "Die Antwortdatei '" : "the response file '",
-        answerName.c_str(),
-        german ? "' ist ein symbolischer Verweis auf '" : "' is a symbolic link to '",
-        judgement.path,
-        german
-            ? "', wo eine Datei steht, die der Lauf dort nicht vorfand: die Antwort des Laufs (0) steht in '"
-            : "', where a file stands that the run did not find there: the run's answer (0) stands in '",
-        judgement.workingPath,
-        german ? "'; geben Sie ihr nicht den Namen dieser Datei\n" : "'; do not give it that file's name\n",
-    };
-    writeParts(parts, std::size(parts));
+    writeParts({german ? "Die Antwortdatei '" : "the response file '", answerName.c_str(),
+                german ? "' ist ein symbolischer Verweis auf '" : "' is a symbolic link to '", judgement.path,
+                german ? "', wo eine Datei steht, die der Lauf dort nicht vorfand: "
+                       : "', where a file stands that the run did not find there: ",
+                german ? "die Antwort des Laufs (0) steht in '" : "the run's answer (0) stands in '",
+                judgement.workingPath,
+                german ? "'; geben Sie ihr nicht den Namen dieser Datei\n"
+                       : "'; do not give it that file's name\n"});
 }
 
 // Where the start refused the name, standard output says so for every end that does not answer: the
@@ -356,22 +349,16 @@ void reportAnswerLeftUnderWorkingName(bool german)
 void tellRefusal(bool german)
 {
     if (!refusal.line.empty()) {
-        const char* parts[] = {refusal.line.c_str()};
-        writeParts(parts, std::size(parts));
+        writeParts({refusal.line.c_str()});
         return;
     }
     if (judgement.givesPlace() || answerName.empty())
         return;
-    const char* parts[] = {
-        german ? "Die Antwortdatei '" : "the response file '",
-        answerName.c_str(),
-        german ? "' fuehrt zu keinem Ort fuer die Antwort des Laufs: sie bleibt, wie sie ist, und antwortet "
-                 "nicht "
-                 "fuer diesen Lauf\n"
-               : "' leads to no place for the run's answer: it stays as it is and does not answer for this "
-                 "run\n",
-    };
-    writeParts(parts, std::size(parts));
+    writeParts({german ? "Die Antwortdatei '" : "the response file '", answerName.c_str(),
+                german ? "' fuehrt zu keinem Ort fuer die Antwort des Laufs: "
+                       : "' leads to no place for the run's answer: ",
+                german ? "sie bleibt, wie sie ist, und antwortet nicht fuer diesen Lauf\n"
+                       : "it stays as it is and does not answer for this run\n"});
 }
 
 // The answer of an end that could not write it, on standard output without allocating: its code and
@@ -380,11 +367,19 @@ void writeAnswerToStandardOutput(const PreparedAnswer& answer, bool german)
 {
     char code[16] = "";
     std::snprintf(code, sizeof code, "%d", answer.code);
-    const char* answerParts[] = {code, answer.ready ? answer.logLine.c_str() : "\n"};
-    writeParts(answerParts, std::size(answerParts));
+    writeParts({code, answer.ready ? answer.logLine.c_str() : "\n"});
     tellRefusal(german);
-    const char* panicParts[] = {responsePanic};
-    writeParts(panicParts, std::size(panicParts));
+    writeParts({responsePanic});
+}
+
+// A place that holds another file than the start found there, or one written since, is given up:
+// the answer goes to standard output only, and the file there stays as it is. Allocates nothing.
+bool givesUpLostPlace(PlaceNow now)
+{
+    if (now != PlaceNow::Taken && now != PlaceNow::Changed)
+        return false;
+    judgement.place = Place::None;
+    return true;
 }
 
 StringC decimal(long long value)
@@ -592,10 +587,8 @@ StringC EventLogC::stageSuccessfulAnswer(const StringC& message)
 
 StringC EventLogC::placeLostMessage(PlaceNow now)
 {
-    if (now != PlaceNow::Taken && now != PlaceNow::Changed)
+    if (!givesUpLostPlace(now))
         return StringC();
-    // The answer goes to standard output only: the file at the place stays as it is.
-    judgement.place = Place::None;
     const LogMessage& text = now == PlaceNow::Taken ? kPlaceTakenDuringRun : kPlaceChangedDuringRun;
     const char* const place = judgement.path[0] != '\0' ? judgement.path : answerName.c_str();
     return substitute(chosen(StringC(text.english), StringC(text.german)),
@@ -720,9 +713,12 @@ void EventLogC::reportUnwrittenResponse(const StringC& message)
     report.append(u'\n');
     // Why the run has no response file, where the start refused its name and the message does not
     // say so already.
-    if (refusal.reason != nullptr && refusalText() != message) {
-        report.append(refusalText());
-        report.append(u'\n');
+    if (refusal.reason != nullptr) {
+        const StringC told = refusalText();
+        if (told != message) {
+            report.append(told);
+            report.append(u'\n');
+        }
     }
     writeOem(report);
     std::fputs(responsePanic, stdout);
@@ -954,9 +950,7 @@ void EventLogC::leaveAnswered()
         if (!given)
             unstageAnswer();
         // As endFailed: a file that appeared at the answer's place is never replaced.
-        const PlaceNow now = answerPlaceNow();
-        if (now == PlaceNow::Taken || now == PlaceNow::Changed)
-            judgement.place = Place::None;
+        givesUpLostPlace(answerPlaceNow());
         if (runTakeBackFunction != nullptr)
             runTakeBackFunction();
         // Half-written files of writers the end cut short, before the answer says the run left none.

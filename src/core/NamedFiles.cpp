@@ -7,8 +7,7 @@
 bool NameHoldsFile(const char* name, unsigned long device, unsigned long inode) noexcept
 {
     struct stat now = {};
-    return ::lstat(name, &now) == 0 && now.st_dev == static_cast<dev_t>(device) &&
-           now.st_ino == static_cast<ino_t>(inode);
+    return ::lstat(name, &now) == 0 && IsTheFile(now, device, inode);
 }
 
 bool NameHoldsFile(const std::string& name, unsigned long device, unsigned long inode) noexcept
@@ -23,7 +22,12 @@ bool NameHoldsFile(const std::string& name, const struct stat& identity) noexcep
 
 bool SameFile(const struct stat& one, const struct stat& other) noexcept
 {
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    return IsTheFile(one, other.st_dev, other.st_ino);
+}
+
+bool IsTheFile(const struct stat& file, unsigned long device, unsigned long inode) noexcept
+{
+    return file.st_dev == static_cast<dev_t>(device) && file.st_ino == static_cast<ino_t>(inode);
 }
 
 bool RemoveTriedTwice(const char* path) noexcept

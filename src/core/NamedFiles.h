@@ -19,6 +19,8 @@ bool NameHoldsFile(const std::string& name, unsigned long device, unsigned long 
 bool NameHoldsFile(const std::string& name, const struct stat& identity) noexcept;
 // Whether two stat results are of the very same file (device and inode).
 bool SameFile(const struct stat& one, const struct stat& other) noexcept;
+// Whether the stat result `file` is of the very file of `device` and `inode`.
+bool IsTheFile(const struct stat& file, unsigned long device, unsigned long inode) noexcept;
 
 // The one removal every working file and store of the run goes through.
 //
