@@ -97,9 +97,15 @@ void help(CommandLineC& commandLine, StringC&)
     commandLine.help = true;
 }
 
-void version(CommandLineC&, StringC&)
+constexpr char16_t kVersionText[] = u"Brevantis version %1%, Build:%2%, Compiler:%3%";
+
+void version(CommandLineC& commandLine, StringC&)
 {
-    VersionInfoWithPdfLib(u"Brevantis version %1%, Build:%2%, Compiler:%3%");
+    if (SysLog.lacksWorkingFolder()) {
+        commandLine.version = true;
+        return;
+    }
+    VersionInfoWithPdfLib(kVersionText);
 }
 
 void debugPdf(CommandLineC&, StringC&)
@@ -453,6 +459,8 @@ void ReadCommandLineOptions(int argc, char** argv, CommandLineC& commandLine)
         StringC value = readValue(argc, argv, index, *row);
         row->act(commandLine, value);
     }
+    if (commandLine.version)
+        VersionInfoWithPdfLib(kVersionText);
     // The run now stands in its working folder, which the response file follows from here on.
     SysLog.setResponseFolder(StringC());
 }

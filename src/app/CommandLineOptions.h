@@ -4,7 +4,8 @@
 // An argument beginning with '-' is an option: upper-cased and cut to four characters, it must equal
 // one option name exactly. A value follows those four characters directly, or is the next argument
 // when that does not begin with '-'. Every other argument is positional. The options act in
-// command-line order on the program-wide settings; "-V" and an unknown option end the run at once.
+// command-line order on the program-wide settings; "-V" and an unknown option end the run at once
+// ("-V" once the options are read where an "-AWP" folder cannot be entered).
 #include <string>
 
 #include "core/ListT.h"
@@ -17,6 +18,9 @@ struct CommandLineC
     ListT<StringC> positional;
     // "-H" or "-?": usage text and the end of the run once the options are read.
     bool help = false;
+    // "-V" in a run without a working folder: the version once the options are read, so that the
+    // "-AWP" that cannot be entered ends the run first, wherever it stands, as it does with "-H".
+    bool version = false;
 };
 
 // Sets the response file that the whole command line asks for ("-RSP", the last valid one) and the

@@ -6,25 +6,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/XmlDeclaration.h"
+
 namespace {
 
 // The longest exit number: "-2147483648".
 constexpr std::size_t kExitNumberBytes = 11;
 
-// The start of every response document this program writes, up to the root's namespace.
-constexpr std::string_view kDocumentHead =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<response xmlns=\"http://www.brevantis.de/kvKorvo/response/1.0/\"";
+// The root of every response document this program writes, up to its namespace; the declaration
+// before it is the one every written XML file has (XmlDeclaration.h).
+constexpr std::string_view kRootHead = "<response xmlns=\"http://www.brevantis.de/kvKorvo/response/1.0/\"";
 
-// Whether the head names the namespace the response document is written with.
-constexpr bool headNamesResponseNamespace()
+// Whether the root's head names the namespace the response document is written with.
+constexpr bool rootNamesResponseNamespace()
 {
     const std::string_view quoted =
-        kDocumentHead.substr(kDocumentHead.size() - kResponseNamespace.size() - 1, kResponseNamespace.size());
+        kRootHead.substr(kRootHead.size() - kResponseNamespace.size() - 1, kResponseNamespace.size());
     return std::equal(quoted.begin(), quoted.end(), kResponseNamespace.begin(), kResponseNamespace.end(),
                       [](char narrow, char16_t wide) { return static_cast<char16_t>(narrow) == wide; });
 }
-static_assert(headNamesResponseNamespace());
+static_assert(rootNamesResponseNamespace());
+
+// The head of a response document, declared standalone as this program writes it, or not, as
+// earlier versions wrote it: byte `at` of it, or '\0' past its end.
+char documentHeadByte(bool standalone, std::size_t at)
+{
+    for (const std::string_view part :
+         {kXmlDeclarationStart, standalone ? kXmlStandaloneYes : std::string_view(), kXmlDeclarationEnd,
+          kRootHead}) {
+        if (at < part.size())
+            return part[at];
+        at -= part.size();
+    }
+    return '\0';
+}
 
 // Whether `number` is written as the C library writes an exit number of this program: 0, 1, or a
 // negative int without leading zeros.
@@ -125,14 +140,27 @@ class AnswerCheck
         }
     }
 
+    // The head is matched against both declarations at once: they part at the standalone's blank.
+    void takeHead(char c)
+    {
+        for (const bool standalone : {true, false}) {
+            bool& alive = standalone ? standaloneHead_ : plainHead_;
+            alive = alive && documentHeadByte(standalone, headMatched_) == c;
+            if (alive && documentHeadByte(standalone, headMatched_ + 1) == '\0') {
+                state_ = State::Body;
+                return;
+            }
+        }
+        ++headMatched_;
+        if (!standaloneHead_ && !plainHead_)
+            state_ = State::Refused;
+    }
+
     void takeDocument(char c)
     {
         switch (state_) {
         case State::Start:
-            if (c != kDocumentHead[headMatched_])
-                state_ = State::Refused;
-            else if (++headMatched_ == kDocumentHead.size())
-                state_ = State::Body;
+            takeHead(c);
             return;
         case State::Body:
             // A second declaration or root is a second document: answers appended to one file.
@@ -155,6 +183,8 @@ class AnswerCheck
     char number_[kExitNumberBytes] = {};
     std::size_t numberLength_ = 0;
     std::size_t headMatched_ = 0;
+    bool standaloneHead_ = true;
+    bool plainHead_ = true;
     TagMatch secondDeclaration_{"<?xml"};
     TagMatch secondRoot_{"<response"};
     TagMatch rootEnd_{"</response>"};

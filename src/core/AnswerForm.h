@@ -11,8 +11,10 @@
 // A file holds an answer when it holds what this program writes, whole or cut short (a power loss
 // can leave an answer cut short, and an empty file is an answer not yet written): for text, an exit
 // number line (or the start of one), then at most one message line, which may be empty; for XML, the
-// beginning of one response document, or all of it with nothing but blanks after it. A counter ("12"),
-// a data file whose first line is a number, a file of more lines or of two documents holds none.
+// beginning of one response document, or all of it with nothing but blanks after it, its declaration
+// the one this program writes, with or without the standalone that earlier versions left out. A
+// counter ("12"), a data file whose first line is a number, a file of more lines or of two documents
+// holds none.
 #include <string>
 #include <string_view>
 

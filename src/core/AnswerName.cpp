@@ -16,15 +16,12 @@ namespace {
 using Outcome = AnswerNameJudgement::Outcome;
 using Place = AnswerNameJudgement::Place;
 
-// As the system follows links: a longer chain is a loop.
-constexpr int kLinksFollowed = 40;
 // How often a wait for a pipe's reader, or for room in the pipe, looks whether the run was stopped.
 constexpr int kWaitMilliseconds = 20;
 
-// The judgement allocates nothing: links are read and chains followed here. One run judges one name
-// at a time.
-char linkBuffer[PATH_MAX];
-char chainBuffer[PATH_MAX];
+// How the answer's place is opened for writing: never as the process's controlling terminal (a run
+// without one would take the device it answers into), never waiting for a pipe's reader.
+constexpr int kPlaceOpenFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 bool copyName(char (&into)[PATH_MAX], std::string_view name)
 {
@@ -43,46 +40,10 @@ bool isJudgedFile(const struct stat& standing, const AnswerNameJudgement& judgem
     return IsTheFile(standing, judgement.device, judgement.inode);
 }
 
-// The link at `path` replaced by what it names in `path`: a relative link is taken from the folder
-// holding it.
-bool stepThroughLink(char (&path)[PATH_MAX])
+// The job system's own kinds of file, written into where they stand: a pipe or a character device.
+bool isWrittenIntoWhereItStands(mode_t mode)
 {
-    const ssize_t length = ::readlink(path, linkBuffer, sizeof linkBuffer);
-    if (length < 0)
-        return false;
-    if (static_cast<std::size_t>(length) >= sizeof linkBuffer) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    const std::string_view target(linkBuffer, static_cast<std::size_t>(length));
-    const char* const slash = std::strrchr(path, '/');
-    if (target.empty() || target.front() == '/' || slash == nullptr)
-        return copyName(path, target);
-    const std::size_t folderLength = static_cast<std::size_t>(slash - path) + 1;
-    if (folderLength + target.size() >= PATH_MAX) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    std::memcpy(path + folderLength, target.data(), target.size());
-    path[folderLength + target.size()] = '\0';
-    return true;
-}
-
-// `place` followed through its chain of links to the name at its end, which holds no link (or
-// nothing).
-bool followLinks(char (&place)[PATH_MAX])
-{
-    for (int hop = 0; hop < kLinksFollowed; ++hop) {
-        struct stat standing = {};
-        if (::lstat(place, &standing) != 0)
-            return errno == ENOENT;
-        if (!S_ISLNK(standing.st_mode))
-            return true;
-        if (!stepThroughLink(place))
-            return false;
-    }
-    errno = ELOOP;
-    return false;
+    return S_ISFIFO(mode) || S_ISCHR(mode);
 }
 
 // Whether a file can be made in the folder holding `path`: a folder that stands and that this
@@ -114,37 +75,49 @@ void noteFile(AnswerNameJudgement& judgement, const struct stat& standing)
     judgement.inode = standing.st_ino;
 }
 
-// The name a file made for the answer would take, followed from the name behind its links: kept only
-// where it is the very file the name opens, since a chain through the system's own names
-// (/proc/self/fd/1 to a pipe) ends in no name that could be made again.
-void notePathBehindLinks(AnswerNameJudgement& judgement)
+// `name` followed through its chain of links into `end`, kept only where that end is the file
+// `standing` (what the name opens): a chain through the system's own names (/proc/self/fd/1 to a
+// pipe) ends in no name that could be made again, and `end` is then empty.
+void noteEndOfChain(const char* name, const struct stat& standing, char (&end)[PATH_MAX])
 {
-    struct stat standing = {};
-    if (!followLinks(judgement.path) || ::lstat(judgement.path, &standing) != 0 ||
-        !isJudgedFile(standing, judgement))
-        judgement.path[0] = '\0';
+    struct stat atEnd = {};
+    if (!copyName(end, name) || !FollowLinks(end) || ::lstat(end, &atEnd) != 0 || !SameFile(atEnd, standing))
+        end[0] = '\0';
 }
 
-// A regular file written in place is as the start left it: emptied, and not written since.
-bool isAsEmptied(const struct stat& standing, const AnswerNameJudgement& judgement)
+// A regular file written in place is as the start left it while it holds nothing: its times may
+// change (a touch, a second emptying), its content may not.
+bool isAsEmptied(const struct stat& standing)
 {
-    return standing.st_size == 0 && standing.st_mtim.tv_sec == judgement.emptiedAt.tv_sec &&
-           standing.st_mtim.tv_nsec == judgement.emptiedAt.tv_nsec;
+    return standing.st_size == 0;
 }
 
-// The earlier answer that `name` opens emptied in place, the same file kept, and the moment noted.
-bool emptyInPlace(const char* name, int openFlags, AnswerNameJudgement& judgement)
+// The earlier answer that `name` opens emptied in place, the same file kept.
+bool emptyInPlace(const char* name, int openFlags, const AnswerNameJudgement& judgement)
 {
     const int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | openFlags);
-    struct stat emptied = {};
-    const bool done = fd >= 0 && ::fstat(fd, &emptied) == 0 && isJudgedFile(emptied, judgement) &&
-                      ::ftruncate(fd, 0) == 0 && ::fstat(fd, &emptied) == 0;
+    struct stat opened = {};
+    const bool done =
+        fd >= 0 && ::fstat(fd, &opened) == 0 && isJudgedFile(opened, judgement) && ::ftruncate(fd, 0) == 0;
     const int error = errno;
     if (fd >= 0)
         ::close(fd);
-    judgement.emptiedAt = emptied.st_mtim;
     errno = error;
     return done;
+}
+
+// Whether the character device `name` opens can be opened for the answer: a terminal of a run that
+// has none, or a device without its driver, can never be, however long the run waits.
+bool deviceOpens(const char* name, AnswerNameJudgement& judgement)
+{
+    const int fd = ::open(name, kPlaceOpenFlags);
+    if (fd < 0) {
+        judgement.error = errno;
+        judgement.outcome = Outcome::DeviceCannotOpen;
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 // Whether the regular file `name` opens, the one judged, holds an answer of `format`.
@@ -182,7 +155,7 @@ void clearAtName(AnswerNameJudgement& judgement, const char* name, const struct 
 void judgeLinkToNothing(AnswerNameJudgement& judgement)
 {
     judgement.outcome = Outcome::LinkLeadsNowhere;
-    if (judgement.error != ENOENT || !followLinks(judgement.path)) {
+    if (judgement.error != ENOENT || !FollowLinks(judgement.path)) {
         judgement.error = judgement.error == ENOENT ? errno : judgement.error;
         return;
     }
@@ -193,15 +166,17 @@ void judgeLinkToNothing(AnswerNameJudgement& judgement)
         return;
     }
     judgement.outcome = Outcome::Free;
-    judgement.place = Place::MadeBehindLink;
+    judgement.place = Place::MadeWhereFree;
 }
 
 // The file the link at the name leads to, judged as the name opens it.
 void judgeBehindLink(AnswerNameJudgement& judgement, const char* name, AnswerFormat format)
 {
-    const ssize_t length = ::readlink(name, linkBuffer, sizeof linkBuffer);
-    copyName(judgement.linkTarget,
-             std::string_view(linkBuffer, length > 0 ? static_cast<std::size_t>(length) : 0));
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(name, target, sizeof target);
+    copyName(
+        judgement.linkTarget,
+        std::string_view(target, length > 0 && length < PATH_MAX ? static_cast<std::size_t>(length) : 0));
     struct stat standing = {};
     if (::stat(name, &standing) != 0) {
         judgement.error = errno;
@@ -211,8 +186,9 @@ void judgeBehindLink(AnswerNameJudgement& judgement, const char* name, AnswerFor
     noteFile(judgement, standing);
     judgement.outcome = Outcome::NoAnswerBehindLink;
     // A pipe or character device behind the link is the job system's own, written into.
-    if (S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode)) {
-        judgement.outcome = Outcome::Free;
+    if (isWrittenIntoWhereItStands(standing.st_mode)) {
+        if (!S_ISCHR(standing.st_mode) || deviceOpens(name, judgement))
+            judgement.outcome = Outcome::Free;
     } else if (S_ISREG(standing.st_mode) && opensAnswer(name, judgement, format)) {
         judgement.outcome = Outcome::IntoEarlier;
         if (!emptyInPlace(name, 0, judgement)) {
@@ -222,31 +198,50 @@ void judgeBehindLink(AnswerNameJudgement& judgement, const char* name, AnswerFor
     }
     if (judgement.givesPlace()) {
         judgement.place = Place::WrittenInPlace;
-        notePathBehindLinks(judgement);
+        noteEndOfChain(name, standing, judgement.path);
     }
 }
 
-// A file written in place that has gone: the name at the end of the same chain, free now, is made
-// for the answer as a name not made yet is.
-PlaceNow judgeFreedPlace(const char* name, AnswerNameJudgement& judgement)
+// The name the answer is written under before it takes `path`: beside it, so that a rename places
+// it. None where `path` cannot be named.
+void noteWorkingPath(AnswerNameJudgement& judgement, const char* workingEnding)
 {
-    if (judgement.path[0] == '\0' || !copyName(chainBuffer, name) || !followLinks(chainBuffer) ||
-        std::strcmp(chainBuffer, judgement.path) != 0 || !folderTakesFile(judgement.path))
-        return PlaceNow::Unwritable;
-    judgement.place = judgement.behindLink ? Place::MadeBehindLink : Place::MadeAtName;
-    return PlaceNow::AsJudged;
+    if (judgement.path[0] == '\0' || !NameBeside(judgement.workingPath, judgement.path, workingEnding))
+        judgement.workingPath[0] = '\0';
 }
 
-PlaceNow judgeWrittenInPlace(const char* name, AnswerNameJudgement& judgement)
+// Where the name leads to nothing now: the free name at the end of its chain takes the answer, as a
+// name not made yet does, where its folder can take a file.
+PlaceNow judgeFreedPlace(const char* name, const char* workingEnding, AnswerNameJudgement& judgement)
+{
+    struct stat standing = {};
+    if (!copyName(judgement.pathNow, name) || !FollowLinks(judgement.pathNow))
+        return PlaceNow::Unwritable;
+    if (::lstat(judgement.pathNow, &standing) == 0)
+        return PlaceNow::Taken;
+    if (!folderTakesFile(judgement.pathNow))
+        return PlaceNow::Unwritable;
+    if (std::strcmp(judgement.pathNow, judgement.path) != 0) {
+        copyName(judgement.path, judgement.pathNow);
+        noteWorkingPath(judgement, workingEnding);
+    }
+    judgement.place = Place::MadeWhereFree;
+    return judgement.workingPath[0] != '\0' ? PlaceNow::AsJudged : PlaceNow::Unwritable;
+}
+
+PlaceNow judgeWrittenInPlace(const char* name, const char* workingEnding, AnswerNameJudgement& judgement)
 {
     struct stat standing = {};
     if (::stat(name, &standing) != 0)
-        return errno == ENOENT ? judgeFreedPlace(name, judgement) : PlaceNow::Unwritable;
+        return errno == ENOENT ? judgeFreedPlace(name, workingEnding, judgement) : PlaceNow::Unwritable;
+    noteEndOfChain(name, standing, judgement.pathNow);
+    if (judgement.pathNow[0] == '\0')
+        copyName(judgement.pathNow, name);
     if (!isJudgedFile(standing, judgement))
         return PlaceNow::Taken;
     if (!S_ISREG(standing.st_mode))
         return PlaceNow::AsJudged;
-    if (!isAsEmptied(standing, judgement))
+    if (!isAsEmptied(standing))
         return PlaceNow::Changed;
     return ::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 ? PlaceNow::AsJudged : PlaceNow::Unwritable;
 }
@@ -257,13 +252,17 @@ void waitABit()
     ::nanosleep(&pause, nullptr);
 }
 
-// Opens the file written in place for writing: a pipe without a reader yet is waited for.
-int openPlace(const char* name, bool (*stopRequested)())
+// Opens the file written in place for writing. A pipe without a reader yet is waited for: for a
+// pipe alone, ENXIO means that no reader has opened it yet; a device gives it for good.
+int openPlace(const char* name, const AnswerNameJudgement& judgement, bool (*stopRequested)())
 {
     for (;;) {
-        const int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0 || (errno != ENXIO && errno != EINTR) || stopRequested())
+        const int fd = ::open(name, kPlaceOpenFlags);
+        if (fd >= 0)
             return fd;
+        const bool readerAwaited = errno == ENXIO && S_ISFIFO(judgement.kind);
+        if ((!readerAwaited && errno != EINTR) || stopRequested())
+            return -1;
         waitABit();
     }
 }
@@ -317,9 +316,10 @@ void judgeName(const char* name, AnswerFormat format, AnswerNameJudgement& judge
     // character device stays, written into; a folder is found when the run is to answer.
     if (S_ISREG(standing.st_mode)) {
         clearAtName(judgement, name, standing);
-    } else if (S_ISFIFO(standing.st_mode) || S_ISCHR(standing.st_mode)) {
+    } else if (isWrittenIntoWhereItStands(standing.st_mode)) {
         noteFile(judgement, standing);
-        judgement.place = Place::WrittenInPlace;
+        if (!S_ISCHR(standing.st_mode) || deviceOpens(name, judgement))
+            judgement.place = Place::WrittenInPlace;
     } else {
         judgement.place = Place::MadeAtName;
     }
@@ -327,23 +327,28 @@ void judgeName(const char* name, AnswerFormat format, AnswerNameJudgement& judge
 
 } // namespace
 
-void JudgeAnswerName(const char* name, AnswerFormat format, AnswerNameJudgement& judgement) noexcept
+void JudgeAnswerName(const char* name, AnswerFormat format, const char* workingEnding,
+                     AnswerNameJudgement& judgement) noexcept
 {
     judgement = AnswerNameJudgement{};
     judgeName(name, format, judgement);
-    if (!judgement.givesPlace())
+    if (!judgement.givesPlace()) {
         judgement.place = Place::None;
+        return;
+    }
+    // Also where a file written in place has a name: it may go during the run and leave that name
+    // free for a file made for the answer.
+    noteWorkingPath(judgement, workingEnding);
 }
 
-PlaceNow JudgePlaceNow(const char* name, AnswerNameJudgement& judgement) noexcept
+PlaceNow JudgePlaceNow(const char* name, const char* workingEnding, AnswerNameJudgement& judgement) noexcept
 {
     struct stat standing = {};
     switch (judgement.place) {
     case Place::WrittenInPlace:
-        return judgeWrittenInPlace(name, judgement);
-    case Place::MadeBehindLink:
-        return ::lstat(judgement.path, &standing) != 0 && errno == ENOENT ? PlaceNow::AsJudged
-                                                                          : PlaceNow::Taken;
+        return judgeWrittenInPlace(name, workingEnding, judgement);
+    case Place::MadeWhereFree:
+        return judgeFreedPlace(name, workingEnding, judgement);
     case Place::MadeAtName:
         // The run's own name: a file there is replaced, a folder takes no answer.
         return ::stat(judgement.path, &standing) != 0 || S_ISREG(standing.st_mode) ? PlaceNow::AsJudged
@@ -364,12 +369,12 @@ bool NameOpensFile(const char* name, int fd) noexcept
 bool WriteIntoPlace(const char* name, const AnswerNameJudgement& judgement, const char* bytes,
                     std::size_t size, bool (*stopRequested)()) noexcept
 {
-    const int fd = openPlace(name, stopRequested);
+    const int fd = openPlace(name, judgement, stopRequested);
     if (fd < 0)
         return false;
     struct stat opened = {};
     bool written = ::fstat(fd, &opened) == 0 && isJudgedFile(opened, judgement) &&
-                   (!S_ISREG(opened.st_mode) || isAsEmptied(opened, judgement)) &&
+                   (!S_ISREG(opened.st_mode) || isAsEmptied(opened)) &&
                    writeWaiting(fd, bytes, size, stopRequested);
     if (::close(fd) != 0)
         written = false;

@@ -8,17 +8,21 @@
 // What is an answer is the answer's form (AnswerForm.h), the one this program writes.
 //
 // A symbolic link at the name is followed only to a place for an answer: an answer this program
-// wrote, an empty file, a pipe or character device (the job system's), or a name not made yet in a
-// folder the run may write. A file behind a link is never removed nor replaced by another file: it
-// keeps its identity, its other names and any lock held on it, and an earlier answer there is
-// emptied and later written into in place. A link to anything else (a control file, a counter, a
-// store, a block device, a socket, a folder, a loop, a folder that does not exist or that the run may
-// not write) leaves the run without a place for its answer: the link and what it names are never
-// touched, and the run stops before any work. So does a block device or a socket at the name itself.
+// wrote, an empty file, a pipe or a character device the run may open (the job system's), or a name
+// not made yet in a folder the run may write. A file behind a link is never removed nor replaced by
+// another file: it keeps its identity, its other names and any lock held on it, and an earlier
+// answer there is emptied and later written into in place. A link to anything else (a control
+// file, a counter, a store, a block device, a socket, a folder, a loop, a folder that does not exist
+// or that the run may not write) leaves the run without a place for its answer: the link and what it
+// names are never touched, and the run stops before any work. So does a block device or a socket at
+// the name itself, and a character device that cannot be opened for writing (a terminal of a run
+// that has none).
 //
 // What is written in place (a pipe, a character device, an emptied earlier answer) is found again
 // when the run answers by opening the name as the system follows it, and gets the answer only while
-// it opens the very file the start found, unchanged. A name that has become free since takes the
+// it opens the very file the start found, and that file holds nothing (a touch or a second emptying
+// is no write). Where the name leads to nothing when the run answers (the file or the link was
+// removed, or the link points at a name not made yet), the name at the end of its chain takes the
 // answer as a name not made yet does, by a file made for it that takes the name only while it is
 // free.
 //
@@ -27,7 +31,6 @@
 // byte paths in the local code page, as the operating system takes them.
 #include <climits>
 #include <cstddef>
-#include <ctime>
 #include <sys/types.h>
 
 #include "core/AnswerForm.h"
@@ -43,6 +46,7 @@ struct AnswerNameJudgement
         IntoEarlier,
         NoAnswerBehindLink, // the link names a file that is no answer, a folder, a socket or a block device
         NoAnswerAtName,     // a block device or a socket stands at the name itself (`kind` tells which)
+        DeviceCannotOpen,   // a character device that cannot be opened, at the name or behind a link
         LinkLeadsNowhere,   // the link leads to no file that could be made (`error` tells why)
         FolderNotWritable,  // nothing stands at `place`, and its folder cannot take a file (`error`)
         CannotClear, // an earlier answer that can be neither removed (`error`) nor emptied (`emptyingError`)
@@ -52,7 +56,7 @@ struct AnswerNameJudgement
     enum class Place {
         None,           // nowhere: the start refused the name, or the run gives up its place
         MadeAtName,     // a file made for it takes the name itself, the run's own, by a rename
-        MadeBehindLink, // a file made for it takes `place`, a name not made yet behind a link, while free
+        MadeWhereFree,  // a file made for it takes `path`, a name not made yet, only while it is free
         WrittenInPlace, // written into the file the name opens: the very file the start found there
     };
     Outcome outcome = Outcome::Free;
@@ -63,14 +67,16 @@ struct AnswerNameJudgement
     // The name a file made for the answer takes: the name itself, or the end of the chain of links
     // that starts there. Empty where that end cannot be named (a pipe reached through /proc).
     char path[PATH_MAX] = "";
-    // The name the answer is written under before it takes `path`, beside it (set by the run).
+    // The name the answer is written under before it takes `path`, beside it.
     char workingPath[PATH_MAX] = "";
+    // What the name leads to when the run answers, where the place was lost (JudgePlaceNow): the
+    // end of its chain of links, or the name itself where that end cannot be named.
+    char pathNow[PATH_MAX] = "";
     // What stood at the name when it was judged, as the name opens (all of a stat, S_IFMT bits of
-    // `kind`), and for a regular file written into, when it was emptied.
+    // `kind`).
     mode_t kind = 0;
     dev_t device = 0;
     ino_t inode = 0;
-    timespec emptiedAt = {};
     int error = 0;
     int emptyingError = 0;
 
@@ -79,30 +85,36 @@ struct AnswerNameJudgement
 };
 
 // Judges the name `name` (a response file of `format`) as the header describes, removing or emptying
-// an earlier answer there. Judging again after an end cut it short finds what the first one left
-// and comes to the same outcome. Allocates nothing.
-void JudgeAnswerName(const char* name, AnswerFormat format, AnswerNameJudgement& judgement) noexcept;
+// an earlier answer there, and names the working file beside `path` with `workingEnding`. Judging
+// again after an end cut it short finds what the first one left and comes to the same outcome.
+// Allocates nothing.
+void JudgeAnswerName(const char* name, AnswerFormat format, const char* workingEnding,
+                     AnswerNameJudgement& judgement) noexcept;
 
 // What the place holds when the run is to answer, against what the start found there.
 enum class PlaceNow {
     AsJudged,   // as the start found it: the answer may go there
-    Taken,      // another file stands where the answer was to be written or made
-    Changed,    // the file written in place was written since the start (the run's log, for one)
+    Taken,      // another file stands where the answer was to be written or made (`pathNow`)
+    Changed,    // the file written in place holds something now (the run's log, for one)
     Unwritable, // a folder stands at the name, or the file written in place may not be written
 };
 
-// Asks what the place of `name` holds now. A file written in place that has gone, and left a name
-// that is free at the end of the same chain of links, makes the place that name (the answer then
-// takes it as a name not made yet). Allocates nothing.
-PlaceNow JudgePlaceNow(const char* name, AnswerNameJudgement& judgement) noexcept;
+// Asks what the place of `name` holds now. Where the name leads to nothing now (a file written in
+// place that has gone, a link removed or pointed elsewhere), the free name at the end of its chain
+// becomes the place, and the answer takes it as a name not made yet; the working file is named
+// beside it with `workingEnding`. Allocates nothing.
+PlaceNow JudgePlaceNow(const char* name, const char* workingEnding, AnswerNameJudgement& judgement) noexcept;
 
 // Whether the name opens the file open at `fd`: a file the run writes itself (its log) at the
 // answer's place. Allocates nothing.
 bool NameOpensFile(const char* name, int fd) noexcept;
 
 // Writes `size` bytes of `bytes` into the file written in place, opened once by its name: only while
-// it is the file the start found there, unchanged, emptied first where it is a regular file. A pipe
-// without a reader is waited for, and a write it cannot take yet too, until `stopRequested` says the
-// run was told to stop: the answer is then not written. Allocates nothing.
+// it is the file the start found there, and empty where it is a regular file. A pipe without a
+// reader is waited for, and a write it cannot take yet too, until `stopRequested` says a stop came
+// while it waited: the answer is then not written. A run stopped before it answers still waits for
+// its reader, so that a job system that stops a run and then opens the pipe reads why it ended;
+// only a further stop ends that wait. A device that cannot be opened is not waited for: the answer
+// is not written. Allocates nothing.
 bool WriteIntoPlace(const char* name, const AnswerNameJudgement& judgement, const char* bytes,
                     std::size_t size, bool (*stopRequested)()) noexcept;

@@ -458,6 +458,13 @@ void EventLogC::setOutputChannel(const StringC& name)
         closeLogFile();
         return;
     }
+    // The folder a relative name is taken from is not the run's: the lines go to standard output.
+    if (lacksWorkingFolder() && !name.startsWith(u"/")) {
+        output_channel_ = ChannelStdout;
+        log_file_name_ = StringC();
+        closeLogFile();
+        return;
+    }
     output_channel_ = ChannelLogFile;
     log_file_name_ = name;
     closeLogFile();

@@ -221,6 +221,10 @@ class EventLogC
     // The options name a working folder that cannot be entered (the run ends there): the run has no
     // response file, and standard output has its answer. Before the name is judged.
     void setNoWorkingFolder();
+    // Whether the options name a working folder that cannot be entered (setNoWorkingFolder). A log
+    // named from that folder is not opened: its lines go to standard output, with the answer, so that
+    // nothing is written where the run was started.
+    bool lacksWorkingFolder() const;
     ResponseFileType getResponseFileType() const { return response_type_; }
     int getExitNo() const { return exit_number_; }
     // True once Exit has written the run's end to the log and closed it: what is thrown after that
@@ -253,6 +257,9 @@ class EventLogC
     // file's name: the code of an unwritable response file, the reason in the log and on standard
     // output, nothing written at the name.
     void endIfAnswerNameRefused();
+    // Whether the response file's name leads to the run's own standard output (/dev/stdout, a
+    // pipe or file it was started with): the answer is then all the run writes there.
+    bool answersOnStandardOutput() const;
     // Makes, while memory is there, the response file that answers for a run whose end cannot go
     // on (memory runs out while it ends): the out-of-memory failure, in the run's language. Called
     // once the options are read.
@@ -301,8 +308,9 @@ class EventLogC
     // The response file's bytes for the run's code and message.
     std::string responseBytes(const StringC& message);
     StringC xmlResponse(const StringC& message);
-    void reportUnwrittenResponse(const StringC& message);
+    // The message as a line of the log, and as a line of standard output.
     static std::string logLineOf(const StringC& message);
+    static std::string consoleLineOf(const StringC& message);
     void prepareRunAnswer(const StringC& message);
     // A successful run's answer made and written whole under its working name (noted only, for a
     // file written in place). Where it cannot be written, or its place cannot take it (a folder

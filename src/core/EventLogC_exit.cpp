@@ -73,6 +73,11 @@ constexpr LogMessage kBlockDeviceAtName{
     u"leaves it as it is",
     u"Die Antwortdatei '%1%' ist ein Blockgeraet, das keine Antwortdatei ist: der Lauf arbeitet nicht und "
     u"laesst es, wie es ist"};
+constexpr LogMessage kDeviceCannotOpen{
+    u"the response file '%1%' leads to the character device '%2%', which cannot be opened: %3%; the run does "
+    u"no work and leaves it as it is",
+    u"Die Antwortdatei '%1%' fuehrt zum zeichenorientierten Geraet '%2%', das nicht geoeffnet werden kann: "
+    u"%3%; der Lauf arbeitet nicht und laesst es, wie es ist"};
 constexpr LogMessage kSocketAtName{
     u"the response file '%1%' is a socket, which is no response file: the run does no work and leaves it "
     u"as it is",
@@ -84,6 +89,12 @@ constexpr LogMessage kAnswerNameIsTheLog{
     u"work",
     u"Die Antwortdatei '%1%' fuehrt zur Protokolldatei '%2%' des Laufs, in die keine Antwort geht: der Lauf "
     u"arbeitet nicht"};
+// Nor is standard output where the log goes there: the answer would be a log line among others.
+constexpr LogMessage kAnswerNameIsTheLogOutput{
+    u"the response file '%1%' leads to the run's standard output, where its log goes (-ALL OUT): no answer "
+    u"goes there, and the run does no work",
+    u"Die Antwortdatei '%1%' fuehrt zur Standardausgabe des Laufs, in die sein Protokoll geht (-ALL OUT): "
+    u"keine Antwort geht dorthin, und der Lauf arbeitet nicht"};
 constexpr LogMessage kLinkFolderTakesNoAnswer{
     u"the response file '%1%' is a symbolic link to '%2%', which cannot be made there: %3%; the run does "
     u"no work and leaves the link as it is",
@@ -97,15 +108,21 @@ constexpr LogMessage kEarlierAnswerBehindLinkStays{
     u"it does not answer for this run, which does no work",
     u"Die Antwortdatei '%1%' ist ein symbolischer Verweis auf '%2%', eine fruehere Antwort, die nicht "
     u"geleert werden kann (%3%): sie antwortet nicht fuer diesen Lauf, der nicht arbeitet"};
-// A file appeared during the run where the answer was to go behind a link (the run made it itself,
-// or someone else did): it is never replaced.
+// A file appeared during the run where the answer was to go (the run made it itself, or someone
+// else did): it is never replaced.
 constexpr LogMessage kPlaceTakenDuringRun{
     u"the response file '%1%' leads to '%2%', where another file stands than at the run's start: the "
     u"answer does not replace it, and the run keeps nothing",
     u"Die Antwortdatei '%1%' fuehrt zu '%2%', wo eine andere Datei steht als zu Beginn des Laufs: die "
     u"Antwort ersetzt sie nicht, und der Lauf behaelt nichts"};
-// The emptied earlier answer the answer was to go into has been written during the run (by the
-// job system, or by the run as its log): it is never answered into.
+// The link at the name was pointed at another file during the run: that file is never answered into.
+constexpr LogMessage kPlaceMovedDuringRun{
+    u"the response file '%1%' leads now to '%2%', no longer to '%3%' as at the run's start: the answer "
+    u"does not go into another file, and the run keeps nothing",
+    u"Die Antwortdatei '%1%' fuehrt jetzt zu '%2%', nicht mehr zu '%3%' wie zu Beginn des Laufs: die "
+    u"Antwort geht in keine andere Datei, und der Lauf behaelt nichts"};
+// The emptied earlier answer the answer was to go into holds something now (the job system wrote
+// into it, or the run did as its log): it is never answered into.
 constexpr LogMessage kPlaceChangedDuringRun{
     u"the response file '%1%' leads to '%2%', which was written after the run's start emptied it: the "
     u"answer does not go into it, and the run keeps nothing",
@@ -135,6 +152,8 @@ struct PreparedAnswer
     std::string bytes;
     // The answer's message as the log's last line, without its time, in the log's encoding.
     std::string logLine;
+    // The same line as standard output takes it.
+    std::string consoleLine;
     long utcOffset = 0; // the local time's, when the answer was made
     bool ready = false;
 };
@@ -179,6 +198,24 @@ ino_t stagedInode = 0;
 
 using Place = AnswerNameJudgement::Place;
 
+// The ending of the answer's working name, beside the name it takes: it carries the process id, so
+// that only a file this very process left can stand there. Made without allocating.
+const char* answerWorkingEnding()
+{
+    static char ending[32] = "";
+    std::snprintf(ending, sizeof ending, ".tmp%ld-answer", static_cast<long>(::getpid()));
+    return ending;
+}
+
+// The stop signals that had come when the answer's wait for its place began: a run stopped before
+// it answers still waits for its pipe's reader, and a stop that comes while it waits ends the wait.
+int stopsBeforeWait = 0;
+
+bool stoppedWhileWaiting()
+{
+    return StopSignalsReceived() != stopsBeforeWait;
+}
+
 void forgetAnswerPlace()
 {
     nameJudged = false;
@@ -195,8 +232,9 @@ enum class Placement { Placed, LeftUnderWorkingName, NotWritten };
 // What the answer's place holds now, against what the start found there. Allocates nothing.
 PlaceNow answerPlaceNow()
 {
-    return judgement.place == Place::None ? PlaceNow::Unwritable
-                                          : JudgePlaceNow(answerName.c_str(), judgement);
+    return judgement.place == Place::None
+               ? PlaceNow::Unwritable
+               : JudgePlaceNow(answerName.c_str(), answerWorkingEnding(), judgement);
 }
 
 AnswerFormat answerFormatOf(EventLogC::ResponseFileType type)
@@ -264,7 +302,7 @@ void unstageAnswer()
 // Behind a link, the answer takes only a name that is still free.
 bool renameStagedAnswer()
 {
-    const bool renamed = judgement.place == Place::MadeBehindLink
+    const bool renamed = judgement.place == Place::MadeWhereFree
                              ? RenameWithoutReplacing(judgement.workingPath, judgement.path)
                              : ::rename(judgement.workingPath, judgement.path) == 0;
     return renamed || NameHoldsFile(judgement.path, stagedDevice, stagedInode);
@@ -285,8 +323,9 @@ Placement placeStagedAnswer()
     case Staged::InPlace:
         // Given before the write: an end cut short during it or after it writes no second answer.
         staged = Staged::Given;
+        stopsBeforeWait = StopSignalsReceived();
         return WriteIntoPlace(answerName.c_str(), judgement, answerInPlace->bytes.data(),
-                              answerInPlace->bytes.size(), &RunStopRequested)
+                              answerInPlace->bytes.size(), &stoppedWhileWaiting)
                    ? Placement::Placed
                    : Placement::NotWritten;
     case Staged::UnderWorkingName:
@@ -343,13 +382,14 @@ void reportAnswerLeftUnderWorkingName(bool german)
                        : "'; do not give it that file's name\n"});
 }
 
-// Where the start refused the name, standard output says so for every end that does not answer: the
-// refusal's text made at the start, or, for an end that judged the name itself without memory, a
-// line that names it. Allocates nothing.
-void tellRefusal(bool german)
+// Where the start refused the name, standard output says so for every end that does not answer and
+// whose message does not say so already: the refusal's text made at the start, or, for an end that
+// judged the name itself without memory, a line that names it. Allocates nothing.
+void tellRefusal(const PreparedAnswer& answer, bool german)
 {
     if (!refusal.line.empty()) {
-        writeParts({refusal.line.c_str()});
+        if (!answer.ready || refusal.line != answer.consoleLine)
+            writeParts({refusal.line.c_str()});
         return;
     }
     if (judgement.givesPlace() || answerName.empty())
@@ -361,14 +401,15 @@ void tellRefusal(bool german)
                        : "it stays as it is and does not answer for this run\n"});
 }
 
-// The answer of an end that could not write it, on standard output without allocating: its code and
-// message, and that no response file holds it.
+// The answer of an end that could not write it, on standard output: its code and message, the
+// start's refusal of the name, and that no response file holds it. Every end that does not answer
+// writes it here. Allocates nothing.
 void writeAnswerToStandardOutput(const PreparedAnswer& answer, bool german)
 {
     char code[16] = "";
     std::snprintf(code, sizeof code, "%d", answer.code);
-    writeParts({code, answer.ready ? answer.logLine.c_str() : "\n"});
-    tellRefusal(german);
+    writeParts({code, answer.ready ? answer.consoleLine.c_str() : "\n"});
+    tellRefusal(answer, german);
     writeParts({responsePanic});
 }
 
@@ -587,13 +628,18 @@ StringC EventLogC::stageSuccessfulAnswer(const StringC& message)
 
 StringC EventLogC::placeLostMessage(PlaceNow now)
 {
+    // What the name leads to now, as the end found it; the place the start found, to tell a link
+    // pointed elsewhere from a file put where the answer was to go.
+    const std::string judgedPlace = judgement.path[0] != '\0' ? judgement.path : answerName;
+    const std::string leadsNow = judgement.pathNow[0] != '\0' ? judgement.pathNow : judgedPlace;
     if (!givesUpLostPlace(now))
         return StringC();
-    const LogMessage& text = now == PlaceNow::Taken ? kPlaceTakenDuringRun : kPlaceChangedDuringRun;
-    const char* const place = judgement.path[0] != '\0' ? judgement.path : answerName.c_str();
+    const LogMessage& text = now == PlaceNow::Changed  ? kPlaceChangedDuringRun
+                             : leadsNow == judgedPlace ? kPlaceTakenDuringRun
+                                                       : kPlaceMovedDuringRun;
     return substitute(chosen(StringC(text.english), StringC(text.german)),
-                      FileNameReference(responseFileName()), FileNameReference(FileNameOfLocal(place)),
-                      StringC(), StringC());
+                      FileNameReference(responseFileName()), FileNameReference(FileNameOfLocal(leadsNow)),
+                      FileNameReference(FileNameOfLocal(judgedPlace)), StringC());
 }
 
 void EventLogC::writeFinalMessage(const StringC& message)
@@ -603,6 +649,10 @@ void EventLogC::writeFinalMessage(const StringC& message)
         writeCurrentMessage();
         return;
     }
+    // Where standard output is the answer's place, the answer is all the run writes there: it
+    // carries the message, and an answer that cannot be written is written there with it.
+    if (answersOnStandardOutput())
+        return;
     // Without a log the final message is all the caller sees: it goes to standard output.
     time_prefix_ = StringC();
     StringC line = message;
@@ -626,7 +676,7 @@ void EventLogC::endKept(const StringC& message)
     if (placement == Placement::LeftUnderWorkingName)
         reportAnswerLeftUnderWorkingName(isLanguageGER());
     else if (placement == Placement::NotWritten)
-        reportUnwrittenResponse(message);
+        writeAnswerToStandardOutput(runAnswer, isLanguageGER());
 }
 
 void EventLogC::endFailed(StringC& message)
@@ -701,27 +751,8 @@ void EventLogC::writeResponseFile(const StringC& message)
         return;
     if (!runAnswer.ready || runAnswer.code != exit_number_)
         prepareRunAnswer(message);
-    if (writePrepared(runAnswer))
-        return;
-    reportUnwrittenResponse(message);
-}
-
-void EventLogC::reportUnwrittenResponse(const StringC& message)
-{
-    StringC report = decimal(exit_number_);
-    report.append(message);
-    report.append(u'\n');
-    // Why the run has no response file, where the start refused its name and the message does not
-    // say so already.
-    if (refusal.reason != nullptr) {
-        const StringC told = refusalText();
-        if (told != message) {
-            report.append(told);
-            report.append(u'\n');
-        }
-    }
-    writeOem(report);
-    std::fputs(responsePanic, stdout);
+    if (!writePrepared(runAnswer))
+        writeAnswerToStandardOutput(runAnswer, isLanguageGER());
 }
 
 std::string EventLogC::responseBytes(const StringC& message)
@@ -744,6 +775,11 @@ void EventLogC::setNoWorkingFolder()
     noWorkingFolder = true;
 }
 
+bool EventLogC::lacksWorkingFolder() const
+{
+    return noWorkingFolder;
+}
+
 void EventLogC::judgeAnswerName()
 {
     if (response_type_ == ResponseNone || noWorkingFolder) {
@@ -752,19 +788,11 @@ void EventLogC::judgeAnswerName()
     }
     const StringC name = responseFileName();
     answerName = LocalFileName(name);
-    JudgeAnswerName(answerName.c_str(), answerFormatOf(response_type_), judgement);
+    JudgeAnswerName(answerName.c_str(), answerFormatOf(response_type_), answerWorkingEnding(), judgement);
     nameJudged = true;
     if (!judgement.givesPlace()) {
         noteRefusal(FileNameReference(name));
         return;
-    }
-    // A file made for the answer is written beside the name it takes: also where a file written in
-    // place goes during the run and leaves that name free.
-    if (judgement.path[0] != '\0') {
-        const std::string working =
-            NameBesideThatFits(judgement.path, ".tmp" + std::to_string(::getpid()) + "-answer");
-        if (working.size() < sizeof judgement.workingPath)
-            std::memcpy(judgement.workingPath, working.c_str(), working.size() + 1);
     }
     answerWorking.reserve(sizeof judgement.workingPath);
 }
@@ -788,6 +816,9 @@ void EventLogC::noteRefusal(const StringC& name)
         break;
     case Outcome::LinkLeadsNowhere:
         refusal = Refusal{&kLinkLeadsNowhere, name, linkTarget, error, {}};
+        break;
+    case Outcome::DeviceCannotOpen:
+        refusal = Refusal{&kDeviceCannotOpen, name, judgement.behindLink ? linkTarget : name, error, {}};
         break;
     case Outcome::FolderNotWritable:
         refusal = judgement.behindLink ? Refusal{&kLinkFolderTakesNoAnswer, name, place, error, {}}
@@ -830,17 +861,27 @@ void EventLogC::logRefusal(const StringC& message)
     writeCurrentMessage();
 }
 
+bool EventLogC::answersOnStandardOutput() const
+{
+    return response_type_ != ResponseNone && judgement.place == Place::WrittenInPlace &&
+           NameOpensFile(answerName.c_str(), STDOUT_FILENO);
+}
+
 void EventLogC::endIfAnswerNameRefused()
 {
     // The log the options opened is never the answer's place, however the name leads there.
-    if (refusal.reason == nullptr && judgement.place != Place::None &&
-        NameOpensFile(answerName.c_str(), log_fd_)) {
-        judgement.place = Place::None;
-        refusal = Refusal{&kAnswerNameIsTheLog,
-                          FileNameReference(responseFileName()),
-                          FileNameReference(log_file_name_),
-                          StringC(),
-                          {}};
+    if (refusal.reason == nullptr && judgement.place != Place::None) {
+        if (NameOpensFile(answerName.c_str(), log_fd_))
+            refusal = Refusal{&kAnswerNameIsTheLog,
+                              FileNameReference(responseFileName()),
+                              FileNameReference(log_file_name_),
+                              StringC(),
+                              {}};
+        else if (output_channel_ == ChannelStdout && answersOnStandardOutput())
+            refusal = Refusal{
+                &kAnswerNameIsTheLogOutput, FileNameReference(responseFileName()), StringC(), StringC(), {}};
+        if (refusal.reason != nullptr)
+            judgement.place = Place::None;
     }
     if (refusal.reason == nullptr)
         return;
@@ -862,6 +903,7 @@ void EventLogC::prepareAnswer()
                                    StringC(eventlog_messages::outOfMemory.german));
     outOfMemoryAnswer.bytes = responseBytes(message);
     outOfMemoryAnswer.logLine = logLineOf(message);
+    outOfMemoryAnswer.consoleLine = consoleLineOf(message);
     outOfMemoryAnswer.utcOffset = localUtcOffset();
     outOfMemoryAnswer.code = kUnexpectedFailureCode;
     outOfMemoryAnswer.ready = true;
@@ -876,6 +918,13 @@ std::string EventLogC::logLineOf(const StringC& message)
     return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length())) + "\n";
 }
 
+std::string EventLogC::consoleLineOf(const StringC& message)
+{
+    BytestringC bytes;
+    bytes.toOEMFromUCS(message);
+    return std::string(bytes.c_str(), static_cast<std::size_t>(bytes.length())) + "\n";
+}
+
 // The answer of the run's own end, in full: the response file written later has these bytes. Made
 // beside the answer before, which stays until this one is complete.
 void EventLogC::prepareRunAnswer(const StringC& message)
@@ -884,9 +933,11 @@ void EventLogC::prepareRunAnswer(const StringC& message)
         return;
     std::string bytes = responseBytes(message);
     std::string logLine = logLineOf(message);
+    std::string consoleLine = consoleLineOf(message);
     // Swapping moves no byte and allocates nothing: the answer is either the old or the new one.
     runAnswer.bytes.swap(bytes);
     runAnswer.logLine.swap(logLine);
+    runAnswer.consoleLine.swap(consoleLine);
     runAnswer.utcOffset = localUtcOffset();
     runAnswer.code = exit_number_;
     runAnswer.ready = true;
@@ -916,10 +967,10 @@ void EventLogC::leaveAnswered()
     if (std::exchange(progress.leaving, true))
         leaveWith(progress.committed ? 0 : failedAnswer.code);
     // An end that came before the start had judged the name judges it now, without allocating: an
-    // earlier answer goes, or is emptied and answered into; its working name is not known yet, so
-    // only a file written in place gets this end's answer.
+    // earlier answer goes, or is emptied and answered into; the entry of a working name among the
+    // run's files was not made room for, so only a file written in place gets this end's answer.
     if (!nameJudged && !answerName.empty()) {
-        JudgeAnswerName(answerName.c_str(), answerFormatOf(response_type_), judgement);
+        JudgeAnswerName(answerName.c_str(), answerFormatOf(response_type_), answerWorkingEnding(), judgement);
         nameJudged = true;
         if (judgement.place != Place::WrittenInPlace)
             judgement.place = Place::None;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <list>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 
 #include "core/EventLogMessages.h"
+#include "core/NamedFiles.h"
 #include "core/RunScratchFiles.h"
 
 namespace {
@@ -88,36 +90,17 @@ std::string temporaryNameFor(const std::string& target, int attempt)
     return NameBesideThatFits(target, ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
 }
 
-bool isUtf8Continuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// Links in a chain beyond this many are taken as a loop, as the kernel does.
-constexpr int maxLinksFollowed = 40;
-
 // The path at the end of the chain of symbolic links that starts at `path`; the path itself when
-// it is no link (or does not exist). A relative link is taken from the directory holding it. A
-// chain that loops ends where it stops, and opening or renaming there fails as it would anyway.
-std::string pathBehindLinks(std::string path)
+// it is no link (or does not exist). A chain that cannot be followed ends where it stops, and
+// opening or renaming there fails as it would anyway.
+std::string pathBehindLinks(const std::string& path)
 {
-    for (int hop = 0; hop < maxLinksFollowed; ++hop) {
-        struct stat info = {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
-        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= link.size())
-            return path;
-        link.resize(static_cast<std::size_t>(length));
-        if (link.empty() || link.front() == '/') {
-            path = link;
-        } else {
-            const std::size_t slash = path.find_last_of('/');
-            path = slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-        }
-    }
-    return path;
+    char followed[PATH_MAX];
+    if (path.size() >= sizeof followed)
+        return path;
+    std::memcpy(followed, path.c_str(), path.size() + 1);
+    FollowLinks(followed);
+    return followed;
 }
 
 bool linkThenUnlink(const char* from, const char* to)
@@ -363,12 +346,5 @@ std::string PathBehindLinks(const std::string& path)
 
 std::string NameBesideThatFits(const std::string& path, const std::string& ending)
 {
-    const size_t slash = path.rfind('/');
-    const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-    const size_t name_length = path.size() - name_start;
-    const size_t room = ending.size() < NAME_MAX ? NAME_MAX - ending.size() : 0;
-    size_t kept = std::min(name_length, room);
-    while (kept > 0 && kept < name_length && isUtf8Continuation(path[name_start + kept]))
-        --kept;
-    return path.substr(0, name_start + kept) + ending;
+    return path.substr(0, KeptBeforeEnding(path, ending.size())) + ending;
 }

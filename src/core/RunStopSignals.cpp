@@ -8,12 +8,15 @@ namespace {
 
 // Written by the handler, read by the run's check points.
 volatile std::sig_atomic_t noted = 0;
+// Every stop signal counts, so that a wait can tell a stop that comes while it waits.
+volatile std::sig_atomic_t stopsReceived = 0;
 
 void noteSignal(int signal)
 {
-    // The first signal names the stop; a second one while the run ends changes nothing.
+    // The first signal names the stop; a further one changes the run's end in nothing but a wait.
     if (noted == 0)
         noted = signal;
+    stopsReceived = stopsReceived + 1;
 }
 
 // The handler of the write signals: the write that raised the signal fails on its own.
@@ -55,6 +58,11 @@ void CatchWriteSignals()
 bool RunStopRequested()
 {
     return noted != 0;
+}
+
+int StopSignalsReceived()
+{
+    return stopsReceived;
 }
 
 void EndRunIfStopped()

@@ -15,8 +15,9 @@
 // The exit code of a run stopped by SIGTERM or SIGINT; the shell sees its low byte, 84.
 inline constexpr int kStopSignalExitCode = -9900;
 
-// Installs the handlers of SIGTERM and SIGINT. Calls that the signal interrupts go on as if it had
-// not come (SA_RESTART), so that a stop never turns into the failure of a read or write. A signal
+// Installs the handlers of SIGTERM and SIGINT. Calls that the kernel restarts (SA_RESTART) go on as
+// if the signal had not come, so that a stop never turns into the failure of a read or write; a
+// sleep, a poll or a wait for a lock returns early, and the run looks at the note then. A signal
 // the process was started ignoring stays ignored, as whoever started it asked: a shell script
 // starts a job in the background ("cmd &", "nohup cmd &") with SIGINT ignored, so that a Ctrl-C
 // at the terminal that started the job system does not reach the job.
@@ -32,7 +33,7 @@ void WatchForStopSignals();
 // its default back and keeps an ignored one ignored, so that every program the run starts (PROGRAM,
 // a command of Lua's os.execute or io.popen, one a library starts) gets the handling the run was
 // started with. A signal the process was started ignoring stays ignored, for the run and for the
-// programs it starts, as for the stop signals. Calls the signal interrupts go on (SA_RESTART).
+// programs it starts, as for the stop signals. Calls that the kernel restarts go on (SA_RESTART).
 void CatchWriteSignals();
 
 // Ends the run when a stop signal has come; returns at once otherwise.
@@ -41,3 +42,7 @@ void EndRunIfStopped();
 // Whether a stop signal has come: for a wait (a lock another run holds) that must close what it
 // holds before it ends the run with EndRunIfStopped.
 bool RunStopRequested();
+
+// How many stop signals have come so far: a wait that a stop must end, whether or not the run was
+// stopped before it began (the answer's wait for a pipe's reader), ends once this changes.
+int StopSignalsReceived();

@@ -7,23 +7,20 @@
 #include "core/SystemServices.h"
 #include "core/XML_Escape.h"
 #include "core/XML_Parser.h"
+#include "core/XmlDeclaration.h"
 
 #include <string>
 
 namespace {
 
 // The declaration every written file starts with (56 bytes with its line feed).
-constexpr const char16_t* declarationStart = u"<?xml version=\"1.0\" encoding=\"UTF-8\"";
-constexpr const char16_t* standaloneYes = u" standalone=\"yes\"";
-constexpr const char16_t* declarationEnd = u"?>\n";
-
 StringC declaration(bool standalone)
 {
-    StringC line(declarationStart);
+    std::string line(kXmlDeclarationStart);
     if (standalone)
-        line.append(standaloneYes);
-    line.append(declarationEnd);
-    return line;
+        line += kXmlStandaloneYes;
+    line += kXmlDeclarationEnd;
+    return StringC(line);
 }
 
 } // namespace

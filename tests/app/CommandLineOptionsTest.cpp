@@ -271,6 +271,7 @@ TEST_F(CommandLineOptionsTest, AnOptionThatEndsTheRunAnswersWithTheResponseFileO
         {{"-AWP", "sub", "-AWP", "deeper", "-XYZ", "-RSPjetform"}, -1, "sub/deeper/jetform.rsp"},
         {{"-AWP", "sub", "-AWP", "missing", "-RSP", "JETFORM"}, -4, ""},
         {{"-V", "-AWP", directory.path("sub/deeper"), "-RSP", "JETFORM"}, 0, "sub/deeper/jetform.rsp"},
+        {{"-V", "-AWP", "missing", "-RSP", "JETFORM"}, -4, ""},
         {{"-XYZ", "-AWP", "-RSP", "XML", "-AWP", "sub"}, -1, ""},
         {{"-XYZ", "-RSP", "XML", "-RSP", "PDF"}, -1, "brevantis.response"},
     };

@@ -28,6 +28,9 @@ bool holdsAnswer(const std::string& content, AnswerFormat format)
 const std::string kDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                               "<response xmlns=\"http://www.brevantis.de/kvKorvo/response/1.0/\">\n"
                               " <result returnCode=\"0\">ok</result>\n</response>\n";
+// As earlier versions of the program wrote it: the declaration without standalone.
+const std::string kEarlierDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kDocument.substr(kDocument.find('<', 1));
 
 TEST(AnswerForm, IsWhatThisProgramWritesWholeOrCutShort)
 {
@@ -69,6 +72,12 @@ TEST(AnswerForm, IsWhatThisProgramWritesWholeOrCutShort)
         {kDocument, AnswerFormat::Xml, true},
         {kDocument.substr(0, 20), AnswerFormat::Xml, true},
         {kDocument.substr(0, kDocument.size() / 2), AnswerFormat::Xml, true},
+        {kEarlierDocument, AnswerFormat::Xml, true},
+        {kEarlierDocument.substr(0, kEarlierDocument.find('\n') + 1), AnswerFormat::Xml, true},
+        {kEarlierDocument.substr(0, kEarlierDocument.size() - 20), AnswerFormat::Xml, true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<response", AnswerFormat::Xml, false},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config/>", AnswerFormat::Xml, false},
+        {kEarlierDocument + kDocument, AnswerFormat::Xml, false},
         {"0\nok", AnswerFormat::Xml, false},
         {kDocument + kDocument, AnswerFormat::Xml, false}, // answers appended into one history file
         {kDocument + "<note/>", AnswerFormat::Xml, false},

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 #include <filesystem>
@@ -23,6 +24,9 @@ namespace {
 
 using Outcome = AnswerNameJudgement::Outcome;
 using Place = AnswerNameJudgement::Place;
+
+// The ending of the answer's working name.
+constexpr const char* kEnding = ".tmp1-answer";
 
 ino_t inodeOf(const std::string& path)
 {
@@ -77,7 +81,7 @@ TEST(AnswerName, ALinkIsFollowedOnlyToAPlaceForAnAnswer)
             std::filesystem::create_symlink("jetform.rsp", folder.path("loop"));
 
         AnswerNameJudgement judged;
-        JudgeAnswerName(name.c_str(), AnswerFormat::Text, judged);
+        JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, judged);
 
         EXPECT_EQ(judged.outcome, c.outcome);
         EXPECT_STREQ(judged.linkTarget, c.linkTo != nullptr ? c.linkTo : "");
@@ -91,7 +95,7 @@ TEST(AnswerName, ALinkIsFollowedOnlyToAPlaceForAnAnswer)
         }
         if (c.outcome == Outcome::Free && c.linkTo != nullptr) {
             EXPECT_EQ(std::string(judged.path), target);
-            EXPECT_EQ(judged.place, Place::MadeBehindLink);
+            EXPECT_EQ(judged.place, Place::MadeWhereFree);
         }
         if (c.outcome == Outcome::IntoEarlier) {
             EXPECT_EQ(judged.place, Place::WrittenInPlace);
@@ -99,7 +103,7 @@ TEST(AnswerName, ALinkIsFollowedOnlyToAPlaceForAnAnswer)
         EXPECT_EQ(judged.place == Place::None, !judged.givesPlace());
         // Judged again, as an end that cut the first judgement short does: the same outcome.
         AnswerNameJudgement again;
-        JudgeAnswerName(name.c_str(), AnswerFormat::Text, again);
+        JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, again);
         EXPECT_EQ(again.outcome, c.outcome);
     }
 }
@@ -110,14 +114,14 @@ TEST(AnswerName, APipeOrAFolderAtTheNameStaysABlockDeviceOrASocketIsRefused)
 {
     ScratchDirectory folder;
     AnswerNameJudgement judged;
-    JudgeAnswerName(folder.path("jetform.rsp").c_str(), AnswerFormat::Text, judged);
+    JudgeAnswerName(folder.path("jetform.rsp").c_str(), AnswerFormat::Text, kEnding, judged);
     EXPECT_EQ(judged.place, Place::MadeAtName);
     ASSERT_EQ(::mkfifo(folder.path("pipe.rsp").c_str(), 0600), 0);
-    JudgeAnswerName(folder.path("pipe.rsp").c_str(), AnswerFormat::Text, judged);
+    JudgeAnswerName(folder.path("pipe.rsp").c_str(), AnswerFormat::Text, kEnding, judged);
     EXPECT_EQ(judged.place, Place::WrittenInPlace);
     EXPECT_TRUE(std::filesystem::is_fifo(folder.path("pipe.rsp")));
     std::filesystem::create_directory(folder.path("jetform.rsp"));
-    JudgeAnswerName(folder.path("jetform.rsp").c_str(), AnswerFormat::Text, judged);
+    JudgeAnswerName(folder.path("jetform.rsp").c_str(), AnswerFormat::Text, kEnding, judged);
     EXPECT_EQ(judged.place, Place::MadeAtName);
     EXPECT_TRUE(std::filesystem::is_directory(folder.path("jetform.rsp")));
 
@@ -128,11 +132,11 @@ TEST(AnswerName, APipeOrAFolderAtTheNameStaysABlockDeviceOrASocketIsRefused)
     ASSERT_LT(socketName.size(), sizeof address.sun_path);
     std::memcpy(address.sun_path, socketName.c_str(), socketName.size() + 1);
     ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    JudgeAnswerName(socketName.c_str(), AnswerFormat::Text, judged);
+    JudgeAnswerName(socketName.c_str(), AnswerFormat::Text, kEnding, judged);
     EXPECT_EQ(judged.outcome, Outcome::NoAnswerAtName);
     EXPECT_TRUE(S_ISSOCK(judged.kind));
     std::filesystem::create_symlink(socketName, folder.path("to-socket.rsp"));
-    JudgeAnswerName(folder.path("to-socket.rsp").c_str(), AnswerFormat::Text, judged);
+    JudgeAnswerName(folder.path("to-socket.rsp").c_str(), AnswerFormat::Text, kEnding, judged);
     EXPECT_EQ(judged.outcome, Outcome::NoAnswerBehindLink);
     EXPECT_TRUE(std::filesystem::is_socket(socketName));
     ::close(listening);
@@ -143,7 +147,7 @@ TEST(AnswerName, APipeOrAFolderAtTheNameStaysABlockDeviceOrASocketIsRefused)
         if (::stat(path, &device) != 0 || !S_ISBLK(device.st_mode))
             continue;
         std::filesystem::create_symlink(path, folder.path("device.rsp"));
-        JudgeAnswerName(folder.path("device.rsp").c_str(), AnswerFormat::Text, judged);
+        JudgeAnswerName(folder.path("device.rsp").c_str(), AnswerFormat::Text, kEnding, judged);
         EXPECT_EQ(judged.outcome, Outcome::NoAnswerBehindLink) << path;
         break;
     }
@@ -165,10 +169,10 @@ TEST(AnswerName, APipeReachedThroughProcIsFoundByWhatTheNameOpens)
     const std::string name = folder.path("jetform.rsp");
     std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), name);
     AnswerNameJudgement judged;
-    JudgeAnswerName(name.c_str(), AnswerFormat::Text, judged);
+    JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, judged);
     EXPECT_EQ(judged.place, Place::WrittenInPlace);
     EXPECT_STREQ(judged.path, "");
-    EXPECT_EQ(JudgePlaceNow(name.c_str(), judged), PlaceNow::AsJudged);
+    EXPECT_EQ(JudgePlaceNow(name.c_str(), kEnding, judged), PlaceNow::AsJudged);
     ASSERT_TRUE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4, &neverStopped));
     char read[8] = "";
     EXPECT_EQ(::read(pipeEnds[0], read, sizeof read), 4);
@@ -178,8 +182,9 @@ TEST(AnswerName, APipeReachedThroughProcIsFoundByWhatTheNameOpens)
 }
 
 // An earlier answer behind a link, emptied at the start, and what the job system or the run does to
-// it while the run works: the answer goes into it only while it is that file, unchanged; a name that
-// has become free takes the answer as a name not made yet does.
+// it while the run works: the answer goes into it only while it is that file, holding nothing (its
+// times may change); where the name leads to nothing now, the free name at the end of its chain
+// takes the answer as a name not made yet does.
 TEST(AnswerName, AFileWrittenInPlaceIsAskedWhatItHoldsWhenTheRunAnswers)
 {
     const struct
@@ -188,23 +193,46 @@ TEST(AnswerName, AFileWrittenInPlaceIsAskedWhatItHoldsWhenTheRunAnswers)
         void (*during)(const ScratchDirectory&);
         PlaceNow now;
         Place placeAfter;
+        const char* path; // where a file made for the answer goes, or what the name leads to now
     } cases[] = {
-        {"left as it is", [](const ScratchDirectory&) {}, PlaceNow::AsJudged, Place::WrittenInPlace},
+        {"left as it is", [](const ScratchDirectory&) {}, PlaceNow::AsJudged, Place::WrittenInPlace, nullptr},
+        {"emptied again",
+         [](const ScratchDirectory& folder) {
+             std::ofstream(folder.path("answers/jetform.rsp"), std::ios::trunc);
+         },
+         PlaceNow::AsJudged, Place::WrittenInPlace, nullptr},
+        {"touched",
+         [](const ScratchDirectory& folder) {
+             std::filesystem::last_write_time(folder.path("answers/jetform.rsp"),
+                                              std::filesystem::file_time_type::clock::now() +
+                                                  std::chrono::hours(1));
+         },
+         PlaceNow::AsJudged, Place::WrittenInPlace, nullptr},
         {"removed by the job system's clean-up",
          [](const ScratchDirectory& folder) { std::filesystem::remove(folder.path("answers/jetform.rsp")); },
-         PlaceNow::AsJudged, Place::MadeBehindLink},
+         PlaceNow::AsJudged, Place::MadeWhereFree, "answers/jetform.rsp"},
+        {"the link removed",
+         [](const ScratchDirectory& folder) { std::filesystem::remove(folder.path("jetform.rsp")); },
+         PlaceNow::AsJudged, Place::MadeWhereFree, "jetform.rsp"},
+        {"the link pointed at another answer",
+         [](const ScratchDirectory& folder) {
+             folder.write("answers/other", "0\nok, another job");
+             std::filesystem::remove(folder.path("jetform.rsp"));
+             std::filesystem::create_symlink("answers/other", folder.path("jetform.rsp"));
+         },
+         PlaceNow::Taken, Place::WrittenInPlace, "answers/other"},
         {"replaced by another file",
          [](const ScratchDirectory& folder) {
              // made while the first stands, so that it cannot get its inode
              folder.write("answers/other", "");
              std::filesystem::rename(folder.path("answers/other"), folder.path("answers/jetform.rsp"));
          },
-         PlaceNow::Taken, Place::WrittenInPlace},
+         PlaceNow::Taken, Place::WrittenInPlace, "answers/jetform.rsp"},
         {"written into (the run's log)",
          [](const ScratchDirectory& folder) {
              std::ofstream(folder.path("answers/jetform.rsp"), std::ios::app) << "07:05:09 run started\n";
          },
-         PlaceNow::Changed, Place::WrittenInPlace},
+         PlaceNow::Changed, Place::WrittenInPlace, "answers/jetform.rsp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,20 +242,65 @@ TEST(AnswerName, AFileWrittenInPlaceIsAskedWhatItHoldsWhenTheRunAnswers)
         const std::string name = folder.path("jetform.rsp");
         std::filesystem::create_symlink("answers/jetform.rsp", name);
         AnswerNameJudgement judged;
-        JudgeAnswerName(name.c_str(), AnswerFormat::Text, judged);
+        JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, judged);
         ASSERT_EQ(judged.place, Place::WrittenInPlace);
         c.during(folder);
-        EXPECT_EQ(JudgePlaceNow(name.c_str(), judged), c.now);
+        EXPECT_EQ(JudgePlaceNow(name.c_str(), kEnding, judged), c.now);
         EXPECT_EQ(judged.place, c.placeAfter);
-        if (c.placeAfter == Place::MadeBehindLink) {
-            EXPECT_EQ(std::string(judged.path), folder.path("answers/jetform.rsp"));
+        if (c.placeAfter == Place::MadeWhereFree) {
+            EXPECT_EQ(std::string(judged.path), folder.path(c.path));
+            EXPECT_EQ(std::string(judged.workingPath), folder.path(c.path) + kEnding);
+        } else if (c.path != nullptr) {
+            EXPECT_EQ(std::string(judged.pathNow), folder.path(c.path));
         }
-        if (c.now != PlaceNow::AsJudged) {
+        if (c.now == PlaceNow::AsJudged && c.placeAfter == Place::WrittenInPlace) {
+            EXPECT_TRUE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4, &neverStopped));
+            EXPECT_EQ(ScratchDirectory::read(folder.path("answers/jetform.rsp")), "0\nok");
+        } else if (c.now != PlaceNow::AsJudged) {
             const std::string before = ScratchDirectory::read(folder.path("answers/jetform.rsp"));
             EXPECT_FALSE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4, &neverStopped));
             EXPECT_EQ(ScratchDirectory::read(folder.path("answers/jetform.rsp")), before);
         }
     }
+}
+
+// A terminal of a run that has none (a cron job, a daemon) can never be opened: the start refuses it
+// before any work, at the name and behind a link, and an answer for it is never waited for.
+TEST(AnswerName, ADeviceThatCannotBeOpenedIsRefusedAndNeverWaitedFor)
+{
+    ScratchDirectory folder;
+    const std::string name = folder.path("jetform.rsp");
+    std::filesystem::create_symlink("/dev/tty", name);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Without a controlling terminal, as the job system's daemon runs.
+        if (::setsid() < 0)
+            ::_exit(2);
+        AnswerNameJudgement judged;
+        JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, judged);
+        if (judged.outcome != Outcome::DeviceCannotOpen || judged.place != Place::None)
+            ::_exit(3);
+        // As an end finds it where the device went away during the run.
+        struct stat device = {};
+        ::stat("/dev/tty", &device);
+        judged.place = Place::WrittenInPlace;
+        judged.kind = S_IFCHR;
+        judged.device = device.st_dev;
+        judged.inode = device.st_ino;
+        static int looks = 0;
+        if (WriteIntoPlace(name.c_str(), judged, "0\nok", 4, [] { return ++looks > 100; }) || looks != 0)
+            ::_exit(4);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no session of its own, 3: not refused, 4: waited for";
+    EXPECT_EQ(std::filesystem::read_symlink(name), "/dev/tty");
+
+    AnswerNameJudgement judged;
+    JudgeAnswerName("/dev/null", AnswerFormat::Text, kEnding, judged);
+    EXPECT_EQ(judged.place, Place::WrittenInPlace);
 }
 
 // A pipe nobody reads: the answer waits for a reader until the run is told to stop, then gives up.
@@ -237,7 +310,7 @@ TEST(AnswerName, AWaitForAPipesReaderEndsWithAStop)
     const std::string name = folder.path("jetform.rsp");
     ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
     AnswerNameJudgement judged;
-    JudgeAnswerName(name.c_str(), AnswerFormat::Text, judged);
+    JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, judged);
     static int looks = 0;
     looks = 0;
     EXPECT_FALSE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4, [] { return ++looks > 5; }));
@@ -254,7 +327,7 @@ int outcomeAsAnotherUser(const std::string& name)
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
             ::_exit(255);
         AnswerNameJudgement judged;
-        JudgeAnswerName(name.c_str(), AnswerFormat::Text, judged);
+        JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, judged);
         ::_exit(static_cast<int>(judged.outcome));
     }
     int status = 0;
@@ -284,7 +357,7 @@ TEST(AnswerName, AFolderThatCannotTakeTheAnswerIsFoundAtTheStart)
             continue;
         }
         AnswerNameJudgement judged;
-        JudgeAnswerName(name.c_str(), AnswerFormat::Text, judged);
+        JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, judged);
         EXPECT_EQ(judged.outcome, Outcome::FolderNotWritable);
         EXPECT_EQ(judged.error, EACCES);
     }

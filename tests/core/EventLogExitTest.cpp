@@ -303,7 +303,7 @@ TEST_F(EventLogTest, EveryEndsAnswerIsTakenBackByTheNextRun)
         for (const std::size_t length : {answer.size(), answer.size() / 2, std::size_t{1}}) {
             std::ofstream(place, std::ios::binary | std::ios::trunc) << answer.substr(0, length);
             AnswerNameJudgement next;
-            JudgeAnswerName(name, end.xml ? AnswerFormat::Xml : AnswerFormat::Text, next);
+            JudgeAnswerName(name, end.xml ? AnswerFormat::Xml : AnswerFormat::Text, ".tmp1-answer", next);
             EXPECT_EQ(next.outcome, AnswerNameJudgement::Outcome::IntoEarlier) << answer.substr(0, length);
             EXPECT_EQ(fileContent(place), "");
         }

@@ -61,6 +61,24 @@ TEST(ProgramStart, ChannelAndWorkingPathFailures)
     EXPECT_EQ(awp.code, -4);
     EXPECT_EQ(job.read("jetform.rsp"), "-1\nError opening log file 'no/such/folder/run.log'");
     EXPECT_NE(awp.output.find("-4error changing to working path 'missing/'"), std::string::npos) << awp.output;
+
+    // Nor does a log named from that folder, wherever "-ALL" stands, nor "-V", which ends as "-H" does.
+    job.write("run.log", "10:00:00 another job: done\n");
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-ALL", "run.log", "-RSP", "JETFORM", "-AWP", "missing", "in.pdf"},
+          std::vector<std::string>{"-RSP", "JETFORM", "-V", "-AWP", "missing"},
+          std::vector<std::string>{"-V", "-AWP", "missing", "-RSP", "XML"},
+          std::vector<std::string>{"-H", "-AWP", "missing", "-RSP", "XML"}}) {
+        SCOPED_TRACE(options[0] + " " + options[1]);
+        const ProgramEnd end = job.run(options);
+        EXPECT_EQ(end.code, -4) << end.output;
+        EXPECT_NE(end.output.find("-4error changing to working path 'missing/'"), std::string::npos)
+            << end.output;
+        EXPECT_EQ(end.output.find("cannot be written"), std::string::npos) << end.output;
+        EXPECT_EQ(job.read("run.log"), "10:00:00 another job: done\n");
+        EXPECT_EQ(job.read("jetform.rsp"), "-1\nError opening log file 'no/such/folder/run.log'");
+        EXPECT_FALSE(job.exists("brevantis.response"));
+    }
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 // where it stands. A run that keeps its outputs never loses its complete answer; a pipe's reader
 // gets one answer per run; a link at the name stays and the file it names gets the answer. And the
 // pause before the end, which only a run that booked postage takes.
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -346,24 +348,85 @@ TEST(ResponseName, APipeWhoseReaderWentAwayLeavesTheKeptRunItsCode)
     EXPECT_EQ(job.printFiles(), 1);
 }
 
-// A pipe at the name that nobody reads: the kept run waits for a reader until the job system stops it,
-// then ends with its own code and says that it could not answer.
+// A pipe at the name that nobody reads: the kept run waits for a reader until a stop comes while it
+// waits, then ends with its own code and says that it could not answer. A stop that came before the
+// wait (during the pause after the booking) does not end it: the job system stops it until it ends.
 TEST(ResponseName, AWaitForAPipesReaderEndsWithAStop)
 {
     FrankedJob job;
     ASSERT_EQ(::mkfifo(job.path("jetform.rsp").c_str(), 0600), 0);
     const pid_t child =
         job.startWithEnvironment(job.arguments(), e2e::runEnvironment(), job.path("stdout.txt"));
-    // Kept: the print file has its name, and the run waits for the pipe's reader.
+    // Kept: the print file has its name, and the run pauses, then waits for the pipe's reader.
     for (int wait = 0; wait < 600 && job.printFiles() == 0; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ::kill(child, SIGTERM);
-    EXPECT_EQ(E2EJob::finish(child), 0);
+    int status = 0;
+    int stops = 0;
+    for (; stops < 100 && ::waitpid(child, &status, WNOHANG) == 0; ++stops) {
+        ::kill(child, SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "still waiting after " << stops << " stops";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(job.read("stdout.txt").find("unable to write response file"), std::string::npos)
         << job.read("stdout.txt");
     EXPECT_TRUE(job.booked());
     EXPECT_EQ(job.printFiles(), 1);
+}
+
+// A run stopped before it answers still waits for its pipe's reader: a job system that stops a run
+// (here while it waits for the store's lock) and only then opens the pipe reads why it ended.
+TEST(ResponseName, AStoppedRunStillWaitsForItsPipesReader)
+{
+    FrankedJob job;
+    ASSERT_EQ(::mkfifo(job.path("jetform.rsp").c_str(), 0600), 0);
+    const int lock = ::open(job.path("entgelt.db.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const pid_t child =
+        job.startWithEnvironment(job.arguments(), e2e::runEnvironment(), job.path("stdout.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(child, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::ifstream reader(job.path("jetform.rsp"), std::ios::binary);
+    const std::string answer(std::istreambuf_iterator<char>(reader), {});
+    EXPECT_EQ(E2EJob::finish(child), e2e::exitByte(-9900)) << job.read("stdout.txt");
+    ::close(lock);
+    EXPECT_EQ(answer, "-9900\nrun cancelled by signal SIGTERM");
+    EXPECT_FALSE(job.booked());
+    EXPECT_EQ(job.printFiles(), 0);
+}
+
+// The run's own standard output as the answer's place (jetform.rsp -> /dev/stdout): the answer is
+// all the run writes there, its message the final message; a log on standard output too is refused
+// at the start, before any work.
+TEST(ResponseName, TheRunsOwnStandardOutputHoldsOnlyItsAnswer)
+{
+    for (const bool logOnStandardOutput : {false, true}) {
+        SCOPED_TRACE(logOnStandardOutput ? "-ALL OUT" : "no log");
+        FrankedJob job;
+        std::filesystem::create_symlink("/dev/stdout", job.path("jetform.rsp"));
+        std::vector<std::string> arguments = job.arguments(false);
+        if (logOnStandardOutput)
+            arguments.insert(arguments.begin(), {"-ALL", "OUT"});
+        const pid_t child =
+            job.startWithEnvironment(arguments, e2e::runEnvironment(), job.path("stdout.txt"));
+        const int code = E2EJob::finish(child);
+        const std::string output = job.read("stdout.txt");
+        if (!logOnStandardOutput) {
+            EXPECT_EQ(code, 0) << output;
+            EXPECT_EQ(output, "0\nok");
+            EXPECT_TRUE(job.booked());
+            continue;
+        }
+        EXPECT_EQ(code, e2e::exitByte(-32)) << output;
+        EXPECT_NE(
+            output.find(
+                "the response file 'jetform.rsp' leads to the run's standard output, where its log goes"),
+            std::string::npos)
+            << output;
+        EXPECT_FALSE(job.booked());
+        EXPECT_EQ(job.printFiles(), 0);
+    }
 }
 
 // What a link names that is no answer stays the very file it was, byte for byte: a counter or data
