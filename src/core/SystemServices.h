@@ -86,6 +86,11 @@ void FindNewDocs(const StringC& directory, const StringC& extension, ListT<Strin
 // to 255), -1 when a signal ended it, -255 when it could not be started; output receives its
 // standard output. Throws std::runtime_error when the working directory cannot be switched.
 int StartProgram(const StringC& command, const StringC& directory, StringC& output);
+// Runs "sh -c command" as StartProgram does, but on the program's own standard output and error and
+// in its working folder, as Lua's os.execute runs one, and returns the status as waitpid gives it;
+// -1, errno telling why, when the shell could not be started or its status is lost. A stop signal
+// that comes meanwhile is noted, and the run ends at its next check point, as during StartProgram.
+int RunShellCommand(const std::string& command);
 // The program's command line as one text, arguments holding blanks in double quotes.
 StringC p_GetCommandLine(int argc, char** argv);
 // A new identifier in the form of a version-4 UUID; its first eight digits count the run's

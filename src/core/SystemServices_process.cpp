@@ -71,6 +71,25 @@ std::string commandFolder(const StringC& directory)
     return folder;
 }
 
+// Starts "sh -c command" with the file actions (none: on the program's own descriptors); the
+// child's id, or -1 with errno telling why.
+pid_t startShell(const std::string& command, const posix_spawn_file_actions_t* actions)
+{
+    // The command gets the signal handling the run was started with: the run catches the signals
+    // it must survive (CatchWriteSignals), and the exec gives a caught signal its default back. The
+    // run's own handlers stay as they are while it waits, so that a stop that comes meanwhile is
+    // noted, as system() would not: it ignores SIGINT in the caller until the command ends.
+    std::string arg0 = "sh", arg1 = "-c", arg2 = command;
+    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
+    pid_t child = -1;
+    const int failed = posix_spawn(&child, shellPath, actions, nullptr, argv, environ);
+    if (failed != 0) {
+        errno = failed;
+        return -1;
+    }
+    return child;
+}
+
 // Starts "sh -c command" in folder (the program's own when empty) with its standard output on
 // the write end of a pipe; returns the child's id, or -1.
 pid_t spawnShell(const std::string& command, const std::string& folder, int output_fd, int unused_fd)
@@ -85,14 +104,9 @@ pid_t spawnShell(const std::string& command, const std::string& folder, int outp
         posix_spawn_file_actions_destroy(&actions);
         return -1;
     }
-    // The command gets the signal handling the run was started with: the run catches the signals
-    // it must survive (CatchWriteSignals), and the exec gives a caught signal its default back.
-    std::string arg0 = "sh", arg1 = "-c", arg2 = command;
-    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
-    pid_t child = -1;
-    const int failed = posix_spawn(&child, shellPath, &actions, nullptr, argv, environ);
+    const pid_t child = startShell(command, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? child : -1;
+    return child;
 }
 
 std::string readAll(int fd)
@@ -109,14 +123,22 @@ std::string readAll(int fd)
     }
 }
 
-int statusOf(pid_t child)
+// The child's status as waitpid gives it; a wait that a signal interrupts (a stop being noted) goes
+// on. -1, errno telling why, when the status is lost.
+int waitStatusOf(pid_t child)
 {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR)
-            return signalledStatus;
+            return -1;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : signalledStatus;
+    return status;
+}
+
+int statusOf(pid_t child)
+{
+    const int status = waitStatusOf(child);
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : signalledStatus;
 }
 
 // Runs the command and collects its output bytes; the status as StartProgram reports it.
@@ -163,6 +185,12 @@ int StartProgram(const StringC& command, const StringC& directory, StringC& outp
     bool replaced = false; // a program's output is taken as it comes
     output.from_Bytestring(local, replaced);
     return status;
+}
+
+int RunShellCommand(const std::string& command)
+{
+    const pid_t child = startShell(command, nullptr);
+    return child < 0 ? -1 : waitStatusOf(child);
 }
 
 StringC p_GetCommandLine(int argc, char** argv)

@@ -1,6 +1,7 @@
 // The Lua service over the Lua 5.4 library.
 #include "statements/LuaService.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -8,6 +9,7 @@
 
 #include "core/BytestringC.h"
 #include "core/EventLogC.h"
+#include "core/SystemServices.h"
 #include "statements/CalcRunSettings.h"
 
 namespace {
@@ -32,6 +34,26 @@ StringC fromUtf8(std::string const& bytes)
     bool replaced = false; // a script's text is taken as it comes
     text.from_UTF8(BytestringC(bytes), replaced);
     return text;
+}
+
+// Lua's os.execute with its command started as PROGRAM starts one. Lua's own runs it through the C
+// library's system(), which ignores SIGINT in the run until the command ends: a job system's stop
+// in that time would be lost, and the run would go on to print and book what it was told to drop.
+// The results are Lua's own, read from the status as its os.execute reads it.
+int executeCommand(lua_State* state)
+{
+    char const* command = luaL_optstring(state, 1, nullptr);
+    if (command == nullptr) {
+        // Whether there is a shell, as system(NULL) tells it: one that starts and ends well.
+        lua_pushboolean(state, RunShellCommand("exit 0") == 0);
+        return 1;
+    }
+    int const status = RunShellCommand(command);
+    // luaL_execresult takes a set errno for a command that could not be run; the start and the wait
+    // of one that ran may leave it set all the same.
+    if (status != -1)
+        errno = 0;
+    return luaL_execresult(state, status);
 }
 
 struct StateCloser
@@ -61,7 +83,12 @@ LuaService::~LuaService() = default;
 
 void LuaService::LoadStandardLibraries()
 {
-    luaL_openlibs(impl_->state.get());
+    lua_State* state = impl_->state.get();
+    luaL_openlibs(state);
+    lua_getglobal(state, "os");
+    lua_pushcfunction(state, &executeCommand);
+    lua_setfield(state, -2, "execute");
+    lua_pop(state, 1);
 }
 
 void LuaService::LoadUserScripts(StringC const& directory)

@@ -1,11 +1,17 @@
 // The programs a run starts get SIGPIPE and SIGXFSZ as the run was started with them, whoever starts
-// them: PROGRAM, and the commands Lua starts through os.execute and io.popen.
+// them: PROGRAM, and the commands Lua starts through os.execute and io.popen. A stop that comes while
+// one of them works stops the run all the same.
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "LimitedJob.h"
+#include "core/RunStopSignals.h"
 
 using limited::LimitedJob;
+using limited::processCodeOf;
 using limited::writeLetters;
 
 namespace {
@@ -81,6 +87,65 @@ TEST(StartedProgramSignalsRun, EveryStartedCommandGetsTheSignalsAsTheRunWasStart
         if (!startedIgnoring) {
             EXPECT_EQ(job.read("pipeline.txt"), "true") << "the pipeline ended when its reader went away";
         }
+    }
+}
+
+// A command that tells it has begun ("begun") and works until the test lets it end ("go").
+const std::string kCommandUntilGo = "touch begun; while [ ! -e go ]; do sleep 0.05; done";
+
+// How long a started command may take to begin.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// The job whose one letter starts kCommandUntilGo by `starter`, a CALC statement.
+void commandInCalc(const LimitedJob& job, const std::string& starter)
+{
+    const std::string quoted = "'" + kCommandUntilGo + "'";
+    job.write("lua/started.lua", "function viaExecute() os.execute(" + quoted +
+                                     ") return '' end\n"
+                                     "function viaPopen() local p = io.popen(" +
+                                     quoted + ") p:read('a') p:close() return '' end\n");
+    std::string tci = job.read("job.tci");
+    const std::string docdef = "DOCDEF STATEMENT {\n";
+    tci.replace(tci.find(docdef), docdef.size(), docdef + "  CALC {\nX = " + starter + "\n  }\n");
+    job.write("job.tci", tci);
+    writeLetters(job.path("in.pdf"), 1, /*growing=*/false);
+}
+
+// Whether the file appeared within kPatience.
+bool appears(const LimitedJob& job, const std::string& file)
+{
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!job.exists(file)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// SIGINT sent to the run alone, as a job system stops it, while a command the run started works: the
+// run waits for the command, then stops at its next check point and keeps nothing. The C library's
+// system() would have the run ignore the signal while its command works, and the run end 0.
+TEST(StartedProgramSignalsRun, AStopWhileAStartedCommandWorksStopsTheRun)
+{
+    for (const std::string starter :
+         {"PROGRAM('" + kCommandUntilGo + "')", std::string("LUACALL('viaExecute')"),
+          std::string("LUACALL('viaPopen')")}) {
+        SCOPED_TRACE(starter);
+        LimitedJob job;
+        commandInCalc(job, starter);
+        const pid_t child = job.startPrepared(LimitedJob::arguments("in.pdf", "XML"), "/dev/null", [] {
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+        });
+        const bool begun = appears(job, "begun");
+        ::kill(child, SIGINT);
+        job.write("go", "");
+        const int code = LimitedJob::finish(child);
+        ASSERT_TRUE(begun) << job.read("run.log");
+        EXPECT_EQ(code, processCodeOf(kStopSignalExitCode)) << job.read("run.log");
+        EXPECT_NE(job.read("brevantis.response").find("returnCode=\"-9900\""), std::string::npos);
+        EXPECT_EQ(job.filesEndingIn({".pdf", ".xtf"}), std::vector<std::string>{"in.pdf"});
     }
 }
 

@@ -133,6 +133,32 @@ TEST_F(LuaServiceTest, AMissingScriptDirectoryEndsTheRun)
     EXPECT_EQ(GetLuaService(), nullptr);
 }
 
+struct ExecuteCase
+{
+    char16_t const* expression;
+    char16_t const* results; // what os.execute returns, each result through tostring
+};
+
+// os.execute is the program's own, and answers as Lua's does.
+TEST_F(LuaServiceTest, OsExecuteAnswersAsLuasOwn)
+{
+    script("run.lua", "function run(...)\n"
+                      "  local results = table.pack(os.execute(...))\n"
+                      "  for i = 1, results.n do results[i] = tostring(results[i]) end\n"
+                      "  return table.concat(results, ' ', 1, results.n)\n"
+                      "end\n");
+    ExecuteCase const cases[] = {
+        {u"LUACALL('run', 'exit 0')", u"true exit 0"},
+        {u"LUACALL('run', 'exit 3')", u"nil exit 3"},
+        {u"LUACALL('run', 'kill -TERM $$')", u"nil signal 15"},
+        {u"LUACALL('run')", u"true"},
+    };
+    for (ExecuteCase const& c : cases) {
+        SCOPED_TRACE(StringC(c.expression).toStdUtf8String());
+        EXPECT_EQ(eval(c.expression), c.results);
+    }
+}
+
 // Precompiled chunks are not verified by Lua; a crafted one can corrupt the interpreter.
 TEST_F(LuaServiceTest, PrecompiledChunksAreRefused)
 {
