@@ -78,6 +78,11 @@ constexpr LogMessage kDeviceCannotOpen{
     u"no work and leaves it as it is",
     u"Die Antwortdatei '%1%' fuehrt zum zeichenorientierten Geraet '%2%', das nicht geoeffnet werden kann: "
     u"%3%; der Lauf arbeitet nicht und laesst es, wie es ist"};
+constexpr LogMessage kDeviceAtNameCannotOpen{
+    u"the response file '%1%' is a character device that cannot be opened: %2%; the run does no work and "
+    u"leaves it as it is",
+    u"Die Antwortdatei '%1%' ist ein zeichenorientiertes Geraet, das nicht geoeffnet werden kann: %2%; der "
+    u"Lauf arbeitet nicht und laesst es, wie es ist"};
 constexpr LogMessage kSocketAtName{
     u"the response file '%1%' is a socket, which is no response file: the run does no work and leaves it "
     u"as it is",
@@ -818,7 +823,8 @@ void EventLogC::noteRefusal(const StringC& name)
         refusal = Refusal{&kLinkLeadsNowhere, name, linkTarget, error, {}};
         break;
     case Outcome::DeviceCannotOpen:
-        refusal = Refusal{&kDeviceCannotOpen, name, judgement.behindLink ? linkTarget : name, error, {}};
+        refusal = judgement.behindLink ? Refusal{&kDeviceCannotOpen, name, linkTarget, error, {}}
+                                       : Refusal{&kDeviceAtNameCannotOpen, name, error, StringC(), {}};
         break;
     case Outcome::FolderNotWritable:
         refusal = judgement.behindLink ? Refusal{&kLinkFolderTakesNoAnswer, name, place, error, {}}
