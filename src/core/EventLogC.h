@@ -275,7 +275,8 @@ class EventLogC
     [[noreturn]] void leaveAnswered();
     // A warning of the keeping of a run that succeeded, which comes after its last message: the
     // line of `parts` (in the log's encoding, without a line end) goes into the log as its last line
-    // (standard output without a log). Allocates nothing.
+    // (standard output without a log; standard error where standard output is the answer's place,
+    // which takes nothing before the answer). Allocates nothing.
     void warnWhileKept(const char* const* parts, std::size_t count) noexcept;
     static DateTimeC currentTime();
 

@@ -1024,7 +1024,9 @@ void EventLogC::leaveAnswered()
 
 void EventLogC::warnWhileKept(const char* const* parts, std::size_t count) noexcept
 {
-    const int fd = log_fd_ >= 0 ? log_fd_ : STDOUT_FILENO;
+    // Standard output that is the answer's place takes nothing before the answer: the warning goes
+    // to standard error then.
+    const int fd = log_fd_ >= 0 ? log_fd_ : answersOnStandardOutput() ? STDERR_FILENO : STDOUT_FILENO;
     std::fflush(stdout);
     if (isOpen())
         writeTimeStamp(fd, runAnswer.ready ? runAnswer.utcOffset : outOfMemoryAnswer.utcOffset);

@@ -7,9 +7,12 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -620,6 +623,28 @@ TEST(FrankingRun, ABackupAKeptRunCannotReplaceIsNamed)
             << end.output;
         EXPECT_EQ(besideTheStore(job), std::vector<std::string>{});
     }
+}
+
+// Where standard output is the answer's place (jetform.rsp -> /dev/stdout) and no log takes that
+// warning, it goes to standard error: standard output holds the kept run's answer alone.
+TEST(FrankingRun, AKeepingWarningLeavesStandardOutputToTheAnswer)
+{
+    FrankingJob job;
+    job.write("entgelt.db.bak", "LaufNr 36\nVersandPlanNr 0\n");
+    std::filesystem::create_symlink("/dev/stdout", job.path("jetform.rsp"));
+    std::vector<std::string> arguments = jobArguments();
+    arguments.erase(arguments.begin(), arguments.begin() + 2); // "-ALL run.log"
+    const std::string errors = job.path("stderr.txt");
+    const pid_t child = job.startPrepared(arguments, job.path("stdout.txt"), [&errors] {
+        for (const std::string& entry : e2e::failingRenameOnto("entgelt.db.bak"))
+            ::putenv(::strdup(entry.c_str()));
+        ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+    });
+    EXPECT_EQ(E2EJob::finish(child), 0) << job.read("stderr.txt");
+    EXPECT_EQ(job.read("stdout.txt"), "0\nok");
+    EXPECT_NE(job.read("stderr.txt").find("the backup 'entgelt.db.bak' could not take the store"),
+              std::string::npos)
+        << job.read("stderr.txt");
 }
 
 // A failed run whose restore point the system refuses to name by a link, although the point was
