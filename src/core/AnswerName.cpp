@@ -229,20 +229,28 @@ PlaceNow judgeFreedPlace(const char* name, const char* workingEnding, AnswerName
     return judgement.workingPath[0] != '\0' ? PlaceNow::AsJudged : PlaceNow::Unwritable;
 }
 
+// A place the answer no longer goes to, with what the name leads to now (`standing`) noted for the
+// message that says why: the end of its chain, or the name itself where that end has no name.
+PlaceNow placeLost(PlaceNow now, const char* name, const struct stat& standing,
+                   AnswerNameJudgement& judgement)
+{
+    noteEndOfChain(name, standing, judgement.pathNow);
+    if (judgement.pathNow[0] == '\0')
+        copyName(judgement.pathNow, name);
+    return now;
+}
+
 PlaceNow judgeWrittenInPlace(const char* name, const char* workingEnding, AnswerNameJudgement& judgement)
 {
     struct stat standing = {};
     if (::stat(name, &standing) != 0)
         return errno == ENOENT ? judgeFreedPlace(name, workingEnding, judgement) : PlaceNow::Unwritable;
-    noteEndOfChain(name, standing, judgement.pathNow);
-    if (judgement.pathNow[0] == '\0')
-        copyName(judgement.pathNow, name);
     if (!isJudgedFile(standing, judgement))
-        return PlaceNow::Taken;
+        return placeLost(PlaceNow::Taken, name, standing, judgement);
     if (!S_ISREG(standing.st_mode))
         return PlaceNow::AsJudged;
     if (!isAsEmptied(standing))
-        return PlaceNow::Changed;
+        return placeLost(PlaceNow::Changed, name, standing, judgement);
     return ::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 ? PlaceNow::AsJudged : PlaceNow::Unwritable;
 }
 

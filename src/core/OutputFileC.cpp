@@ -90,19 +90,6 @@ std::string temporaryNameFor(const std::string& target, int attempt)
     return NameBesideThatFits(target, ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
 }
 
-// The path at the end of the chain of symbolic links that starts at `path`; the path itself when
-// it is no link (or does not exist). A chain that cannot be followed ends where it stops, and
-// opening or renaming there fails as it would anyway.
-std::string pathBehindLinks(const std::string& path)
-{
-    char followed[PATH_MAX];
-    if (path.size() >= sizeof followed)
-        return path;
-    std::memcpy(followed, path.c_str(), path.size() + 1);
-    FollowLinks(followed);
-    return followed;
-}
-
 bool linkThenUnlink(const char* from, const char* to)
 {
     if (::link(from, to) != 0)
@@ -148,7 +135,7 @@ bool RenameWithoutReplacing(const char* from, const char* to) noexcept
 }
 
 OutputFileC::OutputFileC(std::string target, unsigned mode)
-    : target_(std::move(target)), destination_(pathBehindLinks(target_))
+    : target_(std::move(target)), destination_(PathBehindLinks(target_))
 {
     // Linked before its temporary file is made, so that a run ending while the file is created
     // finds it among the uncommitted ones.
@@ -341,7 +328,12 @@ void OutputFileC::discard()
 
 std::string PathBehindLinks(const std::string& path)
 {
-    return pathBehindLinks(path);
+    char followed[PATH_MAX];
+    if (path.size() >= sizeof followed)
+        return path;
+    std::memcpy(followed, path.c_str(), path.size() + 1);
+    FollowLinks(followed);
+    return followed;
 }
 
 std::string NameBesideThatFits(const std::string& path, const std::string& ending)
