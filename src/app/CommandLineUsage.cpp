@@ -103,9 +103,6 @@ std::string UsageText(bool german)
 
 void useage()
 {
-    // Where standard output is the answer's place, the answer is all the run writes there.
-    if (SysLog.answersOnStandardOutput())
-        return;
     const std::string text = UsageText(SysLog.isLanguageGER());
     std::fwrite(text.data(), 1, text.size(), stdout);
 }

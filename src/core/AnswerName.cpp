@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/NamedFiles.h"
+#include "core/RunStopSignals.h"
 
 namespace {
 
@@ -38,6 +39,13 @@ bool copyName(char (&into)[PATH_MAX], std::string_view name)
 bool isJudgedFile(const struct stat& standing, const AnswerNameJudgement& judgement)
 {
     return IsTheFile(standing, judgement.device, judgement.inode);
+}
+
+// Whether `path` is where the start found the place: the end of the name's chain it noted, or the
+// name itself where that end had no name.
+bool isJudgedPlace(const char* path, const char* name, const AnswerNameJudgement& judgement)
+{
+    return std::strcmp(path, judgement.path[0] != '\0' ? judgement.path : name) == 0;
 }
 
 // The job system's own kinds of file, written into where they stand: a pipe or a character device.
@@ -210,48 +218,57 @@ void noteWorkingPath(AnswerNameJudgement& judgement, const char* workingEnding)
         judgement.workingPath[0] = '\0';
 }
 
-// Where the name leads to nothing now: the free name at the end of its chain takes the answer, as a
-// name not made yet does, where its folder can take a file.
-PlaceNow judgeFreedPlace(const char* name, const char* workingEnding, AnswerNameJudgement& judgement)
+// Where the name leads to nothing now: the free name at the end of its chain may take the answer, as
+// a name not made yet does, where its folder can take a file. Found where the start judged it, it is
+// the place as judged.
+PlaceFound judgeFreedPlace(const char* name, const AnswerNameJudgement& judgement)
 {
+    PlaceFound found;
     struct stat standing = {};
-    if (!copyName(judgement.pathNow, name) || !FollowLinks(judgement.pathNow))
-        return PlaceNow::Unwritable;
-    if (::lstat(judgement.pathNow, &standing) == 0)
-        return PlaceNow::Taken;
-    if (!folderTakesFile(judgement.pathNow))
-        return PlaceNow::Unwritable;
-    if (std::strcmp(judgement.pathNow, judgement.path) != 0) {
-        copyName(judgement.path, judgement.pathNow);
-        noteWorkingPath(judgement, workingEnding);
+    if (!copyName(found.pathNow, name) || !FollowLinks(found.pathNow))
+        return found;
+    if (::lstat(found.pathNow, &standing) == 0) {
+        found.now =
+            isJudgedPlace(found.pathNow, name, judgement) ? PlaceNow::Taken : PlaceNow::LeadsElsewhere;
+        return found;
     }
-    judgement.place = Place::MadeWhereFree;
-    return judgement.workingPath[0] != '\0' ? PlaceNow::AsJudged : PlaceNow::Unwritable;
+    if (!folderTakesFile(found.pathNow))
+        return found;
+    const bool asJudged =
+        judgement.place == Place::MadeWhereFree && std::strcmp(found.pathNow, judgement.path) == 0;
+    found.now = asJudged ? PlaceNow::AsJudged : PlaceNow::FreeAtEnd;
+    return found;
 }
 
 // A place the answer no longer goes to, with what the name leads to now (`standing`) noted for the
-// message that says why: the end of its chain, or the name itself where that end has no name.
-PlaceNow placeLost(PlaceNow now, const char* name, const struct stat& standing,
-                   AnswerNameJudgement& judgement)
+// message that says why: the end of its chain, or the name itself where that end has no name. A file
+// other than the one judged is another file at the judged place, or the link leads elsewhere now.
+PlaceFound placeLost(bool anotherFile, const char* name, const struct stat& standing,
+                     const AnswerNameJudgement& judgement)
 {
-    noteEndOfChain(name, standing, judgement.pathNow);
-    if (judgement.pathNow[0] == '\0')
-        copyName(judgement.pathNow, name);
-    return now;
+    PlaceFound found;
+    noteEndOfChain(name, standing, found.pathNow);
+    if (found.pathNow[0] == '\0')
+        copyName(found.pathNow, name);
+    found.now = !anotherFile                                    ? PlaceNow::Changed
+                : isJudgedPlace(found.pathNow, name, judgement) ? PlaceNow::Taken
+                                                                : PlaceNow::LeadsElsewhere;
+    return found;
 }
 
-PlaceNow judgeWrittenInPlace(const char* name, const char* workingEnding, AnswerNameJudgement& judgement)
+PlaceFound judgeWrittenInPlace(const char* name, const AnswerNameJudgement& judgement)
 {
+    PlaceFound found;
     struct stat standing = {};
     if (::stat(name, &standing) != 0)
-        return errno == ENOENT ? judgeFreedPlace(name, workingEnding, judgement) : PlaceNow::Unwritable;
+        return errno == ENOENT ? judgeFreedPlace(name, judgement) : found;
     if (!isJudgedFile(standing, judgement))
-        return placeLost(PlaceNow::Taken, name, standing, judgement);
-    if (!S_ISREG(standing.st_mode))
-        return PlaceNow::AsJudged;
-    if (!isAsEmptied(standing))
-        return placeLost(PlaceNow::Changed, name, standing, judgement);
-    return ::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 ? PlaceNow::AsJudged : PlaceNow::Unwritable;
+        return placeLost(true, name, standing, judgement);
+    if (S_ISREG(standing.st_mode) && !isAsEmptied(standing))
+        return placeLost(false, name, standing, judgement);
+    if (!S_ISREG(standing.st_mode) || ::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0)
+        found.now = PlaceNow::AsJudged;
+    return found;
 }
 
 void waitABit()
@@ -260,22 +277,33 @@ void waitABit()
     ::nanosleep(&pause, nullptr);
 }
 
+// A wait for the answer's place ends once a stop signal comes while it waits: it notes how many had
+// come when it began.
+class StopWatch
+{
+  public:
+    bool stopped() const { return StopSignalsReceived() != stopsAtStart_; }
+
+  private:
+    int stopsAtStart_ = StopSignalsReceived();
+};
+
 // Opens the file written in place for writing. A pipe without a reader yet is waited for: for a
 // pipe alone, ENXIO means that no reader has opened it yet; a device gives it for good.
-int openPlace(const char* name, const AnswerNameJudgement& judgement, bool (*stopRequested)())
+int openPlace(const char* name, const AnswerNameJudgement& judgement, const StopWatch& wait)
 {
     for (;;) {
         const int fd = ::open(name, kPlaceOpenFlags);
         if (fd >= 0)
             return fd;
         const bool readerAwaited = errno == ENXIO && S_ISFIFO(judgement.kind);
-        if ((!readerAwaited && errno != EINTR) || stopRequested())
+        if ((!readerAwaited && errno != EINTR) || wait.stopped())
             return -1;
         waitABit();
     }
 }
 
-bool writeWaiting(int fd, const char* bytes, std::size_t size, bool (*stopRequested)())
+bool writeWaiting(int fd, const char* bytes, std::size_t size, const StopWatch& wait)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, bytes, size);
@@ -286,7 +314,7 @@ bool writeWaiting(int fd, const char* bytes, std::size_t size, bool (*stopReques
         }
         if (written < 0 && errno == EINTR)
             continue;
-        if (written == 0 || errno != EAGAIN || stopRequested())
+        if (written == 0 || errno != EAGAIN || wait.stopped())
             return false;
         pollfd room = {fd, POLLOUT, 0};
         ::poll(&room, 1, kWaitMilliseconds);
@@ -349,22 +377,34 @@ void JudgeAnswerName(const char* name, AnswerFormat format, const char* workingE
     noteWorkingPath(judgement, workingEnding);
 }
 
-PlaceNow JudgePlaceNow(const char* name, const char* workingEnding, AnswerNameJudgement& judgement) noexcept
+PlaceFound JudgePlaceNow(const char* name, const AnswerNameJudgement& judgement) noexcept
 {
+    PlaceFound found;
     struct stat standing = {};
     switch (judgement.place) {
     case Place::WrittenInPlace:
-        return judgeWrittenInPlace(name, workingEnding, judgement);
+        return judgeWrittenInPlace(name, judgement);
     case Place::MadeWhereFree:
-        return judgeFreedPlace(name, workingEnding, judgement);
+        return judgeFreedPlace(name, judgement);
     case Place::MadeAtName:
         // The run's own name: a file there is replaced, a folder takes no answer.
-        return ::stat(judgement.path, &standing) != 0 || S_ISREG(standing.st_mode) ? PlaceNow::AsJudged
-                                                                                   : PlaceNow::Unwritable;
+        if (::stat(judgement.path, &standing) != 0 || S_ISREG(standing.st_mode))
+            found.now = PlaceNow::AsJudged;
+        return found;
     case Place::None:
-        return PlaceNow::Unwritable;
+        return found;
     }
-    return PlaceNow::Unwritable;
+    return found;
+}
+
+bool AdoptFreePlace(AnswerNameJudgement& judgement, const PlaceFound& found,
+                    const char* workingEnding) noexcept
+{
+    if (found.now != PlaceNow::FreeAtEnd || !copyName(judgement.path, found.pathNow))
+        return false;
+    noteWorkingPath(judgement, workingEnding);
+    judgement.place = Place::MadeWhereFree;
+    return judgement.workingPath[0] != '\0';
 }
 
 bool NameOpensFile(const char* name, int fd) noexcept
@@ -375,15 +415,15 @@ bool NameOpensFile(const char* name, int fd) noexcept
 }
 
 bool WriteIntoPlace(const char* name, const AnswerNameJudgement& judgement, const char* bytes,
-                    std::size_t size, bool (*stopRequested)()) noexcept
+                    std::size_t size) noexcept
 {
-    const int fd = openPlace(name, judgement, stopRequested);
+    const StopWatch wait;
+    const int fd = openPlace(name, judgement, wait);
     if (fd < 0)
         return false;
     struct stat opened = {};
     bool written = ::fstat(fd, &opened) == 0 && isJudgedFile(opened, judgement) &&
-                   (!S_ISREG(opened.st_mode) || isAsEmptied(opened)) &&
-                   writeWaiting(fd, bytes, size, stopRequested);
+                   (!S_ISREG(opened.st_mode) || isAsEmptied(opened)) && writeWaiting(fd, bytes, size, wait);
     if (::close(fd) != 0)
         written = false;
     return written;

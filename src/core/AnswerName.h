@@ -51,6 +51,7 @@ struct AnswerNameJudgement
         FolderNotWritable,  // nothing stands at `place`, and its folder cannot take a file (`error`)
         CannotClear, // an earlier answer that can be neither removed (`error`) nor emptied (`emptyingError`)
         CannotEmptyBehindLink, // an earlier answer behind a link that cannot be emptied (`emptyingError`)
+        StreamNotKept, // the run's own standard stream, which cannot be taken for the answer alone (`error`)
     };
     // How the answer reaches its place.
     enum class Place {
@@ -69,9 +70,6 @@ struct AnswerNameJudgement
     char path[PATH_MAX] = "";
     // The name the answer is written under before it takes `path`, beside it.
     char workingPath[PATH_MAX] = "";
-    // What the name leads to when the run answers, where the place was lost (JudgePlaceNow): the
-    // end of its chain of links, or the name itself where that end cannot be named.
-    char pathNow[PATH_MAX] = "";
     // What stood at the name when it was judged, as the name opens (all of a stat, S_IFMT bits of
     // `kind`).
     mode_t kind = 0;
@@ -93,17 +91,38 @@ void JudgeAnswerName(const char* name, AnswerFormat format, const char* workingE
 
 // What the place holds when the run is to answer, against what the start found there.
 enum class PlaceNow {
-    AsJudged,   // as the start found it: the answer may go there
-    Taken,      // another file stands where the answer was to be written or made (`pathNow`)
-    Changed,    // the file written in place holds something now (the run's log, for one)
-    Unwritable, // a folder stands at the name, or the file written in place may not be written
+    AsJudged,       // as the start found it: the answer may go there
+    FreeAtEnd,      // the name leads to nothing now: the free name at the end of its chain (`pathNow`)
+                    // may take the answer as a name not made yet does
+    Taken,          // another file stands where the answer was to be written or made (`pathNow`)
+    LeadsElsewhere, // the link at the name leads now to another file (`pathNow`) than the start found
+    Changed,        // the file written in place holds something now (the run's log, for one)
+    Unwritable,     // a folder stands at the name, or the file written in place may not be written
 };
 
-// Asks what the place of `name` holds now. Where the name leads to nothing now (a file written in
-// place that has gone, a link removed or pointed elsewhere), the free name at the end of its chain
-// becomes the place, and the answer takes it as a name not made yet; the working file is named
-// beside it with `workingEnding`. Allocates nothing.
-PlaceNow JudgePlaceNow(const char* name, const char* workingEnding, AnswerNameJudgement& judgement) noexcept;
+// What the end found at the place, and where the name leads now: the end of its chain of links, or
+// the name itself where that end cannot be named. `pathNow` is empty where the place is as judged.
+struct PlaceFound
+{
+    PlaceNow now = PlaceNow::Unwritable;
+    char pathNow[PATH_MAX] = "";
+
+    // Whether the place no longer takes the answer because another file or content stands there.
+    bool lost() const
+    {
+        return now == PlaceNow::Taken || now == PlaceNow::LeadsElsewhere || now == PlaceNow::Changed;
+    }
+};
+
+// Asks what the place of `name` holds now, changing nothing: a place found free at the end of the
+// name's chain is only reported (AdoptFreePlace makes it the place). Allocates nothing.
+PlaceFound JudgePlaceNow(const char* name, const AnswerNameJudgement& judgement) noexcept;
+
+// Makes the free name `found` reports the answer's place, taken as a name not made yet, with its
+// working name beside it (`workingEnding`). False where no working name fits beside it. Allocates
+// nothing.
+bool AdoptFreePlace(AnswerNameJudgement& judgement, const PlaceFound& found,
+                    const char* workingEnding) noexcept;
 
 // Whether the name opens the file open at `fd`: a file the run writes itself (its log) at the
 // answer's place. Allocates nothing.
@@ -111,10 +130,10 @@ bool NameOpensFile(const char* name, int fd) noexcept;
 
 // Writes `size` bytes of `bytes` into the file written in place, opened once by its name: only while
 // it is the file the start found there, and empty where it is a regular file. A pipe without a
-// reader is waited for, and a write it cannot take yet too, until `stopRequested` says a stop came
-// while it waited: the answer is then not written. A run stopped before it answers still waits for
-// its reader, so that a job system that stops a run and then opens the pipe reads why it ended;
-// only a further stop ends that wait. A device that cannot be opened is not waited for: the answer
-// is not written. Allocates nothing.
+// reader is waited for, and a write it cannot take yet too, until a stop signal comes while it
+// waits (the count of stops is noted as the wait begins): the answer is then not written. A run
+// stopped before it answers still waits for its reader, so that a job system that stops a run and
+// then opens the pipe reads why it ended; only a further stop ends that wait. A device that cannot
+// be opened is not waited for: the answer is not written. Allocates nothing.
 bool WriteIntoPlace(const char* name, const AnswerNameJudgement& judgement, const char* bytes,
-                    std::size_t size, bool (*stopRequested)()) noexcept;
+                    std::size_t size) noexcept;

@@ -478,6 +478,7 @@ void EventLogC::setOutputChannel(const StringC& name)
               name, StringC(), StringC(), StringC());
     }
     log_fd_ = fd;
+    noteLogOpened(fd);
     // Each run's lines start after an empty line.
     writeToLogFile("\n", 1);
 }

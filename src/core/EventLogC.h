@@ -26,7 +26,7 @@
 
 class DateTimeC;
 struct LogMessage;
-enum class PlaceNow;
+struct PlaceFound;
 
 // The program-wide lock of the log; recursive, since an ending run logs while it holds it.
 extern std::recursive_mutex log_mtx;
@@ -251,15 +251,13 @@ class EventLogC
     // what stands at the response file's name (AnswerName.h). An earlier answer there goes, or is
     // emptied to take this run's answer in place; a name that leads to no place for an answer (a link
     // to a file that is no answer, an earlier answer that can be neither removed nor emptied) is
-    // refused: no end of the run answers there, and the run ends at endIfAnswerNameRefused.
+    // refused: no end of the run answers there, and the run ends at endIfAnswerNameRefused. A place
+    // that is the run's own standard output is taken for the answer alone (AnswerPlace.h).
     void judgeAnswerName();
     // Ends the run, once its options have opened the log, where the start refused the response
     // file's name: the code of an unwritable response file, the reason in the log and on standard
     // output, nothing written at the name.
     void endIfAnswerNameRefused();
-    // Whether the response file's name leads to the run's own standard output (/dev/stdout, a
-    // pipe or file it was started with): the answer is then all the run writes there.
-    bool answersOnStandardOutput() const;
     // Makes, while memory is there, the response file that answers for a run whose end cannot go
     // on (memory runs out while it ends): the out-of-memory failure, in the run's language. Called
     // once the options are read.
@@ -275,8 +273,7 @@ class EventLogC
     [[noreturn]] void leaveAnswered();
     // A warning of the keeping of a run that succeeded, which comes after its last message: the
     // line of `parts` (in the log's encoding, without a line end) goes into the log as its last line
-    // (standard output without a log; standard error where standard output is the answer's place,
-    // which takes nothing before the answer). Allocates nothing.
+    // (standard output without a log). Allocates nothing.
     void warnWhileKept(const char* const* parts, std::size_t count) noexcept;
     static DateTimeC currentTime();
 
@@ -332,14 +329,16 @@ class EventLogC
     // The reason the start refuses the name `name` (as it is shown), kept for endIfAnswerNameRefused
     // and told by every end it keeps from answering.
     void noteRefusal(const StringC& name);
-    // The refusal's line for standard output, made in the run's language while memory is there.
-    void noteRefusalLine();
+    // The refusal's lines for standard output, made in either language while memory is there.
+    void noteRefusalLines();
+    // The log file opened at `fd`: the answer's place hears of it (standard streams that wait for it).
+    void noteLogOpened(int fd);
     StringC refusalText() const;
     // The refusal as a line of the log, for an end whose own message is another.
     void logRefusal(const StringC& message);
-    // Where the answer's place holds `now` another file than the start found there, or one written
-    // since: the message that names it, and the answer goes nowhere. A null text otherwise.
-    StringC placeLostMessage(PlaceNow now);
+    // Where the end found another file at the answer's place than the start found there, or one
+    // written since: the message that names it, and the answer goes nowhere. A null text otherwise.
+    StringC placeLostMessage(const PlaceFound& found);
     // The end's progress forgotten, for a fresh program.
     static void forgetEnd();
     void noteResponseValuesXmlCannotHold(const StringC& message);

@@ -3,7 +3,7 @@
 // fatal condition is met, so this file also holds the replaceable process-exit function.
 #include "core/EventLogC.h"
 
-#include "core/AnswerName.h"
+#include "core/AnswerPlace.h"
 #include "core/BytestringC.h"
 #include "core/DateTimeC.h"
 #include "core/EventLogMessages.h"
@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <initializer_list>
 #include <string>
 #include <sys/stat.h>
@@ -88,18 +87,17 @@ constexpr LogMessage kSocketAtName{
     u"as it is",
     u"Die Antwortdatei '%1%' ist ein Socket, der keine Antwortdatei ist: der Lauf arbeitet nicht und laesst "
     u"ihn, wie er ist"};
+constexpr LogMessage kStreamNotKept{
+    u"the response file '%1%' leads to the run's own standard output, which cannot be kept for the answer "
+    u"alone: %2%; the run does no work",
+    u"Die Antwortdatei '%1%' fuehrt zur eigenen Standardausgabe des Laufs, die nicht fuer die Antwort allein "
+    u"bewahrt werden kann: %2%; der Lauf arbeitet nicht"};
 // The run's own log is never its answer's place: the log keeps its lines.
 constexpr LogMessage kAnswerNameIsTheLog{
     u"the response file '%1%' leads to the run's log file '%2%', which no answer goes into: the run does no "
     u"work",
     u"Die Antwortdatei '%1%' fuehrt zur Protokolldatei '%2%' des Laufs, in die keine Antwort geht: der Lauf "
     u"arbeitet nicht"};
-// Nor is standard output where the log goes there: the answer would be a log line among others.
-constexpr LogMessage kAnswerNameIsTheLogOutput{
-    u"the response file '%1%' leads to the run's standard output, where its log goes (-ALL OUT): no answer "
-    u"goes there, and the run does no work",
-    u"Die Antwortdatei '%1%' fuehrt zur Standardausgabe des Laufs, in die sein Protokoll geht (-ALL OUT): "
-    u"keine Antwort geht dorthin, und der Lauf arbeitet nicht"};
 constexpr LogMessage kLinkFolderTakesNoAnswer{
     u"the response file '%1%' is a symbolic link to '%2%', which cannot be made there: %3%; the run does "
     u"no work and leaves the link as it is",
@@ -163,17 +161,8 @@ struct PreparedAnswer
     bool ready = false;
 };
 
-// The response file's name in local bytes, known before it is judged, and the record of its place:
-// what stood there at the run's start, where the answer goes and how (AnswerName.h).
-std::string answerName;
-AnswerNameJudgement judgement;
-bool nameJudged = false;
-// Where the one create of the run's files enters the answer's working name (CreateEnteredFile): the
-// record's working name as the file is made, emptied where no file bears it.
-std::string answerWorking;
-// Where the run has no working folder (an "-AWP" folder that cannot be entered), it has no place for
-// its answer either: standard output has it.
-bool noWorkingFolder = false;
+// The place of the run's answer, from its name to the answer placed (AnswerPlace.h).
+AnswerPlace answerPlace;
 // The answer for a run whose end found no memory before it had a code of its own.
 PreparedAnswer outOfMemoryAnswer;
 // The answer of the run's own end. A new one replaces it only once complete: an end cut short while
@@ -181,176 +170,45 @@ PreparedAnswer outOfMemoryAnswer;
 PreparedAnswer runAnswer;
 
 // Why the start refused the name, told once the options have opened the log (the run ends then),
-// and by every end that the refusal keeps from answering: its text, made while memory was there,
-// as standard output's line.
+// and by every end that the refusal keeps from answering: its text, and its line for standard
+// output in either language, made while memory was there (the options may choose the language
+// after the refusal was noted).
 struct Refusal
 {
     const LogMessage* reason = nullptr;
     StringC a1, a2, a3;
-    std::string line;
+    std::string lines[2]; // English, German
 };
 Refusal refusal;
 
-// How a written answer waits for its place; Given once it was placed or its one write into a pipe
-// or device began: an end cut short after that writes no second answer.
-enum class Staged { No, UnderWorkingName, InPlace, Given };
-Staged staged = Staged::No;
-// The answer that goes into the file at the place, and the identity of the file written under the
-// working name: what the place holds after a rename shows whether the rename was done.
-const PreparedAnswer* answerInPlace = nullptr;
-dev_t stagedDevice = 0;
-ino_t stagedInode = 0;
-
-using Place = AnswerNameJudgement::Place;
-
-// The ending of the answer's working name, beside the name it takes: it carries the process id, so
-// that only a file this very process left can stand there. Made without allocating.
-const char* answerWorkingEnding()
-{
-    static char ending[32] = "";
-    std::snprintf(ending, sizeof ending, ".tmp%ld-answer", static_cast<long>(::getpid()));
-    return ending;
-}
-
-// The stop signals that had come when the answer's wait for its place began: a run stopped before
-// it answers still waits for its pipe's reader, and a stop that comes while it waits ends the wait.
-int stopsBeforeWait = 0;
-
-bool stoppedWhileWaiting()
-{
-    return StopSignalsReceived() != stopsBeforeWait;
-}
-
 void forgetAnswerPlace()
 {
-    nameJudged = false;
-    noWorkingFolder = false;
-    judgement = AnswerNameJudgement{};
+    answerPlace.forget();
     refusal = Refusal{};
-    answerName.clear();
-    answerWorking.clear();
 }
 
-// Where a staged answer ended up.
-enum class Placement { Placed, LeftUnderWorkingName, NotWritten };
-
-// What the answer's place holds now, against what the start found there. Allocates nothing.
-PlaceNow answerPlaceNow()
+// Whether the place found takes the answer: as the start found it, or a free name it leads to now.
+bool isWritable(const PlaceFound& found)
 {
-    return judgement.place == Place::None
-               ? PlaceNow::Unwritable
-               : JudgePlaceNow(answerName.c_str(), answerWorkingEnding(), judgement);
+    return found.now == PlaceNow::AsJudged || found.now == PlaceNow::FreeAtEnd;
 }
+
+using Place = AnswerNameJudgement::Place;
 
 AnswerFormat answerFormatOf(EventLogC::ResponseFileType type)
 {
     return type == EventLogC::ResponseXML ? AnswerFormat::Xml : AnswerFormat::Text;
 }
 
-// The answer's working file, made by the one exclusive create of the run's files. A file at that
-// name is one an earlier process of this id left (the name carries the id): it goes, and the create
-// is tried a second time, as a rename of the answer is. The name moves into the create and back
-// into `answerWorking` as it is entered, so that nothing is allocated (unless a failed create
-// forgot it).
-int createAnswerWorkingFile()
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        answerWorking.assign(judgement.workingPath);
-        const int fd = CreateEnteredFile(answerWorking, std::move(answerWorking), O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return fd;
-        RemoveTriedTwice(judgement.workingPath);
-    }
-    return -1;
-}
-
-// Writes the answer whole and closes it under its working name; for an answer written in place it
-// only notes the answer: opening a pipe waits for its reader, and what a reader has read cannot be
-// taken back, so it gets the answer only once nothing can follow it (placeStagedAnswer). The place
-// was asked what it holds before (JudgePlaceNow). Allocates nothing.
-bool stageAnswer(const PreparedAnswer& answer)
-{
-    staged = Staged::No;
-    if (!answer.ready || judgement.place == Place::None)
-        return false;
-    if (judgement.place == Place::WrittenInPlace) {
-        answerInPlace = &answer;
-        staged = Staged::InPlace;
-        return true;
-    }
-    const int fd = createAnswerWorkingFile();
-    if (fd < 0)
-        return false;
-    struct stat written = {};
-    const bool complete =
-        WriteAllBytes(fd, answer.bytes.data(), answer.bytes.size()) && ::fstat(fd, &written) == 0;
-    if (::close(fd) != 0 || !complete) {
-        RemoveTriedTwice(judgement.workingPath);
-        return false;
-    }
-    stagedDevice = written.st_dev;
-    stagedInode = written.st_ino;
-    staged = Staged::UnderWorkingName;
-    return true;
-}
-
-// A staged answer that will not be placed is removed: a failed run's answer records nothing a second
-// run could lose.
-void unstageAnswer()
-{
-    if (staged == Staged::UnderWorkingName)
-        RemoveTriedTwice(judgement.workingPath);
-    staged = Staged::No;
-}
-
-// A rename is judged by what stands: one that reports a failure may have been done all the same.
-// Behind a link, the answer takes only a name that is still free.
-bool renameStagedAnswer()
-{
-    const bool renamed = judgement.place == Place::MadeWhereFree
-                             ? RenameWithoutReplacing(judgement.workingPath, judgement.path)
-                             : ::rename(judgement.workingPath, judgement.path) == 0;
-    return renamed || NameHoldsFile(judgement.path, stagedDevice, stagedInode);
-}
-
-// Gives the staged answer its place, trying a rename a second time. An answer that still cannot take
-// its name stays whole under its working name, and staged: it is a complete answer, and for a kept
-// run the one record that the run succeeded. A pipe whose reader has gone is an answer that could
-// not be written: the broken pipe never ends the run (main), since a kept run killed now would be run
-// again by its job system.
-Placement placeStagedAnswer()
-{
-    switch (staged) {
-    case Staged::No:
-        return Placement::NotWritten;
-    case Staged::Given:
-        return Placement::Placed;
-    case Staged::InPlace:
-        // Given before the write: an end cut short during it or after it writes no second answer.
-        staged = Staged::Given;
-        stopsBeforeWait = StopSignalsReceived();
-        return WriteIntoPlace(answerName.c_str(), judgement, answerInPlace->bytes.data(),
-                              answerInPlace->bytes.size(), &stoppedWhileWaiting)
-                   ? Placement::Placed
-                   : Placement::NotWritten;
-    case Staged::UnderWorkingName:
-        if (!renameStagedAnswer() && !renameStagedAnswer())
-            return Placement::LeftUnderWorkingName;
-        staged = Staged::Given;
-        return Placement::Placed;
-    }
-    return Placement::NotWritten;
-}
-
 // Writes a prepared answer of a failed run with no allocation. One that cannot take its name is
 // removed: the run kept nothing, and its answer records nothing a second run could lose.
 bool writePrepared(const PreparedAnswer& answer)
 {
-    if (!stageAnswer(answer))
+    if (!answer.ready || !answerPlace.stage(answer.bytes))
         return false;
-    const Placement placement = placeStagedAnswer();
+    const Placement placement = answerPlace.place();
     if (placement == Placement::LeftUnderWorkingName)
-        unstageAnswer();
+        answerPlace.unstage();
     return placement == Placement::Placed;
 }
 
@@ -369,6 +227,7 @@ void writeParts(std::initializer_list<const char*> parts)
 // Allocates nothing.
 void reportAnswerLeftUnderWorkingName(bool german)
 {
+    const AnswerNameJudgement& judgement = answerPlace.judgement();
     struct stat standing = {};
     if (!judgement.behindLink || ::lstat(judgement.path, &standing) != 0) {
         writeParts({german ? "Die Antwortdatei '" : "the response file '", judgement.path,
@@ -377,7 +236,7 @@ void reportAnswerLeftUnderWorkingName(bool german)
                     judgement.workingPath, "'\n"});
         return;
     }
-    writeParts({german ? "Die Antwortdatei '" : "the response file '", answerName.c_str(),
+    writeParts({german ? "Die Antwortdatei '" : "the response file '", answerPlace.name().c_str(),
                 german ? "' ist ein symbolischer Verweis auf '" : "' is a symbolic link to '", judgement.path,
                 german ? "', wo eine Datei steht, die der Lauf dort nicht vorfand: "
                        : "', where a file stands that the run did not find there: ",
@@ -392,14 +251,15 @@ void reportAnswerLeftUnderWorkingName(bool german)
 // judged the name itself without memory, a line that names it. Allocates nothing.
 void tellRefusal(const PreparedAnswer& answer, bool german)
 {
-    if (!refusal.line.empty()) {
-        if (!answer.ready || refusal.line != answer.consoleLine)
-            writeParts({refusal.line.c_str()});
+    const std::string& line = refusal.lines[german ? 1 : 0];
+    if (!line.empty()) {
+        if (!answer.ready || line != answer.consoleLine)
+            writeParts({line.c_str()});
         return;
     }
-    if (judgement.givesPlace() || answerName.empty())
+    if (answerPlace.judgement().givesPlace() || answerPlace.name().empty())
         return;
-    writeParts({german ? "Die Antwortdatei '" : "the response file '", answerName.c_str(),
+    writeParts({german ? "Die Antwortdatei '" : "the response file '", answerPlace.name().c_str(),
                 german ? "' fuehrt zu keinem Ort fuer die Antwort des Laufs: "
                        : "' leads to no place for the run's answer: ",
                 german ? "sie bleibt, wie sie ist, und antwortet nicht fuer diesen Lauf\n"
@@ -416,16 +276,6 @@ void writeAnswerToStandardOutput(const PreparedAnswer& answer, bool german)
     writeParts({code, answer.ready ? answer.consoleLine.c_str() : "\n"});
     tellRefusal(answer, german);
     writeParts({responsePanic});
-}
-
-// A place that holds another file than the start found there, or one written since, is given up:
-// the answer goes to standard output only, and the file there stays as it is. Allocates nothing.
-bool givesUpLostPlace(PlaceNow now)
-{
-    if (now != PlaceNow::Taken && now != PlaceNow::Changed)
-        return false;
-    judgement.place = Place::None;
-    return true;
 }
 
 StringC decimal(long long value)
@@ -582,7 +432,7 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
     progress = EndProgress{};
     progress.begun = true;
     // An end that comes before the start judged the name answers by the same rules.
-    if (!nameJudged)
+    if (!answerPlace.judged())
         judgeAnswerName();
     exit_number_ = code;
     StringC message = substitute(text, a1, a2, a3, a4);
@@ -623,27 +473,27 @@ StringC EventLogC::stageSuccessfulAnswer(const StringC& message)
     prepareRunAnswer(message);
     if (response_type_ == ResponseNone)
         return StringC();
-    const PlaceNow now = answerPlaceNow();
-    StringC lost = placeLostMessage(now);
-    if (lost.is_null() && (now != PlaceNow::AsJudged || !stageAnswer(runAnswer)))
+    const PlaceFound found = answerPlace.lookAgain();
+    StringC lost = placeLostMessage(found);
+    if (lost.is_null() && (!isWritable(found) || !answerPlace.stage(runAnswer.bytes)))
         lost = substitute(chosen(StringC(kResponseUnwritten.english), StringC(kResponseUnwritten.german)),
                           FileNameReference(responseFileName()), StringC(), StringC(), StringC());
     return lost;
 }
 
-StringC EventLogC::placeLostMessage(PlaceNow now)
+StringC EventLogC::placeLostMessage(const PlaceFound& found)
 {
-    // What the name leads to now, as the end found it; the place the start found, to tell a link
-    // pointed elsewhere from a file put where the answer was to go.
-    const std::string judgedPlace = judgement.path[0] != '\0' ? judgement.path : answerName;
-    const std::string leadsNow = judgement.pathNow[0] != '\0' ? judgement.pathNow : judgedPlace;
-    if (!givesUpLostPlace(now))
+    if (!found.lost())
         return StringC();
-    const LogMessage& text = now == PlaceNow::Changed  ? kPlaceChangedDuringRun
-                             : leadsNow == judgedPlace ? kPlaceTakenDuringRun
-                                                       : kPlaceMovedDuringRun;
+    // The place the start found, beside what the name leads to now.
+    const AnswerNameJudgement& judgement = answerPlace.judgement();
+    const char* judgedPlace = judgement.path[0] != '\0' ? judgement.path : answerPlace.name().c_str();
+    const LogMessage& text = found.now == PlaceNow::Changed ? kPlaceChangedDuringRun
+                             : found.now == PlaceNow::Taken ? kPlaceTakenDuringRun
+                                                            : kPlaceMovedDuringRun;
     return substitute(chosen(StringC(text.english), StringC(text.german)),
-                      FileNameReference(responseFileName()), FileNameReference(FileNameOfLocal(leadsNow)),
+                      FileNameReference(responseFileName()),
+                      FileNameReference(FileNameOfLocal(found.pathNow)),
                       FileNameReference(FileNameOfLocal(judgedPlace)), StringC());
 }
 
@@ -654,10 +504,6 @@ void EventLogC::writeFinalMessage(const StringC& message)
         writeCurrentMessage();
         return;
     }
-    // Where standard output is the answer's place, the answer is all the run writes there: it
-    // carries the message, and an answer that cannot be written is written there with it.
-    if (answersOnStandardOutput())
-        return;
     // Without a log the final message is all the caller sees: it goes to standard output.
     time_prefix_ = StringC();
     StringC line = message;
@@ -676,7 +522,7 @@ void EventLogC::endKept(const StringC& message)
     if (runCommitFunction != nullptr)
         runCommitFunction();
     closeLogFile();
-    const Placement placement = response_type_ == ResponseNone ? Placement::Placed : placeStagedAnswer();
+    const Placement placement = response_type_ == ResponseNone ? Placement::Placed : answerPlace.place();
     noteAnswered(0);
     if (placement == Placement::LeftUnderWorkingName)
         reportAnswerLeftUnderWorkingName(isLanguageGER());
@@ -695,7 +541,7 @@ void EventLogC::endFailed(StringC& message)
     logRefusal(message);
     // A file that appeared at the answer's place during the run is never replaced, nor is the name
     // answered into once the take-back removed what the run made there.
-    const StringC lost = placeLostMessage(answerPlaceNow());
+    const StringC lost = placeLostMessage(answerPlace.lookAgain());
     if (lost.is_used()) {
         message.append(u"; ");
         message.append(lost);
@@ -777,34 +623,34 @@ std::string EventLogC::responseBytes(const StringC& message)
 
 void EventLogC::setNoWorkingFolder()
 {
-    noWorkingFolder = true;
+    answerPlace.setNoWorkingFolder();
 }
 
 bool EventLogC::lacksWorkingFolder() const
 {
-    return noWorkingFolder;
+    return answerPlace.lacksWorkingFolder();
 }
 
 void EventLogC::judgeAnswerName()
 {
-    if (response_type_ == ResponseNone || noWorkingFolder) {
-        nameJudged = true;
+    if (response_type_ == ResponseNone || answerPlace.lacksWorkingFolder()) {
+        answerPlace.judgeNothing();
         return;
     }
     const StringC name = responseFileName();
-    answerName = LocalFileName(name);
-    JudgeAnswerName(answerName.c_str(), answerFormatOf(response_type_), answerWorkingEnding(), judgement);
-    nameJudged = true;
-    if (!judgement.givesPlace()) {
+    answerPlace.setName(LocalFileName(name));
+    answerPlace.judge(answerFormatOf(response_type_));
+    if (!answerPlace.judgement().givesPlace()) {
         noteRefusal(FileNameReference(name));
         return;
     }
-    answerWorking.reserve(sizeof judgement.workingPath);
+    answerPlace.makeRoomForWorkingName();
 }
 
 void EventLogC::noteRefusal(const StringC& name)
 {
     using Outcome = AnswerNameJudgement::Outcome;
+    const AnswerNameJudgement& judgement = answerPlace.judgement();
     const StringC linkTarget = FileNameReference(FileNameOfLocal(judgement.linkTarget));
     const StringC place = FileNameReference(FileNameOfLocal(judgement.path));
     const StringC error = SystemErrorText(judgement.error);
@@ -837,17 +683,23 @@ void EventLogC::noteRefusal(const StringC& name)
         refusal = Refusal{
             &kEarlierAnswerBehindLinkStays, name, linkTarget, SystemErrorText(judgement.emptyingError), {}};
         break;
+    case Outcome::StreamNotKept:
+        refusal = Refusal{&kStreamNotKept, name, error, StringC(), {}};
+        break;
     }
-    noteRefusalLine();
+    noteRefusalLines();
 }
 
-void EventLogC::noteRefusalLine()
+void EventLogC::noteRefusalLines()
 {
-    StringC line = refusalText();
-    line.append(u'\n');
-    BytestringC bytes;
-    bytes.toOEMFromUCS(line);
-    refusal.line.assign(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+    for (const bool german : {false, true}) {
+        StringC line = substitute(StringC(german ? refusal.reason->german : refusal.reason->english),
+                                  refusal.a1, refusal.a2, refusal.a3, StringC());
+        line.append(u'\n');
+        BytestringC bytes;
+        bytes.toOEMFromUCS(line);
+        refusal.lines[german ? 1 : 0].assign(bytes.c_str(), static_cast<std::size_t>(bytes.length()));
+    }
 }
 
 StringC EventLogC::refusalText() const
@@ -867,35 +719,28 @@ void EventLogC::logRefusal(const StringC& message)
     writeCurrentMessage();
 }
 
-bool EventLogC::answersOnStandardOutput() const
-{
-    return response_type_ != ResponseNone && judgement.place == Place::WrittenInPlace &&
-           NameOpensFile(answerName.c_str(), STDOUT_FILENO);
-}
-
 void EventLogC::endIfAnswerNameRefused()
 {
     // The log the options opened is never the answer's place, however the name leads there.
-    if (refusal.reason == nullptr && judgement.place != Place::None) {
-        if (NameOpensFile(answerName.c_str(), log_fd_))
-            refusal = Refusal{&kAnswerNameIsTheLog,
-                              FileNameReference(responseFileName()),
-                              FileNameReference(log_file_name_),
-                              StringC(),
-                              {}};
-        else if (output_channel_ == ChannelStdout && answersOnStandardOutput())
-            refusal = Refusal{
-                &kAnswerNameIsTheLogOutput, FileNameReference(responseFileName()), StringC(), StringC(), {}};
-        if (refusal.reason != nullptr)
-            judgement.place = Place::None;
+    if (refusal.reason == nullptr && answerPlace.isFileOf(log_fd_)) {
+        refusal = Refusal{&kAnswerNameIsTheLog,
+                          FileNameReference(responseFileName()),
+                          FileNameReference(log_file_name_),
+                          StringC(),
+                          {}};
+        noteRefusalLines();
+        answerPlace.giveUp();
     }
     if (refusal.reason == nullptr)
         return;
-    // The options have chosen the run's language.
-    noteRefusalLine();
     // Nothing is written at the name: the message goes to the log and to standard output.
     Exit2(kUnwrittenResponseCode, StringC(refusal.reason->english), StringC(refusal.reason->german),
           refusal.a1, refusal.a2, refusal.a3, StringC());
+}
+
+void EventLogC::noteLogOpened(int fd)
+{
+    answerPlace.logOpened(fd);
 }
 
 void EventLogC::prepareAnswer()
@@ -954,8 +799,6 @@ void EventLogC::forgetEnd()
     progress = EndProgress{};
     forgetAnswerPlace();
     runAnswer.ready = false;
-    staged = Staged::No;
-    answerInPlace = nullptr;
 }
 
 bool EventLogC::endHasBegun() const
@@ -975,11 +818,10 @@ void EventLogC::leaveAnswered()
     // An end that came before the start had judged the name judges it now, without allocating: an
     // earlier answer goes, or is emptied and answered into; the entry of a working name among the
     // run's files was not made room for, so only a file written in place gets this end's answer.
-    if (!nameJudged && !answerName.empty()) {
-        JudgeAnswerName(answerName.c_str(), answerFormatOf(response_type_), answerWorkingEnding(), judgement);
-        nameJudged = true;
-        if (judgement.place != Place::WrittenInPlace)
-            judgement.place = Place::None;
+    if (!answerPlace.judged() && !answerPlace.name().empty()) {
+        answerPlace.judge(answerFormatOf(response_type_));
+        if (answerPlace.judgement().place != Place::WrittenInPlace)
+            answerPlace.giveUp();
     }
     // The lines the log held, the failure's reason among them, and a last line saying how the run
     // answers.
@@ -994,8 +836,9 @@ void EventLogC::leaveAnswered()
             runCommitFunction(); // finishes a keeping the failure cut short
         // An answer not staged yet is written now; one staged is never written twice.
         const bool answerStaged =
-            response_type_ != ResponseNone && (staged != Staged::No || stageAnswer(runAnswer));
-        const Placement placement = answerStaged ? placeStagedAnswer() : Placement::NotWritten;
+            response_type_ != ResponseNone &&
+            (answerPlace.isStaged() || (runAnswer.ready && answerPlace.stage(runAnswer.bytes)));
+        const Placement placement = answerStaged ? answerPlace.place() : Placement::NotWritten;
         if (placement == Placement::LeftUnderWorkingName)
             reportAnswerLeftUnderWorkingName(german);
         else if (placement == Placement::NotWritten && response_type_ != ResponseNone)
@@ -1003,11 +846,11 @@ void EventLogC::leaveAnswered()
     } else {
         // An answer given already is never followed by a second; one staged for a success that did
         // not come never answers.
-        const bool given = staged == Staged::Given;
+        const bool given = answerPlace.isGiven();
         if (!given)
-            unstageAnswer();
+            answerPlace.unstage();
         // As endFailed: a file that appeared at the answer's place is never replaced.
-        givesUpLostPlace(answerPlaceNow());
+        answerPlace.lookAgain();
         if (runTakeBackFunction != nullptr)
             runTakeBackFunction();
         // Half-written files of writers the end cut short, before the answer says the run left none.
@@ -1024,9 +867,7 @@ void EventLogC::leaveAnswered()
 
 void EventLogC::warnWhileKept(const char* const* parts, std::size_t count) noexcept
 {
-    // Standard output that is the answer's place takes nothing before the answer: the warning goes
-    // to standard error then.
-    const int fd = log_fd_ >= 0 ? log_fd_ : answersOnStandardOutput() ? STDERR_FILENO : STDOUT_FILENO;
+    const int fd = log_fd_ >= 0 ? log_fd_ : STDOUT_FILENO;
     std::fflush(stdout);
     if (isOpen())
         writeTimeStamp(fd, runAnswer.ready ? runAnswer.utcOffset : outOfMemoryAnswer.utcOffset);

@@ -12,13 +12,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "ScratchDirectory.h"
+#include "core/RunStopSignals.h"
 
 namespace {
 
@@ -153,11 +156,6 @@ TEST(AnswerName, APipeOrAFolderAtTheNameStaysABlockDeviceOrASocketIsRefused)
     }
 }
 
-bool neverStopped()
-{
-    return false;
-}
-
 // The job system's pipe reached through the system's own names for an open file (/dev/stdout, which
 // leads to /proc/self/fd/1 and on to "pipe:[…]"): found again by what the name opens, never by a
 // path built from its links.
@@ -172,8 +170,8 @@ TEST(AnswerName, APipeReachedThroughProcIsFoundByWhatTheNameOpens)
     JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, judged);
     EXPECT_EQ(judged.place, Place::WrittenInPlace);
     EXPECT_STREQ(judged.path, "");
-    EXPECT_EQ(JudgePlaceNow(name.c_str(), kEnding, judged), PlaceNow::AsJudged);
-    ASSERT_TRUE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4, &neverStopped));
+    EXPECT_EQ(JudgePlaceNow(name.c_str(), judged).now, PlaceNow::AsJudged);
+    ASSERT_TRUE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4));
     char read[8] = "";
     EXPECT_EQ(::read(pipeEnds[0], read, sizeof read), 4);
     EXPECT_EQ(std::string(read, 4), "0\nok");
@@ -184,7 +182,7 @@ TEST(AnswerName, APipeReachedThroughProcIsFoundByWhatTheNameOpens)
 // An earlier answer behind a link, emptied at the start, and what the job system or the run does to
 // it while the run works: the answer goes into it only while it is that file, holding nothing (its
 // times may change); where the name leads to nothing now, the free name at the end of its chain
-// takes the answer as a name not made yet does.
+// is found, and once adopted takes the answer as a name not made yet does.
 TEST(AnswerName, AFileWrittenInPlaceIsAskedWhatItHoldsWhenTheRunAnswers)
 {
     const struct
@@ -192,47 +190,46 @@ TEST(AnswerName, AFileWrittenInPlaceIsAskedWhatItHoldsWhenTheRunAnswers)
         const char* what;
         void (*during)(const ScratchDirectory&);
         PlaceNow now;
-        Place placeAfter;
         const char* path; // where a file made for the answer goes, or what the name leads to now
     } cases[] = {
-        {"left as it is", [](const ScratchDirectory&) {}, PlaceNow::AsJudged, Place::WrittenInPlace, nullptr},
+        {"left as it is", [](const ScratchDirectory&) {}, PlaceNow::AsJudged, nullptr},
         {"emptied again",
          [](const ScratchDirectory& folder) {
              std::ofstream(folder.path("answers/jetform.rsp"), std::ios::trunc);
          },
-         PlaceNow::AsJudged, Place::WrittenInPlace, nullptr},
+         PlaceNow::AsJudged, nullptr},
         {"touched",
          [](const ScratchDirectory& folder) {
              std::filesystem::last_write_time(folder.path("answers/jetform.rsp"),
                                               std::filesystem::file_time_type::clock::now() +
                                                   std::chrono::hours(1));
          },
-         PlaceNow::AsJudged, Place::WrittenInPlace, nullptr},
+         PlaceNow::AsJudged, nullptr},
         {"removed by the job system's clean-up",
          [](const ScratchDirectory& folder) { std::filesystem::remove(folder.path("answers/jetform.rsp")); },
-         PlaceNow::AsJudged, Place::MadeWhereFree, "answers/jetform.rsp"},
+         PlaceNow::FreeAtEnd, "answers/jetform.rsp"},
         {"the link removed",
          [](const ScratchDirectory& folder) { std::filesystem::remove(folder.path("jetform.rsp")); },
-         PlaceNow::AsJudged, Place::MadeWhereFree, "jetform.rsp"},
+         PlaceNow::FreeAtEnd, "jetform.rsp"},
         {"the link pointed at another answer",
          [](const ScratchDirectory& folder) {
              folder.write("answers/other", "0\nok, another job");
              std::filesystem::remove(folder.path("jetform.rsp"));
              std::filesystem::create_symlink("answers/other", folder.path("jetform.rsp"));
          },
-         PlaceNow::Taken, Place::WrittenInPlace, "answers/other"},
+         PlaceNow::LeadsElsewhere, "answers/other"},
         {"replaced by another file",
          [](const ScratchDirectory& folder) {
              // made while the first stands, so that it cannot get its inode
              folder.write("answers/other", "");
              std::filesystem::rename(folder.path("answers/other"), folder.path("answers/jetform.rsp"));
          },
-         PlaceNow::Taken, Place::WrittenInPlace, "answers/jetform.rsp"},
+         PlaceNow::Taken, "answers/jetform.rsp"},
         {"written into (the run's log)",
          [](const ScratchDirectory& folder) {
              std::ofstream(folder.path("answers/jetform.rsp"), std::ios::app) << "07:05:09 run started\n";
          },
-         PlaceNow::Changed, Place::WrittenInPlace, "answers/jetform.rsp"},
+         PlaceNow::Changed, "answers/jetform.rsp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,20 +242,27 @@ TEST(AnswerName, AFileWrittenInPlaceIsAskedWhatItHoldsWhenTheRunAnswers)
         JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, judged);
         ASSERT_EQ(judged.place, Place::WrittenInPlace);
         c.during(folder);
-        EXPECT_EQ(JudgePlaceNow(name.c_str(), kEnding, judged), c.now);
-        EXPECT_EQ(judged.place, c.placeAfter);
-        if (c.placeAfter == Place::MadeWhereFree) {
+        const PlaceFound found = JudgePlaceNow(name.c_str(), judged);
+        EXPECT_EQ(found.now, c.now);
+        // Asking changes nothing: only an adoption makes a free name the place.
+        EXPECT_EQ(judged.place, Place::WrittenInPlace);
+        if (c.path != nullptr) {
+            EXPECT_EQ(std::string(found.pathNow), folder.path(c.path));
+        }
+        if (c.now == PlaceNow::FreeAtEnd) {
+            ASSERT_TRUE(AdoptFreePlace(judged, found, kEnding));
+            EXPECT_EQ(judged.place, Place::MadeWhereFree);
             EXPECT_EQ(std::string(judged.path), folder.path(c.path));
             EXPECT_EQ(std::string(judged.workingPath), folder.path(c.path) + kEnding);
-        } else if (c.path != nullptr) {
-            EXPECT_EQ(std::string(judged.pathNow), folder.path(c.path));
-        }
-        if (c.now == PlaceNow::AsJudged && c.placeAfter == Place::WrittenInPlace) {
-            EXPECT_TRUE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4, &neverStopped));
+            EXPECT_EQ(JudgePlaceNow(name.c_str(), judged).now, PlaceNow::AsJudged);
+        } else if (c.now == PlaceNow::AsJudged) {
+            EXPECT_FALSE(AdoptFreePlace(judged, found, kEnding));
+            EXPECT_TRUE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4));
             EXPECT_EQ(ScratchDirectory::read(folder.path("answers/jetform.rsp")), "0\nok");
-        } else if (c.now != PlaceNow::AsJudged) {
+        } else {
+            EXPECT_TRUE(found.lost());
             const std::string before = ScratchDirectory::read(folder.path("answers/jetform.rsp"));
-            EXPECT_FALSE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4, &neverStopped));
+            EXPECT_FALSE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4));
             EXPECT_EQ(ScratchDirectory::read(folder.path("answers/jetform.rsp")), before);
         }
     }
@@ -287,15 +291,14 @@ TEST(AnswerName, ADeviceThatCannotBeOpenedIsRefusedAndNeverWaitedFor)
         judged.kind = S_IFCHR;
         judged.device = device.st_dev;
         judged.inode = device.st_ino;
-        static int looks = 0;
-        if (WriteIntoPlace(name.c_str(), judged, "0\nok", 4, [] { return ++looks > 100; }) || looks != 0)
-            ::_exit(4);
-        ::_exit(0);
+        // A wait would last until a stop comes, and none comes: the alarm ends it.
+        ::alarm(10);
+        ::_exit(WriteIntoPlace(name.c_str(), judged, "0\nok", 4) ? 4 : 0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no session of its own, 3: not refused, 4: waited for";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no session of its own, 3: not refused, 4: written";
     EXPECT_EQ(std::filesystem::read_symlink(name), "/dev/tty");
 
     AnswerNameJudgement judged;
@@ -303,18 +306,30 @@ TEST(AnswerName, ADeviceThatCannotBeOpenedIsRefusedAndNeverWaitedFor)
     EXPECT_EQ(judged.place, Place::WrittenInPlace);
 }
 
-// A pipe nobody reads: the answer waits for a reader until the run is told to stop, then gives up.
-TEST(AnswerName, AWaitForAPipesReaderEndsWithAStop)
+// A pipe nobody reads: the answer waits for a reader until the run is told to stop while it waits,
+// then gives up; a stop that came before the wait began does not end it.
+TEST(AnswerName, AWaitForAPipesReaderEndsWithAStopWhileItWaits)
 {
     ScratchDirectory folder;
     const std::string name = folder.path("jetform.rsp");
     ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
-    AnswerNameJudgement judged;
-    JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, judged);
-    static int looks = 0;
-    looks = 0;
-    EXPECT_FALSE(WriteIntoPlace(name.c_str(), judged, "0\nok", 4, [] { return ++looks > 5; }));
-    EXPECT_GT(looks, 5);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        WatchForStopSignals();
+        ::raise(SIGTERM); // stopped before it answers
+        AnswerNameJudgement judged;
+        JudgeAnswerName(name.c_str(), AnswerFormat::Text, kEnding, judged);
+        const auto begun = std::chrono::steady_clock::now();
+        const bool written = WriteIntoPlace(name.c_str(), judged, "0\nok", 4);
+        const bool waited = std::chrono::steady_clock::now() - begun > std::chrono::milliseconds(200);
+        ::_exit(written ? 3 : waited ? 0 : 4);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: written, 4: the earlier stop ended the wait";
 }
 
 // The outcome of judging `name` in a process of the user `nobody` (for a test run as root, whom

@@ -396,36 +396,137 @@ TEST(ResponseName, AStoppedRunStillWaitsForItsPipesReader)
     EXPECT_EQ(job.printFiles(), 0);
 }
 
-// The run's own standard output as the answer's place (jetform.rsp -> /dev/stdout): the answer is
-// all the run writes there, its message the final message; a log on standard output too is refused
-// at the start, before any work.
+// How a job system captures the run's standard output, for a run that answers there.
+enum class Capture { File, Pipe, JoinedFile, JoinedPipe };
+
+// Starts the run with its standard output captured as `capture` says (standard error into
+// "stderr.txt" unless joined to it) and returns what the job system read there and the run's code.
+std::pair<std::string, int> runCaptured(const FrankedJob& job, const std::vector<std::string>& arguments,
+                                        Capture capture)
+{
+    const bool joined = capture == Capture::JoinedFile || capture == Capture::JoinedPipe;
+    const bool piped = capture == Capture::Pipe || capture == Capture::JoinedPipe;
+    int ends[2] = {-1, -1};
+    if (piped && ::pipe(ends) != 0)
+        return {"no pipe", 1000};
+    const std::string errors = job.path("stderr.txt");
+    const pid_t child = job.startPrepared(arguments, job.path("stdout.txt"), [=] {
+        for (const std::string& entry : e2e::runEnvironment())
+            ::putenv(::strdup(entry.c_str()));
+        if (piped) {
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[0]);
+            ::close(ends[1]);
+        }
+        ::dup2(joined ? STDOUT_FILENO : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+               STDERR_FILENO);
+    });
+    if (!piped) {
+        const int code = E2EJob::finish(child);
+        return {job.read("stdout.txt"), code};
+    }
+    ::close(ends[1]);
+    std::string read;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        read.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    return {read, E2EJob::finish(child)};
+}
+
+// The run's own standard output as the answer's place (jetform.rsp -> /dev/stdout), however the job
+// system captures it and whatever else the run or its job prints there: the job system reads exactly
+// the kept run's answer. The rest goes to standard error where that is another file, to the log
+// where standard error is the same file, and nowhere without a log.
 TEST(ResponseName, TheRunsOwnStandardOutputHoldsOnlyItsAnswer)
 {
-    for (const bool logOnStandardOutput : {false, true}) {
-        SCOPED_TRACE(logOnStandardOutput ? "-ALL OUT" : "no log");
+    const char* const trace = "TRACE('OUT', 'printed by the job')";
+    const char* const probe = "X = LUACALL('probe')";
+    const struct
+    {
+        const char* what;
+        Capture capture;
+        const char* calc;   // what the letter's CALC runs, or nothing
+        const char* lua;    // the probe's body
+        const char* log;    // the value of -ALL, or no log
+        const char* seenIn; // where the job's line (or the final message) goes: a file, or nowhere
+        const char* seen;
+    } cases[] = {
+        {"the final message, into a file", Capture::File, nullptr, nullptr, nullptr, "stderr.txt", "ok\n"},
+        {"the log on standard output (-ALL OUT)", Capture::File, nullptr, nullptr, "OUT", "stderr.txt",
+         "Brevantis version"},
+        {"a TRACE to the console, into a pipe", Capture::Pipe, trace, nullptr, nullptr, "stderr.txt",
+         "printed by the job"},
+        {"Lua's io.write without a line end", Capture::File, probe,
+         "io.write('printed by the job') return 'x'", nullptr, "stderr.txt", "printed by the job"},
+        {"a command of os.execute, > file 2>&1", Capture::JoinedFile, probe,
+         "os.execute('echo printed by the job') return 'x'", nullptr, nullptr, nullptr},
+        {"Lua's print, 2>&1 | with a log", Capture::JoinedPipe, probe,
+         "print('printed by the job') return 'x'", "run.log", "run.log", "printed by the job"},
+        {"a TRACE and the log on standard output, 2>&1 |", Capture::JoinedPipe, trace, nullptr, "OUT",
+         nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         FrankedJob job;
         std::filesystem::create_symlink("/dev/stdout", job.path("jetform.rsp"));
-        std::vector<std::string> arguments = job.arguments(false);
-        if (logOnStandardOutput)
-            arguments.insert(arguments.begin(), {"-ALL", "OUT"});
-        const pid_t child =
-            job.startWithEnvironment(arguments, e2e::runEnvironment(), job.path("stdout.txt"));
-        const int code = E2EJob::finish(child);
-        const std::string output = job.read("stdout.txt");
-        if (!logOnStandardOutput) {
-            EXPECT_EQ(code, 0) << output;
-            EXPECT_EQ(output, "0\nok");
-            EXPECT_TRUE(job.booked());
-            continue;
+        if (c.calc != nullptr) {
+            std::string tci = job.read("job.tci");
+            const std::string docdef = "DOCDEF LETTER {\n";
+            tci.replace(tci.find(docdef), docdef.size(), docdef + "  CALC {\n    " + c.calc + "\n  }\n");
+            job.write("job.tci", tci);
         }
-        EXPECT_EQ(code, e2e::exitByte(-32)) << output;
-        EXPECT_NE(
-            output.find(
-                "the response file 'jetform.rsp' leads to the run's standard output, where its log goes"),
-            std::string::npos)
-            << output;
-        EXPECT_FALSE(job.booked());
-        EXPECT_EQ(job.printFiles(), 0);
+        if (c.lua != nullptr)
+            job.write("lua/probe.lua", std::string("function probe() ") + c.lua + " end\n");
+        std::vector<std::string> arguments = job.arguments(false);
+        if (c.log != nullptr)
+            arguments.insert(arguments.begin(), {"-ALL", c.log});
+        const auto [read, code] = runCaptured(job, arguments, c.capture);
+        EXPECT_EQ(code, 0) << (job.exists("stderr.txt") ? job.read("stderr.txt") : read);
+        EXPECT_EQ(read, "0\nok");
+        EXPECT_TRUE(job.booked());
+        EXPECT_EQ(job.printFiles(), 1);
+        if (c.seenIn != nullptr) {
+            EXPECT_NE(job.read(c.seenIn).find(c.seen), std::string::npos) << job.read(c.seenIn);
+        }
+    }
+}
+
+// /dev/null keeps nothing of what it is given: a job system that keeps neither the log nor the answer
+// there (-ALL OUT into /dev/null, the answer's name leading there) collides with nothing, and the run
+// does its work.
+TEST(ResponseName, DevNullIsNoCollision)
+{
+    for (const char* place : {"/dev/null", "/dev/stdout"}) {
+        SCOPED_TRACE(place);
+        FrankedJob job;
+        std::filesystem::create_symlink(place, job.path("jetform.rsp"));
+        std::vector<std::string> arguments = job.arguments();
+        arguments[1] = "OUT";
+        const int code =
+            E2EJob::finish(job.startWithEnvironment(arguments, e2e::runEnvironment(), "/dev/null"));
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(job.booked());
+        EXPECT_EQ(job.printFiles(), 1);
+    }
+}
+
+// A run that ends at its options with its log on standard output and standard output its answer's
+// place: the job system reads one answer, the log's lines go to standard error.
+TEST(ResponseName, AnEndAtTheOptionsLeavesTheLogOutOfTheAnswer)
+{
+    for (const Capture capture : {Capture::File, Capture::Pipe}) {
+        SCOPED_TRACE(capture == Capture::File ? "a file" : "a pipe");
+        FrankedJob job;
+        std::filesystem::create_symlink("/dev/stdout", job.path("jetform.rsp"));
+        std::vector<std::string> arguments = job.arguments();
+        arguments[1] = "OUT";
+        arguments.insert(arguments.begin() + 4, "-XYZ");
+        const auto [read, code] = runCaptured(job, arguments, capture);
+        EXPECT_EQ(code, e2e::exitByte(-1));
+        EXPECT_EQ(read, "-1\nunknown command line option '-XYZ'");
+        EXPECT_NE(job.read("stderr.txt").find("operation canceled"), std::string::npos)
+            << job.read("stderr.txt");
     }
 }
 
@@ -521,17 +622,32 @@ TEST(ResponseName, ALinkToANameTheRunMakesNeverReplacesThatFile)
 // byte either way), and into an earlier answer that cannot be removed, in place.
 TEST(ResponseName, AnEndAtTheOptionsAnswersByTheStartsRules)
 {
-    for (const char* option : {"-XYZ", "-V"}) {
-        SCOPED_TRACE(option);
-        FrankedJob job;
-        std::filesystem::create_symlink("entgelt.db", job.path("jetform.rsp"));
-        std::vector<std::string> arguments = job.arguments();
-        arguments.insert(arguments.begin(), option);
-        const ProgramEnd end = job.runWithEnvironment(arguments, e2e::runEnvironment());
-        EXPECT_EQ(end.code, e2e::exitByte(option == std::string("-V") ? -32 : -1)) << end.output;
-        EXPECT_EQ(job.read("entgelt.db"), job.storeBefore);
-        EXPECT_TRUE(std::filesystem::is_symlink(job.path("jetform.rsp")));
-    }
+    // The refusal's reason in the run's language, chosen by the options after the start noted it, and
+    // at most twice: as the final message and as the answer's on standard output.
+    const char* const reason[] = {"is a symbolic link to 'entgelt.db'",
+                                  "ist ein symbolischer Verweis auf 'entgelt.db'"};
+    for (const bool german : {false, true})
+        for (const char* option : {"-XYZ", "-V"}) {
+            SCOPED_TRACE(std::string(option) + (german ? " -lan GER" : ""));
+            FrankedJob job;
+            std::filesystem::create_symlink("entgelt.db", job.path("jetform.rsp"));
+            std::vector<std::string> arguments = job.arguments();
+            arguments.insert(arguments.begin(), {"-lan", german ? "GER" : "ENG", option});
+            const ProgramEnd end = job.runWithEnvironment(arguments, e2e::runEnvironment());
+            EXPECT_EQ(end.code, e2e::exitByte(option == std::string("-V") ? -32 : -1)) << end.output;
+            EXPECT_EQ(job.read("entgelt.db"), job.storeBefore);
+            EXPECT_TRUE(std::filesystem::is_symlink(job.path("jetform.rsp")));
+            const auto times = [&end](const char* text) {
+                int count = 0;
+                for (std::size_t at = end.output.find(text); at != std::string::npos;
+                     at = end.output.find(text, at + 1))
+                    ++count;
+                return count;
+            };
+            EXPECT_EQ(times(reason[german ? 0 : 1]), 0) << end.output;
+            EXPECT_GE(times(reason[german ? 1 : 0]), 1) << end.output;
+            EXPECT_LE(times(reason[german ? 1 : 0]), 2) << end.output;
+        }
     FrankedJob job;
     job.write("jetform.rsp", "0\nok, an EARLIER run");
     std::vector<std::string> environment = e2e::failingRenameOnto("");
