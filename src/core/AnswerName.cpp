@@ -235,7 +235,7 @@ PlaceFound judgeFreedPlace(const char* name, const AnswerNameJudgement& judgemen
     if (!folderTakesFile(found.pathNow))
         return found;
     const bool asJudged =
-        judgement.place == Place::MadeWhereFree && std::strcmp(found.pathNow, judgement.path) == 0;
+        judgement.place == Place::MadeWhereFree && isJudgedPlace(found.pathNow, name, judgement);
     found.now = asJudged ? PlaceNow::AsJudged : PlaceNow::FreeAtEnd;
     return found;
 }

@@ -30,12 +30,6 @@ bool isFileWhoseContentIsRead(int fd)
     return ::fstat(fd, &open) == 0 && contentIsRead(open.st_mode);
 }
 
-bool copyInto(char (&into)[PATH_MAX], const char* text)
-{
-    const int length = std::snprintf(into, sizeof into, "%s", text);
-    return length >= 0 && static_cast<std::size_t>(length) < sizeof into;
-}
-
 } // namespace
 
 void AnswerPlace::judge(AnswerFormat format) noexcept
@@ -45,8 +39,6 @@ void AnswerPlace::judge(AnswerFormat format) noexcept
     std::snprintf(workingEnding_, sizeof workingEnding_, ".tmp%ld-answer", static_cast<long>(::getpid()));
     JudgeAnswerName(name_.c_str(), format, workingEnding_, judgement_);
     judged_ = true;
-    if (!copyInto(openName_, name_.c_str()))
-        openName_[0] = '\0';
     if (judgement_.place == Place::WrittenInPlace)
         keepStandardStream();
 }
@@ -56,7 +48,7 @@ void AnswerPlace::keepStandardStream() noexcept
     bool isPlace[3] = {false, false, false};
     bool anyIsPlace = false;
     for (const int stream : kStandardStreams) {
-        isPlace[stream] = isFileWhoseContentIsRead(stream) && NameOpensFile(openName_, stream);
+        isPlace[stream] = isFileOf(stream);
         anyIsPlace = anyIsPlace || isPlace[stream];
     }
     if (!anyIsPlace)
@@ -66,7 +58,7 @@ void AnswerPlace::keepStandardStream() noexcept
     std::fflush(stderr);
     keptStream_ = ::fcntl(isPlace[STDOUT_FILENO] ? STDOUT_FILENO : STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     if (keptStream_ >= 0 && pointStreamsAway(isPlace)) {
-        std::snprintf(openName_, sizeof openName_, "/proc/self/fd/%d", keptStream_);
+        std::snprintf(keptStreamName_, sizeof keptStreamName_, "/proc/self/fd/%d", keptStream_);
         return;
     }
     judgement_.error = errno;
@@ -133,12 +125,12 @@ void AnswerPlace::makeRoomForWorkingName()
 
 bool AnswerPlace::isFileOf(int fd) const noexcept
 {
-    return givesPlace() && fd >= 0 && isFileWhoseContentIsRead(fd) && NameOpensFile(openName_, fd);
+    return givesPlace() && fd >= 0 && isFileWhoseContentIsRead(fd) && NameOpensFile(openName(), fd);
 }
 
 PlaceFound AnswerPlace::lookAgain() noexcept
 {
-    PlaceFound found = JudgePlaceNow(openName_, judgement_);
+    PlaceFound found = JudgePlaceNow(openName(), judgement_);
     if (found.now == PlaceNow::FreeAtEnd && !AdoptFreePlace(judgement_, found, workingEnding_))
         found.now = PlaceNow::Unwritable;
     if (found.lost())
@@ -216,7 +208,7 @@ Placement AnswerPlace::place() noexcept
     case Staged::InPlace:
         // Given before the write: an end cut short during it or after it writes no second answer.
         staged_ = Staged::Given;
-        return WriteIntoPlace(openName_, judgement_, inPlace_->data(), inPlace_->size())
+        return WriteIntoPlace(openName(), judgement_, inPlace_->data(), inPlace_->size())
                    ? Placement::Placed
                    : Placement::NotWritten;
     case Staged::UnderWorkingName:

@@ -47,7 +47,6 @@ class AnswerPlace
     // Room for the working name's entry among the run's files, made while memory is there; an end
     // that judged without it can answer only into a file written in place.
     void makeRoomForWorkingName();
-    bool hasRoomForWorkingName() const { return working_.capacity() >= sizeof judgement_.workingPath; }
     const AnswerNameJudgement& judgement() const { return judgement_; }
 
     // Whether the answer has a place: the start did not refuse the name, nor did the run give it up.
@@ -97,7 +96,7 @@ class AnswerPlace
 
     std::string name_;
     // What is opened to find and write the place: the name, or the kept stream's own name.
-    char openName_[PATH_MAX] = "";
+    const char* openName() const { return keptStream_ >= 0 ? keptStreamName_ : name_.c_str(); }
     char workingEnding_[32] = "";
     AnswerNameJudgement judgement_;
     bool judged_ = false;
@@ -113,6 +112,7 @@ class AnswerPlace
     // The duplicate of the standard stream that is the place, the streams pointed away from it, and
     // whether they wait for the log (both were the place).
     int keptStream_ = -1;
+    char keptStreamName_[32] = "";
     bool moved_[3] = {false, false, false};
     bool awaitLog_ = false;
 };
