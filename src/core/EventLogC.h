@@ -333,7 +333,7 @@ class EventLogC
     void noteRefusalLines();
     // The log file opened at `fd`: the answer's place hears of it (standard streams that wait for it).
     void noteLogOpened(int fd);
-    StringC refusalText() const;
+    StringC refusalText(bool german) const;
     // The refusal as a line of the log, for an end whose own message is another.
     void logRefusal(const StringC& message);
     // Where the end found another file at the answer's place than the start found there, or one

@@ -200,11 +200,17 @@ AnswerFormat answerFormatOf(EventLogC::ResponseFileType type)
     return type == EventLogC::ResponseXML ? AnswerFormat::Xml : AnswerFormat::Text;
 }
 
+// Stages a prepared answer for its place (AnswerPlace::stage). Allocates nothing.
+bool stageAnswer(const PreparedAnswer& answer)
+{
+    return answer.ready && answerPlace.stage(answer.bytes);
+}
+
 // Writes a prepared answer of a failed run with no allocation. One that cannot take its name is
 // removed: the run kept nothing, and its answer records nothing a second run could lose.
 bool writePrepared(const PreparedAnswer& answer)
 {
-    if (!answer.ready || !answerPlace.stage(answer.bytes))
+    if (!stageAnswer(answer))
         return false;
     const Placement placement = answerPlace.place();
     if (placement == Placement::LeftUnderWorkingName)
@@ -439,7 +445,7 @@ void EventLogC::Exit(int code, const StringC& text, const StringC& a1, const Str
     // A run that would succeed before the start's refusal of the name was told (an option that ends
     // it) cannot answer: it ends with the refusal.
     if (code == 0 && refusal.reason != nullptr) {
-        message = refusalText();
+        message = refusalText(isLanguageGER());
         exit_number_ = code = kUnwrittenResponseCode;
     }
     current_message_ = message;
@@ -475,7 +481,7 @@ StringC EventLogC::stageSuccessfulAnswer(const StringC& message)
         return StringC();
     const PlaceFound found = answerPlace.lookAgain();
     StringC lost = placeLostMessage(found);
-    if (lost.is_null() && (!isWritable(found) || !answerPlace.stage(runAnswer.bytes)))
+    if (lost.is_null() && (!isWritable(found) || !stageAnswer(runAnswer)))
         lost = substitute(chosen(StringC(kResponseUnwritten.english), StringC(kResponseUnwritten.german)),
                           FileNameReference(responseFileName()), StringC(), StringC(), StringC());
     return lost;
@@ -693,8 +699,7 @@ void EventLogC::noteRefusal(const StringC& name)
 void EventLogC::noteRefusalLines()
 {
     for (const bool german : {false, true}) {
-        StringC line = substitute(StringC(german ? refusal.reason->german : refusal.reason->english),
-                                  refusal.a1, refusal.a2, refusal.a3, StringC());
+        StringC line = refusalText(german);
         line.append(u'\n');
         BytestringC bytes;
         bytes.toOEMFromUCS(line);
@@ -702,9 +707,9 @@ void EventLogC::noteRefusalLines()
     }
 }
 
-StringC EventLogC::refusalText() const
+StringC EventLogC::refusalText(bool german) const
 {
-    return substitute(chosen(StringC(refusal.reason->english), StringC(refusal.reason->german)), refusal.a1,
+    return substitute(StringC(german ? refusal.reason->german : refusal.reason->english), refusal.a1,
                       refusal.a2, refusal.a3, StringC());
 }
 
@@ -712,7 +717,7 @@ void EventLogC::logRefusal(const StringC& message)
 {
     if (refusal.reason == nullptr || output_channel_ != ChannelLogFile)
         return;
-    const StringC told = refusalText();
+    const StringC told = refusalText(isLanguageGER());
     if (told == message)
         return;
     current_message_ = told;
@@ -837,7 +842,7 @@ void EventLogC::leaveAnswered()
         // An answer not staged yet is written now; one staged is never written twice.
         const bool answerStaged =
             response_type_ != ResponseNone &&
-            (answerPlace.isStaged() || (runAnswer.ready && answerPlace.stage(runAnswer.bytes)));
+            (answerPlace.isStaged() || stageAnswer(runAnswer));
         const Placement placement = answerStaged ? answerPlace.place() : Placement::NotWritten;
         if (placement == Placement::LeftUnderWorkingName)
             reportAnswerLeftUnderWorkingName(german);
