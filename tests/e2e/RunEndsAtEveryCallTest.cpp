@@ -193,10 +193,15 @@ std::set<std::string> standingAtAnswer(const std::string& log)
 
 // What identifies a call from one run to the next: its kind and the first file's name up to its
 // first dot (a process id, a time, a random ending or the scratch folder follow later or before).
+// A file named by its descriptor (a link made from /proc/self/fd/N) is known by the name it takes:
+// which number a descriptor gets depends on what the run's other threads hold open at that moment.
 std::string identityOf(const std::string& text)
 {
     const std::size_t space = text.find(' ');
     std::string path = text.substr(space + 1);
+    const std::size_t arrow = path.find(" -> ");
+    if (path.rfind("/proc/self/fd/", 0) == 0 && arrow != std::string::npos)
+        path = path.substr(arrow + 4);
     path = path.substr(0, path.find(' '));
     const std::string file = std::filesystem::path(path).filename().string();
     return text.substr(0, space) + " " + file.substr(0, file.find('.'));
